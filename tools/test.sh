@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets the machine up (packages, configure, build) and runs the whole test
+# suite. Usage: tools/test.sh [preset]   (debug by default; asan, release)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+preset=${1:-debug}
+"$root/tools/setup.sh" "$preset"
+cd "$root"
+# Window and browser tests need a display: one virtual display for the run.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --preset "$preset" -j"$(nproc)" --timeout 300
