@@ -1,4 +1,4 @@
-#include "desk/app/settings/settings.h"
+#include "platform/win/settings.h"
 
 #include <cctype>
 #include <cstdlib>
