@@ -3,33 +3,30 @@
 set(MIREL_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
 # mirel_test(<name> SOURCES ... LIBS ...)
-# A GoogleTest executable whose cases CTest runs one by one. Every case gets a
-# home of its own under the build folder (see tests/support/test_home.h), so
-# nothing a test does reaches the real home or another case.
+# A GoogleTest executable whose cases CTest runs one by one, each in its own
+# process with XDG folders and TMPDIR inside the build folder; a case that
+# writes files takes a home of its own (tests/support/test_home.h).
 function(mirel_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT MIREL_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirel_test_support mirel_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIREL_TEST_DIR})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(scratch ${MIREL_TEST_DIR}/scratch)
   set(labels)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
+  # The environment (scratch home, source and product folders) is set by
+  # mirel_test_main, so a binary run by hand behaves the same.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${MIREL_TEST_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      ${labels}
-      ENVIRONMENT "MIREL_TEST_SCRATCH=${scratch};MIREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};MIREL_PRODUCT_DIR=${MIREL_PRODUCT_DIR};TMPDIR=${scratch}/tmp;XDG_DATA_HOME=${scratch}/data;XDG_CONFIG_HOME=${scratch}/config;XDG_CACHE_HOME=${scratch}/cache")
-  file(MAKE_DIRECTORY ${scratch}/tmp ${scratch}/data ${scratch}/config ${scratch}/cache)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${labels})
 endfunction()
 
 # mirel_bench(<name> SOURCES ... LIBS ...)

@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+"""The local test service: stands in for the study service in tests and demos.
+
+One program, started by a test (or by hand) on a loopback address:
+
+    tests/service/mirel_service.py [--host 127.0.0.1] [--port 0] [--root DIR]
+
+It prints one line "READY http://HOST:PORT" on standard output once it listens,
+then serves until killed (or until standard input closes, with --stdin-exit).
+
+What it answers, in this order:
+  1. rules a test has set through the control interface (a chosen reply,
+     misbehaviour such as a stall or a cut connection);
+  2. the service's own paths, from the route modules in routes/;
+  3. files under the fixture root, with Range support.
+
+Control interface (never part of the real service):
+  POST /__control/rule      JSON rule, see Rule below
+  POST /__control/reset     forget rules and captured requests
+  GET  /__control/requests  JSON list of every request received so far:
+                            method, path, headers, body (base64)
+"""
+
+import argparse
+import base64
+import importlib
+import json
+import os
+import pkgutil
+import socket
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+
+class Rule:
+    """A reply chosen by a test for one path (exact, or a prefix with "*").
+
+    Keys: path, status (default 200), body (text), body_base64, file (a path
+    under the root whose bytes are served), headers (dict), delay (seconds
+    before the reply), stall (true: accept, then never answer),
+    close_after (bytes of the body to send before closing the connection),
+    ignore_range (true: answer 200 with the whole body), content_length
+    (the value to declare instead of the real one), header_padding (bytes of
+    an extra header line, for over-long headers), times (how many requests
+    the rule serves before it expires; default unlimited).
+    """
+
+    def __init__(self, spec):
+        self.spec = spec
+        self.path = spec["path"]
+        self.remaining = spec.get("times")
+
+    def matches(self, path):
+        if self.remaining is not None and self.remaining <= 0:
+            return False
+        if self.path.endswith("*"):
+            return path.startswith(self.path[:-1])
+        return path == self.path
+
+
+class State:
+    def __init__(self, root):
+        self.root = os.path.abspath(root)
+        self.lock = threading.Lock()
+        self.rules = []
+        self.requests = []
+        self.routes = load_routes()
+
+    def take_rule(self, path):
+        with self.lock:
+            for rule in reversed(self.rules):
+                if rule.matches(path):
+                    if rule.remaining is not None:
+                        rule.remaining -= 1
+                    return rule
+        return None
+
+
+def load_routes():
+    """Each module in routes/ exposes ROUTES: {(method, path): handler}.
+
+    A handler takes (request, state) and returns (status, headers, body bytes)
+    or None to fall through to the fixture files.
+    """
+    routes = {}
+    folder = os.path.join(HERE, "routes")
+    if not os.path.isdir(folder):
+        return routes
+    for info in pkgutil.iter_modules([folder]):
+        module = importlib.import_module("routes." + info.name)
+        routes.update(getattr(module, "ROUTES", {}))
+    return routes
+
+
+def parse_range(header, size):
+    """Returns (start, end) inclusive for a single "bytes=" range, or None."""
+    if not header or not header.startswith("bytes="):
+        return None
+    first = header[len("bytes="):].split(",")[0].strip()
+    start_text, _, end_text = first.partition("-")
+    try:
+        if start_text == "":
+            length = int(end_text)
+            return (max(0, size - length), size - 1)
+        start = int(start_text)
+        end = int(end_text) if end_text else size - 1
+    except ValueError:
+        return None
+    return (start, min(end, size - 1))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "MirelTestService/1.0"
+
+    def log_message(self, fmt, *args):  # quiet unless asked
+        if os.environ.get("MIREL_SERVICE_VERBOSE"):
+            sys.stderr.write("service: " + fmt % args + "\n")
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        if length:
+            return self.rfile.read(length)
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            chunks = []
+            while True:
+                size = int(self.rfile.readline().strip() or b"0", 16)
+                if size == 0:
+                    self.rfile.readline()
+                    break
+                chunks.append(self.rfile.read(size))
+                self.rfile.readline()
+            return b"".join(chunks)
+        return b""
+
+    def do_GET(self):
+        self.dispatch("GET")
+
+    def do_POST(self):
+        self.dispatch("POST")
+
+    def do_HEAD(self):
+        self.dispatch("HEAD")
+
+    def do_PUT(self):
+        self.dispatch("PUT")
+
+    def dispatch(self, method):
+        body = self.read_body()
+        path = self.path.split("?", 1)[0]
+        if path.startswith("/__control/"):
+            return self.control(method, path, body)
+        self.body = body
+        with self.state.lock:
+            self.state.requests.append({
+                "method": method,
+                "path": self.path,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": base64.b64encode(body).decode("ascii"),
+            })
+        rule = self.state.take_rule(path)
+        if rule:
+            return self.reply_rule(rule, method)
+        handler = self.state.routes.get((method, path)) or self.state.routes.get(("*", path))
+        if handler:
+            result = handler(self, self.state)
+            if result is not None:
+                status, headers, payload = result
+                return self.send_bytes(status, headers, payload, method)
+        return self.serve_file(path, method)
+
+    # -- control -----------------------------------------------------------
+
+    def control(self, method, path, body):
+        if path == "/__control/rule" and method == "POST":
+            rule = Rule(json.loads(body.decode("utf-8")))
+            with self.state.lock:
+                self.state.rules.append(rule)
+            return self.send_bytes(200, {"Content-Type": "application/json"}, b'{"ok":true}', method)
+        if path == "/__control/reset" and method == "POST":
+            with self.state.lock:
+                self.state.rules.clear()
+                self.state.requests.clear()
+            return self.send_bytes(200, {"Content-Type": "application/json"}, b'{"ok":true}', method)
+        if path == "/__control/requests":
+            with self.state.lock:
+                payload = json.dumps(self.state.requests).encode("utf-8")
+            return self.send_bytes(200, {"Content-Type": "application/json"}, payload, method)
+        return self.send_bytes(404, {}, b"no such control", method)
+
+    # -- replies -----------------------------------------------------------
+
+    def send_bytes(self, status, headers, payload, method, declared_length=None):
+        self.send_response(status)
+        for name, value in headers.items():
+            self.send_header(name, value)
+        if "Content-Length" not in headers:
+            self.send_header("Content-Length", str(len(payload) if declared_length is None else declared_length))
+        self.end_headers()
+        if method != "HEAD":
+            self.wfile.write(payload)
+
+    def rule_payload(self, spec):
+        if "file" in spec:
+            full = os.path.join(self.state.root, spec["file"].lstrip("/"))
+            with open(full, "rb") as f:
+                return f.read()
+        if "body_base64" in spec:
+            return base64.b64decode(spec["body_base64"])
+        return spec.get("body", "").encode("utf-8")
+
+    def reply_rule(self, rule, method):
+        spec = rule.spec
+        if spec.get("stall"):
+            time.sleep(spec.get("stall_seconds", 3600))
+            self.close_connection = True
+            return
+        if spec.get("delay"):
+            time.sleep(float(spec["delay"]))
+        payload = self.rule_payload(spec)
+        status = int(spec.get("status", 200))
+        headers = dict(spec.get("headers", {}))
+        ranged = None
+        if status == 200 and not spec.get("ignore_range"):
+            ranged = parse_range(self.headers.get("Range"), len(payload))
+        if ranged:
+            start, end = ranged
+            if start >= len(payload):
+                return self.send_bytes(416, {"Content-Range": "bytes */%d" % len(payload)}, b"", method)
+            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(payload))
+            payload = payload[start:end + 1]
+            status = 206
+        if spec.get("header_padding"):
+            headers["X-Padding"] = "p" * int(spec["header_padding"])
+        declared = spec.get("content_length")
+        if declared is not None:
+            headers["Content-Length"] = str(declared)
+        close_after = spec.get("close_after")
+        if close_after is not None:
+            self.send_response(status)
+            for name, value in headers.items():
+                self.send_header(name, value)
+            if "Content-Length" not in headers:
+                self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            self.wfile.write(payload[:int(close_after)])
+            self.wfile.flush()
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return
+        return self.send_bytes(status, headers, payload, method)
+
+    def serve_file(self, path, method):
+        relative = os.path.normpath(path.lstrip("/"))
+        full = os.path.join(self.state.root, relative)
+        if relative.startswith("..") or not os.path.isfile(full):
+            return self.send_bytes(404, {"Content-Type": "text/plain"}, b"not found", method)
+        with open(full, "rb") as f:
+            payload = f.read()
+        headers = {"Content-Type": guess_type(full)}
+        ranged = parse_range(self.headers.get("Range"), len(payload))
+        status = 200
+        if ranged:
+            start, end = ranged
+            if start >= len(payload):
+                return self.send_bytes(416, {"Content-Range": "bytes */%d" % len(payload)}, b"", method)
+            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(payload))
+            payload = payload[start:end + 1]
+            status = 206
+        headers["Accept-Ranges"] = "bytes"
+        return self.send_bytes(status, headers, payload, method)
+
+
+def guess_type(path):
+    types = {".html": "text/html; charset=utf-8", ".js": "application/javascript",
+             ".json": "application/json", ".ini": "text/plain", ".txt": "text/plain",
+             ".png": "image/png", ".css": "text/css"}
+    return types.get(os.path.splitext(path)[1].lower(), "application/octet-stream")
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--root", default=os.path.join(HERE, "fixtures"))
+    parser.add_argument("--stdin-exit", action="store_true",
+                        help="stop when standard input closes (the starting test died)")
+    args = parser.parse_args()
+
+    server = Server((args.host, args.port), Handler)
+    server.state = State(args.root)
+    host, port = server.server_address[:2]
+    print("READY http://%s:%d" % (host, port), flush=True)
+    if args.stdin_exit:
+        def watch():
+            sys.stdin.read()
+            os._exit(0)
+        threading.Thread(target=watch, daemon=True).start()
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace mirel::test {
+
+// The local test service (tests/service/mirel_service.py) run for one test:
+// started on a loopback address in the constructor, stopped in the
+// destructor. It also stops by itself when the test process dies, because it
+// watches the pipe on its standard input.
+class TestService {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0;      // 0: an ephemeral port
+        std::string root;  // fixture folder; empty: tests/service/fixtures
+    };
+
+    TestService();
+    explicit TestService(const Options& options);
+    ~TestService();
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
+
+    bool Running() const { return pid_ > 0 && !base_url_.empty(); }
+    // "http://127.0.0.1:PORT", without a trailing slash.
+    const std::string& BaseUrl() const { return base_url_; }
+    const std::string& Host() const { return host_; }
+    int Port() const { return port_; }
+
+    // Sets a reply rule (a JSON object, see mirel_service.py); true on success.
+    bool SetRule(const std::string& rule_json);
+    // Forgets rules and captured requests.
+    bool Reset();
+    // Every request received so far, as the service's JSON text.
+    std::string Requests();
+
+private:
+    bool Control(const std::string& method, const std::string& path, const std::string& body,
+                 std::string* reply_body);
+
+    pid_t pid_ = -1;
+    int stdin_fd_ = -1;
+    std::string host_;
+    int port_ = 0;
+    std::string base_url_;
+};
+
+// A loopback address of its own for a test that needs a fixed port (such as
+// port 80): 127.X.Y.Z chosen from the process id, so parallel tests differ.
+std::string UniqueLoopbackAddress();
+
+}  // namespace mirel::test
