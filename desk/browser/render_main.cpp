@@ -1,0 +1,13 @@
+// MirelDesk's render side: the module the engine loads into each web
+// process. It creates the application object there, as the program's entry
+// does in its own process.
+
+#include "desk/browser/client_app.h"
+#include "platform/cef/cef_render_entry.h"
+
+CEF_RENDER_PROCESS_ENTRY() {
+    return CefExecuteProcess(args, new ClientApp(), nullptr);
+}
+
+// Web processes start no web processes of their own.
+void ClientApp::OnRenderProcessThreadCreated(CefRefPtr<CefListValue> /*extra_info*/) {}

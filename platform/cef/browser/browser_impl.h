@@ -1,0 +1,182 @@
+#pragma once
+
+// A browser of the browser process: one WebKitWebView, its frames as its web
+// process reports them, and its host. The object is both the CefBrowser and
+// its CefBrowserHost. Everything runs on the UI thread; calls made on other
+// threads are posted there.
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+
+#include "platform/cef/cef_app.h"
+#include "platform/cef/cef_client.h"
+
+namespace cef_browser {
+
+class BrowserImpl;
+
+class FrameImpl : public CefFrame {
+public:
+    FrameImpl(BrowserImpl* browser, int64_t id, bool is_main);
+
+    bool IsValid() override;
+    void Undo() override;
+    void Redo() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Delete() override;
+    void SelectAll() override;
+    void LoadRequest(CefRefPtr<CefRequest> request) override;
+    void LoadURL(const CefString& url) override;
+    void LoadString(const CefString& string_val, const CefString& url) override;
+    void ExecuteJavaScript(const CefString& code, const CefString& script_url,
+                           int start_line) override;
+    bool IsMain() override { return is_main_; }
+    bool IsFocused() override;
+    CefString GetName() override;
+    int64_t GetIdentifier() override;
+    CefRefPtr<CefFrame> GetParent() override;
+    CefString GetURL() override;
+    CefRefPtr<CefBrowser> GetBrowser() override;
+    CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+    void VisitDOM(CefRefPtr<CefDOMVisitor>) override {}
+
+    // Updated from the web process's reports.
+    void Update(int64_t id, const std::string& name, const std::string& url);
+    void Invalidate();
+
+private:
+    void EditingCommand(const char* command);
+
+    CefRefPtr<BrowserImpl> browser_;
+    const bool is_main_;
+    int64_t id_;
+    std::string name_;
+    std::string url_;
+    bool valid_ = true;
+    IMPLEMENT_REFCOUNTING(FrameImpl);
+};
+
+class BrowserImpl : public CefBrowser, public CefBrowserHost {
+public:
+    // Takes the view (floating or not), places it per `info` and connects
+    // its signals. OnAfterCreated is the caller's to call.
+    static CefRefPtr<BrowserImpl> Create(WebKitWebView* view, CefRefPtr<CefClient> client,
+                                         const CefWindowInfo& info,
+                                         const CefBrowserSettings& settings, bool is_popup,
+                                         CefWindowHandle opener);
+
+    // CefBrowser
+    CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+    bool CanGoBack() override;
+    void GoBack() override;
+    bool CanGoForward() override;
+    void GoForward() override;
+    bool IsLoading() override;
+    void Reload() override;
+    void ReloadIgnoreCache() override;
+    void StopLoad() override;
+    int GetIdentifier() override { return id_; }
+    bool IsSame(CefRefPtr<CefBrowser> that) override;
+    bool IsPopup() override { return is_popup_; }
+    bool HasDocument() override;
+    CefRefPtr<CefFrame> GetMainFrame() override { return main_frame_.get(); }
+    CefRefPtr<CefFrame> GetFocusedFrame() override { return main_frame_.get(); }
+    CefRefPtr<CefFrame> GetFrame(int64_t identifier) override;
+    CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
+    size_t GetFrameCount() override;
+    void GetFrameIdentifiers(std::vector<int64_t>& identifiers) override;
+    void GetFrameNames(std::vector<CefString>& names) override;
+    bool SendProcessMessage(CefProcessId target_process,
+                            CefRefPtr<CefProcessMessage> message) override;
+
+    // CefBrowserHost
+    CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+    void ParentWindowWillClose() override {}
+    void CloseBrowser(bool force_close) override;
+    void SetFocus(bool enable) override;
+    CefWindowHandle GetWindowHandle() override;
+    CefWindowHandle GetOpenerWindowHandle() override { return opener_; }
+    CefRefPtr<CefClient> GetClient() override { return client_; }
+    double GetZoomLevel() override;
+    void SetZoomLevel(double zoomLevel) override;
+    void StartDownload(const CefString& url) override;
+    void Print() override;
+
+    // For the layer.
+    WebKitWebView* view() const { return view_; }
+    bool closed() const { return closed_; }
+    // Removes the view and tells the client (OnBeforeClose); idempotent.
+    void Destroy();
+    // Sends a layer message to the web process.
+    void SendToPage(const char* name, GVariant* parameters);
+    void FramesGone();
+    // Shows `html` under `url` in the main frame without asking the request
+    // handler: no request goes out for it.
+    void LoadAlternate(const std::string& html, const std::string& url);
+    const CefBrowserSettings& settings() const { return settings_; }
+    static BrowserImpl* FromView(WebKitWebView* view);
+
+    ~BrowserImpl() override;
+
+private:
+    BrowserImpl(WebKitWebView* view, CefRefPtr<CefClient> client, bool is_popup,
+                CefWindowHandle opener);
+    void Connect();
+    void AskToClose();
+
+    // Signal handlers.
+    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+    static void OnLoadingNotify(GObject*, GParamSpec*, gpointer self);
+    static void OnUriNotify(GObject*, GParamSpec*, gpointer self);
+    static void OnTitleNotify(GObject*, GParamSpec*, gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    static void OnClose(WebKitWebView*, gpointer self);
+    static void OnDestroy(GtkWidget*, gpointer self);
+    static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
+    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event,
+                                  WebKitHitTestResult* hit, gpointer self);
+    static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
+    static gboolean OnDragMotion(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
+                                 gpointer self);
+    static void OnDragLeave(GtkWidget*, GdkDragContext* drag, guint time, gpointer self);
+    static gboolean OnDragDrop(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
+                               gpointer self);
+
+    bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
+    void OnFrameCommitted(GVariant* parameters);
+    void OnFrameGone(GVariant* parameters);
+    void OnFrameLoaded(GVariant* parameters);
+    CefRefPtr<FrameImpl> SubFrame(int64_t id) const;
+
+    WebKitWebView* view_ = nullptr;
+    GtkWidget* top_level_ = nullptr;
+    CefRefPtr<CefClient> client_;
+    CefWindowHandle opener_ = nullptr;
+    const bool is_popup_;
+    int id_ = 0;
+    CefBrowserSettings settings_;
+    std::string alternate_url_;
+    CefRefPtr<FrameImpl> main_frame_;
+    std::map<int64_t, CefRefPtr<FrameImpl>> sub_frames_;
+    bool load_failed_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    bool drag_refused_ = false;
+    bool drag_asked_ = false;
+    IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+// Engine settings for a new view from the program's browser settings.
+WebKitSettings* MakeSettings(const CefBrowserSettings& settings);
+// Downloads of the web context (download.cpp).
+void ConnectDownloads(WebKitWebContext* context);
+
+}  // namespace cef_browser

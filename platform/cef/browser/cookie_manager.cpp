@@ -1,0 +1,297 @@
+// The global cookie store over the engine's cookie manager. Calls may come
+// from any thread; each one becomes a task on the UI thread, so changes apply
+// in call order, and a flush completes after the changes asked for before it.
+
+#include <mutex>
+#include <vector>
+
+#include "platform/cef/browser/runtime.h"
+#include "platform/cef/cef_cookie.h"
+#include "platform/cef/common/closure_task.h"
+#include "platform/cef/common/layer_log.h"
+
+namespace cef_browser {
+
+namespace {
+
+WebKitCookieManager* EngineCookies() {
+    Runtime* runtime = GetRuntime();
+    return runtime ? webkit_website_data_manager_get_cookie_manager(runtime->data_manager)
+                   : nullptr;
+}
+
+CefTime TimeOf(GDateTime* time) {
+    CefTime out;
+    if (!time) {
+        return out;
+    }
+    GDateTime* utc = g_date_time_to_utc(time);
+    out.year = g_date_time_get_year(utc);
+    out.month = g_date_time_get_month(utc);
+    out.day_of_week = g_date_time_get_day_of_week(utc) % 7;
+    out.day_of_month = g_date_time_get_day_of_month(utc);
+    out.hour = g_date_time_get_hour(utc);
+    out.minute = g_date_time_get_minute(utc);
+    out.second = g_date_time_get_second(utc);
+    out.millisecond = g_date_time_get_microsecond(utc) / 1000;
+    g_date_time_unref(utc);
+    return out;
+}
+
+CefCookie CookieOf(SoupCookie* cookie) {
+    CefCookie out;
+    out.name = soup_cookie_get_name(cookie);
+    out.value = soup_cookie_get_value(cookie);
+    out.domain = soup_cookie_get_domain(cookie);
+    out.path = soup_cookie_get_path(cookie);
+    out.secure = soup_cookie_get_secure(cookie);
+    out.httponly = soup_cookie_get_http_only(cookie);
+    if (GDateTime* expires = soup_cookie_get_expires(cookie)) {
+        out.has_expires = true;
+        out.expires = TimeOf(expires);
+    }
+    return out;
+}
+
+// The host of an http(s) address; empty when it is not one.
+std::string HostOf(const std::string& url) {
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) {
+        return {};
+    }
+    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    const char* scheme = g_uri_get_scheme(uri);
+    bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 ||
+                          g_ascii_strcasecmp(scheme, "https") == 0);
+    g_uri_unref(uri);
+    return web ? host : std::string();
+}
+
+bool DomainMatches(const std::string& domain, const std::string& host) {
+    std::string bare = !domain.empty() && domain[0] == '.' ? domain.substr(1) : domain;
+    if (g_ascii_strcasecmp(bare.c_str(), host.c_str()) == 0) {
+        return true;
+    }
+    return host.size() > bare.size() &&
+           g_ascii_strcasecmp(host.c_str() + host.size() - bare.size(), bare.c_str()) == 0 &&
+           host[host.size() - bare.size() - 1] == '.';
+}
+
+class CookieManagerImpl : public CefCookieManager {
+public:
+    void SetSupportedSchemes(const std::vector<CefString>& schemes) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        schemes_ = schemes;
+    }
+
+    bool VisitAllCookies(CefRefPtr<CefCookieVisitor> visitor) override {
+        return Visit(std::string(), true, visitor);
+    }
+
+    bool VisitUrlCookies(const CefString& url, bool includeHttpOnly,
+                         CefRefPtr<CefCookieVisitor> visitor) override {
+        if (HostOf(url.ToString()).empty()) {
+            return false;
+        }
+        return Visit(url.ToString(), includeHttpOnly, visitor);
+    }
+
+    bool SetCookie(const CefString& url, const CefCookie& cookie) override {
+        std::string host = HostOf(url.ToString());
+        if (host.empty()) {
+            return false;
+        }
+        std::string domain = cookie.domain.empty() ? host : cookie.domain.ToString();
+        if (!DomainMatches(domain, host)) {
+            return false;
+        }
+        std::string path = cookie.path.empty() ? "/" : cookie.path.ToString();
+        CefCookie copy = cookie;
+        CefRefPtr<CookieManagerImpl> self(this);
+        return Post([self, copy, domain, path] {
+            WebKitCookieManager* engine = EngineCookies();
+            if (!engine) {
+                return;
+            }
+            SoupCookie* soup = soup_cookie_new(copy.name.c_str(), copy.value.c_str(),
+                                               domain.c_str(), path.c_str(), -1);
+            soup_cookie_set_secure(soup, copy.secure);
+            soup_cookie_set_http_only(soup, copy.httponly);
+            if (copy.has_expires) {
+                GDateTime* expires = g_date_time_new_utc(
+                    copy.expires.year, copy.expires.month, copy.expires.day_of_month,
+                    copy.expires.hour, copy.expires.minute, copy.expires.second);
+                if (expires) {
+                    soup_cookie_set_expires(soup, expires);
+                    g_date_time_unref(expires);
+                }
+            }
+            self->Begin();
+            webkit_cookie_manager_add_cookie(
+                engine, soup, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    GError* error = nullptr;
+                    if (!webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source),
+                                                                 result, &error)) {
+                        cef_log::Warning("cookie not set: %s", error->message);
+                        g_error_free(error);
+                    }
+                    static_cast<CookieManagerImpl*>(data)->End();
+                },
+                self.get());
+            soup_cookie_free(soup);
+        });
+    }
+
+    bool DeleteCookies(const CefString& url, const CefString& cookie_name) override {
+        std::string address = url.ToString();
+        if (!address.empty() && HostOf(address).empty()) {
+            return false;
+        }
+        std::string name = cookie_name.ToString();
+        CefRefPtr<CookieManagerImpl> self(this);
+        return Post([self, address, name] {
+            self->Fetch(address, [self, name](GList* cookies) {
+                WebKitCookieManager* engine = EngineCookies();
+                for (GList* c = cookies; c && engine; c = c->next) {
+                    auto* cookie = static_cast<SoupCookie*>(c->data);
+                    if (name.empty() || name == soup_cookie_get_name(cookie)) {
+                        self->Delete(engine, cookie);
+                    }
+                }
+            });
+        });
+    }
+
+    bool FlushStore(CefRefPtr<CefCompletionHandler> handler) override {
+        CefRefPtr<CookieManagerImpl> self(this);
+        // The engine writes its cookie database as it changes; a flush only
+        // waits for the changes in flight.
+        return Post([self, handler] {
+            if (!handler) {
+                return;
+            }
+            if (self->pending_ == 0) {
+                handler->OnComplete();
+            } else {
+                self->waiting_.push_back(handler);
+            }
+        });
+    }
+
+private:
+    bool Post(std::function<void()> fn) {
+        if (!GetRuntime()) {
+            return false;
+        }
+        return UiQueue().Post(cef_tasks::Closure(std::move(fn)), 0);
+    }
+
+    void Begin() { ++pending_; }
+    void End() {
+        if (--pending_ > 0) {
+            return;
+        }
+        std::vector<CefRefPtr<CefCompletionHandler>> done;
+        done.swap(waiting_);
+        for (auto& handler : done) {
+            handler->OnComplete();
+        }
+    }
+
+    // Cookies sent to the address (every cookie for an empty address),
+    // handed to `use` on the UI thread.
+    void Fetch(const std::string& address, std::function<void(GList*)> use) {
+        WebKitCookieManager* engine = EngineCookies();
+        if (!engine) {
+            return;
+        }
+        struct Request {
+            CefRefPtr<CookieManagerImpl> self;
+            std::function<void(GList*)> use;
+            bool all;
+        };
+        auto* request = new Request{this, std::move(use), address.empty()};
+        Begin();
+        GAsyncReadyCallback done = [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* r = static_cast<Request*>(data);
+            GError* error = nullptr;
+            GList* cookies = r->all ? webkit_cookie_manager_get_all_cookies_finish(
+                                          WEBKIT_COOKIE_MANAGER(source), result, &error)
+                                    : webkit_cookie_manager_get_cookies_finish(
+                                          WEBKIT_COOKIE_MANAGER(source), result, &error);
+            if (error) {
+                cef_log::Warning("cookies not read: %s", error->message);
+                g_error_free(error);
+            }
+            r->use(cookies);
+            g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+            r->self->End();
+            delete r;
+        };
+        if (address.empty()) {
+            webkit_cookie_manager_get_all_cookies(engine, nullptr, done, request);
+        } else {
+            webkit_cookie_manager_get_cookies(engine, address.c_str(), nullptr, done, request);
+        }
+    }
+
+    void Delete(WebKitCookieManager* engine, SoupCookie* cookie) {
+        Begin();
+        webkit_cookie_manager_delete_cookie(
+            engine, cookie, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result,
+                                                           nullptr);
+                static_cast<CookieManagerImpl*>(data)->End();
+            },
+            this);
+    }
+
+    bool Visit(const std::string& address, bool include_http_only,
+               CefRefPtr<CefCookieVisitor> visitor) {
+        if (!visitor) {
+            return false;
+        }
+        CefRefPtr<CookieManagerImpl> self(this);
+        return Post([self, address, include_http_only, visitor] {
+            self->Fetch(address, [self, include_http_only, visitor](GList* cookies) {
+                std::vector<SoupCookie*> shown;
+                for (GList* c = cookies; c; c = c->next) {
+                    auto* cookie = static_cast<SoupCookie*>(c->data);
+                    if (include_http_only || !soup_cookie_get_http_only(cookie)) {
+                        shown.push_back(cookie);
+                    }
+                }
+                WebKitCookieManager* engine = EngineCookies();
+                int total = static_cast<int>(shown.size());
+                for (int i = 0; i < total; ++i) {
+                    bool delete_cookie = false;
+                    bool more = visitor->Visit(CookieOf(shown[i]), i, total, delete_cookie);
+                    if (delete_cookie && engine) {
+                        self->Delete(engine, shown[i]);
+                    }
+                    if (!more) {
+                        break;
+                    }
+                }
+            });
+        });
+    }
+
+    std::mutex mutex_;
+    std::vector<CefString> schemes_;
+    // UI thread only.
+    int pending_ = 0;
+    std::vector<CefRefPtr<CefCompletionHandler>> waiting_;
+    IMPLEMENT_REFCOUNTING(CookieManagerImpl);
+};
+
+}  // namespace
+
+}  // namespace cef_browser
+
+CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager() {
+    static CefRefPtr<CefCookieManager> manager = new cef_browser::CookieManagerImpl();
+    return cef_browser::GetRuntime() ? manager : nullptr;
+}

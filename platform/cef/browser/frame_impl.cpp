@@ -1,0 +1,256 @@
+#include <cmath>
+
+#include "platform/cef/browser/browser_impl.h"
+#include "platform/cef/browser/runtime.h"
+#include "platform/cef/common/layer_log.h"
+#include "platform/cef/common/wire.h"
+
+namespace cef_browser {
+
+namespace {
+
+std::string PercentDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) &&
+                   g_ascii_isxdigit(text[i + 2])) {
+            out += static_cast<char>(g_ascii_xdigit_value(text[i + 1]) * 16 +
+                                     g_ascii_xdigit_value(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string HtmlEscape(const std::string& text) {
+    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+    std::string out(escaped);
+    g_free(escaped);
+    return out;
+}
+
+// The engine loads no request bodies of the program's own; a form body is
+// sent the way a page would send it: as an HTML form that submits itself.
+std::string SelfSubmittingForm(const std::string& url, const std::string& body) {
+    std::string html =
+        "<!DOCTYPE html><html><body><form method=\"post\" accept-charset=\"utf-8\" action=\"" +
+        HtmlEscape(url) + "\">";
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) {
+            end = body.size();
+        }
+        std::string pair = body.substr(start, end - start);
+        if (!pair.empty()) {
+            size_t eq = pair.find('=');
+            std::string name = PercentDecode(pair.substr(0, eq));
+            std::string value = eq == std::string::npos ? "" : PercentDecode(pair.substr(eq + 1));
+            html += "<input type=\"hidden\" name=\"" + HtmlEscape(name) + "\" value=\"" +
+                    HtmlEscape(value) + "\">";
+        }
+        start = end + 1;
+    }
+    html += "</form><script>document.forms[0].submit();</script></body></html>";
+    return html;
+}
+
+}  // namespace
+
+FrameImpl::FrameImpl(BrowserImpl* browser, int64_t id, bool is_main)
+    : browser_(browser), is_main_(is_main), id_(id) {}
+
+bool FrameImpl::IsValid() {
+    return valid_ && browser_ && !browser_->closed();
+}
+
+void FrameImpl::Update(int64_t id, const std::string& name, const std::string& url) {
+    id_ = id;
+    name_ = name;
+    url_ = url;
+    valid_ = true;
+}
+
+void FrameImpl::Invalidate() {
+    valid_ = false;
+    browser_ = nullptr;
+}
+
+void FrameImpl::EditingCommand(const char* command) {
+    CefRefPtr<FrameImpl> self(this);
+    std::string text(command);
+    RunOnUi([self, text] {
+        if (self->IsValid() && self->browser_->view()) {
+            webkit_web_view_execute_editing_command(self->browser_->view(), text.c_str());
+        }
+    });
+}
+
+void FrameImpl::Undo() {
+    EditingCommand(WEBKIT_EDITING_COMMAND_UNDO);
+}
+void FrameImpl::Redo() {
+    EditingCommand(WEBKIT_EDITING_COMMAND_REDO);
+}
+void FrameImpl::Cut() {
+    EditingCommand(WEBKIT_EDITING_COMMAND_CUT);
+}
+void FrameImpl::Copy() {
+    EditingCommand(WEBKIT_EDITING_COMMAND_COPY);
+}
+void FrameImpl::Paste() {
+    EditingCommand(WEBKIT_EDITING_COMMAND_PASTE);
+}
+void FrameImpl::Delete() {
+    EditingCommand("Delete");
+}
+void FrameImpl::SelectAll() {
+    EditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+}
+
+void FrameImpl::LoadURL(const CefString& url) {
+    CefRefPtr<FrameImpl> self(this);
+    std::string address = url.ToString();
+    RunOnUi([self, address] {
+        if (!self->IsValid() || address.empty()) {
+            return;
+        }
+        if (self->is_main_) {
+            webkit_web_view_load_uri(self->browser_->view(), address.c_str());
+            return;
+        }
+        self->browser_->SendToPage(
+            cef_wire::kLoadUrl,
+            g_variant_new("(x@ay)", static_cast<gint64>(self->id_), cef_wire::Bytes(address)));
+    });
+}
+
+void FrameImpl::LoadString(const CefString& string_val, const CefString& url) {
+    CefRefPtr<FrameImpl> self(this);
+    std::string html = string_val.ToString();
+    std::string address = url.ToString();
+    RunOnUi([self, html, address] {
+        if (!self->IsValid()) {
+            return;
+        }
+        if (self->is_main_) {
+            self->browser_->LoadAlternate(html, address);
+            return;
+        }
+        // A sub-frame keeps its address: its document is rewritten in place.
+        std::string code = "document.open();document.write(" + std::string("decodeURIComponent('");
+        gchar* escaped = g_uri_escape_string(html.c_str(), nullptr, FALSE);
+        code += escaped;
+        g_free(escaped);
+        code += "'));document.close();";
+        self->ExecuteJavaScript(code, address, 0);
+    });
+}
+
+void FrameImpl::LoadRequest(CefRefPtr<CefRequest> request) {
+    if (!request) {
+        return;
+    }
+    std::string url = request->GetURL().ToString();
+    std::string method = request->GetMethod().ToString();
+    CefRequest::HeaderMap headers;
+    request->GetHeaderMap(headers);
+    std::string body;
+    if (CefRefPtr<CefPostData> post = request->GetPostData()) {
+        CefPostData::ElementVector elements;
+        post->GetElements(elements);
+        for (auto& element : elements) {
+            if (element->GetType() == CefPostDataElement::PDE_TYPE_BYTES) {
+                body.append(element->bytes().begin(), element->bytes().end());
+            }
+        }
+    }
+    CefRefPtr<FrameImpl> self(this);
+    RunOnUi([self, url, method, headers, body] {
+        if (!self->IsValid() || url.empty()) {
+            return;
+        }
+        if (g_ascii_strcasecmp(method.c_str(), "POST") == 0) {
+            if (!self->is_main_) {
+                cef_log::Warning("a POST request into a sub-frame is not offered; not loaded");
+                return;
+            }
+            self->browser_->LoadAlternate(SelfSubmittingForm(url, body), "about:blank");
+            return;
+        }
+        if (!self->is_main_) {
+            self->LoadURL(url);
+            return;
+        }
+        WebKitURIRequest* uri_request = webkit_uri_request_new(url.c_str());
+        if (SoupMessageHeaders* http = webkit_uri_request_get_http_headers(uri_request)) {
+            for (const auto& [name, value] : headers) {
+                soup_message_headers_append(http, name.c_str(), value.c_str());
+            }
+        }
+        webkit_web_view_load_request(self->browser_->view(), uri_request);
+        g_object_unref(uri_request);
+    });
+}
+
+void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script_url,
+                                  int start_line) {
+    CefRefPtr<FrameImpl> self(this);
+    std::string text = code.ToString();
+    std::string url = script_url.ToString();
+    RunOnUi([self, text, url, start_line] {
+        if (!self->IsValid()) {
+            return;
+        }
+        if (self->is_main_) {
+            webkit_web_view_evaluate_javascript(
+                self->browser_->view(), text.c_str(), static_cast<gssize>(text.size()), nullptr,
+                url.empty() ? nullptr : url.c_str(), nullptr, nullptr, nullptr);
+            return;
+        }
+        self->browser_->SendToPage(
+            cef_wire::kExecuteScript,
+            g_variant_new("(x@ay@ayi)", static_cast<gint64>(self->id_), cef_wire::Bytes(text),
+                          cef_wire::Bytes(url), start_line));
+    });
+}
+
+bool FrameImpl::IsFocused() {
+    return is_main_;
+}
+
+CefString FrameImpl::GetName() {
+    return name_;
+}
+
+int64_t FrameImpl::GetIdentifier() {
+    return id_;
+}
+
+CefRefPtr<CefFrame> FrameImpl::GetParent() {
+    if (is_main_ || !browser_) {
+        return nullptr;
+    }
+    // Sub-frames are known by their web process as children of the page; a
+    // frame inside a frame reports the main frame as its parent too.
+    return browser_->GetMainFrame();
+}
+
+CefString FrameImpl::GetURL() {
+    if (is_main_ && browser_ && browser_->view() && !browser_->closed()) {
+        const char* uri = webkit_web_view_get_uri(browser_->view());
+        return uri ? CefString(uri) : CefString(url_);
+    }
+    return url_;
+}
+
+CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
+    return browser_.get();
+}
+
+}  // namespace cef_browser

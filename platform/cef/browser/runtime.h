@@ -1,0 +1,39 @@
+#pragma once
+
+// The browser process's runtime: the engine's web context, the application
+// object, the UI and IO task queues and the live browsers.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/cef/cef_app.h"
+#include "platform/cef/common/task_queue.h"
+
+namespace cef_browser {
+
+class BrowserImpl;
+
+struct Runtime {
+    CefRefPtr<CefApp> app;
+    CefSettings settings;
+    WebKitWebContext* context = nullptr;
+    WebKitWebsiteDataManager* data_manager = nullptr;
+    GMainLoop* loop = nullptr;
+    std::string extensions_dir;
+    int next_process_index = 0;
+    std::map<int, CefRefPtr<BrowserImpl>> browsers;
+};
+
+// The runtime between CefInitialize and CefShutdown; null otherwise.
+Runtime* GetRuntime();
+
+cef_tasks::MainContextQueue& UiQueue();
+cef_tasks::TaskThread& IoThread();
+
+// Runs fn now when called on the UI thread, else posts it there.
+void RunOnUi(std::function<void()> fn);
+
+}  // namespace cef_browser

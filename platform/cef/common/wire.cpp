@@ -1,0 +1,257 @@
+#include "platform/cef/common/wire.h"
+
+namespace cef_wire {
+
+namespace {
+
+// Value encodings inside "av": null "()", bool "b", int "i", double "d",
+// string "ay", binary "(ay)", dictionary "a(ayv)", list "av".
+GVariant* EncodeValue(const cef_values::Value& value, int depth);
+
+GVariant* EncodeListAt(const CefListValue& list, int depth) {
+    if (depth > kMaxDepth) {
+        return nullptr;
+    }
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
+    for (const auto& value : list.values()) {
+        GVariant* encoded = EncodeValue(value, depth + 1);
+        if (!encoded) {
+            g_variant_builder_clear(&builder);
+            return nullptr;
+        }
+        g_variant_builder_add(&builder, "v", encoded);
+    }
+    return g_variant_builder_end(&builder);
+}
+
+GVariant* EncodeDictionary(const CefDictionaryValue& dict, int depth) {
+    if (depth > kMaxDepth) {
+        return nullptr;
+    }
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(ayv)"));
+    for (const auto& [key, value] : dict.values()) {
+        GVariant* encoded = EncodeValue(value, depth + 1);
+        if (!encoded) {
+            g_variant_builder_clear(&builder);
+            return nullptr;
+        }
+        g_variant_builder_add(&builder, "(@ayv)", Bytes(key.utf8()), encoded);
+    }
+    return g_variant_builder_end(&builder);
+}
+
+GVariant* EncodeValue(const cef_values::Value& value, int depth) {
+    switch (value.index()) {
+        case 0:
+            return g_variant_new_tuple(nullptr, 0);
+        case 1:
+            return g_variant_new_boolean(std::get<bool>(value));
+        case 2:
+            return g_variant_new_int32(std::get<int>(value));
+        case 3:
+            return g_variant_new_double(std::get<double>(value));
+        case 4:
+            return Bytes(std::get<CefString>(value).utf8());
+        case 5: {
+            const auto& bytes = std::get<CefRefPtr<CefBinaryValue>>(value)->bytes();
+            GVariant* data =
+                g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+            return g_variant_new_tuple(&data, 1);
+        }
+        case 6:
+            return EncodeDictionary(*std::get<CefRefPtr<CefDictionaryValue>>(value), depth);
+        case 7:
+            return EncodeListAt(*std::get<CefRefPtr<CefListValue>>(value), depth);
+    }
+    return nullptr;
+}
+
+bool DecodeValue(GVariant* v, int depth, cef_values::Value& out);
+
+CefRefPtr<CefListValue> DecodeListAt(GVariant* variant, int depth) {
+    if (depth > kMaxDepth || !g_variant_is_of_type(variant, G_VARIANT_TYPE("av"))) {
+        return nullptr;
+    }
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    size_t n = g_variant_n_children(variant);
+    if (!list->SetSize(n)) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        GVariant* boxed = g_variant_get_child_value(variant, i);
+        GVariant* inner = g_variant_get_variant(boxed);
+        cef_values::Value value;
+        bool ok = DecodeValue(inner, depth + 1, value);
+        g_variant_unref(inner);
+        g_variant_unref(boxed);
+        if (!ok) {
+            return nullptr;
+        }
+        int index = static_cast<int>(i);
+        switch (value.index()) {
+            case 0:
+                break;
+            case 1:
+                list->SetBool(index, std::get<bool>(value));
+                break;
+            case 2:
+                list->SetInt(index, std::get<int>(value));
+                break;
+            case 3:
+                list->SetDouble(index, std::get<double>(value));
+                break;
+            case 4:
+                list->SetString(index, std::get<CefString>(value));
+                break;
+            case 5:
+                list->SetBinary(index, std::get<CefRefPtr<CefBinaryValue>>(value));
+                break;
+            case 6:
+                list->SetDictionary(index, std::get<CefRefPtr<CefDictionaryValue>>(value));
+                break;
+            case 7:
+                list->SetList(index, std::get<CefRefPtr<CefListValue>>(value));
+                break;
+        }
+    }
+    return list;
+}
+
+CefRefPtr<CefDictionaryValue> DecodeDictionary(GVariant* variant, int depth) {
+    if (depth > kMaxDepth) {
+        return nullptr;
+    }
+    CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+    size_t n = g_variant_n_children(variant);
+    for (size_t i = 0; i < n; ++i) {
+        GVariant* entry = g_variant_get_child_value(variant, i);
+        GVariant* key = g_variant_get_child_value(entry, 0);
+        GVariant* boxed = g_variant_get_child_value(entry, 1);
+        GVariant* inner = g_variant_get_variant(boxed);
+        cef_values::Value value;
+        bool ok = DecodeValue(inner, depth + 1, value);
+        CefString name(TextOf(key));
+        g_variant_unref(inner);
+        g_variant_unref(boxed);
+        g_variant_unref(key);
+        g_variant_unref(entry);
+        if (!ok) {
+            return nullptr;
+        }
+        switch (value.index()) {
+            case 0:
+                dict->SetNull(name);
+                break;
+            case 1:
+                dict->SetBool(name, std::get<bool>(value));
+                break;
+            case 2:
+                dict->SetInt(name, std::get<int>(value));
+                break;
+            case 3:
+                dict->SetDouble(name, std::get<double>(value));
+                break;
+            case 4:
+                dict->SetString(name, std::get<CefString>(value));
+                break;
+            case 5:
+                dict->SetBinary(name, std::get<CefRefPtr<CefBinaryValue>>(value));
+                break;
+            case 6:
+                dict->SetDictionary(name, std::get<CefRefPtr<CefDictionaryValue>>(value));
+                break;
+            case 7:
+                dict->SetList(name, std::get<CefRefPtr<CefListValue>>(value));
+                break;
+        }
+    }
+    return dict;
+}
+
+bool DecodeValue(GVariant* v, int depth, cef_values::Value& out) {
+    const GVariantType* type = g_variant_get_type(v);
+    if (g_variant_type_equal(type, G_VARIANT_TYPE_UNIT)) {
+        out = std::monostate{};
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE_BOOLEAN)) {
+        out = static_cast<bool>(g_variant_get_boolean(v));
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE_INT32)) {
+        out = static_cast<int>(g_variant_get_int32(v));
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE_DOUBLE)) {
+        out = g_variant_get_double(v);
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE_BYTESTRING)) {
+        out = CefString(TextOf(v));
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE("(ay)"))) {
+        GVariant* data = g_variant_get_child_value(v, 0);
+        gsize size = 0;
+        const void* bytes = g_variant_get_fixed_array(data, &size, 1);
+        out = CefBinaryValue::Create(bytes, size);
+        g_variant_unref(data);
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE("a(ayv)"))) {
+        CefRefPtr<CefDictionaryValue> dict = DecodeDictionary(v, depth);
+        if (!dict) {
+            return false;
+        }
+        out = dict;
+    } else if (g_variant_type_equal(type, G_VARIANT_TYPE("av"))) {
+        CefRefPtr<CefListValue> list = DecodeListAt(v, depth);
+        if (!list) {
+            return false;
+        }
+        out = list;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GVariant* Bytes(const std::string& text) {
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, text.data(), text.size(), 1);
+}
+
+std::string TextOf(GVariant* bytes) {
+    if (!bytes || !g_variant_is_of_type(bytes, G_VARIANT_TYPE_BYTESTRING)) {
+        return {};
+    }
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_variant_get_fixed_array(bytes, &size, 1));
+    return std::string(data ? data : "", size);
+}
+
+GVariant* EncodeList(CefListValue& list) {
+    return EncodeListAt(list, 0);
+}
+
+CefRefPtr<CefListValue> DecodeList(GVariant* variant) {
+    return variant ? DecodeListAt(variant, 0) : nullptr;
+}
+
+GVariant* EncodeMessage(CefProcessMessage& message) {
+    GVariant* arguments = EncodeList(*message.GetArgumentList());
+    if (!arguments) {
+        return nullptr;
+    }
+    GVariant* parts[2] = {Bytes(message.GetName().utf8()), arguments};
+    return g_variant_new_tuple(parts, 2);
+}
+
+CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant) {
+    if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(ayav)"))) {
+        return nullptr;
+    }
+    GVariant* name = g_variant_get_child_value(variant, 0);
+    GVariant* arguments = g_variant_get_child_value(variant, 1);
+    CefRefPtr<CefListValue> list = DecodeList(arguments);
+    std::string text = TextOf(name);
+    g_variant_unref(arguments);
+    g_variant_unref(name);
+    if (!list) {
+        return nullptr;
+    }
+    return CefProcessMessage::CreateReceived(text, list);
+}
+
+}  // namespace cef_wire

@@ -1,0 +1,45 @@
+#pragma once
+
+// How the layer's traffic travels between the browser process and the web
+// processes: every message is an engine user message whose parameters are a
+// GVariant. Process messages of the program travel under one name of their
+// own, so a page can never pose as the layer's internal traffic.
+
+#include <glib.h>
+
+#include "platform/cef/cef_process_message.h"
+
+namespace cef_wire {
+
+// A process message of the program: (name: ay, arguments: av).
+constexpr char kProcessMessage[] = "cef.message";
+// Render to browser: a frame's document got a script context
+// (frame id: x, parent id: x, is main: b, name: ay, url: ay).
+constexpr char kFrameCommitted[] = "cef.frame";
+// Render to browser: a frame went away (frame id: x).
+constexpr char kFrameGone[] = "cef.frame-gone";
+// Render to browser: a sub-frame finished loading (frame id: x, url: ay).
+constexpr char kFrameLoaded[] = "cef.frame-loaded";
+// Browser to render: run script in a frame (frame id: x, code: ay, url: ay, line: i).
+constexpr char kExecuteScript[] = "cef.execute";
+// Browser to render: load an address into a sub-frame (frame id: x, url: ay).
+constexpr char kLoadUrl[] = "cef.load-url";
+
+// Value trees deeper than this are neither sent nor accepted.
+constexpr int kMaxDepth = 48;
+
+// Floating GVariant of type "av", or null when the tree is too deep.
+GVariant* EncodeList(CefListValue& list);
+// The list, or null when the variant is not a well-formed encoded list.
+CefRefPtr<CefListValue> DecodeList(GVariant* variant);
+
+// Floating GVariant "(ayav)", or null when the arguments cannot be sent.
+GVariant* EncodeMessage(CefProcessMessage& message);
+// The received message (read-only arguments), or null when malformed.
+CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant);
+
+// Strings travel as byte arrays, so any text (even with NUL) arrives whole.
+GVariant* Bytes(const std::string& text);
+std::string TextOf(GVariant* bytes);
+
+}  // namespace cef_wire

@@ -1,0 +1,335 @@
+#include "platform/cef/render/render_browser.h"
+
+#include "platform/cef/common/layer_log.h"
+#include "platform/cef/common/wire.h"
+#include "platform/cef/render/dom_impl.h"
+#include "platform/cef/render/v8_impl.h"
+
+namespace cef_render {
+
+namespace {
+
+constexpr char kFrameKey[] = "cef-render-frame";
+
+// Calls a method of an object of the frame's document with string arguments.
+void Invoke(JSCContext* jsc, const char* object, const char* method,
+            std::initializer_list<const char*> args) {
+    JSCValue* target = jsc_context_get_value(jsc, object);
+    if (!target || !jsc_value_is_object(target)) {
+        if (target) {
+            g_object_unref(target);
+        }
+        return;
+    }
+    std::vector<JSCValue*> params;
+    for (const char* arg : args) {
+        params.push_back(jsc_value_new_string(jsc, arg));
+    }
+    JSCValue* result = jsc_value_object_invoke_methodv(
+        target, method, static_cast<guint>(params.size()), params.data());
+    jsc_context_clear_exception(jsc);
+    if (result) {
+        g_object_unref(result);
+    }
+    for (JSCValue* p : params) {
+        g_object_unref(p);
+    }
+    g_object_unref(target);
+}
+
+}  // namespace
+
+// --- frames ------------------------------------------------------------------------
+
+RenderFrame::RenderFrame(RenderBrowser* browser, WebKitFrame* frame, int64_t id)
+    : browser_(browser), frame_(frame), id_(id), is_main_(webkit_frame_is_main_frame(frame)) {
+    g_object_set_data(G_OBJECT(frame_), kFrameKey, this);
+    g_object_weak_ref(G_OBJECT(frame_), &RenderFrame::OnFinalized, this);
+}
+
+RenderFrame::~RenderFrame() {
+    if (frame_) {
+        g_object_weak_unref(G_OBJECT(frame_), &RenderFrame::OnFinalized, this);
+        g_object_set_data(G_OBJECT(frame_), kFrameKey, nullptr);
+    }
+}
+
+RenderFrame* RenderFrame::From(WebKitFrame* frame) {
+    return static_cast<RenderFrame*>(g_object_get_data(G_OBJECT(frame), kFrameKey));
+}
+
+void RenderFrame::OnFinalized(gpointer self, GObject*) {
+    auto* frame = static_cast<RenderFrame*>(self);
+    frame->frame_ = nullptr;
+    frame->Gone();
+}
+
+void RenderFrame::ReleaseContext() {
+    if (!context_) {
+        return;
+    }
+    CefRefPtr<V8ContextImpl> old = context_;
+    context_ = nullptr;
+    if (CefRefPtr<CefRenderProcessHandler> handler = Handler(); handler && browser_) {
+        ScopedEnter enter(old.get());
+        handler->OnContextReleased(browser_.get(), this, old.get());
+    }
+    old->Invalidate();
+}
+
+void RenderFrame::SetContext(CefRefPtr<V8ContextImpl> context) {
+    ReleaseContext();
+    context_ = context;
+}
+
+void RenderFrame::Gone() {
+    if (!browser_) {
+        return;
+    }
+    CefRefPtr<RenderFrame> keep(this);
+    ReleaseContext();
+    if (frame_) {
+        g_object_weak_unref(G_OBJECT(frame_), &RenderFrame::OnFinalized, this);
+        g_object_set_data(G_OBJECT(frame_), kFrameKey, nullptr);
+        frame_ = nullptr;
+    }
+    CefRefPtr<RenderBrowser> browser = browser_;
+    browser_ = nullptr;
+    if (!is_main_) {
+        browser->SendToView(cef_wire::kFrameGone, g_variant_new("(x)", static_cast<gint64>(id_)));
+    }
+    browser->Forget(id_);
+}
+
+void RenderFrame::Command(const char* command) {
+    if (context_ && context_->IsValid()) {
+        Invoke(context_->jsc(), "document", "execCommand", {command});
+    }
+}
+
+void RenderFrame::LoadRequest(CefRefPtr<CefRequest> request) {
+    // Only an address can be loaded from inside the page.
+    if (request) {
+        LoadURL(request->GetURL());
+    }
+}
+
+void RenderFrame::LoadURL(const CefString& url) {
+    if (!context_ || !context_->IsValid() || url.empty()) {
+        return;
+    }
+    JSCContext* jsc = context_->jsc();
+    JSCValue* location = jsc_context_get_value(jsc, "location");
+    JSCValue* href = jsc_value_new_string(jsc, url.c_str());
+    if (location && jsc_value_is_object(location)) {
+        jsc_value_object_set_property(location, "href", href);
+    }
+    jsc_context_clear_exception(jsc);
+    g_object_unref(href);
+    if (location) {
+        g_object_unref(location);
+    }
+}
+
+void RenderFrame::LoadString(const CefString& string_val, const CefString&) {
+    if (!context_ || !context_->IsValid()) {
+        return;
+    }
+    JSCContext* jsc = context_->jsc();
+    Invoke(jsc, "document", "open", {});
+    Invoke(jsc, "document", "write", {string_val.c_str()});
+    Invoke(jsc, "document", "close", {});
+}
+
+void RenderFrame::ExecuteJavaScript(const CefString& code, const CefString& script_url,
+                                    int start_line) {
+    if (!context_ || !context_->IsValid()) {
+        return;
+    }
+    JSCContext* jsc = context_->jsc();
+    ScopedEnter enter(context_.get());
+    JSCValue* result =
+        jsc_context_evaluate_with_source_uri(jsc, code.c_str(), static_cast<gssize>(code.size()),
+                                             script_url.empty() ? nullptr : script_url.c_str(),
+                                             static_cast<guint>(std::max(start_line, 0)));
+    jsc_context_clear_exception(jsc);
+    if (result) {
+        g_object_unref(result);
+    }
+}
+
+bool RenderFrame::IsFocused() {
+    return is_main_;
+}
+
+CefString RenderFrame::GetName() {
+    if (!context_ || !context_->IsValid()) {
+        return CefString();
+    }
+    JSCContext* jsc = context_->jsc();
+    JSCValue* name = jsc_context_get_value(jsc, "name");
+    jsc_context_clear_exception(jsc);
+    CefString text;
+    if (name && jsc_value_is_string(name)) {
+        gchar* value = jsc_value_to_string(name);
+        text = CefString(value ? value : "");
+        g_free(value);
+    }
+    if (name) {
+        g_object_unref(name);
+    }
+    return text;
+}
+
+CefRefPtr<CefFrame> RenderFrame::GetParent() {
+    if (is_main_ || !browser_) {
+        return nullptr;
+    }
+    return browser_->GetMainFrame();
+}
+
+CefString RenderFrame::GetURL() {
+    const char* uri = frame_ ? webkit_frame_get_uri(frame_) : nullptr;
+    return uri ? CefString(uri) : CefString();
+}
+
+CefRefPtr<CefBrowser> RenderFrame::GetBrowser() {
+    return browser_.get();
+}
+
+CefRefPtr<CefV8Context> RenderFrame::GetV8Context() {
+    return context_.get();
+}
+
+void RenderFrame::VisitDOM(CefRefPtr<CefDOMVisitor> visitor) {
+    if (visitor && context_ && context_->IsValid()) {
+        VisitDocument(context_.get(), visitor);
+    }
+}
+
+// --- browsers ----------------------------------------------------------------------
+
+RenderBrowser::RenderBrowser(WebKitWebPage* page)
+    : page_(page), id_(static_cast<int>(webkit_web_page_get_id(page))) {}
+
+RenderBrowser::~RenderBrowser() = default;
+
+CefRefPtr<RenderFrame> RenderBrowser::FrameFor(WebKitFrame* frame) {
+    if (RenderFrame* known = RenderFrame::From(frame)) {
+        return known;
+    }
+    CefRefPtr<RenderFrame> made = new RenderFrame(this, frame, NextFrameId());
+    frames_[made->GetIdentifier()] = made;
+    return made;
+}
+
+void RenderBrowser::SubFramesGone() {
+    std::vector<CefRefPtr<RenderFrame>> subs;
+    for (auto& [id, frame] : frames_) {
+        if (!frame->IsMain()) {
+            subs.push_back(frame);
+        }
+    }
+    for (auto& frame : subs) {
+        frame->Gone();
+    }
+}
+
+void RenderBrowser::Closed() {
+    CefRefPtr<RenderBrowser> keep(this);
+    std::vector<CefRefPtr<RenderFrame>> all;
+    for (auto& [id, frame] : frames_) {
+        all.push_back(frame);
+    }
+    for (auto& frame : all) {
+        frame->Gone();
+    }
+    frames_.clear();
+    page_ = nullptr;
+}
+
+CefRefPtr<CefFrame> RenderBrowser::GetMainFrame() {
+    for (auto& [id, frame] : frames_) {
+        if (frame->IsMain()) {
+            return frame.get();
+        }
+    }
+    return nullptr;
+}
+
+CefRefPtr<CefFrame> RenderBrowser::GetFrame(int64_t identifier) {
+    auto it = frames_.find(identifier);
+    return it == frames_.end() ? nullptr : it->second.get();
+}
+
+CefRefPtr<CefFrame> RenderBrowser::GetFrame(const CefString& name) {
+    for (auto& [id, frame] : frames_) {
+        if (!frame->IsMain() && frame->GetName() == name) {
+            return frame.get();
+        }
+    }
+    CefRefPtr<CefFrame> main = GetMainFrame();
+    if (main && (name.empty() || main->GetName() == name)) {
+        return main;
+    }
+    return nullptr;
+}
+
+void RenderBrowser::GetFrameIdentifiers(std::vector<int64_t>& identifiers) {
+    for (auto& entry : frames_) {
+        identifiers.push_back(entry.first);
+    }
+}
+
+void RenderBrowser::GetFrameNames(std::vector<CefString>& names) {
+    for (auto& entry : frames_) {
+        names.push_back(entry.second->GetName());
+    }
+}
+
+void RenderBrowser::SendToView(const char* name, GVariant* parameters) {
+    if (!page_) {
+        if (parameters) {
+            g_variant_unref(g_variant_ref_sink(parameters));
+        }
+        return;
+    }
+    webkit_web_page_send_message_to_view(page_, webkit_user_message_new(name, parameters), nullptr,
+                                         nullptr, nullptr);
+}
+
+bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
+                                       CefRefPtr<CefProcessMessage> message) {
+    if (target_process != PID_BROWSER || !message || !page_) {
+        return false;
+    }
+    GVariant* encoded = cef_wire::EncodeMessage(*message);
+    if (!encoded) {
+        cef_log::Warning("process message \"%s\" is nested too deeply to send",
+                         message->GetName().c_str());
+        return false;
+    }
+    SendToView(cef_wire::kProcessMessage, encoded);
+    return true;
+}
+
+void RenderBrowser::RunInMainFrame(const std::string& code) {
+    if (CefRefPtr<CefFrame> main = GetMainFrame()) {
+        main->ExecuteJavaScript(code, CefString(), 0);
+    }
+}
+
+void RenderBrowser::GoBack() {
+    RunInMainFrame("history.back()");
+}
+void RenderBrowser::GoForward() {
+    RunInMainFrame("history.forward()");
+}
+void RenderBrowser::Reload() {
+    RunInMainFrame("location.reload()");
+}
+void RenderBrowser::StopLoad() {
+    RunInMainFrame("window.stop()");
+}
+
+}  // namespace cef_render

@@ -1,0 +1,182 @@
+#include "platform/cef/tests/cef_harness.h"
+
+#include <dirent.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace cef_test {
+
+bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // A timer, so a blocking iteration wakes up to look at the clock.
+    guint tick = g_timeout_add(
+        10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    bool ok = true;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ok = false;
+            break;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_remove(tick);
+    return ok;
+}
+
+void RunFor(int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    RunUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
+bool RecordingClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId,
+                                               CefRefPtr<CefProcessMessage> message) {
+    messages.push_back({browser->GetIdentifier(), message->GetName().ToString(),
+                        message->GetArgumentList()->Copy()});
+    return on_message ? on_message(browser, message) : false;
+}
+
+void RecordingClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    created.push_back(browser);
+}
+
+void RecordingClient::OnBeforeClose(CefRefPtr<CefBrowser>) {
+    ++closed;
+}
+
+void RecordingClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                int httpStatusCode) {
+    loads.push_back({browser->GetIdentifier(), frame->IsMain(), frame->GetName().ToString(),
+                     frame->GetURL().ToString(), httpStatusCode});
+}
+
+void RecordingClient::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, ErrorCode errorCode,
+                                  const CefString&, const CefString&) {
+    load_errors.push_back(errorCode);
+}
+
+void RecordingClient::OnRenderProcessTerminated(CefRefPtr<CefBrowser>, cef_termination_status_t) {
+    ++terminated;
+}
+
+void RecordingClient::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
+    titles.push_back(title.ToString());
+}
+
+std::vector<RecordingClient::Message> RecordingClient::MessagesNamed(
+    const std::string& name) const {
+    std::vector<Message> found;
+    for (const Message& m : messages) {
+        if (m.name == name) {
+            found.push_back(m);
+        }
+    }
+    return found;
+}
+
+bool RecordingClient::WaitForMessage(const std::string& name, size_t count, int timeout_ms) {
+    return RunUntil([&] { return CountOf(name) >= count; }, timeout_ms);
+}
+
+std::vector<std::string> RecordingClient::NamesInOrder() const {
+    std::vector<std::string> names;
+    for (const Message& m : messages) {
+        names.push_back(m.name);
+    }
+    return names;
+}
+
+std::string TestCachePath() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/browser-cache-" + std::to_string(getpid());
+}
+
+Runtime::Runtime(CefRefPtr<CefApp> app, CefSettings settings) {
+    // The engine's GPU code would keep a shader cache in the test's home,
+    // which goes away with the test while web processes may still write.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    gtk_init(nullptr, nullptr);
+    if (settings.cache_path.empty()) {
+        settings.cache_path = TestCachePath();
+    }
+    if (settings.web_extensions_dir.empty()) {
+        const char* product = std::getenv("MIREL_PRODUCT_DIR");
+        settings.web_extensions_dir = std::string(product ? product : ".") + "/webext";
+    }
+    started_ = CefInitialize(CefMainArgs(0, nullptr), settings, app);
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
+    fixed_ = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window_), fixed_);
+    gtk_widget_show_all(window_);
+}
+
+Runtime::~Runtime() {
+    CefShutdown();
+    gtk_widget_destroy(window_);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+CefRefPtr<CefBrowser> Runtime::Open(CefRefPtr<RecordingClient> client, const std::string& url,
+                                    bool wait_for_load) {
+    CefWindowInfo info;
+    info.SetAsChild(fixed_, CefRect(0, 0, 640, 480));
+    size_t loads_before = client->loads.size();
+    CefRefPtr<CefBrowser> browser =
+        CefBrowserHost::CreateBrowserSync(info, client.get(), url, CefBrowserSettings());
+    if (browser && wait_for_load) {
+        int id = browser->GetIdentifier();
+        bool loaded = RunUntil([&] {
+            for (size_t i = loads_before; i < client->loads.size(); ++i) {
+                if (client->loads[i].browser_id == id && client->loads[i].main_frame) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!loaded) {
+            return nullptr;
+        }
+    }
+    return browser;
+}
+
+std::vector<int> WebProcessIds() {
+    std::vector<int> ids;
+    DIR* proc = opendir("/proc");
+    if (!proc) {
+        return ids;
+    }
+    int self = getpid();
+    while (dirent* entry = readdir(proc)) {
+        int pid = std::atoi(entry->d_name);
+        if (pid <= 0) {
+            continue;
+        }
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t open = line.find('(');
+        size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::string name = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == self && name.rfind("WebKitWebProces", 0) == 0) {
+            ids.push_back(pid);
+        }
+    }
+    closedir(proc);
+    return ids;
+}
+
+}  // namespace cef_test

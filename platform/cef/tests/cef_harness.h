@@ -1,0 +1,110 @@
+#pragma once
+
+// Test support for browser tests: the runtime started for one test, a client
+// that records what its browsers report, and a way to pump the UI loop until
+// something happened.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cef/cef_app.h"
+#include "platform/cef/cef_client.h"
+
+namespace cef_test {
+
+// Pumps the UI loop until `done` answers true; false on time-out.
+bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000);
+// Pumps the UI loop for a while.
+void RunFor(int ms);
+
+class RecordingClient : public CefClient,
+                        public CefLifeSpanHandler,
+                        public CefLoadHandler,
+                        public CefRequestHandler,
+                        public CefDisplayHandler {
+public:
+    struct Message {
+        int browser_id;
+        std::string name;
+        CefRefPtr<CefListValue> arguments;
+    };
+    struct Load {
+        int browser_id;
+        bool main_frame;
+        std::string frame_name;
+        std::string url;
+        int status;
+    };
+
+    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+    CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+    CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+
+    bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
+                                  CefRefPtr<CefProcessMessage> message) override;
+    void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+    void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+    void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                   int httpStatusCode) override;
+    void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
+                     const CefString& errorText, const CefString& failedUrl) override;
+    void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                   cef_termination_status_t status) override;
+    void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+
+    // Messages of that name received so far.
+    std::vector<Message> MessagesNamed(const std::string& name) const;
+    size_t CountOf(const std::string& name) const { return MessagesNamed(name).size(); }
+    // Waits for the count-th message of that name (1: the first).
+    bool WaitForMessage(const std::string& name, size_t count = 1, int timeout_ms = 20000);
+    // Messages of the given names, in the order they arrived.
+    std::vector<std::string> NamesInOrder() const;
+
+    // Called first for every message; answer true to take it.
+    std::function<bool(CefRefPtr<CefBrowser>, CefRefPtr<CefProcessMessage>)> on_message;
+
+    std::vector<Message> messages;
+    std::vector<Load> loads;
+    std::vector<int> load_errors;
+    std::vector<std::string> titles;
+    std::vector<CefRefPtr<CefBrowser>> created;
+    int closed = 0;
+    int terminated = 0;
+
+private:
+    IMPLEMENT_REFCOUNTING(RecordingClient);
+};
+
+// The runtime for one test: a home of its own (cache and cookies inside
+// it), the render side from the product folder, and a window with a GtkFixed
+// that hosts the views. Shut down in the destructor.
+class Runtime {
+public:
+    explicit Runtime(CefRefPtr<CefApp> app, CefSettings settings = CefSettings());
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    bool started() const { return started_; }
+    GtkWidget* container() const { return fixed_; }
+    // Creates a browser on `url` as a child of the container and waits until
+    // its main frame finished loading (when wait_for_load).
+    CefRefPtr<CefBrowser> Open(CefRefPtr<RecordingClient> client, const std::string& url,
+                               bool wait_for_load = true);
+
+private:
+    bool started_ = false;
+    GtkWidget* window_ = nullptr;
+    GtkWidget* fixed_ = nullptr;
+};
+
+// The cache folder tests give the runtime (inside the scratch home).
+std::string TestCachePath();
+
+// Process ids of the engine's web processes started by this process.
+std::vector<int> WebProcessIds();
+
+}  // namespace cef_test
