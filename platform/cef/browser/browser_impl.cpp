@@ -633,6 +633,7 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
     if (handler->OnBeforeBrowse(this, frame, request,
                                 webkit_navigation_action_is_redirect(action))) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        ReportAborted(frame, uri);
         return true;
     }
     // The request handler's resource hook runs on the IO thread; the engine
@@ -640,11 +641,12 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
     CefRefPtr<BrowserImpl> self(this);
     WebKitPolicyDecision* pending = WEBKIT_POLICY_DECISION(g_object_ref(decision));
     bool posted = IoThread().Post(
-        cef_tasks::Closure([self, handler, frame, request, pending] {
+        cef_tasks::Closure([self, handler, frame, request, pending, uri] {
             bool cancel = handler->OnBeforeResourceLoad(self.get(), frame, request);
-            bool back = UiQueue().Post(cef_tasks::Closure([pending, cancel] {
+            bool back = UiQueue().Post(cef_tasks::Closure([self, frame, pending, cancel, uri] {
                                            if (cancel) {
                                                webkit_policy_decision_ignore(pending);
+                                               self->ReportAborted(frame, uri);
                                            } else {
                                                webkit_policy_decision_use(pending);
                                            }
@@ -661,6 +663,17 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
         g_object_unref(pending);
     }
     return true;
+}
+
+// A navigation the client cancelled ends as an aborted load, as a request
+// the network layer cancels would.
+void BrowserImpl::ReportAborted(CefRefPtr<CefFrame> frame, const std::string& url) {
+    if (closed_) {
+        return;
+    }
+    if (CefRefPtr<CefLoadHandler> handler = client_ ? client_->GetLoadHandler() : nullptr) {
+        handler->OnLoadError(this, frame, ERR_ABORTED, "cancelled", url);
+    }
 }
 
 GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,

@@ -151,6 +151,7 @@ private:
                                gpointer self);
 
     bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
+    void ReportAborted(CefRefPtr<CefFrame> frame, const std::string& url);
     void OnFrameCommitted(GVariant* parameters);
     void OnFrameGone(GVariant* parameters);
     void OnFrameLoaded(GVariant* parameters);

@@ -1,0 +1,352 @@
+// The browser layer on the real engine, without any render side: tasks,
+// loads, navigation policy, pop-ups, closing, cookies and downloads.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/cef/cef_cookie.h"
+#include "platform/cef/cef_task.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using cef_test::RecordingClient;
+using cef_test::RunUntil;
+
+class FnTask : public CefTask {
+public:
+    explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void Execute() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+    IMPLEMENT_REFCOUNTING(FnTask);
+};
+
+// A client whose request, life-span and download decisions a test chooses.
+class PolicyClient : public RecordingClient, public CefDownloadHandler {
+public:
+    CefRefPtr<CefDownloadHandler> GetDownloadHandler() override {
+        return downloads_enabled ? this : nullptr;
+    }
+
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request,
+                        bool) override {
+        browsed.push_back(request->GetURL().ToString());
+        return request->GetURL().ToString().find(refuse_browse) != std::string::npos &&
+               !refuse_browse.empty();
+    }
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                              CefRefPtr<CefRequest> request) override {
+        resource_on_io = resource_on_io && CefCurrentlyOn(TID_IO);
+        ++resource_loads;
+        return request->GetURL().ToString().find(refuse_resource) != std::string::npos &&
+               !refuse_resource.empty();
+    }
+    bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
+                       const CefString&, const CefPopupFeatures&, CefWindowInfo& windowInfo,
+                       CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
+        popups_asked.push_back(target_url.ToString());
+        windowInfo.SetAsChild(popup_parent, CefRect(10, 10, 200, 100));
+        return refuse_popups;
+    }
+    bool DoClose(CefRefPtr<CefBrowser>) override {
+        ++do_close;
+        return false;
+    }
+
+    void OnBeforeDownload(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem> item,
+                          const CefString& suggested_name,
+                          CefRefPtr<CefBeforeDownloadCallback> callback) override {
+        suggested.push_back(suggested_name.ToString());
+        download_url = item->GetURL().ToString();
+        callback->Continue(download_path, false);
+    }
+    void OnDownloadUpdated(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem> item,
+                           CefRefPtr<CefDownloadItemCallback> callback) override {
+        if (item->IsComplete()) {
+            ++completed;
+            received = item->GetReceivedBytes();
+        } else if (item->IsCanceled()) {
+            ++canceled;
+        } else if (cancel_downloads) {
+            callback->Cancel();
+        }
+    }
+
+    std::string refuse_browse;
+    std::string refuse_resource;
+    bool refuse_popups = false;
+    GtkWidget* popup_parent = nullptr;
+    std::vector<std::string> browsed;
+    std::vector<std::string> popups_asked;
+    std::atomic<int> resource_loads{0};
+    std::atomic<bool> resource_on_io{true};
+    int do_close = 0;
+
+    bool downloads_enabled = true;
+    bool cancel_downloads = false;
+    std::string download_path;
+    std::string download_url;
+    std::vector<std::string> suggested;
+    int completed = 0;
+    int canceled = 0;
+    int64_t received = 0;
+
+private:
+    IMPLEMENT_REFCOUNTING(PolicyClient);
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service_.Running());
+        runtime_ = std::make_unique<cef_test::Runtime>(nullptr);
+        ASSERT_TRUE(runtime_->started());
+        client_ = new PolicyClient();
+        client_->popup_parent = runtime_->container();
+    }
+    void TearDown() override { runtime_.reset(); }
+
+    std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
+
+    size_t RequestsFor(const std::string& path) {
+        std::string all = service_.Requests();
+        size_t count = 0;
+        for (size_t at = all.find("\"" + path); at != std::string::npos;
+             at = all.find("\"" + path, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::unique_ptr<cef_test::Runtime> runtime_;
+    CefRefPtr<PolicyClient> client_;
+};
+
+TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {
+    std::vector<int> order;
+    std::atomic<bool> io_ok{false};
+    std::atomic<bool> io_done{false};
+    EXPECT_TRUE(CefCurrentlyOn(TID_UI));
+    EXPECT_FALSE(CefCurrentlyOn(TID_IO));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(CefPostTask(TID_UI, new FnTask([&order, i] { order.push_back(i); })));
+    }
+    ASSERT_TRUE(CefPostDelayedTask(TID_UI, new FnTask([&order] { order.push_back(99); }), 30));
+    ASSERT_TRUE(CefPostTask(TID_IO, new FnTask([&] {
+                                io_ok = CefCurrentlyOn(TID_IO) && !CefCurrentlyOn(TID_UI);
+                                // Back to the UI thread, as the program's IO tasks report.
+                                CefPostTask(TID_UI, new FnTask([&] { io_done = true; }));
+                            })));
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 6 && io_done; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 99}));
+    EXPECT_TRUE(io_ok);
+
+    runtime_.reset();
+    EXPECT_FALSE(CefPostTask(TID_UI, new FnTask([] {})));
+    EXPECT_FALSE(CefPostTask(TID_IO, new FnTask([] {})));
+}
+
+TEST_F(RuntimeTest, LoadsReportTheirEndTheirStatusAndTheirErrors) {
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(client_->loads.back().status, 200);
+    EXPECT_EQ(client_->loads.back().url, Url("/bridge/layer.html"));
+    EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(RunUntil([&] { return !client_->titles.empty(); }));
+    EXPECT_EQ(client_->titles.back(), "layer");
+
+    size_t loads = client_->loads.size();
+    browser->GetMainFrame()->LoadURL(Url("/bridge/missing.html"));
+    ASSERT_TRUE(RunUntil([&] { return client_->loads.size() > loads; }));
+    EXPECT_EQ(client_->loads.back().status, 404);
+
+    // Nothing listens on the port of a service that has stopped.
+    std::string dead_url;
+    {
+        mirel::test::TestService dead;
+        dead_url = dead.BaseUrl() + "/gone.html";
+    }
+    loads = client_->loads.size();
+    browser->GetMainFrame()->LoadURL(dead_url);
+    ASSERT_TRUE(RunUntil([&] { return !client_->load_errors.empty(); }));
+    EXPECT_TRUE(client_->load_errors[0] == ERR_CONNECTION_REFUSED ||
+                client_->load_errors[0] == ERR_CONNECTION_FAILED)
+        << client_->load_errors[0];
+    cef_test::RunFor(200);
+    EXPECT_EQ(client_->loads.size(), loads) << "a failed load has no load end";
+}
+
+TEST_F(RuntimeTest, TheRequestHandlerDecidesNavigationsButNotTheProgramsOwnContent) {
+    client_->refuse_browse = "/bridge/refused-by-browse.html";
+    client_->refuse_resource = "/bridge/refused-by-resource.html";
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    EXPECT_GE(client_->resource_loads, 1);
+
+    for (const char* refused :
+         {"/bridge/refused-by-browse.html", "/bridge/refused-by-resource.html"}) {
+        size_t errors = client_->load_errors.size();
+        browser->GetMainFrame()->LoadURL(Url(refused));
+        ASSERT_TRUE(RunUntil([&] { return client_->load_errors.size() > errors; })) << refused;
+        EXPECT_EQ(client_->load_errors.back(), ERR_ABORTED);
+        EXPECT_EQ(RequestsFor(refused), 0u) << refused;
+    }
+    EXPECT_TRUE(client_->resource_on_io) << "the resource hook runs on the IO thread";
+
+    // Content the program shows under an address is not requested from it.
+    int resource_loads = client_->resource_loads;
+    size_t browsed = client_->browsed.size();
+    browser->GetMainFrame()->LoadString("<html><head><title>own</title></head></html>",
+                                        Url("/bridge/refused-by-resource.html"));
+    ASSERT_TRUE(RunUntil([&] { return client_->titles.back() == "own"; }));
+    EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(),
+              Url("/bridge/refused-by-resource.html"));
+    EXPECT_EQ(client_->resource_loads, resource_loads);
+    EXPECT_EQ(client_->browsed.size(), browsed);
+}
+
+TEST_F(RuntimeTest, PopUpsAreAskedForPlacedAndClosed) {
+    CefRefPtr<CefBrowser> opener = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(opener);
+    client_->refuse_popups = true;
+    opener->GetMainFrame()->ExecuteJavaScript("window.open('/bridge/layer.html?refused');", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->popups_asked.size() == 1; }));
+    cef_test::RunFor(200);
+    EXPECT_EQ(client_->created.size(), 1u);
+    EXPECT_EQ(client_->popups_asked[0], Url("/bridge/layer.html?refused"));
+
+    client_->refuse_popups = false;
+    opener->GetMainFrame()->ExecuteJavaScript("window.open('/bridge/layer.html?shown');", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->created.size() == 2; }));
+    CefRefPtr<CefBrowser> popup = client_->created[1];
+    EXPECT_TRUE(popup->IsPopup());
+    EXPECT_FALSE(opener->IsPopup());
+    GtkWidget* window = popup->GetHost()->GetWindowHandle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(window), runtime_->container());
+    EXPECT_EQ(popup->GetHost()->GetOpenerWindowHandle(), opener->GetHost()->GetWindowHandle());
+    ASSERT_TRUE(RunUntil([&] {
+        return popup->GetMainFrame()->GetURL().ToString() == Url("/bridge/layer.html?shown");
+    }));
+
+    // A page closes its own pop-up; the program closes the opener.
+    popup->GetMainFrame()->ExecuteJavaScript("window.close();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->closed == 1; }));
+    EXPECT_EQ(popup->GetHost()->GetWindowHandle(), nullptr);
+    opener->GetHost()->CloseBrowser(true);
+    ASSERT_TRUE(RunUntil([&] { return client_->closed == 2; }));
+    EXPECT_EQ(client_->do_close, 2);
+    cef_test::RunFor(100);
+    EXPECT_EQ(client_->closed, 2);
+}
+
+class CookieVisitor : public CefCookieVisitor {
+public:
+    bool Visit(const CefCookie& cookie, int, int, bool&) override {
+        seen.push_back(cookie.name.ToString() + "=" + cookie.value.ToString());
+        return true;
+    }
+    std::vector<std::string> seen;
+
+private:
+    IMPLEMENT_REFCOUNTING(CookieVisitor);
+};
+
+class Flushed : public CefCompletionHandler {
+public:
+    void OnComplete() override { done = true; }
+    bool done = false;
+
+private:
+    IMPLEMENT_REFCOUNTING(Flushed);
+};
+
+TEST_F(RuntimeTest, CookiesSetOnTheIoThreadReachTheServiceUntilDeleted) {
+    CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
+    ASSERT_TRUE(manager);
+    std::string root = service_.BaseUrl();
+    std::atomic<bool> set{false};
+    CefPostTask(TID_IO, new FnTask([&] {
+                    CefCookie cookie;
+                    cookie.name = "OSL_SESSION_KEY";
+                    cookie.value = "\"abc\"";
+                    cookie.domain = service_.Host();
+                    cookie.path = "/";
+                    set = manager->SetCookie(root, cookie);
+                }));
+    EXPECT_FALSE(manager->SetCookie("not an address", CefCookie()));
+    CefCookie foreign;
+    foreign.name = "x";
+    foreign.domain = "example.org";
+    EXPECT_FALSE(manager->SetCookie(root, foreign)) << "a domain the address is not in";
+
+    CefRefPtr<Flushed> flushed = new Flushed();
+    ASSERT_TRUE(RunUntil([&] { return set.load(); }));
+    ASSERT_TRUE(manager->FlushStore(flushed.get()));
+    ASSERT_TRUE(RunUntil([&] { return flushed->done; }));
+
+    service_.Reset();
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    EXPECT_NE(service_.Requests().find("OSL_SESSION_KEY=\\\"abc\\\""), std::string::npos)
+        << service_.Requests();
+    CefRefPtr<CookieVisitor> visitor = new CookieVisitor();
+    ASSERT_TRUE(manager->VisitUrlCookies(root, true, visitor.get()));
+    ASSERT_TRUE(RunUntil([&] { return !visitor->seen.empty(); }));
+    EXPECT_EQ(visitor->seen, (std::vector<std::string>{"OSL_SESSION_KEY=\"abc\""}));
+
+    ASSERT_TRUE(manager->DeleteCookies(root, "OSL_SESSION_KEY"));
+    CefRefPtr<Flushed> deleted = new Flushed();
+    manager->FlushStore(deleted.get());
+    ASSERT_TRUE(RunUntil([&] { return deleted->done; }));
+    service_.Reset();
+    browser->Reload();
+    ASSERT_TRUE(RunUntil([&] { return RequestsFor("/bridge/layer.html") == 1; }));
+    EXPECT_EQ(service_.Requests().find("OSL_SESSION_KEY"), std::string::npos);
+    EXPECT_TRUE(mirel::test::PathExists(cef_test::TestCachePath() + "/Cookies"));
+}
+
+TEST_F(RuntimeTest, DownloadsGoWhereTheHandlerSaysOrStopWhenCancelled) {
+    std::string body(100000, 'z');
+    ASSERT_TRUE(service_.SetRule(
+        "{\"path\": \"/bridge/download.bin\", \"body\": \"" + body +
+        "\", \"headers\": {\"Content-Disposition\": \"attachment; filename=\\\"paper.mr\\\"\","
+        " \"Content-Type\": \"application/octet-stream\"}}"));
+    client_->download_path = home_.Tmp() + "/saved.mr";
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    browser->GetMainFrame()->ExecuteJavaScript("document.getElementById('file').click();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->completed == 1; }));
+    EXPECT_EQ(client_->suggested, (std::vector<std::string>{"paper.mr"}));
+    EXPECT_EQ(client_->download_url, Url("/bridge/download.bin"));
+    EXPECT_EQ(client_->received, static_cast<int64_t>(body.size()));
+    EXPECT_EQ(mirel::test::ReadFile(client_->download_path), body);
+
+    client_->cancel_downloads = true;
+    client_->download_path = home_.Tmp() + "/cancelled.mr";
+    browser->GetHost()->StartDownload(Url("/bridge/download.bin"));
+    ASSERT_TRUE(RunUntil([&] { return client_->canceled == 1; }));
+    EXPECT_EQ(client_->completed, 1);
+
+    // Without a download handler nothing is downloaded.
+    client_->downloads_enabled = false;
+    client_->download_path = home_.Tmp() + "/never.mr";
+    browser->GetHost()->StartDownload(Url("/bridge/download.bin"));
+    cef_test::RunFor(500);
+    EXPECT_FALSE(mirel::test::PathExists(home_.Tmp() + "/never.mr"));
+    EXPECT_EQ(client_->suggested.size(), 2u);
+}
+
+}  // namespace
