@@ -353,6 +353,8 @@ void BrowserImpl::Destroy() {
     }
     FramesGone();
     main_frame_->Invalidate();
+    // A closed browser lets go of its client, which often holds the browser.
+    client_ = nullptr;
     if (Runtime* runtime = GetRuntime()) {
         runtime->browsers.erase(id_);
     }
