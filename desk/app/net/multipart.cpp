@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "desk/app/crypto/base64.h"
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/net/text_interim.h"
 
@@ -214,8 +215,7 @@ bool CMultipartForm::AddFile(const std::string& name, const std::wstring& path,
         return false;
     }
     std::string encoded;
-    interim::Base64Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                          encoded);
+    Base64Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), encoded);
     m_Body += kCrlf + ("--" + m_Boundary) + kCrlf + "Content-Disposition: form-data; name=\"" +
               EscapeFormName(name) + "\"; filename=\"" + EscapeFormName(FormFileBaseName(local)) +
               "\"" + kCrlf + "Content-Length: " + std::to_string(bytes.size()) + kCrlf +

@@ -31,24 +31,4 @@ std::string WideToUtf8(const std::wstring& text) {
     return out;
 }
 
-void Base64Encode(const std::uint8_t* bytes, std::size_t count, std::string& out) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    out.clear();
-    out.reserve((count + 2) / 3 * 4);
-    for (std::size_t i = 0; i < count; i += 3) {
-        std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
-        if (i + 1 < count) {
-            group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-        }
-        if (i + 2 < count) {
-            group |= bytes[i + 2];
-        }
-        out += kAlphabet[(group >> 18) & 63];
-        out += kAlphabet[(group >> 12) & 63];
-        out += i + 1 < count ? kAlphabet[(group >> 6) & 63] : '=';
-        out += i + 2 < count ? kAlphabet[group & 63] : '=';
-    }
-}
-
 }  // namespace mirel::interim
