@@ -90,22 +90,26 @@ CURLcode HttpsGet(const std::string& url, std::string& reply) {
 }
 
 int HttpDownloadFile(const std::wstring& url, const std::wstring& path) {
+    return DownloadUrlToFile(interim::WideToUtf8(url), interim::WideToUtf8(path), 20, 20);
+}
+
+int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
+                      long totalSeconds) {
     CurlHandle curl(curl_easy_init());
     if (!curl) {
         return CURLE_FAILED_INIT;
     }
-    PartialFile file(interim::WideToUtf8(path));
+    PartialFile file(path);
     if (!file.IsOpen()) {
         return kDownloadFileNotOpened;
     }
-    std::string address = interim::WideToUtf8(url);
     DownloadTarget target{curl.get(), &file};
     ApplyCommonCurlOptions(curl.get());
-    curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteFileSkip404);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &target);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, connectSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, totalSeconds);
     CURLcode result = curl_easy_perform(curl.get());
     long status = ResponseStatus(curl.get());
     if (status != 0 && !IsSuccessStatus(status)) {

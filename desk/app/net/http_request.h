@@ -50,4 +50,9 @@ CURLcode HttpsGet(const std::string& url, std::string& reply);
 // libcurl's code.
 int HttpDownloadFile(const std::wstring& url, const std::wstring& path);
 
+// HttpDownloadFile with a UTF-8 URL and file path and time-outs of the
+// caller's choice, for callers that must not wait 20 s.
+int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
+                      long totalSeconds);
+
 }  // namespace mirel

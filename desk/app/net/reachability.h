@@ -4,15 +4,6 @@
 
 namespace mirel {
 
-// The host part of a URL as the reachability test takes it: the text after
-// the first "//" (the whole URL without one), up to the first "/", "?" or "#".
-// A user part and a port stay in the text.
-std::string UrlHostText(const std::string& url);
-
-// Splits "[user@]host[:port]" into the host and the port (80 without one).
-// False when the text holds no usable host name or address, or a bad port.
-bool ParseHostPort(const std::string& text, std::string& host, int& port);
-
 // True when the URL's host accepts a TCP connection (on the URL's port, 80
 // when it names none). A null URL or one without a host tests UploadHost().
 // Takes at most about kReachabilityBudgetMs whatever the host does.

@@ -1,6 +1,7 @@
 #include "desk/app/net/service_root.h"
 
 #include "desk/app/net/reachability.h"
+#include "desk/app/net/url_host.h"
 #include "platform/win/settings.h"
 
 namespace mirel {

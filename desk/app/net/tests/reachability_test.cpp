@@ -1,4 +1,5 @@
 #include "desk/app/net/reachability.h"
+#include "desk/app/net/url_host.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
