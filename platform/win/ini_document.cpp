@@ -94,8 +94,11 @@ Document Document::Parse(std::string_view bytes) {
         text = MultiByteToWide(CodePage::Ansi, bytes);
     }
     document.finalNewline_ = text.empty() || text.back() == L'\n';
+    // The first line end sets the style; only in a CRLF file is a carriage
+    // return before a line feed part of the line end.
+    std::wstring::size_type firstEnd = text.find(L'\n');
+    document.crlf_ = firstEnd != std::wstring::npos && firstEnd > 0 && text[firstEnd - 1] == L'\r';
     std::wstring::size_type start = 0;
-    bool firstLine = true;
     while (start < text.size()) {
         std::wstring::size_type end = text.find(L'\n', start);
         bool terminated = end != std::wstring::npos;
@@ -103,12 +106,7 @@ Document Document::Parse(std::string_view bytes) {
             end = text.size();
         }
         std::wstring line = text.substr(start, end - start);
-        bool crlf = terminated && !line.empty() && line.back() == L'\r';
-        if (firstLine && terminated) {
-            document.crlf_ = crlf;
-            firstLine = false;
-        }
-        if (crlf) {
+        if (document.crlf_ && terminated && !line.empty() && line.back() == L'\r') {
             line.pop_back();
         }
         document.lines_.push_back(ParseLine(std::move(line)));

@@ -184,6 +184,14 @@ TEST_F(Profile, RefusedWritesLeaveTheFileAlone) {
     EXPECT_FALSE(PathExists(home_.Root() + "/none"));
 }
 
+TEST_F(Profile, LineEndsStayAsTheyWere) {
+    // A file with LF line ends may hold stray carriage returns: kept as they are.
+    WriteFile(file_, "[S]\nk=v\r\r\n; note\r\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"n", L"1", path_));
+    EXPECT_EQ(ReadFile(file_), "[S]\nk=v\r\r\nn=1\n; note\r\n");
+    EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_), L"v");
+}
+
 TEST_F(Profile, GbkFileIsRewrittenAsUtf8) {
     WriteFile(file_, "\xEF\xBB\xBF[S]\nk=v\n");
     ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"w", path_));
