@@ -102,6 +102,8 @@ TEST_F(Profile, BadFilesGiveTheDefault) {
         {"a folder", home_.Root() + "/data", "", win::ERROR_ACCESS_DENIED},
         {"binary", file_, std::string("\0\xFF\xFE[\0=\n\x80\x81", 9), win::ERROR_FILE_NOT_FOUND},
         {"only brackets", file_, "[[[]]]\n]=[\n=\n[", win::ERROR_FILE_NOT_FOUND},
+        {"name too long", home_.Root() + "/" + std::string(300, 'n') + ".ini", "",
+         win::ERROR_FILENAME_EXCED_RANGE},
     };
     for (const Case& c : cases) {
         if (!c.content.empty()) {
@@ -175,6 +177,8 @@ TEST_F(Profile, RefusedWritesLeaveTheFileAlone) {
         {"missing folder", L"S", L"k", L"v", W(home_.Root() + "/none/x.ini"),
          win::ERROR_PATH_NOT_FOUND},
         {"a folder", L"S", L"k", L"v", W(home_.Root() + "/data"), win::ERROR_ACCESS_DENIED},
+        {"name too long", L"S", L"k", L"v", W(home_.Root() + "/" + std::string(300, 'n')),
+         win::ERROR_FILENAME_EXCED_RANGE},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(win::WritePrivateProfileString(c.section, c.key, c.value, c.path)) << c.what;
