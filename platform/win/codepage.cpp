@@ -12,23 +12,24 @@ namespace {
 
 constexpr wchar_t kReplacementCharacter = 0xFFFD;
 constexpr char kDefaultCharacter = '?';
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 // One iconv descriptor, opened on first use and closed with its owner.
 class Iconv {
 public:
     Iconv(const char* to, const char* from) : to_(to), from_(from) {}
     ~Iconv() {
-        if (handle_ != reinterpret_cast<iconv_t>(-1)) {
+        if (handle_ != kNoConverter) {
             iconv_close(handle_);
         }
     }
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    // The descriptor in its initial shift state; (iconv_t)-1 when the
+    // The descriptor in its initial shift state; kNoConverter when the
     // character set is missing from this system.
     iconv_t Get() {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+        if (handle_ == kNoConverter) {
             handle_ = iconv_open(to_, from_);
         } else {
             iconv(handle_, nullptr, nullptr, nullptr, nullptr);
@@ -39,7 +40,7 @@ public:
 private:
     const char* to_;
     const char* from_;
-    iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
+    iconv_t handle_ = kNoConverter;
 };
 
 // Per-thread converters: iconv descriptors carry state and must not be shared.
@@ -54,8 +55,6 @@ ThreadConverters& Converters() {
     thread_local ThreadConverters converters;
     return converters;
 }
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 // One iconv call: 0 when all input was converted, else errno (E2BIG when the
 // output is full). Without a converter every character is unconvertible.

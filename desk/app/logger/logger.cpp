@@ -123,7 +123,7 @@ CLogger::CLogger(const wchar_t* name) : m_Level(1), m_ByteCount(0) {
     // Every missing level is made, so that a fresh profile gets its log too.
     m_Folder = win::GetLocalAppDataFolder() + L"/Mirel/crashdump/MRlog";
     win::CreateDirectoryTree(m_Folder);
-    m_Path = m_Folder + L"/" + name + L".log";
+    m_Path = m_Folder + L"/" + (name ? name : L"unknown") + L".log";
 }
 
 bool CLogger::OpenLocked(LockedFile* file) {
