@@ -78,43 +78,80 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
     return byte >= low && byte <= high;
 }
 
+// What a UTF-8 lead byte starts: the sequence's length (0 for a byte that
+// starts none) and the range its second byte must be in, which excludes
+// overlong forms, surrogates and values above U+10FFFF.
+struct Utf8Lead {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+Utf8Lead ReadLead(unsigned char lead) {
+    if (lead < 0x80) {
+        return {1, 0, 0};
+    }
+    if (InRange(lead, 0xC2, 0xDF)) {
+        return {2, 0x80, 0xBF};
+    }
+    if (lead == 0xE0) {
+        return {3, 0xA0, 0xBF};
+    }
+    if (InRange(lead, 0xE1, 0xEC) || InRange(lead, 0xEE, 0xEF)) {
+        return {3, 0x80, 0xBF};
+    }
+    if (lead == 0xED) {
+        return {3, 0x80, 0x9F};
+    }
+    if (lead == 0xF0) {
+        return {4, 0x90, 0xBF};
+    }
+    if (InRange(lead, 0xF1, 0xF3)) {
+        return {4, 0x80, 0xBF};
+    }
+    if (lead == 0xF4) {
+        return {4, 0x80, 0x8F};
+    }
+    return {};
+}
+
+// How many bytes of a well-formed sequence start here (0: none). After the
+// second byte only continuation bytes follow.
+std::size_t WellFormedPrefix(const unsigned char* bytes, std::size_t size, Utf8Lead lead) {
+    if (lead.length == 1) {
+        return 1;
+    }
+    if (lead.length == 0 || size < 2 || !InRange(bytes[1], lead.low, lead.high)) {
+        return 0;
+    }
+    std::size_t i = 2;
+    while (i < lead.length && i < size && InRange(bytes[i], 0x80, 0xBF)) {
+        ++i;
+    }
+    return i;
+}
+
+// The length of the leading run of well-formed UTF-8. iconv is given only
+// such runs: glibc would take some ill-formed sequences (values above
+// U+10FFFF) that Windows rejects.
+std::size_t WellFormedUtf8Run(const unsigned char* bytes, std::size_t size) {
+    std::size_t run = 0;
+    while (run < size) {
+        Utf8Lead lead = ReadLead(bytes[run]);
+        if (WellFormedPrefix(bytes + run, size - run, lead) != lead.length || lead.length == 0) {
+            break;
+        }
+        run += lead.length;
+    }
+    return run;
+}
+
 // Length of the maximal ill-formed subpart at the start of an invalid UTF-8
 // sequence: one replacement character stands for all of it (Unicode's
 // recommended practice, which current Windows follows).
 std::size_t InvalidUtf8Length(const unsigned char* bytes, std::size_t size) {
-    unsigned char lead = bytes[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (InRange(lead, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (lead == 0xE0) {
-        length = 3;
-        low = 0xA0;
-    } else if (InRange(lead, 0xE1, 0xEC) || InRange(lead, 0xEE, 0xEF)) {
-        length = 3;
-    } else if (lead == 0xED) {
-        length = 3;
-        high = 0x9F;
-    } else if (lead == 0xF0) {
-        length = 4;
-        low = 0x90;
-    } else if (InRange(lead, 0xF1, 0xF3)) {
-        length = 4;
-    } else if (lead == 0xF4) {
-        length = 4;
-        high = 0x8F;
-    } else {
-        return 1;
-    }
-    if (size < 2 || !InRange(bytes[1], low, high)) {
-        return 1;
-    }
-    std::size_t i = 2;
-    while (i < length && i < size && InRange(bytes[i], 0x80, 0xBF)) {
-        ++i;
-    }
-    return i < length ? i : 1;
+    std::size_t prefix = WellFormedPrefix(bytes, size, ReadLead(bytes[0]));
+    return prefix == 0 ? 1 : prefix;
 }
 
 // A GBK lead byte with a proper trail byte that maps to nothing stands for
@@ -206,16 +243,30 @@ std::wstring MultiByteToWide(CodePage page, std::string_view text, bool* lossy) 
     std::size_t inLeft = text.size();
     wchar_t buffer[1024];
     while (inLeft > 0) {
-        char* outPtr = reinterpret_cast<char*>(buffer);
-        std::size_t outLeft = sizeof(buffer);
-        int error = Convert(handle, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer));
-        if (error == 0 || error == E2BIG) {
-            continue;
-        }
-        // EILSEQ or EINVAL (a sequence cut off by the end): one replacement
-        // character for the bad bytes, then go on after them.
+        // The bytes iconv may take in one go: all of them for GBK, the next
+        // well-formed run for UTF-8.
         auto* bytes = reinterpret_cast<const unsigned char*>(in);
+        std::size_t run = page == CodePage::Utf8 ? WellFormedUtf8Run(bytes, inLeft) : inLeft;
+        std::size_t runLeft = run;
+        int error = 0;
+        while (runLeft > 0) {
+            char* outPtr = reinterpret_cast<char*>(buffer);
+            std::size_t outLeft = sizeof(buffer);
+            error = Convert(handle, &in, &runLeft, &outPtr, &outLeft);
+            out.append(buffer,
+                       static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer));
+            if (error != 0 && error != E2BIG) {
+                break;
+            }
+        }
+        inLeft -= run - runLeft;
+        if (inLeft == 0) {
+            break;
+        }
+        // A bad sequence (EILSEQ, EINVAL for one cut off by the end, or the
+        // end of a well-formed run): one replacement character for its
+        // bytes, then go on after them.
+        bytes = reinterpret_cast<const unsigned char*>(in);
         std::size_t skip = page == CodePage::Utf8 ? InvalidUtf8Length(bytes, inLeft)
                                                   : InvalidAnsiLength(bytes, inLeft);
         out += kReplacementCharacter;
