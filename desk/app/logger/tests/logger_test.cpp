@@ -178,20 +178,20 @@ TEST_F(Logger, LongMessageIsCutAt511) {
 }
 
 // Writers in threads and processes; each message names its writer and number.
-void WriteMany(const std::wstring& writer, int count, int padding) {
-    CLogger* logger = GetLogger(L"Shared");
+void WriteMany(const wchar_t* name, const std::wstring& writer, int count, int padding) {
+    CLogger* logger = GetLogger(name);
     std::wstring pad(static_cast<std::size_t>(padding), L'.');
     for (int i = 0; i < count; ++i) {
         LogInfo(logger, L"%ls %d %ls", writer.c_str(), i, pad.c_str());
     }
 }
 
-std::vector<pid_t> StartProcesses(int processes, int count, int padding) {
+std::vector<pid_t> StartProcesses(const wchar_t* name, int processes, int count, int padding) {
     std::vector<pid_t> children;
     for (int p = 0; p < processes; ++p) {
         pid_t child = fork();
         if (child == 0) {
-            WriteMany(L"process" + std::to_wstring(p), count, padding);
+            WriteMany(name, L"process" + std::to_wstring(p), count, padding);
             _exit(0);
         }
         children.push_back(child);
@@ -199,10 +199,10 @@ std::vector<pid_t> StartProcesses(int processes, int count, int padding) {
     return children;
 }
 
-void RunThreads(int threads, int count, int padding) {
+void RunThreads(const wchar_t* name, int threads, int count, int padding) {
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {
-        running.emplace_back(WriteMany, L"thread" + std::to_wstring(t), count, padding);
+        running.emplace_back(WriteMany, name, L"thread" + std::to_wstring(t), count, padding);
     }
     for (std::thread& thread : running) {
         thread.join();
@@ -237,8 +237,8 @@ void ExpectEveryLineOnce(const std::vector<std::wstring>& lines, int writers, in
 
 TEST_F(Logger, ThreadsAndProcessesLoseNoLine) {
     constexpr int kCount = 1500;
-    std::vector<pid_t> children = StartProcesses(2, kCount, 10);
-    RunThreads(4, kCount, 10);
+    std::vector<pid_t> children = StartProcesses(L"Shared", 2, kCount, 10);
+    RunThreads(L"Shared", 4, kCount, 10);
     WaitFor(children);
     ExpectEveryLineOnce(Lines(LogFile("Shared")), 6, kCount, 10);
     EXPECT_FALSE(PathExists(LogFolder() + "/Shared.0.log"));
@@ -248,12 +248,12 @@ TEST_F(Logger, WritersAgreeOnOneRotation) {
     // About 2.7 MB of lines: exactly one rotation, whoever does it.
     constexpr int kCount = 1000;
     constexpr int kPadding = 200;
-    std::vector<pid_t> children = StartProcesses(3, kCount, kPadding);
-    RunThreads(3, kCount, kPadding);
+    std::vector<pid_t> children = StartProcesses(L"Rotating", 3, kCount, kPadding);
+    RunThreads(L"Rotating", 3, kCount, kPadding);
     WaitFor(children);
-    std::vector<std::wstring> lines = Lines(LogFolder() + "/Shared.0.log");
-    EXPECT_GT(ReadFile(LogFolder() + "/Shared.0.log").size(), 2097152u);
-    std::vector<std::wstring> current = Lines(LogFile("Shared"));
+    std::vector<std::wstring> lines = Lines(LogFolder() + "/Rotating.0.log");
+    EXPECT_GT(ReadFile(LogFolder() + "/Rotating.0.log").size(), 2097152u);
+    std::vector<std::wstring> current = Lines(LogFile("Rotating"));
     lines.insert(lines.end(), current.begin(), current.end());
     ExpectEveryLineOnce(lines, 6, kCount, kPadding);
 }
