@@ -66,8 +66,9 @@ TEST_F(ControlTest, KillAndCancelBeforeReceivingThenStartTaskResumes) {
     const std::string data = MakeBytes(3000, 21);
     Serve("a.bin", data);
     Serve("b.bin", data);
+    Serve("c.bin", data);
     WriteFile(TempPath("a.bin"), data.substr(0, 300));
-    ASSERT_TRUE(SetRule(R"({"path": "/*", "file": "a.bin", "delay": 1.0, "times": 2})"));
+    ASSERT_TRUE(SetRule(R"({"path": "/*", "file": "a.bin", "delay": 1.0, "times": 3})"));
 
     // Stopped while its probe waits for the slow server, and never started again.
     auto b = Start(210, "b.bin");
@@ -78,6 +79,14 @@ TEST_F(ControlTest, KillAndCancelBeforeReceivingThenStartTaskResumes) {
     EXPECT_TRUE(ReportLog::Get().For(210).empty());
     EXPECT_EQ(ReadFile(TempPath("b.bin")), "");
     EXPECT_FALSE(PathExists(FinalPath("b.bin")));
+
+    // Paused while still setting up: the pause holds, though it reached no
+    // receive thread.
+    auto c = Start(212, "c.bin");
+    EXPECT_FALSE(c->PauseTask());
+    c.reset();
+    EXPECT_TRUE(ReportLog::Get().For(212).empty());
+    EXPECT_FALSE(PathExists(FinalPath("c.bin")));
 
     // Stopped the same way, then started again: it resumes from the 300 bytes.
     auto a = Start(211, "a.bin");
@@ -113,6 +122,22 @@ TEST_F(ControlTest, CreatedWithoutStartWaitsForStartTask) {
     EXPECT_EQ(ReadFile(FinalPath("later.bin")), data);
     EXPECT_EQ(Requests().size(), 2u);  // one run only
     EXPECT_EQ(ReportLog::Get().For(220).size(), 1u);
+}
+
+TEST_F(ControlTest, StartTaskWhileReceivingIsIgnored) {
+    const std::string data = MakeBytes(6000, 24);
+    Serve("once.bin", data);
+    ASSERT_TRUE(SetRule(
+        R"({"path": "/once.bin", "file": "once.bin", "stall_after": 3000, "stall_seconds": 1, "times": 2})"));
+    auto task = Start(225, "once.bin");
+    ASSERT_TRUE(WaitForReceiving(*task));
+    task->StartTask();
+    ASSERT_TRUE(ReportLog::Get().WaitForEnds(225, 1));
+    EXPECT_TRUE(task->getTaskStatus());  // still the first run's
+    task.reset();
+    EXPECT_EQ(FailureCount(225), 0u);
+    EXPECT_EQ(ReadFile(FinalPath("once.bin")), data);
+    EXPECT_EQ(Requests().size(), 2u);
 }
 
 TEST_F(ControlTest, DestroyingATaskStopsItsRunSilently) {

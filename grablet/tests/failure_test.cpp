@@ -50,6 +50,12 @@ TEST_F(FailureTest, SetUpFailuresReportOnlyTheFailureAndKeepTheFiles) {
          {R"({"path": "/f.bin", "status": 206, "file": "f.bin", "headers": {"Content-Range": "bytes 0-999/1000"}})",
           probe_ok},
          300},
+        {"ranged length not what is missing",
+         {R"({"path": "/f.bin", "file": "f.bin", "content_length": 500})", probe_ok},
+         300},
+        {"probe header over 64 KiB",
+         {R"({"path": "/f.bin", "file": "f.bin", "header_padding": 70000})"},
+         0},
         {"temporary file already whole", {}, 1000},
     };
     const std::string data = MakeBytes(1000, 7);
