@@ -136,11 +136,13 @@ void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
             return;
         }
         grablet::ResponseHeader header;
-        total_size_ = static_cast<uint32_t>(
-            grablet::SendGetRequest(probe, 0, run.url, run.host, run.base_url, &header));
-    }
-    if (run.control->Stopped()) {
-        return;
+        const int32_t probed =
+            grablet::SendGetRequest(probe, 0, run.url, run.host, run.base_url, &header);
+        // A probe cut short by a stop found out nothing.
+        if (run.control->Stopped()) {
+            return;
+        }
+        total_size_ = static_cast<uint32_t>(probed);
     }
     const std::string extension = "." + grablet::GetFileExtension(run.local_path);
     if (DownLoadRange(run, extension) == Outcome::kFailed) {

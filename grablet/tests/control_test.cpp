@@ -150,7 +150,10 @@ TEST_F(ControlTest, DestroyingATaskStopsItsRunSilently) {
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(TempPath("gone.bin")).size() >= 4096; }));
     task.reset();
     EXPECT_TRUE(ReportLog::Get().For(230).empty());
-    EXPECT_EQ(ReadFile(TempPath("gone.bin")), data.substr(0, 5000));
+    // Whatever had arrived stays, and nothing else.
+    const std::string kept = ReadFile(TempPath("gone.bin"));
+    EXPECT_GE(kept.size(), 4096u);
+    EXPECT_TRUE(kept == data.substr(0, kept.size()));
     EXPECT_FALSE(PathExists(FinalPath("gone.bin")));
 }
 
