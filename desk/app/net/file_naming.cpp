@@ -1,12 +1,11 @@
 #include "desk/app/net/file_naming.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <iterator>
 #include <regex>
 
-#include "desk/app/net/text_interim.h"
+#include "platform/win/files.h"
 
 namespace mirel {
 
@@ -45,7 +44,7 @@ std::wstring FirstFreeName(std::wstring& path, const std::wstring& extension) {
 
 bool FindFileExists(const std::wstring& path) {
     struct stat info;
-    return !path.empty() && lstat(interim::WideToUtf8(path).c_str(), &info) == 0;
+    return !path.empty() && lstat(win::ToSystemPath(path).c_str(), &info) == 0;
 }
 
 std::wstring MakeUniqueMrFileName(std::wstring& path) {
@@ -66,32 +65,6 @@ std::wstring PrepareDownloadFileName(std::wstring& path) {
         }
     }
     return path;
-}
-
-std::string WideToAnsiChs(const std::wstring& text) {
-    iconv_t converter = iconv_open("GBK", "WCHAR_T");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return {};
-    }
-    std::string out;
-    for (wchar_t c : text) {
-        if (c == 0) {
-            break;
-        }
-        char* in = reinterpret_cast<char*>(&c);
-        size_t in_left = sizeof c;
-        char buffer[8];
-        char* next = buffer;
-        size_t out_left = sizeof buffer;
-        if (iconv(converter, &in, &in_left, &next, &out_left) == static_cast<size_t>(-1)) {
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            out += '?';
-            continue;
-        }
-        out.append(buffer, static_cast<size_t>(next - buffer));
-    }
-    iconv_close(converter);
-    return out;
 }
 
 bool RegexMatch(const std::wstring& text, const std::wstring& pattern) {

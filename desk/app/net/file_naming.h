@@ -17,9 +17,6 @@ std::wstring MakeUniqueMrFileName(std::wstring& path);
 // other path is returned unchanged without a test.
 std::wstring PrepareDownloadFileName(std::wstring& path);
 
-// The text in the GBK code page; characters GBK has no place for become "?".
-std::string WideToAnsiChs(const std::wstring& text);
-
 // True when the whole text matches the ECMAScript pattern; an invalid
 // pattern matches nothing.
 bool RegexMatch(const std::wstring& text, const std::wstring& pattern);

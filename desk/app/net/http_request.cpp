@@ -4,7 +4,8 @@
 
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/net/partial_file.h"
-#include "desk/app/net/text_interim.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "platform/win/files.h"
 
 namespace mirel {
 
@@ -90,7 +91,7 @@ CURLcode HttpsGet(const std::string& url, std::string& reply) {
 }
 
 int HttpDownloadFile(const std::wstring& url, const std::wstring& path) {
-    return DownloadUrlToFile(interim::WideToUtf8(url), interim::WideToUtf8(path), 20, 20);
+    return DownloadUrlToFile(WideToUtf8(url), win::ToSystemPath(path), 20, 20);
 }
 
 int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,

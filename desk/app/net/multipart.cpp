@@ -10,7 +10,8 @@
 
 #include "desk/app/crypto/base64.h"
 #include "desk/app/net/curl_handle.h"
-#include "desk/app/net/text_interim.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "platform/win/files.h"
 
 namespace mirel {
 
@@ -144,7 +145,7 @@ int CHttpHelper::WriteMultipartBody(const HttpFormField* fields, int count,
 int CHttpHelper::PostMultipart(const std::wstring& url, const HttpFormField* fields, int count,
                                std::string& reply) {
     reply.clear();
-    std::string address = interim::WideToUtf8(url);
+    std::string address = WideToUtf8(url);
     std::string target = address.substr(0, address.find_first_of("?#"));
     std::string body;
     if (WriteMultipartBody(fields, count, body) != 0) {
@@ -209,7 +210,7 @@ void CMultipartForm::AddField(const std::string& name, const std::string& value)
 
 bool CMultipartForm::AddFile(const std::string& name, const std::wstring& path,
                              const std::string& contentType) {
-    std::string local = interim::WideToUtf8(path);
+    std::string local = win::ToSystemPath(path);
     std::string bytes;
     if (!ReadWholeFile(local, bytes)) {
         return false;

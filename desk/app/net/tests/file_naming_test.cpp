@@ -76,14 +76,6 @@ TEST_F(FileNaming, OnlyTheLastComponentCarriesTheExtension) {
     EXPECT_EQ(mirel::PrepareDownloadFileName(path), In("many(101).doc"));
 }
 
-TEST(WideToAnsiChs, ConvertsToGbkAndMarksWhatItCannotHold) {
-    EXPECT_EQ(mirel::WideToAnsiChs(L"语文a"),
-              "\xD3\xEF\xCE\xC4"
-              "a");
-    EXPECT_EQ(mirel::WideToAnsiChs(L"x\U0001F600y"), "x?y");
-    EXPECT_EQ(mirel::WideToAnsiChs(L""), "");
-}
-
 TEST(RegexMatch, MatchesTheWholeText) {
     EXPECT_TRUE(mirel::RegexMatch(L"12345", L"[0-9]+"));
     EXPECT_FALSE(mirel::RegexMatch(L"12345a", L"[0-9]+"));
