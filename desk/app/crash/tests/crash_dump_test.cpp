@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -29,9 +30,11 @@ void NoCoreFile() {
     setrlimit(RLIMIT_CORE, &none);
 }
 
+// A real access fault: a write to a page that allows no access (a null
+// pointer would be caught by the undefined-behaviour checker first).
 [[gnu::noinline]] void CrashNow() {
-    volatile int* nowhere = nullptr;
-    *nowhere = 7;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 42;
 }
 
 // The crash of a program laid out as installed: the version file in its

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/test_home.h"
@@ -18,9 +20,18 @@ using mirel::test::ReadFile;
 using mirel::test::TestHome;
 using mirel::test::WriteFile;
 
+// A real access fault: a write to a page that allows no access (a null
+// pointer would be caught by the undefined-behaviour checker first).
+void* NoAccessPage() {
+    return mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+
+[[gnu::noinline]] void CrashAt(void* page) {
+    *static_cast<volatile int*>(page) = 42;
+}
+
 [[gnu::noinline]] void CrashNow() {
-    volatile int* nowhere = nullptr;
-    *nowhere = 42;
+    CrashAt(NoAccessPage());
 }
 
 void NoCoreFile() {
@@ -70,13 +81,14 @@ protected:
 
 TEST_F(FatalSignal, WritesTheDumpStartsTheReporterAndDiesOfTheSignal) {
     auto before = std::time(nullptr);
+    void* page = NoAccessPage();
     EXPECT_EXIT(
         {
             NoCoreFile();
             if (!win::InstallFatalSignalHandler(config_)) {
                 _exit(3);
             }
-            CrashNow();
+            CrashAt(page);
         },
         testing::KilledBySignal(SIGSEGV), "");
     auto dumps = Dumps(home_.Root());
@@ -92,7 +104,9 @@ TEST_F(FatalSignal, WritesTheDumpStartsTheReporterAndDiesOfTheSignal) {
     std::string dump = ReadFile(dumps[0]);
     EXPECT_EQ(dump.rfind(std::string(win::kCrashDumpMagic) + "\n", 0), 0u);
     EXPECT_NE(dump.find("signal: 11 SIGSEGV\n"), std::string::npos);
-    EXPECT_NE(dump.find("fault address: 0x0\n"), std::string::npos);
+    std::ostringstream address;
+    address << "fault address: " << page << "\n";
+    EXPECT_NE(dump.find(address.str()), std::string::npos) << address.str();
     EXPECT_NE(dump.find("version: v1.0.0.9\n"), std::string::npos);
     EXPECT_NE(dump.find("backtrace:\n  #0 0x"), std::string::npos);
     EXPECT_NE(dump.find("win_crash_test\n"), std::string::npos) << "the test binary's module";
