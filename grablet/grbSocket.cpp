@@ -1,5 +1,7 @@
 #include "grablet/grbSocket.h"
 
+#include "platform/win/settings.h"
+
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -40,12 +42,12 @@ bool AwaitInterruptedConnect(int fd) {
 }  // namespace
 
 int NetworkTimeoutSeconds() {
-    const char* text = std::getenv("MIREL_GRABLET_TIMEOUT");
-    if (!text || !*text) {
+    const std::string text = mirel::GetSetting("grablet_timeout", "");
+    if (text.empty()) {
         return kDefaultTimeoutSeconds;
     }
     char* end = nullptr;
-    long seconds = std::strtol(text, &end, 10);
+    long seconds = std::strtol(text.c_str(), &end, 10);
     if (*end != '\0' || seconds < 1 || seconds > 3600) {
         return kDefaultTimeoutSeconds;
     }
