@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "desk/app/net/tests/captured.h"
-#include "desk/app/net/tests/tls_service.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -150,13 +149,16 @@ class Https : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mirel::test::MakeTestCertificate(home_.Tmp())) << "openssl req failed";
-        service_ = std::make_unique<mirel::test::TlsTestService>(home_.Tmp());
+        mirel::test::TestService::Options options;
+        options.tls_cert = home_.Tmp() + "/cert.pem";
+        options.tls_key = home_.Tmp() + "/key.pem";
+        service_ = std::make_unique<mirel::test::TestService>(options);
         ASSERT_TRUE(service_->Running());
     }
     void TearDown() override { unsetenv("MIREL_CA_FILE"); }
 
     TestHome home_;
-    std::unique_ptr<mirel::test::TlsTestService> service_;
+    std::unique_ptr<mirel::test::TestService> service_;
 };
 
 // The certificate and the host name are checked: against the system's CA
