@@ -4,6 +4,7 @@
 One program, started by a test (or by hand) on a loopback address:
 
     tests/service/mirel_service.py [--host 127.0.0.1] [--port 0] [--root DIR]
+                                   [--tls-cert CERT.pem --tls-key KEY.pem]
 
 It prints one line "READY http://HOST:PORT" on standard output once it listens,
 then serves until killed (or until standard input closes, with --stdin-exit).
@@ -28,6 +29,7 @@ import json
 import os
 import pkgutil
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -46,8 +48,10 @@ class Rule:
     close_after (bytes of the body to send before closing the connection),
     ignore_range (true: answer 200 with the whole body), content_length
     (the value to declare instead of the real one), header_padding (bytes of
-    an extra header line, for over-long headers), times (how many requests
-    the rule serves before it expires; default unlimited).
+    an extra header line, for over-long headers), stall_after (bytes of the
+    body to send before falling silent for stall_seconds, default 3600, and
+    then sending the rest), times (how many requests the rule serves before
+    it expires; default unlimited).
     """
 
     def __init__(self, spec):
@@ -122,6 +126,16 @@ class Handler(BaseHTTPRequestHandler):
         if os.environ.get("MIREL_SERVICE_VERBOSE"):
             sys.stderr.write("service: " + fmt % args + "\n")
 
+    def setup(self):
+        # The TLS handshake runs here, on the request's own thread, so a
+        # client that never finishes it cannot hold up the accept loop.
+        context = getattr(self.server, "tls_context", None)
+        if context is not None:
+            self.request.settimeout(30)
+            self.request = context.wrap_socket(self.request, server_side=True)
+            self.request.settimeout(None)
+        super().setup()
+
     @property
     def state(self):
         return self.server.state
@@ -156,7 +170,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def dispatch(self, method):
         body = self.read_body()
-        path = self.path.split("?", 1)[0]
+        path = target_path(self.path)
         if path.startswith("/__control/"):
             return self.control(method, path, body)
         self.body = body
@@ -244,6 +258,23 @@ class Handler(BaseHTTPRequestHandler):
         declared = spec.get("content_length")
         if declared is not None:
             headers["Content-Length"] = str(declared)
+        stall_after = spec.get("stall_after")
+        if stall_after is not None:
+            self.send_response(status)
+            for name, value in headers.items():
+                self.send_header(name, value)
+            if "Content-Length" not in headers:
+                self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            if method != "HEAD":
+                try:
+                    self.wfile.write(payload[:int(stall_after)])
+                    self.wfile.flush()
+                    time.sleep(float(spec.get("stall_seconds", 3600)))
+                    self.wfile.write(payload[int(stall_after):])
+                except OSError:
+                    self.close_connection = True  # the client gave up meanwhile
+            return
         close_after = spec.get("close_after")
         if close_after is not None:
             self.send_response(status)
@@ -267,20 +298,40 @@ class Handler(BaseHTTPRequestHandler):
         full = os.path.join(self.state.root, relative)
         if relative.startswith("..") or not os.path.isfile(full):
             return self.send_bytes(404, {"Content-Type": "text/plain"}, b"not found", method)
-        with open(full, "rb") as f:
-            payload = f.read()
-        headers = {"Content-Type": guess_type(full)}
-        ranged = parse_range(self.headers.get("Range"), len(payload))
+        # Files are streamed from disk, so large downloads cost no memory.
+        size = os.path.getsize(full)
+        headers = {"Content-Type": guess_type(full), "Accept-Ranges": "bytes"}
+        start, end = 0, size - 1
         status = 200
+        ranged = parse_range(self.headers.get("Range"), size)
         if ranged:
             start, end = ranged
-            if start >= len(payload):
-                return self.send_bytes(416, {"Content-Range": "bytes */%d" % len(payload)}, b"", method)
-            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(payload))
-            payload = payload[start:end + 1]
+            if start >= size:
+                return self.send_bytes(416, {"Content-Range": "bytes */%d" % size}, b"", method)
+            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, size)
             status = 206
-        headers["Accept-Ranges"] = "bytes"
-        return self.send_bytes(status, headers, payload, method)
+        self.send_response(status)
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(end + 1 - start))
+        self.end_headers()
+        if method == "HEAD" or end < start:
+            return
+        with open(full, "rb") as f:
+            try:
+                self.connection.sendfile(f, start, end + 1 - start)
+            except OSError:
+                self.close_connection = True  # the client went away
+
+
+def target_path(target):
+    """The path of a request target, also of the absolute form ("http://host/p")."""
+    path = target.split("?", 1)[0]
+    for scheme in ("http://", "https://"):
+        if path.startswith(scheme):
+            slash = path.find("/", len(scheme))
+            return path[slash:] if slash >= 0 else "/"
+    return path
 
 
 def guess_type(path):
@@ -294,20 +345,35 @@ class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A client that hangs up early (a probe, a stopped download) or
+        # refuses the test certificate is no fault of the service.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError, ssl.SSLError)):
+            return
+        super().handle_error(request, client_address)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--root", default=os.path.join(HERE, "fixtures"))
+    parser.add_argument("--tls-cert", help="serve HTTPS with this PEM certificate")
+    parser.add_argument("--tls-key", help="the certificate's PEM private key")
     parser.add_argument("--stdin-exit", action="store_true",
                         help="stop when standard input closes (the starting test died)")
     args = parser.parse_args()
 
     server = Server((args.host, args.port), Handler)
     server.state = State(args.root)
+    server.tls_context = None
+    scheme = "http"
+    if args.tls_cert:
+        server.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        server.tls_context.load_cert_chain(args.tls_cert, args.tls_key)
+        scheme = "https"
     host, port = server.server_address[:2]
-    print("READY http://%s:%d" % (host, port), flush=True)
+    print("READY %s://%s:%d" % (scheme, host, port), flush=True)
     if args.stdin_exit:
         def watch():
             sys.stdin.read()
