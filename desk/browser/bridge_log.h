@@ -1,19 +1,13 @@
 #pragma once
 
-// Logging of the page bridge. Both sides of the bridge use it: in the
-// program the sink is the program's log (SetBridgeLogSink); in a web process,
-// which has no log file of its own, lines go to standard error.
-
-#include <string>
+// Logging of the page bridge. In the program lines go to the "MirelDesk"
+// log and traces to the debugger output; a web process has no log of its
+// own, so there both go to standard error (traces only with the debug
+// setting on). Each side links its own implementation.
 
 enum class BridgeLogLevel { kInfo, kWarn, kError };
 
-typedef void (*BridgeLogSink)(BridgeLogLevel level, const std::string& text);
-
-// Replaces where log lines go (none: standard error).
-void SetBridgeLogSink(BridgeLogSink sink);
-
 void BridgeLog(BridgeLogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// A debug trace: standard error, only when the debug setting is on.
+// A debug trace (the debugger output).
 void BridgeTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -392,7 +392,9 @@ TEST_F(BridgeTest, JsInvoke2CallsInTheChosenFrameWithEveryValueAsAStringLiteral)
 }
 
 TEST_F(BridgeTest, PagesOfAnotherOriginCannotUseTheBridge) {
-    mirel::test::TestService foreign({mirel::test::UniqueLoopbackAddress(), 0, ""});
+    mirel::test::TestService::Options elsewhere;
+    elsewhere.host = mirel::test::UniqueLoopbackAddress();
+    mirel::test::TestService foreign(elsewhere);
     ASSERT_TRUE(foreign.Running());
     ASSERT_NE(foreign.BaseUrl(), service_.BaseUrl());
     CefRefPtr<CefBrowser> browser =

@@ -1,16 +1,17 @@
-#include "desk/browser/bridge_log.h"
+// The bridge's log in a web process: standard error, which the engine passes
+// on from its web processes to the program's.
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "desk/browser/bridge_log.h"
 
 namespace {
-
-std::atomic<BridgeLogSink> g_sink{nullptr};
 
 std::string Format(const char* format, va_list args) {
     char text[1024];
@@ -30,9 +31,9 @@ const char* LevelName(BridgeLogLevel level) {
     return "";
 }
 
+// The web process inherits the program's environment and so its debug
+// setting (MIREL_DEBUG).
 bool DebugOn() {
-    // The web process reads the same setting as the program: it inherits
-    // the program's environment.
     static const bool on = [] {
         const char* value = std::getenv("MIREL_DEBUG");
         return value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0 ||
@@ -43,20 +44,12 @@ bool DebugOn() {
 
 }  // namespace
 
-void SetBridgeLogSink(BridgeLogSink sink) {
-    g_sink = sink;
-}
-
 void BridgeLog(BridgeLogLevel level, const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = Format(format, args);
     va_end(args);
-    if (BridgeLogSink sink = g_sink.load()) {
-        sink(level, text);
-        return;
-    }
-    std::fprintf(stderr, "[bridge %d] [%s] - %s\n", static_cast<int>(getpid()), LevelName(level),
+    std::fprintf(stderr, "[render %d] [%s] - %s\n", static_cast<int>(getpid()), LevelName(level),
                  text.c_str());
 }
 
@@ -68,5 +61,5 @@ void BridgeTrace(const char* format, ...) {
     va_start(args, format);
     std::string text = Format(format, args);
     va_end(args);
-    std::fprintf(stderr, "[bridge %d] %s\n", static_cast<int>(getpid()), text.c_str());
+    std::fprintf(stderr, "[render %d] %s\n", static_cast<int>(getpid()), text.c_str());
 }

@@ -1,0 +1,48 @@
+// The bridge's log in the program: the "MirelDesk" log file and the
+// debugger output.
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "desk/app/logger/logger.h"
+#include "desk/browser/bridge_log.h"
+#include "platform/cef/cef_string.h"
+#include "platform/win/debug.h"
+
+namespace {
+
+std::wstring Format(const char* format, va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    return CefString(text).ToWString();
+}
+
+}  // namespace
+
+void BridgeLog(BridgeLogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::wstring text = Format(format, args);
+    va_end(args);
+    CLogger* logger = GetLogger(L"MirelDesk");
+    switch (level) {
+        case BridgeLogLevel::kInfo:
+            LogInfo(logger, L"%ls", text.c_str());
+            break;
+        case BridgeLogLevel::kWarn:
+            LogWarn(logger, L"%ls", text.c_str());
+            break;
+        case BridgeLogLevel::kError:
+            LogError(logger, L"%ls", text.c_str());
+            break;
+    }
+}
+
+void BridgeTrace(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::wstring text = Format(format, args);
+    va_end(args);
+    win::OutputDebugString(text + L"\n");
+}
