@@ -69,17 +69,21 @@ void RenderFrame::ReleaseContext() {
         return;
     }
     CefRefPtr<V8ContextImpl> old = context_;
-    context_ = nullptr;
+    // The handler still sees the frame as it was, name included.
     if (CefRefPtr<CefRenderProcessHandler> handler = Handler(); handler && browser_) {
         ScopedEnter enter(old.get());
         handler->OnContextReleased(browser_.get(), this, old.get());
     }
+    context_ = nullptr;
     old->Invalidate();
 }
 
 void RenderFrame::SetContext(CefRefPtr<V8ContextImpl> context) {
     ReleaseContext();
     context_ = context;
+    // The frame's name is its window's name when the document starts, as
+    // its parent named it; a detached window forgets it.
+    name_ = ReadName();
 }
 
 void RenderFrame::Gone() {
@@ -163,16 +167,20 @@ bool RenderFrame::IsFocused() {
 }
 
 CefString RenderFrame::GetName() {
+    return name_;
+}
+
+std::string RenderFrame::ReadName() const {
     if (!context_ || !context_->IsValid()) {
-        return CefString();
+        return {};
     }
     JSCContext* jsc = context_->jsc();
     JSCValue* name = jsc_context_get_value(jsc, "name");
     jsc_context_clear_exception(jsc);
-    CefString text;
+    std::string text;
     if (name && jsc_value_is_string(name)) {
         gchar* value = jsc_value_to_string(name);
-        text = CefString(value ? value : "");
+        text = value ? value : "";
         g_free(value);
     }
     if (name) {

@@ -54,6 +54,7 @@ public:
 
 private:
     static void OnFinalized(gpointer self, GObject* where_the_object_was);
+    std::string ReadName() const;
     void ReleaseContext();
     void Command(const char* command);
 
@@ -61,6 +62,7 @@ private:
     WebKitFrame* frame_;
     const int64_t id_;
     const bool is_main_;
+    std::string name_;
     CefRefPtr<V8ContextImpl> context_;
     IMPLEMENT_REFCOUNTING(RenderFrame);
 };
