@@ -258,7 +258,10 @@ TEST_F(BridgeTest, MessageCallbacksAreKeptPerNameAndBrowser) {
         "app.setMessageCallback('gone', function () { report('gone-called'); });"
         "report('removed-once', [app.removeMessageCallback('gone'),"
         "                        app.removeMessageCallback('gone')]);"
-        "app.setMessageCallback('who', function () { report('who-answer', ['opener']); });");
+        "app.setMessageCallback('who', function () { report('who-answer', ['opener']); });"
+        "app.setMessageCallback('JsContextClear', function () { report('clear-reached'); });"
+        "app.setMessageCallback('JsInvoke', function (name, args) {"
+        "  report('invoke-reached', [args[0][0]]); });");
     EXPECT_EQ(Describe(client_->MessagesNamed("removed-none")[0].arguments), "[b:false]");
     EXPECT_EQ(Describe(client_->MessagesNamed("removed-once")[0].arguments), "[b:true, b:false]");
 
@@ -280,6 +283,10 @@ TEST_F(BridgeTest, MessageCallbacksAreKeptPerNameAndBrowser) {
     for (const char* name : {"twice", "gone", "who"}) {
         opener->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create(name));
     }
+    // A message a render delegate takes never reaches a page callback; one
+    // it looks at and leaves (JsInvoke) does.
+    opener->SendProcessMessage(PID_RENDERER, Message("JsContextClear", {IntList(0)}));
+    SendJsInvoke(opener, "nobody", 0);
     popup->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create("who"));
     ASSERT_TRUE(client_->WaitForMessage("who-answer", 2));
     Barrier(opener);
@@ -292,6 +299,21 @@ TEST_F(BridgeTest, MessageCallbacksAreKeptPerNameAndBrowser) {
     EXPECT_EQ(answers[0].arguments->GetString(0).ToString(), "opener");
     EXPECT_EQ(answers[1].browser_id, popup->GetIdentifier());
     EXPECT_EQ(answers[1].arguments->GetString(0).ToString(), "popup");
+    EXPECT_EQ(client_->CountOf("clear-reached"), 0u);
+    ASSERT_EQ(client_->CountOf("invoke-reached"), 1u);
+    EXPECT_EQ(Describe(client_->MessagesNamed("invoke-reached")[0].arguments), "[s:nobody]");
+
+    // The opener's new document drops the opener's callbacks only.
+    size_t ready_again = client_->CountOf("page-ready");
+    opener->Reload();
+    ASSERT_TRUE(client_->WaitForMessage("page-ready", ready_again + 1));
+    opener->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create("who"));
+    popup->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create("who"));
+    ASSERT_TRUE(client_->WaitForMessage("who-answer", 3));
+    Barrier(opener);
+    answers = client_->MessagesNamed("who-answer");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2].arguments->GetString(0).ToString(), "popup");
 }
 
 TEST_F(BridgeTest, CallbacksAndRegisteredFunctionsOfAReplacedPageAreNotCalled) {

@@ -227,7 +227,13 @@ bool BrowserImpl::HasDocument() {
     return main_frame_->GetIdentifier() != 0;
 }
 
+CefRefPtr<CefClient> BrowserImpl::GetClient() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return client_;
+}
+
 CefRefPtr<FrameImpl> BrowserImpl::SubFrame(int64_t id) const {
+    std::lock_guard<std::mutex> lock(lock_);
     auto it = sub_frames_.find(id);
     return it == sub_frames_.end() ? nullptr : it->second;
 }
@@ -240,6 +246,7 @@ CefRefPtr<CefFrame> BrowserImpl::GetFrame(int64_t identifier) {
 }
 
 CefRefPtr<CefFrame> BrowserImpl::GetFrame(const CefString& name) {
+    std::lock_guard<std::mutex> lock(lock_);
     for (auto& [id, frame] : sub_frames_) {
         if (frame->GetName() == name) {
             return frame.get();
@@ -257,6 +264,7 @@ size_t BrowserImpl::GetFrameCount() {
 
 void BrowserImpl::GetFrameIdentifiers(std::vector<int64_t>& identifiers) {
     identifiers.push_back(main_frame_->GetIdentifier());
+    std::lock_guard<std::mutex> lock(lock_);
     for (auto& entry : sub_frames_) {
         identifiers.push_back(entry.first);
     }
@@ -264,6 +272,7 @@ void BrowserImpl::GetFrameIdentifiers(std::vector<int64_t>& identifiers) {
 
 void BrowserImpl::GetFrameNames(std::vector<CefString>& names) {
     names.push_back(main_frame_->GetName());
+    std::lock_guard<std::mutex> lock(lock_);
     for (auto& entry : sub_frames_) {
         names.push_back(entry.second->GetName());
     }
@@ -354,7 +363,11 @@ void BrowserImpl::Destroy() {
     FramesGone();
     main_frame_->Invalidate();
     // A closed browser lets go of its client, which often holds the browser.
-    client_ = nullptr;
+    CefRefPtr<CefClient> client;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        client.swap(client_);
+    }
     if (Runtime* runtime = GetRuntime()) {
         runtime->browsers.erase(id_);
     }
@@ -420,10 +433,14 @@ void BrowserImpl::Print() {
 // --- layer --------------------------------------------------------------------
 
 void BrowserImpl::FramesGone() {
-    for (auto& [id, frame] : sub_frames_) {
+    std::map<int64_t, CefRefPtr<FrameImpl>> gone;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        gone.swap(sub_frames_);
+    }
+    for (auto& [id, frame] : gone) {
         frame->Invalidate();
     }
-    sub_frames_.clear();
 }
 
 void BrowserImpl::LoadAlternate(const std::string& html, const std::string& url) {
@@ -456,6 +473,7 @@ void BrowserImpl::OnFrameCommitted(GVariant* parameters) {
     CefRefPtr<FrameImpl> frame = SubFrame(id);
     if (!frame) {
         frame = new FrameImpl(this, id, false);
+        std::lock_guard<std::mutex> lock(lock_);
         sub_frames_[id] = frame;
     }
     frame->Update(id, name_text, url_text);
@@ -470,11 +488,17 @@ void BrowserImpl::OnFrameGone(GVariant* parameters) {
     }
     gint64 id = 0;
     g_variant_get(parameters, "(x)", &id);
-    auto it = sub_frames_.find(id);
-    if (it != sub_frames_.end()) {
-        it->second->Invalidate();
+    CefRefPtr<FrameImpl> gone;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        auto it = sub_frames_.find(id);
+        if (it == sub_frames_.end()) {
+            return;
+        }
+        gone = it->second;
         sub_frames_.erase(it);
     }
+    gone->Invalidate();
 }
 
 void BrowserImpl::OnFrameLoaded(GVariant* parameters) {
@@ -575,6 +599,7 @@ void BrowserImpl::OnLoadingNotify(GObject*, GParamSpec*, gpointer data) {
 void BrowserImpl::OnUriNotify(GObject*, GParamSpec*, gpointer data) {
     CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
     const char* uri = webkit_web_view_get_uri(self->view_);
+    self->main_frame_->GetURL();  // keeps the address other threads read
     if (CefRefPtr<CefDisplayHandler> handler =
             self->client_ ? self->client_->GetDisplayHandler() : nullptr) {
         handler->OnAddressChange(self.get(), self->main_frame_.get(), uri ? uri : "");

@@ -7,7 +7,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
@@ -49,9 +51,13 @@ public:
 
 private:
     void EditingCommand(const char* command);
+    // The browser while the frame is valid (any thread).
+    CefRefPtr<BrowserImpl> LiveBrowser();
 
-    CefRefPtr<BrowserImpl> browser_;
     const bool is_main_;
+    // The request handler reads frames on the IO thread.
+    mutable std::mutex lock_;
+    CefRefPtr<BrowserImpl> browser_;
     int64_t id_;
     std::string name_;
     std::string url_;
@@ -84,6 +90,7 @@ public:
     bool HasDocument() override;
     CefRefPtr<CefFrame> GetMainFrame() override { return main_frame_.get(); }
     CefRefPtr<CefFrame> GetFocusedFrame() override { return main_frame_.get(); }
+    // Frames may be looked up from any thread.
     CefRefPtr<CefFrame> GetFrame(int64_t identifier) override;
     CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
     size_t GetFrameCount() override;
@@ -99,7 +106,7 @@ public:
     void SetFocus(bool enable) override;
     CefWindowHandle GetWindowHandle() override;
     CefWindowHandle GetOpenerWindowHandle() override { return opener_; }
-    CefRefPtr<CefClient> GetClient() override { return client_; }
+    CefRefPtr<CefClient> GetClient() override;
     double GetZoomLevel() override;
     void SetZoomLevel(double zoomLevel) override;
     void StartDownload(const CefString& url) override;
@@ -159,6 +166,9 @@ private:
 
     WebKitWebView* view_ = nullptr;
     GtkWidget* top_level_ = nullptr;
+    // Guards what other threads read: the sub-frames and the client (which
+    // the UI thread drops at close).
+    mutable std::mutex lock_;
     CefRefPtr<CefClient> client_;
     CefWindowHandle opener_ = nullptr;
     const bool is_popup_;
@@ -169,7 +179,7 @@ private:
     std::map<int64_t, CefRefPtr<FrameImpl>> sub_frames_;
     bool load_failed_ = false;
     bool closing_ = false;
-    bool closed_ = false;
+    std::atomic<bool> closed_{false};
     bool drag_refused_ = false;
     bool drag_asked_ = false;
     IMPLEMENT_REFCOUNTING(BrowserImpl);

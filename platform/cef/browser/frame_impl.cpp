@@ -63,13 +63,22 @@ std::string SelfSubmittingForm(const std::string& url, const std::string& body) 
 }  // namespace
 
 FrameImpl::FrameImpl(BrowserImpl* browser, int64_t id, bool is_main)
-    : browser_(browser), is_main_(is_main), id_(id) {}
+    : is_main_(is_main), browser_(browser), id_(id) {}
+
+CefRefPtr<BrowserImpl> FrameImpl::LiveBrowser() {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (!valid_ || !browser_ || browser_->closed()) {
+        return nullptr;
+    }
+    return browser_;
+}
 
 bool FrameImpl::IsValid() {
-    return valid_ && browser_ && !browser_->closed();
+    return LiveBrowser() != nullptr;
 }
 
 void FrameImpl::Update(int64_t id, const std::string& name, const std::string& url) {
+    std::lock_guard<std::mutex> lock(lock_);
     id_ = id;
     name_ = name;
     url_ = url;
@@ -77,16 +86,18 @@ void FrameImpl::Update(int64_t id, const std::string& name, const std::string& u
 }
 
 void FrameImpl::Invalidate() {
+    CefRefPtr<BrowserImpl> dropped;
+    std::lock_guard<std::mutex> lock(lock_);
     valid_ = false;
-    browser_ = nullptr;
+    dropped.swap(browser_);
 }
 
 void FrameImpl::EditingCommand(const char* command) {
     CefRefPtr<FrameImpl> self(this);
     std::string text(command);
     RunOnUi([self, text] {
-        if (self->IsValid() && self->browser_->view()) {
-            webkit_web_view_execute_editing_command(self->browser_->view(), text.c_str());
+        if (CefRefPtr<BrowserImpl> browser = self->LiveBrowser()) {
+            webkit_web_view_execute_editing_command(browser->view(), text.c_str());
         }
     });
 }
@@ -117,16 +128,17 @@ void FrameImpl::LoadURL(const CefString& url) {
     CefRefPtr<FrameImpl> self(this);
     std::string address = url.ToString();
     RunOnUi([self, address] {
-        if (!self->IsValid() || address.empty()) {
+        CefRefPtr<BrowserImpl> browser = self->LiveBrowser();
+        if (!browser || address.empty()) {
             return;
         }
         if (self->is_main_) {
-            webkit_web_view_load_uri(self->browser_->view(), address.c_str());
+            webkit_web_view_load_uri(browser->view(), address.c_str());
             return;
         }
-        self->browser_->SendToPage(
-            cef_wire::kLoadUrl,
-            g_variant_new("(x@ay)", static_cast<gint64>(self->id_), cef_wire::Bytes(address)));
+        browser->SendToPage(cef_wire::kLoadUrl,
+                            g_variant_new("(x@ay)", static_cast<gint64>(self->GetIdentifier()),
+                                          cef_wire::Bytes(address)));
     });
 }
 
@@ -135,11 +147,12 @@ void FrameImpl::LoadString(const CefString& string_val, const CefString& url) {
     std::string html = string_val.ToString();
     std::string address = url.ToString();
     RunOnUi([self, html, address] {
-        if (!self->IsValid()) {
+        CefRefPtr<BrowserImpl> browser = self->LiveBrowser();
+        if (!browser) {
             return;
         }
         if (self->is_main_) {
-            self->browser_->LoadAlternate(html, address);
+            browser->LoadAlternate(html, address);
             return;
         }
         // A sub-frame keeps its address: its document is rewritten in place.
@@ -172,7 +185,8 @@ void FrameImpl::LoadRequest(CefRefPtr<CefRequest> request) {
     }
     CefRefPtr<FrameImpl> self(this);
     RunOnUi([self, url, method, headers, body] {
-        if (!self->IsValid() || url.empty()) {
+        CefRefPtr<BrowserImpl> browser = self->LiveBrowser();
+        if (!browser || url.empty()) {
             return;
         }
         if (g_ascii_strcasecmp(method.c_str(), "POST") == 0) {
@@ -180,7 +194,7 @@ void FrameImpl::LoadRequest(CefRefPtr<CefRequest> request) {
                 cef_log::Warning("a POST request into a sub-frame is not offered; not loaded");
                 return;
             }
-            self->browser_->LoadAlternate(SelfSubmittingForm(url, body), "about:blank");
+            browser->LoadAlternate(SelfSubmittingForm(url, body), "about:blank");
             return;
         }
         if (!self->is_main_) {
@@ -193,7 +207,7 @@ void FrameImpl::LoadRequest(CefRefPtr<CefRequest> request) {
                 soup_message_headers_append(http, name.c_str(), value.c_str());
             }
         }
-        webkit_web_view_load_request(self->browser_->view(), uri_request);
+        webkit_web_view_load_request(browser->view(), uri_request);
         g_object_unref(uri_request);
     });
 }
@@ -204,19 +218,19 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script
     std::string text = code.ToString();
     std::string url = script_url.ToString();
     RunOnUi([self, text, url, start_line] {
-        if (!self->IsValid()) {
+        CefRefPtr<BrowserImpl> browser = self->LiveBrowser();
+        if (!browser) {
             return;
         }
         if (self->is_main_) {
             webkit_web_view_evaluate_javascript(
-                self->browser_->view(), text.c_str(), static_cast<gssize>(text.size()), nullptr,
+                browser->view(), text.c_str(), static_cast<gssize>(text.size()), nullptr,
                 url.empty() ? nullptr : url.c_str(), nullptr, nullptr, nullptr);
             return;
         }
-        self->browser_->SendToPage(
-            cef_wire::kExecuteScript,
-            g_variant_new("(x@ay@ayi)", static_cast<gint64>(self->id_), cef_wire::Bytes(text),
-                          cef_wire::Bytes(url), start_line));
+        browser->SendToPage(cef_wire::kExecuteScript,
+                            g_variant_new("(x@ay@ayi)", static_cast<gint64>(self->GetIdentifier()),
+                                          cef_wire::Bytes(text), cef_wire::Bytes(url), start_line));
     });
 }
 
@@ -225,31 +239,42 @@ bool FrameImpl::IsFocused() {
 }
 
 CefString FrameImpl::GetName() {
+    std::lock_guard<std::mutex> lock(lock_);
     return name_;
 }
 
 int64_t FrameImpl::GetIdentifier() {
+    std::lock_guard<std::mutex> lock(lock_);
     return id_;
 }
 
 CefRefPtr<CefFrame> FrameImpl::GetParent() {
-    if (is_main_ || !browser_) {
+    CefRefPtr<BrowserImpl> browser = LiveBrowser();
+    if (is_main_ || !browser) {
         return nullptr;
     }
     // Sub-frames are known by their web process as children of the page; a
     // frame inside a frame reports the main frame as its parent too.
-    return browser_->GetMainFrame();
+    return browser->GetMainFrame();
 }
 
 CefString FrameImpl::GetURL() {
-    if (is_main_ && browser_ && browser_->view() && !browser_->closed()) {
-        const char* uri = webkit_web_view_get_uri(browser_->view());
-        return uri ? CefString(uri) : CefString(url_);
+    // The view's address is the main frame's; the view is read on the UI
+    // thread only, other threads get the last address seen there.
+    if (is_main_ && UiQueue().RunsOnCurrentThread()) {
+        if (CefRefPtr<BrowserImpl> browser = LiveBrowser()) {
+            if (const char* uri = webkit_web_view_get_uri(browser->view())) {
+                std::lock_guard<std::mutex> lock(lock_);
+                url_ = uri;
+            }
+        }
     }
+    std::lock_guard<std::mutex> lock(lock_);
     return url_;
 }
 
 CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
+    std::lock_guard<std::mutex> lock(lock_);
     return browser_.get();
 }
 
