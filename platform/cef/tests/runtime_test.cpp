@@ -105,6 +105,28 @@ private:
     IMPLEMENT_REFCOUNTING(PolicyClient);
 };
 
+// Empties every page menu, as the program's clients do.
+class MenuClient : public RecordingClient, public CefContextMenuHandler {
+public:
+    CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    void OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                             CefRefPtr<CefContextMenuParams> params,
+                             CefRefPtr<CefMenuModel> model) override {
+        flags.push_back(params->GetTypeFlags());
+        items_before.push_back(model->GetCount());
+        if (params->GetTypeFlags() & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) {
+            model->Clear();
+        }
+        items_after.push_back(model->GetCount());
+    }
+    std::vector<int> flags;
+    std::vector<int> items_before;
+    std::vector<int> items_after;
+
+private:
+    IMPLEMENT_REFCOUNTING(MenuClient);
+};
+
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,6 +174,10 @@ TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {
     ASSERT_TRUE(RunUntil([&] { return order.size() == 6 && io_done; }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 99}));
     EXPECT_TRUE(io_ok);
+
+    // The program's loop runs until something quits it.
+    ASSERT_TRUE(CefPostDelayedTask(TID_UI, new FnTask([] { CefQuitMessageLoop(); }), 20));
+    CefRunMessageLoop();
 
     runtime_.reset();
     EXPECT_FALSE(CefPostTask(TID_UI, new FnTask([] {})));
@@ -347,6 +373,29 @@ TEST_F(RuntimeTest, DownloadsGoWhereTheHandlerSaysOrStopWhenCancelled) {
     cef_test::RunFor(500);
     EXPECT_FALSE(mirel::test::PathExists(home_.Tmp() + "/never.mr"));
     EXPECT_EQ(client_->suggested.size(), 2u);
+}
+
+TEST_F(RuntimeTest, PageMenusCanBeEmptied) {
+    CefRefPtr<MenuClient> menus = new MenuClient();
+    CefRefPtr<CefBrowser> browser = runtime_->Open(menus.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    GtkWidget* view = browser->GetHost()->GetWindowHandle();
+    gtk_widget_realize(view);
+    cef_test::RunFor(100);
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    press->button.button = 3;
+    press->button.x = 300;
+    press->button.y = 300;
+    press->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(
+        press, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    gtk_widget_event(view, press);
+    gdk_event_free(press);
+    ASSERT_TRUE(RunUntil([&] { return !menus->flags.empty(); }, 10000));
+    EXPECT_EQ(menus->flags[0], CM_TYPEFLAG_PAGE);
+    EXPECT_GT(menus->items_before[0], 0);
+    EXPECT_EQ(menus->items_after[0], 0);
 }
 
 }  // namespace
