@@ -436,6 +436,14 @@ TEST_F(BridgeTest, PagesOfAnotherOriginCannotUseTheBridge) {
         EXPECT_NE(title, "sneak-called");
     }
     EXPECT_EQ(client_->messages.size(), 0u);
+
+    // The same browser back on the service (perhaps in another web process)
+    // has the bridge again.
+    browser->GetMainFrame()->LoadURL(Url("echo.html"));
+    ASSERT_TRUE(client_->WaitForMessage("page-ready"));
+    SendJsInvoke(browser, "done", 1, "back");
+    ASSERT_TRUE(client_->WaitForMessage("done-called"));
+    EXPECT_EQ(client_->MessagesNamed("done-called")[0].browser_id, browser->GetIdentifier());
 }
 
 TEST_F(BridgeTest, MalformedMessagesFromTheProgramAreRefusedAndThePageGoesOn) {
