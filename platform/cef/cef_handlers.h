@@ -121,8 +121,23 @@ public:
 };
 
 // Browsers here always draw into their own window, so a render handler is
-// never asked.
+// never asked; it is kept for clients that implement one.
 class CefRenderHandler : public CefBase {
 public:
+    enum PaintElementType { PET_VIEW = 0, PET_POPUP };
+    typedef std::vector<CefRect> RectList;
+
+    virtual bool GetRootScreenRect(CefRefPtr<CefBrowser> /*browser*/, CefRect& /*rect*/) {
+        return false;
+    }
     virtual bool GetViewRect(CefRefPtr<CefBrowser> /*browser*/, CefRect& /*rect*/) { return false; }
+    virtual bool GetScreenPoint(CefRefPtr<CefBrowser> /*browser*/, int /*viewX*/, int /*viewY*/,
+                                int& /*screenX*/, int& /*screenY*/) {
+        return false;
+    }
+    virtual void OnPopupShow(CefRefPtr<CefBrowser> /*browser*/, bool /*show*/) {}
+    virtual void OnPopupSize(CefRefPtr<CefBrowser> /*browser*/, const CefRect& /*rect*/) {}
+    virtual void OnPaint(CefRefPtr<CefBrowser> /*browser*/, PaintElementType /*type*/,
+                         const RectList& /*dirtyRects*/, const void* /*buffer*/, int /*width*/,
+                         int /*height*/) {}
 };

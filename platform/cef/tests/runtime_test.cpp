@@ -44,10 +44,15 @@ public:
         return request->GetURL().ToString().find(refuse_browse) != std::string::npos &&
                !refuse_browse.empty();
     }
-    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
                               CefRefPtr<CefRequest> request) override {
         resource_on_io = resource_on_io && CefCurrentlyOn(TID_IO);
         ++resource_loads;
+        if (!build_for.empty() && request->GetURL().ToString() == build_for) {
+            // A page made by the program in place of the address.
+            frame->LoadString("<html><head><title>built</title></head></html>", built_url);
+            return false;
+        }
         return request->GetURL().ToString().find(refuse_resource) != std::string::npos &&
                !refuse_resource.empty();
     }
@@ -84,6 +89,8 @@ public:
 
     std::string refuse_browse;
     std::string refuse_resource;
+    std::string build_for;
+    std::string built_url;
     bool refuse_popups = false;
     GtkWidget* popup_parent = nullptr;
     std::vector<std::string> browsed;
@@ -236,7 +243,8 @@ TEST_F(RuntimeTest, TheRequestHandlerDecidesNavigationsButNotTheProgramsOwnConte
     size_t browsed = client_->browsed.size();
     browser->GetMainFrame()->LoadString("<html><head><title>own</title></head></html>",
                                         Url("/bridge/refused-by-resource.html"));
-    ASSERT_TRUE(RunUntil([&] { return client_->titles.back() == "own"; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return !client_->titles.empty() && client_->titles.back() == "own"; }));
     EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(),
               Url("/bridge/refused-by-resource.html"));
     EXPECT_EQ(client_->resource_loads, resource_loads);
@@ -396,6 +404,21 @@ TEST_F(RuntimeTest, PageMenusCanBeEmptied) {
     EXPECT_EQ(menus->flags[0], CM_TYPEFLAG_PAGE);
     EXPECT_GT(menus->items_before[0], 0);
     EXPECT_EQ(menus->items_after[0], 0);
+}
+
+TEST_F(RuntimeTest, AResourceHookMayShowAPageOfTheProgramsOwnInstead) {
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    client_->build_for = "http://page-trigger.invalid/build";
+    client_->built_url = "http://page.invalid/page.html";
+    size_t errors = client_->load_errors.size();
+    browser->GetMainFrame()->LoadURL(client_->build_for);
+    ASSERT_TRUE(
+        RunUntil([&] { return !client_->titles.empty() && client_->titles.back() == "built"; }));
+    cef_test::RunFor(300);
+    EXPECT_EQ(client_->titles.back(), "built");
+    EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), client_->built_url);
+    EXPECT_EQ(client_->load_errors.size(), errors);
 }
 
 }  // namespace
