@@ -85,10 +85,6 @@ void SetBridgeServiceRoot(const std::string& service_root) {
     g_service_root = service_root;
 }
 
-const std::string& BridgeServiceRoot() {
-    return g_service_root;
-}
-
 bool PageMayUseBridge(CefRefPtr<CefV8Context> context) {
     if (!context) {
         return false;

@@ -14,7 +14,6 @@
 std::string UrlOrigin(const std::string& url);
 
 void SetBridgeServiceRoot(const std::string& service_root);
-const std::string& BridgeServiceRoot();
 
 // True when the document of the context was loaded from the service.
 bool PageMayUseBridge(CefRefPtr<CefV8Context> context);
