@@ -63,6 +63,9 @@ public:
         windowInfo.SetAsChild(popup_parent, CefRect(10, 10, 200, 100));
         return refuse_popups;
     }
+    void OnProtocolExecution(CefRefPtr<CefBrowser>, const CefString& url, bool&) override {
+        protocols.push_back(url.ToString());
+    }
     bool DoClose(CefRefPtr<CefBrowser>) override {
         ++do_close;
         return false;
@@ -95,6 +98,7 @@ public:
     GtkWidget* popup_parent = nullptr;
     std::vector<std::string> browsed;
     std::vector<std::string> popups_asked;
+    std::vector<std::string> protocols;
     std::atomic<int> resource_loads{0};
     std::atomic<bool> resource_on_io{true};
     int do_close = 0;
@@ -419,6 +423,44 @@ TEST_F(RuntimeTest, AResourceHookMayShowAPageOfTheProgramsOwnInstead) {
     EXPECT_EQ(client_->titles.back(), "built");
     EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), client_->built_url);
     EXPECT_EQ(client_->load_errors.size(), errors);
+}
+
+TEST_F(RuntimeTest, RequestsCarryTheirMethodHeadersAndBody) {
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    service_.Reset();
+    CefRefPtr<CefRequest> get = CefRequest::Create();
+    CefRequest::HeaderMap headers;
+    headers.emplace("X-Mirel-Test", "yes");
+    get->Set(Url("/bridge/layer.html?get"), "GET", nullptr, headers);
+    browser->GetMainFrame()->LoadRequest(get);
+    ASSERT_TRUE(RunUntil([&] { return RequestsFor("/bridge/layer.html?get") == 1; }));
+    EXPECT_NE(service_.Requests().find("X-Mirel-Test"), std::string::npos);
+
+    CefRefPtr<CefRequest> post = CefRequest::Create();
+    CefRefPtr<CefPostData> data = CefPostData::Create();
+    CefRefPtr<CefPostDataElement> element = CefPostDataElement::Create();
+    std::string body = "code=a%26b&name=x%20y";
+    element->SetToBytes(body.size(), body.data());
+    data->AddElement(element);
+    post->SetURL(Url("/bridge/form"));
+    post->SetMethod("POST");
+    post->SetPostData(data);
+    browser->GetMainFrame()->LoadRequest(post);
+    ASSERT_TRUE(RunUntil([&] { return RequestsFor("/bridge/form") == 1; }));
+    std::string requests = service_.Requests();
+    EXPECT_NE(requests.find("\"method\": \"POST\""), std::string::npos) << requests;
+    // The service captures bodies in Base64: "code=a%26b&name=x+y".
+    EXPECT_NE(requests.find("Y29kZT1hJTI2YiZuYW1lPXgreQ=="), std::string::npos) << requests;
+}
+
+TEST_F(RuntimeTest, AddressesOfUnknownSchemesGoToTheProtocolHook) {
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    browser->GetMainFrame()->LoadURL("mirel-unknown:thing");
+    ASSERT_TRUE(RunUntil([&] { return !client_->load_errors.empty(); }));
+    EXPECT_EQ(client_->protocols, (std::vector<std::string>{"mirel-unknown:thing"}));
+    EXPECT_EQ(client_->load_errors.back(), ERR_UNKNOWN_URL_SCHEME);
 }
 
 }  // namespace
