@@ -824,6 +824,20 @@ bool AddNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
     return true;
 }
 
+void SetWindowToolTip(HWND hwnd, const wchar_t* text) {
+    if (IsHeadless()) {
+        return;
+    }
+    GtkWidget* container = GetNativeContainer(hwnd);
+    GtkWidget* overlay = container ? gtk_widget_get_parent(container) : nullptr;
+    GtkWidget* area = overlay ? gtk_bin_get_child(GTK_BIN(overlay)) : nullptr;
+    if (!area) {
+        return;
+    }
+    std::string utf8 = detail::ToUtf8(text ? text : L"");
+    gtk_widget_set_tooltip_text(area, utf8.empty() ? nullptr : utf8.c_str());
+}
+
 bool MoveNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
     GtkWidget* container = GetNativeContainer(hwnd);
     if (!container || !child || gtk_widget_get_parent(child) != container) {

@@ -33,4 +33,8 @@ bool AddNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect);
 // Moves and sizes a widget added with AddNativeChild.
 bool MoveNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect);
 
+// The tip the desktop shows when the pointer rests over the window's
+// painted area (empty: none). No effect without a display.
+void SetWindowToolTip(HWND hwnd, const wchar_t* text);
+
 }  // namespace win

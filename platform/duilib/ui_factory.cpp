@@ -1,0 +1,38 @@
+#include "platform/duilib/ui_factory.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/duilib/ui_controls.h"
+
+namespace DuiLib {
+
+CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
+    static const std::map<std::wstring, std::function<CControlUI*()>> factories = {
+        {L"Control", [] { return new CControlUI(); }},
+        {L"Container", [] { return new CContainerUI(); }},
+        {L"VerticalLayout", [] { return new CVerticalLayoutUI(); }},
+        {L"HorizontalLayout", [] { return new CHorizontalLayoutUI(); }},
+        {L"TabLayout", [] { return new CTabLayoutUI(); }},
+        {L"TileLayout", [] { return new CTileLayoutUI(); }},
+        {L"Label", [] { return new CLabelUI(); }},
+        {L"Text", [] { return new CTextUI(); }},
+        {L"Button", [] { return new CButtonUI(); }},
+        {L"Option", [] { return new COptionUI(); }},
+        {L"CheckBox", [] { return new CCheckBoxUI(); }},
+        {L"Progress", [] { return new CProgressUI(); }},
+        {L"ScrollBar",
+         [] {
+             auto* bar = new CScrollBarUI();
+             bar->SetVisible(true);
+             return bar;
+         }},
+    };
+    if (!pstrClass)
+        return nullptr;
+    auto it = factories.find(pstrClass);
+    return it == factories.end() ? nullptr : it->second();
+}
+
+}  // namespace DuiLib
