@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_edit.h"
 
 namespace DuiLib {
 
@@ -22,6 +23,7 @@ CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
         {L"Option", [] { return new COptionUI(); }},
         {L"CheckBox", [] { return new CCheckBoxUI(); }},
         {L"Progress", [] { return new CProgressUI(); }},
+        {L"Edit", [] { return new CEditUI(); }},
         {L"ScrollBar",
          [] {
              auto* bar = new CScrollBarUI();

@@ -7,6 +7,7 @@
 #include "platform/duilib/ui_container.h"
 #include "platform/duilib/ui_control.h"
 #include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_edit.h"
 #include "platform/duilib/ui_manager.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/duilib/window_impl_base.h"

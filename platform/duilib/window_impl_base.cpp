@@ -51,11 +51,11 @@ bool CNotifyPump::NotifyPump(TNotifyUI& msg) {
                     continue;
                 bool named = e->sCtrlName && *e->sCtrlName;
                 if (pass == 0 && named && sender == e->sCtrlName) {
-                    (this->*(e->pfn))(msg);
+                    e->pfn(this, msg);
                     return true;
                 }
                 if (pass == 1 && !named) {
-                    (this->*(e->pfn))(msg);
+                    e->pfn(this, msg);
                     return true;
                 }
             }

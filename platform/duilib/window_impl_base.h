@@ -12,7 +12,13 @@
 namespace DuiLib {
 
 class CNotifyPump;
-using DUI_PMSG = void (CNotifyPump::*)(TNotifyUI&);
+using DUI_PMSG = void (*)(CNotifyPump*, TNotifyUI&);
+
+// Calls a handler of the class that owns the map (the pump is that object).
+template <class T, auto Handler>
+void DuiNotifyThunk(CNotifyPump* pump, TNotifyUI& msg) {
+    (static_cast<T*>(pump)->*Handler)(msg);
+}
 
 struct DUI_MSGMAP_ENTRY {
     LPCTSTR sMsgType;
@@ -62,9 +68,9 @@ protected:                                                       \
         using DuiMapClass = theClass;                                           \
         static const DuiLib::DUI_MSGMAP_ENTRY entries[] = {
 #define DUI_ON_MSGTYPE(msgtype, memberFxn) \
-    {msgtype, L"", static_cast<DuiLib::DUI_PMSG>(&DuiMapClass::memberFxn)},
+    {msgtype, L"", &DuiLib::DuiNotifyThunk<DuiMapClass, &DuiMapClass::memberFxn>},
 #define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn) \
-    {msgtype, ctrname, static_cast<DuiLib::DUI_PMSG>(&DuiMapClass::memberFxn)},
+    {msgtype, ctrname, &DuiLib::DuiNotifyThunk<DuiMapClass, &DuiMapClass::memberFxn>},
 #define DUI_ON_CLICK_CTRNAME(ctrname, memberFxn) \
     DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, ctrname, memberFxn)
 #define DUI_ON_SELECTCHANGED_CTRNAME(ctrname, memberFxn) \

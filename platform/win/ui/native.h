@@ -33,6 +33,9 @@ bool AddNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect);
 // Moves and sizes a widget added with AddNativeChild.
 bool MoveNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect);
 
+// The virtual-key code (VK_*) of a GDK key value, 0 when there is none.
+UINT VirtualKeyFromGdk(unsigned keyval);
+
 // The tip the desktop shows when the pointer rests over the window's
 // painted area (empty: none). No effect without a display.
 void SetWindowToolTip(HWND hwnd, const wchar_t* text);
