@@ -41,6 +41,8 @@ function(mirel_bench name)
 endfunction()
 
 # mirel_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target (clang, MIREL_FUZZ=ON).
+# The fuzz preset instruments every library for coverage, so the fuzzer steers
+# by the code under test, not only by its own entry point.
 function(mirel_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT MIREL_FUZZ)

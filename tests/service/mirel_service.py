@@ -46,8 +46,10 @@ class Rule:
     close_after (bytes of the body to send before closing the connection),
     ignore_range (true: answer 200 with the whole body), content_length
     (the value to declare instead of the real one), header_padding (bytes of
-    an extra header line, for over-long headers), times (how many requests
-    the rule serves before it expires; default unlimited).
+    an extra header line, for over-long headers), stall_after (bytes of the
+    body to send before falling silent for stall_seconds, default 3600, and
+    then sending the rest), times (how many requests the rule serves before
+    it expires; default unlimited).
     """
 
     def __init__(self, spec):
@@ -156,7 +158,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def dispatch(self, method):
         body = self.read_body()
-        path = self.path.split("?", 1)[0]
+        path = target_path(self.path)
         if path.startswith("/__control/"):
             return self.control(method, path, body)
         self.body = body
@@ -244,6 +246,23 @@ class Handler(BaseHTTPRequestHandler):
         declared = spec.get("content_length")
         if declared is not None:
             headers["Content-Length"] = str(declared)
+        stall_after = spec.get("stall_after")
+        if stall_after is not None:
+            self.send_response(status)
+            for name, value in headers.items():
+                self.send_header(name, value)
+            if "Content-Length" not in headers:
+                self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            if method != "HEAD":
+                try:
+                    self.wfile.write(payload[:int(stall_after)])
+                    self.wfile.flush()
+                    time.sleep(float(spec.get("stall_seconds", 3600)))
+                    self.wfile.write(payload[int(stall_after):])
+                except OSError:
+                    self.close_connection = True  # the client gave up meanwhile
+            return
         close_after = spec.get("close_after")
         if close_after is not None:
             self.send_response(status)
@@ -267,20 +286,40 @@ class Handler(BaseHTTPRequestHandler):
         full = os.path.join(self.state.root, relative)
         if relative.startswith("..") or not os.path.isfile(full):
             return self.send_bytes(404, {"Content-Type": "text/plain"}, b"not found", method)
-        with open(full, "rb") as f:
-            payload = f.read()
-        headers = {"Content-Type": guess_type(full)}
-        ranged = parse_range(self.headers.get("Range"), len(payload))
+        # Files are streamed from disk, so large downloads cost no memory.
+        size = os.path.getsize(full)
+        headers = {"Content-Type": guess_type(full), "Accept-Ranges": "bytes"}
+        start, end = 0, size - 1
         status = 200
+        ranged = parse_range(self.headers.get("Range"), size)
         if ranged:
             start, end = ranged
-            if start >= len(payload):
-                return self.send_bytes(416, {"Content-Range": "bytes */%d" % len(payload)}, b"", method)
-            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(payload))
-            payload = payload[start:end + 1]
+            if start >= size:
+                return self.send_bytes(416, {"Content-Range": "bytes */%d" % size}, b"", method)
+            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, size)
             status = 206
-        headers["Accept-Ranges"] = "bytes"
-        return self.send_bytes(status, headers, payload, method)
+        self.send_response(status)
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(end + 1 - start))
+        self.end_headers()
+        if method == "HEAD" or end < start:
+            return
+        with open(full, "rb") as f:
+            try:
+                self.connection.sendfile(f, start, end + 1 - start)
+            except OSError:
+                self.close_connection = True  # the client went away
+
+
+def target_path(target):
+    """The path of a request target, also of the absolute form ("http://host/p")."""
+    path = target.split("?", 1)[0]
+    for scheme in ("http://", "https://"):
+        if path.startswith(scheme):
+            slash = path.find("/", len(scheme))
+            return path[slash:] if slash >= 0 else "/"
+    return path
 
 
 def guess_type(path):
@@ -293,6 +332,13 @@ def guess_type(path):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A client that hangs up early (a probe, a stopped download) is no
+        # fault of the service.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
 
 
 def main():

@@ -1,0 +1,95 @@
+#include "desk/app/crypto/base64.h"
+
+#include <array>
+
+namespace mirel {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::uint8_t kSkip = 0xff;
+constexpr std::uint8_t kPad = 0xfe;
+
+constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (auto& entry : table) {
+        entry = kSkip;
+    }
+    for (int i = 0; i < 64; ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+    }
+    table['='] = kPad;
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kDecode = MakeDecodeTable();
+
+}  // namespace
+
+void Base64Encode(const std::uint8_t* bytes, std::size_t count, std::string& out) {
+    out.clear();
+    if (bytes == nullptr) {
+        return;
+    }
+    out.reserve((count + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= count; i += 3) {
+        std::uint32_t group =
+            (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        out += kAlphabet[(group >> 18) & 0x3f];
+        out += kAlphabet[(group >> 12) & 0x3f];
+        out += kAlphabet[(group >> 6) & 0x3f];
+        out += kAlphabet[group & 0x3f];
+    }
+    const std::size_t rest = count - i;
+    if (rest == 0) {
+        return;
+    }
+    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    if (rest == 2) {
+        group |= std::uint32_t{bytes[i + 1]} << 8;
+    }
+    out += kAlphabet[(group >> 18) & 0x3f];
+    out += kAlphabet[(group >> 12) & 0x3f];
+    out += rest == 2 ? kAlphabet[(group >> 6) & 0x3f] : '=';
+    out += '=';
+}
+
+std::vector<std::uint8_t> Base64Decode(std::string_view text) {
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t accumulator = 0;
+    int sextets = 0;
+    int yields = 3;
+    for (char c : text) {
+        std::uint8_t value = kDecode[static_cast<unsigned char>(c)];
+        if (value == kSkip) {
+            continue;
+        }
+        if (value == kPad) {
+            value = 0;
+            --yields;
+        }
+        accumulator = (accumulator << 6) | value;
+        if (++sextets < 4) {
+            continue;
+        }
+        out.push_back(static_cast<std::uint8_t>(accumulator >> 16));
+        if (yields >= 2) {
+            out.push_back(static_cast<std::uint8_t>(accumulator >> 8));
+        }
+        if (yields >= 3) {
+            out.push_back(static_cast<std::uint8_t>(accumulator));
+        }
+        accumulator = 0;
+        sextets = 0;
+        yields = 3;
+    }
+    return out;
+}
+
+}  // namespace mirel

@@ -1,0 +1,29 @@
+#include "desk/app/sysutil/app_folders.h"
+
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+
+std::wstring g_AppDataDir;
+
+void InitAppDataDir() {
+    std::wstring local = win::GetLocalAppDataFolder();
+    win::CreateDirectoryTree(local);
+    g_AppDataDir = local + L"/Mirel";
+}
+
+std::wstring GetAppDataDir() {
+    return g_AppDataDir;
+}
+
+bool FolderExists(std::wstring path) {
+    if (path.empty() || path.back() == L'/') {
+        return false;
+    }
+    win::DWORD attributes = win::GetFileAttributes(path);
+    return attributes != win::INVALID_FILE_ATTRIBUTES &&
+           (attributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateFolder(std::wstring path) {
+    return win::CreateDirectory(path);
+}

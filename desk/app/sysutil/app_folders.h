@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The product's per-user data folder: the local application-data folder
+// followed by "/Mirel". Set by InitAppDataDir during start-up, before any
+// worker thread reads it.
+extern std::wstring g_AppDataDir;
+
+// Sets g_AppDataDir. The local application-data folder is created when
+// missing; its "Mirel" folder is not.
+void InitAppDataDir();
+std::wstring GetAppDataDir();
+
+// True for an existing folder. A path ending with "/" is never found.
+bool FolderExists(std::wstring path);
+
+// Creates the last folder of the path; false when it exists already or a
+// folder above it is missing (see win::GetLastError).
+bool CreateFolder(std::wstring path);

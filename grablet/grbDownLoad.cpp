@@ -1,0 +1,254 @@
+#include "grablet/grbDownLoad.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "grablet/codepage.h"
+#include "grablet/grbSocket.h"
+#include "grablet/http_request.h"
+#include "grablet/url.h"
+
+namespace {
+
+// GBK text: 创建任务失败
+const char kCreateTaskFailed[] = "\xB4\xB4\xBD\xA8\xC8\xCE\xCE\xF1\xCA\xA7\xB0\xDC";
+// GBK text: 下载失败
+const char kDownloadFailed[] = "\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC";
+
+constexpr int kHttpPort = 80;
+constexpr size_t kMaxUrlLength = 1023;
+// The local path and its ".temp" form must fit the callers' 255-byte fields.
+constexpr size_t kMaxLocalPathLength = 250;
+constexpr size_t kReadSize = 1024;
+
+int64_t NowSeconds() {
+    using std::chrono::duration_cast;
+    using std::chrono::seconds;
+    using std::chrono::steady_clock;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Percent(int64_t present, uint32_t total) {
+    return static_cast<int>(static_cast<double>(static_cast<uint32_t>(present)) / total * 100.0);
+}
+
+// A stopped run reports nothing, unless it was already past the point where
+// a stop could hold it (even_if_stopped).
+void Report(const DownLoadThreadParam& run, const char* message, uint32_t total, int percent,
+            int speed, const std::string& extension, bool even_if_stopped = false) {
+    if (!run.callback || (!even_if_stopped && run.control->Stopped())) {
+        return;
+    }
+    callbackParam param;
+    param.message = message;
+    param.totalSize = total;
+    param.percent = percent;
+    param.id = run.id;
+    param.speed = speed;
+    param.extension = extension;
+    run.callback(&param);
+}
+
+// Decides how the reply to the ranged request continues the temporary
+// file; false when its bytes would not fit onto what the file holds.
+bool AcceptRangedReply(const grablet::ResponseHeader& header, int32_t length,
+                       ReceiveThreadParam* record) {
+    if (header.status == 206) {
+        if (header.range_start >= 0 && header.range_start != record->resume_offset) {
+            return false;
+        }
+        return length == record->total_size - record->resume_offset;
+    }
+    // 200: the server ignored the range and sends the whole file, which
+    // replaces what the temporary file holds.
+    if (static_cast<uint32_t>(length) != record->total_size) {
+        return false;
+    }
+    if (record->resume_offset > 0) {
+        FILE* file = record->file.get();
+        if (std::fflush(file) != 0 || ftruncate(fileno(file), 0) != 0) {
+            return false;
+        }
+        record->resume_offset = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<RunControl> grbDownLoad::BeginRun() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    run_flag_ = true;
+    current_ = std::make_shared<RunControl>();
+    return current_;
+}
+
+bool grbDownLoad::RunActive() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_ && current_->Active();
+}
+
+bool grbDownLoad::PauseRun() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_ && current_->Stop(false) == RunControl::StopResult::kStoppedReceiving;
+}
+
+void grbDownLoad::KillSettingUpRun() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current_) {
+        current_->Stop(true);
+    }
+}
+
+void grbDownLoad::CancelRun() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    run_flag_ = false;
+    if (current_) {
+        current_->Stop(false);
+    }
+}
+
+bool grbDownLoad::Status() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_ && current_->Receiving();
+}
+
+void grbDownLoad::ReportSetUpFailure(const DownLoadThreadParam& run, const std::string& extension) {
+    run.control->End();
+    Report(run, kCreateTaskFailed, total_size_, 100, 0, extension);
+}
+
+void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
+    const std::string no_extension;
+    if (run.url.size() > kMaxUrlLength || grablet::HasControlCharacters(run.url)) {
+        ReportSetUpFailure(run, no_extension);
+        return;
+    }
+    {
+        grbSocket probe(run.control);
+        if (!probe.ConnectTcp(run.host, kHttpPort)) {
+            ReportSetUpFailure(run, no_extension);
+            return;
+        }
+        grablet::ResponseHeader header;
+        const int32_t probed =
+            grablet::SendGetRequest(probe, 0, run.url, run.host, run.base_url, &header);
+        // A probe cut short by a stop found out nothing.
+        if (run.control->Stopped()) {
+            return;
+        }
+        total_size_ = static_cast<uint32_t>(probed);
+    }
+    const std::string extension = "." + grablet::GetFileExtension(run.local_path);
+    if (DownLoadRange(run, extension) == Outcome::kFailed) {
+        ReportSetUpFailure(run, extension);
+    }
+}
+
+grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
+                                                const std::string& extension) {
+    grbSocket connection(run.control);
+    if (!connection.ConnectTcp(run.host, kHttpPort)) {
+        return Outcome::kFailed;
+    }
+    ReceiveThreadParam record;
+    record.total_size = total_size_;
+    record.extension = extension;
+    record.socket = &connection;
+    if (run.local_path.size() > kMaxLocalPathLength ||
+        !grablet::GbkToUtf8(run.local_path, &record.final_path)) {
+        return Outcome::kFailed;
+    }
+    record.temporary_path = record.final_path + ".temp";
+    record.resume_offset = file_.GetFileSize(record.temporary_path);
+    // An existing file is never replaced; a temporary file that already
+    // holds the whole size (or a size that is unknown) is left for the user.
+    if (file_.ExistsAsFile(record.final_path) || record.resume_offset >= record.total_size) {
+        return Outcome::kFailed;
+    }
+    record.file = OpenTemporaryFile(record.temporary_path);
+    if (!record.file) {
+        return Outcome::kFailed;
+    }
+    grablet::ResponseHeader header;
+    int32_t length = grablet::SendGetRequest(connection, record.resume_offset, run.url, run.host,
+                                             run.base_url, &header);
+    if (length <= 0 || !AcceptRangedReply(header, length, &record) ||
+        fseeko(record.file.get(), record.resume_offset, SEEK_SET) != 0) {
+        return Outcome::kFailed;
+    }
+    if (!run_flag_ || !run.control->SetReceiving()) {
+        return Outcome::kStopped;
+    }
+    std::thread receiver;
+    try {
+        receiver = std::thread(&grbDownLoad::ReceiveThreadProc, this, std::cref(run), &record);
+    } catch (const std::system_error&) {
+        return Outcome::kFailed;
+    }
+    receiver.join();
+    return Outcome::kReceived;
+}
+
+void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThreadParam* record) {
+    const uint32_t total = record->total_size;
+    const int64_t remaining = static_cast<int64_t>(total) - record->resume_offset;
+    int64_t received = 0;
+    int64_t since_report = 0;
+    int64_t last_second = NowSeconds();
+    char buffer[kReadSize];
+    auto percent = [&] { return Percent(record->resume_offset + received, total); };
+
+    while (received < remaining) {
+        if (run.control->Stopped()) {
+            return;
+        }
+        // Never more than the file still misses, whatever the server sends.
+        const size_t wanted = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(kReadSize), remaining - received));
+        const ssize_t n = record->socket->Receive(buffer, wanted);
+        if (run.control->Stopped()) {
+            return;
+        }
+        const bool written = n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n),
+                                                  record->file.get()) == static_cast<size_t>(n);
+        if (!written) {
+            // Closed first, so the temporary file is complete on disk when
+            // the caller hears of the failure and resumes.
+            CloseFile(record->file);
+            record->socket->Close();
+            run.control->End();
+            Report(run, kDownloadFailed, total, percent(), static_cast<int>(since_report >> 10),
+                   record->extension);
+            return;
+        }
+        received += n;
+        since_report += n;
+        if (run.callback) {
+            const int64_t now = NowSeconds();
+            if (now - last_second >= 1) {
+                Report(run, "", total, percent(), static_cast<int>(since_report >> 10),
+                       record->extension);
+                last_second = now;
+                since_report = 0;
+            }
+        }
+    }
+
+    // Every byte is here: a stop that arrives now no longer holds the run,
+    // else the temporary file would keep the whole file and never finish.
+    run.control->End();
+    const bool closed = CloseFile(record->file);
+    record->socket->Close();
+    if (!closed || !MoveToFinalName(record->temporary_path, record->final_path)) {
+        Report(run, kDownloadFailed, total, percent(), static_cast<int>(since_report >> 10),
+               record->extension, true);
+        return;
+    }
+    Report(run, "", total, 100, 0, record->extension, true);
+}

@@ -1,0 +1,51 @@
+#include "grablet/grbFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int64_t grbFile::GetFileSize(const std::string& path) const {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return 0;
+    }
+    return static_cast<int64_t>(info.st_size);
+}
+
+bool grbFile::ExistsAsFile(const std::string& path) const {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+FilePtr OpenTemporaryFile(const std::string& path) {
+    struct stat info;
+    bool exists = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return FilePtr(std::fopen(path.c_str(), exists ? "r+be" : "w+be"));
+}
+
+bool CloseFile(FilePtr& file) {
+    if (!file) {
+        return true;
+    }
+    bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool MoveToFinalName(const std::string& temporary_path, const std::string& final_path) {
+    if (renameat2(AT_FDCWD, temporary_path.c_str(), AT_FDCWD, final_path.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without no-replace renames: a hard link fails the same
+    // way when the final name is taken.
+    if (link(temporary_path.c_str(), final_path.c_str()) != 0) {
+        return false;
+    }
+    unlink(temporary_path.c_str());
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+class RunControl;
+
+// One TCP connection of a run. It registers itself with the run's control
+// while open, so a stop can shut it down, and closes itself exactly once.
+// Connect, send and receive give up after the network time-out (setting
+// MIREL_GRABLET_TIMEOUT, seconds, default 30), so a silent server cannot hold
+// a run forever.
+class grbSocket {
+public:
+    explicit grbSocket(std::shared_ptr<RunControl> control);
+    // Takes over a connected descriptor (no run control).
+    static std::unique_ptr<grbSocket> Adopt(int fd);
+    virtual ~grbSocket();
+    grbSocket(const grbSocket&) = delete;
+    grbSocket& operator=(const grbSocket&) = delete;
+
+    // Resolves host (its first IPv4 address) and connects to port. False on
+    // any failure or when the run was stopped meanwhile.
+    bool ConnectTcp(const std::string& host, int port);
+    // Sends all of text; more: further text follows at once (lets the
+    // kernel put the lines of one request into one segment). On failure the
+    // connection is closed.
+    bool SendString(const std::string& text, bool more);
+    // Up to length bytes: the count, 0 when the peer has closed, -1 on an
+    // error or time-out.
+    ssize_t Receive(void* buffer, size_t length);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    std::shared_ptr<RunControl> control_;
+    int fd_ = -1;
+};
+
+// The network time-out in seconds.
+int NetworkTimeoutSeconds();

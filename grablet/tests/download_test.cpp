@@ -1,0 +1,219 @@
+// Downloads that succeed: whole files, resumes after cut connections, and
+// replies that bend the rules without breaking the file.
+#include <gtest/gtest.h>
+
+#include "grablet/tests/grablet_fixture.h"
+
+namespace grablet_test {
+namespace {
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
+
+std::string Header(const CapturedRequest& request, const std::string& name) {
+    auto found = request.headers.find(name);
+    return found == request.headers.end() ? "<absent>" : found->second;
+}
+
+void ExpectCompleted(const Report& last, size_t size, const std::string& extension) {
+    EXPECT_EQ(last.message, "");
+    EXPECT_EQ(last.percent, 100);
+    EXPECT_EQ(last.speed, 0);
+    EXPECT_EQ(last.total, size);
+    EXPECT_EQ(last.extension, extension);
+}
+
+// Every report of a task carries its id and empty reserved texts.
+void ExpectWellFormed(int id) {
+    for (const Report& report : ReportLog::Get().For(id)) {
+        EXPECT_EQ(report.id, id);
+        EXPECT_EQ(report.reserved1, "");
+        EXPECT_EQ(report.reserved2, "");
+    }
+    EXPECT_FALSE(ReportLog::Get().Overlapped(id));
+}
+
+using DownloadTest = GrabletTest;
+
+TEST_F(DownloadTest, WholeFileArrivesUnderItsFinalName) {
+    struct Case {
+        const char* served;
+        const char* local;       // GBK, as the caller passes it
+        const char* final_name;  // on disk, UTF-8
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"paper.bin", "paper.bin", "paper.bin", ".bin"},
+        {"README", "README", "README", ".README"},
+        // 试卷.mr
+        {"paper.mr", "\xCA\xD4\xBE\xED.mr", "\xE8\xAF\x95\xE5\x8D\xB7.mr", ".mr"},
+    };
+    const std::string data = MakeBytes(300 * 1024 + 17, 1);
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.served);
+        Serve(c.served, data);
+        WriteFile(Folder() + c.final_name + ".temp", "");
+        auto task = NewTask(++id, c.final_name, false);
+        task->CreateDownLoadTask(Url(c.served).c_str(), Folder().c_str(), c.local, true);
+        Report last;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1, &last));
+        ExpectCompleted(last, data.size(), c.extension);
+        ExpectWellFormed(id);
+        EXPECT_TRUE(ReadFile(FinalPath(c.final_name)) == data) << "the file differs";
+        EXPECT_FALSE(PathExists(TempPath(c.final_name)));
+    }
+
+    // A probe and a ranged request per download, in the request form the
+    // service's logs know.
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (const CapturedRequest& request : {requests[0], requests[1]}) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.target, Url("paper.bin"));
+        EXPECT_EQ(Header(request, "Host"), Host());
+        EXPECT_EQ(Header(request, "Accept"), "");
+        EXPECT_EQ(Header(request, "Referer"), "http://" + Host() + "/paper.bin/");
+        EXPECT_EQ(Header(request, "User-Agent"),
+                  "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt; DTS Agent;)");
+        EXPECT_EQ(Header(request, "Range"), "bytes=0-");
+    }
+}
+
+TEST_F(DownloadTest, RequestLineKeepsTheUrlAndRefererNamesItsFolder) {
+    Serve("data.bin", MakeBytes(5000, 2));
+    ASSERT_TRUE(SetRule(R"({"path": "/*", "file": "data.bin"})"));
+    struct Case {
+        std::string path;
+        std::string referer_path;
+    };
+    const Case cases[] = {
+        {"dir/sub/f.bin", "dir/sub/"},
+        {"f.bin", "f.bin/"},
+        {"dir/f.bin?x=1", "dir/"},
+        {"dir/f.bin?u=a/b", "dir/f.bin?u=a/"},
+        // 资料/f.bin in GBK; the Referer carries the folder in UTF-8.
+        {"\xD7\xCA\xC1\xCF/f.bin", "\xE8\xB5\x84\xE6\x96\x99/"},
+    };
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string name = "out" + std::to_string(++id) + ".bin";
+        auto task = NewTask(id, name);
+        const std::string url = Url(c.path);
+        task->CreateDownLoadTask(url.c_str(), Folder().c_str(), name.c_str(), true);
+        Report last;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1, &last));
+        EXPECT_EQ(last.message, "");
+        auto requests = Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().target, url);
+        EXPECT_EQ(Header(requests.back(), "Referer"), "http://" + Host() + "/" + c.referer_path);
+        EXPECT_EQ(Header(requests.back(), "Host"), Host());
+    }
+}
+
+TEST_F(DownloadTest, ResumesFromTheTemporaryFileAfterACut) {
+    const std::string data = MakeBytes(1000, 3);
+    Serve("part.bin", data);
+    WriteFile(TempPath("part.bin"), data.substr(0, 300));
+    // The probe and the first ranged request: 200 bytes, then the cut.
+    ASSERT_TRUE(
+        SetRule(R"({"path": "/part.bin", "file": "part.bin", "close_after": 200, "times": 2})"));
+    auto task = Start(30, "part.bin");
+    Report failed;
+    ASSERT_TRUE(ReportLog::Get().WaitForEnds(30, 1, &failed));
+    EXPECT_EQ(failed.message, kDownloadFailed);
+    EXPECT_EQ(failed.percent, 50);  // the 300 bytes already there count
+    EXPECT_EQ(failed.total, 1000u);
+    EXPECT_EQ(failed.extension, ".bin");
+    EXPECT_EQ(ReadFile(TempPath("part.bin")), data.substr(0, 500));
+    EXPECT_FALSE(PathExists(FinalPath("part.bin")));
+
+    task->StartTask();
+    Report last;
+    ASSERT_TRUE(ReportLog::Get().WaitForEnds(30, 2, &last));
+    ExpectCompleted(last, data.size(), ".bin");
+    EXPECT_EQ(ReadFile(FinalPath("part.bin")), data);
+
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(Header(requests[1], "Range"), "bytes=300-");
+    EXPECT_EQ(Header(requests[3], "Range"), "bytes=500-");
+    ExpectWellFormed(30);
+}
+
+TEST_F(DownloadTest, CutsAtAnyPointResumeByteExact) {
+    const std::string data = MakeBytes(10000, 4);
+    int id = 40;
+    for (int cut : {0, 1, 1023, 1024, 1025, 4097, 9999}) {
+        SCOPED_TRACE(cut);
+        const std::string name = "cut" + std::to_string(cut) + ".bin";
+        Serve(name, data);
+        ASSERT_TRUE(SetRule(R"({"path": "/)" + name + R"(", "file": ")" + name +
+                            R"(", "close_after": )" + std::to_string(cut) + R"(, "times": 2})"));
+        auto task = Start(++id, name);
+        Report failed;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1, &failed));
+        EXPECT_EQ(failed.message, kDownloadFailed);
+        EXPECT_EQ(failed.percent, cut * 100 / 10000);
+        EXPECT_EQ(ReadFile(TempPath(name)).size(), static_cast<size_t>(cut));
+
+        task->StartTask();
+        Report last;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 2, &last));
+        ExpectCompleted(last, data.size(), ".bin");
+        EXPECT_TRUE(ReadFile(FinalPath(name)) == data) << "the file differs";
+    }
+}
+
+TEST_F(DownloadTest, WholeFileAnswerToARangedRequestStartsOver) {
+    const std::string data = MakeBytes(1000, 5);
+    Serve("whole.bin", data);
+    // 300 bytes that are not the file's: the whole-file answer replaces them.
+    WriteFile(TempPath("whole.bin"), std::string(300, 'x'));
+    ASSERT_TRUE(SetRule(R"({"path": "/whole.bin", "file": "whole.bin", "ignore_range": true})"));
+    auto task = Start(50, "whole.bin");
+    Report last;
+    ASSERT_TRUE(ReportLog::Get().WaitForEnds(50, 1, &last));
+    ExpectCompleted(last, data.size(), ".bin");
+    EXPECT_EQ(ReadFile(FinalPath("whole.bin")), data);
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Header(requests[1], "Range"), "bytes=300-");
+}
+
+TEST_F(DownloadTest, OddButValidReplyHeadersStillGiveTheFile) {
+    struct Case {
+        const char* name;
+        size_t size;
+        std::string rule;  // extra keys
+        size_t expected;   // bytes of the file that make the download
+    };
+    const Case cases[] = {
+        // "404" inside other fields, a Content-Length of 14040 among them.
+        {"length14040.bin", 14040, R"("headers": {"X-Trace": "404"})", 14040},
+        // A header far longer than 1,024 bytes.
+        {"padded.bin", 5000, R"("header_padding": 3000)", 5000},
+        // More body than declared: the file ends at the declared size.
+        {"short.bin", 1500, R"("content_length": 1000)", 1000},
+    };
+    int id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = MakeBytes(c.size, 6);
+        Serve(c.name, data);
+        ASSERT_TRUE(SetRule(std::string(R"({"path": "/)") + c.name + R"(", "file": ")" + c.name +
+                            R"(", )" + c.rule + "}"));
+        auto task = Start(++id, c.name);
+        Report last;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1, &last));
+        ExpectCompleted(last, c.expected, ".bin");
+        EXPECT_TRUE(ReadFile(FinalPath(c.name)) == data.substr(0, c.expected))
+            << "the file differs";
+    }
+}
+
+}  // namespace
+}  // namespace grablet_test

@@ -1,0 +1,417 @@
+#include "platform/win/files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include "platform/win/codepage.h"
+#include "platform/win/unique_fd.h"
+
+namespace win {
+
+namespace {
+
+std::string ParentOf(const std::string& path) {
+    std::string::size_type end = path.find_last_not_of('/');
+    if (end == std::string::npos) {
+        return "/";
+    }
+    std::string::size_type slash = path.rfind('/', end);
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    std::string::size_type parentEnd = path.find_last_not_of('/', slash);
+    return parentEnd == std::string::npos ? "/" : path.substr(0, parentEnd + 1);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Windows tells a missing file from a missing folder on the way to it.
+DWORD PathError(int error, const std::string& path) {
+    if (error == ENOENT && !IsFolder(ParentOf(path))) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    return ErrorFromErrno(error);
+}
+
+bool FailForPath(int error, const std::string& path) {
+    SetLastError(PathError(error, path));
+    return false;
+}
+
+bool FailWith(DWORD code) {
+    SetLastError(code);
+    return false;
+}
+
+void SyncFolder(const std::string& folder) {
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        fsync(fd.get());
+    }
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A rename that never replaces an existing target; errno on failure.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    // A file system without RENAME_NOREPLACE: a hard link fails on an
+    // existing name just as atomically.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) {
+        return EEXIST;
+    }
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A new file beside the target that becomes the target on Commit and is
+// removed when it is not committed.
+class TempFile {
+public:
+    explicit TempFile(const std::string& target) : folder_(ParentOf(target)) {}
+    ~TempFile() {
+        if (!path_.empty()) {
+            fd_.reset();
+            unlink(path_.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // errno on failure.
+    int Create() {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name =
+                folder_ + "/.~mirel." + std::to_string(getpid()) + "." + std::to_string(counter++);
+            fd_.reset(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (fd_) {
+                path_ = name;
+                return 0;
+            }
+            if (errno != EEXIST) {
+                return errno;
+            }
+        }
+        return EEXIST;
+    }
+
+    int fd() const { return fd_.get(); }
+
+    // errno on failure; the temporary file is gone either way.
+    int Commit(const std::string& target, bool replace) {
+        if (fsync(fd_.get()) != 0 || close(fd_.release()) != 0) {
+            return errno;
+        }
+        int error = 0;
+        if (replace) {
+            error = rename(path_.c_str(), target.c_str()) == 0 ? 0 : errno;
+        } else {
+            error = RenameNoReplace(path_, target);
+        }
+        if (error != 0) {
+            return error;
+        }
+        path_.clear();
+        SyncFolder(folder_);
+        return 0;
+    }
+
+private:
+    std::string folder_;
+    std::string path_;
+    UniqueFd fd_;
+};
+
+}  // namespace
+
+std::string ToSystemPath(std::wstring_view path) {
+    std::wstring_view::size_type zero = path.find(L'\0');
+    if (zero != std::wstring_view::npos) {
+        path = path.substr(0, zero);
+    }
+    return WideToMultiByte(CodePage::Utf8, path);
+}
+
+std::wstring FromSystemPath(std::string_view path) {
+    return MultiByteToWide(CodePage::Utf8, path);
+}
+
+bool CreateDirectory(const std::wstring& path) {
+    std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    if (mkdir(target.c_str(), 0777) != 0) {
+        return FailWith(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    }
+    return true;
+}
+
+bool CreateDirectoryTree(const std::wstring& path) {
+    std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    std::string::size_type pos = 0;
+    while (pos != std::string::npos) {
+        pos = target.find('/', pos + 1);
+        std::string part = target.substr(0, pos);
+        if (part.empty() || part.back() == '/') {
+            continue;
+        }
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            return FailWith(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        }
+    }
+    if (!IsFolder(target)) {
+        return FailWith(ERROR_ALREADY_EXISTS);
+    }
+    return true;
+}
+
+bool RemoveDirectory(const std::wstring& path) {
+    std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    if (rmdir(target.c_str()) != 0) {
+        return FailWith(errno == ENOTDIR && !IsFolder(target) ? ERROR_DIRECTORY
+                                                              : PathError(errno, target));
+    }
+    return true;
+}
+
+bool PathFileExists(const std::wstring& path) {
+    std::string target = ToSystemPath(path);
+    struct stat info;
+    if (target.empty()) {
+        return FailWith(ERROR_FILE_NOT_FOUND);
+    }
+    if (stat(target.c_str(), &info) != 0) {
+        return FailForPath(errno, target);
+    }
+    return true;
+}
+
+bool DeleteFile(const std::wstring& path) {
+    std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    if (unlink(target.c_str()) != 0) {
+        return FailForPath(errno, target);
+    }
+    return true;
+}
+
+bool MoveFileEx(const std::wstring& from, const std::wstring& to, DWORD flags) {
+    std::string source = ToSystemPath(from);
+    std::string target = ToSystemPath(to);
+    if (source.empty() || target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    struct stat info;
+    if (lstat(source.c_str(), &info) != 0) {
+        return FailForPath(errno, source);
+    }
+    int error = 0;
+    if (flags & MOVEFILE_REPLACE_EXISTING) {
+        error = rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+    } else {
+        error = RenameNoReplace(source, target);
+    }
+    if (error != 0) {
+        return FailForPath(error, target);
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        SyncFolder(ParentOf(target));
+        SyncFolder(ParentOf(source));
+    }
+    return true;
+}
+
+bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
+    std::string source = ToSystemPath(from);
+    std::string target = ToSystemPath(to);
+    if (source.empty() || target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    UniqueFd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (!in) {
+        return FailForPath(errno, source);
+    }
+    if (fstat(in.get(), &info) != 0) {
+        return FailFromErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return FailWith(ERROR_ACCESS_DENIED);
+    }
+    if (failIfExists && access(target.c_str(), F_OK) == 0) {
+        return FailWith(ERROR_FILE_EXISTS);
+    }
+    TempFile temp(target);
+    if (int error = temp.Create(); error != 0) {
+        return FailForPath(error, target);
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(in.get(), buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FailFromErrno(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!WriteAll(temp.fd(), buffer, static_cast<std::size_t>(got))) {
+            return FailFromErrno(errno);
+        }
+    }
+    fchmod(temp.fd(), info.st_mode & 07777);
+    if (int error = temp.Commit(target, !failIfExists); error != 0) {
+        return FailWith(error == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(error));
+    }
+    return true;
+}
+
+bool GetFileAttributesEx(const std::wstring& path, FileAttributeData* data) {
+    std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    struct stat info;
+    if (stat(target.c_str(), &info) != 0) {
+        return FailForPath(errno, target);
+    }
+    FileAttributeData result;
+    if (S_ISDIR(info.st_mode)) {
+        result.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    } else {
+        result.size = static_cast<std::uint64_t>(info.st_size);
+    }
+    if (!(info.st_mode & S_IWUSR)) {
+        result.attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    if (result.attributes == 0) {
+        result.attributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    result.lastWriteTime = static_cast<std::int64_t>(info.st_mtime);
+    if (data) {
+        *data = result;
+    }
+    return true;
+}
+
+DWORD GetFileAttributes(const std::wstring& path) {
+    FileAttributeData data;
+    return GetFileAttributesEx(path, &data) ? data.attributes : INVALID_FILE_ATTRIBUTES;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
+    std::string source = ToSystemPath(path);
+    if (source.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    UniqueFd fd(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        return FailForPath(errno, source);
+    }
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0) {
+        return FailFromErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return FailWith(ERROR_ACCESS_DENIED);
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd.get(), buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FailFromErrno(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    *bytes = std::move(content);
+    return true;
+}
+
+bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
+    std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    struct stat info;
+    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::unique_ptr<char, decltype(&free)> real(realpath(target.c_str(), nullptr), &free);
+        if (real) {
+            target = real.get();
+        }
+    }
+    bool exists = stat(target.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        return FailWith(ERROR_ACCESS_DENIED);
+    }
+    TempFile temp(target);
+    if (int error = temp.Create(); error != 0) {
+        return FailForPath(error, target);
+    }
+    if (!WriteAll(temp.fd(), bytes.data(), bytes.size())) {
+        return FailFromErrno(errno);
+    }
+    if (exists) {
+        fchmod(temp.fd(), info.st_mode & 07777);
+    }
+    if (int error = temp.Commit(target, true); error != 0) {
+        return FailForPath(error, target);
+    }
+    return true;
+}
+
+}  // namespace win

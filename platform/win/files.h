@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/win/last_error.h"
+
+// Files and folders with the results of the Windows calls of the same names:
+// a bool result, and on failure the thread's last-error code (GetLastError)
+// set to a Windows code: ERROR_FILE_NOT_FOUND for a missing file,
+// ERROR_PATH_NOT_FOUND when a folder on the way is missing,
+// ERROR_ALREADY_EXISTS for an existing folder, ERROR_FILENAME_EXCED_RANGE for
+// a name or path longer than the file system allows, ERROR_ACCESS_DENIED, ...
+//
+// Paths are wide text with "/" as separator. They reach the system as UTF-8,
+// cut at the first zero character as a C string would be.
+namespace win {
+
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// The path as the system sees it (UTF-8, up to the first zero character),
+// and back.
+std::string ToSystemPath(std::wstring_view path);
+std::wstring FromSystemPath(std::string_view path);
+
+// One folder; its parent must exist. An existing folder (or file) of the name
+// fails with ERROR_ALREADY_EXISTS.
+bool CreateDirectory(const std::wstring& path);
+// Every missing folder of the path; true when the folder exists afterwards.
+bool CreateDirectoryTree(const std::wstring& path);
+// An empty folder.
+bool RemoveDirectory(const std::wstring& path);
+// True when a file or folder of the name exists.
+bool PathFileExists(const std::wstring& path);
+bool DeleteFile(const std::wstring& path);
+
+// Renames a file or folder. Without MOVEFILE_REPLACE_EXISTING an existing
+// target is never replaced (ERROR_ALREADY_EXISTS), also not by a race with
+// another process. MOVEFILE_WRITE_THROUGH returns only once the rename is on
+// disk. Moving between file systems fails with ERROR_NOT_SAME_DEVICE.
+bool MoveFileEx(const std::wstring& from, const std::wstring& to, DWORD flags);
+
+// Copies a file's bytes and permissions. The target appears whole or not at
+// all; with failIfExists an existing target gives ERROR_FILE_EXISTS.
+bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists);
+
+struct FileAttributeData {
+    DWORD attributes = 0;            // FILE_ATTRIBUTE_* bits
+    std::uint64_t size = 0;          // bytes; 0 for a folder
+    std::int64_t lastWriteTime = 0;  // seconds since 1970-01-01 UTC
+};
+
+bool GetFileAttributesEx(const std::wstring& path, FileAttributeData* data);
+// INVALID_FILE_ATTRIBUTES on failure.
+DWORD GetFileAttributes(const std::wstring& path);
+
+// The whole content of a file.
+bool ReadWholeFile(const std::wstring& path, std::string* bytes);
+
+// Replaces the file's content as one step: the bytes go to a new file in the
+// same folder, which is flushed to disk and then renamed over the old one.
+// Readers and a crash see the old or the new content, never a mix; on
+// failure the old file is untouched. An existing file keeps its permissions;
+// a symbolic link is followed, not replaced.
+bool WriteFileAtomic(const std::wstring& path, std::string_view bytes);
+
+}  // namespace win

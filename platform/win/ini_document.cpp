@@ -1,0 +1,259 @@
+#include "platform/win/ini_document.h"
+
+#include "platform/win/codepage.h"
+
+namespace win::ini {
+
+namespace {
+
+constexpr std::wstring_view kBlanks = L" \t\r\v\f";
+
+std::wstring_view Trim(std::wstring_view text) {
+    std::wstring_view::size_type first = text.find_first_not_of(kBlanks);
+    if (first == std::wstring_view::npos) {
+        return {};
+    }
+    std::wstring_view::size_type last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+wchar_t FoldAscii(wchar_t ch) {
+    return ch >= L'A' && ch <= L'Z' ? ch - L'A' + L'a' : ch;
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::wstring_view Unquote(std::wstring_view value) {
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool HasLineBreak(std::wstring_view text) {
+    return text.find_first_of(L"\r\n") != text.npos;
+}
+
+}  // namespace
+
+bool IsWritableSection(std::wstring_view section) {
+    return !HasLineBreak(section) && section.find(L']') == section.npos;
+}
+
+bool IsWritableKey(std::wstring_view key) {
+    std::wstring_view trimmed = Trim(key);
+    return !HasLineBreak(key) && key.find(L'=') == key.npos &&
+           (trimmed.empty() || (trimmed.front() != L'[' && trimmed.front() != L';'));
+}
+
+bool IsWritableValue(std::wstring_view value) {
+    return !HasLineBreak(value);
+}
+
+Document::Line Document::ParseLine(std::wstring text) {
+    Line line;
+    std::wstring_view trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.front() == L'[') {
+        std::wstring_view::size_type close = trimmed.find(L']');
+        if (close != std::wstring_view::npos) {
+            line.kind = Kind::Section;
+            line.name = Trim(trimmed.substr(1, close - 1));
+        }
+    } else if (!trimmed.empty() && trimmed.front() != L';') {
+        std::wstring_view::size_type equals = trimmed.find(L'=');
+        if (equals != std::wstring_view::npos) {
+            line.kind = Kind::Entry;
+            line.name = Trim(trimmed.substr(0, equals));
+            line.value = Trim(trimmed.substr(equals + 1));
+        }
+    }
+    line.text = std::move(text);
+    return line;
+}
+
+Document Document::Parse(std::string_view bytes) {
+    Document document;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        document.byteOrderMark_ = true;
+        bytes.remove_prefix(3);
+    }
+    bool invalid = false;
+    std::wstring text = MultiByteToWide(CodePage::Utf8, bytes, &invalid);
+    if (invalid) {
+        text = MultiByteToWide(CodePage::Ansi, bytes);
+    }
+    document.finalNewline_ = text.empty() || text.back() == L'\n';
+    // The first line end sets the style; only in a CRLF file is a carriage
+    // return before a line feed part of the line end.
+    std::wstring::size_type firstEnd = text.find(L'\n');
+    document.crlf_ = firstEnd != std::wstring::npos && firstEnd > 0 && text[firstEnd - 1] == L'\r';
+    std::wstring::size_type start = 0;
+    while (start < text.size()) {
+        std::wstring::size_type end = text.find(L'\n', start);
+        bool terminated = end != std::wstring::npos;
+        if (!terminated) {
+            end = text.size();
+        }
+        std::wstring line = text.substr(start, end - start);
+        if (document.crlf_ && terminated && !line.empty() && line.back() == L'\r') {
+            line.pop_back();
+        }
+        document.lines_.push_back(ParseLine(std::move(line)));
+        start = end + 1;
+    }
+    return document;
+}
+
+std::size_t Document::FindSection(std::wstring_view section) const {
+    std::wstring_view name = Trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Kind::Section && SameName(lines_[i].name, name)) {
+            return i;
+        }
+    }
+    return lines_.size();
+}
+
+std::size_t Document::SectionEnd(std::size_t header) const {
+    std::size_t i = header + 1;
+    while (i < lines_.size() && lines_[i].kind != Kind::Section) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t Document::FindKey(std::size_t header, std::wstring_view key) const {
+    std::wstring_view name = Trim(key);
+    std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (lines_[i].kind == Kind::Entry && SameName(lines_[i].name, name)) {
+            return i;
+        }
+    }
+    return lines_.size();
+}
+
+std::optional<std::wstring> Document::Get(std::wstring_view section, std::wstring_view key) const {
+    std::size_t header = FindSection(section);
+    if (header == lines_.size()) {
+        return std::nullopt;
+    }
+    std::size_t entry = FindKey(header, key);
+    if (entry == lines_.size()) {
+        return std::nullopt;
+    }
+    return std::wstring(Unquote(lines_[entry].value));
+}
+
+std::vector<std::wstring> Document::SectionNames() const {
+    std::vector<std::wstring> names;
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Section) {
+            names.push_back(line.name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::wstring> Document::KeyNames(std::wstring_view section) const {
+    std::vector<std::wstring> names;
+    std::size_t header = FindSection(section);
+    if (header == lines_.size()) {
+        return names;
+    }
+    std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (lines_[i].kind == Kind::Entry) {
+            names.push_back(lines_[i].name);
+        }
+    }
+    return names;
+}
+
+bool Document::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+    std::wstring_view name = Trim(key);
+    std::size_t header = FindSection(section);
+    if (header == lines_.size()) {
+        lines_.push_back(ParseLine(L"[" + std::wstring(Trim(section)) + L"]"));
+        lines_.push_back(ParseLine(std::wstring(name) + L"=" + std::wstring(value)));
+        finalNewline_ = true;
+        return true;
+    }
+    std::size_t entry = FindKey(header, key);
+    if (entry != lines_.size()) {
+        // Keep the key as the file spells it.
+        Line updated = ParseLine(lines_[entry].name + L"=" + std::wstring(value));
+        if (updated.text == lines_[entry].text) {
+            return false;
+        }
+        lines_[entry] = std::move(updated);
+        finalNewline_ = true;
+        return true;
+    }
+    // A new key goes after the section's last entry, before any blank lines
+    // or comments that lead into the next section.
+    std::size_t insertAt = header + 1;
+    std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (lines_[i].kind == Kind::Entry) {
+            insertAt = i + 1;
+        }
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                  ParseLine(std::wstring(name) + L"=" + std::wstring(value)));
+    finalNewline_ = true;
+    return true;
+}
+
+bool Document::DeleteKey(std::wstring_view section, std::wstring_view key) {
+    std::size_t header = FindSection(section);
+    if (header == lines_.size()) {
+        return false;
+    }
+    std::size_t entry = FindKey(header, key);
+    if (entry == lines_.size()) {
+        return false;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry));
+    finalNewline_ = true;
+    return true;
+}
+
+bool Document::DeleteSection(std::wstring_view section) {
+    bool changed = false;
+    for (std::size_t header = FindSection(section); header != lines_.size();
+         header = FindSection(section)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+        changed = true;
+        finalNewline_ = true;
+    }
+    return changed;
+}
+
+std::string Document::Serialize() const {
+    std::wstring text;
+    const wchar_t* newline = crlf_ ? L"\r\n" : L"\n";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += lines_[i].text;
+        if (i + 1 < lines_.size() || finalNewline_) {
+            text += newline;
+        }
+    }
+    std::string bytes = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    bytes += WideToMultiByte(CodePage::Utf8, text);
+    return bytes;
+}
+
+}  // namespace win::ini

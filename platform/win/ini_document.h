@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::ini {
+
+// A profile (INI) file held as its lines, so that a rewrite changes only the
+// lines it must and keeps comments, blank lines and unknown lines as they
+// were.
+//
+// Reading: "[name]" starts a section (text after "]" is ignored), "key=value"
+// is an entry of the current section, a line starting with ";" is a comment,
+// anything else is kept but means nothing. Names are trimmed and compared
+// without regard to ASCII case; the first section and the first key of a
+// name count. Values are trimmed, and one pair of surrounding double or
+// single quotes is removed.
+//
+// Encoding: UTF-8, with or without a byte-order mark. A file that is not
+// valid UTF-8 is read as GBK, the ANSI code page the original files were
+// written in. A rewrite is always UTF-8 (keeping a byte-order mark that was
+// there) and keeps the file's line ends (CRLF or LF; LF for a new file).
+class Document {
+public:
+    static Document Parse(std::string_view bytes);
+
+    std::optional<std::wstring> Get(std::wstring_view section, std::wstring_view key) const;
+    std::vector<std::wstring> SectionNames() const;
+    std::vector<std::wstring> KeyNames(std::wstring_view section) const;
+
+    // Each returns whether the document changed.
+    bool Set(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    bool DeleteKey(std::wstring_view section, std::wstring_view key);
+    // Removes every section of the name with all its lines.
+    bool DeleteSection(std::wstring_view section);
+
+    std::string Serialize() const;
+
+private:
+    enum class Kind { Other, Section, Entry };
+    struct Line {
+        std::wstring text;
+        Kind kind = Kind::Other;
+        std::wstring name;  // section name or key
+        std::wstring value;
+    };
+
+    static Line ParseLine(std::wstring text);
+    // Index of the first section header of the name; lines_.size() when none.
+    std::size_t FindSection(std::wstring_view section) const;
+    // One past the last line of the section whose header is at index.
+    std::size_t SectionEnd(std::size_t header) const;
+    std::size_t FindKey(std::size_t header, std::wstring_view key) const;
+
+    std::vector<Line> lines_;
+    bool byteOrderMark_ = false;
+    bool crlf_ = false;
+    bool finalNewline_ = true;
+};
+
+// True when the text can be written as a section name, key or value without
+// changing the meaning of the file (no line breaks, no "]" in a section name,
+// no "=" in a key, a key not starting like a section or a comment).
+bool IsWritableSection(std::wstring_view section);
+bool IsWritableKey(std::wstring_view key);
+bool IsWritableValue(std::wstring_view value);
+
+}  // namespace win::ini

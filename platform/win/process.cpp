@@ -1,0 +1,122 @@
+#include "platform/win/process.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/win/files.h"
+
+namespace win {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool ParsePid(const char* text, DWORD* pid) {
+    if (!text || *text < '1' || *text > '9') {
+        return false;
+    }
+    char* end = nullptr;
+    unsigned long value = std::strtoul(text, &end, 10);
+    if (*end != '\0' || value > INT_MAX) {
+        return false;
+    }
+    *pid = static_cast<DWORD>(value);
+    return true;
+}
+
+std::string ReadLink(const std::string& path) {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), buffer, sizeof(buffer));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(buffer)) {
+        return {};
+    }
+    std::string target(buffer, static_cast<std::size_t>(length));
+    // The kernel marks an executable that was replaced or removed.
+    const std::string deleted = " (deleted)";
+    if (target.size() > deleted.size() &&
+        target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        target.resize(target.size() - deleted.size());
+    }
+    return target;
+}
+
+// The short name and the parent id from /proc/<pid>/stat:
+// "pid (name) state ppid ...", where the name may hold ")" itself.
+bool ReadStat(const std::string& folder, std::string* name, DWORD* parentPid) {
+    std::ifstream in(folder + "/stat");
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string stat = content.str();
+    std::string::size_type open = stat.find('(');
+    std::string::size_type close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        return false;
+    }
+    *name = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    long parent = 0;
+    if (!(rest >> state >> parent) || parent < 0) {
+        return false;
+    }
+    *parentPid = static_cast<DWORD>(parent);
+    return true;
+}
+
+}  // namespace
+
+bool GetProcessList(std::vector<ProcessEntry>* processes) {
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc) {
+        return FailFromErrno(errno);
+    }
+    std::vector<ProcessEntry> list;
+    while (dirent* entry = readdir(proc.get())) {
+        ProcessEntry process;
+        if (!ParsePid(entry->d_name, &process.pid)) {
+            continue;
+        }
+        std::string folder = std::string("/proc/") + entry->d_name;
+        std::string shortName;
+        if (!ReadStat(folder, &shortName, &process.parentPid)) {
+            continue;  // ended meanwhile
+        }
+        std::string path = ReadLink(folder + "/exe");
+        process.exePath = FromSystemPath(path);
+        std::string::size_type slash = path.rfind('/');
+        process.exeName =
+            FromSystemPath(slash == std::string::npos ? shortName : path.substr(slash + 1));
+        list.push_back(std::move(process));
+    }
+    *processes = std::move(list);
+    return true;
+}
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
+
+bool KillProcess(DWORD pid) {
+    // Ids above INT_MAX would reach kill() as negative numbers, which name
+    // whole process groups (and -1 every process): never pass them on.
+    if (pid == 0 || pid > INT_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (kill(static_cast<pid_t>(pid), SIGKILL) != 0) {
+        return FailFromErrno(errno);
+    }
+    return true;
+}
+
+}  // namespace win

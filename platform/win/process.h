@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/last_error.h"
+
+// Processes as Windows' process snapshot shows them, read from /proc.
+namespace win {
+
+struct ProcessEntry {
+    DWORD pid = 0;
+    DWORD parentPid = 0;
+    // The executable's file name; for a process whose executable cannot be
+    // read (another user's, a kernel thread) the kernel's short name for it.
+    std::wstring exeName;
+    // The executable's full path, empty when it cannot be read. An
+    // executable replaced or removed since the start still gives its path.
+    std::wstring exePath;
+};
+
+// The processes running now. False (with the last-error code) when /proc
+// cannot be read; processes that end during the walk are left out.
+bool GetProcessList(std::vector<ProcessEntry>* processes);
+
+DWORD GetCurrentProcessId();
+
+// Ends a process at once (SIGKILL). Fails with ERROR_INVALID_PARAMETER when
+// there is no such process (also for id 0 and ids no process can have) and
+// with ERROR_ACCESS_DENIED when this process may not end it.
+bool KillProcess(DWORD pid);
+
+}  // namespace win

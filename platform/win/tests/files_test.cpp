@@ -1,0 +1,268 @@
+#include "platform/win/files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "platform/win/codepage.h"
+#include "platform/win/folders.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::TestHome;
+using mirel::test::WriteFile;
+
+std::wstring W(const std::string& path) {
+    return win::FromSystemPath(path);
+}
+
+std::size_t EntryCount(const std::string& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+class Files : public ::testing::Test {
+protected:
+    TestHome home_;
+    std::string root_ = home_.Root();
+};
+
+TEST_F(Files, FolderOperationsReportWindowsCodes) {
+    const std::string tooLongName(300, 'a');
+    std::string tooLongPath;
+    while (tooLongPath.size() < 5000) {
+        tooLongPath += "/" + std::string(200, 'b');
+    }
+    WriteFile(root_ + "/file", "x");
+    struct Case {
+        const char* what;
+        std::string path;
+        bool ok;
+        win::DWORD error;
+    };
+    const Case creates[] = {
+        {"new folder", root_ + "/new", true, 0},
+        {"existing folder", root_ + "/new", false, win::ERROR_ALREADY_EXISTS},
+        {"existing file", root_ + "/file", false, win::ERROR_ALREADY_EXISTS},
+        {"trailing slash", root_ + "/slash/", true, 0},
+        {"missing parent", root_ + "/missing/child", false, win::ERROR_PATH_NOT_FOUND},
+        {"name too long", root_ + "/" + tooLongName, false, win::ERROR_FILENAME_EXCED_RANGE},
+        {"path too long", root_ + tooLongPath, false, win::ERROR_FILENAME_EXCED_RANGE},
+        {"empty", "", false, win::ERROR_PATH_NOT_FOUND},
+        {"chinese name", root_ + "/语文", true, 0},
+    };
+    for (const Case& c : creates) {
+        win::SetLastError(12345);
+        EXPECT_EQ(win::CreateDirectory(W(c.path)), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(win::GetLastError(), c.error) << c.what;
+        }
+    }
+    EXPECT_TRUE(PathExists(root_ + "/语文"));
+
+    WriteFile(root_ + "/new/inside", "x");
+    const Case removes[] = {
+        {"not empty", root_ + "/new", false, win::ERROR_DIR_NOT_EMPTY},
+        {"a file", root_ + "/file", false, win::ERROR_DIRECTORY},
+        {"missing", root_ + "/gone", false, win::ERROR_FILE_NOT_FOUND},
+        {"missing parent", root_ + "/gone/gone", false, win::ERROR_PATH_NOT_FOUND},
+        {"empty folder", root_ + "/slash", true, 0},
+    };
+    for (const Case& c : removes) {
+        EXPECT_EQ(win::RemoveDirectory(W(c.path)), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(win::GetLastError(), c.error) << c.what;
+        }
+    }
+}
+
+TEST_F(Files, CreateDirectoryTreeMakesEveryLevel) {
+    EXPECT_TRUE(win::CreateDirectoryTree(W(root_ + "/a/b/c")));
+    EXPECT_TRUE(PathExists(root_ + "/a/b/c"));
+    EXPECT_TRUE(win::CreateDirectoryTree(W(root_ + "/a/b/c"))) << "an existing tree is fine";
+    WriteFile(root_ + "/f", "x");
+    EXPECT_FALSE(win::CreateDirectoryTree(W(root_ + "/f/sub")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(win::CreateDirectoryTree(W(root_ + "/f")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+}
+
+TEST_F(Files, ExistsDeleteAndAttributes) {
+    WriteFile(root_ + "/numbers", "12345");
+    win::FileAttributeData data;
+    ASSERT_TRUE(win::GetFileAttributesEx(W(root_ + "/numbers"), &data));
+    EXPECT_EQ(data.size, 5u);
+    EXPECT_EQ(data.attributes, win::FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(win::GetFileAttributes(W(root_)) & win::FILE_ATTRIBUTE_DIRECTORY,
+              win::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(win::GetFileAttributes(W(root_ + "/none")), win::INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+
+    EXPECT_TRUE(win::PathFileExists(W(root_ + "/numbers")));
+    EXPECT_TRUE(win::DeleteFile(W(root_ + "/numbers")));
+    EXPECT_FALSE(win::PathFileExists(W(root_ + "/numbers")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(win::DeleteFile(W(root_ + "/numbers")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(win::DeleteFile(W(root_ + "/nofolder/data")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(win::DeleteFile(W(root_)));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+}
+
+TEST_F(Files, PathsAreCutAtTheFirstZeroCharacter) {
+    WriteFile(root_ + "/real", "x");
+    EXPECT_TRUE(win::PathFileExists(W(root_ + "/real") + std::wstring(L"\0/../other", 10)));
+}
+
+TEST_F(Files, MoveNeverReplacesWithoutTheFlag) {
+    WriteFile(root_ + "/a", "A");
+    WriteFile(root_ + "/b", "B");
+    EXPECT_FALSE(win::MoveFileEx(W(root_ + "/a"), W(root_ + "/b"), 0));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadFile(root_ + "/a"), "A");
+    EXPECT_EQ(ReadFile(root_ + "/b"), "B");
+
+    EXPECT_TRUE(win::MoveFileEx(W(root_ + "/a"), W(root_ + "/b"),
+                                win::MOVEFILE_REPLACE_EXISTING | win::MOVEFILE_WRITE_THROUGH));
+    EXPECT_FALSE(PathExists(root_ + "/a"));
+    EXPECT_EQ(ReadFile(root_ + "/b"), "A");
+
+    EXPECT_TRUE(win::MoveFileEx(W(root_ + "/b"), W(root_ + "/c"), 0));
+    EXPECT_EQ(ReadFile(root_ + "/c"), "A");
+
+    EXPECT_FALSE(win::MoveFileEx(W(root_ + "/none"), W(root_ + "/d"), 0));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(win::MoveFileEx(W(root_ + "/c"), W(root_ + "/nofolder/d"), 0));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_TRUE(PathExists(root_ + "/c"));
+}
+
+TEST_F(Files, CopyKeepsBytesAndPermissions) {
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    WriteFile(root_ + "/src", bytes);
+    chmod((root_ + "/src").c_str(), 0640);
+    ASSERT_TRUE(win::CopyFile(W(root_ + "/src"), W(root_ + "/dst"), true));
+    EXPECT_EQ(ReadFile(root_ + "/dst"), bytes);
+    struct stat info;
+    ASSERT_EQ(stat((root_ + "/dst").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    WriteFile(root_ + "/src", "new");
+    EXPECT_FALSE(win::CopyFile(W(root_ + "/src"), W(root_ + "/dst"), true));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_EXISTS);
+    EXPECT_EQ(ReadFile(root_ + "/dst"), bytes);
+    EXPECT_TRUE(win::CopyFile(W(root_ + "/src"), W(root_ + "/dst"), false));
+    EXPECT_EQ(ReadFile(root_ + "/dst"), "new");
+
+    EXPECT_FALSE(win::CopyFile(W(root_ + "/none"), W(root_ + "/x"), false));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(win::CopyFile(W(root_ + "/src"), W(root_ + "/nofolder/x"), false));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(EntryCount(root_), 6u) << "no temporary file is left behind";
+}
+
+TEST_F(Files, ReadWholeFile) {
+    std::string bytes;
+    WriteFile(root_ + "/f", std::string("a\0b", 3));
+    ASSERT_TRUE(win::ReadWholeFile(W(root_ + "/f"), &bytes));
+    EXPECT_EQ(bytes, std::string("a\0b", 3));
+    EXPECT_FALSE(win::ReadWholeFile(W(root_ + "/none"), &bytes));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(win::ReadWholeFile(W(root_), &bytes));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+}
+
+TEST_F(Files, AtomicWriteReplacesWholeAndKeepsMode) {
+    std::string path = root_ + "/store";
+    ASSERT_TRUE(win::WriteFileAtomic(W(path), "first"));
+    EXPECT_EQ(ReadFile(path), "first");
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(win::WriteFileAtomic(W(path), "second"));
+    EXPECT_EQ(ReadFile(path), "second");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(symlink("store", (root_ + "/link").c_str()), 0);
+    ASSERT_TRUE(win::WriteFileAtomic(W(root_ + "/link"), "through link"));
+    EXPECT_EQ(ReadFile(path), "through link");
+    struct stat link;
+    ASSERT_EQ(lstat((root_ + "/link").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
+
+    EXPECT_FALSE(win::WriteFileAtomic(W(root_ + "/nofolder/store"), "x"));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(win::WriteFileAtomic(W(root_ + "/data"), "x")) << "data is a folder";
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(EntryCount(root_), 6u) << "no temporary file is left behind";
+}
+
+TEST_F(Files, ReadersNeverSeeAHalfWrittenFile) {
+    std::string path = root_ + "/store";
+    const std::string a(1 << 20, 'a');
+    const std::string b(1 << 20, 'b');
+    ASSERT_TRUE(win::WriteFileAtomic(W(path), a));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 40; ++i) {
+            win::WriteFileAtomic(W(path), i % 2 ? a : b);
+        }
+        done = true;
+    });
+    int bad = 0;
+    int reads = 0;
+    while (!done) {
+        std::string content = ReadFile(path);
+        ++reads;
+        if (content != a && content != b) {
+            ++bad;
+        }
+    }
+    writer.join();
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+}
+
+TEST(Folders, FromTheXdgVariables) {
+    TestHome home;
+    EXPECT_EQ(win::GetLocalAppDataFolder(), W(home.DataHome()));
+    setenv("XDG_DATA_HOME", (home.Root() + "/elsewhere/").c_str(), 1);
+    EXPECT_EQ(win::GetLocalAppDataFolder(), W(home.Root() + "/elsewhere"));
+    EXPECT_FALSE(PathExists(home.Root() + "/elsewhere")) << "the query creates nothing";
+    setenv("XDG_DATA_HOME", "relative/path", 1);
+    setenv("HOME", home.Root().c_str(), 1);
+    EXPECT_EQ(win::GetLocalAppDataFolder(), W(home.Root() + "/.local/share"));
+
+    EXPECT_EQ(win::GetTempPath(), W(home.Tmp() + "/"));
+    unsetenv("TMPDIR");
+    EXPECT_EQ(win::GetTempPath(), L"/tmp/");
+}
+
+TEST(Folders, ModuleFileAndFolder) {
+    std::wstring module = win::GetModuleFileName();
+    ASSERT_GT(module.size(), 9u);
+    EXPECT_EQ(module.substr(module.size() - 9), L"/win_test");
+    std::wstring folder = win::GetModuleFolder();
+    EXPECT_EQ(folder + L"/win_test", module);
+    win::OverrideModuleFolderForTest(L"/some/where");
+    EXPECT_EQ(win::GetModuleFolder(), L"/some/where");
+    win::OverrideModuleFolderForTest(L"");
+    EXPECT_EQ(win::GetModuleFolder(), folder);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "platform/win/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/files.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::TestHome;
+using mirel::test::WriteFile;
+
+std::wstring W(const std::string& path) {
+    return win::FromSystemPath(path);
+}
+
+class Profile : public ::testing::Test {
+protected:
+    TestHome home_;
+    std::string file_ = home_.Root() + "/config.ini";
+    std::wstring path_ = W(file_);
+};
+
+const char kFixture[] =
+    "; settings of the client\r\n"
+    "[Settings]\r\n"
+    "Name = \"Quoted Value\"  \r\n"
+    "Single='single'\r\n"
+    "Plain =  spaced value  \r\n"
+    "Empty=\r\n"
+    "Number=42abc\r\n"
+    "Negative= -17\r\n"
+    "Huge=99999999999\r\n"
+    "NotNumber=abc\r\n"
+    "Mismatched=\"abc'\r\n"
+    "Inner=a\"b\"c\r\n"
+    "[settings]\r\n"
+    "Name=second section of the name\r\n"
+    "Only=in the second\r\n"
+    "  [ Other ] trailing text\r\n"
+    "key=other\r\n"
+    "orphan line\r\n";
+
+TEST_F(Profile, ReadsLikeWindows) {
+    WriteFile(file_, kFixture);
+    struct Case {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* def;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"Settings", L"Name", L"d", L"Quoted Value"},
+        {L"SETTINGS", L"name", L"d", L"Quoted Value"},
+        {L"Settings", L"Single", L"d", L"single"},
+        {L"Settings", L"Plain", L"d", L"spaced value"},
+        {L"Settings", L"Empty", L"d", L""},
+        {L"Settings", L"Mismatched", L"d", L"\"abc'"},
+        {L"Settings", L"Inner", L"d", L"a\"b\"c"},
+        {L"Settings", L"Only", L"d", L"d"},
+        {L"Settings", L"Missing", L"default  ", L"default"},
+        {L"Settings", L"Missing", nullptr, L""},
+        {L"Nowhere", L"Name", L"d", L"d"},
+        {L"Other", L"key", L"d", L"other"},
+        {L"Other", L"orphan line", L"d", L"d"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::GetPrivateProfileString(c.section, c.key, c.def, path_), c.expected)
+            << c.key;
+    }
+    const std::pair<const wchar_t*, int> numbers[] = {
+        {L"Number", 42},   {L"Negative", -17}, {L"Huge", INT_MAX},
+        {L"NotNumber", 0}, {L"Empty", 0},      {L"Missing", 7},
+    };
+    for (const auto& [key, expected] : numbers) {
+        EXPECT_EQ(win::GetPrivateProfileInt(L"Settings", key, 7, path_), expected) << key;
+    }
+    EXPECT_EQ(win::GetPrivateProfileSectionNames(path_),
+              (std::vector<std::wstring>{L"Settings", L"settings", L"Other"}));
+    EXPECT_EQ(win::GetPrivateProfileKeyNames(L"other", path_), (std::vector<std::wstring>{L"key"}));
+}
+
+TEST_F(Profile, BadFilesGiveTheDefault) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string content;  // written when not empty
+        win::DWORD error;
+    };
+    const Case cases[] = {
+        {"missing file", file_, "", win::ERROR_FILE_NOT_FOUND},
+        {"missing folder", home_.Root() + "/none/x.ini", "", win::ERROR_PATH_NOT_FOUND},
+        {"a folder", home_.Root() + "/data", "", win::ERROR_ACCESS_DENIED},
+        {"binary", file_, std::string("\0\xFF\xFE[\0=\n\x80\x81", 9), win::ERROR_FILE_NOT_FOUND},
+        {"only brackets", file_, "[[[]]]\n]=[\n=\n[", win::ERROR_FILE_NOT_FOUND},
+        {"name too long", home_.Root() + "/" + std::string(300, 'n') + ".ini", "",
+         win::ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const Case& c : cases) {
+        if (!c.content.empty()) {
+            WriteFile(c.path, c.content);
+        }
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"def", W(c.path)), L"def") << c.what;
+        EXPECT_EQ(win::GetLastError(), c.error) << c.what;
+        EXPECT_EQ(win::GetPrivateProfileInt(L"S", L"k", 5, W(c.path)), 5) << c.what;
+    }
+}
+
+TEST_F(Profile, ReadsUtf8WithByteOrderMarkAndGbk) {
+    WriteFile(file_, "\xEF\xBB\xBF[\xE7\xA7\x91\xE7\x9B\xAE]\nname=\xE8\xAF\xAD\xE6\x96\x87\n");
+    EXPECT_EQ(win::GetPrivateProfileString(L"科目", L"name", L"", path_), L"语文");
+    WriteFile(file_, "[Subject]\nname=\xD3\xEF\xCE\xC4\n");
+    EXPECT_EQ(win::GetPrivateProfileString(L"Subject", L"name", L"", path_), L"语文");
+}
+
+TEST_F(Profile, WriteCreatesFileAndSection) {
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Cookie", L"MyCookie", L"\"abc\"", path_));
+    EXPECT_EQ(ReadFile(file_), "[Cookie]\nMyCookie=\"abc\"\n");
+    EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", path_), L"abc");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Other", L"k", L"语文", path_));
+    EXPECT_EQ(ReadFile(file_), "[Cookie]\nMyCookie=\"abc\"\n[Other]\nk=\xE8\xAF\xAD\xE6\x96\x87\n");
+}
+
+TEST_F(Profile, RewriteKeepsOtherLines) {
+    WriteFile(file_,
+              "; top comment\r\n[A]\r\nx = 1\r\n; inside\r\ny=2\r\n\r\n; about B\r\n[B]\r\nz=3");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"a", L"X", L"10", path_));
+    ASSERT_TRUE(win::WritePrivateProfileString(L"A", L"new", L"n", path_));
+    ASSERT_TRUE(win::WritePrivateProfileString(L"B", L"w", L"4", path_));
+    EXPECT_EQ(ReadFile(file_),
+              "; top comment\r\n[A]\r\nx=10\r\n; inside\r\ny=2\r\nnew=n\r\n\r\n; about "
+              "B\r\n[B]\r\nz=3\r\nw=4\r\n");
+}
+
+TEST_F(Profile, NullKeyDeletesTheSectionNullValueTheKey) {
+    WriteFile(file_, "[Cookie]\nMyCookie=1\nother=2\n[Keep]\nk=v\n[cookie]\nMore=3\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Keep", L"k", nullptr, path_));
+    EXPECT_EQ(win::GetPrivateProfileString(L"Keep", L"k", L"gone", path_), L"gone");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Cookie", nullptr, nullptr, path_));
+    EXPECT_EQ(ReadFile(file_), "[Keep]\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Cookie", nullptr, nullptr, path_))
+        << "deleting what is not there succeeds";
+
+    std::string fresh = home_.Root() + "/fresh.ini";
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Cookie", nullptr, nullptr, W(fresh)));
+    ASSERT_TRUE(win::WritePrivateProfileString(L"Cookie", L"k", nullptr, W(fresh)));
+    EXPECT_FALSE(PathExists(fresh)) << "a deletion creates no file";
+}
+
+TEST_F(Profile, RefusedWritesLeaveTheFileAlone) {
+    const std::string original = "[S]\nk=v\n";
+    WriteFile(file_, original);
+    struct Case {
+        const char* what;
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;
+        std::wstring path;
+        win::DWORD error;
+    };
+    const Case cases[] = {
+        {"line break in value", L"S", L"k", L"v\n[Evil]\nx=1", path_, win::ERROR_INVALID_PARAMETER},
+        {"carriage return in key", L"S", L"k\r", L"v", path_, win::ERROR_INVALID_PARAMETER},
+        {"bracket in section", L"S]x", L"k", L"v", path_, win::ERROR_INVALID_PARAMETER},
+        {"equals in key", L"S", L"a=b", L"v", path_, win::ERROR_INVALID_PARAMETER},
+        {"key like a section", L"S", L"[T", L"v", path_, win::ERROR_INVALID_PARAMETER},
+        {"null section", nullptr, L"k", L"v", path_, win::ERROR_INVALID_PARAMETER},
+        {"missing folder", L"S", L"k", L"v", W(home_.Root() + "/none/x.ini"),
+         win::ERROR_PATH_NOT_FOUND},
+        {"a folder", L"S", L"k", L"v", W(home_.Root() + "/data"), win::ERROR_ACCESS_DENIED},
+        {"name too long", L"S", L"k", L"v", W(home_.Root() + "/" + std::string(300, 'n')),
+         win::ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(win::WritePrivateProfileString(c.section, c.key, c.value, c.path)) << c.what;
+        EXPECT_EQ(win::GetLastError(), c.error) << c.what;
+        EXPECT_EQ(ReadFile(file_), original) << c.what;
+    }
+    EXPECT_FALSE(PathExists(home_.Root() + "/none"));
+}
+
+TEST_F(Profile, LineEndsStayAsTheyWere) {
+    // A file with LF line ends may hold stray carriage returns: kept as they are.
+    WriteFile(file_, "[S]\nk=v\r\r\n; note\r\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"n", L"1", path_));
+    EXPECT_EQ(ReadFile(file_), "[S]\nk=v\r\r\nn=1\n; note\r\n");
+    EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_), L"v");
+}
+
+TEST_F(Profile, GbkFileIsRewrittenAsUtf8) {
+    WriteFile(file_, "\xEF\xBB\xBF[S]\nk=v\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"w", path_));
+    EXPECT_EQ(ReadFile(file_), "\xEF\xBB\xBF[S]\nk=w\n") << "the byte-order mark stays";
+    WriteFile(file_, "[S]\nname=\xD3\xEF\xCE\xC4\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"v", path_));
+    EXPECT_EQ(ReadFile(file_), "[S]\nname=\xE8\xAF\xAD\xE6\x96\x87\nk=v\n");
+}
+
+// Every writer adds its own keys; with the lock no update is lost.
+TEST_F(Profile, ConcurrentWritersFromThreadsAndProcessesLoseNothing) {
+    constexpr int kKeys = 40;
+    auto writeKeys = [this](const std::wstring& prefix) {
+        for (int i = 0; i < kKeys; ++i) {
+            std::wstring key = prefix + std::to_wstring(i);
+            win::WritePrivateProfileString(i % 2 ? L"Odd" : L"Even", key.c_str(), key.c_str(),
+                                           path_);
+        }
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeKeys(L"process");
+        _exit(0);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(writeKeys, L"thread" + std::to_wstring(t) + L"_");
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::size_t keys = win::GetPrivateProfileKeyNames(L"Odd", path_).size() +
+                       win::GetPrivateProfileKeyNames(L"Even", path_).size();
+    EXPECT_EQ(keys, 5u * kKeys);
+    EXPECT_EQ(win::GetPrivateProfileString(L"Odd", L"process39", L"", path_), L"process39");
+}
+
+}  // namespace
