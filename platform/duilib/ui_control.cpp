@@ -151,6 +151,12 @@ void CControlUI::SetPos(RECT rc, bool bNeedInvalidate) {
                  (old.bottom - old.top) != (rc.bottom - rc.top);
     m_rcItem = rc;
     m_bUpdateNeeded = false;
+    if (m_bFloat && m_pParent) {
+        // A floating control keeps the place it was given across layouts.
+        const RECT& parent = m_pParent->GetPos();
+        m_cXY = SIZE{rc.left - parent.left, rc.top - parent.top};
+        m_cxyFixed = SIZE{rc.right - rc.left, rc.bottom - rc.top};
+    }
     if (!m_pManager)
         return;
     if (bNeedInvalidate) {

@@ -20,7 +20,8 @@ inline std::string ToUtf8(const std::wstring& text) {
 }
 
 inline std::wstring FromUtf8(const char* text, long length = -1) {
-    if (!text) return std::wstring();
+    if (!text)
+        return std::wstring();
     glong n = 0;
     gunichar* ucs = g_utf8_to_ucs4_fast(text, length, &n);
     std::wstring out(ucs, ucs + n);
