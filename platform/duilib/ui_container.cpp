@@ -136,7 +136,7 @@ bool CContainerUI::Remove(CControlUI* pControl) {
 }
 
 bool CContainerUI::RemoveAt(int iIndex) {
-    auto* control = GetItemAt(iIndex);
+    auto* control = ItemAt(iIndex);
     if (!control)
         return false;
     m_items.Remove(iIndex);
@@ -266,7 +266,7 @@ void CContainerUI::SetVisible(bool bVisible) {
         return;
     CControlUI::SetVisible(bVisible);
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        GetItemAt(i)->SetInternVisible(IsVisible());
+        ItemAt(i)->SetInternVisible(IsVisible());
     }
 }
 
@@ -275,7 +275,7 @@ void CContainerUI::SetInternVisible(bool bVisible) {
     if (m_items.IsEmpty())
         return;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        GetItemAt(i)->SetInternVisible(IsVisible());
+        ItemAt(i)->SetInternVisible(IsVisible());
     }
 }
 
@@ -346,7 +346,7 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     inner.right -= m_rcInset.right;
     inner.bottom -= m_rcInset.bottom;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* control = GetItemAt(i);
+        CControlUI* control = ItemAt(i);
         if (!control->IsVisible())
             continue;
         if (control->IsFloat()) {
@@ -377,7 +377,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         RECT clip;
         if (win::IntersectRect(&clip, &paint, &inner)) {
             for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* control = GetItemAt(i);
+                CControlUI* control = ItemAt(i);
                 if (!control->IsVisible() || control->IsFloat())
                     continue;
                 RECT pos = control->GetPos();
@@ -390,7 +390,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
             }
         }
         for (int i = 0; i < m_items.GetSize(); ++i) {
-            CControlUI* control = GetItemAt(i);
+            CControlUI* control = ItemAt(i);
             if (!control->IsVisible() || !control->IsFloat())
                 continue;
             RECT pos = control->GetPos();
@@ -442,7 +442,7 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        GetItemAt(i)->SetManager(pManager, this, bInit);
+        ItemAt(i)->SetManager(pManager, this, bInit);
     }
     if (m_pVerticalScrollBar)
         m_pVerticalScrollBar->SetManager(pManager, this, bInit);
@@ -490,7 +490,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uF
     int count = m_items.GetSize();
     for (int k = 0; k < count; ++k) {
         int i = (uFlags & UIFIND_TOP_FIRST) ? count - 1 - k : k;
-        CControlUI* control = GetItemAt(i);
+        CControlUI* control = ItemAt(i);
         if ((uFlags & UIFIND_HITTEST) && !control->IsFloat() &&
             !win::PtInRect(&inner, *static_cast<POINT*>(pData))) {
             continue;
@@ -684,7 +684,7 @@ CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
 }
 
 void CContainerUI::SetFloatPos(int iIndex) {
-    PlaceFloat(GetItemAt(iIndex));
+    PlaceFloat(ItemAt(iIndex));
 }
 
 void CContainerUI::PlaceFloat(CControlUI* pControl) {
@@ -817,7 +817,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int fixed_total = 0;
     int counted = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ItemAt(i);
         if (!c->IsVisible() || c->IsFloat())
             continue;
         SIZE sz = c->EstimateSize(available);
@@ -841,7 +841,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int needed = 0;
     int seen = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ItemAt(i);
         if (!c->IsVisible())
             continue;
         if (c->IsFloat()) {
@@ -901,7 +901,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int fixed_total = 0;
     int counted = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ItemAt(i);
         if (!c->IsVisible() || c->IsFloat())
             continue;
         SIZE sz = c->EstimateSize(available);
@@ -925,7 +925,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int needed = 0;
     int seen = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ItemAt(i);
         if (!c->IsVisible())
             continue;
         if (c->IsFloat()) {
@@ -1027,7 +1027,7 @@ bool CTabLayoutUI::SelectItem(int iIndex) {
     int old = m_iCurSel;
     m_iCurSel = iIndex;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        GetItemAt(i)->SetVisible(i == iIndex);
+        ItemAt(i)->SetVisible(i == iIndex);
     }
     NeedParentUpdate();
     NeedUpdate();
@@ -1059,7 +1059,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     RECT area{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
               m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ItemAt(i);
         if (!c->IsVisible())
             continue;
         if (c->IsFloat()) {
@@ -1130,7 +1130,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int row_height = 0;
     int needed = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ItemAt(i);
         if (!c->IsVisible())
             continue;
         if (c->IsFloat()) {

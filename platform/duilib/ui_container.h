@@ -93,6 +93,8 @@ protected:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // Places a floating child relative to this container.
     void PlaceFloat(CControlUI* pControl);
+    // The direct child at the index (GetItemAt may answer for another list).
+    CControlUI* ItemAt(int iIndex) const { return static_cast<CControlUI*>(m_items.GetAt(iIndex)); }
 
     CStdPtrArray m_items;
     RECT m_rcInset{0, 0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include "platform/duilib/ui_controls.h"
 #include "platform/duilib/ui_edit.h"
+#include "platform/duilib/ui_list.h"
 
 namespace DuiLib {
 
@@ -24,6 +25,12 @@ CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
         {L"CheckBox", [] { return new CCheckBoxUI(); }},
         {L"Progress", [] { return new CProgressUI(); }},
         {L"Edit", [] { return new CEditUI(); }},
+        {L"List", [] { return new CListUI(); }},
+        {L"ListHeader", [] { return new CListHeaderUI(); }},
+        {L"ListHeaderItem", [] { return new CListHeaderItemUI(); }},
+        {L"ListLabelElement", [] { return new CListLabelElementUI(); }},
+        {L"ListContainerElement", [] { return new CListContainerElementUI(); }},
+        {L"Combo", [] { return new CComboUI(); }},
         {L"ScrollBar",
          [] {
              auto* bar = new CScrollBarUI();

@@ -8,6 +8,8 @@
 #include "platform/duilib/ui_control.h"
 #include "platform/duilib/ui_controls.h"
 #include "platform/duilib/ui_edit.h"
+#include "platform/duilib/ui_list.h"
 #include "platform/duilib/ui_manager.h"
+#include "platform/duilib/ui_menu.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/duilib/window_impl_base.h"
