@@ -7,6 +7,7 @@
 #include "platform/duilib/ui_controls.h"
 #include "platform/duilib/ui_edit.h"
 #include "platform/duilib/ui_list.h"
+#include "platform/duilib/ui_richedit.h"
 
 namespace DuiLib {
 
@@ -31,6 +32,7 @@ CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
         {L"ListLabelElement", [] { return new CListLabelElementUI(); }},
         {L"ListContainerElement", [] { return new CListContainerElementUI(); }},
         {L"Combo", [] { return new CComboUI(); }},
+        {L"RichEdit", [] { return new CRichEditUI(); }},
         {L"ScrollBar",
          [] {
              auto* bar = new CScrollBarUI();

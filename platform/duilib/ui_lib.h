@@ -12,4 +12,5 @@
 #include "platform/duilib/ui_manager.h"
 #include "platform/duilib/ui_menu.h"
 #include "platform/duilib/ui_render.h"
+#include "platform/duilib/ui_richedit.h"
 #include "platform/duilib/window_impl_base.h"

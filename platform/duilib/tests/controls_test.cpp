@@ -144,6 +144,59 @@ TEST_F(Controls, ListRowsNotifyClickAndSelectionAndScrollIntoView) {
     EXPECT_EQ(list->GetCount(), 3);
 }
 
+TEST_F(Controls, RichEditKeepsTheLookOfEachRunThroughTheTextServices) {
+    auto* rich = w.Find<CRichEditUI>(L"notes");
+    ASSERT_NE(rich, nullptr);
+    rich->SetText(L"您的下载任务：语文试卷");
+    ITextServices* ts = rich->GetTextServices();
+    LRESULT r = 0;
+    ts->TxSendMessage(EM_AUTOURLDETECT, TRUE, 0, &r);
+    // The way notices append a coloured line: caret to the end, insert,
+    // select what was inserted, format it.
+    CHARRANGE end{-1, -1};
+    ts->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end), &r);
+    CHARRANGE sel;
+    ts->TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel), &r);
+    EXPECT_EQ(sel.cpMin, 11);
+    const wchar_t* added = L"  下载失败，请重新下载！";
+    ts->TxSendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added), &r);
+    CHARRANGE inserted{sel.cpMin, sel.cpMin + static_cast<LONG>(wcslen(added))};
+    ts->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&inserted), &r);
+    CHARFORMATW cf;
+    ts->TxSendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf), &r);
+    wcscpy(cf.szFaceName, L"宋体");
+    cf.dwMask |= CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD;
+    cf.yHeight = 9 * 20;
+    cf.crTextColor = 0x0000FF;  // red as a COLORREF
+    cf.dwEffects &= ~(CFE_AUTOCOLOR | CFE_BOLD);
+    ts->TxSendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf), &r);
+    EXPECT_EQ(rich->GetText(), std::wstring(L"您的下载任务：语文试卷") + added);
+
+    CHARFORMATW check;
+    rich->SetSel(13, 13);
+    rich->GetSelectionCharFormat(check);
+    EXPECT_EQ(check.crTextColor, 0x0000FFu);
+    EXPECT_FALSE(check.dwEffects & CFE_AUTOCOLOR);
+    EXPECT_EQ(check.yHeight, 180);
+    EXPECT_STREQ(check.szFaceName, L"宋体");
+    rich->SetSel(2, 2);
+    rich->GetSelectionCharFormat(check);
+    EXPECT_TRUE(check.dwEffects & CFE_AUTOCOLOR);
+    ts->TxSendMessage(WM_GETTEXTLENGTH, 0, 0, &r);
+    EXPECT_EQ(r, static_cast<LRESULT>(rich->GetText().size()));
+
+    // Typed text, Enter included, goes in at the caret.
+    rich->SetText(L"");
+    rich->SetFocus();
+    Type(L"第一行");
+    win::SendMessageW(hwnd, win::WM_CHAR, L'\r', 0);
+    Type(L"two");
+    EXPECT_EQ(rich->GetText(), L"第一行\ntwo");
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_TEXTCHANGED, L"notes"), 7);
+    EXPECT_GT(rich->GetTextHeight(), 20);
+    EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
+}
+
 TEST_F(Controls, ProgressClampsItsValue) {
     auto* progress = w.Find<CProgressUI>(L"progress");
     ASSERT_NE(progress, nullptr);
