@@ -48,7 +48,7 @@ class Canvas:
                     p[i] = round((c * cover + p[i] * da * (1 - cover)) / oa)
                 p[3] = round(oa * 255)
 
-    def png(self, path):
+    def png(self, path, root=None):
         raw = b"".join(
             b"\x00" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
             for y in range(self.h))
@@ -60,11 +60,11 @@ class Canvas:
         data = (b"\x89PNG\r\n\x1a\n" +
                 chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-        write(path, data)
+        write(path, data, root)
 
 
-def write(path, data):
-    full = os.path.join(OUT, path)
+def write(path, data, root=None):
+    full = os.path.join(root or OUT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "wb") as f:
         f.write(data)
@@ -242,6 +242,19 @@ def loading():
     gif("disable/loading.gif", frames, 8, palette)
 
 
+def gallery_check():
+    """The gallery's check box (not part of the product's skins)."""
+    c = Canvas(32, 16)
+    for i in range(2):
+        ox = i * 16
+        c.fill(round_rect(ox + 1, 1, ox + 15, 15, 3), rgba("#409EFF" if i else "#B8C2CF"))
+        c.fill(round_rect(ox + 2.2, 2.2, ox + 13.8, 13.8, 2), rgba("#409EFF" if i else "#FFFFFF"))
+        if i:
+            c.fill(both(segment(ox + 4.5, 8.2, ox + 7, 10.8, 1.8), segment(ox + 7, 10.8, ox + 11.8, 5.2, 1.8)),
+                   rgba("#FFFFFF"))
+    c.png("check.png", os.path.join("desk", "app", "windows", "gallery"))
+
+
 def main():
     if not os.path.isdir(OUT):
         sys.exit("run from the repository root")
@@ -250,6 +263,7 @@ def main():
     icon("upload/warring.png", ORANGE, "!")
     tooltip()
     loading()
+    gallery_check()
 
 
 if __name__ == "__main__":
