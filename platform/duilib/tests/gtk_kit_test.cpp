@@ -85,9 +85,13 @@ TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
     auto* combo = w.Find<CComboUI>(L"grade");
     Click(hwnd, combo);
     ASSERT_TRUE(combo->IsDropped());
+    // Checked at once: another test's window on the same display may take
+    // the activation, which rightly closes the list.
     GtkWidget* drop = win::GetNativeWidget(combo->GetDropWindow());
     ASSERT_TRUE(GTK_IS_WINDOW(drop));
-    EXPECT_TRUE(win::PumpUntil([&] { return gtk_widget_get_visible(drop); }, 3000));
+    EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(drop))),
+              win::GetNativeWidget(hwnd));
+    EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(drop)), GDK_WINDOW_TYPE_HINT_UTILITY);
     combo->CloseDropDown();
     EXPECT_FALSE(combo->IsDropped());
     win::DestroyWindow(hwnd);

@@ -315,6 +315,17 @@ TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
     EXPECT_EQ(settings.got.size(), 4u);
     ASSERT_EQ(dialog.got.size(), 3u);
     EXPECT_EQ(dialog.got[2].second, 0u);
+    // Held down, the button repeats after its delay; each step reports,
+    // with the retrieval code 1.
+    size_t before = settings.got.size();
+    LPARAM at = At((down.left + down.right) / 2, (down.top + down.bottom) / 2);
+    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    EXPECT_TRUE(win::PumpUntil([&] { return settings.got.size() >= before + 3; }, 3000));
+    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(dialog.got.back().second, 1u);
+    size_t held = settings.got.size();
+    win::PumpMessages(200);
+    EXPECT_EQ(settings.got.size(), held);  // released: no more steps
     win::DestroyWindow(settings.GetHWND());
     win::DestroyWindow(dialog.GetHWND());
     win::DestroyWindow(hwnd);
