@@ -4,6 +4,7 @@
 One program, started by a test (or by hand) on a loopback address:
 
     tests/service/mirel_service.py [--host 127.0.0.1] [--port 0] [--root DIR]
+                                   [--tls-cert CERT.pem --tls-key KEY.pem]
 
 It prints one line "READY http://HOST:PORT" on standard output once it listens,
 then serves until killed (or until standard input closes, with --stdin-exit).
@@ -28,6 +29,7 @@ import json
 import os
 import pkgutil
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -123,6 +125,16 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):  # quiet unless asked
         if os.environ.get("MIREL_SERVICE_VERBOSE"):
             sys.stderr.write("service: " + fmt % args + "\n")
+
+    def setup(self):
+        # The TLS handshake runs here, on the request's own thread, so a
+        # client that never finishes it cannot hold up the accept loop.
+        context = getattr(self.server, "tls_context", None)
+        if context is not None:
+            self.request.settimeout(30)
+            self.request = context.wrap_socket(self.request, server_side=True)
+            self.request.settimeout(None)
+        super().setup()
 
     @property
     def state(self):
@@ -334,9 +346,9 @@ class Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
     def handle_error(self, request, client_address):
-        # A client that hangs up early (a probe, a stopped download) is no
-        # fault of the service.
-        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+        # A client that hangs up early (a probe, a stopped download) or
+        # refuses the test certificate is no fault of the service.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError, ssl.SSLError)):
             return
         super().handle_error(request, client_address)
 
@@ -346,14 +358,22 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--root", default=os.path.join(HERE, "fixtures"))
+    parser.add_argument("--tls-cert", help="serve HTTPS with this PEM certificate")
+    parser.add_argument("--tls-key", help="the certificate's PEM private key")
     parser.add_argument("--stdin-exit", action="store_true",
                         help="stop when standard input closes (the starting test died)")
     args = parser.parse_args()
 
     server = Server((args.host, args.port), Handler)
     server.state = State(args.root)
+    server.tls_context = None
+    scheme = "http"
+    if args.tls_cert:
+        server.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        server.tls_context.load_cert_chain(args.tls_cert, args.tls_key)
+        scheme = "https"
     host, port = server.server_address[:2]
-    print("READY http://%s:%d" % (host, port), flush=True)
+    print("READY %s://%s:%d" % (scheme, host, port), flush=True)
     if args.stdin_exit:
         def watch():
             sys.stdin.read()

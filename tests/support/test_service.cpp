@@ -83,6 +83,9 @@ TestService::TestService(const Options& options) {
         args.push_back("--root");
         args.push_back(options.root);
     }
+    if (!options.tls_cert.empty()) {
+        args.insert(args.end(), {"--tls-cert", options.tls_cert, "--tls-key", options.tls_key});
+    }
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());
@@ -106,7 +109,7 @@ TestService::TestService(const Options& options) {
     }
     std::string ready = ReadLine(out_pipe[0], 15000);
     close(out_pipe[0]);
-    const std::string prefix = "READY http://";
+    const std::string prefix = options.tls_cert.empty() ? "READY http://" : "READY https://";
     if (ready.compare(0, prefix.size(), prefix) != 0) {
         ADD_FAILURE() << "the test service did not start: '" << ready << "'";
         return;
@@ -173,6 +176,28 @@ bool TestService::Control(const std::string& method, const std::string& path,
         *reply_body = end == std::string::npos ? std::string() : reply.substr(end + 4);
     }
     return ok;
+}
+
+bool MakeTestCertificate(const std::string& folder) {
+    std::vector<std::string> args = {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048",
+                                     "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                     "-addext", "subjectAltName=IP:127.0.0.1",
+                                     "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem"};
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 std::string UniqueLoopbackAddress() {

@@ -16,6 +16,8 @@ public:
         std::string host = "127.0.0.1";
         int port = 0;      // 0: an ephemeral port
         std::string root;  // fixture folder; empty: tests/service/fixtures
+        std::string tls_cert;  // with tls_key: the service speaks HTTPS
+        std::string tls_key;
     };
 
     TestService();
@@ -25,7 +27,7 @@ public:
     TestService& operator=(const TestService&) = delete;
 
     bool Running() const { return pid_ > 0 && !base_url_.empty(); }
-    // "http://127.0.0.1:PORT", without a trailing slash.
+    // "http://127.0.0.1:PORT" (or https://), without a trailing slash.
     const std::string& BaseUrl() const { return base_url_; }
     const std::string& Host() const { return host_; }
     int Port() const { return port_; }
@@ -47,6 +49,10 @@ private:
     int port_ = 0;
     std::string base_url_;
 };
+
+// Makes a throwaway self-signed certificate for 127.0.0.1 with the openssl
+// command, into folder/cert.pem and folder/key.pem. False when it fails.
+bool MakeTestCertificate(const std::string& folder);
 
 // A loopback address of its own for a test that needs a fixed port (such as
 // port 80): 127.X.Y.Z chosen from the process id, so parallel tests differ.

@@ -1,0 +1,39 @@
+#include "desk/app/net/curl_handle.h"
+
+#include <string>
+
+#include "platform/win/settings.h"
+
+namespace mirel {
+
+void ApplyCommonCurlOptions(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string ca_file = GetSetting("ca_file", "");
+    if (!ca_file.empty()) {
+        // libcurl copies the text, so the local string may go.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, IsDebugEnabled() ? 1L : 0L);
+}
+
+bool AppendHeader(CurlHeaderList& list, const char* line) {
+    curl_slist* grown = curl_slist_append(list.get(), line);
+    if (!grown) {
+        return false;
+    }
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+long ResponseStatus(CURL* curl) {
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+}  // namespace mirel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace mirel {
+
+struct CurlEasyCleanup {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct CurlSlistCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+using CurlHandle = std::unique_ptr<CURL, CurlEasyCleanup>;
+using CurlHeaderList = std::unique_ptr<curl_slist, CurlSlistCleanup>;
+
+// Options every request of the program carries: no signals (time-outs work
+// on worker threads), plain and secure HTTP only, certificate and host
+// verification against the system's CA store or the "ca_file" setting, and
+// libcurl's trace only with the debug setting (it prints cookies).
+void ApplyCommonCurlOptions(CURL* curl);
+
+// Appends a header line; false when libcurl cannot allocate it.
+bool AppendHeader(CurlHeaderList& list, const char* line);
+
+// The HTTP status of the last transfer on the handle, 0 when none arrived.
+long ResponseStatus(CURL* curl);
+
+}  // namespace mirel

@@ -1,0 +1,237 @@
+#include "desk/app/net/file_downloader.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "desk/app/net/curl_handle.h"
+#include "desk/app/net/partial_file.h"
+#include "desk/app/net/service_root.h"
+
+namespace mirel {
+
+namespace {
+
+constexpr char kVersionFilePath[] = "/source/upgrade/client/clientversion.ini";
+
+// Owns libcurl's global state for the program's whole run.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_ALL); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+bool IsFolderPath(const std::string& path) {
+    if (!path.empty() && path.back() == '/') {
+        return true;
+    }
+    size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A dot counts only with something after it.
+    size_t dot = last.find('.');
+    return dot == std::string::npos || dot + 1 >= last.size();
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+HttpFileDownloader& HttpFileDownloader::Init() {
+    // The global set-up outlives the downloader, whose worker may still use it.
+    static CurlGlobal global;
+    static HttpFileDownloader downloader;
+    return downloader;
+}
+
+HttpFileDownloader::~HttpFileDownloader() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+bool CreateDirectoryChain(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    std::string folder = path.back() == '/' ? path : path + "/";
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        std::string level = folder.substr(0, slash);
+        if (level.empty() || IsFolder(level)) {
+            continue;
+        }
+        if (mkdir(level.c_str(), 0755) != 0 && !(errno == EEXIST && IsFolder(level))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FileNameFromUrl(const std::string& url) {
+    size_t slash = url.rfind('/');
+    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+    return name.substr(0, name.find_first_of("?&"));
+}
+
+size_t CurlWriteToFile(char* data, size_t size, size_t count, void* file) {
+    size_t bytes = size * count;
+    return static_cast<PartialFile*>(file)->Write(data, bytes) ? bytes : 0;
+}
+
+bool HttpFileDownloader::AddDownloadJob(const DownloadJob& job) {
+    DownloadJob prepared = job;
+    if (IsFolderPath(job.localPath)) {
+        std::string name = FileNameFromUrl(job.url);
+        if (name.empty() || name == "." || name == ".." || !CreateDirectoryChain(job.localPath)) {
+            return false;
+        }
+        if (prepared.localPath.back() != '/') {
+            prepared.localPath += '/';
+        }
+        prepared.localPath += name;
+    } else {
+        size_t slash = job.localPath.rfind('/');
+        if (slash != std::string::npos && slash > 0 &&
+            !CreateDirectoryChain(job.localPath.substr(0, slash + 1))) {
+            return false;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(prepared));
+    return true;
+}
+
+void HttpFileDownloader::QueueDownloadJob(const std::string& url, const std::string& localPath) {
+    if (!AddDownloadJob({url, localPath})) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != kTransferring) {
+        timeout_seconds_ = kJobTimeoutSeconds;
+    }
+    if (worker_running_) {
+        return;
+    }
+    if (worker_.joinable()) {
+        worker_.join();  // it has ended: worker_running_ is false
+    }
+    worker_running_ = true;
+    worker_ = std::thread(&HttpFileDownloader::DownloadJobsThread, this);
+}
+
+void HttpFileDownloader::DownloadJobsThread() {
+    for (size_t i = 0;; ++i) {
+        DownloadJob job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (i >= jobs_.size()) {
+                state_ = kDone;
+                worker_running_ = false;
+                worker_ended_.notify_all();
+                return;
+            }
+            job = jobs_[i];
+        }
+        RunJob(job);
+    }
+}
+
+void HttpFileDownloader::RunJob(const DownloadJob& job) {
+    double expected;
+    long timeout;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        expected = expected_size_;
+        timeout = timeout_seconds_ > 0 ? timeout_seconds_ : kJobTimeoutSeconds;
+    }
+    auto fail = [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = kIdle;
+    };
+    // Nothing is there to fetch when the size is unknown; the old file stays.
+    if (static_cast<long long>(expected) <= 0) {
+        return fail();
+    }
+    PartialFile file(job.localPath);
+    CurlHandle curl(curl_easy_init());
+    if (!file.IsOpen() || !curl) {
+        return fail();
+    }
+    ApplyCommonCurlOptions(curl.get());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeout);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteToFile);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &file);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = kTransferring;
+    }
+    if (curl_easy_perform(curl.get()) != CURLE_OK || !file.Commit()) {
+        fail();
+    }
+}
+
+double HttpFileDownloader::GetRemoteVersionFileSize() const {
+    long timeout;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timeout = timeout_seconds_ > 0 ? timeout_seconds_ : kSizeRequestTimeoutSeconds;
+    }
+    CurlHandle curl(curl_easy_init());
+    if (!curl) {
+        return -1;
+    }
+    std::string url = ServiceRoot() + kVersionFilePath;
+    ApplyCommonCurlOptions(curl.get());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeout);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, timeout);
+    CURLcode result = curl_easy_perform(curl.get());
+    if (result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_COULDNT_RESOLVE_HOST ||
+        result == CURLE_COULDNT_CONNECT) {
+        return 0;
+    }
+    if (result != CURLE_OK) {
+        return -1;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return static_cast<double>(length);
+}
+
+void HttpFileDownloader::SetExpectedSize(double size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    expected_size_ = std::isfinite(size) ? size : 0;
+}
+
+int HttpFileDownloader::State() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_;
+}
+
+size_t HttpFileDownloader::JobCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
+std::vector<DownloadJob> HttpFileDownloader::Jobs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_;
+}
+
+bool HttpFileDownloader::WaitForWorker(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return worker_ended_.wait_for(lock, limit, [this] { return !worker_running_; });
+}
+
+}  // namespace mirel

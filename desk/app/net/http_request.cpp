@@ -1,0 +1,128 @@
+#include "desk/app/net/http_request.h"
+
+#include <algorithm>
+
+#include "desk/app/net/curl_handle.h"
+#include "desk/app/net/partial_file.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "platform/win/files.h"
+
+namespace mirel {
+
+namespace {
+
+struct DownloadTarget {
+    CURL* curl = nullptr;
+    PartialFile* file = nullptr;
+    bool status_checked = false;
+};
+
+bool IsSuccessStatus(long status) {
+    return status >= 200 && status < 300;
+}
+
+CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std::string* body,
+                              std::string& reply, long connect_seconds, long total_seconds) {
+    if (!curl) {
+        return CURLE_FAILED_INIT;
+    }
+    CURL* handle = curl.get();
+    ApplyCommonCurlOptions(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CurlWriteStringCallback);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connect_seconds);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, total_seconds);
+    if (body) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(body->size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->data());
+    }
+    return curl_easy_perform(handle);
+}
+
+}  // namespace
+
+size_t CurlWriteStringCallback(char* data, size_t size, size_t count, void* reply) {
+    auto* text = static_cast<std::string*>(reply);
+    if (!text || !data) {
+        return 0;
+    }
+    size_t bytes = size * count;
+    if (bytes > kMaxReplyBytes - std::min(text->size(), kMaxReplyBytes)) {
+        return 0;
+    }
+    text->append(data, bytes);
+    return bytes;
+}
+
+size_t CurlWriteFileSkip404(char* data, size_t size, size_t count, void* target) {
+    auto* download = static_cast<DownloadTarget*>(target);
+    size_t bytes = size * count;
+    if (bytes == 0) {
+        return 0;
+    }
+    if (!download->status_checked) {
+        if (!IsSuccessStatus(ResponseStatus(download->curl))) {
+            return 0;
+        }
+        download->status_checked = true;
+    }
+    return download->file->Write(data, bytes) ? bytes : 0;
+}
+
+CURLcode HttpPost(const std::string& url, const std::string& body, std::string& reply, CURL* curl) {
+    return PerformStringRequest(CurlHandle(curl), url, &body, reply, 5, 20);
+}
+
+CURLcode HttpGet(const std::string& url, std::string& reply, CURL* curl) {
+    return PerformStringRequest(CurlHandle(curl), url, nullptr, reply, 10, 10);
+}
+
+CURLcode HttpsPost(const std::string& url, const std::string& body, std::string& reply) {
+    return PerformStringRequest(CurlHandle(curl_easy_init()), url, &body, reply, 20, 20);
+}
+
+CURLcode HttpsGet(const std::string& url, std::string& reply) {
+    return PerformStringRequest(CurlHandle(curl_easy_init()), url, nullptr, reply, 3, 3);
+}
+
+int HttpDownloadFile(const std::wstring& url, const std::wstring& path) {
+    return DownloadUrlToFile(WideToUtf8(url), win::ToSystemPath(path), 20, 20);
+}
+
+int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
+                      long totalSeconds) {
+    CurlHandle curl(curl_easy_init());
+    if (!curl) {
+        return CURLE_FAILED_INIT;
+    }
+    PartialFile file(path);
+    if (!file.IsOpen()) {
+        return kDownloadFileNotOpened;
+    }
+    DownloadTarget target{curl.get(), &file};
+    ApplyCommonCurlOptions(curl.get());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteFileSkip404);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &target);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, connectSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, totalSeconds);
+    CURLcode result = curl_easy_perform(curl.get());
+    long status = ResponseStatus(curl.get());
+    if (status != 0 && !IsSuccessStatus(status)) {
+        return status == 404 ? kDownloadNothingWritten : CURLE_HTTP_RETURNED_ERROR;
+    }
+    if (result != CURLE_OK) {
+        return result;
+    }
+    if (file.Written() == 0) {
+        return kDownloadNothingWritten;
+    }
+    return file.Commit() ? CURLE_OK : CURLE_WRITE_ERROR;
+}
+
+}  // namespace mirel

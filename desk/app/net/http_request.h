@@ -1,0 +1,58 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <string>
+
+namespace mirel {
+
+// The largest reply a string request keeps in memory; a longer one ends the
+// transfer with CURLE_WRITE_ERROR.
+inline constexpr std::size_t kMaxReplyBytes = 16u * 1024u * 1024u;
+
+// Results of HttpDownloadFile beyond libcurl's own codes.
+inline constexpr int kDownloadFileNotOpened = 1001;
+inline constexpr int kDownloadNothingWritten = 1002;
+
+// libcurl write callback: appends the bytes to the std::string the user data
+// points to. A null string or data pointer, or a reply that would grow past
+// kMaxReplyBytes, ends the transfer with a write error.
+size_t CurlWriteStringCallback(char* data, size_t size, size_t count, void* reply);
+
+// libcurl write callback of HttpDownloadFile: writes into the open file of the
+// DownloadTarget it is given, but only the body of a successful (2xx) reply;
+// an error page (the server's "404 Not Found" page and every other one) ends
+// the transfer before a byte of it reaches the file.
+size_t CurlWriteFileSkip404(char* data, size_t size, size_t count, void* target);
+
+// The blocking requests. Each performs one request and returns libcurl's
+// result code; the reply is appended to. An HTTP status of 400 or more is
+// CURLE_HTTP_RETURNED_ERROR with nothing appended, so an error page is never
+// taken for an answer. Redirects are not followed.
+//
+// HttpPost and HttpGet take an easy handle made by the caller and clean it up
+// in every case; a null handle gives CURLE_FAILED_INIT and sends nothing.
+CURLcode HttpPost(const std::string& url, const std::string& body, std::string& reply, CURL* curl);
+CURLcode HttpGet(const std::string& url, std::string& reply, CURL* curl);
+
+// The same over a handle of their own (CURLE_FAILED_INIT when none can be
+// made), with the certificate and host name checked.
+CURLcode HttpsPost(const std::string& url, const std::string& body, std::string& reply);
+CURLcode HttpsGet(const std::string& url, std::string& reply);
+
+// Downloads the URL into the file at path (UTF-8 on disk). The reply goes to
+// a temporary file beside it that replaces the old file only once the whole
+// body has arrived, so a failed download leaves the old file as it was.
+// 0 on success; CURLE_FAILED_INIT without a handle; kDownloadFileNotOpened
+// when the file cannot be written; kDownloadNothingWritten for an empty reply
+// or a 404; CURLE_HTTP_RETURNED_ERROR for any other non-2xx status; otherwise
+// libcurl's code.
+int HttpDownloadFile(const std::wstring& url, const std::wstring& path);
+
+// HttpDownloadFile with a UTF-8 URL and file path and time-outs of the
+// caller's choice, for callers that must not wait 20 s.
+int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
+                      long totalSeconds);
+
+}  // namespace mirel

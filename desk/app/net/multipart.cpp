@@ -1,0 +1,231 @@
+#include "desk/app/net/multipart.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "desk/app/crypto/base64.h"
+#include "desk/app/net/curl_handle.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "platform/win/files.h"
+
+namespace mirel {
+
+namespace {
+
+constexpr char kCrlf[] = "\r\n";
+constexpr char kUserAgent[] =
+    "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:22.0) Gecko/20100101 Firefox/22.0";
+
+// The whole content of a regular file; false for anything that cannot be
+// read to its end (a folder, a missing file, a read error).
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string content;
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (ok) {
+        bytes = std::move(content);
+    }
+    return ok;
+}
+
+// A header value may not carry a line break of its own.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c != '\r' && c != '\n') {
+            line += c;
+        }
+    }
+    return line;
+}
+
+struct CappedReply {
+    std::string text;
+    bool full = false;
+};
+
+size_t WriteCappedReply(char* data, size_t size, size_t count, void* user) {
+    auto* reply = static_cast<CappedReply*>(user);
+    size_t bytes = size * count;
+    size_t room = CHttpHelper::kMaxReplyBytes - reply->text.size();
+    if (bytes > room) {
+        // What does not fit is not wanted: keep the head and stop reading.
+        reply->text.append(data, room);
+        reply->full = true;
+        return 0;
+    }
+    reply->text.append(data, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+std::string EscapeFormName(const std::string& name) {
+    std::string escaped;
+    for (char c : name) {
+        switch (c) {
+            case '"':
+                escaped += "%22";
+                break;
+            case '\r':
+                escaped += "%0D";
+                break;
+            case '\n':
+                escaped += "%0A";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string FormFileBaseName(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int CHttpHelper::WriteMultipartBody(const HttpFormField* fields, int count,
+                                    std::string& body) const {
+    const std::string boundary = kBoundary;
+    const std::string separator = kCrlf + ("--" + boundary) + kCrlf;
+    body = "--" + boundary + kCrlf;
+    for (int i = 0; i < count; ++i) {
+        if (fields[i].kind != kFormFieldText) {
+            continue;
+        }
+        body += "Content-Disposition: form-data; name=\"" + EscapeFormName(fields[i].name) +
+                "\"; " + kCrlf + kCrlf + fields[i].value + separator;
+    }
+    // The last text part has no separator after it; the files bring their own.
+    if (body.size() >= separator.size()) {
+        body.resize(body.size() - separator.size());
+    }
+    for (int i = 0; i < count; ++i) {
+        if (fields[i].kind != kFormFieldFile) {
+            continue;
+        }
+        std::string bytes;
+        if (!ReadWholeFile(fields[i].localPath, bytes)) {
+            body.clear();
+            return -1;
+        }
+        body += separator;
+        body += "Content-Disposition: form-data; name=\"" + EscapeFormName(fields[i].name) +
+                "\"; filename=\"" + EscapeFormName(FormFileBaseName(fields[i].value)) + "\"" +
+                kCrlf + "Content-Type: image/jpeg" + kCrlf + kCrlf;
+        body += bytes;
+    }
+    body += kCrlf + ("--" + boundary) + "--" + kCrlf;
+    return 0;
+}
+
+int CHttpHelper::PostMultipart(const std::wstring& url, const HttpFormField* fields, int count,
+                               std::string& reply) {
+    reply.clear();
+    std::string address = WideToUtf8(url);
+    std::string target = address.substr(0, address.find_first_of("?#"));
+    std::string body;
+    if (WriteMultipartBody(fields, count, body) != 0) {
+        return -1;
+    }
+    CurlHandle curl(curl_easy_init());
+    if (!curl) {
+        return -1;
+    }
+    CurlHeaderList headers;
+    std::string content_type =
+        std::string("Content-Type: multipart/form-data; boundary=") + kBoundary;
+    std::string referer = "Referer:" + OneLine(address);
+    for (const char* line :
+         {content_type.c_str(), referer.c_str(),
+          "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
+          "Accept-Language: zh-cn,zh;q=0.8,en-us;q=0.5,en;q=0.3", "Expect:"}) {
+        if (!AppendHeader(headers, line)) {
+            return -1;
+        }
+    }
+    CappedReply answer;
+    CURL* handle = curl.get();
+    ApplyCommonCurlOptions(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    // libcurl decodes what it advertises, so the reply is read as text.
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteCappedReply);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 300L);
+    CURLcode result = curl_easy_perform(handle);
+    bool complete = result == CURLE_OK || (result == CURLE_WRITE_ERROR && answer.full);
+    long status = ResponseStatus(handle);
+    if (!complete || status < 200 || status >= 400) {
+        return -1;
+    }
+    reply.assign(answer.text.c_str(), strnlen(answer.text.data(), answer.text.size()));
+    return 0;
+}
+
+CMultipartForm::CMultipartForm()
+    : m_Boundary(MakeBoundary()), m_ContentType("multipart/form-data; boundary=" + m_Boundary) {}
+
+std::string CMultipartForm::MakeBoundary() {
+    auto seconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
+    return std::string(27, '-') + std::to_string(seconds);
+}
+
+void CMultipartForm::AddField(const std::string& name, const std::string& value) {
+    m_Body += kCrlf + ("--" + m_Boundary) + kCrlf + "Content-Disposition: form-data; name=\"" +
+              EscapeFormName(name) + "\"" + kCrlf + kCrlf + value;
+}
+
+bool CMultipartForm::AddFile(const std::string& name, const std::wstring& path,
+                             const std::string& contentType) {
+    std::string local = win::ToSystemPath(path);
+    std::string bytes;
+    if (!ReadWholeFile(local, bytes)) {
+        return false;
+    }
+    std::string encoded;
+    Base64Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), encoded);
+    m_Body += kCrlf + ("--" + m_Boundary) + kCrlf + "Content-Disposition: form-data; name=\"" +
+              EscapeFormName(name) + "\"; filename=\"" + EscapeFormName(FormFileBaseName(local)) +
+              "\"" + kCrlf + "Content-Length: " + std::to_string(bytes.size()) + kCrlf +
+              "Content-Type: " + OneLine(contentType) + kCrlf + kCrlf + encoded;
+    return true;
+}
+
+void CMultipartForm::Finish() {
+    m_Body += kCrlf + ("--" + m_Boundary) + "--" + kCrlf;
+}
+
+}  // namespace mirel
