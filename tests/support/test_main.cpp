@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -20,6 +21,15 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
+    // Windows of one test process must never be found by another running in
+    // parallel: each process gets a runtime folder of its own.
+    std::string runtime = scratch + "/run.XXXXXX";
+    if (mkdtemp(runtime.data())) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime, ignored);
+    return result;
 }

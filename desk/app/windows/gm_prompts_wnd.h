@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/duilib/ui_lib.h"
+
+// The modal prompt box: one line of text, an icon and an OK button.
+// Construct, CreatePrompt, SetPromptText, optionally SetPromptIcon, then
+// ShowModal, which returns 1 when "closebtn" or "ButtonOK" closed it.
+class GmPromptsWnd : public DuiLib::WindowImplBase {
+public:
+    explicit GmPromptsWnd(DuiLib::HWND parent);
+
+    DuiLib::LPCTSTR GetWindowClassName() const override;
+    void InitWindow() override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+
+    // The pop-up window, 343 x 168, titled "提示", centred over the owner.
+    void CreatePrompt();
+    // Text in the ANSI code page (GBK); nothing without "LabelInformation".
+    void SetPromptText(const char* text);
+    // A picture string of the kit, shown by "GmPromptsLable" at 25,52-58,84.
+    void SetPromptIcon(std::wstring image);
+
+    DuiLib::CControlUI* GetTextLabel() const { return m_pText; }
+    DuiLib::CButtonUI* GetIconControl() const { return m_pIcon; }
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
+    DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                            DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
+
+private:
+    DuiLib::HWND m_hParent;
+    DuiLib::CControlUI* m_pText = nullptr;
+    DuiLib::CButtonUI* m_pIcon = nullptr;
+};

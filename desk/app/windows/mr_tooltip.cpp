@@ -1,0 +1,92 @@
+#include "desk/app/windows/mr_tooltip.h"
+
+using namespace DuiLib;
+
+unsigned EstimateTipWidth(const std::wstring& text) {
+    // Counted in UTF-16 units, as the text is on Windows: a character beyond
+    // the first plane is two units. Units above U+00FF are all wide (no
+    // digit or letter test holds for them there).
+    size_t length = 0;
+    size_t lower = 0;
+    size_t wide = 0;
+    for (wchar_t c : text) {
+        auto code = static_cast<std::uint32_t>(c);
+        if (code > 0xFFFF) {
+            length += 2;
+            wide += 2;
+            continue;
+        }
+        ++length;
+        if (code >= 'a' && code <= 'z') {
+            ++lower;
+        } else if (code > 0xFF) {
+            ++wide;
+        }
+    }
+    size_t narrow = length - lower - wide;
+    double s = 0.5 * static_cast<double>(narrow) + 1.0 * static_cast<double>(wide) +
+               0.4 * static_cast<double>(lower);
+    float sum = (static_cast<float>(s) + 1.0f) * 14.0f;
+    return static_cast<unsigned>(sum);
+}
+
+CMrTooltip::CMrTooltip() = default;
+
+CMrTooltip::~CMrTooltip() = default;
+
+LPCTSTR CMrTooltip::GetWindowClassName() const {
+    return L"mrTooltip";
+}
+
+CDuiString CMrTooltip::GetSkinFolder() {
+    return L"skin\\";
+}
+
+CDuiString CMrTooltip::GetSkinFile() {
+    return L"ToolTip.xml";
+}
+
+LRESULT CMrTooltip::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+void CMrTooltip::InitWindow() {
+    m_pLeft = m_PaintManager.FindControl(L"labTooltipLef");
+    m_pText = m_PaintManager.FindControl(L"labTooltipText");
+    m_pRight = m_PaintManager.FindControl(L"labTooltipRight");
+    m_pLayout = m_PaintManager.FindControl(L"vLayoutTooltip");
+    m_pLeftLayout = m_PaintManager.FindControl(L"hLayoutTooltipLeft");
+    m_pSign = m_PaintManager.FindControl(L"labTooltipSign");
+}
+
+void CMrTooltip::SetTip(std::wstring text, RECT anchor) {
+    if (!m_pText)
+        return;
+    if (m_bShown)
+        ShowWindow(false, true);  // the shown mark stays set
+    m_sText = std::move(text);
+    m_nWidth = EstimateTipWidth(m_sText);
+    if (m_nWidth != 0) {
+        int width = static_cast<int>(m_nWidth);
+        win::MoveWindow(m_hWnd, anchor.right - width - 10, anchor.top - 36, width + 10, 36, FALSE);
+    }
+}
+
+void CMrTooltip::ShowTip(bool show) {
+    ShowWindow(show, true);
+    if (!show)
+        return;
+    m_bShown = true;
+    LONG w = static_cast<LONG>(m_nWidth);
+    if (m_pRight)
+        m_pRight->SetPos(RECT{w + 2, 0, w + 10, 26});
+    if (m_pText) {
+        m_pText->SetPos(RECT{8, 0, w + 2, 26});
+        m_pText->SetText(m_sText.c_str());
+    }
+    if (m_pLeft)
+        m_pLeft->SetPos(RECT{0, 0, 8, 26});
+    if (m_pSign)
+        m_pSign->SetPos(RECT{w - 25, 26, w - 7, 36});
+}

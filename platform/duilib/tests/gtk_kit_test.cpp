@@ -1,0 +1,100 @@
+// The kit on a display: skinned windows are GTK windows whose caption and
+// size box the desktop can use, and edits type through a native GtkEntry.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "platform/duilib/tests/kit_fixture.h"
+#include "platform/win/ui/native.h"
+
+using namespace DuiLib;
+using kittest::Click;
+using kittest::Settle;
+using kittest::TestWindow;
+using kittest::WS_POPUP_VISIBLE;
+
+namespace {
+
+class GtkKit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!win::InitUi(win::UiMode::Gtk) || win::IsHeadless())
+            GTEST_SKIP() << "no display";
+        kittest::SetUpKit();
+    }
+};
+
+TEST_F(GtkKit, CaptionAndSizeBoxAnswerTheHitTest) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 100, 100, 400, 300);
+    ASSERT_NE(hwnd, nullptr);
+    GtkWidget* window = win::GetNativeWidget(hwnd);
+    ASSERT_TRUE(GTK_IS_WINDOW(window));
+    ASSERT_TRUE(win::PumpUntil([&] { return gtk_widget_get_mapped(window); }, 3000));
+    Settle(hwnd);
+    auto hit = [&](int x, int y) {
+        return win::SendMessageW(hwnd, win::WM_NCHITTEST, 0, win::MAKELPARAM(100 + x, 100 + y));
+    };
+    EXPECT_EQ(hit(150, 20), win::HTCAPTION);  // on the title label
+    EXPECT_EQ(hit(370, 20), win::HTCLIENT);   // on the close button
+    EXPECT_EQ(hit(1, 150), win::HTLEFT);
+    EXPECT_EQ(hit(398, 298), win::HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(200, 150), win::HTCLIENT);
+    // The round corners shape the GTK window too.
+    EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(GtkKit, EditTypesThroughANativeEntryWhileItHasTheFocus) {
+    TestWindow w(L"controls.xml");
+    HWND hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 50, 50, 420, 360);
+    ASSERT_TRUE(
+        win::PumpUntil([&] { return gtk_widget_get_mapped(win::GetNativeWidget(hwnd)); }, 3000));
+    Settle(hwnd);
+    auto* edit = w.Find<CEditUI>(L"name");
+    ASSERT_NE(edit, nullptr);
+    Click(hwnd, edit);
+    GtkWidget* entry = edit->GetNativeEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(entry), win::GetNativeContainer(hwnd));
+    gint pos = 0;
+    gtk_editable_insert_text(GTK_EDITABLE(entry), "你好ab", -1, &pos);
+    EXPECT_EQ(edit->GetText(), L"你好ab");
+    EXPECT_GE(w.Count(DUI_MSGTYPE_TEXTCHANGED, L"name"), 1);
+    g_signal_emit_by_name(entry, "activate");
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_RETURN, L"name"), 1);
+    // Characters sent to the window go into the entry too, at its caret.
+    gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+    win::SendMessageW(hwnd, win::WM_CHAR, L'c', 0);
+    EXPECT_EQ(edit->GetText(), L"你好abc");
+    // The maximum length holds in the entry as well.
+    pos = -1;
+    gtk_editable_insert_text(GTK_EDITABLE(entry), "123456789", -1, &pos);
+    EXPECT_EQ(edit->GetText().size(), 8u);
+    // Another control takes the focus: the entry goes, the text stays.
+    w.pm().FindControl(L"digits")->SetFocus();
+    EXPECT_EQ(edit->GetNativeEntry(), nullptr);
+    EXPECT_EQ(edit->GetText().size(), 8u);
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_KILLFOCUS, L"name"), 1);
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
+    TestWindow w(L"controls.xml");
+    HWND hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 50, 50, 420, 360);
+    Settle(hwnd);
+    auto* combo = w.Find<CComboUI>(L"grade");
+    Click(hwnd, combo);
+    ASSERT_TRUE(combo->IsDropped());
+    // Checked at once: another test's window on the same display may take
+    // the activation, which rightly closes the list.
+    GtkWidget* drop = win::GetNativeWidget(combo->GetDropWindow());
+    ASSERT_TRUE(GTK_IS_WINDOW(drop));
+    EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(drop))),
+              win::GetNativeWidget(hwnd));
+    EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(drop)), GDK_WINDOW_TYPE_HINT_UTILITY);
+    combo->CloseDropDown();
+    EXPECT_FALSE(combo->IsDropped());
+    win::DestroyWindow(hwnd);
+}
+
+}  // namespace

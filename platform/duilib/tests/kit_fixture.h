@@ -1,0 +1,96 @@
+#pragma once
+
+// A skinned window for the kit's tests: its skin is given as XML text or a
+// file name, and it records every notification.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/duilib/ui_lib.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/paint.h"
+
+namespace kittest {
+
+inline DuiLib::DWORD WS_POPUP_VISIBLE() {
+    return win::WS_POPUP | win::WS_VISIBLE;
+}
+
+struct Seen {
+    std::wstring type;
+    std::wstring sender;
+    DuiLib::WPARAM wparam;
+};
+
+class TestWindow : public DuiLib::WindowImplBase {
+public:
+    explicit TestWindow(std::wstring skin, std::wstring cls = L"KitTestWnd")
+        : skin_(std::move(skin)), class_(std::move(cls)) {}
+
+    std::vector<Seen> seen;
+    bool final_message = false;
+
+    void Notify(DuiLib::TNotifyUI& msg) override {
+        seen.push_back(Seen{msg.sType, msg.pSender ? msg.pSender->GetName() : L"", msg.wParam});
+        WindowImplBase::Notify(msg);
+    }
+    int Count(const std::wstring& type, const std::wstring& sender = L"") const {
+        int n = 0;
+        for (const Seen& s : seen) {
+            if (s.type == type && (sender.empty() || s.sender == sender))
+                ++n;
+        }
+        return n;
+    }
+    DuiLib::CPaintManagerUI& pm() { return m_PaintManager; }
+    template <typename T>
+    T* Find(const wchar_t* name) {
+        return dynamic_cast<T*>(m_PaintManager.FindControl(name));
+    }
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override { return L""; }
+    DuiLib::CDuiString GetSkinFile() override { return skin_.c_str(); }
+    DuiLib::LPCTSTR GetWindowClassName() const override { return class_.c_str(); }
+    void OnFinalMessage(DuiLib::HWND hwnd) override {
+        WindowImplBase::OnFinalMessage(hwnd);
+        final_message = true;
+    }
+
+private:
+    std::wstring skin_;
+    std::wstring class_;
+};
+
+// Headless UI with the kit's resource folder at the test skins.
+inline void SetUpKit() {
+    ASSERT_TRUE(win::InitUi(win::UiMode::Headless));
+    std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
+    std::wstring folder(source.begin(), source.end());
+    DuiLib::CPaintManagerUI::SetResourcePath((folder + L"/platform/duilib/tests/skins/").c_str());
+}
+
+// Lays the window out and paints it once, as the loop would.
+inline void Settle(DuiLib::HWND hwnd) {
+    win::PumpMessages(0);
+    win::RenderWindowToSurface(hwnd);
+    win::PumpMessages(0);
+}
+
+inline DuiLib::LPARAM At(int x, int y) {
+    return win::MAKELPARAM(x, y);
+}
+
+// A click in the middle of a control, as the mouse makes it.
+inline void Click(DuiLib::HWND hwnd, DuiLib::CControlUI* control) {
+    const DuiLib::RECT& r = control->GetPos();
+    int x = (r.left + r.right) / 2;
+    int y = (r.top + r.bottom) / 2;
+    win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, At(x, y));
+    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(x, y));
+    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, At(x, y));
+}
+
+}  // namespace kittest

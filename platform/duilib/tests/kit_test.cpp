@@ -1,0 +1,351 @@
+// The skin kit on headless windows: building, look-up, layout, input and
+// notifications, option groups, pages, timers, the modal loop, scrolling
+// reports and the failed-skin path.
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+#include "platform/duilib/tests/kit_fixture.h"
+#include "platform/win/ui/paint.h"
+
+using namespace DuiLib;
+using kittest::At;
+using kittest::Click;
+using kittest::Settle;
+using kittest::TestWindow;
+using kittest::WS_POPUP_VISIBLE;
+
+namespace {
+
+class Kit : public ::testing::Test {
+protected:
+    void SetUp() override { kittest::SetUpKit(); }
+};
+
+bool SameRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
+    return r.left == l && r.top == t && r.right == rr && r.bottom == b;
+}
+
+std::string Show(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+TEST_F(Kit, BuildsTheSkinAndFindsControlsByNameAndPoint) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    Settle(hwnd);
+    RECT rc;
+    win::GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 400);  // the skin's size
+    EXPECT_EQ(rc.bottom - rc.top, 300);
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_WINDOWINIT), 1);
+
+    auto* ok = w.Find<CButtonUI>(L"ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_STREQ(ok->GetClass(), L"ButtonUI");
+    EXPECT_EQ(ok->GetText(), L"确定");
+    EXPECT_NE(ok->GetInterface(L"Button"), nullptr);
+    EXPECT_EQ(ok->GetInterface(L"Option"), nullptr);
+    EXPECT_EQ(w.pm().FindControl(L"nosuchcontrol"), nullptr);
+    EXPECT_EQ(w.pm().FindControl(POINT{200, 60}), ok);
+    EXPECT_NE(w.pm().FindSubControlByName(w.pm().FindControl(L"tabs"), L"ok"), nullptr);
+    EXPECT_EQ(w.pm().FindSubControlByName(w.pm().FindControl(L"left"), L"ok"), nullptr);
+    // Default attribute list of the class applies before the element's own.
+    EXPECT_EQ(w.Find<CButtonUI>(L"closebtn")->GetTextColor(), 0xFF333333u);
+    EXPECT_EQ(w.pm().GetCaptionRect().bottom, 30);
+    EXPECT_EQ(w.pm().GetRoundCorner().cx, 6);
+    win::DestroyWindow(hwnd);
+    EXPECT_TRUE(w.final_message);
+}
+
+TEST_F(Kit, NestedLayoutsPlaceChildrenByFixedSizesPaddingAndInset) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    Settle(hwnd);
+    struct Case {
+        const wchar_t* name;
+        LONG l, t, r, b;
+    } cases[] = {
+        {L"root", 0, 0, 400, 300},       {L"titlebar", 10, 10, 390, 40},
+        {L"middle", 10, 45, 390, 245},   {L"footer", 10, 250, 390, 290},
+        {L"title", 10, 10, 322, 40},     {L"minbtn", 326, 10, 356, 40},
+        {L"closebtn", 360, 10, 390, 40}, {L"left", 10, 45, 110, 245},
+        {L"tabs", 120, 45, 390, 245},    {L"opt2", 10, 75, 110, 105},
+        {L"ok", 120, 45, 390, 85},       {L"pad", 305, 255, 385, 285},
+        {L"floater", 30, 270, 40, 282},
+    };
+    for (const Case& c : cases) {
+        CControlUI* control = w.pm().FindControl(c.name);
+        ASSERT_NE(control, nullptr) << std::string(c.name, c.name + wcslen(c.name));
+        EXPECT_TRUE(SameRect(control->GetPos(), c.l, c.t, c.r, c.b))
+            << std::string(c.name, c.name + wcslen(c.name)) << " at " << Show(control->GetPos());
+    }
+    // Hiding a child gives its room to the others.
+    w.pm().FindControl(L"titlebar")->SetVisible(false);
+    Settle(hwnd);
+    EXPECT_TRUE(SameRect(w.pm().FindControl(L"middle")->GetPos(), 10, 10, 390, 245))
+        << Show(w.pm().FindControl(L"middle")->GetPos());
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(Kit, MouseClicksNotifyAndOptionGroupsKeepOneSelected) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    Settle(hwnd);
+    auto* ok = w.Find<CButtonUI>(L"ok");
+    Click(hwnd, ok);
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_CLICK, L"ok"), 1);
+
+    // Pressing inside and releasing outside is no click.
+    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(200, 60));
+    win::SendMessageW(hwnd, win::WM_MOUSEMOVE, win::MK_LBUTTON, At(5, 295));
+    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, At(5, 295));
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_CLICK, L"ok"), 1);
+
+    // A disabled button takes no click.
+    ok->SetEnabled(false);
+    Click(hwnd, ok);
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_CLICK, L"ok"), 1);
+
+    auto* opt1 = w.Find<COptionUI>(L"opt1");
+    auto* opt3 = w.Find<COptionUI>(L"opt3");
+    EXPECT_TRUE(opt1->IsSelected());
+    Click(hwnd, opt3);
+    EXPECT_TRUE(opt3->IsSelected());
+    EXPECT_FALSE(opt1->IsSelected());
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_SELECTCHANGED, L"opt3"), 1);
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_SELECTCHANGED, L"opt1"), 0);
+    Click(hwnd, opt3);  // selecting the selected one changes nothing
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_SELECTCHANGED, L"opt3"), 1);
+    CStdPtrArray* group = w.pm().GetOptionGroup(L"g");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetSize(), 3);
+    EXPECT_EQ(w.pm().GetOptionGroup(L"nogroup"), nullptr);
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(Kit, TabSwitchingShowsOnePageAndNotifies) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    Settle(hwnd);
+    auto* tabs = w.Find<CTabLayoutUI>(L"tabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_TRUE(tabs->SelectItem(1));
+    Settle(hwnd);
+    EXPECT_FALSE(w.pm().FindControl(L"page1")->IsVisible());
+    EXPECT_TRUE(w.pm().FindControl(L"page2")->IsVisible());
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_TABSELECT, L"tabs"), 1);
+    // The button of the hidden page is not under the mouse any more.
+    EXPECT_NE(w.pm().FindControl(POINT{200, 60}), w.pm().FindControl(L"ok"));
+    EXPECT_FALSE(tabs->SelectItem(5));
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(Kit, KeyboardMovesFocusAndPressesButtons) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    Settle(hwnd);
+    CControlUI* first = w.pm().GetFocus();
+    ASSERT_NE(first, nullptr);  // the first tab stop takes the focus
+    win::SendMessageW(hwnd, win::WM_KEYDOWN, win::VK_TAB, 0);
+    CControlUI* second = w.pm().GetFocus();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_GE(w.Count(DUI_MSGTYPE_KILLFOCUS, first->GetName()), 1);
+    EXPECT_GE(w.Count(DUI_MSGTYPE_SETFOCUS, second->GetName()), 1);
+
+    w.Find<CButtonUI>(L"ok")->SetFocus();
+    win::SendMessageW(hwnd, win::WM_KEYDOWN, win::VK_SPACE, 0);
+    EXPECT_EQ(w.Count(DUI_MSGTYPE_CLICK, L"ok"), 1);
+    win::DestroyWindow(hwnd);
+}
+
+class TimerButton : public CButtonUI {
+public:
+    int ticks = 0;
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_TIMER && event.wParam == 42) {
+            if (++ticks == 2)
+                m_pManager->KillTimer(this, 42);
+            return;
+        }
+        CButtonUI::DoEvent(event);
+    }
+};
+
+TEST_F(Kit, ControlTimersReachTheirControlUntilKilled) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    Settle(hwnd);
+    auto* button = new TimerButton();
+    static_cast<CContainerUI*>(w.pm().FindControl(L"page2"))->Add(button);
+    ASSERT_TRUE(w.pm().SetTimer(button, 42, 5));
+    EXPECT_TRUE(win::PumpUntil([&] { return button->ticks >= 2; }, 3000));
+    win::PumpMessages(40);
+    EXPECT_EQ(button->ticks, 2);
+    EXPECT_FALSE(w.pm().KillTimer(button, 42));
+    // A timer of a control that goes away goes with it.
+    w.pm().SetTimer(button, 43, 5);
+    static_cast<CContainerUI*>(w.pm().FindControl(L"page2"))->Remove(button);
+    win::PumpMessages(40);
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(Kit, ModalLoopReturnsTheCloseCodeAndFreesTheOwner) {
+    TestWindow owner(L"layout.xml", L"KitOwner");
+    HWND owner_hwnd = owner.Create(nullptr, L"owner", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    TestWindow dialog(L"layout.xml", L"KitDialog");
+    HWND dialog_hwnd = dialog.Create(owner_hwnd, L"dialog", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    bool owner_disabled_meanwhile = false;
+    win::PostTask([&] {
+        owner_disabled_meanwhile = !win::IsWindowEnabled(owner_hwnd);
+        dialog.Close(7);
+    });
+    EXPECT_EQ(dialog.ShowModal(), 7u);
+    EXPECT_TRUE(owner_disabled_meanwhile);
+    EXPECT_TRUE(win::IsWindowEnabled(owner_hwnd));
+    EXPECT_FALSE(win::IsWindow(dialog_hwnd));
+
+    // The skin's close button closes with the default code.
+    TestWindow second(L"layout.xml", L"KitDialog");
+    HWND second_hwnd = second.Create(owner_hwnd, L"second", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    win::PostTask([&] {
+        Settle(second_hwnd);
+        Click(second_hwnd, second.pm().FindControl(L"closebtn"));
+    });
+    EXPECT_EQ(second.ShowModal(), static_cast<UINT>(win::IDOK));
+    win::DestroyWindow(owner_hwnd);
+}
+
+TEST_F(Kit, ASkinThatFailsLeavesAnEmptyWindowAndIsReported) {
+    std::vector<CDuiString> reported;
+    SetSkinFailureReporter([&](const CDuiString& skin) { reported.push_back(skin); });
+    for (const wchar_t* skin :
+         {L"missing.xml", L"<Window><Broken></Window>", L"<Window size=\"10,10\"/>"}) {
+        TestWindow w(skin);
+        HWND hwnd = w.Create(nullptr, L"broken", WS_POPUP_VISIBLE(), 0, 0, 0, 100, 80);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_TRUE(win::IsWindow(hwnd));
+        EXPECT_EQ(w.pm().GetRoot(), nullptr);
+        EXPECT_EQ(w.pm().FindControl(L"anything"), nullptr);
+        EXPECT_EQ(w.pm().FindControl(POINT{5, 5}), nullptr);
+        win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, 0, At(5, 5));
+        win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(5, 5));
+        EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
+        win::DestroyWindow(hwnd);
+    }
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0], L"missing.xml");
+    SetSkinFailureReporter(nullptr);
+}
+
+TEST(ScrollSections, BoundsOfTheFourSections) {
+    struct Case {
+        int pos, section;
+    } cases[] = {{0, 0},   {120, 0}, {121, 1}, {290, 1},  {291, 2},
+                 {400, 2}, {401, 3}, {-1, 3},  {99999, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CScrollBarUI::GetSectionIndex(c.pos), c.section) << c.pos;
+    }
+}
+
+// Stands in for the settings window and the retrieval dialog.
+class Receiver : public CWindowWnd {
+public:
+    explicit Receiver(const wchar_t* cls) : cls_(cls) {}
+    std::vector<std::pair<UINT, WPARAM>> got;
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return cls_; }
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == 5168 || msg == 5189)
+            got.emplace_back(msg, wp);
+        return CWindowWnd::HandleMessage(msg, wp, lp);
+    }
+
+private:
+    const wchar_t* cls_;
+};
+
+TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
+    TestWindow w(L"scroll.xml");
+    HWND hwnd = w.Create(nullptr, L"scroll", WS_POPUP_VISIBLE(), 0, 0, 0, 300, 200);
+    Settle(hwnd);
+    auto* list = w.Find<CContainerUI>(L"switchXTVertical");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetVerticalScrollBar(), nullptr);
+    EXPECT_TRUE(list->GetVerticalScrollBar()->IsVisible());
+    EXPECT_EQ(list->GetScrollRange().cy, 300);
+
+    // Without a settings window the wheel just scrolls.
+    win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(50, 50));
+    EXPECT_EQ(list->GetScrollPos().cy, 8);
+
+    Receiver settings(L"MRDKsettingsWnd");
+    settings.Create(nullptr, L"settings", WS_POPUP_VISIBLE(), 0);
+    Receiver dialog(L"XTRetrivalDialogWndClass");
+    dialog.Create(nullptr, L"MRDKXTRetirevalDialog", WS_POPUP_VISIBLE(), 0);
+    list->SetScrollPos(SIZE{0, 118});
+    win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(50, 50));
+    EXPECT_EQ(list->GetScrollPos().cy, 126);
+    ASSERT_EQ(settings.got.size(), 1u);
+    EXPECT_EQ(settings.got[0].second, 1u);  // 126 lies in section 1
+    ASSERT_EQ(dialog.got.size(), 1u);
+    EXPECT_EQ(dialog.got[0].second, 0u);  // down
+    win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, 120), At(50, 50));
+    ASSERT_EQ(dialog.got.size(), 2u);
+    EXPECT_EQ(dialog.got[1].second, 1u);  // up
+    EXPECT_EQ(settings.got.back().second, 0u);
+
+    // Another container never reaches the retrieval dialog.
+    win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(50, 150));
+    EXPECT_EQ(w.Find<CContainerUI>(L"plainlist")->GetScrollPos().cy, 8);
+    EXPECT_EQ(dialog.got.size(), 2u);
+    EXPECT_EQ(settings.got.size(), 3u);
+
+    // A press on the bar reports too, with the retrieval code 0.
+    CScrollBarUI* bar = list->GetVerticalScrollBar();
+    RECT down = bar->GetButton2Rect();
+    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON,
+                      At((down.left + down.right) / 2, (down.top + down.bottom) / 2));
+    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0,
+                      At((down.left + down.right) / 2, (down.top + down.bottom) / 2));
+    EXPECT_EQ(settings.got.size(), 4u);
+    ASSERT_EQ(dialog.got.size(), 3u);
+    EXPECT_EQ(dialog.got[2].second, 0u);
+    // Held down, the button repeats after its delay; each step reports,
+    // with the retrieval code 1.
+    size_t before = settings.got.size();
+    LPARAM at = At((down.left + down.right) / 2, (down.top + down.bottom) / 2);
+    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    EXPECT_TRUE(win::PumpUntil([&] { return settings.got.size() >= before + 3; }, 3000));
+    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(dialog.got.back().second, 1u);
+    size_t held = settings.got.size();
+    win::PumpMessages(200);
+    EXPECT_EQ(settings.got.size(), held);  // released: no more steps
+    win::DestroyWindow(settings.GetHWND());
+    win::DestroyWindow(dialog.GetHWND());
+    win::DestroyWindow(hwnd);
+}
+
+TEST_F(Kit, ChineseTextHasAGlyphForEveryCharacter) {
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    for (int font : {-1, 0, 1}) {
+        PangoLayout* layout = CRenderEngine::CreateTextLayout(
+            &w.pm(), L"提示：下载失败，请重新下载！确定", font, DT_SINGLELINE, 0, false);
+        EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << font;
+        g_object_unref(layout);
+    }
+    PangoLayout* html = CRenderEngine::CreateTextLayout(
+        &w.pm(), L"<b>名师</b><c #FFFF0000>辅导</c>", 0, DT_WORDBREAK, 200, true);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(html), 0);
+    EXPECT_STREQ(pango_layout_get_text(html), "名师辅导");
+    g_object_unref(html);
+    win::DestroyWindow(hwnd);
+}
+
+}  // namespace

@@ -1,0 +1,419 @@
+#include "platform/duilib/ui_base.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/duilib/ui_manager.h"
+#include "platform/win/ui/message_loop.h"
+
+namespace DuiLib {
+
+int CDuiString::CompareNoCase(const wchar_t* other) const {
+    std::wstring b = other ? other : L"";
+    size_t n = std::min(size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        wint_t x = std::towlower((*this)[i]);
+        wint_t y = std::towlower(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return size() == b.size() ? 0 : (size() < b.size() ? -1 : 1);
+}
+
+void CDuiString::MakeUpper() {
+    for (auto& c : *this) c = static_cast<wchar_t>(std::towupper(c));
+}
+
+void CDuiString::MakeLower() {
+    for (auto& c : *this) c = static_cast<wchar_t>(std::towlower(c));
+}
+
+CDuiString CDuiString::Mid(int pos, int n) const {
+    if (pos < 0 || static_cast<size_t>(pos) >= size()) {
+        return CDuiString();
+    }
+    return substr(static_cast<size_t>(pos), n < 0 ? npos : static_cast<size_t>(n));
+}
+
+CDuiString CDuiString::Right(int n) const {
+    if (n <= 0)
+        return CDuiString();
+    size_t count = std::min(size(), static_cast<size_t>(n));
+    return substr(size() - count);
+}
+
+int CDuiString::Find(const wchar_t* sub, int start) const {
+    if (!sub || start < 0)
+        return -1;
+    size_t at = find(sub, static_cast<size_t>(start));
+    return at == npos ? -1 : static_cast<int>(at);
+}
+
+int CDuiString::Find(wchar_t ch, int start) const {
+    if (start < 0)
+        return -1;
+    size_t at = find(ch, static_cast<size_t>(start));
+    return at == npos ? -1 : static_cast<int>(at);
+}
+
+int CDuiString::Replace(const wchar_t* from, const wchar_t* to) {
+    if (!from || !*from)
+        return 0;
+    std::wstring f = from;
+    std::wstring t = to ? to : L"";
+    int count = 0;
+    for (size_t at = find(f); at != npos; at = find(f, at + t.size())) {
+        replace(at, f.size(), t);
+        ++count;
+    }
+    return count;
+}
+
+int CDuiString::Format(const wchar_t* format, ...) {
+    if (!format) {
+        clear();
+        return 0;
+    }
+    // On Linux %s in a wide format means a narrow string; callers of the kit
+    // pass wide strings, so %s is read as %ls.
+    std::wstring fixed;
+    for (const wchar_t* p = format; *p; ++p) {
+        fixed.push_back(*p);
+        if (*p == L'%' && p[1] == L'%') {
+            fixed.push_back(*++p);
+        } else if (*p == L'%') {
+            while (p[1] && std::wcschr(L"-+ #0123456789.", p[1])) fixed.push_back(*++p);
+            if (p[1] == L's')
+                fixed.push_back(L'l');
+        }
+    }
+    std::vector<wchar_t> buffer(256);
+    while (true) {
+        va_list args;
+        va_start(args, format);
+        int n = std::vswprintf(buffer.data(), buffer.size(), fixed.c_str(), args);
+        va_end(args);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size()) {
+            assign(buffer.data(), static_cast<size_t>(n));
+            return n;
+        }
+        if (buffer.size() > (1u << 20)) {
+            clear();
+            return -1;
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+int CStdPtrArray::Find(void* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+bool CStdPtrArray::Add(void* item) {
+    items_.push_back(item);
+    return true;
+}
+
+bool CStdPtrArray::SetAt(int index, void* item) {
+    if (index < 0 || index >= GetSize())
+        return false;
+    items_[static_cast<size_t>(index)] = item;
+    return true;
+}
+
+bool CStdPtrArray::InsertAt(int index, void* item) {
+    if (index < 0 || index > GetSize())
+        return false;
+    items_.insert(items_.begin() + index, item);
+    return true;
+}
+
+bool CStdPtrArray::Remove(int index) {
+    if (index < 0 || index >= GetSize())
+        return false;
+    items_.erase(items_.begin() + index);
+    return true;
+}
+
+void* CStdPtrArray::GetAt(int index) const {
+    if (index < 0 || index >= GetSize())
+        return nullptr;
+    return items_[static_cast<size_t>(index)];
+}
+
+void CDuiRect::Join(const RECT& rc) {
+    left = std::min(left, rc.left);
+    top = std::min(top, rc.top);
+    right = std::max(right, rc.right);
+    bottom = std::max(bottom, rc.bottom);
+}
+
+void CDuiRect::ResetOffset() {
+    Offset(-left, -top);
+}
+
+void CDuiRect::Normalize() {
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+}
+
+void CDuiRect::Offset(int cx, int cy) {
+    win::OffsetRect(this, cx, cy);
+}
+void CDuiRect::Inflate(int cx, int cy) {
+    win::InflateRect(this, cx, cy);
+}
+void CDuiRect::Deflate(int cx, int cy) {
+    win::InflateRect(this, -cx, -cy);
+}
+void CDuiRect::Union(CDuiRect& rc) {
+    win::UnionRect(this, this, &rc);
+}
+
+DWORD ParseColor(LPCTSTR value) {
+    if (!value)
+        return 0;
+    while (*value == L' ') ++value;
+    if (*value == L'#') {
+        ++value;
+    } else if (value[0] == L'0' && (value[1] == L'x' || value[1] == L'X')) {
+        value += 2;
+    }
+    wchar_t* end = nullptr;
+    unsigned long color = std::wcstoul(value, &end, 16);
+    if (end && end - value <= 6) {
+        color |= 0xFF000000ul;
+    }
+    return static_cast<DWORD>(color);
+}
+
+RECT ParseRect(LPCTSTR value) {
+    long parts[4] = {0, 0, 0, 0};
+    const wchar_t* p = value ? value : L"";
+    for (int i = 0; i < 4 && *p; ++i) {
+        wchar_t* end = nullptr;
+        parts[i] = std::wcstol(p, &end, 10);
+        if (end == p)
+            break;
+        p = end;
+        while (*p == L',' || *p == L' ') ++p;
+    }
+    return RECT{static_cast<LONG>(parts[0]), static_cast<LONG>(parts[1]),
+                static_cast<LONG>(parts[2]), static_cast<LONG>(parts[3])};
+}
+
+SIZE ParseSize(LPCTSTR value) {
+    RECT r = ParseRect(value);
+    return SIZE{r.left, r.top};
+}
+
+bool ParseBool(LPCTSTR value) {
+    return value && std::wcscmp(value, L"true") == 0;
+}
+
+// ---- CWindowWnd ----
+
+namespace {
+
+std::mutex g_modal_mutex;
+std::map<HWND, UINT> g_close_codes;   // of modal windows, filled by WM_CLOSE
+std::map<HWND, HWND> g_modal_owners;  // modal window -> its disabled owner
+
+}  // namespace
+
+bool CWindowWnd::RegisterWindowClass() {
+    win::WNDCLASSW wc;
+    wc.style = GetClassStyle();
+    wc.lpfnWndProc = CWindowWnd::__WndProc;
+    wc.lpszClassName = GetWindowClassName();
+    if (!wc.lpszClassName)
+        return false;
+    win::WNDCLASSW existing;
+    if (win::GetClassInfoW(nullptr, wc.lpszClassName, &existing)) {
+        return existing.lpfnWndProc == CWindowWnd::__WndProc;
+    }
+    return win::RegisterClassW(&wc) != 0;
+}
+
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle,
+                        const RECT rc, HMENU hMenu) {
+    return Create(hwndParent, pstrName, dwStyle, dwExStyle, rc.left, rc.top, rc.right - rc.left,
+                  rc.bottom - rc.top, hMenu);
+}
+
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x,
+                        int y, int cx, int cy, HMENU hMenu) {
+    if (!RegisterWindowClass())
+        return nullptr;
+    m_hWnd = win::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy,
+                                  hwndParent, hMenu, nullptr, this);
+    return m_hWnd;
+}
+
+HWND CWindowWnd::CreateDuiWindow(HWND hwndParent, LPCTSTR pstrWindowName, DWORD dwStyle,
+                                 DWORD dwExStyle) {
+    return Create(hwndParent, pstrWindowName, dwStyle, dwExStyle, 0, 0, 0, 0, nullptr);
+}
+
+void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
+    if (!win::IsWindow(m_hWnd))
+        return;
+    win::ShowWindow(
+        m_hWnd, bShow ? (bTakeFocus ? win::SW_SHOWNORMAL : win::SW_SHOWNOACTIVATE) : win::SW_HIDE);
+}
+
+UINT CWindowWnd::ShowModal() {
+    HWND hwnd = m_hWnd;  // the object may be deleted when the window ends
+    if (!win::IsWindow(hwnd))
+        return 0;
+    HWND owner = win::GetWindowOwner(hwnd);
+    {
+        std::lock_guard<std::mutex> lock(g_modal_mutex);
+        g_close_codes[hwnd] = 0;
+        if (owner)
+            g_modal_owners[hwnd] = owner;
+    }
+    win::RunOnUiThread([&] {
+        win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
+        if (owner && win::IsWindow(owner))
+            win::EnableWindow(owner, FALSE);
+    });
+    bool ended = true;
+    if (win::IsUiThread()) {
+        ended = win::RunLoopUntilDestroyed(hwnd);
+    } else {
+        while (win::IsWindow(hwnd)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::lock_guard<std::mutex> lock(g_modal_mutex);
+    UINT code = ended ? g_close_codes[hwnd] : 0;
+    if (!ended) {
+        // A quit ended the loop: the window stays, its owner comes back.
+        auto it = g_modal_owners.find(hwnd);
+        if (it != g_modal_owners.end()) {
+            win::EnableWindow(it->second, TRUE);
+            g_modal_owners.erase(it);
+        }
+    }
+    g_close_codes.erase(hwnd);
+    return code;
+}
+
+void CWindowWnd::Close(UINT nRet) {
+    if (!win::IsWindow(m_hWnd))
+        return;
+    win::PostMessageW(m_hWnd, win::WM_CLOSE, static_cast<WPARAM>(nRet), 0);
+}
+
+void CWindowWnd::CenterWindow() {
+    if (!win::IsWindow(m_hWnd))
+        return;
+    RECT dlg;
+    win::GetWindowRect(m_hWnd, &dlg);
+    RECT area;
+    win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &area, 0);
+    RECT center = area;
+    HWND owner = win::GetWindowOwner(m_hWnd);
+    if (owner && win::IsWindowVisible(owner) && !win::IsIconic(owner)) {
+        win::GetWindowRect(owner, &center);
+    }
+    int w = dlg.right - dlg.left;
+    int h = dlg.bottom - dlg.top;
+    int x = (center.left + center.right) / 2 - w / 2;
+    int y = (center.top + center.bottom) / 2 - h / 2;
+    x = std::max(static_cast<int>(area.left), std::min(x, static_cast<int>(area.right) - w));
+    y = std::max(static_cast<int>(area.top), std::min(y, static_cast<int>(area.bottom) - h));
+    win::SetWindowPos(m_hWnd, nullptr, x, y, -1, -1,
+                      win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+void CWindowWnd::SetIcon(UINT) {}
+
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return win::SendMessageW(m_hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return win::PostMessageW(m_hWnd, uMsg, wParam, lParam);
+}
+
+void CWindowWnd::ResizeClient(int cx, int cy) {
+    RECT rc;
+    if (!win::GetWindowRect(m_hWnd, &rc))
+        return;
+    if (cx < 0)
+        cx = rc.right - rc.left;
+    if (cy < 0)
+        cy = rc.bottom - rc.top;
+    win::SetWindowPos(m_hWnd, nullptr, 0, 0, cx, cy,
+                      win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return win::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    CWindowWnd* self = nullptr;
+    if (uMsg == win::WM_NCCREATE) {
+        auto* cs = reinterpret_cast<win::CREATESTRUCTW*>(lParam);
+        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
+        if (self) {
+            self->m_hWnd = hWnd;
+            win::SetWindowLongPtrW(hWnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(self));
+        }
+    } else {
+        self = reinterpret_cast<CWindowWnd*>(win::GetWindowLongPtrW(hWnd, win::GWLP_USERDATA));
+    }
+    if (uMsg == win::WM_CLOSE) {
+        std::lock_guard<std::mutex> lock(g_modal_mutex);
+        auto it = g_close_codes.find(hWnd);
+        if (it != g_close_codes.end())
+            it->second = static_cast<UINT>(wParam);
+    }
+    if (uMsg == win::WM_DESTROY) {
+        // The owner of a modal window takes the activation back before the
+        // window goes, so the desktop does not hand it to another program.
+        HWND owner = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_modal_mutex);
+            auto it = g_modal_owners.find(hWnd);
+            if (it != g_modal_owners.end()) {
+                owner = it->second;
+                g_modal_owners.erase(it);
+            }
+        }
+        if (owner && win::IsWindow(owner)) {
+            win::EnableWindow(owner, TRUE);
+            win::SetForegroundWindow(owner);
+        }
+    }
+    if (!self) {
+        return win::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    }
+    LRESULT filtered = 0;
+    if (CPaintManagerUI::RunPreFilters(hWnd, uMsg, wParam, lParam, filtered)) {
+        return filtered;
+    }
+    if (uMsg == win::WM_NCDESTROY) {
+        LRESULT result = self->HandleMessage(uMsg, wParam, lParam);
+        win::SetWindowLongPtrW(hWnd, win::GWLP_USERDATA, 0);
+        self->m_hWnd = nullptr;
+        self->OnFinalMessage(hWnd);
+        return result;
+    }
+    return self->HandleMessage(uMsg, wParam, lParam);
+}
+
+}  // namespace DuiLib

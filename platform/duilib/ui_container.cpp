@@ -1,0 +1,1163 @@
+#include "platform/duilib/ui_container.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_scroll_report.h"
+#include "platform/win/ui/paint.h"
+
+namespace DuiLib {
+
+namespace {
+
+// Where scrolling is reported to (see CScrollBarUI::ReportScroll).
+constexpr UINT kSettingsScrollSection = 5168;
+constexpr UINT kRetrievalDialogScroll = 5189;
+const wchar_t* const kSettingsWindowClass = L"MRDKsettingsWnd";
+const wchar_t* const kRetrievalDialogClass = L"XTRetrivalDialogWndClass";
+const wchar_t* const kRetrievalDialogTitle = L"MRDKXTRetirevalDialog";
+const wchar_t* const kRetrievalContainer = L"switchXTVertical";
+
+int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(v, hi));
+}
+
+void ClipTo(HDC hDC, const RECT& rc) {
+    if (cairo_t* cr = win::GetCairo(hDC)) {
+        cairo_save(cr);
+        cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        cairo_clip(cr);
+    }
+}
+
+void Unclip(HDC hDC) {
+    if (cairo_t* cr = win::GetCairo(hDC))
+        cairo_restore(cr);
+}
+
+}  // namespace
+
+void SendSettingsScrollSection(int scrollPos) {
+    if (HWND settings = win::FindLocalWindow(kSettingsWindowClass, nullptr)) {
+        win::SendMessageW(settings, kSettingsScrollSection,
+                          static_cast<WPARAM>(CScrollBarUI::GetSectionIndex(scrollPos)), 0);
+    }
+}
+
+void SendRetrievalDialogScroll(CControlUI* container, WPARAM code) {
+    if (!container || container->GetName() != kRetrievalContainer)
+        return;
+    if (HWND dialog = win::FindLocalWindow(kRetrievalDialogClass, kRetrievalDialogTitle)) {
+        win::SendMessageW(dialog, kRetrievalDialogScroll, code, 0);
+    }
+}
+
+CContainerUI::CContainerUI() = default;
+
+CContainerUI::~CContainerUI() {
+    m_bDelayedDestroy = false;
+    RemoveAll();
+    delete m_pVerticalScrollBar;
+    delete m_pHorizontalScrollBar;
+}
+
+LPCTSTR CContainerUI::GetClass() const {
+    return L"ContainerUI";
+}
+
+void* CContainerUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && std::wcscmp(pstrName, L"IContainer") == 0)
+        return static_cast<IContainerUI*>(this);
+    if (pstrName && std::wcscmp(pstrName, L"Container") == 0)
+        return static_cast<CContainerUI*>(this);
+    return CControlUI::GetInterface(pstrName);
+}
+
+CControlUI* CContainerUI::GetItemAt(int iIndex) const {
+    return static_cast<CControlUI*>(m_items.GetAt(iIndex));
+}
+
+int CContainerUI::GetItemIndex(CControlUI* pControl) const {
+    return m_items.Find(pControl);
+}
+
+bool CContainerUI::SetItemIndex(CControlUI* pControl, int iIndex) {
+    int at = m_items.Find(pControl);
+    if (at < 0 || iIndex < 0 || iIndex >= m_items.GetSize())
+        return false;
+    m_items.Remove(at);
+    m_items.InsertAt(iIndex, pControl);
+    NeedUpdate();
+    return true;
+}
+
+int CContainerUI::GetCount() const {
+    return m_items.GetSize();
+}
+
+bool CContainerUI::Add(CControlUI* pControl) {
+    if (!pControl)
+        return false;
+    if (m_pManager) {
+        m_pManager->InitControls(pControl, this);
+    } else {
+        pControl->SetManager(nullptr, this, false);
+    }
+    if (IsVisible()) {
+        NeedUpdate();
+    } else {
+        pControl->SetInternVisible(false);
+    }
+    return m_items.Add(pControl);
+}
+
+bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
+    if (!pControl)
+        return false;
+    if (m_pManager) {
+        m_pManager->InitControls(pControl, this);
+    } else {
+        pControl->SetManager(nullptr, this, false);
+    }
+    if (IsVisible()) {
+        NeedUpdate();
+    } else {
+        pControl->SetInternVisible(false);
+    }
+    return m_items.InsertAt(std::clamp(iIndex, 0, m_items.GetSize()), pControl);
+}
+
+bool CContainerUI::Remove(CControlUI* pControl) {
+    int at = m_items.Find(pControl);
+    if (at < 0)
+        return false;
+    return RemoveAt(at);
+}
+
+bool CContainerUI::RemoveAt(int iIndex) {
+    auto* control = ItemAt(iIndex);
+    if (!control)
+        return false;
+    m_items.Remove(iIndex);
+    NeedUpdate();
+    if (m_bAutoDestroy) {
+        // A control may be removed from its own event handler: it lives on
+        // until the window's queue is idle.
+        if (m_bDelayedDestroy && m_pManager && m_pManager->GetPaintWindow()) {
+            m_pManager->AddDelayedCleanup(control);
+        } else {
+            delete control;
+        }
+    }
+    return true;
+}
+
+void CContainerUI::RemoveAll() {
+    while (m_items.GetSize() > 0) {
+        RemoveAt(m_items.GetSize() - 1);
+    }
+    m_items.Empty();
+    NeedUpdate();
+}
+
+void CContainerUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pParent) {
+            m_pParent->DoEvent(event);
+        } else {
+            CControlUI::DoEvent(event);
+        }
+        return;
+    }
+    if (event.Type == UIEVENT_SETFOCUS) {
+        m_bFocused = true;
+        return;
+    }
+    if (event.Type == UIEVENT_KILLFOCUS) {
+        m_bFocused = false;
+        return;
+    }
+    CScrollBarUI* v = m_pVerticalScrollBar;
+    if (v && v->IsVisible() && v->IsEnabled()) {
+        if (event.Type == UIEVENT_KEYDOWN) {
+            switch (event.chKey) {
+                case win::VK_DOWN:
+                    LineDown();
+                    return;
+                case win::VK_UP:
+                    LineUp();
+                    return;
+                case win::VK_NEXT:
+                    PageDown();
+                    return;
+                case win::VK_PRIOR:
+                    PageUp();
+                    return;
+                case win::VK_HOME:
+                    HomeUp();
+                    return;
+                case win::VK_END:
+                    EndDown();
+                    return;
+                default:
+                    break;
+            }
+        } else if (event.Type == UIEVENT_SCROLLWHEEL) {
+            switch (win::LOWORD(event.wParam)) {
+                case 0:  // line up
+                    LineUp();
+                    SendRetrievalDialogScroll(this, 1);
+                    SendSettingsScrollSection(v->GetScrollPos());
+                    return;
+                case 1:  // line down
+                    LineDown();
+                    SendRetrievalDialogScroll(this, 0);
+                    SendSettingsScrollSection(v->GetScrollPos());
+                    return;
+                default:
+                    break;
+            }
+        }
+    }
+    CScrollBarUI* h = m_pHorizontalScrollBar;
+    if (h && h->IsVisible() && h->IsEnabled()) {
+        if (event.Type == UIEVENT_KEYDOWN) {
+            switch (event.chKey) {
+                case win::VK_DOWN:
+                    LineRight();
+                    return;
+                case win::VK_UP:
+                    LineLeft();
+                    return;
+                case win::VK_NEXT:
+                    PageRight();
+                    return;
+                case win::VK_PRIOR:
+                    PageLeft();
+                    return;
+                case win::VK_HOME:
+                    HomeLeft();
+                    return;
+                case win::VK_END:
+                    EndRight();
+                    return;
+                default:
+                    break;
+            }
+        } else if (event.Type == UIEVENT_SCROLLWHEEL) {
+            switch (win::LOWORD(event.wParam)) {
+                case 0:
+                    LineLeft();
+                    return;
+                case 1:
+                    LineRight();
+                    return;
+                default:
+                    break;
+            }
+        }
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CContainerUI::SetVisible(bool bVisible) {
+    if (m_bVisible == bVisible)
+        return;
+    CControlUI::SetVisible(bVisible);
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        ItemAt(i)->SetInternVisible(IsVisible());
+    }
+}
+
+void CContainerUI::SetInternVisible(bool bVisible) {
+    CControlUI::SetInternVisible(bVisible);
+    if (m_items.IsEmpty())
+        return;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        ItemAt(i)->SetInternVisible(IsVisible());
+    }
+}
+
+void CContainerUI::SetMouseEnabled(bool bEnabled) {
+    if (m_pVerticalScrollBar)
+        m_pVerticalScrollBar->SetMouseEnabled(bEnabled);
+    if (m_pHorizontalScrollBar)
+        m_pHorizontalScrollBar->SetMouseEnabled(bEnabled);
+    CControlUI::SetMouseEnabled(bEnabled);
+}
+
+RECT CContainerUI::GetInset() const {
+    return m_rcInset;
+}
+
+void CContainerUI::SetInset(RECT rcInset) {
+    m_rcInset = rcInset;
+    NeedUpdate();
+}
+
+int CContainerUI::GetChildPadding() const {
+    return m_iChildPadding;
+}
+
+void CContainerUI::SetChildPadding(int iPadding) {
+    m_iChildPadding = iPadding;
+    NeedUpdate();
+}
+
+bool CContainerUI::IsAutoDestroy() const {
+    return m_bAutoDestroy;
+}
+void CContainerUI::SetAutoDestroy(bool bAuto) {
+    m_bAutoDestroy = bAuto;
+}
+bool CContainerUI::IsDelayedDestroy() const {
+    return m_bDelayedDestroy;
+}
+void CContainerUI::SetDelayedDestroy(bool bDelayed) {
+    m_bDelayedDestroy = bDelayed;
+}
+bool CContainerUI::IsMouseChildEnabled() const {
+    return m_bMouseChildEnabled;
+}
+void CContainerUI::SetMouseChildEnabled(bool bEnable) {
+    m_bMouseChildEnabled = bEnable;
+}
+
+int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
+    if (GetCount() == 0)
+        return -1;
+    iIndex = std::clamp(iIndex, 0, GetCount() - 1);
+    for (int i = iIndex; i >= 0 && i < GetCount(); i += bForward ? 1 : -1) {
+        CControlUI* c = GetItemAt(i);
+        if (c->GetInterface(L"ListItem") && c->IsVisible() && c->IsEnabled())
+            return i;
+    }
+    return -1;
+}
+
+void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    if (m_items.IsEmpty())
+        return;
+    RECT inner = m_rcItem;
+    inner.left += m_rcInset.left;
+    inner.top += m_rcInset.top;
+    inner.right -= m_rcInset.right;
+    inner.bottom -= m_rcInset.bottom;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* control = ItemAt(i);
+        if (!control->IsVisible())
+            continue;
+        if (control->IsFloat()) {
+            SetFloatPos(i);
+        } else {
+            control->SetPos(inner, false);
+        }
+    }
+}
+
+void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+    RECT paint;
+    if (!win::IntersectRect(&paint, &rcPaint, &m_rcItem))
+        return;
+    CControlUI::DoPaint(hDC, rcPaint);
+    if (!m_items.IsEmpty()) {
+        RECT inner = m_rcItem;
+        inner.left += m_rcInset.left;
+        inner.top += m_rcInset.top;
+        inner.right -= m_rcInset.right;
+        inner.bottom -= m_rcInset.bottom;
+        if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
+            inner.right -= m_pVerticalScrollBar->GetFixedWidth();
+        }
+        if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
+            inner.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+        }
+        RECT clip;
+        if (win::IntersectRect(&clip, &paint, &inner)) {
+            for (int i = 0; i < m_items.GetSize(); ++i) {
+                CControlUI* control = ItemAt(i);
+                if (!control->IsVisible() || control->IsFloat())
+                    continue;
+                RECT pos = control->GetPos();
+                RECT tmp;
+                if (!win::IntersectRect(&tmp, &clip, &pos))
+                    continue;
+                ClipTo(hDC, clip);
+                control->DoPaint(hDC, clip);
+                Unclip(hDC);
+            }
+        }
+        for (int i = 0; i < m_items.GetSize(); ++i) {
+            CControlUI* control = ItemAt(i);
+            if (!control->IsVisible() || !control->IsFloat())
+                continue;
+            RECT pos = control->GetPos();
+            RECT tmp;
+            if (!win::IntersectRect(&tmp, &paint, &pos))
+                continue;
+            ClipTo(hDC, paint);
+            control->DoPaint(hDC, paint);
+            Unclip(hDC);
+        }
+    }
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
+        m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
+    }
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
+        m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
+    }
+}
+
+void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    std::wstring name = pstrName ? pstrName : L"";
+    LPCTSTR value = pstrValue ? pstrValue : L"";
+    if (name == L"inset") {
+        SetInset(ParseRect(value));
+    } else if (name == L"mousechild") {
+        SetMouseChildEnabled(ParseBool(value));
+    } else if (name == L"vscrollbar") {
+        EnableScrollBar(ParseBool(value), GetHorizontalScrollBar() != nullptr);
+    } else if (name == L"vscrollbarstyle") {
+        EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
+        if (m_pVerticalScrollBar)
+            m_pVerticalScrollBar->ApplyAttributeList(value);
+    } else if (name == L"hscrollbar") {
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, ParseBool(value));
+    } else if (name == L"hscrollbarstyle") {
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
+        if (m_pHorizontalScrollBar)
+            m_pHorizontalScrollBar->ApplyAttributeList(value);
+    } else if (name == L"childpadding") {
+        SetChildPadding(static_cast<int>(std::wcstol(value, nullptr, 10)));
+    } else if (name == L"autodestroy") {
+        SetAutoDestroy(ParseBool(value));
+    } else if (name == L"delayeddestroy") {
+        SetDelayedDestroy(ParseBool(value));
+    } else {
+        CControlUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        ItemAt(i)->SetManager(pManager, this, bInit);
+    }
+    if (m_pVerticalScrollBar)
+        m_pVerticalScrollBar->SetManager(pManager, this, bInit);
+    if (m_pHorizontalScrollBar)
+        m_pHorizontalScrollBar->SetManager(pManager, this, bInit);
+    CControlUI::SetManager(pManager, pParent, bInit);
+}
+
+CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags) {
+    if ((uFlags & UIFIND_VISIBLE) && !IsVisible())
+        return nullptr;
+    if ((uFlags & UIFIND_ENABLED) && !IsEnabled())
+        return nullptr;
+    if ((uFlags & UIFIND_HITTEST) && !win::PtInRect(&m_rcItem, *static_cast<POINT*>(pData))) {
+        return nullptr;
+    }
+    if ((uFlags & UIFIND_UPDATETEST) && !m_bUpdateNeeded)
+        return nullptr;
+    CControlUI* result = nullptr;
+    if (uFlags & UIFIND_ME_FIRST) {
+        if (!(uFlags & UIFIND_HITTEST) || IsMouseEnabled())
+            result = Proc(this, pData);
+    }
+    if (!result && m_pVerticalScrollBar)
+        result = m_pVerticalScrollBar->FindControl(Proc, pData, uFlags);
+    if (!result && m_pHorizontalScrollBar)
+        result = m_pHorizontalScrollBar->FindControl(Proc, pData, uFlags);
+    if (result)
+        return result;
+
+    if ((uFlags & UIFIND_HITTEST) && !m_bMouseChildEnabled) {
+        return IsMouseEnabled() && !(uFlags & UIFIND_ME_FIRST) ? Proc(this, pData) : nullptr;
+    }
+    RECT inner = m_rcItem;
+    inner.left += m_rcInset.left;
+    inner.top += m_rcInset.top;
+    inner.right -= m_rcInset.right;
+    inner.bottom -= m_rcInset.bottom;
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
+        inner.right -= m_pVerticalScrollBar->GetFixedWidth();
+    }
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
+        inner.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    }
+    int count = m_items.GetSize();
+    for (int k = 0; k < count; ++k) {
+        int i = (uFlags & UIFIND_TOP_FIRST) ? count - 1 - k : k;
+        CControlUI* control = ItemAt(i);
+        if ((uFlags & UIFIND_HITTEST) && !control->IsFloat() &&
+            !win::PtInRect(&inner, *static_cast<POINT*>(pData))) {
+            continue;
+        }
+        result = control->FindControl(Proc, pData, uFlags);
+        if (result)
+            return result;
+    }
+    if (!(uFlags & UIFIND_ME_FIRST) && (!(uFlags & UIFIND_HITTEST) || IsMouseEnabled())) {
+        return Proc(this, pData);
+    }
+    return nullptr;
+}
+
+bool CContainerUI::SetSubControlText(LPCTSTR pstrSubControlName, LPCTSTR pstrText) {
+    CControlUI* control = FindSubControl(pstrSubControlName);
+    if (!control)
+        return false;
+    control->SetText(pstrText);
+    return true;
+}
+
+CControlUI* CContainerUI::FindSubControl(LPCTSTR pstrSubControlName) {
+    if (!pstrSubControlName)
+        return nullptr;
+    return FindControl(
+        [](CControlUI* c, void* data) -> CControlUI* {
+            return c->GetName() == static_cast<LPCTSTR>(data) ? c : nullptr;
+        },
+        const_cast<wchar_t*>(pstrSubControlName), UIFIND_ALL);
+}
+
+SIZE CContainerUI::GetScrollPos() const {
+    SIZE pos{0, 0};
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        pos.cy = m_pVerticalScrollBar->GetScrollPos();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        pos.cx = m_pHorizontalScrollBar->GetScrollPos();
+    return pos;
+}
+
+SIZE CContainerUI::GetScrollRange() const {
+    SIZE range{0, 0};
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        range.cy = m_pVerticalScrollBar->GetScrollRange();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        range.cx = m_pHorizontalScrollBar->GetScrollRange();
+    return range;
+}
+
+void CContainerUI::SetScrollPos(SIZE szPos) {
+    int dy = 0;
+    int dx = 0;
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
+        int last = m_pVerticalScrollBar->GetScrollPos();
+        m_pVerticalScrollBar->SetScrollPos(szPos.cy);
+        dy = m_pVerticalScrollBar->GetScrollPos() - last;
+    }
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
+        int last = m_pHorizontalScrollBar->GetScrollPos();
+        m_pHorizontalScrollBar->SetScrollPos(szPos.cx);
+        dx = m_pHorizontalScrollBar->GetScrollPos() - last;
+    }
+    if (dx == 0 && dy == 0)
+        return;
+    // Lay the children out again at the new offset.
+    m_bScrollProcess = true;
+    SetPos(m_rcItem, true);
+    m_bScrollProcess = false;
+    Invalidate();
+}
+
+void CContainerUI::LineUp() {
+    int line = m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
+    SIZE pos = GetScrollPos();
+    pos.cy -= line;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::LineDown() {
+    int line = m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
+    SIZE pos = GetScrollPos();
+    pos.cy += line;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::PageUp() {
+    SIZE pos = GetScrollPos();
+    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        page -= m_pHorizontalScrollBar->GetFixedHeight();
+    pos.cy -= page;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::PageDown() {
+    SIZE pos = GetScrollPos();
+    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        page -= m_pHorizontalScrollBar->GetFixedHeight();
+    pos.cy += page;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::HomeUp() {
+    SIZE pos = GetScrollPos();
+    pos.cy = 0;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::EndDown() {
+    SIZE pos = GetScrollPos();
+    pos.cy = GetScrollRange().cy;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::LineLeft() {
+    int line = m_pHorizontalScrollBar ? m_pHorizontalScrollBar->GetLineSize() : 8;
+    SIZE pos = GetScrollPos();
+    pos.cx -= line;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::LineRight() {
+    int line = m_pHorizontalScrollBar ? m_pHorizontalScrollBar->GetLineSize() : 8;
+    SIZE pos = GetScrollPos();
+    pos.cx += line;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::PageLeft() {
+    SIZE pos = GetScrollPos();
+    pos.cx -= m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::PageRight() {
+    SIZE pos = GetScrollPos();
+    pos.cx += m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::HomeLeft() {
+    SIZE pos = GetScrollPos();
+    pos.cx = 0;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::EndRight() {
+    SIZE pos = GetScrollPos();
+    pos.cx = GetScrollRange().cx;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
+    if (bEnableVertical && !m_pVerticalScrollBar) {
+        m_pVerticalScrollBar = new CScrollBarUI();
+        m_pVerticalScrollBar->SetOwner(this);
+        m_pVerticalScrollBar->SetManager(m_pManager, this, false);
+        if (m_pManager) {
+            if (LPCTSTR attrs = m_pManager->GetDefaultAttributeList(L"VScrollBar")) {
+                m_pVerticalScrollBar->ApplyAttributeList(attrs);
+            }
+        }
+    } else if (!bEnableVertical && m_pVerticalScrollBar) {
+        delete m_pVerticalScrollBar;
+        m_pVerticalScrollBar = nullptr;
+    }
+    if (bEnableHorizontal && !m_pHorizontalScrollBar) {
+        m_pHorizontalScrollBar = new CScrollBarUI();
+        m_pHorizontalScrollBar->SetHorizontal(true);
+        m_pHorizontalScrollBar->SetOwner(this);
+        m_pHorizontalScrollBar->SetManager(m_pManager, this, false);
+        if (m_pManager) {
+            if (LPCTSTR attrs = m_pManager->GetDefaultAttributeList(L"HScrollBar")) {
+                m_pHorizontalScrollBar->ApplyAttributeList(attrs);
+            }
+        }
+    } else if (!bEnableHorizontal && m_pHorizontalScrollBar) {
+        delete m_pHorizontalScrollBar;
+        m_pHorizontalScrollBar = nullptr;
+    }
+    NeedUpdate();
+}
+
+CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
+    return m_pVerticalScrollBar;
+}
+CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
+    return m_pHorizontalScrollBar;
+}
+
+void CContainerUI::SetFloatPos(int iIndex) {
+    PlaceFloat(ItemAt(iIndex));
+}
+
+void CContainerUI::PlaceFloat(CControlUI* pControl) {
+    if (!pControl)
+        return;
+    SIZE xy = pControl->GetFixedXY();
+    int w = pControl->GetFixedWidth();
+    int h = pControl->GetFixedHeight();
+    RECT rc{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + w,
+            m_rcItem.top + xy.cy + h};
+    pControl->SetPos(rc, false);
+}
+
+void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
+    if (m_pVerticalScrollBar) {
+        int height = rc.bottom - rc.top;
+        if (cyRequired > height) {
+            int range = cyRequired - height;
+            if (!m_pVerticalScrollBar->IsVisible()) {
+                m_pVerticalScrollBar->SetVisible(true);
+                m_pVerticalScrollBar->SetScrollRange(range);
+                m_pVerticalScrollBar->SetScrollPos(0);
+                if (!m_bScrollProcess) {
+                    m_bScrollProcess = true;
+                    SetPos(m_rcItem, false);  // again, narrower by the bar
+                    m_bScrollProcess = false;
+                }
+                return;
+            }
+            int width = m_pVerticalScrollBar->GetFixedWidth();
+            m_pVerticalScrollBar->SetPos(RECT{rc.right, rc.top, rc.right + width, rc.bottom},
+                                         false);
+            if (m_pVerticalScrollBar->GetScrollRange() != range) {
+                int last = m_pVerticalScrollBar->GetScrollPos();
+                m_pVerticalScrollBar->SetScrollRange(range);
+                if (m_pVerticalScrollBar->GetScrollPos() != last && !m_bScrollProcess) {
+                    m_bScrollProcess = true;
+                    SetPos(m_rcItem, false);
+                    m_bScrollProcess = false;
+                }
+            }
+        } else if (m_pVerticalScrollBar->IsVisible()) {
+            m_pVerticalScrollBar->SetVisible(false);
+            m_pVerticalScrollBar->SetScrollRange(0);
+            m_pVerticalScrollBar->SetScrollPos(0);
+            if (!m_bScrollProcess) {
+                m_bScrollProcess = true;
+                SetPos(m_rcItem, false);
+                m_bScrollProcess = false;
+            }
+        }
+    }
+    if (m_pHorizontalScrollBar) {
+        int width = rc.right - rc.left;
+        if (cxRequired > width) {
+            int range = cxRequired - width;
+            if (!m_pHorizontalScrollBar->IsVisible()) {
+                m_pHorizontalScrollBar->SetVisible(true);
+                m_pHorizontalScrollBar->SetScrollRange(range);
+                m_pHorizontalScrollBar->SetScrollPos(0);
+                if (!m_bScrollProcess) {
+                    m_bScrollProcess = true;
+                    SetPos(m_rcItem, false);
+                    m_bScrollProcess = false;
+                }
+                return;
+            }
+            int height = m_pHorizontalScrollBar->GetFixedHeight();
+            m_pHorizontalScrollBar->SetPos(RECT{rc.left, rc.bottom, rc.right, rc.bottom + height},
+                                           false);
+            m_pHorizontalScrollBar->SetScrollRange(range);
+        } else if (m_pHorizontalScrollBar->IsVisible()) {
+            m_pHorizontalScrollBar->SetVisible(false);
+            m_pHorizontalScrollBar->SetScrollRange(0);
+            m_pHorizontalScrollBar->SetScrollPos(0);
+            if (!m_bScrollProcess) {
+                m_bScrollProcess = true;
+                SetPos(m_rcItem, false);
+                m_bScrollProcess = false;
+            }
+        }
+    }
+}
+
+// ---- layouts ----
+
+namespace {
+
+// The content area of a layout: its rect less inset and visible scroll bars.
+RECT ContentRect(const RECT& item, const RECT& inset, CScrollBarUI* v, CScrollBarUI* h) {
+    RECT rc{item.left + inset.left, item.top + inset.top, item.right - inset.right,
+            item.bottom - inset.bottom};
+    if (v && v->IsVisible())
+        rc.right -= v->GetFixedWidth();
+    if (h && h->IsVisible())
+        rc.bottom -= h->GetFixedHeight();
+    return rc;
+}
+
+}  // namespace
+
+LPCTSTR CVerticalLayoutUI::GetClass() const {
+    return L"VerticalLayoutUI";
+}
+
+void* CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && std::wcscmp(pstrName, L"VerticalLayout") == 0)
+        return this;
+    return CContainerUI::GetInterface(pstrName);
+}
+
+UINT CVerticalLayoutUI::GetControlFlags() const {
+    return 0;
+}
+
+SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) {
+    SIZE fixed = CControlUI::EstimateSize(szAvailable);
+    return fixed;
+}
+
+void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
+    if (m_items.IsEmpty()) {
+        ProcessScrollBar(area, 0, 0);
+        return;
+    }
+    SIZE available{area.right - area.left, area.bottom - area.top};
+    int adjustables = 0;
+    int fixed_total = 0;
+    int counted = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible() || c->IsFloat())
+            continue;
+        SIZE sz = c->EstimateSize(available);
+        RECT pad = c->GetPadding();
+        if (sz.cy == 0) {
+            ++adjustables;
+        } else {
+            sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+            fixed_total += sz.cy;
+        }
+        fixed_total += pad.top + pad.bottom;
+        ++counted;
+    }
+    if (counted > 1)
+        fixed_total += (counted - 1) * m_iChildPadding;
+    int remaining = std::max(0, available.cy - fixed_total);
+    int share = adjustables ? remaining / adjustables : 0;
+    SIZE scroll = GetScrollPos();
+    int y = area.top - scroll.cy;
+    int x = area.left - scroll.cx;
+    int needed = 0;
+    int seen = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = c->GetPadding();
+        SIZE sz = c->EstimateSize(available);
+        if (sz.cy == 0) {
+            ++seen;
+            sz.cy = seen == adjustables ? remaining - share * (adjustables - 1) : share;
+            sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        } else {
+            sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        }
+        sz.cx = c->GetFixedWidth();  // across the layout only a fixed size counts
+        if (sz.cx == 0)
+            sz.cx = available.cx - pad.left - pad.right;
+        sz.cx = Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
+        c->SetPos(child, false);
+        y += sz.cy + pad.top + pad.bottom + m_iChildPadding;
+        needed += sz.cy + pad.top + pad.bottom;
+    }
+    if (counted > 1)
+        needed += (counted - 1) * m_iChildPadding;
+    ProcessScrollBar(area, 0, needed);
+}
+
+LPCTSTR CHorizontalLayoutUI::GetClass() const {
+    return L"HorizontalLayoutUI";
+}
+
+void* CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && std::wcscmp(pstrName, L"HorizontalLayout") == 0)
+        return this;
+    return CContainerUI::GetInterface(pstrName);
+}
+
+UINT CHorizontalLayoutUI::GetControlFlags() const {
+    return 0;
+}
+
+SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) {
+    return CControlUI::EstimateSize(szAvailable);
+}
+
+void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
+    if (m_items.IsEmpty()) {
+        ProcessScrollBar(area, 0, 0);
+        return;
+    }
+    SIZE available{area.right - area.left, area.bottom - area.top};
+    int adjustables = 0;
+    int fixed_total = 0;
+    int counted = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible() || c->IsFloat())
+            continue;
+        SIZE sz = c->EstimateSize(available);
+        RECT pad = c->GetPadding();
+        if (sz.cx == 0) {
+            ++adjustables;
+        } else {
+            sz.cx = Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+            fixed_total += sz.cx;
+        }
+        fixed_total += pad.left + pad.right;
+        ++counted;
+    }
+    if (counted > 1)
+        fixed_total += (counted - 1) * m_iChildPadding;
+    int remaining = std::max(0, available.cx - fixed_total);
+    int share = adjustables ? remaining / adjustables : 0;
+    SIZE scroll = GetScrollPos();
+    int x = area.left - scroll.cx;
+    int y = area.top - scroll.cy;
+    int needed = 0;
+    int seen = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = c->GetPadding();
+        SIZE sz = c->EstimateSize(available);
+        if (sz.cx == 0) {
+            ++seen;
+            sz.cx = seen == adjustables ? remaining - share * (adjustables - 1) : share;
+        }
+        sz.cx = Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+        sz.cy = c->GetFixedHeight();  // across the layout only a fixed size counts
+        if (sz.cy == 0)
+            sz.cy = available.cy - pad.top - pad.bottom;
+        sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
+        c->SetPos(child, false);
+        x += sz.cx + pad.left + pad.right + m_iChildPadding;
+        needed += sz.cx + pad.left + pad.right;
+    }
+    if (counted > 1)
+        needed += (counted - 1) * m_iChildPadding;
+    ProcessScrollBar(area, needed, 0);
+}
+
+LPCTSTR CTabLayoutUI::GetClass() const {
+    return L"TabLayoutUI";
+}
+
+void* CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && std::wcscmp(pstrName, L"TabLayout") == 0)
+        return this;
+    return CContainerUI::GetInterface(pstrName);
+}
+
+bool CTabLayoutUI::Add(CControlUI* pControl) {
+    if (!CContainerUI::Add(pControl))
+        return false;
+    if (m_iCurSel == -1 && pControl->IsVisible()) {
+        m_iCurSel = GetItemIndex(pControl);
+    } else {
+        pControl->SetVisible(false);
+    }
+    if (m_iInitSel == GetCount() - 1) {
+        int wanted = m_iInitSel;
+        m_iInitSel = -1;
+        SelectItem(wanted);
+    }
+    return true;
+}
+
+bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex) {
+    if (!CContainerUI::AddAt(pControl, iIndex))
+        return false;
+    if (m_iCurSel == -1 && pControl->IsVisible()) {
+        m_iCurSel = GetItemIndex(pControl);
+    } else if (m_iCurSel != -1 && iIndex <= m_iCurSel) {
+        ++m_iCurSel;
+        pControl->SetVisible(false);
+    } else {
+        pControl->SetVisible(false);
+    }
+    return true;
+}
+
+bool CTabLayoutUI::Remove(CControlUI* pControl) {
+    int index = GetItemIndex(pControl);
+    if (index < 0)
+        return false;
+    if (!CContainerUI::Remove(pControl))
+        return false;
+    if (m_iCurSel == index) {
+        m_iCurSel = -1;
+        if (GetCount() > 0)
+            SelectItem(std::min(index, GetCount() - 1));
+    } else if (m_iCurSel > index) {
+        --m_iCurSel;
+    }
+    return true;
+}
+
+void CTabLayoutUI::RemoveAll() {
+    m_iCurSel = -1;
+    CContainerUI::RemoveAll();
+    NeedParentUpdate();
+}
+
+int CTabLayoutUI::GetCurSel() const {
+    return m_iCurSel;
+}
+
+bool CTabLayoutUI::SelectItem(int iIndex) {
+    if (iIndex < 0 || iIndex >= m_items.GetSize())
+        return false;
+    if (iIndex == m_iCurSel)
+        return true;
+    int old = m_iCurSel;
+    m_iCurSel = iIndex;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        ItemAt(i)->SetVisible(i == iIndex);
+    }
+    NeedParentUpdate();
+    NeedUpdate();
+    if (m_pManager) {
+        m_pManager->SetNextTabControl();
+        m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, static_cast<WPARAM>(m_iCurSel),
+                               static_cast<LPARAM>(old));
+    }
+    return true;
+}
+
+bool CTabLayoutUI::SelectItem(CControlUI* pControl) {
+    int index = GetItemIndex(pControl);
+    return index >= 0 && SelectItem(index);
+}
+
+void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (pstrName && std::wcscmp(pstrName, L"selectedid") == 0) {
+        int wanted = static_cast<int>(std::wcstol(pstrValue ? pstrValue : L"0", nullptr, 10));
+        if (!SelectItem(wanted))
+            m_iInitSel = wanted;
+        return;
+    }
+    CContainerUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT area{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
+              m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        if (i != m_iCurSel)
+            continue;
+        RECT pad = c->GetPadding();
+        RECT child{area.left + pad.left, area.top + pad.top, area.right - pad.right,
+                   area.bottom - pad.bottom};
+        SIZE sz = c->EstimateSize(SIZE{child.right - child.left, child.bottom - child.top});
+        if (sz.cx > 0)
+            child.right = child.left + Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+        if (sz.cy > 0)
+            child.bottom = child.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        c->SetPos(child, false);
+    }
+}
+
+LPCTSTR CTileLayoutUI::GetClass() const {
+    return L"TileLayoutUI";
+}
+
+void* CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && std::wcscmp(pstrName, L"TileLayout") == 0)
+        return this;
+    return CContainerUI::GetInterface(pstrName);
+}
+
+void CTileLayoutUI::SetItemSize(SIZE szItem) {
+    m_szItem = szItem;
+    NeedUpdate();
+}
+
+void CTileLayoutUI::SetColumns(int nCols) {
+    if (nCols <= 0)
+        return;
+    m_nColumns = nCols;
+    NeedUpdate();
+}
+
+void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    std::wstring name = pstrName ? pstrName : L"";
+    if (name == L"itemsize") {
+        SetItemSize(ParseSize(pstrValue));
+    } else if (name == L"columns") {
+        SetColumns(static_cast<int>(std::wcstol(pstrValue ? pstrValue : L"1", nullptr, 10)));
+    } else {
+        CContainerUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
+    int width = area.right - area.left;
+    int columns = m_nColumns;
+    if (m_szItem.cx > 0) {
+        columns = std::max(1, (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding));
+    }
+    int cell_w =
+        m_szItem.cx > 0 ? m_szItem.cx : (width - (columns - 1) * m_iChildPadding) / columns;
+    SIZE scroll = GetScrollPos();
+    int x0 = area.left - scroll.cx;
+    int y = area.top - scroll.cy;
+    int column = 0;
+    int row_height = 0;
+    int needed = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = c->GetPadding();
+        SIZE sz = c->EstimateSize(SIZE{cell_w, area.bottom - area.top});
+        int h = m_szItem.cy > 0 ? m_szItem.cy : (sz.cy > 0 ? sz.cy : cell_w);
+        int w = sz.cx > 0 ? std::min<int>(sz.cx, cell_w) : cell_w - pad.left - pad.right;
+        int x = x0 + column * (cell_w + m_iChildPadding);
+        RECT child{x + pad.left, y + pad.top, x + pad.left + w,
+                   y + pad.top + h - pad.top - pad.bottom};
+        if (m_szItem.cy <= 0)
+            child.bottom = y + pad.top + h;
+        c->SetPos(child, false);
+        row_height =
+            std::max(row_height, static_cast<int>(child.bottom - y) + static_cast<int>(pad.bottom));
+        if (++column >= columns) {
+            column = 0;
+            y += row_height + m_iChildPadding;
+            needed += row_height + m_iChildPadding;
+            row_height = 0;
+        }
+    }
+    needed += row_height;
+    ProcessScrollBar(area, 0, needed);
+}
+
+}  // namespace DuiLib

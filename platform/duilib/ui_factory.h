@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/duilib/ui_control.h"
+
+namespace DuiLib {
+
+// A new control for a skin tag ("Button", "VerticalLayout", ...), or null
+// for a tag the kit does not know.
+CControlUI* CreateBuiltinControl(LPCTSTR pstrClass);
+
+}  // namespace DuiLib

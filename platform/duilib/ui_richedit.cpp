@@ -1,0 +1,686 @@
+#include "platform/duilib/ui_richedit.h"
+
+#include <gtk/gtk.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+
+#include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_render.h"
+#include "platform/duilib/ui_text.h"
+#include "platform/win/ui/cursor.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/native.h"
+#include "platform/win/ui/paint.h"
+
+namespace DuiLib {
+
+namespace {
+
+// Byte offset in the UTF-8 form of the text for a character position.
+int ByteOffset(const std::wstring& text, LONG pos) {
+    int bytes = 0;
+    for (LONG i = 0; i < pos && i < static_cast<LONG>(text.size()); ++i) {
+        char buf[6];
+        bytes += g_unichar_to_utf8(static_cast<gunichar>(text[static_cast<size_t>(i)]), buf);
+    }
+    return bytes;
+}
+
+bool UrlStartsAt(const std::wstring& text, size_t i) {
+    for (const wchar_t* prefix : {L"http://", L"https://", L"www.", L"ftp://"}) {
+        size_t n = std::wcslen(prefix);
+        if (text.compare(i, n, prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CRichEditUI::CRichEditUI() {
+    m_dwBackColor = 0xFFFFFFFF;
+    EnableScrollBar(true, false);
+}
+
+CRichEditUI::~CRichEditUI() {
+    if (m_uEndSource)
+        g_source_remove(m_uEndSource);
+    if (m_pView) {
+        g_signal_handlers_disconnect_by_data(m_pView, this);
+        g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)),
+                                             this);
+        gtk_widget_destroy(m_pView);
+    }
+}
+
+LPCTSTR CRichEditUI::GetClass() const {
+    return L"RichEditUI";
+}
+
+void* CRichEditUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && std::wcscmp(pstrName, L"RichEdit") == 0)
+        return static_cast<CRichEditUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+UINT CRichEditUI::GetControlFlags() const {
+    if (!IsEnabled())
+        return CControlUI::GetControlFlags();
+    return UIFLAG_SETCURSOR | UIFLAG_TABSTOP;
+}
+
+CDuiString CRichEditUI::GetText() const {
+    return m_sText;
+}
+
+void CRichEditUI::SetText(LPCTSTR pstrText) {
+    CDuiString text = pstrText;
+    if (static_cast<int>(text.size()) > m_iLimitText)
+        text.resize(static_cast<size_t>(m_iLimitText));
+    m_sText = text;
+    m_runs.clear();
+    if (!m_sText.empty())
+        m_runs.push_back(Run{0, static_cast<LONG>(m_sText.size()), Format()});
+    m_sel = CHARRANGE{static_cast<LONG>(m_sText.size()), static_cast<LONG>(m_sText.size())};
+    if (m_pView && !m_bSyncing) {
+        m_bSyncing = true;
+        std::string utf8 = ToUtf8(m_sText);
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)), utf8.c_str(),
+                                 -1);
+        m_bSyncing = false;
+    }
+    UpdateScroll();
+    Invalidate();
+}
+
+void CRichEditUI::SetReadOnly(bool bReadOnly) {
+    m_bReadOnly = bReadOnly;
+    if (m_pView)
+        gtk_text_view_set_editable(GTK_TEXT_VIEW(m_pView), !bReadOnly);
+}
+
+void CRichEditUI::SetFont(int index) {
+    m_iFont = index;
+    Invalidate();
+}
+
+void CRichEditUI::SetTextColor(DWORD dwTextColor) {
+    m_dwTextColor = dwTextColor;
+    Invalidate();
+}
+
+void CRichEditUI::SetAutoURLDetect(bool bAutoDetect) {
+    m_bAutoUrl = bAutoDetect;
+    Invalidate();
+}
+
+void CRichEditUI::SetTextPadding(RECT rc) {
+    m_rcTextPadding = rc;
+    Invalidate();
+}
+
+void CRichEditUI::SetSel(long nStartChar, long nEndChar) {
+    LONG length = static_cast<LONG>(m_sText.size());
+    // (-1, -1) and out-of-range ends mean the end of the text; (0, -1) all.
+    if (nStartChar < 0 || nStartChar > length)
+        nStartChar = length;
+    if (nEndChar < 0 || nEndChar > length)
+        nEndChar = length;
+    m_sel = CHARRANGE{std::min<LONG>(nStartChar, nEndChar), std::max<LONG>(nStartChar, nEndChar)};
+}
+
+CRichEditUI::Format CRichEditUI::FormatAt(LONG pos) const {
+    for (const Run& run : m_runs) {
+        if (pos >= run.start && pos < run.end)
+            return run.format;
+    }
+    if (!m_runs.empty() && pos >= m_runs.back().end)
+        return m_runs.back().format;
+    return Format();
+}
+
+void CRichEditUI::Normalise() {
+    std::vector<Run> merged;
+    for (const Run& run : m_runs) {
+        if (run.end <= run.start)
+            continue;
+        if (!merged.empty() && merged.back().end == run.start &&
+            merged.back().format == run.format) {
+            merged.back().end = run.end;
+        } else {
+            merged.push_back(run);
+        }
+    }
+    m_runs.swap(merged);
+}
+
+void CRichEditUI::ReplaceRange(LONG start, LONG end, const CDuiString& text, const Format& format) {
+    LONG removed = end - start;
+    LONG added = static_cast<LONG>(text.size());
+    std::vector<Run> runs;
+    for (const Run& run : m_runs) {
+        if (run.end <= start) {
+            runs.push_back(run);
+        } else if (run.start >= end) {
+            runs.push_back(Run{run.start - removed + added, run.end - removed + added, run.format});
+        } else {
+            if (run.start < start)
+                runs.push_back(Run{run.start, start, run.format});
+            if (run.end > end)
+                runs.push_back(Run{start + added, run.end - removed + added, run.format});
+        }
+    }
+    if (added > 0)
+        runs.push_back(Run{start, start + added, format});
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.start < b.start; });
+    m_sText.replace(static_cast<size_t>(start), static_cast<size_t>(removed), text);
+    m_runs.swap(runs);
+    Normalise();
+}
+
+void CRichEditUI::ReplaceSel(LPCTSTR lpszNewText, bool) {
+    CDuiString text = lpszNewText;
+    LONG room = static_cast<LONG>(m_iLimitText) -
+                (static_cast<LONG>(m_sText.size()) - (m_sel.cpMax - m_sel.cpMin));
+    if (room < static_cast<LONG>(text.size()))
+        text.resize(static_cast<size_t>(std::max<LONG>(room, 0)));
+    Format format = m_sel.cpMin > 0 ? FormatAt(m_sel.cpMin - 1) : FormatAt(m_sel.cpMin);
+    ReplaceRange(m_sel.cpMin, m_sel.cpMax, text, format);
+    m_sel.cpMin = m_sel.cpMax = m_sel.cpMin + static_cast<LONG>(text.size());
+    if (m_pView && !m_bSyncing) {
+        m_bSyncing = true;
+        std::string utf8 = ToUtf8(m_sText);
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)), utf8.c_str(),
+                                 -1);
+        m_bSyncing = false;
+    }
+    UpdateScroll();
+    Invalidate();
+}
+
+void CRichEditUI::AppendText(LPCTSTR pstrText) {
+    SetSel(-1, -1);
+    ReplaceSel(pstrText);
+}
+
+bool CRichEditUI::SetSelectionCharFormat(const CHARFORMATW& cf) {
+    LONG a = m_sel.cpMin, b = m_sel.cpMax;
+    if (a >= b)
+        return true;  // an empty selection formats nothing here
+    std::vector<Run> runs;
+    for (const Run& run : m_runs) {
+        LONG s = std::max(run.start, a), e = std::min(run.end, b);
+        if (s >= e) {
+            runs.push_back(run);
+            continue;
+        }
+        if (run.start < s)
+            runs.push_back(Run{run.start, s, run.format});
+        Format f = run.format;
+        if (cf.dwMask & CFM_FACE)
+            f.face = cf.szFaceName;
+        if (cf.dwMask & CFM_SIZE)
+            f.heightTwips = cf.yHeight;
+        if (cf.dwMask & CFM_COLOR) {
+            f.autoColor = (cf.dwEffects & CFE_AUTOCOLOR) != 0;
+            f.color = cf.crTextColor;
+        }
+        if (cf.dwMask & CFM_BOLD)
+            f.bold = (cf.dwEffects & CFE_BOLD) != 0;
+        if (cf.dwMask & CFM_ITALIC)
+            f.italic = (cf.dwEffects & CFE_ITALIC) != 0;
+        if (cf.dwMask & CFM_UNDERLINE)
+            f.underline = (cf.dwEffects & CFE_UNDERLINE) != 0;
+        if (cf.dwMask & CFM_LINK)
+            f.link = (cf.dwEffects & CFE_LINK) != 0;
+        runs.push_back(Run{s, e, f});
+        if (run.end > e)
+            runs.push_back(Run{e, run.end, run.format});
+    }
+    m_runs.swap(runs);
+    Normalise();
+    Invalidate();
+    return true;
+}
+
+void CRichEditUI::GetSelectionCharFormat(CHARFORMATW& cf) const {
+    Format f = FormatAt(m_sel.cpMin);
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
+    cf.dwEffects = (f.autoColor ? CFE_AUTOCOLOR : 0) | (f.bold ? CFE_BOLD : 0) |
+                   (f.italic ? CFE_ITALIC : 0) | (f.underline ? CFE_UNDERLINE : 0) |
+                   (f.link ? CFE_LINK : 0);
+    TFontInfo* font = m_pManager ? m_pManager->GetFontInfo(m_iFont) : nullptr;
+    cf.yHeight =
+        f.heightTwips ? f.heightTwips : (font ? font->iSize * 15 : 180);  // px * 72 / 96 * 20
+    cf.crTextColor = f.color;
+    CDuiString face = !f.face.empty() ? f.face : (font ? font->sFontName : CDuiString(L""));
+    std::wcsncpy(cf.szFaceName, face.c_str(), 31);
+    cf.szFaceName[31] = 0;
+}
+
+HRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* plresult) {
+    LRESULT result = 0;
+    switch (msg) {
+        case EM_EXSETSEL: {
+            auto* range = reinterpret_cast<CHARRANGE*>(lparam);
+            if (range)
+                SetSel(range->cpMin, range->cpMax);
+            result = m_sel.cpMax;
+            break;
+        }
+        case EM_EXGETSEL:
+            if (auto* range = reinterpret_cast<CHARRANGE*>(lparam))
+                *range = m_sel;
+            break;
+        case EM_REPLACESEL:
+            ReplaceSel(reinterpret_cast<LPCTSTR>(lparam), wparam != 0);
+            break;
+        case EM_GETCHARFORMAT:
+            if (auto* cf = reinterpret_cast<CHARFORMATW*>(lparam))
+                GetSelectionCharFormat(*cf);
+            break;
+        case EM_SETCHARFORMAT: {
+            auto* cf = reinterpret_cast<CHARFORMATW*>(lparam);
+            if (!cf)
+                break;
+            if (wparam & SCF_ALL) {
+                CHARRANGE saved = m_sel;
+                SetSel(0, -1);
+                SetSelectionCharFormat(*cf);
+                m_sel = saved;
+            } else {
+                SetSelectionCharFormat(*cf);
+            }
+            result = 1;
+            break;
+        }
+        case EM_SETPARAFORMAT:
+            if (auto* pf = reinterpret_cast<PARAFORMAT2*>(lparam);
+                pf && (pf->dwMask & PFM_STARTINDENT)) {
+                m_lStartIndent = pf->dxStartIndent;
+                Invalidate();
+            }
+            result = 1;
+            break;
+        case EM_AUTOURLDETECT:
+            SetAutoURLDetect(wparam != 0);
+            break;
+        case EM_SETREADONLY:
+            SetReadOnly(wparam != 0);
+            result = 1;
+            break;
+        case win::WM_SETTEXT:
+            SetText(reinterpret_cast<LPCTSTR>(lparam));
+            result = 1;
+            break;
+        case WM_GETTEXTLENGTH:
+            result = static_cast<LRESULT>(m_sText.size());
+            break;
+        default:
+            if (plresult)
+                *plresult = 0;
+            return E_NOTIMPL;
+    }
+    if (plresult)
+        *plresult = result;
+    return S_OK;
+}
+
+RECT CRichEditUI::TextRect() const {
+    RECT rc{m_rcItem.left + m_rcInset.left + m_rcTextPadding.left,
+            m_rcItem.top + m_rcInset.top + m_rcTextPadding.top,
+            m_rcItem.right - m_rcInset.right - m_rcTextPadding.right,
+            m_rcItem.bottom - m_rcInset.bottom - m_rcTextPadding.bottom};
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    return rc;
+}
+
+void* CRichEditUI::BuildLayout(int width) {
+    PangoLayout* layout =
+        CRenderEngine::CreateTextLayout(m_pManager, L"", m_iFont, m_uTextStyle, width, false);
+    std::string utf8 = ToUtf8(m_sText);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, std::max(width, 1) * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_indent(layout, static_cast<int>(m_lStartIndent / 15) * PANGO_SCALE);
+    PangoAttrList* attrs = pango_attr_list_new();
+    auto add = [&](PangoAttribute* attr, LONG s, LONG e) {
+        attr->start_index = static_cast<guint>(ByteOffset(m_sText, s));
+        attr->end_index = static_cast<guint>(ByteOffset(m_sText, e));
+        pango_attr_list_insert(attrs, attr);
+    };
+    DWORD link = m_pManager ? m_pManager->GetDefaultLinkFontColor() : 0xFF0000FF;
+    for (const Run& run : m_runs) {
+        const Format& f = run.format;
+        if (!f.face.empty())
+            add(pango_attr_family_new((ToUtf8(f.face) + ",WenQuanYi Zen Hei,sans-serif").c_str()),
+                run.start, run.end);
+        if (f.heightTwips > 0)
+            add(pango_attr_size_new_absolute(static_cast<int>(f.heightTwips / 15.0 * PANGO_SCALE)),
+                run.start, run.end);
+        if (!f.autoColor) {
+            add(pango_attr_foreground_new(win::GetRValue(f.color) * 257,
+                                          win::GetGValue(f.color) * 257,
+                                          win::GetBValue(f.color) * 257),
+                run.start, run.end);
+        }
+        if (f.bold)
+            add(pango_attr_weight_new(PANGO_WEIGHT_BOLD), run.start, run.end);
+        if (f.italic)
+            add(pango_attr_style_new(PANGO_STYLE_ITALIC), run.start, run.end);
+        if (f.underline || f.link)
+            add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run.start, run.end);
+        if (f.link)
+            add(pango_attr_foreground_new(((link >> 16) & 0xFF) * 257, ((link >> 8) & 0xFF) * 257,
+                                          (link & 0xFF) * 257),
+                run.start, run.end);
+    }
+    if (m_bAutoUrl) {
+        for (size_t i = 0; i < m_sText.size();) {
+            if (UrlStartsAt(m_sText, i) &&
+                (i == 0 || std::iswspace(m_sText[i - 1]) || m_sText[i - 1] > 0xFF)) {
+                size_t e = i;
+                while (e < m_sText.size() && !std::iswspace(m_sText[e]) && m_sText[e] <= 0xFF) ++e;
+                add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), static_cast<LONG>(i),
+                    static_cast<LONG>(e));
+                add(pango_attr_foreground_new(((link >> 16) & 0xFF) * 257,
+                                              ((link >> 8) & 0xFF) * 257, (link & 0xFF) * 257),
+                    static_cast<LONG>(i), static_cast<LONG>(e));
+                i = e;
+            } else {
+                ++i;
+            }
+        }
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    return layout;
+}
+
+int CRichEditUI::GetTextHeight() {
+    RECT rc = TextRect();
+    auto* layout = static_cast<PangoLayout*>(BuildLayout(rc.right - rc.left));
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    g_object_unref(layout);
+    return h;
+}
+
+void CRichEditUI::UpdateScroll() {
+    if (!m_pManager || win::IsRectEmpty(&m_rcItem))
+        return;
+    RECT rc = TextRect();
+    int needed = GetTextHeight() + m_rcTextPadding.top + m_rcTextPadding.bottom;
+    ProcessScrollBar(
+        RECT{rc.left, m_rcItem.top + m_rcInset.top, rc.right, m_rcItem.bottom - m_rcInset.bottom},
+        0, needed);
+}
+
+void CRichEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    UpdateScroll();
+    if (m_pView && m_pManager)
+        win::MoveNativeChild(m_pManager->GetPaintWindow(), m_pView, TextRect());
+}
+
+void CRichEditUI::SetVisible(bool bVisible) {
+    CContainerUI::SetVisible(bVisible);
+    if (!IsVisible())
+        EndNativeEdit();
+}
+
+void CRichEditUI::SetInternVisible(bool bVisible) {
+    CContainerUI::SetInternVisible(bVisible);
+    if (!IsVisible())
+        EndNativeEdit();
+}
+
+void CRichEditUI::TypedChar(wchar_t ch) {
+    if (m_bReadOnly)
+        return;
+    if (ch == 8) {
+        if (m_sel.cpMin == m_sel.cpMax && m_sel.cpMin > 0)
+            --m_sel.cpMin;
+        if (m_sel.cpMin == m_sel.cpMax)
+            return;
+        ReplaceSel(L"");
+    } else if (ch == L'\r') {
+        if (!m_bWantReturn) {
+            if (m_pManager)
+                m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+            return;
+        }
+        ReplaceSel(L"\n");
+    } else if (ch >= 32 || ch == L'\t') {
+        wchar_t buf[2] = {ch, 0};
+        ReplaceSel(buf);
+    } else {
+        return;
+    }
+    if (m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
+}
+
+void CRichEditUI::OnBufferChanged(void* buffer, void* self) {
+    auto* edit = static_cast<CRichEditUI*>(self);
+    if (edit->m_bSyncing)
+        return;
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(GTK_TEXT_BUFFER(buffer), &start, &end);
+    gchar* text = gtk_text_buffer_get_text(GTK_TEXT_BUFFER(buffer), &start, &end, FALSE);
+    CDuiString typed = FromUtf8(text);
+    g_free(text);
+    if (static_cast<int>(typed.size()) > edit->m_iLimitText) {
+        typed.resize(static_cast<size_t>(edit->m_iLimitText));
+        edit->m_bSyncing = true;
+        std::string utf8 = ToUtf8(typed);
+        gtk_text_buffer_set_text(GTK_TEXT_BUFFER(buffer), utf8.c_str(), -1);
+        edit->m_bSyncing = false;
+    }
+    if (typed == edit->m_sText)
+        return;
+    edit->m_sText = typed;
+    edit->m_runs.clear();
+    if (!typed.empty())
+        edit->m_runs.push_back(Run{0, static_cast<LONG>(typed.size()), Format()});
+    edit->m_sel = CHARRANGE{static_cast<LONG>(typed.size()), static_cast<LONG>(typed.size())};
+    if (edit->m_pManager)
+        edit->m_pManager->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
+}
+
+int CRichEditUI::OnViewKey(GtkWidget*, void* event, void* self) {
+    auto* edit = static_cast<CRichEditUI*>(self);
+    auto* key = static_cast<GdkEventKey*>(event);
+    if (!edit->m_pManager)
+        return FALSE;
+    UINT vk = win::VirtualKeyFromGdk(key->keyval);
+    if (vk == win::VK_RETURN && !edit->m_bWantReturn) {
+        edit->m_pManager->SendNotify(edit, DUI_MSGTYPE_RETURN);
+        return TRUE;
+    }
+    if (!vk || vk == win::VK_RETURN)
+        return FALSE;
+    LRESULT result = 0;
+    bool alt = (key->state & GDK_MOD1_MASK) != 0;
+    if (CPaintManagerUI::RunPreFilters(edit->m_pManager->GetPaintWindow(),
+                                       alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN, vk, 1, result)) {
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int CRichEditUI::OnEndIdle(void* self) {
+    auto* edit = static_cast<CRichEditUI*>(self);
+    edit->m_uEndSource = 0;
+    edit->EndNativeEdit();
+    return FALSE;
+}
+
+int CRichEditUI::OnViewFocusOut(GtkWidget*, void*, void* self) {
+    auto* edit = static_cast<CRichEditUI*>(self);
+    if (!edit->m_uEndSource)
+        edit->m_uEndSource = g_idle_add(reinterpret_cast<GSourceFunc>(OnEndIdle), edit);
+    return FALSE;
+}
+
+void CRichEditUI::StartNativeEdit() {
+    if (m_pView || m_bReadOnly || !m_pManager || win::IsHeadless() || !IsVisible() || !IsEnabled())
+        return;
+    HWND hwnd = m_pManager->GetPaintWindow();
+    if (!win::GetNativeContainer(hwnd))
+        return;
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    std::string utf8 = ToUtf8(m_sText);
+    m_bSyncing = true;
+    gtk_text_buffer_set_text(buffer, utf8.c_str(), -1);
+    m_bSyncing = false;
+    TFontInfo* info = m_pManager->GetFontInfo(m_iFont);
+    DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
+    char css[512];
+    std::snprintf(css, sizeof(css),
+                  "* { font-family: \"%s\", \"WenQuanYi Zen Hei\", sans-serif; font-size: %dpx; "
+                  "color: #%02x%02x%02x; }",
+                  ToUtf8(info->sFontName).c_str(), info->iSize, (color >> 16) & 0xFF,
+                  (color >> 8) & 0xFF, color & 0xFF);
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(view), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    g_object_unref(provider);
+    g_signal_connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
+    g_signal_connect(view, "focus-out-event", G_CALLBACK(OnViewFocusOut), this);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(OnViewKey), this);
+    m_pView = view;
+    win::AddNativeChild(hwnd, view, TextRect());
+    gtk_widget_grab_focus(view);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_place_cursor(buffer, &end);
+    Invalidate();
+}
+
+void CRichEditUI::EndNativeEdit() {
+    if (!m_pView)
+        return;
+    GtkWidget* view = m_pView;
+    m_pView = nullptr;
+    g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), this);
+    g_signal_handlers_disconnect_by_data(view, this);
+    gtk_widget_destroy(view);
+    UpdateScroll();
+    Invalidate();
+}
+
+void CRichEditUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CContainerUI::DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+        case UIEVENT_SETCURSOR:
+            win::SetCursor(
+                win::LoadCursorW(nullptr, m_bReadOnly ? win::IDC_ARROW : win::IDC_IBEAM));
+            return;
+        case UIEVENT_SETFOCUS:
+            m_bFocused = true;
+            StartNativeEdit();
+            Invalidate();
+            return;
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = false;
+            EndNativeEdit();
+            Invalidate();
+            return;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            if (m_bFocused && !m_pView)
+                StartNativeEdit();
+            return;
+        case UIEVENT_CHAR:
+            if (!m_pView)
+                TypedChar(event.chKey);
+            return;
+        case UIEVENT_KEYDOWN:
+            if (!m_pView && event.chKey == win::VK_RETURN)
+                return;  // the character follows
+            break;
+        default:
+            break;
+    }
+    CContainerUI::DoEvent(event);
+}
+
+void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    std::wstring name = pstrName ? pstrName : L"";
+    std::wstring value = pstrValue ? pstrValue : L"";
+    if (name == L"readonly")
+        SetReadOnly(ParseBool(pstrValue));
+    else if (name == L"wantreturn")
+        SetWantReturn(ParseBool(pstrValue));
+    else if (name == L"multiline" || name == L"rich" || name == L"wanttab" ||
+             name == L"wantctrlreturn" || name == L"autovscroll" || name == L"autohscroll" ||
+             name == L"transparent") {
+        // The rich edit is always multi-line and rich.
+    } else if (name == L"font")
+        SetFont(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
+    else if (name == L"textcolor")
+        SetTextColor(ParseColor(pstrValue));
+    else if (name == L"textpadding")
+        SetTextPadding(ParseRect(pstrValue));
+    else if (name == L"maxchar")
+        SetLimitText(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
+    else if (name == L"text")
+        SetText(pstrValue);
+    else if (name == L"align") {
+        m_uTextStyle &= ~(DT_CENTER | DT_RIGHT);
+        if (value.find(L"center") != std::wstring::npos)
+            m_uTextStyle |= DT_CENTER;
+        if (value.find(L"right") != std::wstring::npos)
+            m_uTextStyle |= DT_RIGHT;
+    } else
+        CContainerUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+    RECT paint;
+    if (!win::IntersectRect(&paint, &rcPaint, &m_rcItem))
+        return;
+    CControlUI::DoPaint(hDC, rcPaint);
+    cairo_t* cr = win::GetCairo(hDC);
+    if (cr && !m_pView && m_pManager && !m_sText.empty()) {
+        RECT rc = TextRect();
+        auto* layout = static_cast<PangoLayout*>(BuildLayout(rc.right - rc.left));
+        DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
+        if (!IsEnabled())
+            color = m_pManager->GetDefaultDisabledColor();
+        int scroll = m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()
+                         ? m_pVerticalScrollBar->GetScrollPos()
+                         : 0;
+        cairo_save(cr);
+        cairo_rectangle(cr, rc.left, m_rcItem.top, rc.right - rc.left,
+                        m_rcItem.bottom - m_rcItem.top);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                             (color & 0xFF) / 255.0);
+        cairo_move_to(cr, rc.left, rc.top - scroll);
+        pango_cairo_update_layout(cr, layout);
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+        g_object_unref(layout);
+    }
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
+}
+
+}  // namespace DuiLib

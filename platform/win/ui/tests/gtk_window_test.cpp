@@ -1,0 +1,127 @@
+// Windows on a display: the GTK window follows the window's state, native
+// widgets find their container, and GDK input becomes window messages.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/native.h"
+#include "platform/win/ui/tests/recorder.h"
+#include "platform/win/ui/window.h"
+
+using namespace win;
+using wintest::Count;
+using wintest::MakeWindow;
+
+namespace {
+
+class GtkWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!InitUi(UiMode::Gtk) || IsHeadless()) {
+            GTEST_SKIP() << "no display";
+        }
+        wintest::Log().clear();
+        wintest::CurrentHandler() = nullptr;
+    }
+
+    static GtkWidget* DrawingArea(HWND hwnd) {
+        return gtk_bin_get_child(GTK_BIN(gtk_widget_get_parent(GetNativeContainer(hwnd))));
+    }
+
+    static void SendButton(GtkWidget* area, GdkEventType type, double x, double y) {
+        GdkEvent* ev = gdk_event_new(type);
+        ev->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+        ev->button.x = x;
+        ev->button.y = y;
+        gint ox = 0, oy = 0;
+        gdk_window_get_origin(gtk_widget_get_window(area), &ox, &oy);
+        ev->button.x_root = ox + x;
+        ev->button.y_root = oy + y;
+        ev->button.button = 1;
+        ev->button.time = GDK_CURRENT_TIME;
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        gdk_event_set_device(ev, gdk_seat_get_pointer(seat));
+        gtk_widget_event(area, ev);
+        gdk_event_free(ev);
+    }
+};
+
+TEST_F(GtkWindows, ShownWindowIsAnUndecoratedGtkWindowAtItsPlace) {
+    HWND hwnd = MakeWindow(L"gtk shown", WS_POPUP | WS_VISIBLE, nullptr, 220, 120);
+    MoveWindow(hwnd, 40, 50, 220, 120, TRUE);
+    GtkWidget* window = GetNativeWidget(hwnd);
+    ASSERT_TRUE(GTK_IS_WINDOW(window));
+    EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(window); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Count(hwnd, WM_PAINT) > 0; }, 3000));
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_FALSE(gtk_widget_get_visible(window));
+    DestroyWindow(hwnd);
+}
+
+TEST_F(GtkWindows, NativeChildrenGoIntoTheWindowContainer) {
+    HWND hwnd = MakeWindow(L"host", WS_POPUP | WS_VISIBLE, nullptr, 300, 200);
+    GtkWidget* entry = gtk_entry_new();
+    ASSERT_TRUE(AddNativeChild(hwnd, entry, RECT{10, 20, 110, 44}));
+    EXPECT_EQ(gtk_widget_get_parent(entry), GetNativeContainer(hwnd));
+    EXPECT_EQ(GetWindowFromNative(entry), hwnd);
+    EXPECT_TRUE(MoveNativeChild(hwnd, entry, RECT{0, 0, 50, 20}));
+    int w = 0, h = 0;
+    gtk_widget_get_size_request(entry, &w, &h);
+    EXPECT_EQ(w, 50);
+    HWND child = MakeWindow(L"child", WS_CHILD | WS_VISIBLE, hwnd, 40, 30);
+    EXPECT_EQ(gtk_widget_get_parent(GetNativeWidget(child)), GetNativeContainer(hwnd));
+    DestroyWindow(hwnd);
+    EXPECT_EQ(GetWindowFromNative(nullptr), nullptr);
+}
+
+TEST_F(GtkWindows, ClicksBecomeMouseMessagesAndCaptionDoubleClickMaximises) {
+    wintest::CurrentHandler() = [](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* r) {
+        if (msg != WM_NCHITTEST) {
+            return false;
+        }
+        // The top 20 pixels are the caption.
+        (void)lp;
+        *r = HTCLIENT;
+        return true;
+    };
+    HWND hwnd = MakeWindow(L"clicks", WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX, nullptr, 200, 100);
+    GtkWidget* area = DrawingArea(hwnd);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(area); }, 3000));
+    SendButton(area, GDK_BUTTON_PRESS, 30, 60);
+    SendButton(area, GDK_BUTTON_RELEASE, 30, 60);
+    EXPECT_EQ(Count(hwnd, WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(Count(hwnd, WM_LBUTTONUP), 1);
+
+    wintest::CurrentHandler() = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        if (msg != WM_NCHITTEST) {
+            return false;
+        }
+        *r = HTCAPTION;
+        return true;
+    };
+    SendButton(area, GDK_BUTTON_PRESS, 30, 5);
+    SendButton(area, GDK_BUTTON_RELEASE, 30, 5);
+    SendButton(area, GDK_BUTTON_PRESS, 30, 5);
+    SendButton(area, GDK_2BUTTON_PRESS, 30, 5);
+    SendButton(area, GDK_BUTTON_RELEASE, 30, 5);
+    EXPECT_EQ(Count(hwnd, WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(Count(hwnd, WM_NCLBUTTONDBLCLK), 1);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    wintest::CurrentHandler() = nullptr;
+    DestroyWindow(hwnd);
+}
+
+TEST_F(GtkWindows, DesktopCloseIsTheSystemCloseCommand) {
+    HWND hwnd = MakeWindow(L"closing", WS_POPUP | WS_VISIBLE, nullptr, 100, 100);
+    GtkWidget* window = GetNativeWidget(hwnd);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_realized(window); }, 3000));
+    GdkEvent* ev = gdk_event_new(GDK_DELETE);
+    ev->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    gtk_widget_event(window, ev);
+    gdk_event_free(ev);
+    EXPECT_EQ(Count(hwnd, WM_SYSCOMMAND), 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace

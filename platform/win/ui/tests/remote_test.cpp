@@ -1,0 +1,165 @@
+// Windows of another of our processes: found by class and title, and reached
+// with sent, posted and copied data.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/remote.h"
+#include "platform/win/ui/window.h"
+
+using namespace win;
+
+namespace {
+
+constexpr UINT kTriple = WM_USER + 10;
+constexpr UINT kRemember = WM_USER + 11;
+constexpr UINT kRecall = WM_USER + 12;
+
+LRESULT PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    static WPARAM remembered = 0;
+    static std::string copied;
+    switch (msg) {
+        case kTriple:
+            return static_cast<LRESULT>(wp * 3);
+        case kRemember:
+            remembered = wp;
+            return 0;
+        case kRecall:
+            return static_cast<LRESULT>(remembered);
+        case WM_COPYDATA: {
+            auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lp);
+            copied.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+            return copied == "hello" && cds->dwData == 77 ? 1 : 2;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+class RemoteWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A runtime folder of this test alone, so parallel tests never meet.
+        std::string base = std::string(getenv("TMPDIR")) + "/run.XXXXXX";
+        ASSERT_NE(mkdtemp(base.data()), nullptr);
+        chmod(base.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+        folder_ = base;
+    }
+    void TearDown() override {
+        if (peer_ > 0) {
+            kill(peer_, SIGTERM);
+            waitpid(peer_, nullptr, 0);
+        }
+    }
+
+    // Starts the peer process before this process has any thread.
+    void StartPeer() {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        peer_ = fork();
+        ASSERT_GE(peer_, 0);
+        if (peer_ == 0) {
+            close(ready[0]);
+            InitUi(UiMode::Headless);
+            WNDCLASSW wc;
+            wc.lpfnWndProc = PeerProc;
+            wc.lpszClassName = L"MirelPeerClass";
+            RegisterClassW(&wc);
+            HWND hwnd = CreateWindowExW(0, L"MirelPeerClass", L"Peer Title", WS_POPUP | WS_VISIBLE,
+                                        5, 6, 70, 80, nullptr, nullptr, nullptr, nullptr);
+            char ok = hwnd ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            close(ready[1]);
+            RunMessageLoop();
+            _exit(0);
+        }
+        close(ready[1]);
+        char ok = 0;
+        ASSERT_EQ(read(ready[0], &ok, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(ok, 'y');
+    }
+
+    pid_t peer_ = -1;
+    std::string folder_;
+};
+
+TEST_F(RemoteWindows, FindSendPostAndCopyDataReachTheOtherProcess) {
+    StartPeer();
+    ASSERT_TRUE(InitUi(UiMode::Headless));
+    EXPECT_EQ(FindWindowW(L"NoSuchClass", nullptr), nullptr);
+    HWND peer = FindWindowW(L"MirelPeerClass", nullptr);
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(FindWindowW(L"MirelPeerClass", L"Peer Title"), peer);
+    EXPECT_EQ(FindWindowW(L"MirelPeerClass", L"Other"), nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(peer, &pid);
+    EXPECT_EQ(static_cast<pid_t>(pid), peer_);
+    EXPECT_TRUE(IsWindow(peer));
+    EXPECT_EQ(GetWindowTextString(peer), L"Peer Title");
+
+    EXPECT_EQ(SendMessageW(peer, kTriple, 14, 0), 42);
+    EXPECT_TRUE(PostMessageW(peer, kRemember, 99, 0));
+    // A send after a post is answered after it, as both run on one loop.
+    EXPECT_EQ(SendMessageW(peer, kRecall, 0, 0), 99);
+
+    char text[] = "hello";
+    COPYDATASTRUCT cds;
+    cds.dwData = 77;
+    cds.cbData = 5;
+    cds.lpData = text;
+    EXPECT_EQ(SendMessageW(peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 1);
+    EXPECT_FALSE(PostMessageW(peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
+
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(peer, &r));
+    EXPECT_EQ(r.left, 5);
+    ShowWindow(peer, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(peer));
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(GetWindowPlacement(peer, &wp));
+    wp.showCmd = SW_RESTORE;
+    EXPECT_TRUE(SetWindowPlacement(peer, &wp));
+    EXPECT_FALSE(IsIconic(peer));
+    EXPECT_TRUE(SetForegroundWindow(peer));
+
+    // Closing the peer's window ends its loop and its process.
+    PostMessageW(peer, WM_CLOSE, 0, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(peer_, &status, 0), peer_);
+    peer_ = -1;
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_FALSE(IsWindow(peer));
+    EXPECT_EQ(SendMessageW(peer, kTriple, 1, 0), 0);
+    EXPECT_EQ(FindWindowW(L"MirelPeerClass", nullptr), nullptr);
+}
+
+TEST_F(RemoteWindows, AnUnsafeRuntimeFolderIsNotUsed) {
+    std::string open_folder = folder_ + "/open";
+    mkdir(open_folder.c_str(), 0777);
+    chmod(open_folder.c_str(), 0777);
+    setenv("XDG_RUNTIME_DIR", open_folder.c_str(), 1);
+    std::string chosen = remote::RuntimeFolder();
+    EXPECT_NE(chosen.rfind(open_folder, 0), 0u) << chosen;
+    struct stat st;
+    if (!chosen.empty()) {
+        ASSERT_EQ(stat(chosen.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u);
+        EXPECT_EQ(st.st_uid, geteuid());
+    }
+    setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    EXPECT_EQ(remote::RuntimeFolder(), folder_ + "/mirel-ui");
+}
+
+}  // namespace
