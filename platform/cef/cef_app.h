@@ -77,16 +77,17 @@ public:
 int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
                       void* windows_sandbox_info = nullptr);
 
-// Starts the runtime on the calling thread, which becomes the UI thread and
-// must run the GTK main loop. Needs GTK to be initialised (gtk_init). When the
-// application has a render-process handler, the web processes load the
-// render-side module from settings.web_extensions_dir.
+// Starts the runtime on the calling thread, which becomes the UI thread of
+// the window layer (win::InitUi) and must run its loop. Fails without a
+// display. When the application has a render-process handler, the web
+// processes load the render-side module from settings.web_extensions_dir.
 bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
                    CefRefPtr<CefApp> application, void* windows_sandbox_info = nullptr);
 // Closes every browser at once and stops the runtime's threads.
 void CefShutdown();
 // One pass of the UI loop, without waiting.
 void CefDoMessageLoopWork();
-// Runs the UI loop until CefQuitMessageLoop.
+// Runs the program's loop (win::RunMessageLoop) until CefQuitMessageLoop,
+// which ends it as win::QuitMessageLoop does.
 void CefRunMessageLoop();
 void CefQuitMessageLoop();

@@ -9,13 +9,11 @@
 
 #include "platform/cef/cef_base.h"
 #include "platform/cef/cef_string.h"
+#include "platform/win/ui/types.h"
 
-typedef struct _GtkWidget GtkWidget;
-
-// A browser's window, and the window a browser is created in. The browser
-// layer hosts its views in GTK widgets; the window layer of the program maps
-// its own window handles onto these (see cef_window_info.h).
-typedef GtkWidget* CefWindowHandle;
+// A browser's window, and the window a browser is created in: windows of the
+// program's window layer (see cef_window_info.h).
+typedef win::HWND CefWindowHandle;
 
 enum cef_process_id_t {
     PID_BROWSER,

@@ -1,16 +1,15 @@
 #pragma once
 
-// Where a browser's view goes. This is the one place where the browser layer
-// meets the program's windows: a parent is a GTK container widget, the view
-// is placed in it at the given rectangle (a GtkFixed places it exactly, any
-// other container simply adds it), and the browser's window handle is the
-// view's widget. A window layer with handles of its own maps them onto
-// CefWindowHandle here and in browser/window_host.cpp.
+// Where a browser goes. As on the system the program was written for, a
+// browser gets a window of its own from the program's window layer: a child
+// window of `parent_window` at the rectangle (or, with no parent, a top-level
+// window), with the web view filling it. The program moves, shows and hides
+// that window (CefBrowserHost::GetWindowHandle) like any other; destroying it
+// closes the browser. browser/window_host.cpp holds the details.
 
 #include "platform/cef/cef_types.h"
 
-// Window style bits as the program passes them (Windows values); the layer
-// looks only at WS_VISIBLE.
+// Window style bits as the program passes them (the window layer's values).
 constexpr unsigned kCefWindowStyleChild = 0x40000000u;
 constexpr unsigned kCefWindowStyleVisible = 0x10000000u;
 constexpr unsigned kCefWindowStyleClipSiblings = 0x04000000u;
@@ -25,10 +24,10 @@ struct CefWindowInfo {
     int y = 0;
     int width = 0;
     int height = 0;
-    // The container the view is placed in; none: a top-level window of its own.
+    // The window the browser's window goes into; none: a top-level window.
     CefWindowHandle parent_window = nullptr;
     bool transparent_painting = false;
-    // Set by the layer: the browser's own window (its view widget).
+    // Set by the layer: the browser's own window.
     CefWindowHandle window = nullptr;
 
     void SetAsChild(CefWindowHandle parent, const CefRect& rect) {

@@ -4,7 +4,7 @@
 //     (app.sendMessage -> process message -> SendJsInvoke -> page function).
 // Needs a display (Xvfb is enough). Run: build/release/bench/bridge_bench
 
-#include <gtk/gtk.h>
+#include <glib.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "desk/browser/client_app.h"
 #include "desk/browser/js_invoke.h"
 #include "platform/cef/cef_client.h"
+#include "platform/win/ui/window.h"
 #include "tests/support/test_service.h"
 
 namespace {
@@ -78,7 +79,6 @@ bool Pump(const bool& done, int timeout_ms) {
 
 int main(int argc, char** argv) {
     setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 0);
-    gtk_init(&argc, &argv);
     mirel::test::TestService service;
     if (!service.Running()) {
         std::fprintf(stderr, "the local test service did not start\n");
@@ -96,14 +96,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "CefInitialize failed\n");
         return 1;
     }
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* fixed = gtk_fixed_new();
-    gtk_container_add(GTK_CONTAINER(window), fixed);
-    gtk_widget_show_all(window);
+    win::WNDCLASSW wc;
+    wc.lpfnWndProc = win::DefWindowProcW;
+    wc.lpszClassName = L"BridgeBenchWindow";
+    win::RegisterClassW(&wc);
+    win::HWND window = win::CreateWindowExW(0, L"BridgeBenchWindow", L"bench", win::WS_VISIBLE, 0,
+                                            0, 800, 600, nullptr, nullptr, nullptr, nullptr);
 
     CefRefPtr<BenchClient> client = new BenchClient();
     CefWindowInfo info;
-    info.SetAsChild(fixed, CefRect(0, 0, 640, 480));
+    info.SetAsChild(window, CefRect(0, 0, 640, 480));
     CefRefPtr<CefBrowser> browser = CefBrowserHost::CreateBrowserSync(
         info, client.get(), service.BaseUrl() + "/bridge/bench.html", CefBrowserSettings());
     int status = 0;
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
     }
     browser = nullptr;
     CefShutdown();
-    gtk_widget_destroy(window);
+    win::DestroyWindow(window);
     std::error_code ignored;
     std::filesystem::remove_all(cache, ignored);
     return status;

@@ -7,6 +7,7 @@
 #include "platform/cef/common/closure_task.h"
 #include "platform/cef/common/layer_log.h"
 #include "platform/cef/common/wire.h"
+#include "platform/win/ui/window.h"
 
 namespace cef_browser {
 
@@ -128,7 +129,12 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(WebKitWebView* view, CefRefPtr<CefCli
         GdkRGBA clear = {0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
     }
-    browser->top_level_ = AttachView(GTK_WIDGET(view), info);
+    browser->host_ = CreateHostWindow(GTK_WIDGET(view), info);
+    if (!browser->host_) {
+        browser->closed_ = true;
+        browser->main_frame_->Invalidate();
+        return nullptr;
+    }
     g_object_set_data(G_OBJECT(view), kBrowserKey, browser.get());
     browser->Connect();
     if (Runtime* runtime = GetRuntime()) {
@@ -351,11 +357,10 @@ void BrowserImpl::Destroy() {
     CefRefPtr<BrowserImpl> self(this);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_object_set_data(G_OBJECT(view_), kBrowserKey, nullptr);
-    if (top_level_) {
-        gtk_widget_destroy(top_level_);
-        top_level_ = nullptr;
-    } else {
-        gtk_widget_destroy(GTK_WIDGET(view_));
+    // The browser's window goes, and the view with it.
+    if (win::HWND host = host_) {
+        host_ = nullptr;
+        win::DestroyWindow(host);
     }
     if (CefRefPtr<CefLifeSpanHandler> handler = client_ ? client_->GetLifeSpanHandler() : nullptr) {
         handler->OnBeforeClose(this);
@@ -383,7 +388,7 @@ void BrowserImpl::SetFocus(bool enable) {
 }
 
 CefWindowHandle BrowserImpl::GetWindowHandle() {
-    return closed_ ? nullptr : GTK_WIDGET(view_);
+    return closed_ ? nullptr : host_;
 }
 
 // Zoom levels count steps of 20 %, as the program's engine did.
@@ -729,8 +734,10 @@ GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
     auto* popup = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view,
                                                "settings", engine_settings, nullptr));
     g_object_unref(engine_settings);
-    CefRefPtr<BrowserImpl> browser =
-        Create(popup, client, info, settings, true, GTK_WIDGET(self->view_));
+    CefRefPtr<BrowserImpl> browser = Create(popup, client, info, settings, true, self->host_);
+    if (!browser) {
+        return nullptr;
+    }
     if (CefRefPtr<CefLifeSpanHandler> popup_handler = client->GetLifeSpanHandler()) {
         popup_handler->OnAfterCreated(browser.get());
     }
@@ -743,7 +750,8 @@ void BrowserImpl::OnClose(WebKitWebView*, gpointer data) {
 }
 
 void BrowserImpl::OnDestroy(GtkWidget*, gpointer data) {
-    // The window around the view went away: the browser goes with it.
+    // The browser's window (or a window around it) went away: the browser
+    // goes with it.
     CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
     if (self->closed_) {
         return;
@@ -752,7 +760,8 @@ void BrowserImpl::OnDestroy(GtkWidget*, gpointer data) {
             self->client_ ? self->client_->GetLifeSpanHandler() : nullptr) {
         handler->DoClose(self.get());
     }
-    self->top_level_ = nullptr;
+    // Its window is being destroyed already.
+    self->host_ = nullptr;
     self->Destroy();
 }
 

@@ -165,7 +165,8 @@ private:
     CefRefPtr<FrameImpl> SubFrame(int64_t id) const;
 
     WebKitWebView* view_ = nullptr;
-    GtkWidget* top_level_ = nullptr;
+    // The browser's own window, holding the view.
+    CefWindowHandle host_ = nullptr;
     // Guards what other threads read: the sub-frames and the client (which
     // the UI thread drops at close).
     mutable std::mutex lock_;

@@ -10,6 +10,7 @@
 #include "platform/cef/common/closure_task.h"
 #include "platform/cef/common/layer_log.h"
 #include "platform/cef/common/wire.h"
+#include "platform/win/ui/message_loop.h"
 
 namespace cef_browser {
 
@@ -109,6 +110,13 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
         cef_log::Warning("a message loop on another thread is not offered");
         return false;
     }
+    // Browsers live in windows of the program's window layer, on its UI
+    // thread; without a display there is nothing to show them in.
+    win::InitUi();
+    if (win::IsHeadless() || !win::IsUiThread()) {
+        cef_log::Warning("browsers need a display and the UI thread");
+        return false;
+    }
     auto* runtime = new Runtime;
     runtime->app = application;
     runtime->settings = settings;
@@ -180,9 +188,6 @@ void CefShutdown() {
     CefCommandLine::SetGlobal(nullptr);
     g_object_unref(runtime->context);
     g_object_unref(runtime->data_manager);
-    if (runtime->loop) {
-        g_main_loop_unref(runtime->loop);
-    }
     delete runtime;
 }
 
@@ -190,21 +195,17 @@ void CefDoMessageLoopWork() {
     g_main_context_iteration(nullptr, FALSE);
 }
 
+// The program has one loop, the window layer's: quitting it ends nested
+// (modal) loops too.
 void CefRunMessageLoop() {
-    Runtime* runtime = cef_browser::g_runtime;
-    if (!runtime) {
-        return;
+    if (cef_browser::g_runtime) {
+        win::RunMessageLoop();
     }
-    if (!runtime->loop) {
-        runtime->loop = g_main_loop_new(nullptr, FALSE);
-    }
-    g_main_loop_run(runtime->loop);
 }
 
 void CefQuitMessageLoop() {
-    Runtime* runtime = cef_browser::g_runtime;
-    if (runtime && runtime->loop) {
-        g_main_loop_quit(runtime->loop);
+    if (cef_browser::g_runtime) {
+        win::QuitMessageLoop();
     }
 }
 

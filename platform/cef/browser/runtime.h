@@ -21,7 +21,6 @@ struct Runtime {
     CefSettings settings;
     WebKitWebContext* context = nullptr;
     WebKitWebsiteDataManager* data_manager = nullptr;
-    GMainLoop* loop = nullptr;
     std::string extensions_dir;
     int next_process_index = 0;
     std::map<int, CefRefPtr<BrowserImpl>> browsers;

@@ -1,8 +1,7 @@
 #pragma once
 
-// Puts a browser's view into the window the program asked for. This and
-// cef_window_info.h are where the program's window layer is adapted to the
-// browser layer.
+// The browser's own window: a window of the program's window layer that
+// holds the web view and keeps it at its size.
 
 #include <gtk/gtk.h>
 
@@ -10,11 +9,10 @@
 
 namespace cef_browser {
 
-// Places `view` per `info`: into info.parent_window (exactly at the
-// rectangle for a GtkFixed, added for any other container) or, with no
-// parent, into a new top-level window that is returned (and owned by the
-// caller, who destroys it with the browser). The view is shown unless the
-// style leaves WS_VISIBLE out.
-GtkWidget* AttachView(GtkWidget* view, const CefWindowInfo& info);
+// Makes the browser's window per `info` (a child of info.parent_window at the
+// rectangle, or a top-level window when there is no parent) and puts the view
+// into it. Null when the window layer cannot host a view (no display, or the
+// parent is no window).
+CefWindowHandle CreateHostWindow(GtkWidget* view, const CefWindowInfo& info);
 
 }  // namespace cef_browser

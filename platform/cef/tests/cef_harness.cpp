@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win/ui/native.h"
+#include "platform/win/ui/window.h"
+
 // The engine, the fonts and the desktop bus keep allocations of their own
 // until the process ends; under the leak checker of the sanitizer build
 // those are not the test's leaks.
@@ -115,7 +118,6 @@ Runtime::Runtime(CefRefPtr<CefApp> app, CefSettings settings) {
     // The engine's GPU code would keep a shader cache in the test's home,
     // which goes away with the test while web processes may still write.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    gtk_init(nullptr, nullptr);
     if (settings.cache_path.empty()) {
         settings.cache_path = TestCachePath();
     }
@@ -124,16 +126,24 @@ Runtime::Runtime(CefRefPtr<CefApp> app, CefSettings settings) {
         settings.web_extensions_dir = std::string(product ? product : ".") + "/webext";
     }
     started_ = CefInitialize(CefMainArgs(0, nullptr), settings, app);
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
-    fixed_ = gtk_fixed_new();
-    gtk_container_add(GTK_CONTAINER(window_), fixed_);
-    gtk_widget_show_all(window_);
+    static const bool registered = [] {
+        win::WNDCLASSW wc;
+        wc.lpfnWndProc = win::DefWindowProcW;
+        wc.lpszClassName = L"CefTestWindow";
+        return win::RegisterClassW(&wc) != 0;
+    }();
+    if (registered) {
+        window_ = win::CreateWindowExW(0, L"CefTestWindow", L"browser test", win::WS_VISIBLE, 0, 0,
+                                       800, 600, nullptr, nullptr, nullptr, nullptr);
+    }
+    started_ = started_ && window_;
 }
 
 Runtime::~Runtime() {
     CefShutdown();
-    gtk_widget_destroy(window_);
+    if (window_) {
+        win::DestroyWindow(window_);
+    }
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
 }
@@ -141,7 +151,7 @@ Runtime::~Runtime() {
 CefRefPtr<CefBrowser> Runtime::Open(CefRefPtr<RecordingClient> client, const std::string& url,
                                     bool wait_for_load) {
     CefWindowInfo info;
-    info.SetAsChild(fixed_, CefRect(0, 0, 640, 480));
+    info.SetAsChild(window_, CefRect(0, 0, 640, 480));
     size_t loads_before = client->loads.size();
     CefRefPtr<CefBrowser> browser =
         CefBrowserHost::CreateBrowserSync(info, client.get(), url, CefBrowserSettings());
@@ -160,6 +170,17 @@ CefRefPtr<CefBrowser> Runtime::Open(CefRefPtr<RecordingClient> client, const std
         }
     }
     return browser;
+}
+
+GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
+    GtkWidget* container = win::GetNativeContainer(browser->GetHost()->GetWindowHandle());
+    if (!container) {
+        return nullptr;
+    }
+    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+    GtkWidget* view = children ? GTK_WIDGET(children->data) : nullptr;
+    g_list_free(children);
+    return view;
 }
 
 std::vector<int> WebProcessIds() {

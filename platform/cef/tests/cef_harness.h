@@ -12,6 +12,8 @@
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace cef_test {
 
 // Pumps the UI loop until `done` answers true; false on time-out.
@@ -79,8 +81,9 @@ private:
 };
 
 // The runtime for one test: a home of its own (cache and cookies inside
-// it), the render side from the product folder, and a window with a GtkFixed
-// that hosts the views. Shut down in the destructor.
+// it), the render side from the product folder, and a top-level window of
+// the window layer that the browsers are children of. Shut down in the
+// destructor.
 class Runtime {
 public:
     explicit Runtime(CefRefPtr<CefApp> app, CefSettings settings = CefSettings());
@@ -89,7 +92,7 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     bool started() const { return started_; }
-    GtkWidget* container() const { return fixed_; }
+    CefWindowHandle container() const { return window_; }
     // Creates a browser on `url` as a child of the container and waits until
     // its main frame finished loading (when wait_for_load).
     CefRefPtr<CefBrowser> Open(CefRefPtr<RecordingClient> client, const std::string& url,
@@ -97,9 +100,11 @@ public:
 
 private:
     bool started_ = false;
-    GtkWidget* window_ = nullptr;
-    GtkWidget* fixed_ = nullptr;
+    CefWindowHandle window_ = nullptr;
 };
+
+// The web view inside a browser's window.
+GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
 
 // The cache folder tests give the runtime (inside the scratch home).
 std::string TestCachePath();

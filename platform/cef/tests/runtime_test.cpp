@@ -13,6 +13,7 @@
 #include "platform/cef/cef_cookie.h"
 #include "platform/cef/cef_task.h"
 #include "platform/cef/tests/cef_harness.h"
+#include "platform/win/ui/window.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -95,7 +96,7 @@ public:
     std::string build_for;
     std::string built_url;
     bool refuse_popups = false;
-    GtkWidget* popup_parent = nullptr;
+    CefWindowHandle popup_parent = nullptr;
     std::vector<std::string> browsed;
     std::vector<std::string> popups_asked;
     std::vector<std::string> protocols;
@@ -271,9 +272,13 @@ TEST_F(RuntimeTest, PopUpsAreAskedForPlacedAndClosed) {
     CefRefPtr<CefBrowser> popup = client_->created[1];
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_FALSE(opener->IsPopup());
-    GtkWidget* window = popup->GetHost()->GetWindowHandle();
+    CefWindowHandle window = popup->GetHost()->GetWindowHandle();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(gtk_widget_get_parent(window), runtime_->container());
+    EXPECT_EQ(win::GetParent(window), runtime_->container());
+    win::RECT placed;
+    win::GetClientRect(window, &placed);
+    EXPECT_EQ(placed.right, 200);
+    EXPECT_EQ(placed.bottom, 100);
     EXPECT_EQ(popup->GetHost()->GetOpenerWindowHandle(), opener->GetHost()->GetWindowHandle());
     ASSERT_TRUE(RunUntil([&] {
         return popup->GetMainFrame()->GetURL().ToString() == Url("/bridge/layer.html?shown");
@@ -391,7 +396,8 @@ TEST_F(RuntimeTest, PageMenusCanBeEmptied) {
     CefRefPtr<MenuClient> menus = new MenuClient();
     CefRefPtr<CefBrowser> browser = runtime_->Open(menus.get(), Url("/bridge/layer.html"));
     ASSERT_TRUE(browser);
-    GtkWidget* view = browser->GetHost()->GetWindowHandle();
+    GtkWidget* view = cef_test::ViewOf(browser);
+    ASSERT_NE(view, nullptr);
     gtk_widget_realize(view);
     cef_test::RunFor(100);
     GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
