@@ -469,4 +469,38 @@ TEST_F(RuntimeTest, AddressesOfUnknownSchemesGoToTheProtocolHook) {
     EXPECT_EQ(client_->load_errors.back(), ERR_UNKNOWN_URL_SCHEME);
 }
 
+TEST_F(RuntimeTest, ABrowsersWindowIsAWindowOfTheProgram) {
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(browser);
+    CefWindowHandle window = browser->GetHost()->GetWindowHandle();
+    ASSERT_TRUE(win::IsWindow(window));
+    EXPECT_EQ(win::GetParent(window), runtime_->container());
+    EXPECT_TRUE(win::IsWindowVisible(window));
+
+    // The view follows its window's size.
+    win::MoveWindow(window, 10, 20, 300, 200, TRUE);
+    GtkWidget* view = cef_test::ViewOf(browser);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        GtkAllocation size;
+        gtk_widget_get_allocation(view, &size);
+        return size.width == 300 && size.height == 200;
+    }));
+    win::ShowWindow(window, win::SW_HIDE);
+    EXPECT_FALSE(gtk_widget_is_visible(view));
+    win::ShowWindow(window, win::SW_SHOW);
+
+    // The program destroys the window: the browser closes with it.
+    win::DestroyWindow(window);
+    ASSERT_TRUE(RunUntil([&] { return client_->closed == 1; }));
+    EXPECT_EQ(browser->GetHost()->GetWindowHandle(), nullptr);
+    EXPECT_FALSE(browser->GetMainFrame()->IsValid());
+
+    // Closing the parent closes the browsers inside it.
+    CefRefPtr<CefBrowser> second = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
+    ASSERT_TRUE(second);
+    win::DestroyWindow(runtime_->container());
+    ASSERT_TRUE(RunUntil([&] { return client_->closed == 2; }));
+}
+
 }  // namespace
