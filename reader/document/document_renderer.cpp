@@ -101,8 +101,7 @@ const std::vector<std::size_t>& Positions(
 
 DocumentRenderer::DocumentRenderer(const Json::Value& root, QuestionEntryList& entries,
                                    int answersFlag, const DocumentLimits& limits)
-    : root_(root),
-      entries_(entries),
+    : entries_(entries),
       answersShown_(answersFlag != 0),
       limits_(limits),
       optionsReader_(json::MakeReader(limits)),

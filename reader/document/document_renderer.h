@@ -31,7 +31,7 @@ inline constexpr char kAnswerSheetHeading[] = "正确答案";
 // which must then throw the page away.
 class DocumentRenderer {
 public:
-    // Borrows the root and the entry list for its lifetime. answersFlag 0
+    // Borrows the root's lists and the entry list for its lifetime. answersFlag 0
     // hides the answers, any other value shows them.
     DocumentRenderer(const Json::Value& root, QuestionEntryList& entries, int answersFlag,
                      const DocumentLimits& limits = {});
@@ -67,7 +67,6 @@ private:
     void RenderQuestion(std::string& page, std::size_t position, int paperIndex);
     bool Step(const std::string& page);
 
-    const Json::Value& root_;
     QuestionEntryList& entries_;
     const bool answersShown_;
     const DocumentLimits limits_;
