@@ -119,8 +119,8 @@ DocumentRenderer::~DocumentRenderer() = default;
 bool DocumentRenderer::Step(const std::string& page) {
     if (!exhausted_) {
         ++steps_;
-        exhausted_ = steps_ > limits_.maxSteps ||
-                     page.size() + entries_.AnswerBytes() > limits_.maxPageBytes;
+        exhausted_ =
+            steps_ > limits_.maxSteps || page.size() + entries_.HeldBytes() > limits_.maxPageBytes;
     }
     return !exhausted_;
 }

@@ -10,7 +10,7 @@ constexpr int kMaterialType = 6;
 
 void QuestionEntryList::AddQuestionEntry(std::string answer, int key, int number, int type,
                                          int subType) {
-    answerBytes_ += answer.size();
+    heldBytes_ += sizeof(QuestionEntry) + answer.size();
     if (type != kMaterialType) {
         QuestionEntry entry;
         entry.answer = std::move(answer);
@@ -42,7 +42,7 @@ void QuestionEntryList::AddQuestionEntry(std::string answer, int key, int number
 void QuestionEntryList::Clear() {
     entries_.clear();
     firstOfKey_.clear();
-    answerBytes_ = 0;
+    heldBytes_ = 0;
 }
 
 }  // namespace mirel::reader

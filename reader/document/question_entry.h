@@ -34,15 +34,16 @@ public:
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
     const std::vector<QuestionEntry>& Entries() const { return entries_; }
-    // Bytes of answer text held, so a page build can bound its memory.
-    std::size_t AnswerBytes() const { return answerBytes_; }
+    // Bytes the entries hold (their records and answers), so a page build
+    // can bound its memory.
+    std::size_t HeldBytes() const { return heldBytes_; }
 
 private:
     std::vector<QuestionEntry> entries_;
     // Position of the first entry of each key: finding a group stays cheap
     // however many entries a document makes.
     std::unordered_map<int, std::size_t> firstOfKey_;
-    std::size_t answerBytes_ = 0;
+    std::size_t heldBytes_ = 0;
 };
 
 }  // namespace mirel::reader

@@ -119,7 +119,7 @@ TEST(QuestionEntries, MaterialAnswersGatherUnderTheFirstEntryOfTheirQuestion) {
 
     entries.Clear();
     EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(entries.AnswerBytes(), 0u);
+    EXPECT_EQ(entries.HeldBytes(), 0u);
     entries.AddQuestionEntry("w", 9, 1, 6, 0);  // the old group is gone with the list
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.Entries()[0].children.size(), 1u);
