@@ -137,8 +137,9 @@ void Base64DecodeAndOpenSsl(benchmark::State& state) {
     }
 }
 
-BENCHMARK(LoadDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Base64DecodeAndOpenSsl)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A few iterations alone are dominated by the heap's first growth.
+BENCHMARK(LoadDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Base64DecodeAndOpenSsl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Keeps each benchmark's real time per iteration for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -181,12 +182,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double pipeline = reporter.times["Base64DecodeAndOpenSsl/real_time"];
-    for (const char* run : {"LoadDocument/0/real_time", "LoadDocument/1/real_time"}) {
-        const double ours = reporter.times[run];
-        if (ours > 0 && pipeline > 0) {
-            std::printf("%s: %.1f ms, base64 -d | openssl: %.1f ms, ratio %.2f\n", run, ours,
-                        pipeline, ours / pipeline);
+    double pipeline = 0;
+    for (const auto& [name, time] : reporter.times) {
+        if (name.rfind("Base64DecodeAndOpenSsl", 0) == 0) {
+            pipeline = time;
+        }
+    }
+    for (const auto& [name, time] : reporter.times) {
+        if (name.rfind("LoadDocument", 0) == 0 && pipeline > 0) {
+            std::printf("%s: %.1f ms; base64 -d | openssl: %.1f ms; ratio %.2f\n", name.c_str(),
+                        time, pipeline, time / pipeline);
         }
     }
     std::remove(g_path.c_str());
