@@ -1,0 +1,128 @@
+#include "reader/document/document_loader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "desk/app/crypto/aes.h"
+#include "desk/app/crypto/base64.h"
+#include "platform/win/files.h"
+#include "reader/document/document_renderer.h"
+#include "reader/document/json_fields.h"
+
+namespace mirel::reader {
+
+namespace {
+
+void Wipe(void* data, std::size_t size) {
+    volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        p[i] = 0;
+    }
+}
+
+// Only regular files are read: a pipe or a device named as a document would
+// block the page build or never end.
+DocumentStatus ReadDocumentFile(const std::wstring& path, std::size_t limit, std::string& bytes) {
+    const std::string systemPath = win::ToSystemPath(path);
+    if (systemPath.empty()) {
+        return DocumentStatus::kNotOpened;
+    }
+    std::error_code error;
+    const std::filesystem::path file(systemPath);
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return DocumentStatus::kNotOpened;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        return DocumentStatus::kNotOpened;
+    }
+    if (size > limit) {
+        return DocumentStatus::kTooLarge;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return DocumentStatus::kNotOpened;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[65536];
+    // The file may have grown since it was measured.
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) {
+            return DocumentStatus::kTooLarge;
+        }
+    }
+    if (in.bad()) {
+        return DocumentStatus::kNotOpened;
+    }
+    return DocumentStatus::kRendered;
+}
+
+// Deciphers the decoded bytes in place, block by block; the buffer grows to
+// whole blocks, the partial last block completed with zeros.
+bool Decipher(std::vector<std::uint8_t>& data, const DocumentKey& key) {
+    AesContext context;
+    if (!AesSetKey(context, kAesModeEcb, kDocumentKeyLength, key.bytes, nullptr)) {
+        return false;
+    }
+    data.resize((data.size() + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, 0);
+    bool ok = true;
+    for (std::size_t offset = 0; offset < data.size() && ok; offset += kAesBlockSize) {
+        ok = AesDecrypt(context, data.data() + offset);
+    }
+    Wipe(&context, sizeof context);
+    return ok;
+}
+
+}  // namespace
+
+DocumentStatus LoadDocument(std::string& page, const std::wstring& path, int answersFlag,
+                            QuestionEntryList& entries, const DocumentLimits& limits) {
+    std::string fileText;
+    const DocumentStatus read = ReadDocumentFile(path, limits.maxFileBytes, fileText);
+    if (read != DocumentStatus::kRendered) {
+        return read;
+    }
+    DocumentKey key;
+    if (!GetDocumentKey(key)) {
+        return DocumentStatus::kBadKey;
+    }
+    return RenderDocumentText(page, fileText, key, answersFlag, entries, limits);
+}
+
+DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
+                                  const DocumentKey& key, int answersFlag,
+                                  QuestionEntryList& entries, const DocumentLimits& limits) {
+    if (fileText.size() > limits.maxFileBytes) {
+        return DocumentStatus::kTooLarge;
+    }
+    std::vector<std::uint8_t> plain = Base64Decode(fileText);
+    if (!Decipher(plain, key)) {
+        return DocumentStatus::kDamaged;
+    }
+    const char* json = reinterpret_cast<const char*>(plain.data());
+    const std::size_t length = plain.empty() ? 0 : strnlen(json, plain.size());
+
+    Json::Value root;
+    const bool parsed = json::Parse(*json::MakeReader(limits), {json, length}, root);
+    std::vector<std::uint8_t>().swap(plain);
+    if (!parsed) {
+        return DocumentStatus::kDamaged;
+    }
+
+    const std::size_t start = page.size();
+    DocumentRenderer renderer(root, entries, answersFlag, limits);
+    renderer.RenderDocument(page);
+    if (renderer.Exhausted()) {
+        page.resize(start);
+        return DocumentStatus::kTooLarge;
+    }
+    return DocumentStatus::kRendered;
+}
+
+}  // namespace mirel::reader

@@ -1,0 +1,382 @@
+#include "reader/document/document_renderer.h"
+
+#include <array>
+#include <utility>
+
+#include "reader/document/json_fields.h"
+
+namespace mirel::reader {
+
+namespace {
+
+enum BaseType {
+    kChoice = 1,
+    kChoiceMulti = 2,
+    kFillIn = 3,
+    kExplained = 4,
+    kExplainedLong = 5,
+    kMaterial = 6
+};
+
+enum SubType { kSubWithOptions = 0, kSubTitleOnly = 1, kSubNoTitleWithOptions = 2, kSubHidden = 3 };
+
+constexpr char kNoExplanation[] = "暂无解析";
+
+// The markup around the four options: before A's text (with "A."), between A
+// and B, B and C, C and D, and after D.
+using OptionLayout = std::array<const char*, 5>;
+
+constexpr OptionLayout kRowFour = {"<div class = \"smallCategoryMain rowFour\">\n<p><span>A.",
+                                   "</span><span>B.", "</span><span>C.", "</span><span>D.",
+                                   "</span></p>\n</div>\n"};
+constexpr OptionLayout kRowTwo = {"<div class = \"smallCategoryMain rowTwo\">\n<p><span>A.",
+                                  "</span><span>B.", "</span></p>\n<p><span>C.", "</span><span>D.",
+                                  "</span></p>\n</div>\n"};
+constexpr OptionLayout kRowOne = {"<div class = \"smallCategoryMain rowOne\">\n<p>A.", "\n<p>B.",
+                                  "</p>\n<p>C.", "</p>\n<p>D.", "</p>\n</div>\n"};
+// Sub-questions only: one row of spans under the class of one option a row.
+constexpr OptionLayout kSpansInRowOne = {"<div class = \"smallCategoryMain rowOne\">\n<p><span>A.",
+                                         "</span><span>B.", "</span><span>C.", "</span><span>D.",
+                                         "</span></p></div>\n"};
+
+const OptionLayout* QuestionLayout(int displayType) {
+    switch (displayType) {
+        case 1:
+            return &kRowFour;
+        case 2:
+            return &kRowTwo;
+        case 4:
+            return &kRowOne;
+        default:
+            return nullptr;
+    }
+}
+
+const OptionLayout* SubQuestionLayout(int displayType) {
+    switch (displayType) {
+        case 0:
+            return &kSpansInRowOne;
+        case 1:
+            return &kRowFour;
+        case 2:
+            return &kRowTwo;
+        case 4:
+            return &kRowOne;
+        default:
+            return nullptr;
+    }
+}
+
+void AppendOptions(std::string& page, const OptionLayout* layout, Json::CharReader& reader,
+                   const Json::Value& owner, const char* key) {
+    if (layout == nullptr) {
+        return;
+    }
+    const std::array<std::string, 4> options = json::Options(reader, json::Text(owner, key));
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        page += (*layout)[i];
+        page += options[i];
+    }
+    page += (*layout)[4];
+}
+
+// Maps each id to the positions of the list's elements that carry it.
+std::unordered_map<int, std::vector<std::size_t>> IndexBy(
+    const std::vector<const Json::Value*>& list, const char* key) {
+    std::unordered_map<int, std::vector<std::size_t>> index;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        index[json::Int(*list[i], key)].push_back(i);
+    }
+    return index;
+}
+
+const std::vector<std::size_t>& Positions(
+    const std::unordered_map<int, std::vector<std::size_t>>& index, int id) {
+    static const std::vector<std::size_t> kNone;
+    auto found = index.find(id);
+    return found == index.end() ? kNone : found->second;
+}
+
+}  // namespace
+
+DocumentRenderer::DocumentRenderer(const Json::Value& root, QuestionEntryList& entries,
+                                   int answersFlag, const DocumentLimits& limits)
+    : entries_(entries),
+      answersShown_(answersFlag != 0),
+      limits_(limits),
+      optionsReader_(json::MakeReader(limits)),
+      papers_(json::Elements(root, "paperList")),
+      questions_(json::Elements(root, "questionList")),
+      subQuestions_(json::Elements(root, "subQuesList")),
+      explanations_(json::Elements(root, "answerList")),
+      hasAnswerList_(json::Member(root, "answerList").isArray()),
+      questionsOfPaper_(IndexBy(questions_, "paperId")),
+      subQuestionsOf_(IndexBy(subQuestions_, "parentId")),
+      explanationsOf_(IndexBy(explanations_, "ques_id")) {}
+
+DocumentRenderer::~DocumentRenderer() = default;
+
+bool DocumentRenderer::Step(const std::string& page) {
+    if (!exhausted_) {
+        ++steps_;
+        exhausted_ =
+            steps_ > limits_.maxSteps || page.size() + entries_.HeldBytes() > limits_.maxPageBytes;
+    }
+    return !exhausted_;
+}
+
+void DocumentRenderer::RenderDocument(std::string& page) {
+    if (!papers_.empty()) {
+        for (std::size_t i = 0; i < papers_.size() && Step(page); ++i) {
+            RenderPaper(page, static_cast<int>(i), json::Int(*papers_[i], "paperId"));
+        }
+        return;
+    }
+    RenderPaper(page, -1, -1);
+    if (!answersShown_) {
+        RenderAnswerSheet(page, kAnswerSheetHeading);
+    }
+}
+
+bool DocumentRenderer::RenderPaper(std::string& page, int paperIndex, int paperId) {
+    if (paperId == -1) {
+        for (std::size_t w = 0; w < questions_.size() && Step(page); ++w) {
+            RenderQuestion(page, w, paperIndex);
+        }
+        return true;
+    }
+    for (std::size_t w : Positions(questionsOfPaper_, paperId)) {
+        if (!Step(page)) {
+            break;
+        }
+        RenderQuestion(page, w, paperIndex);
+    }
+    return true;
+}
+
+void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, int paperIndex) {
+    const Json::Value& question = *questions_[position];
+    if (paperIndex >= 0) {
+        page += "<h2>";
+        if (static_cast<std::size_t>(paperIndex) < papers_.size()) {
+            page += json::Text(*papers_[paperIndex], "title");
+        }
+        page += "</h2>";
+    }
+    if (answersShown_ && !entries_.empty()) {
+        entries_.Clear();
+    }
+
+    const std::string number = std::to_string(position + 1);
+    const int type = json::Int(question, "baseTypeId");
+    const int quesId = json::Int(question, "quesId");
+    auto appendTitle = [&] {
+        page += number;
+        page += kSeparator;
+        page += json::Text(question, "title");
+    };
+    // Hidden answers go to the answer sheet instead.
+    auto addEntry = [&] {
+        entries_.AddQuestionEntry(json::Text(question, "answer"), quesId, 0, type, 0);
+    };
+    // The answer block of fill-in and explained questions.
+    auto appendAnswerBlock = [&] {
+        if (answersShown_) {
+            page += "<div class = \"fillResult\">\n<h4>";
+            page += kAnswerLabel;
+            page += "</h4>\n<p>";
+            page += json::Text(question, "answer");
+            page += "</p>";
+            RenderAnswerList(page, quesId);
+            page += "</div>";
+        } else {
+            addEntry();
+        }
+        page += "</div>";
+    };
+
+    switch (type) {
+        case kChoice:
+        case kChoiceMulti:
+            page += "<div class = \"smallCategory\">\n<h4>";
+            appendTitle();
+            page += "</h4>\n";
+            AppendOptions(page, QuestionLayout(json::Int(question, "displayType")), *optionsReader_,
+                          question, "options");
+            if (answersShown_) {
+                page += "<p class=\"resultRight\"><b><h4>";
+                page += kAnswerLabel;
+                page += "</b>";
+                page += json::Text(question, "answer");
+                page += "</h4></p>";
+                RenderAnswerList(page, quesId);
+            } else {
+                addEntry();
+            }
+            page += "</div>";
+            break;
+        case kFillIn:
+            page += "<div class = \"fillCategory\">\n<h3>";
+            appendTitle();
+            page += "</h3>\n";
+            appendAnswerBlock();
+            break;
+        case kExplained:
+        case kExplainedLong:
+            page += "<div class=\"explainCategory\">\n<h3>";
+            appendTitle();
+            page += "</h3>\n";
+            appendAnswerBlock();
+            break;
+        case kMaterial:
+            page += "<div class = \"stuffCategory\">\n<div class = \"titleBig\">";
+            appendTitle();
+            page += "\n</div>";
+            break;
+        default:
+            break;
+    }
+
+    RenderSubQuestions(page, quesId, type);
+    if (type == kMaterial) {
+        page += "</div>\n";
+    }
+}
+
+bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int baseTypeId) {
+    for (std::size_t i : Positions(subQuestionsOf_, quesId)) {
+        if (!Step(page)) {
+            return true;
+        }
+        const Json::Value& sub = *subQuestions_[i];
+        const int typeId = json::Int(sub, "typeId");
+        const int pageNum = json::Int(sub, "pageNum");
+        if (typeId != kSubHidden) {
+            page += typeId == kSubNoTitleWithOptions ? "<div class = \"smallCategory noTitle\" >\n"
+                                                     : "<div class = \"smallCategory\" >\n";
+            page += "<div class = \"titleSmall\">(";
+            page += std::to_string(pageNum);
+            page += ")";
+            page += kSeparator;
+            page += json::Text(sub, "subTitle");
+            page += "\n</div>";
+        }
+        if (typeId == kSubWithOptions || typeId == kSubNoTitleWithOptions) {
+            AppendOptions(page, SubQuestionLayout(json::Int(sub, "displayType")), *optionsReader_,
+                          sub, "subOptions");
+            page += "</div>";
+        } else if (typeId != kSubHidden) {
+            // Title only; other types end their division here too, so a later
+            // question is not drawn inside it.
+            page += "</div>\n";
+        }
+        entries_.AddQuestionEntry(json::Text(sub, "subAnswer"), quesId, pageNum, baseTypeId,
+                                  typeId);
+    }
+
+    if (answersShown_ && baseTypeId == kMaterial) {
+        page += "<div class=\"fillResult\">\n<h4>";
+        page += kAnswerLabel;
+        page += "</h4>\n";
+        if (!entries_.empty()) {
+            for (const QuestionEntry& child : entries_.Entries().front().children) {
+                if (!Step(page)) {
+                    return true;
+                }
+                page += "<p>(";
+                page += std::to_string(child.number);
+                page += ")";
+                page += kSeparator;
+                page += child.answer;
+                page += "</p>";
+            }
+        }
+        RenderAnswerList(page, quesId);
+        page += "</div>\n";
+    }
+    return true;
+}
+
+bool DocumentRenderer::RenderAnswerList(std::string& page, int quesId) {
+    if (!hasAnswerList_) {
+        return false;
+    }
+    for (std::size_t i : Positions(explanationsOf_, quesId)) {
+        if (!Step(page)) {
+            break;
+        }
+        const Json::Value& explanation = *explanations_[i];
+        page += "<p><font face=\"微软雅黑\"><strong>[";
+        page += json::Text(explanation, "title");
+        page += "]</font></strong>";
+        const std::string content = json::Text(explanation, "content");
+        const std::size_t start = content.find_first_not_of(' ');
+        if (start == std::string::npos) {
+            page += kNoExplanation;
+        } else {
+            page.append(content, start, std::string::npos);
+        }
+        page += "</p>";
+    }
+    return true;
+}
+
+void DocumentRenderer::RenderAnswerSheet(std::string& page, std::string_view heading) {
+    if (entries_.empty()) {
+        return;
+    }
+    page += "<div class = 'result'><h4>";
+    page += heading;
+    page += "</h4>";
+    std::size_t n = 0;
+    for (const QuestionEntry& entry : entries_.Entries()) {
+        if (!Step(page)) {
+            return;
+        }
+        ++n;
+        switch (entry.type) {
+            case 0:
+            case kChoice:
+            case kChoiceMulti:
+                page += "<div class=\"resultList\">";
+                page += std::to_string(n);
+                page += kSeparator;
+                page += entry.answer;
+                page += "</div>";
+                break;
+            case kFillIn:
+            case kExplained:
+            case kExplainedLong:
+                page += "<div class=\"resultList\">";
+                page += std::to_string(n);
+                page += kSeparator;
+                page += "\n<p>";
+                page += entry.answer;
+                page += "</p></div>";
+                break;
+            case kMaterial:
+                page += "<div class=\"resultList\">\n";
+                page += std::to_string(n);
+                page += kSeparator;
+                for (const QuestionEntry& child : entry.children) {
+                    if (!Step(page)) {
+                        return;
+                    }
+                    page += "<p>(";
+                    page += std::to_string(child.number);
+                    page += ")";
+                    page += kSeparator;
+                    page += child.answer;
+                    page += "</p>\n";
+                }
+                page += "</div>\n";
+                break;
+            default:
+                break;
+        }
+        RenderAnswerList(page, entry.key);
+    }
+    page += "</div>";
+}
+
+}  // namespace mirel::reader

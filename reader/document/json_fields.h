@@ -1,0 +1,46 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/document/document_limits.h"
+
+// Reading a parsed document whatever its members hold. jsoncpp throws when a
+// value is read as a type it cannot become; a document must never do that, so
+// every read here first checks what the value is.
+namespace mirel::reader::json {
+
+// The member of an object; null for a missing member or when the value is not
+// an object.
+const Json::Value& Member(const Json::Value& object, const char* key);
+
+// A member as an integer: numbers (in range of int, fractions cut towards
+// zero), true as 1; 0 for a missing member, text, arrays and objects.
+int Int(const Json::Value& object, const char* key);
+
+// A member as text: strings as they stand, numbers and true/false in jsoncpp's
+// spelling; empty for a missing member, arrays and objects. The text ends at a
+// NUL character that a "\u0000" escape put into it, as the C string of a text
+// would, so the page never holds a NUL byte.
+std::string Text(const Json::Value& object, const char* key);
+
+// The elements of a member that is an array, in order; empty otherwise.
+std::vector<const Json::Value*> Elements(const Json::Value& object, const char* key);
+
+// A reader of the document's JSON: comments allowed, nesting bounded.
+std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits);
+
+// False for text that is not JSON, also for nesting beyond the bound (which
+// jsoncpp reports by throwing).
+bool Parse(Json::CharReader& reader, std::string_view text, Json::Value& root);
+
+// The four option texts "a" to "d" of an "options" or "subOptions" text,
+// which holds a JSON object; all empty when the text is not one.
+std::array<std::string, 4> Options(Json::CharReader& reader, std::string_view text);
+
+}  // namespace mirel::reader::json

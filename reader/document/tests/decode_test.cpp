@@ -1,0 +1,256 @@
+// Reading .mr files: the layers of the format, the key setting, bad input.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "desk/app/crypto/base64.h"
+#include "reader/document/document_loader.h"
+#include "reader/document/page_envelope.h"
+#include "reader/document/tests/document_files.h"
+#include "tests/support/test_home.h"
+#include "tools/mrdoc/document_writer.h"
+
+namespace mirel::reader {
+namespace {
+
+using test::ReadFixture;
+using test::ScopedEnv;
+using test::Wide;
+using test::WriteDocument;
+
+constexpr char kSmall[] =
+    R"({"questionList": [{"quesId": 1, "baseTypeId": 3, "title": "T", "answer": "A"}],)"
+    R"( "answerList": [{"ques_id": 1, "title": "t", "content": "c"}]})";
+
+constexpr char kOtherKey[] = "000102030405060708090a0b0c0d0e0f";
+
+// The body LoadDocument appends for a document, answers hidden.
+std::string Body(const std::wstring& path, DocumentStatus expected = DocumentStatus::kRendered,
+                 int answers = 0) {
+    QuestionEntryList entries;
+    std::string page = "<prefix>";
+    EXPECT_EQ(LoadDocument(page, path, answers, entries), expected);
+    EXPECT_EQ(page.rfind("<prefix>", 0), 0u);
+    return page.substr(8);
+}
+
+std::string Encode(const std::string& plain, std::size_t width = 76) {
+    DocumentKey key;
+    test::DeploymentKey(key);
+    return mrdoc::EncodeDocument(plain, key, width);
+}
+
+TEST(DocumentDecoding, ASmallDocumentRendersItsQuestionAndAnswerSheet) {
+    mirel::test::TestHome home;
+    EXPECT_EQ(Body(WriteDocument(home.Tmp() + "/a.mr", kSmall)),
+              "<div class = \"fillCategory\">\n<h3>1、T</h3>\n</div>"
+              "<div class = 'result'><h4>正确答案</h4>"
+              "<div class=\"resultList\">1、\n<p>A</p></div>"
+              "<p><font face=\"微软雅黑\"><strong>[t]</font></strong>c</p></div>");
+}
+
+TEST(DocumentDecoding, NoiseInTheTextAndAfterItsEndIsIgnored) {
+    mirel::test::TestHome home;
+    const std::string plain = ReadFixture("questions.json");
+    const std::string expected = Body(WriteDocument(home.Tmp() + "/clean.mr", plain));
+    ASSERT_FALSE(expected.empty());
+
+    const std::string noise = " \t\r\n\x80\xff-";
+    std::string noisy;
+    const std::string oneLine = Encode(plain, 0);
+    for (std::size_t i = 0; i < oneLine.size(); ++i) {
+        noisy += oneLine[i];
+        if (i % 3 == 0) {
+            noisy += noise[i % noise.size()];
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"lines of 76", Encode(plain)},
+        {"one line", oneLine},
+        {"spaces, tabs, high bytes", noisy},
+        {"bytes after a NUL", Encode(plain) + std::string("\0QUJD garbage", 13)},
+        {"plain text after its NUL", Encode(plain + std::string("\0{\"x\" broken", 12))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home.Tmp() + "/noisy.mr";
+        mirel::test::WriteFile(path, c.text);
+        EXPECT_EQ(Body(Wide(path)), expected);
+    }
+}
+
+TEST(DocumentDecoding, APartialLastBlockIsCompletedWithZeros) {
+    mirel::test::TestHome home;
+    // The JSON and its NUL end in the first blocks; the cipher text is then cut
+    // short of a whole block, so the last block is deciphered from zero-filled
+    // bytes and gives noise after the NUL.
+    std::string plain = std::string(kSmall) + std::string(40, '\0');
+    DocumentKey key;
+    test::DeploymentKey(key);
+    const std::vector<std::uint8_t> cipher = Base64Decode(mrdoc::EncodeDocument(plain, key));
+    for (std::size_t cut : {1u, 7u, 15u}) {
+        SCOPED_TRACE(cut);
+        std::string text;
+        Base64Encode(cipher.data(), cipher.size() - cut, text);
+        const std::string path = home.Tmp() + "/cut.mr";
+        mirel::test::WriteFile(path, text);
+        EXPECT_EQ(Body(Wide(path)), Body(WriteDocument(home.Tmp() + "/whole.mr", kSmall)));
+    }
+}
+
+TEST(DocumentDecoding, WithoutAFileTheDocumentIsEmptyAndNoErrorIsShown) {
+    mirel::test::TestHome home;
+    const std::string fifo = home.Tmp() + "/pipe.mr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path :
+         {std::string(), home.Tmp() + "/missing.mr", home.Tmp(), fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Body(Wide(path), DocumentStatus::kNotOpened), "");
+        EXPECT_TRUE(IsShowable(DocumentStatus::kNotOpened));
+    }
+}
+
+TEST(DocumentDecoding, DamagedDocumentsAreRefusedAndLeaveThePageAlone) {
+    mirel::test::TestHome home;
+    std::string wrongKey;
+    {
+        ScopedEnv other("MIREL_DOCUMENT_KEY", kOtherKey);
+        wrongKey = Encode(kSmall);
+    }
+    const std::string whole = Encode(kSmall);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty file", ""},
+        {"only spaces and line breaks", " \r\n\t "},
+        {"no Base64 characters", "!!!!????"},
+        {"JSON not enciphered", kSmall},
+        {"another key", wrongKey},
+        {"truncated to half", whole.substr(0, whole.size() / 2)},
+        {"not JSON", Encode("this is no document")},
+        {"JSON cut short", Encode(std::string(kSmall).substr(0, 40))},
+        {"nesting beyond the bound", Encode(deep)},
+        {"nesting inside a question", Encode(R"({"questionList": [)" + deep + "]}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home.Tmp() + "/bad.mr";
+        mirel::test::WriteFile(path, c.text);
+        EXPECT_EQ(Body(Wide(path), DocumentStatus::kDamaged), "");
+        EXPECT_FALSE(IsShowable(DocumentStatus::kDamaged));
+    }
+}
+
+TEST(DocumentDecoding, JsonThatIsNoDocumentGivesAnEmptyBody) {
+    mirel::test::TestHome home;
+    const std::string deepOptions = std::string(1000, '[') + std::string(1000, ']');
+    for (const char* plain : {"[1, 2]", "\"text\"", "5", "null", "{}", "{} trailing words",
+                              "/* comment */ {\"questionList\": 7}",
+                              R"({"questionList": [], "subQuesList": [{"parentId": 0}]})"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(Body(WriteDocument(home.Tmp() + "/x.mr", plain)), "");
+    }
+    // An options text nested too deeply reads as four empty options.
+    const std::string withDeepOptions =
+        R"({"questionList": [{"baseTypeId": 1, "displayType": 1, "options": ")" + deepOptions +
+        R"("}]})";
+    EXPECT_EQ(
+        Body(WriteDocument(home.Tmp() + "/o.mr", withDeepOptions), DocumentStatus::kRendered, 1),
+        "<div class = \"smallCategory\">\n<h4>1、</h4>\n"
+        "<div class = \"smallCategoryMain rowFour\">\n<p><span>A.</span><span>B.</span>"
+        "<span>C.</span><span>D.</span></p>\n</div>\n"
+        "<p class=\"resultRight\"><b><h4>正确答案：</b></h4></p></div>");
+}
+
+TEST(DocumentDecoding, TheKeyComesFromTheSettingOrTheBuild) {
+    mirel::test::TestHome home;
+    {
+        DocumentKey key;
+        ASSERT_TRUE(GetDocumentKey(key));
+        const std::uint32_t words[4] = {MIREL_DOCUMENT_KEY_WORDS};
+        for (std::size_t i = 0; i < kDocumentKeyLength; ++i) {
+            EXPECT_EQ(key.bytes[i], static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4))));
+        }
+    }
+    const std::wstring builtIn = WriteDocument(home.Tmp() + "/built-in.mr", kSmall);
+    const std::string expected = Body(builtIn);
+
+    ScopedEnv setting("MIREL_DOCUMENT_KEY", kOtherKey);
+    DocumentKey key;
+    ASSERT_TRUE(GetDocumentKey(key));
+    EXPECT_EQ(key.bytes[0], 0x00);
+    EXPECT_EQ(key.bytes[15], 0x0f);
+    EXPECT_EQ(Body(WriteDocument(home.Tmp() + "/set.mr", kSmall)), expected);
+    EXPECT_EQ(Body(builtIn, DocumentStatus::kDamaged), "");
+
+    for (const char* bad :
+         {"0001", "000102030405060708090a0b0c0d0e0g", "000102030405060708090a0b0c0d0e0f00",
+          " 000102030405060708090a0b0c0d0e0f"}) {
+        SCOPED_TRACE(bad);
+        ScopedEnv badSetting("MIREL_DOCUMENT_KEY", bad);
+        EXPECT_FALSE(GetDocumentKey(key));
+        EXPECT_EQ(Body(builtIn, DocumentStatus::kBadKey), "");
+    }
+}
+
+TEST(DocumentDecoding, HugeDocumentsAndPagesStopWithAnError) {
+    mirel::test::TestHome home;
+    DocumentLimits limits;
+    limits.maxFileBytes = 4096;
+    limits.maxPageBytes = 64 * 1024;
+    limits.maxSteps = 100000;
+
+    // Every question shares one id, so each repeats every explanation: the
+    // page grows with the product of the two.
+    std::string repeated = R"({"questionList": [)";
+    std::string explanations = R"(], "answerList": [)";
+    for (int i = 0; i < 200; ++i) {
+        repeated += std::string(i ? "," : "") + R"({"quesId": 1, "baseTypeId": 3})";
+        explanations += std::string(i ? "," : "") + R"({"ques_id": 1, "content": "x"})";
+    }
+    repeated += explanations + "]}";
+    // Sub-questions that show nothing still fill the answer sheet.
+    std::string hidden = R"({"questionList": [)";
+    std::string subs = R"(], "subQuesList": [)";
+    for (int i = 0; i < 400; ++i) {
+        hidden += std::string(i ? "," : "") + R"({"quesId": 1, "baseTypeId": 6})";
+        subs += std::string(i ? "," : "") + R"({"parentId": 1, "typeId": 3})";
+    }
+    hidden += subs + "]}";
+
+    struct Case {
+        const char* name;
+        std::string plain;
+        DocumentLimits limits;
+    } cases[] = {
+        {"file too long", std::string(4000, ' ') + kSmall, limits},
+        {"page too long", repeated, DocumentLimits{1u << 20, 64 * 1024, 1u << 30, 100}},
+        {"too many steps", hidden, DocumentLimits{1u << 20, 1u << 30, 100000, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = WriteDocument(home.Tmp() + "/huge.mr", c.plain);
+        QuestionEntryList entries;
+        std::string page = "<prefix>";
+        EXPECT_EQ(LoadDocument(page, path, 1, entries, c.limits), DocumentStatus::kTooLarge);
+        EXPECT_EQ(page, "<prefix>");
+        EXPECT_FALSE(IsShowable(DocumentStatus::kTooLarge));
+    }
+    // Within the bounds the same documents render.
+    const std::wstring path = WriteDocument(home.Tmp() + "/fits.mr", repeated);
+    QuestionEntryList entries;
+    std::string page;
+    EXPECT_EQ(LoadDocument(page, path, 1, entries), DocumentStatus::kRendered);
+    EXPECT_GT(page.size(), 200u * 200u * 10u);
+}
+
+}  // namespace
+}  // namespace mirel::reader

@@ -1,0 +1,129 @@
+// The page of each fixture, answers hidden and shown, against golden pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reader/document/page_envelope.h"
+#include "reader/document/question_entry.h"
+#include "reader/document/tests/document_files.h"
+#include "tests/support/test_home.h"
+
+namespace mirel::reader {
+namespace {
+
+using test::ExpectGolden;
+using test::ReadFixture;
+using test::WriteDocument;
+
+TEST(DocumentPage, FixturesMatchTheirGoldenPages) {
+    mirel::test::TestHome home;
+    // questions: every base type, layout and sub-question type, no papers;
+    // papers: papers with interleaved questions; wrong_types: members of
+    // other JSON types.
+    for (const char* name : {"questions", "papers", "wrong_types"}) {
+        const std::wstring path = WriteDocument(home.Tmp() + "/" + name + ".mr",
+                                                ReadFixture(std::string(name) + ".json"));
+        for (int answers : {0, 1}) {
+            SCOPED_TRACE(std::string(name) + (answers ? " shown" : " hidden"));
+            QuestionEntryList entries;
+            std::string page;
+            EXPECT_EQ(BuildDocumentPage(page, path, answers, entries), DocumentStatus::kRendered);
+            EXPECT_TRUE(entries.empty());
+            EXPECT_EQ(page.find('\0'), std::string::npos);
+            ExpectGolden(std::string(name) + (answers ? ".shown.html" : ".hidden.html"), page);
+        }
+    }
+}
+
+TEST(DocumentPage, SwitchingAnswersTwiceGivesTheSamePage) {
+    mirel::test::TestHome home;
+    const std::wstring path = WriteDocument(home.Tmp() + "/q.mr", ReadFixture("questions.json"));
+    QuestionEntryList entries;
+    std::string first, shown, again;
+    BuildDocumentPage(first, path, 0, entries);
+    BuildDocumentPage(shown, path, 1, entries);
+    BuildDocumentPage(again, path, 0, entries);
+    EXPECT_NE(first, shown);
+    EXPECT_EQ(first, again);
+}
+
+TEST(DocumentPage, WithoutDocumentThePageHasAnEmptyHeadingAndBody) {
+    QuestionEntryList entries;
+    std::string page = "left over";
+    EXPECT_EQ(BuildDocumentPage(page, L"", 0, entries), DocumentStatus::kNotOpened);
+    EXPECT_EQ(page,
+              "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>parsedemo</title>\n</head>"
+              "<body onselectstart='return false;'><div align='center'><h3></h3></div>"
+              "<div class=\"groupCategory\">\n</div></body>\n</html>");
+}
+
+TEST(DocumentPage, HeadingComesFromTheFileName) {
+    struct Case {
+        const char* path;
+        const char* heading;
+    } cases[] = {
+        {"/下载/数学(上)(1).mr", "数学(上)"},
+        {"/卷子/期中.mr", "期中"},
+        {"/下载/试卷(2).mr", "试卷"},
+        {"/a/b(c.mr", "b(c"},     // "(" without ")"
+        {"/a/x)y(z.mr", "x)y"},   // both, in any order: cut at the last "("
+        {"/dir.d/file", "file"},  // the last "." is in a folder name
+        {"/a/.mr", ""},
+        {"name.mr", ""},  // no folder
+        {"/a/name", ""},  // no "." anywhere
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(TitleFromPath(c.path), c.heading);
+    }
+}
+
+TEST(DocumentPage, HeadingIsEscaped) {
+    std::string page;
+    AppendPageHead(page, test::Wide("/d/<b onclick='x'>&\"(1).mr"));
+    EXPECT_NE(page.find("<h3>&lt;b onclick=&#39;x&#39;&gt;&amp;&quot;</h3>"), std::string::npos)
+        << page;
+}
+
+TEST(DocumentPage, ErrorTextNamesThePath) {
+    EXPECT_EQ(MakeOpenErrorText(L"/下载/a.mr"), L"Ostrel阅读器无法打开/下载/a.mr");
+    EXPECT_EQ(MakeDocumentErrorText(L"/下载/a.mr"),
+              L"Ostrel阅读器无法打开/下载/a.mr,因为不支持此文件类型或者文件已损坏。");
+}
+
+TEST(QuestionEntries, MaterialAnswersGatherUnderTheFirstEntryOfTheirQuestion) {
+    QuestionEntryList entries;
+    entries.AddQuestionEntry("A", 5, 0, 1, 0);
+    entries.AddQuestionEntry("x", 9, 1, 6, 0);
+    entries.AddQuestionEntry("y", 5, 2, 6, 1);  // joins the choice entry of question 5
+    entries.AddQuestionEntry("z", 9, 3, 6, 3);
+    entries.AddQuestionEntry("B", 9, 0, 3, 0);  // not a material answer: an entry of its own
+
+    const auto& list = entries.Entries();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list[0].group);
+    EXPECT_EQ(list[0].type, 6);
+    EXPECT_EQ(list[0].answer, "A");
+    ASSERT_EQ(list[0].children.size(), 1u);
+    EXPECT_EQ(list[0].children[0].answer, "y");
+    EXPECT_EQ(list[0].children[0].number, 2);
+    EXPECT_EQ(list[0].children[0].subType, 1);
+
+    EXPECT_TRUE(list[1].group);
+    EXPECT_EQ(list[1].key, 9);
+    ASSERT_EQ(list[1].children.size(), 2u);
+    EXPECT_EQ(list[1].children[1].answer, "z");
+    EXPECT_FALSE(list[2].group);
+    EXPECT_EQ(list[2].type, 3);
+
+    entries.Clear();
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(entries.HeldBytes(), 0u);
+    entries.AddQuestionEntry("w", 9, 1, 6, 0);  // the old group is gone with the list
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.Entries()[0].children.size(), 1u);
+}
+
+}  // namespace
+}  // namespace mirel::reader

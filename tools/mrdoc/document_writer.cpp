@@ -1,0 +1,37 @@
+#include "tools/mrdoc/document_writer.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "desk/app/crypto/aes.h"
+#include "desk/app/crypto/base64.h"
+
+namespace mirel::mrdoc {
+
+std::string EncodeDocument(std::string_view plain, const reader::DocumentKey& key,
+                           std::size_t lineWidth) {
+    std::vector<std::uint8_t> blocks(plain.begin(), plain.end());
+    blocks.resize((blocks.size() + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, 0);
+    AesContext context;
+    AesSetKey(context, kAesModeEcb, reader::kDocumentKeyLength, key.bytes, nullptr);
+    for (std::size_t offset = 0; offset < blocks.size(); offset += kAesBlockSize) {
+        AesEncrypt(context, blocks.data() + offset);
+    }
+    std::string text;
+    Base64Encode(blocks.data(), blocks.size(), text);
+    if (text.empty()) {
+        return text;
+    }
+    if (lineWidth == 0) {
+        return text + "\n";
+    }
+    std::string lines;
+    lines.reserve(text.size() + text.size() / lineWidth + 1);
+    for (std::size_t at = 0; at < text.size(); at += lineWidth) {
+        lines.append(text, at, lineWidth);
+        lines += '\n';
+    }
+    return lines;
+}
+
+}  // namespace mirel::mrdoc
