@@ -210,12 +210,9 @@ TEST_F(RuntimeTest, LoadsReportTheirEndTheirStatusAndTheirErrors) {
     ASSERT_TRUE(RunUntil([&] { return client_->loads.size() > loads; }));
     EXPECT_EQ(client_->loads.back().status, 404);
 
-    // Nothing listens on the port of a service that has stopped.
-    std::string dead_url;
-    {
-        mirel::test::TestService dead;
-        dead_url = dead.BaseUrl() + "/gone.html";
-    }
+    // Nothing listens on a high port of a loopback address of our own
+    // (a stopped service's port could be taken by a test running beside us).
+    std::string dead_url = "http://" + mirel::test::UniqueLoopbackAddress() + ":65001/gone.html";
     loads = client_->loads.size();
     browser->GetMainFrame()->LoadURL(dead_url);
     ASSERT_TRUE(RunUntil([&] { return !client_->load_errors.empty(); }));
