@@ -13,15 +13,7 @@
 #include "platform/win/ui/window.h"
 
 // The engine, the fonts and the desktop bus keep allocations of their own
-// until the process ends; under the leak checker of the sanitizer build
-// those are not the test's leaks.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libatk-bridge-2.0.so\n"
-           "leak:libjavascriptcoregtk-4.1.so\n";
-}
-
+// until the process ends (see tests/support/desktop_leak_suppressions.cpp).
 // Those libraries are built without frame pointers: only the slow unwinder
 // sees far enough up an allocation's stack for the suppressions to match.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
