@@ -786,6 +786,102 @@ RECT ContentRect(const RECT& item, const RECT& inset, CScrollBarUI* v, CScrollBa
 
 }  // namespace
 
+namespace {
+
+// The two line layouts are one algorithm with the axes swapped: "along" is
+// the direction the children follow each other, "across" the other one.
+struct LineAxis {
+    bool vertical;
+
+    int& Along(SIZE& size) const { return vertical ? size.cy : size.cx; }
+    int& Across(SIZE& size) const { return vertical ? size.cx : size.cy; }
+    int PaddingAlong(const RECT& pad) const {
+        return vertical ? pad.top + pad.bottom : pad.left + pad.right;
+    }
+    int PaddingAcross(const RECT& pad) const {
+        return vertical ? pad.left + pad.right : pad.top + pad.bottom;
+    }
+    int ClampAlong(CControlUI* c, int v) const {
+        return vertical ? Clamp(v, c->GetMinHeight(), c->GetMaxHeight())
+                        : Clamp(v, c->GetMinWidth(), c->GetMaxWidth());
+    }
+    int ClampAcross(CControlUI* c, int v) const {
+        return vertical ? Clamp(v, c->GetMinWidth(), c->GetMaxWidth())
+                        : Clamp(v, c->GetMinHeight(), c->GetMaxHeight());
+    }
+    int FixedAcross(CControlUI* c) const {
+        return vertical ? c->GetFixedWidth() : c->GetFixedHeight();
+    }
+};
+
+}  // namespace
+
+void CContainerUI::PlaceInLine(bool vertical) {
+    const LineAxis axis{vertical};
+    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
+    if (m_items.IsEmpty()) {
+        ProcessScrollBar(area, 0, 0);
+        return;
+    }
+    SIZE available{area.right - area.left, area.bottom - area.top};
+    int adjustables = 0;
+    int fixed_total = 0;
+    int counted = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible() || c->IsFloat())
+            continue;
+        SIZE sz = c->EstimateSize(available);
+        if (axis.Along(sz) == 0)
+            ++adjustables;
+        else
+            fixed_total += axis.ClampAlong(c, axis.Along(sz));
+        fixed_total += axis.PaddingAlong(c->GetPadding());
+        ++counted;
+    }
+    if (counted > 1)
+        fixed_total += (counted - 1) * m_iChildPadding;
+    int remaining = std::max(0, axis.Along(available) - fixed_total);
+    int share = adjustables ? remaining / adjustables : 0;
+    SIZE scroll = GetScrollPos();
+    int x = area.left - scroll.cx;
+    int y = area.top - scroll.cy;
+    int needed = 0;
+    int seen = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = c->GetPadding();
+        SIZE sz = c->EstimateSize(available);
+        if (axis.Along(sz) == 0) {
+            ++seen;
+            axis.Along(sz) = seen == adjustables ? remaining - share * (adjustables - 1) : share;
+        }
+        axis.Along(sz) = axis.ClampAlong(c, axis.Along(sz));
+        // Across the line only a fixed size counts; otherwise the child fills it.
+        axis.Across(sz) = axis.FixedAcross(c);
+        if (axis.Across(sz) == 0)
+            axis.Across(sz) = axis.Across(available) - axis.PaddingAcross(pad);
+        axis.Across(sz) = axis.ClampAcross(c, axis.Across(sz));
+        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
+        c->SetPos(child, false);
+        int step = axis.Along(sz) + axis.PaddingAlong(pad);
+        (vertical ? y : x) += step + m_iChildPadding;
+        needed += step;
+    }
+    if (counted > 1)
+        needed += (counted - 1) * m_iChildPadding;
+    if (vertical)
+        ProcessScrollBar(area, 0, needed);
+    else
+        ProcessScrollBar(area, needed, 0);
+}
+
 LPCTSTR CVerticalLayoutUI::GetClass() const {
     return L"VerticalLayoutUI";
 }
@@ -807,68 +903,7 @@ SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) {
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
-    if (m_items.IsEmpty()) {
-        ProcessScrollBar(area, 0, 0);
-        return;
-    }
-    SIZE available{area.right - area.left, area.bottom - area.top};
-    int adjustables = 0;
-    int fixed_total = 0;
-    int counted = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible() || c->IsFloat())
-            continue;
-        SIZE sz = c->EstimateSize(available);
-        RECT pad = c->GetPadding();
-        if (sz.cy == 0) {
-            ++adjustables;
-        } else {
-            sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-            fixed_total += sz.cy;
-        }
-        fixed_total += pad.top + pad.bottom;
-        ++counted;
-    }
-    if (counted > 1)
-        fixed_total += (counted - 1) * m_iChildPadding;
-    int remaining = std::max(0, available.cy - fixed_total);
-    int share = adjustables ? remaining / adjustables : 0;
-    SIZE scroll = GetScrollPos();
-    int y = area.top - scroll.cy;
-    int x = area.left - scroll.cx;
-    int needed = 0;
-    int seen = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(available);
-        if (sz.cy == 0) {
-            ++seen;
-            sz.cy = seen == adjustables ? remaining - share * (adjustables - 1) : share;
-            sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        } else {
-            sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        }
-        sz.cx = c->GetFixedWidth();  // across the layout only a fixed size counts
-        if (sz.cx == 0)
-            sz.cx = available.cx - pad.left - pad.right;
-        sz.cx = Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
-        c->SetPos(child, false);
-        y += sz.cy + pad.top + pad.bottom + m_iChildPadding;
-        needed += sz.cy + pad.top + pad.bottom;
-    }
-    if (counted > 1)
-        needed += (counted - 1) * m_iChildPadding;
-    ProcessScrollBar(area, 0, needed);
+    PlaceInLine(true);
 }
 
 LPCTSTR CHorizontalLayoutUI::GetClass() const {
@@ -891,66 +926,7 @@ SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) {
 
 void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
-    if (m_items.IsEmpty()) {
-        ProcessScrollBar(area, 0, 0);
-        return;
-    }
-    SIZE available{area.right - area.left, area.bottom - area.top};
-    int adjustables = 0;
-    int fixed_total = 0;
-    int counted = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible() || c->IsFloat())
-            continue;
-        SIZE sz = c->EstimateSize(available);
-        RECT pad = c->GetPadding();
-        if (sz.cx == 0) {
-            ++adjustables;
-        } else {
-            sz.cx = Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-            fixed_total += sz.cx;
-        }
-        fixed_total += pad.left + pad.right;
-        ++counted;
-    }
-    if (counted > 1)
-        fixed_total += (counted - 1) * m_iChildPadding;
-    int remaining = std::max(0, available.cx - fixed_total);
-    int share = adjustables ? remaining / adjustables : 0;
-    SIZE scroll = GetScrollPos();
-    int x = area.left - scroll.cx;
-    int y = area.top - scroll.cy;
-    int needed = 0;
-    int seen = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(available);
-        if (sz.cx == 0) {
-            ++seen;
-            sz.cx = seen == adjustables ? remaining - share * (adjustables - 1) : share;
-        }
-        sz.cx = Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-        sz.cy = c->GetFixedHeight();  // across the layout only a fixed size counts
-        if (sz.cy == 0)
-            sz.cy = available.cy - pad.top - pad.bottom;
-        sz.cy = Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
-        c->SetPos(child, false);
-        x += sz.cx + pad.left + pad.right + m_iChildPadding;
-        needed += sz.cx + pad.left + pad.right;
-    }
-    if (counted > 1)
-        needed += (counted - 1) * m_iChildPadding;
-    ProcessScrollBar(area, needed, 0);
+    PlaceInLine(false);
 }
 
 LPCTSTR CTabLayoutUI::GetClass() const {

@@ -93,6 +93,9 @@ protected:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // Places a floating child relative to this container.
     void PlaceFloat(CControlUI* pControl);
+    // Lays the children out in one line, top to bottom or left to right:
+    // fixed sizes first, the rest of the room shared by the others.
+    void PlaceInLine(bool vertical);
     // The direct child at the index (GetItemAt may answer for another list).
     CControlUI* ItemAt(int iIndex) const { return static_cast<CControlUI*>(m_items.GetAt(iIndex)); }
 
