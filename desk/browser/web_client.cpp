@@ -9,6 +9,8 @@
 
 CefRefPtr<WebClient> g_WebClient;
 int g_BrowserCount = 0;
+int g_CurrentTab = 0;
+unsigned char g_PageLoadDone = 0;
 
 namespace {
 

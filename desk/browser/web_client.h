@@ -96,7 +96,11 @@ public:
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
 
     // CefLoadHandler
+    void OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading, bool canGoBack,
+                              bool canGoForward) override;
     void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/) override {}
+    void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                   int httpStatusCode) override;
 
     // CefRequestHandler
     bool OnBeforePluginLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
@@ -186,6 +190,14 @@ extern CefRefPtr<WebClient> g_WebClient;
 // The live browsers of g_WebClient; the message loop ends when it returns
 // to 0.
 extern int g_BrowserCount;
+
+// The current section: 0 sy, 1 tx, 2 msct, 3 mxhj, 4 znjf, 5 ctbj, 6 xfdjq,
+// 7 grzx (53 while the code-search video browser is current). Written by the
+// main window and by the client.
+extern int g_CurrentTab;
+// Set when a browser stops loading; the main window's tab-click guard reads
+// and clears it.
+extern unsigned char g_PageLoadDone;
 
 // The start address of the main browser and of the client.
 std::wstring HomeDetectorUrl();
