@@ -132,10 +132,17 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
 }
 
 TEST_F(ProgramTest, ExitEndsEveryProcessAndKeepsTheCookieStoreInPlace) {
+    // The home page sets a lasting cookie, as the service's pages do.
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/html/home/detector/detectleft.html", "file": "html/home/detector/detectleft.html",)"
+        R"( "headers": {"Content-Type": "text/html; charset=utf-8",)"
+        R"( "Set-Cookie": "mirelKept=1; Path=/; Max-Age=86400"}})"));
     auto program = StartReady();
     Exit(*program);
+    // The store is the file the cache cleaning keeps: "Cookies" in the
+    // browser folder.
     std::string main = DataHome() + "/Mirel/main";
-    EXPECT_TRUE(mirel::test::PathExists(main + "/Cookies"));
+    EXPECT_NE(mirel::test::ReadFile(main + "/Cookies").find("mirelKept"), std::string::npos);
     EXPECT_TRUE(mirel::test::PathExists(main + "/data"));
     EXPECT_TRUE(mirel::test::PathExists(main + "/Runlog"));
 }
