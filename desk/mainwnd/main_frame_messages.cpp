@@ -105,6 +105,8 @@ void MainFrame::RestoreFromHandOver() {
     } else if (!win::IsWindowVisible(m_hWnd)) {
         win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_SHOWWINDOW);
+        // Shown this way the window is also activated, in front.
+        win::SetForegroundWindow(m_hWnd);
         if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
             win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
         }
@@ -139,9 +141,6 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
 // last one to go ends the message loop, and start-up then destroys this
 // window. Without any browser the loop ends at once.
 void MainFrame::CloseBrowsersForExit() {
-    if (m_VideoWnd) {
-        m_VideoWnd = nullptr;
-    }
     win::ShowWindow(m_hWnd, win::SW_HIDE);
     HideDisableWnd();
     if (!g_WebClient || g_BrowserCount == 0) {

@@ -233,6 +233,17 @@ TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {
     Exit(*first);
 }
 
+TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/msct/index.html", "stall": true,)"
+                                 R"( "stall_seconds": 60})"));
+    auto program = Start();
+    ASSERT_TRUE(program->WaitForMainWindow());
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    ClickTab(*program, kTx);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    Exit(*program);
+}
+
 TEST_F(ProgramTest, ABrowserRuntimeThatCannotStartEndsTheProgramWithAnError) {
     StartOptions options;
     options.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};

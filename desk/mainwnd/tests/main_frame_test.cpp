@@ -266,6 +266,24 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
     kill(static_cast<pid_t>(std::stoi(started)), SIGKILL);
 }
 
+TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
+    DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
+    auto* frame = new MainFrame();
+    win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
+                                   win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+    ASSERT_TRUE(hwnd);
+    EXPECT_FALSE(g_WebClient) << "no window start-up without a skin";
+    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 10000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    EXPECT_EQ(win::RunMessageLoop(), 0) << "with no browser the close ends the loop itself";
+    win::KillTimer(nullptr, guard);
+    // Start-up then destroys the window, as after any exit.
+    win::DestroyWindow(hwnd);
+    EXPECT_EQ(g_MainFrame, nullptr);
+}
+
 TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
     g_TabClickInterval = 2;
     g_LastTabClickName.clear();
