@@ -85,6 +85,9 @@ def main():
     switch_button("btn1a.png", "#2D7DD2")
     switch_button("btn1b.png", "#67C23A")
     Canvas(96, 33).png(os.path.join("mainWnd", "toolbar_normal.png"))
+    selected = Canvas(24, 24)
+    selected.fill(round_rect(0, 0, 24, 24, 6), rgba("#2D7DD2"))
+    selected.png(os.path.join("mainWnd", "tab_selected.png"))
 
 
 if __name__ == "__main__":
