@@ -1,6 +1,98 @@
 #!/usr/bin/env bash
-# Sets the machine up and starts the programs against the local test service.
+# Sets the machine up, builds, starts the local test service and MirelDesk
+# against it, with a home of its own under the build folder (nothing of the
+# user's is read or written).
+#
+# Usage: tools/run.sh [--preset NAME] [--screenshot FILE.png]
+#   --preset      the CMake preset to build (release by default)
+#   --screenshot  waits until the sections have loaded, saves a picture of
+#                 the main window and ends the program (also without a
+#                 desktop: a virtual display is started then)
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) the program runs on a
+# virtual display and a picture of it is saved to build/<preset>/run/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/tools/setup.sh" release
-echo "No program can be started yet: the libraries are built and tested with tools/test.sh."
+preset=release
+screenshot=""
+while (($#)); do
+  case "$1" in
+    --preset) preset=$2; shift 2 ;;
+    --screenshot) screenshot=$(realpath -m "$2"); shift 2 ;;
+    *) echo "usage: $0 [--preset NAME] [--screenshot FILE.png]" >&2; exit 2 ;;
+  esac
+done
+
+"$root/tools/setup.sh" "$preset"
+build="$root/build/$preset"
+run="$build/run"
+mkdir -p "$run/home/data" "$run/home/config" "$run/home/cache" "$run/home/tmp"
+
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "$screenshot" ]]; then
+  screenshot="$run/main-window.png"
+fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  number=90
+  while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
+    number=$((number + 1))
+  done
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+  pids+=($!)
+  export DISPLAY=":$number"
+  for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$number ]] && break
+    sleep 0.1
+  done
+  echo "run: no display; using a virtual one ($DISPLAY)"
+fi
+
+python3 -u "$root/tests/service/mirel_service.py" --port 0 >"$run/service.log" 2>&1 &
+pids+=($!)
+url=""
+for _ in $(seq 100); do
+  url=$(sed -n 's/^READY //p' "$run/service.log")
+  [[ -n "$url" ]] && break
+  sleep 0.1
+done
+if [[ -z "$url" ]]; then
+  echo "run: the local test service did not start; see $run/service.log" >&2
+  exit 1
+fi
+echo "run: local test service at $url"
+
+export MIREL_SERVICE_ROOT="$url"
+export XDG_DATA_HOME="$run/home/data" XDG_CONFIG_HOME="$run/home/config"
+export XDG_CACHE_HOME="$run/home/cache" TMPDIR="$run/home/tmp"
+
+if [[ -z "$screenshot" ]]; then
+  echo "run: starting MirelDesk (close its window to end)"
+  "$build/bin/MirelDesk"
+  exit $?
+fi
+
+"$build/bin/MirelDesk" >"$run/mireldesk.log" 2>&1 &
+program=$!
+pids+=("$program")
+# The start opens the home page and the famous-teacher section; the service
+# sees each page ask for its script once the page has been read.
+for _ in $(seq 200); do
+  requests=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).read().decode())' \
+    "$url/__control/requests" 2>/dev/null || true)
+  [[ $requests == *"section.js?page=msct"* && $requests == *"section.js?page=sy"* ]] && break
+  sleep 0.1
+done
+sleep 1
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "run: pictures need an X display" >&2
+  exit 1
+fi
+"$build/bench/mirel_screenshot" "$screenshot" --window MRDKUIMainFrame
+echo "run: picture of the main window in $screenshot"

@@ -1,7 +1,10 @@
 #include "platform/cef/browser/runtime.h"
 
+#include <ftw.h>
 #include <limits.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <vector>
 
@@ -56,15 +59,51 @@ void OnInitializeWebExtensions(WebKitWebContext* context, gpointer) {
     }
 }
 
-WebKitWebsiteDataManager* MakeDataManager(const std::string& cache_path) {
+// The name under which a process claims a cache folder's website data.
+std::wstring DataLockName(const std::string& cache_path) {
+    char* real = realpath(cache_path.c_str(), nullptr);
+    std::string path = real ? real : cache_path;
+    free(real);
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : path) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "cef-data-%016llx", static_cast<unsigned long long>(hash));
+    return std::wstring(name, name + std::char_traits<char>::length(name));
+}
+
+// The engine keeps one set of website data files per folder and expects to
+// be alone with them. The first process of the user takes the cache
+// folder's; a further one keeps its website data and disk cache in a
+// folder of its own for the run. Cookies stay shared: their store is a
+// database that several processes may use at once.
+WebKitWebsiteDataManager* MakeDataManager(Runtime* runtime, const std::string& cache_path) {
     if (cache_path.empty()) {
         return webkit_website_data_manager_new_ephemeral();
     }
     g_mkdir_with_parents(cache_path.c_str(), 0700);
-    std::string data = cache_path + "/data";
-    std::string cache = cache_path + "/cache";
+    std::string base = cache_path;
+    runtime->data_lock = win::CreateMutexW(DataLockName(cache_path).c_str(), true);
+    if (!runtime->data_lock || win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+        std::string pattern = std::string(g_get_tmp_dir()) + "/mirel-browser-XXXXXX";
+        if (g_mkdtemp(pattern.data())) {
+            runtime->private_data_dir = pattern;
+            base = pattern;
+            cef_log::Warning("the browser data in %s is in use; this run keeps its own in %s",
+                             cache_path.c_str(), pattern.c_str());
+        }
+    }
+    std::string data = base + "/data";
+    std::string cache = base + "/cache";
     return webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                            "base-cache-directory", cache.c_str(), nullptr);
+}
+
+// Removes what it is given and goes on whatever happens.
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    remove(path);
+    return 0;
 }
 
 }  // namespace
@@ -137,7 +176,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
                                       : settings.web_extensions_dir.ToString();
     }
 
-    runtime->data_manager = cef_browser::MakeDataManager(settings.cache_path.ToString());
+    runtime->data_manager = cef_browser::MakeDataManager(runtime, settings.cache_path.ToString());
     runtime->context = webkit_web_context_new_with_website_data_manager(runtime->data_manager);
     webkit_web_context_set_cache_model(runtime->context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     if (!settings.cache_path.empty()) {
@@ -188,6 +227,9 @@ void CefShutdown() {
     CefCommandLine::SetGlobal(nullptr);
     g_object_unref(runtime->context);
     g_object_unref(runtime->data_manager);
+    if (!runtime->private_data_dir.empty()) {
+        nftw(runtime->private_data_dir.c_str(), cef_browser::RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
     delete runtime;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/common/task_queue.h"
+#include "platform/win/mutex.h"
 
 namespace cef_browser {
 
@@ -24,6 +25,11 @@ struct Runtime {
     std::string extensions_dir;
     int next_process_index = 0;
     std::map<int, CefRefPtr<BrowserImpl>> browsers;
+    // Held while this process uses the cache folder's website data.
+    win::MutexHandle data_lock;
+    // The website data and disk cache of a process that found the cache
+    // folder in use by another; removed at shutdown.
+    std::string private_data_dir;
 };
 
 // The runtime between CefInitialize and CefShutdown; null otherwise.

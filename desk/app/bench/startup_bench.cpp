@@ -1,0 +1,169 @@
+// Measures MirelDesk as a user starts it, against the local test service:
+//   - the time from the program's start to its main window being shown;
+//   - the time to the first page loaded (the home section in the main
+//     browser) and to the section the start opens (famous-teacher);
+//   - the memory of all the program's processes (the program and the
+//     engine's processes below it) once the pages have loaded: resident
+//     size (RSS) and proportional share (PSS, shared pages split);
+//   - the time from the exit request to every process gone.
+// The first run has an empty home (a first start); the others reuse it.
+// Needs a display (Xvfb is enough). Run: build/release/bench/startup_bench [runs]
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desk/app/tests/desk_program.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// kB of the "Rss:" and "Pss:" lines of a process's memory summary.
+void AddMemory(pid_t pid, long* rss_kb, long* pss_kb) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        long value = std::atol(line.c_str() + std::min<size_t>(line.size(), 4));
+        if (line.rfind("Rss:", 0) == 0) {
+            *rss_kb += value;
+        } else if (line.rfind("Pss:", 0) == 0) {
+            *pss_kb += value;
+        }
+    }
+}
+
+struct Run {
+    double window_ms = -1;
+    double home_ms = -1;
+    double section_ms = -1;
+    double exit_ms = -1;
+    long rss_kb = 0;
+    long pss_kb = 0;
+    size_t processes = 0;
+};
+
+bool Wait(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        usleep(5000);
+    }
+    return true;
+}
+
+Run MeasureOnce(mirel::test::TestService& service) {
+    Run run;
+    service.Reset();
+    auto start = Clock::now();
+    desk_test::DeskProgram program(service.BaseUrl());
+    win::HWND hwnd = program.WaitForMainWindow(60000);
+    if (!hwnd) {
+        return run;
+    }
+    run.window_ms = MsSince(start);
+    if (Wait([&] { return desk_test::CountLoaded(service, "/html/home/*") > 0; }, 60000)) {
+        run.home_ms = MsSince(start);
+    }
+    if (Wait([&] { return desk_test::CountLoaded(service, "/html/msct/*") > 0; }, 60000)) {
+        run.section_ms = MsSince(start);
+    }
+    // Let the engine settle before measuring.
+    usleep(2000 * 1000);
+    std::vector<pid_t> tree = program.ProcessTree();
+    run.processes = tree.size();
+    for (pid_t pid : tree) {
+        AddMemory(pid, &run.rss_kb, &run.pss_kb);
+    }
+    auto exit_start = Clock::now();
+    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    if (program.WaitForExit(30000) == 0 &&
+        Wait([&] { return std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive); },
+             30000)) {
+        run.exit_ms = MsSince(exit_start);
+    }
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 5;
+    setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 1);
+    setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 1);
+    // A home of its own: nothing of the user's is read or written.
+    std::string home = std::string(MIREL_BENCH_DIR_PATH) + "/startup_home.XXXXXX";
+    if (!mkdtemp(home.data())) {
+        std::fprintf(stderr, "no scratch home\n");
+        return 1;
+    }
+    for (const char* sub : {"data", "config", "cache", "tmp", "run"}) {
+        std::string folder = home + "/" + sub;
+        mkdir(folder.c_str(), 0700);
+    }
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+
+    mirel::test::TestService service;
+    if (!service.Running()) {
+        std::fprintf(stderr, "the local test service did not start\n");
+        return 1;
+    }
+    std::vector<Run> results;
+    for (int i = 0; i < runs; ++i) {
+        Run run = MeasureOnce(service);
+        if (run.window_ms < 0 || run.home_ms < 0 || run.section_ms < 0) {
+            std::fprintf(stderr, "run %d: the program did not come up\n", i + 1);
+            return 1;
+        }
+        results.push_back(run);
+    }
+    std::printf("MirelDesk start-up, %d runs (run 1 with an empty home)\n", runs);
+    std::printf("%-4s %12s %12s %14s %10s %10s %10s %6s\n", "run", "window ms", "home ms",
+                "section ms", "RSS MiB", "PSS MiB", "exit ms", "procs");
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Run& r = results[i];
+        std::printf("%-4zu %12.1f %12.1f %14.1f %10.1f %10.1f %10.1f %6zu\n", i + 1, r.window_ms,
+                    r.home_ms, r.section_ms, r.rss_kb / 1024.0, r.pss_kb / 1024.0, r.exit_ms,
+                    r.processes);
+    }
+    std::vector<double> window, page, section, pss;
+    for (size_t i = 1; i < results.size(); ++i) {
+        window.push_back(results[i].window_ms);
+        page.push_back(results[i].home_ms);
+        section.push_back(results[i].section_ms);
+        pss.push_back(results[i].pss_kb / 1024.0);
+    }
+    std::printf(
+        "median of later runs: window %.1f ms, first page %.1f ms, section %.1f ms, PSS %.1f "
+        "MiB\n",
+        Median(window), Median(page), Median(section), Median(pss));
+    return 0;
+}

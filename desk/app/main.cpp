@@ -1,0 +1,139 @@
+// MirelDesk's entry: the start gate, the browser cache check, the browser
+// runtime, the main window and its companions, the message loop and an
+// orderly shutdown.
+
+#include <cstdio>
+
+#include "desk/app/auto_sign_in.h"
+#include "desk/app/cache/cache_check.h"
+#include "desk/app/logger/logger.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/secondary_windows.h"
+#include "desk/app/start_gate.h"
+#include "desk/app/sysutil/sysutil.h"
+#include "desk/app/windows/skin_failure_log.h"
+#include "desk/browser/client_app.h"
+#include "desk/browser/skip_home_flag.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/cef/cef_app.h"
+#include "platform/win/debug.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/mutex.h"
+#include "platform/win/process.h"
+
+namespace {
+
+// The account side's calls for the automatic sign-in; none are installed
+// while the program has no account code, and start-up then finds no saved
+// session.
+const AutoSignInCalls kAccountSignIn{};
+
+int RunMirelDesk(int argc, char** argv) {
+    InitProgramGlobals();
+    if (argc > 1) {
+        g_CommandWord = win::FromSystemPath(argv[1]);
+    }
+    g_MsctSkipHome = ReadSkipHomeFlag() ? 1 : 0;
+
+    StartGateInput gate;
+    CollectExplorerPids(gate.shell_pids);
+    gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
+    gate.command_word = g_CommandWord;
+    win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
+                           L"\n");
+    win::OutputDebugString(L"命令行参数：" + g_CommandWord + L"\n");
+    if (IsStartRefused(gate, &IsSecondInstanceRunning)) {
+        win::OutputDebugString(L"错误的打开方式,已屏蔽!\n");
+        ActivateRunningMainWindow();
+        return 0;
+    }
+
+    InitAppDataDir();
+    // The first MirelDesk of the user checks the browser cache, before the
+    // browser runtime opens any of its files.
+    win::MutexHandle cache_mutex = win::CreateMutexW(kCacheMutex, true);
+    if (cache_mutex && win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
+        mirel::CheckBrowserCache();
+    }
+
+    CefRefPtr<ClientApp> app = new ClientApp();
+    CefMainArgs main_args(argc, argv);
+    int exit_code = CefExecuteProcess(main_args, app.get());
+    if (exit_code >= 0) {
+        return exit_code;
+    }
+
+    InstallSkinFailureLog();
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        (DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/MirelDesk/").c_str());
+
+    CefSettings settings;
+    const std::wstring cache_path = win::GetLocalAppDataFolder() + L"/Mirel/main";
+    settings.cache_path = cache_path;
+    if (!FolderExists(cache_path + L"/Runlog")) {
+        win::CreateDirectoryTree(cache_path + L"/Runlog");
+    }
+    settings.log_file = cache_path + L"/Runlog/run.log";
+    settings.log_severity = LOGSEVERITY_DISABLE;
+    settings.multi_threaded_message_loop = false;
+    if (!CefInitialize(main_args, settings, app.get())) {
+        LogError(GetLogger(L"MirelDesk"), L"the browser runtime could not start (no display?)");
+        std::fprintf(stderr, "MirelDesk: the browser runtime could not start\n");
+        return 1;
+    }
+
+    win::MutexHandle single_instance;
+    if (g_CommandWord == kOpenWord) {
+        single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
+        if (single_instance && win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+            BringRunningMainWindowForward();
+            CefShutdown();
+            return 0;
+        }
+    }
+
+    InitAppDataDir();
+    MainFrame* frame = new MainFrame();
+    bool sign_in_started = false;
+    SessionUserRecord session =
+        RunAutomaticSignIn(kAccountSignIn, kAutoSignInWait, &sign_in_started);
+    if (sign_in_started) {
+        frame->m_AutoSignInResult = session.signedIn;
+        if (session.signedIn) {
+            CopyUserRecord(frame->m_User, session);
+            frame->m_SessionKey = session.sessionKey;
+        }
+    }
+
+    win::HWND main_window = frame->Create(
+        nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+    if (!main_window) {
+        LogError(GetLogger(L"MirelDesk"), L"the main window could not be created");
+        delete frame;
+        CefShutdown();
+        return 1;
+    }
+    frame->CenterWindow();
+    win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
+    CreateSecondaryWindows(main_window);
+
+    CefRunMessageLoop();
+
+    // Every browser has closed; the main window goes now, and its object
+    // with it.
+    if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
+        win::DestroyWindow(g_MainFrame->GetHWND());
+    }
+    g_WebClient = nullptr;
+    CefShutdown();
+    win::ReleaseMutex(cache_mutex);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunMirelDesk(argc, argv);
+}

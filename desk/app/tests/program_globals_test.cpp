@@ -1,0 +1,32 @@
+#include "desk/app/program_globals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramGlobals, SubjectTablesHoldTheirCodesInOrder) {
+    EXPECT_STREQ(g_SubjectTable10[0].code, L"YW");
+    EXPECT_STREQ(g_SubjectTable10[9].name, L"思想品德");
+    EXPECT_STREQ(g_SubjectTable9[8].code, L"ZZ");
+    EXPECT_STREQ(g_SubjectTable9[8].name, L"政治");
+    // "ZZ" is only senior, "KX" and "SP" only junior.
+    EXPECT_EQ(FindSubjectName(L"ZZ"), L"政治");
+    EXPECT_EQ(FindSubjectName(L"KX"), L"科学");
+    EXPECT_EQ(FindSubjectName(L"SP"), L"思想品德");
+    EXPECT_EQ(FindSubjectName(L"WL"), L"物理");
+    EXPECT_EQ(FindSubjectName(L"zz"), L"");
+    EXPECT_EQ(FindSubjectName(L""), L"");
+    for (const SubjectEntry& entry : g_SubjectTable9) {
+        EXPECT_NE(std::wstring(entry.code), L"KX");
+        EXPECT_NE(std::wstring(entry.code), L"SP");
+    }
+}
+
+TEST(ProgramGlobals, StartValues) {
+    InitProgramGlobals();
+    EXPECT_EQ(g_UserIdText, L"0") << "nobody is signed in at start";
+    EXPECT_TRUE(g_CommandWord.empty());
+    EXPECT_EQ(&g_FirstArgument, &g_CommandWord);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// MirelDesk as users run it: the real program from the product folder, on
+// the display, against the local test service.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "desk/app/tests/desk_program.h"
+#include "platform/win/codepage.h"
+#include "platform/win/ui/remote.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using desk_test::DeskProgram;
+using desk_test::StartOptions;
+
+constexpr char kHome[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
+constexpr char kMsctHome[] = "/html/msct/index.html?currentEdu=2";
+
+// The sections' tabs, in the strip's order.
+enum Tab { kSy, kTx, kMsct, kMxhj, kZnjf, kCtbj, kXfdjq, kGrzx };
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(service_.Running()); }
+
+    std::unique_ptr<DeskProgram> Start(const StartOptions& options = {}) {
+        return std::make_unique<DeskProgram>(service_.BaseUrl(), options);
+    }
+
+    // Starts the program and waits until it shows its window and its first
+    // pages: the home page in the main browser, then the famous-teacher
+    // section that a start without a session opens.
+    std::unique_ptr<DeskProgram> StartReady(const StartOptions& options = {}) {
+        size_t homes = desk_test::CountLoaded(service_, kHome);
+        size_t msct = desk_test::CountLoaded(service_, kMsctHome);
+        auto program = Start(options);
+        EXPECT_TRUE(program->WaitForMainWindow()) << "no main window";
+        EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+        EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kMsctHome, msct + 1));
+        return program;
+    }
+
+    void ClickTab(DeskProgram& program, Tab tab) {
+        win::POINT centre = desk_test::TabCentre(tab);
+        program.Click(centre.x, centre.y);
+    }
+
+    // Closes the program as the tray menu's "exit" does and checks that it
+    // and all its processes end.
+    void Exit(DeskProgram& program) {
+        std::vector<pid_t> tree = program.ProcessTree();
+        EXPECT_GE(tree.size(), 2u) << "the engine's processes run below the program";
+        win::HWND hwnd = program.WaitForMainWindow(5000);
+        ASSERT_TRUE(hwnd);
+        win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+        EXPECT_EQ(program.WaitForExit(30000), 0);
+        for (int i = 0; i < 100; ++i) {
+            if (std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive)) {
+                break;
+            }
+            desk_test::Sleep(100);
+        }
+        for (pid_t pid : tree) {
+            EXPECT_FALSE(desk_test::ProcessAlive(pid)) << "process " << pid << " outlived the exit";
+        }
+    }
+
+    std::string DataHome() const { return home_.DataHome(); }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+};
+
+TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
+    auto program = StartReady();
+    win::HWND hwnd = program->WaitForMainWindow();
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(win::GetWindowTextString(hwnd), L"MirelDesk");
+    win::RECT rect;
+    ASSERT_TRUE(win::GetWindowRect(hwnd, &rect));
+    EXPECT_EQ(rect.right - rect.left, 980);
+    EXPECT_EQ(rect.bottom - rect.top, 640);
+
+    struct TabPage {
+        Tab tab;
+        const char* page;
+    };
+    const TabPage tabs[] = {
+        {kTx, "/html/xt/index.html"},
+        {kCtbj, "/html/ctbj/index.html"},
+        {kXfdjq, "/html/xfdq/index.html"},
+        {kGrzx, "/html/grzx/index.html?currentEdu=2"},
+    };
+    for (const TabPage& t : tabs) {
+        ClickTab(*program, t.tab);
+        EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, t.page)) << t.page;
+    }
+    // Back to a section that is loaded already: shown again, not reloaded.
+    ClickTab(*program, kTx);
+    ClickTab(*program, kMsct);
+    desk_test::Sleep(1500);
+    EXPECT_EQ(desk_test::CountLoaded(service_, "/html/xt/index.html"), 1u);
+    EXPECT_EQ(desk_test::CountLoaded(service_, kMsctHome), 1u);
+
+    // The home tab: the first click goes back to the main browser's page,
+    // a second one (past the repeated-click guard) reloads it.
+    ClickTab(*program, kSy);
+    desk_test::Sleep(2100);
+    ClickTab(*program, kSy);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, 2));
+
+    // The native sections load nothing from the service and leave the
+    // program as it was.
+    size_t requests = desk_test::RequestedPaths(service_).size();
+    ClickTab(*program, kMxhj);
+    ClickTab(*program, kZnjf);
+    desk_test::Sleep(500);
+    EXPECT_EQ(desk_test::RequestedPaths(service_).size(), requests);
+    EXPECT_TRUE(program->Running());
+
+    // Each section had a browser of its own: every page loaded exactly once.
+    for (const TabPage& t : tabs) {
+        EXPECT_EQ(desk_test::CountLoaded(service_, t.page), 1u) << t.page;
+    }
+    Exit(*program);
+}
+
+TEST_F(ProgramTest, ExitEndsEveryProcessAndKeepsTheCookieStoreInPlace) {
+    // The home page sets a lasting cookie, as the service's pages do.
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/html/home/detector/detectleft.html", "file": "html/home/detector/detectleft.html",)"
+        R"( "headers": {"Content-Type": "text/html; charset=utf-8",)"
+        R"( "Set-Cookie": "mirelKept=1; Path=/; Max-Age=86400"}})"));
+    auto program = StartReady();
+    Exit(*program);
+    // The store is the file the cache cleaning keeps: "Cookies" in the
+    // browser folder.
+    std::string main = DataHome() + "/Mirel/main";
+    EXPECT_NE(mirel::test::ReadFile(main + "/Cookies").find("mirelKept"), std::string::npos);
+    EXPECT_TRUE(mirel::test::PathExists(main + "/data"));
+    EXPECT_TRUE(mirel::test::PathExists(main + "/Runlog"));
+}
+
+// A refused start hands over to the running window and ends at once.
+void ExpectRefusedWithHandOver(mirel::test::TestService& service, win::HWND running,
+                               const StartOptions& options) {
+    win::ShowWindow(running, win::SW_HIDE);
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service, kHome));
+    DeskProgram second(service.BaseUrl(), options);
+    EXPECT_EQ(second.WaitForExit(20000), 0);
+    bool visible = false;
+    for (int i = 0; i < 100 && !visible; ++i) {
+        visible = win::IsWindowVisible(running);
+        desk_test::Sleep(50);
+    }
+    EXPECT_TRUE(visible) << "the running window was not restored";
+}
+
+TEST_F(ProgramTest, StartGateWhileAnInstanceRuns) {
+    auto first = StartReady();
+    win::HWND running = first->WaitForMainWindow();
+    ASSERT_TRUE(running);
+
+    // Refused, each restoring the hidden window of the running instance.
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{}, true, {}});
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{"-mropen"}, false, {}});
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{"updatecomplated"}, true, {}});
+    // Only the first argument counts.
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{"-mropen", "x"}, false, {}});
+
+    // A visible window is left as it is by a refused start.
+    DeskProgram again(service_.BaseUrl(), StartOptions{{}, true, {}});
+    EXPECT_EQ(again.WaitForExit(20000), 0);
+    EXPECT_TRUE(win::IsWindowVisible(running));
+
+    // Started by another program, a further full instance runs beside it.
+    size_t homes = desk_test::CountLoaded(service_, kHome);
+    DeskProgram further(service_.BaseUrl());
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+    EXPECT_TRUE(further.Running());
+    EXPECT_TRUE(first->Running());
+    Exit(further);
+    Exit(*first);
+}
+
+TEST_F(ProgramTest, StartGateAlone) {
+    // "updatecomplated" is refused even with nothing running.
+    DeskProgram update(service_.BaseUrl(), StartOptions{{"updatecomplated"}, false, {}});
+    EXPECT_EQ(update.WaitForExit(20000), 0);
+
+    // From the shell and with "-mropen", a first instance starts.
+    auto shell = StartReady(StartOptions{{}, true, {}});
+    Exit(*shell);
+    auto open = StartReady(StartOptions{{"-mropen"}, false, {}});
+    Exit(*open);
+}
+
+TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {
+    auto first = StartReady();
+    size_t homes = desk_test::CountLoaded(service_, kHome);
+    auto second = Start();
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+
+    // The first keeps the folder's website data; the second one of its own
+    // in the temporary folder, and both the one cookie store.
+    std::vector<std::string> own;
+    for (int i = 0; i < 50 && own.empty(); ++i) {
+        desk_test::Sleep(100);
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(home_.Tmp(), ignored)) {
+            if (entry.path().filename().string().rfind("mirel-browser-", 0) == 0) {
+                own.push_back(entry.path().string());
+            }
+        }
+    }
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_TRUE(mirel::test::PathExists(own[0] + "/data"));
+    EXPECT_TRUE(mirel::test::PathExists(DataHome() + "/Mirel/main/data"));
+    EXPECT_TRUE(mirel::test::PathExists(DataHome() + "/Mirel/main/Cookies"));
+
+    // Both work: each opens a section of its own.
+    Exit(*second);
+    EXPECT_FALSE(mirel::test::PathExists(own[0])) << "the second run's own data stays behind";
+    desk_test::Sleep(300);
+    ClickTab(*first, kTx);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    Exit(*first);
+}
+
+TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/msct/index.html", "stall": true,)"
+                                 R"( "stall_seconds": 60})"));
+    auto program = Start();
+    ASSERT_TRUE(program->WaitForMainWindow());
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    ClickTab(*program, kTx);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    Exit(*program);
+}
+
+TEST_F(ProgramTest, ABrowserRuntimeThatCannotStartEndsTheProgramWithAnError) {
+    StartOptions options;
+    options.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    DeskProgram program(service_.BaseUrl(), options);
+    int code = program.WaitForExit(30000);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1) << "the program kept running";
+    std::string log = mirel::test::ReadFile(DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_NE(log.find(win::WideToUtf16Le(L"the browser runtime could not start")),
+              std::string::npos);
+}
+
+TEST_F(ProgramTest, AnUnreachableServiceIsToldAndTheProgramGoesOn) {
+    // A port nobody listens on.
+    DeskProgram program("http://127.0.0.1:9", {});
+    win::HWND prompt = nullptr;
+    for (int i = 0; i < 400 && !prompt; ++i) {
+        prompt = win::FindWindowW(L"CGmPromptsWnd", nullptr);
+        desk_test::Sleep(50);
+    }
+    ASSERT_TRUE(prompt) << "no prompt about the network";
+    EXPECT_FALSE(win::FindWindowW(L"MRDKUIMainFrame", nullptr))
+        << "the prompt comes before the window";
+    win::PostMessageW(prompt, win::WM_CLOSE, 1, 0);
+    ASSERT_TRUE(program.WaitForMainWindow());
+    Exit(program);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// The program's private window messages. Most go to the main window, from
+// its browser client, its worker threads, its other windows and the render
+// processes; each carries its meaning in wParam and lParam, and a heap
+// payload belongs to the receiver, which frees it.
+
+#include "platform/win/ui/types.h"
+
+inline constexpr win::UINT WM_MRDK_TRAY_NOTIFY = 1134;
+inline constexpr win::UINT WM_MRDK_MAIN_BROWSER_CREATED = 5122;
+inline constexpr win::UINT WM_MRDK_MSCT_TAB_SELECT = 5123;
+inline constexpr win::UINT WM_MRDK_MSCT_TAB_RESTORE = 5124;
+inline constexpr win::UINT WM_MRDK_UPDATER_CHECK = 5127;
+inline constexpr win::UINT WM_MRDK_OPEN_TMP_FILE = 5152;
+inline constexpr win::UINT WM_MRDK_DESTROY_MAIN = 5153;
+inline constexpr win::UINT WM_MRDK_GRZX_TAB_SELECT = 5154;
+inline constexpr win::UINT WM_MRDK_GRZX_TAB_RESTORE = 5155;
+inline constexpr win::UINT WM_MRDK_MXHJ_TAB_SELECT = 5156;
+inline constexpr win::UINT WM_MRDK_MXHJ_TAB_RESTORE = 5157;
+inline constexpr win::UINT WM_MRDK_RECORD_START = 5159;
+inline constexpr win::UINT WM_MRDK_RECORD_STOP = 5160;
+inline constexpr win::UINT WM_MRDK_RECORD_FINISHED = 5161;
+inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_LAYOUT = 5170;
+inline constexpr win::UINT WM_MRDK_FILE_DOWNLOAD_PROGRESS = 5172;
+inline constexpr win::UINT WM_MRDK_SHOW_LATEST_VERSION = 5175;
+inline constexpr win::UINT WM_MRDK_DOWNLOAD_ADDED = 5176;
+inline constexpr win::UINT WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT = 5185;
+inline constexpr win::UINT WM_MRDK_HOME_PAGE_LOADED = 5186;
+inline constexpr win::UINT WM_MRDK_PROVINCE_CHOSEN = 5187;
+inline constexpr win::UINT WM_MRDK_SHOW_XT_PAGE = 5188;
+inline constexpr win::UINT WM_MRDK_ACCOUNT_CHANGED = 5191;
+inline constexpr win::UINT WM_MRDK_LOGIN_REJECTED = 5192;
+inline constexpr win::UINT WM_MRDK_ZNJF_SUBJECT_CHOSEN = 5207;
+inline constexpr win::UINT WM_MRDK_POPUP_BROWSER_CREATED = 5208;
+inline constexpr win::UINT WM_MRDK_LOGOUT_REQUEST = 5218;
+inline constexpr win::UINT WM_MRDK_CHANGE_USER_REQUEST = 5219;
+inline constexpr win::UINT WM_MRDK_ADD_TEACHER_ITEM = 5220;
+inline constexpr win::UINT WM_MRDK_ADD_SCHOOL_ITEM = 5221;
+inline constexpr win::UINT WM_MRDK_PAGE_LOAD_TIMEOUT = 5222;
+inline constexpr win::UINT WM_MRDK_SIGNED_OUT = 5223;
+inline constexpr win::UINT WM_MRDK_MXHJ_SCHOOL_FOLLOWED = 5225;
+inline constexpr win::UINT WM_MRDK_MXHJ_INTRO_OPENED = 5232;
+inline constexpr win::UINT WM_MRDK_REFRESH_HOME_LIST = 5234;
+inline constexpr win::UINT WM_MRDK_MXHJ_SCHOOL_PAPER_ARG = 5235;
+inline constexpr win::UINT WM_MRDK_ZNJF_PAGE_LOADED = 5236;
+inline constexpr win::UINT WM_MRDK_GRZX_RETURN_URL = 5237;
+inline constexpr win::UINT WM_MRDK_VIDEO_ACTION = 5251;
+inline constexpr win::UINT WM_MRDK_UPLOAD_COMPLETED = 5252;
+inline constexpr win::UINT WM_MRDK_UPLOAD_VIDEO_DELETED = 5253;
+inline constexpr win::UINT WM_MRDK_UPLOAD_COURSE_DELETED = 5254;
+inline constexpr win::UINT WM_MRDK_RESET_TO_HOME = 5255;
+inline constexpr win::UINT WM_MRDK_CLOSE_USER_CARD = 5256;
+inline constexpr win::UINT WM_MRDK_EDUCATION_CHOSEN = 5257;
+inline constexpr win::UINT WM_MRDK_SIGNED_IN = 5266;
+inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_CREATED = 0x1431;
+inline constexpr win::UINT WM_MRDK_SHOW_ACCOUNT_DIALOG = 9236;

@@ -1,0 +1,324 @@
+// The main browser client on the engine: real section pages from the local
+// test service in real web views, with the render side loaded.
+
+#include "desk/browser/web_client.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <vector>
+
+#include "desk/browser/client_app.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/web_client_addresses.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+struct Posted {
+    win::UINT msg;
+    win::WPARAM wparam;
+    win::LPARAM lparam;
+};
+std::vector<Posted> g_posted;
+
+win::LRESULT RecorderProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg >= win::WM_USER) {
+        g_posted.push_back({msg, wparam, lparam});
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// A top-level window standing in for the main window: it hosts the
+// browsers and records the messages the client posts to it.
+win::HWND MakeMainWindow() {
+    static const bool registered = [] {
+        win::WNDCLASSW wc;
+        wc.lpfnWndProc = RecorderProc;
+        wc.lpszClassName = L"WebClientTestMain";
+        return win::RegisterClassW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return win::CreateWindowExW(0, L"WebClientTestMain", L"main", win::WS_VISIBLE, 0, 0, 800, 600,
+                                nullptr, nullptr, nullptr, nullptr);
+}
+
+size_t CountPosted(win::UINT msg) {
+    size_t n = 0;
+    for (const Posted& p : g_posted) {
+        n += p.msg == msg;
+    }
+    return n;
+}
+
+class CountingDelegate : public WebClient::ProcessMessageDelegate {
+public:
+    CountingDelegate(std::string takes) : takes_(std::move(takes)) {}
+    bool OnProcessMessageReceived(CefRefPtr<WebClient>, CefRefPtr<CefBrowser>, CefProcessId,
+                                  CefRefPtr<CefProcessMessage> message) override {
+        seen.push_back(message->GetName().ToString());
+        return message->GetName() == takes_;
+    }
+    std::vector<std::string> seen;
+
+private:
+    std::string takes_;
+    IMPLEMENT_REFCOUNTING(CountingDelegate);
+};
+
+class RecordingOwner : public WebClientOwner {
+public:
+    void LoadHomePage() override { ++home_loads; }
+    int home_loads = 0;
+};
+
+class WebClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service_.Running());
+        setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
+        runtime_ = std::make_unique<cef_test::Runtime>(new ClientApp());
+        ASSERT_TRUE(runtime_->started());
+        g_posted.clear();
+        g_BrowserCount = 0;
+        main_ = MakeMainWindow();
+        ASSERT_TRUE(main_);
+        client_ = new WebClient();
+        client_->m_MainHwnd = main_;
+        client_->m_Owner = &owner_;
+        client_->m_TabRect = win::RECT{10, 100, 610, 500};
+    }
+
+    void TearDown() override {
+        client_ = nullptr;
+        runtime_.reset();
+        win::DestroyWindow(main_);
+    }
+
+    std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
+
+    // The main browser, as the main window creates it.
+    CefRefPtr<CefBrowser> OpenMain(const std::string& path) {
+        CefWindowInfo info;
+        info.SetAsChild(main_, CefRect(0, 0, 400, 300));
+        EXPECT_TRUE(
+            CefBrowserHost::CreateBrowser(info, client_.get(), Url(path), CefBrowserSettings()));
+        EXPECT_TRUE(RunUntil([&] { return client_->m_Browser.get() != nullptr; }));
+        CefRefPtr<CefBrowser> browser = client_->GetBrowser();
+        EXPECT_TRUE(browser && RunUntil([&] { return !browser->IsLoading(); }));
+        return browser;
+    }
+
+    // Opens a page from the main browser's page with window.open, as the
+    // main window does for a section.
+    void OpenFromPage(CefRefPtr<CefBrowser> main, int kind, const std::string& path) {
+        client_->m_PendingPopupKind = kind;
+        size_t before = client_->m_PopupBrowsers.size();
+        main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url(path) + "');", "", 0);
+        ASSERT_TRUE(RunUntil([&] { return client_->m_PopupBrowsers.size() == before + 1; }))
+            << path;
+    }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::unique_ptr<cef_test::Runtime> runtime_;
+    win::HWND main_ = nullptr;
+    RecordingOwner owner_;
+    CefRefPtr<WebClient> client_;
+};
+
+TEST_F(WebClientTest, FirstBrowserIsTheMainOneAndTellsTheMainWindow) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(client_->m_MainBrowserId, main->GetIdentifier());
+    EXPECT_TRUE(client_->m_CookieManager);
+    EXPECT_EQ(g_BrowserCount, 1);
+    ASSERT_TRUE(RunUntil([] { return CountPosted(WM_MRDK_MAIN_BROWSER_CREATED) == 1; }));
+    EXPECT_EQ(g_posted[0].lparam,
+              reinterpret_cast<win::LPARAM>(main->GetHost()->GetWindowHandle()));
+    EXPECT_TRUE(client_->m_PopupBrowsers.empty());
+    EXPECT_EQ(client_->m_SectionLoaded[0], 1);
+}
+
+TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    OpenFromPage(main, 5, "/html/ctbj/index.html");
+    OpenFromPage(main, 5, "/html/ctbj/index.html");
+    OpenFromPage(main, 2, "/html/msct/index.html");
+    OpenFromPage(main, WebClient::kPopupNone, "/html/xt/index.html");
+
+    EXPECT_EQ(client_->m_PopupBrowsers.count(5), 2u) << "both stay filed under the kind";
+    EXPECT_EQ(client_->m_PopupBrowsers.count(2), 1u);
+    EXPECT_EQ(client_->m_PopupBrowsers.count(WebClient::kPopupNone), 1u);
+    EXPECT_EQ(client_->m_SectionLoaded[5], 1);
+    EXPECT_EQ(client_->m_SectionLoaded[2], 1);
+    EXPECT_EQ(client_->m_SectionLoaded[1], 0) << "kind -1 marks no section";
+    EXPECT_EQ(client_->m_MsctBrowserId, client_->m_PopupBrowsers.find(2)->second->GetIdentifier());
+    EXPECT_EQ(client_->m_PendingPopupKind, WebClient::kPopupNone) << "the kind is not reset";
+    EXPECT_EQ(g_BrowserCount, 5);
+
+    // Each is a child of the main window, on the tab area.
+    for (const auto& [kind, browser] : client_->m_PopupBrowsers) {
+        win::HWND hwnd = browser->GetHost()->GetWindowHandle();
+        EXPECT_EQ(win::GetParent(hwnd), main_) << kind;
+        win::RECT rect;
+        win::GetWindowRect(hwnd, &rect);
+        EXPECT_EQ(rect.right - rect.left, 600) << kind;
+        EXPECT_EQ(rect.bottom - rect.top, 400) << kind;
+    }
+}
+
+TEST_F(WebClientTest, TheVideoPageBrowserIsHiddenAndPaymentPopUpsGoElsewhere) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    client_->m_PendingPopupKind = WebClient::kVideoPageKind;
+    main->GetMainFrame()->ExecuteJavaScript(
+        "window.open('" + win::ToSystemPath(VideoPagePseudoUrl()) + "');", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->m_PopupBrowsers.count(53) == 1; }));
+    win::HWND video = client_->m_PopupBrowsers.find(53)->second->GetHost()->GetWindowHandle();
+    EXPECT_FALSE(win::IsWindowVisible(video));
+
+    // A page outside the service never becomes a child browser.
+    CefWindowInfo info;
+    CefRefPtr<CefClient> same = client_.get();
+    CefBrowserSettings settings;
+    EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(), "http://elsewhere.example/", "",
+                                       CefPopupFeatures(), info, same, settings, nullptr));
+    EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(),
+                                       win::ToSystemPath(PaymentGatewayUrl()) + "pay?order=1", "",
+                                       CefPopupFeatures(), info, same, settings, nullptr));
+    EXPECT_EQ(client_->m_PendingPopupKind, WebClient::kFirstPaymentKind);
+    EXPECT_EQ(client_->m_SectionLoaded[WebClient::kFirstPaymentKind], 1);
+    // An address that merely carries the service root counts as inside.
+    EXPECT_FALSE(client_->OnBeforePopup(main, main->GetMainFrame(),
+                                        "http://elsewhere.example/?back=" + Url("/html/xt/"), "",
+                                        CefPopupFeatures(), info, same, settings, nullptr));
+    EXPECT_EQ(info.parent_window, main_);
+    EXPECT_EQ(info.style, 0x56010000u);
+}
+
+TEST_F(WebClientTest, PageMessagesGoToTheDelegatesUntilOneTakesThem) {
+    CefRefPtr<CountingDelegate> declines = new CountingDelegate("none");
+    CefRefPtr<CountingDelegate> takes = new CountingDelegate("page-ready");
+    client_->m_MessageDelegates.insert(declines.get());
+    client_->m_MessageDelegates.insert(takes.get());
+    CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(RunUntil([&] { return !takes->seen.empty(); }));
+    EXPECT_EQ(takes->seen, std::vector<std::string>{"page-ready"});
+    EXPECT_LE(declines->seen.size(), 1u);
+
+    // The focus report is the client's own and reaches no delegate.
+    main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->m_FocusOnEditable; }));
+    EXPECT_EQ(takes->seen.size(), 1u);
+    main->GetMainFrame()->ExecuteJavaScript("document.getElementById('button').focus();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return !client_->m_FocusOnEditable; }));
+}
+
+TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    OpenFromPage(main, 1, "/html/xt/index.html");
+    ASSERT_EQ(g_BrowserCount, 2);
+
+    // The pop-up goes first: the loop goes on.
+    client_->m_PopupBrowsers.begin()->second->GetHost()->CloseBrowser(true);
+    ASSERT_TRUE(RunUntil([&] { return client_->m_PopupBrowsers.empty(); }));
+    EXPECT_EQ(g_BrowserCount, 1);
+    EXPECT_FALSE(win::IsQuitPending());
+
+    // Closing the main browser ends a running loop.
+    main->GetHost()->CloseBrowser(true);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 10000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    int code = win::RunMessageLoop();
+    win::KillTimer(nullptr, guard);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_FALSE(client_->m_Browser);
+    EXPECT_TRUE(client_->m_IsClosing);
+}
+
+TEST_F(WebClientTest, ADeadWebProcessReloadsTheHomePage) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html?subject=YW&flag=2");
+    ASSERT_TRUE(main);
+    // The start address holds capitals, so even the home page itself counts
+    // as elsewhere once lowered.
+    client_->m_StartUrl =
+        win::FromSystemPath(Url("/html/home/detector/detectleft.html?subject=YW&flag=2"));
+    for (int pid : cef_test::WebProcessIds()) {
+        kill(pid, SIGKILL);
+    }
+    ASSERT_TRUE(RunUntil([&] { return owner_.home_loads == 1; }));
+
+    // Without its owner (the main window has gone) nothing is reached.
+    client_->m_Owner = nullptr;
+    client_->OnRenderProcessTerminated(main, TS_PROCESS_CRASHED);
+    EXPECT_EQ(owner_.home_loads, 1);
+}
+
+class Plugin : public CefWebPluginInfo {
+public:
+    explicit Plugin(const char* name) : name_(name) {}
+    CefString GetName() override { return name_; }
+    CefString GetPath() override { return ""; }
+    CefString GetVersion() override { return ""; }
+    CefString GetDescription() override { return ""; }
+
+private:
+    std::string name_;
+    IMPLEMENT_REFCOUNTING(Plugin);
+};
+
+TEST(WebClientRules, PlugInsMenusAndDrags) {
+    mirel::test::TestHome home;
+    CefRefPtr<WebClient> client = new WebClient();
+    EXPECT_TRUE(client->OnBeforePluginLoad(nullptr, "", "", new Plugin("Adobe Acrobat")));
+    EXPECT_FALSE(client->OnBeforePluginLoad(nullptr, "", "", new Plugin("adobe acrobat")));
+    EXPECT_FALSE(client->OnBeforePluginLoad(nullptr, "", "", new Plugin("Flash")));
+
+    EXPECT_TRUE(client->OnContextMenuCommand(nullptr, nullptr, nullptr, 1, EVENTFLAG_NONE));
+    EXPECT_FALSE(client->OnContextMenuCommand(nullptr, nullptr, nullptr, 2, EVENTFLAG_NONE));
+
+    EXPECT_TRUE(client->OnDragEnter(nullptr, nullptr, DRAG_OPERATION_EVERY));
+    EXPECT_TRUE(client->OnDragEnter(nullptr, nullptr, DRAG_OPERATION_LINK));
+    EXPECT_FALSE(client->OnDragEnter(nullptr, nullptr, DRAG_OPERATION_COPY));
+
+    CefRect rect;
+    EXPECT_FALSE(client->GetViewRect(nullptr, rect)) << "no render delegate";
+    EXPECT_EQ(client->m_PendingPopupKind, -1);
+    EXPECT_EQ(client->m_PaymentCounter, 15);
+}
+
+TEST(WebClientRules, StartAddressIsTheHomeDetectorPageOfTheService) {
+    mirel::test::TestHome home;
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:8123", 1);
+    CefRefPtr<WebClient> client = new WebClient();
+    EXPECT_EQ(client->GetStartUrl(),
+              L"http://127.0.0.1:8123/html/home/detector/detectleft.html?subject=YW&flag=2");
+}
+
+TEST(WebClientRules, OutsideAddresses) {
+    setenv("MIREL_SERVICE_ROOT", "http://svc.test", 1);
+    EXPECT_FALSE(IsOutsideHomeSections(L"http://svc.test/html/xt/index.html"));
+    EXPECT_FALSE(IsOutsideHomeSections(L"http://svc.test/html/grzx/index.html?currentEdu=1"));
+    EXPECT_FALSE(IsOutsideHomeSections(L"http://svc.test/anything"));
+    EXPECT_TRUE(IsOutsideHomeSections(L"http://svc.test"));
+    EXPECT_TRUE(IsOutsideHomeSections(L"http://svc.testing/html/xt/index.html"));
+    EXPECT_TRUE(IsOutsideHomeSections(L"https://other.example/"));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "desk/browser/web_client.h"
+
+#include "desk/app/net/service_root.h"
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/mrdk_messages.h"
+#include "platform/cef/cef_command_line.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/window.h"
+
+CefRefPtr<WebClient> g_WebClient;
+int g_BrowserCount = 0;
+int g_CurrentTab = 0;
+unsigned char g_PageLoadDone = 0;
+
+namespace {
+
+constexpr char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
+constexpr wchar_t kHomeDetectorPath[] = L"/html/home/detector/detectleft.html?subject=YW&flag=2";
+
+bool IsSectionKind(int kind) {
+    return kind >= 0 && kind < WebClient::kSectionKinds;
+}
+
+void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
+    win::HWND hwnd = browser->GetHost()->GetWindowHandle();
+    win::MoveWindow(hwnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    TRUE);
+}
+
+}  // namespace
+
+std::wstring HomeDetectorUrl() {
+    return win::FromSystemPath(mirel::ServiceRoot()) + kHomeDetectorPath;
+}
+
+WebClient::WebClient() {
+    // The home section's page is the main browser's, loaded from the start.
+    m_SectionLoaded[0] = 1;
+    CreateFileDialogDelegates(m_MessageDelegates);
+    CreateBindingDelegates(m_MessageDelegates);
+    ReadDefaultBrowserW();
+    ReadDefaultBrowserA();
+    CefRefPtr<CefCommandLine> command_line = CefCommandLine::GetGlobalCommandLine();
+    if (command_line && command_line->HasSwitch("url")) {
+        m_StartUrl = command_line->GetSwitchValue("url").ToWString();
+    }
+    if (m_StartUrl.empty()) {
+        m_StartUrl = HomeDetectorUrl();
+    }
+}
+
+void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    {
+        AutoLock lock_scope(&m_Lock);
+        if (!m_Browser) {
+            // The first browser is the main one, whatever the engine calls it.
+            m_Browser = browser;
+            m_MainBrowserId = browser->GetIdentifier();
+            win::PostMessageW(m_MainHwnd, WM_MRDK_MAIN_BROWSER_CREATED, 0,
+                              reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle()));
+            m_CookieManager = CefCookieManager::GetGlobalManager();
+        } else if (browser->IsPopup()) {
+            FilePopupBrowser(browser);
+        }
+    }
+    ++g_BrowserCount;
+}
+
+void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
+    const int kind = m_PendingPopupKind;
+    m_PopupBrowsers.emplace(kind, browser);
+    if (IsSectionKind(kind)) {
+        m_SectionLoaded[kind] = 1;
+    }
+    switch (kind) {
+        case 2:
+            m_MsctBrowserId = browser->GetIdentifier();
+            MoveBrowserWindow(browser, m_TabRect);
+            break;
+        case 3:
+            m_MxhjBrowserId = browser->GetIdentifier();
+            MoveBrowserWindow(browser, m_TabRect);
+            break;
+        case 7:
+            m_GrzxBrowserId = browser->GetIdentifier();
+            MoveBrowserWindow(browser, m_TabRect);
+            break;
+        case kFeedbackKind:
+            m_FeedbackBrowser = browser;
+            win::PostMessageW(m_FeedbackHwnd, WM_MRDK_FEEDBACK_BROWSER_CREATED, 0,
+                              reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle()));
+            break;
+        case kAnswerDetailKind:
+            m_AnswerDetailBrowser = browser;
+            win::PostMessageW(m_AnswerDetailHwnd, WM_MRDK_POPUP_BROWSER_CREATED, 0,
+                              reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle()));
+            break;
+        case kVideoPageKind: {
+            win::HWND hwnd = browser->GetHost()->GetWindowHandle();
+            win::MoveWindow(hwnd, 0, 0, 1, 1, TRUE);
+            win::ShowWindow(hwnd, win::SW_HIDE);
+            break;
+        }
+        default:
+            MoveBrowserWindow(browser, m_TabRect);
+            break;
+    }
+}
+
+bool WebClient::DoClose(CefRefPtr<CefBrowser> browser) {
+    if (browser->GetIdentifier() == m_MainBrowserId) {
+        browser->GetHost()->ParentWindowWillClose();
+        m_IsClosing = true;
+    }
+    // The layer goes on with its normal close.
+    return false;
+}
+
+void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    if (browser->GetIdentifier() == m_MainBrowserId) {
+        m_Browser = nullptr;
+        m_CookieManager = nullptr;
+        m_RenderDelegate = nullptr;
+    } else {
+        for (auto it = m_PopupBrowsers.begin(); it != m_PopupBrowsers.end(); ++it) {
+            if (it->second->IsSame(browser)) {
+                m_PopupBrowsers.erase(it);
+                break;
+            }
+        }
+    }
+    if (--g_BrowserCount == 0) {
+        m_FeedbackBrowser = nullptr;
+        CefQuitMessageLoop();
+    }
+}
+
+bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
+                                         CefRefPtr<CefProcessMessage> message) {
+    if (message->GetName() == kFocusedNodeChangedMessage) {
+        m_FocusOnEditable = message->GetArgumentList()->GetBool(0);
+        return true;
+    }
+    for (const CefRefPtr<ProcessMessageDelegate>& delegate : m_MessageDelegates) {
+        if (delegate->OnProcessMessageReceived(this, browser, source_process, message)) {
+            return true;
+        }
+    }
+    BridgeTrace("page message \"%s\" taken by no delegate\n",
+                message->GetName().ToString().c_str());
+    return false;
+}

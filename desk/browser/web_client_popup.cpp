@@ -1,0 +1,92 @@
+// Where windows that pages open go: child browsers of the program's windows
+// for the service's pages, the desktop's web browser for everything else.
+
+#include "desk/app/net/service_root.h"
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/web_client.h"
+#include "desk/browser/web_client_addresses.h"
+#include "platform/win/files.h"
+#include "platform/win/spawn.h"
+
+namespace {
+
+// WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP
+constexpr unsigned kChildStyle = 0x56010000u;
+
+void MakeChild(CefWindowInfo& info, CefWindowHandle parent, bool transparent) {
+    info.style = kChildStyle;
+    info.parent_window = parent;
+    info.x = 0;
+    info.y = 0;
+    info.width = 1;
+    info.height = 1;
+    info.transparent_painting = transparent;
+}
+
+// The desktop's opener, which starts the user's web browser for an address.
+std::wstring FindDesktopOpener() {
+    for (const wchar_t* path :
+         {L"/usr/local/bin/xdg-open", L"/usr/bin/xdg-open", L"/bin/xdg-open"}) {
+        if (win::PathFileExists(path)) {
+            return path;
+        }
+    }
+    return L"";
+}
+
+}  // namespace
+
+bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                              const CefString& target_url, const CefString& /*target_frame_name*/,
+                              const CefPopupFeatures& /*popupFeatures*/, CefWindowInfo& windowInfo,
+                              CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
+                              bool* /*no_javascript_access*/) {
+    const std::wstring target = target_url.ToWString();
+    const std::wstring root = win::FromSystemPath(mirel::ServiceRoot());
+    if (target == root + L"/html/feedback/feedback.html") {
+        MakeChild(windowInfo, m_FeedbackHwnd, true);
+        return false;
+    }
+    if (target == AnswerDetailPseudoUrl()) {
+        MakeChild(windowInfo, m_AnswerDetailHwnd, true);
+        return false;
+    }
+    if (target == VideoPagePseudoUrl()) {
+        MakeChild(windowInfo, m_MainHwnd, true);
+        return false;
+    }
+    if (!IsOutsideHomeSections(target) || target == PaymentControlInstallerUrl()) {
+        MakeChild(windowInfo, m_MainHwnd, false);
+        return false;
+    }
+    if (target.find(PaymentGatewayUrl()) != std::wstring::npos) {
+        m_PendingPopupKind = ++m_PaymentCounter;
+        if (m_PendingPopupKind < kKindFlags) {
+            m_SectionLoaded[m_PendingPopupKind] = 1;
+        }
+    }
+    OpenWithDefaultBrowser(target);
+    return true;
+}
+
+void WebClient::ReadDefaultBrowserW() {
+    m_DefaultBrowserW = FindDesktopOpener();
+}
+
+void WebClient::ReadDefaultBrowserA() {
+    m_DefaultBrowserA = win::ToSystemPath(FindDesktopOpener());
+}
+
+void WebClient::OpenWithDefaultBrowser(const std::wstring& url) {
+    if (m_DefaultBrowserW.empty() || !win::StartProgram(m_DefaultBrowserW, {url})) {
+        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for %s",
+                  win::ToSystemPath(url).c_str());
+    }
+}
+
+void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
+    if (m_DefaultBrowserA.empty() ||
+        !win::StartProgram(win::FromSystemPath(m_DefaultBrowserA), {win::FromSystemPath(url)})) {
+        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for %s", url.c_str());
+    }
+}

@@ -1,0 +1,15 @@
+#include "desk/mainwnd/collaborators.h"
+
+namespace {
+
+MainFrameParts g_parts;
+
+}  // namespace
+
+void SetMainFrameParts(const MainFrameParts& parts) {
+    g_parts = parts;
+}
+
+const MainFrameParts& GetMainFrameParts() {
+    return g_parts;
+}

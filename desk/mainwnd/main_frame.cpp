@@ -1,0 +1,229 @@
+#include "desk/mainwnd/main_frame.h"
+
+#include <cwctype>
+
+#include "desk/app/net/service_root.h"
+#include "desk/app/windows/disable_wnd.h"
+#include "desk/app/windows/main_frame_marks.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/collaborators.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/profile.h"
+
+MainFrame* g_MainFrame = nullptr;
+int g_EducationLevel = 2;
+int g_MxhjAreaId = 1;
+int g_HomeAreaId = 1;
+DuiLib::HWND g_hAccountDialog = nullptr;
+int g_TabClickInterval = 2;
+
+namespace {
+
+bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
+    return a.CompareNoCase(b) == 0;
+}
+
+}  // namespace
+
+std::wstring ServiceRootW() {
+    return win::FromSystemPath(mirel::ServiceRoot());
+}
+
+std::wstring GetDownloadFolder() {
+    const std::wstring program = win::GetModuleFolder() + L"/";
+    const std::wstring settings = program + L"config/config.ini";
+    std::wstring folder =
+        win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", settings);
+    if (folder.size() > 260) {
+        folder.resize(260);
+    }
+    if (folder.empty() || !win::PathFileExists(folder)) {
+        folder = program + L"download/";
+    }
+    std::wstring interval = win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", settings);
+    g_TabClickInterval = static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
+    return folder;
+}
+
+MainFrame::MainFrame() {
+    g_MainFrame = this;
+    m_DownloadFolder = GetDownloadFolder();
+    m_TabFlags = {{"sy", true},    {"tx", false},  {"msct", false}, {"mxhj", false},
+                  {"znjf", false}, {"ctbj", true}, {"xfdjq", true}, {"grzx", true}};
+    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+        transfers->LoadDownloadList(win::GetModuleFolder() + L"/config/DownLoad.xml");
+    }
+    m_User = UserRecord();
+    m_AutoSignInResult = 0;
+    // The small windows' close rules read these two marks.
+    SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
+                      [] { return g_MainFrame && g_MainFrame->m_SignedIn != 0; });
+}
+
+MainFrame::~MainFrame() {
+    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+        transfers->CloseUploadWindow();
+    }
+    if (g_WebClient) {
+        AutoLock lock_scope(&g_WebClient->m_Lock);
+        if (g_WebClient->m_Owner == this) {
+            g_WebClient->m_Owner = nullptr;
+            g_WebClient->m_MainHwnd = nullptr;
+        }
+    }
+    if (g_MainFrame == this) {
+        g_MainFrame = nullptr;
+    }
+}
+
+DuiLib::LPCTSTR MainFrame::GetWindowClassName() const {
+    return L"MRDKUIMainFrame";
+}
+
+DuiLib::CDuiString MainFrame::GetSkinFolder() {
+    return L"skin/";
+}
+
+DuiLib::CDuiString MainFrame::GetSkinFile() {
+    return L"main_frame.xml";
+}
+
+void MainFrame::OnFinalMessage(DuiLib::HWND hWnd) {
+    WindowImplBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+DuiLib::CControlUI* MainFrame::CreateControl(DuiLib::LPCTSTR pstrClass) {
+    const DuiLib::CDuiString tag(pstrClass);
+    const wchar_t* skin = nullptr;
+    if (EqualsNoCase(tag, L"SY_frame")) {
+        skin = L"SY_frame.xml";
+    } else if (EqualsNoCase(tag, L"msct_frame")) {
+        skin = L"msct_frame.xml";
+    } else if (EqualsNoCase(tag, L"xt_frame")) {
+        skin = L"xt_frame.xml";
+    }
+    if (!skin) {
+        return nullptr;
+    }
+    DuiLib::CDialogBuilder builder;
+    return builder.Create(skin, nullptr, nullptr, &m_PaintManager);
+}
+
+DuiLib::LRESULT MainFrame::OnDestroy(DuiLib::UINT, DuiLib::WPARAM, DuiLib::LPARAM,
+                                     DuiLib::BOOL& bHandled) {
+    bHandled = TRUE;
+    return 0;
+}
+
+DuiLib::LRESULT MainFrame::OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                  DuiLib::BOOL& bHandled) {
+    if (m_RetrievalDialog && m_RetrievalDialog->IsVisible()) {
+        DuiLib::RECT pos = m_RetrievalDialog->GetPos();
+        pos.bottom = win::HIWORD(static_cast<std::uintptr_t>(lParam)) - 2;
+        m_RetrievalDialog->SetPos(pos);
+    }
+    return WindowImplBase::OnSize(uMsg, wParam, lParam, bHandled);
+}
+
+void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
+    const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
+    if (EqualsNoCase(name, L"layout_browser")) {
+        LayoutCurrentBrowser();
+        if (g_WebClient && g_WebClient->m_FeedbackHwnd) {
+            win::SendMessageW(g_WebClient->m_FeedbackHwnd, WM_MRDK_FEEDBACK_BROWSER_LAYOUT, 0, 0);
+        }
+    }
+    if (EqualsNoCase(name, L"xtHorizontalLayout") && GetTabFlag("tx")) {
+        LayoutCurrentBrowser();
+    }
+    if (EqualsNoCase(name, L"layoutZNJF") || (g_CurrentTab != 4 && g_CurrentTab != 53) ||
+        !m_ZnjfArea || m_ZnjfArea->GetWidth() <= 0) {
+        return;
+    }
+    // The code-search bar stays centred.
+    const int half = m_ZnjfArea->GetWidth() / 2;
+    if (m_ZnjfPage) {
+        if (DuiLib::CControlUI* left =
+                m_PaintManager.FindSubControlByName(m_ZnjfPage, L"hLayoutSearchLeft")) {
+            left->SetFixedWidth(half - 306);
+        }
+    }
+    if (m_ZnjfViewRoot) {
+        if (DuiLib::CControlUI* left =
+                m_PaintManager.FindSubControlByName(m_ZnjfViewRoot, L"hContainerLeft")) {
+            left->SetFixedWidth(half - 356);
+        }
+    }
+    if (!g_WebClient) {
+        return;
+    }
+    auto video = g_WebClient->m_PopupBrowsers.find(WebClient::kVideoPageKind);
+    if (video == g_WebClient->m_PopupBrowsers.end()) {
+        return;
+    }
+    win::HWND hwnd = video->second->GetHost()->GetWindowHandle();
+    DuiLib::CControlUI* place = m_PaintManager.FindControl(L"layoutZNJFvideo");
+    if (m_ZnjfVideoShown && place) {
+        DuiLib::RECT rect = place->GetPos();
+        win::MoveWindow(hwnd, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top - 20, TRUE);
+        win::ShowWindow(hwnd, win::SW_SHOW);
+    } else {
+        win::ShowWindow(hwnd, win::SW_HIDE);
+    }
+}
+
+void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
+    const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
+    if (name == L"ButtonLoginPic" || name == L"grzx") {
+        return;
+    }
+    if (m_LoginOutsidePic) {
+        m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimg.png");
+    }
+    m_OutsidePicHot = 0;
+}
+
+void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
+    AccountWindows* accounts = GetMainFrameParts().accounts;
+    if (!accounts || !msg.pSender) {
+        return;
+    }
+    DuiLib::RECT pos = msg.pSender->GetPos();
+    win::POINT at{pos.left, pos.top};
+    win::ClientToScreen(m_hWnd, &at);
+    accounts->ShowEducationChooser(*this, at);
+}
+
+void MainFrame::HideDisableWnd() {
+    if (m_DisableWnd) {
+        m_DisableWnd->ShowWindow(false);
+    }
+}
+
+bool MainFrame::SelectQuickbarItem(int index, int unselect) {
+    if (!m_Quickbar || index < 0 || index >= m_Quickbar->GetSize()) {
+        return false;
+    }
+    if (unselect >= 0 && unselect < m_Quickbar->GetSize()) {
+        static_cast<DuiLib::COptionUI*>(m_Quickbar->GetAt(unselect))->Selected(false);
+    }
+    auto* item = static_cast<DuiLib::COptionUI*>(m_Quickbar->GetAt(index));
+    item->Selected(true);
+    item->Invalidate();
+    return true;
+}
+
+bool MainFrame::GetTabFlag(const std::string& key) const {
+    if (key.empty()) {
+        return false;
+    }
+    auto it = m_TabFlags.find(key);
+    return it != m_TabFlags.end() && it->second;
+}
+
+void MainFrame::SetTabFlag(const std::string& key, bool value) {
+    m_TabFlags[key] = value;
+}

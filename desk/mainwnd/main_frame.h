@@ -1,0 +1,166 @@
+#pragma once
+
+// MirelDesk's one main window: the section tab strip, the browser area and
+// the native pages, the account area and the dispatch of the program's
+// private window messages. Start-up constructs it and creates its window;
+// the window deletes the object after its final message.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "desk/app/user_record.h"
+#include "desk/browser/web_client.h"
+#include "platform/duilib/ui_lib.h"
+
+class CLogger;
+class DisableWnd;
+class CFeedBackWnd;
+class CPlayVideo;
+class LatestVersionRemindWnd;
+
+class MainFrame : public DuiLib::WindowImplBase, public WebClientOwner {
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    DuiLib::LPCTSTR GetWindowClassName() const override;
+    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                  DuiLib::LPARAM lParam) override;
+    void OnFinalMessage(DuiLib::HWND hWnd) override;
+    void InitWindow() override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    virtual void OnSizeChanged(DuiLib::TNotifyUI& msg);
+    virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
+    void OnEducationSelClick(DuiLib::TNotifyUI& msg);
+    DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
+
+    // Sections and navigation.
+    void CreateMainBrowser();
+    void LayoutCurrentBrowser();
+    // Makes the browser of the kind current and loads the address into it
+    // (opening the browser with window.open when the kind has none yet);
+    // with `show`, the browser of the kind is shown and the others hidden.
+    void NavigateTab(const std::wstring& url, unsigned char* loaded, int kind, bool show = true);
+    void NavigateTabQuiet(const std::wstring& url, unsigned char* loaded, int kind);
+    void ShowArea(int area);
+    void LoadHomePage() override;
+    void LoadMainBrowserPage(const std::wstring& url);
+    void LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
+                             const std::wstring& code, const std::wstring& flag);
+    void LoadDetectorPage(const std::wstring& code);
+    void LoadMainBrowserUrl(const std::wstring& url);
+    void SendJsContextClear();
+    void ResetTabBrowsers();
+    void HideAllBrowsers();
+    void HideTabBrowsers();
+    bool GetTabFlag(const std::string& key) const;
+    void SetTabFlag(const std::string& key, bool value);
+    void SelectMsctTab();
+    void OpenMsctPage();
+    void OpenGrzxPage(bool navigate);
+    void HideDisableWnd();
+    std::wstring GetClientVersion() const { return m_ClientVersion; }
+
+    // The quickbar item `index` selected, the others not (-1: none).
+    bool SelectQuickbarItem(int index, int unselect = -1);
+
+    // Members shared with the rest of the program.
+    DuiLib::HWND m_hWndMain = nullptr;
+    int m_Initialised = 0;
+    unsigned m_OsMajorVersion = 6;
+    UserRecord m_User;
+    std::wstring m_SessionKey;
+    unsigned char m_SignedIn = 0;
+    unsigned char m_ClosingForUpdate = 0;
+    // 0 hides the window to the tray on close, 1 exits. The settings
+    // window sets it from config/config.ini, whose default is to exit.
+    unsigned char m_CloseChoice = 1;
+    unsigned char m_Exiting = 0;
+    std::wstring m_DownloadFolder;
+    CFeedBackWnd* m_FeedbackWnd = nullptr;
+    CPlayVideo* m_VideoWnd = nullptr;
+    LatestVersionRemindWnd* m_LatestVersionWnd = nullptr;
+    int m_AutoSignInResult = 0;
+    int m_MemberId = 0;
+    int m_UserType = 0;
+    DuiLib::CProgressUI* m_ProgressCtl = nullptr;
+    DuiLib::CControlUI* m_LoginOutsidePic = nullptr;
+    std::unique_ptr<DisableWnd> m_DisableWnd;
+    DuiLib::CStdPtrArray* m_Quickbar = nullptr;
+    DuiLib::CControlUI* m_BrowserArea = nullptr;
+    DuiLib::CControlUI* m_TopNavigator = nullptr;
+    DuiLib::CControlUI* m_RightNavigator = nullptr;
+    DuiLib::CControlUI* m_RecommendTeacher = nullptr;
+    DuiLib::CControlUI* m_LayoutSY = nullptr;
+    DuiLib::CControlUI* m_MainChildLayout = nullptr;
+    DuiLib::CControlUI* m_LayoutXT = nullptr;
+    DuiLib::CControlUI* m_RetrievalDialog = nullptr;
+    DuiLib::CControlUI* m_MsctPage = nullptr;
+    DuiLib::CContainerUI* m_ExceptTop = nullptr;
+    DuiLib::CControlUI* m_MxhjTop = nullptr;
+    DuiLib::CControlUI* m_MxhjPage = nullptr;
+    DuiLib::CControlUI* m_ZnjfArea = nullptr;
+    DuiLib::CControlUI* m_ZnjfPage = nullptr;
+    DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;
+    DuiLib::CWindowWnd* m_AnswerDetailWnd = nullptr;
+    int m_NetworkOk = 0;
+    std::wstring m_SyFlag = L"2";
+    std::wstring m_SubjectCode = L"YW";
+    std::wstring m_TabTitle = L"检测";
+    std::wstring m_KeptAreaId = L"未知";
+    std::wstring m_KeptAreaName = L"未知";
+    std::map<std::string, bool> m_TabFlags;
+    bool m_ZnjfVideoShown = false;
+    std::wstring m_ClientVersion;
+    CLogger* m_Logger = nullptr;
+    unsigned char m_OutsidePicHot = 0;
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                            DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                              DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                           DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
+
+    DUI_DECLARE_MESSAGE_MAP()
+
+private:
+    void CacheControls();
+    void ProbeService();
+    bool OnSectionTabClick(const DuiLib::CDuiString& name);
+    void OnMainBrowserCreated();
+    void RestoreFromHandOver();
+    void CloseBrowsersForExit();
+    std::wstring MsctHomeUrl() const;
+};
+
+// The one main window: set by the constructor, cleared by the destructor,
+// so code that runs after the window has gone (browsers still closing)
+// finds none instead of a deleted object.
+extern MainFrame* g_MainFrame;
+
+// 1 junior, 2 senior high school.
+extern int g_EducationLevel;
+extern int g_MxhjAreaId;
+extern int g_HomeAreaId;
+// The account window on show (sign-in, sign-up, password recovery).
+extern DuiLib::HWND g_hAccountDialog;
+
+// The repeated-click guard of the section tabs.
+extern std::wstring g_LastTabClickName;
+extern unsigned g_LastTabClickTime;
+extern int g_TabClickInterval;
+bool AllowTabClick(const std::wstring& title);
+
+// The download folder of config/config.ini, or the program folder's
+// "download/"; also reads the tab-click interval.
+std::wstring GetDownloadFolder();
+
+// The service root as wide text, without a trailing "/".
+std::wstring ServiceRootW();

@@ -1,0 +1,113 @@
+// The main window's start-up, run once inside the window's creation before
+// it is first shown.
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/start_gate.h"
+#include "desk/app/sysutil/sysutil.h"
+#include "desk/app/windows/gm_prompts_wnd.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/spawn.h"
+
+namespace {
+
+constexpr wchar_t kNetworkWarning[] =
+    L"网络连接异常,可能导致您无法正常使用\"MirelDesk\",请检查网络设置！";
+
+// Ends the updater of this installation and starts it again from the
+// program folder; nothing of the same name elsewhere is touched.
+void RestartUpdater() {
+    KillUpdateProcesses();
+    const std::wstring updater = win::GetModuleFolder() + L"/" + kUpdateProgramName;
+    if (win::PathFileExists(updater)) {
+        win::StartProgram(updater, {});
+    }
+}
+
+}  // namespace
+
+void MainFrame::InitWindow() {
+    m_hWndMain = m_hWnd;
+    const MainFrameParts& parts = GetMainFrameParts();
+    // The timers serve the home lists and the tray icon, which come with
+    // the lists.
+    if (parts.lists) {
+        win::SetTimer(m_hWnd, 1001, 10, nullptr);
+        win::SetTimer(m_hWnd, 1002, 5000, nullptr);
+    }
+    if (parts.accounts) {
+        parts.accounts->SetEducation(*this, m_User.currentEdu, false);
+    }
+    if (parts.tray) {
+        parts.tray->Update(m_hWnd);
+    }
+    m_BrowserArea = m_PaintManager.FindControl(L"layout_browser");
+    CacheControls();
+    m_ProgressCtl = static_cast<DuiLib::CProgressUI*>(m_PaintManager.FindControl(L"progress"));
+    GetOsMajorVersion(m_OsMajorVersion);
+    ProbeService();
+    CreateMainBrowser();
+    m_Quickbar = m_PaintManager.GetOptionGroup(L"quickbar");
+    if (g_CommandWord != kUpdateCompletedWord) {
+        RestartUpdater();
+    }
+    if (parts.recorder) {
+        parts.recorder->InitDevices(*this, m_hWnd);
+    }
+    if (parts.lists) {
+        parts.lists->InitSubjectButtons(*this);
+        parts.lists->InitProvinceStrip(*this);
+    }
+    if (parts.watchdog) {
+        parts.watchdog->Start(*this);
+    }
+    m_Logger = GetLogger(L"MirelDesk");
+    m_Initialised = 1;
+}
+
+void MainFrame::CacheControls() {
+    m_TopNavigator = m_PaintManager.FindControl(L"TopNavigator");
+    m_RightNavigator = m_PaintManager.FindControl(L"RightNavigator");
+    m_RecommendTeacher = m_PaintManager.FindControl(L"recommendteacher");
+    m_MainChildLayout = m_PaintManager.FindControl(L"mainchildlayout");
+    m_LayoutSY = m_PaintManager.FindControl(L"layoutSY");
+    m_LayoutXT = m_PaintManager.FindControl(L"layoutXT");
+    m_RetrievalDialog = m_PaintManager.FindControl(L"RetrievalDialog");
+    m_ExceptTop =
+        static_cast<DuiLib::CContainerUI*>(m_PaintManager.FindControl(L"layoutExceptTop"));
+    m_MxhjTop = m_PaintManager.FindControl(L"MXHJTopLayout");
+    // The famous-teacher native page joins the native pages' container,
+    // hidden until its section shows it.
+    if (m_ExceptTop) {
+        DuiLib::CDialogBuilder builder;
+        m_MsctPage = builder.Create(L"MSCTPage.xml", nullptr, this, &m_PaintManager);
+        if (m_MsctPage) {
+            m_ExceptTop->Add(m_MsctPage);
+            m_MsctPage->SetVisible(false);
+        }
+    }
+    m_ZnjfArea = m_PaintManager.FindControl(L"layoutZNJF");
+    m_LoginOutsidePic = m_PaintManager.FindControl(L"ButtonLoginOutsidePic");
+}
+
+void MainFrame::ProbeService() {
+    if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
+        m_NetworkOk = 1;
+        return;
+    }
+    m_NetworkOk = 0;
+    if (CLogger* logger = GetLogger(L"MirelDesk")) {
+        LogWarn(logger, L"service %s unreachable at start", mirel::ServiceRoot().c_str());
+    }
+    // The user is told before the window opens; start-up goes on after.
+    GmPromptsWnd prompt(nullptr);
+    prompt.CreatePrompt();
+    prompt.SetPromptText(WideToAnsiString(kNetworkWarning).c_str());
+    prompt.SetPromptIcon(L"file='upload/warring.png'");
+    prompt.ShowModal();
+}

@@ -1,0 +1,289 @@
+// The main window's window messages, its close handling and the private
+// messages of its start-up and section tabs.
+
+#include "desk/app/windows/disable_wnd.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+
+namespace {
+
+constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
+
+// The tab flag key of a section title.
+std::string KeyOfTitle(const std::wstring& title) {
+    static const std::pair<const wchar_t*, const char*> kKeys[] = {
+        {L"检测", "sy"},          {L"选题", "tx"},       {L"名师辅导", "msct"},
+        {L"名校好卷", "mxhj"},    {L"智能教辅", "znjf"}, {L"错题笔记", "ctbj"},
+        {L"学费代金券", "xfdjq"}, {L"个人中心", "grzx"},
+    };
+    for (const auto& [name, key] : kKeys) {
+        if (title == name) {
+            return key;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                         DuiLib::LPARAM lParam) {
+    const MainFrameParts& parts = GetMainFrameParts();
+    switch (uMsg) {
+        case win::WM_DESTROY:
+            if (parts.watchdog) {
+                parts.watchdog->Stop();
+            }
+            win::KillTimer(m_hWnd, 1002);
+            if (parts.tray) {
+                parts.tray->Remove(m_hWnd);
+            }
+            if (m_ClosingForUpdate) {
+                m_ClosingForUpdate = 0;
+            } else if (win::HWND updater = win::FindWindowW(kUpdaterWindowClass, nullptr)) {
+                win::PostMessageW(updater, win::WM_CLOSE, 0, 0);
+            }
+            return 1;
+        case win::WM_MOVE:
+            if (m_DisableWnd) {
+                m_DisableWnd->FollowOwner();
+            }
+            break;
+        case win::WM_SIZE:
+            if (GetTabFlag(KeyOfTitle(m_TabTitle))) {
+                LayoutCurrentBrowser();
+            }
+            if (g_CurrentTab == 0) {
+                win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
+            }
+            if (m_DisableWnd) {
+                m_DisableWnd->FollowOwner();
+            }
+            break;
+        case win::WM_COPYDATA:
+            RestoreFromHandOver();
+            return 1;
+        case win::WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == win::SC_CLOSE && m_CloseChoice == 0) {
+                win::ShowWindow(m_hWnd, win::SW_HIDE);
+                if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+                    win::ShowWindow(g_hAccountDialog, win::SW_HIDE);
+                }
+                HideDisableWnd();
+                return 1;
+            }
+            if ((wParam & 0xFFF0) == win::SC_RESTORE) {
+                if (!m_SignedIn && m_DisableWnd) {
+                    m_DisableWnd->ShowOverOwner();
+                }
+                if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+                    win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+                } else if (m_SignedIn) {
+                    HideDisableWnd();
+                }
+            }
+            break;
+        case win::WM_TIMER:
+            if (parts.lists) {
+                parts.lists->OnTimer(*this, wParam);
+            }
+            break;
+        default:
+            break;
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+// A refused second start asks for the window: back from the taskbar or the
+// tray, in front.
+void MainFrame::RestoreFromHandOver() {
+    if (win::IsIconic(m_hWnd)) {
+        win::SwitchToThisWindow(m_hWnd, FALSE);
+        win::SendMessageW(m_hWnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    } else if (!win::IsWindowVisible(m_hWnd)) {
+        win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_SHOWWINDOW);
+        // Shown this way the window is also activated, in front.
+        win::SetForegroundWindow(m_hWnd);
+        if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+            win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        }
+    }
+    if (!m_SignedIn) {
+        if (m_DisableWnd) {
+            m_DisableWnd->ShowOverOwner();
+        }
+    } else {
+        HideDisableWnd();
+    }
+}
+
+DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::LPARAM,
+                                   DuiLib::BOOL& bHandled) {
+    if (wParam == 2) {
+        m_ClosingForUpdate = 1;
+    }
+    const bool real_close = wParam == 0 || wParam == 2 || wParam == 3;
+    if (!real_close && m_CloseChoice == 0) {
+        // Hidden to the tray: the window stays, and comes back from there.
+        win::ShowWindow(m_hWnd, win::SW_HIDE);
+        bHandled = TRUE;
+        return 0;
+    }
+    CloseBrowsersForExit();
+    bHandled = TRUE;
+    return 0;
+}
+
+// The exit: every browser is closed through the browser layer first; the
+// last one to go ends the message loop, and start-up then destroys this
+// window. Without any browser the loop ends at once.
+void MainFrame::CloseBrowsersForExit() {
+    win::ShowWindow(m_hWnd, win::SW_HIDE);
+    HideDisableWnd();
+    if (!g_WebClient || g_BrowserCount == 0) {
+        CefQuitMessageLoop();
+        return;
+    }
+    WebClient& client = *g_WebClient;
+    if (client.m_IsClosing) {
+        return;
+    }
+    if (client.m_CookieManager) {
+        client.m_CookieManager->FlushStore(g_WebClient.get());
+    }
+    std::vector<CefRefPtr<CefBrowser>> browsers;
+    for (const auto& entry : client.m_PopupBrowsers) {
+        browsers.push_back(entry.second);
+    }
+    if (client.m_Browser) {
+        browsers.push_back(client.m_Browser);
+    }
+    for (const CefRefPtr<CefBrowser>& browser : browsers) {
+        browser->GetHost()->CloseBrowser(true);
+    }
+}
+
+DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                               DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) {
+    const MainFrameParts& parts = GetMainFrameParts();
+    const int tab = static_cast<int>(wParam);
+    switch (uMsg) {
+        case WM_MRDK_MAIN_BROWSER_CREATED:
+            OnMainBrowserCreated();
+            bHandled = m_AutoSignInResult == 0;
+            return 1;
+        case WM_MRDK_MSCT_TAB_SELECT:
+            bHandled = TRUE;
+            return SelectQuickbarItem(2) ? 1 : -1;
+        case WM_MRDK_MSCT_TAB_RESTORE:
+            bHandled = TRUE;
+            return SelectQuickbarItem(tab, 2) ? 1 : -1;
+        case WM_MRDK_GRZX_TAB_SELECT:
+            bHandled = TRUE;
+            m_TabTitle = L"个人中心";
+            if (m_LoginOutsidePic) {
+                m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
+            }
+            m_OutsidePicHot = 1;
+            return SelectQuickbarItem(7) ? 1 : -1;
+        case WM_MRDK_GRZX_TAB_RESTORE:
+            bHandled = TRUE;
+            return SelectQuickbarItem(tab, 7) ? 1 : -1;
+        case WM_MRDK_MXHJ_TAB_SELECT:
+            bHandled = TRUE;
+            return SelectQuickbarItem(3) ? 1 : -1;
+        case WM_MRDK_MXHJ_TAB_RESTORE:
+            bHandled = TRUE;
+            return SelectQuickbarItem(tab, 3) ? 1 : -1;
+        case WM_MRDK_HOME_PAGE_LOADED: {
+            // Once per run the home page checks who is signed in.
+            static bool checked = false;
+            bHandled = TRUE;
+            if (!checked && g_WebClient && g_WebClient->m_Browser) {
+                checked = true;
+                SendJsInvoke(g_WebClient->m_Browser, "checkUserj", 0);
+            }
+            return 1;
+        }
+        case WM_MRDK_ACCOUNT_CHANGED:
+            HideDisableWnd();
+            return 1;
+        case WM_MRDK_REFRESH_HOME_LIST:
+            if (parts.lists) {
+                parts.lists->RefreshListPage(*this);
+            }
+            return 1;
+        case WM_MRDK_ZNJF_PAGE_LOADED:
+            HideTabBrowsers();
+            return 1;
+        case WM_MRDK_SHOW_ACCOUNT_DIALOG:
+            bHandled = TRUE;
+            if (parts.accounts) {
+                parts.accounts->ShowAccountDialog(*this, static_cast<int>(wParam),
+                                                  static_cast<int>(lParam));
+            }
+            return 1;
+        default:
+            bHandled = FALSE;
+            return 0;
+    }
+}
+
+// The first browser exists: with a session from the automatic sign-in it is
+// applied; otherwise the content waits under the overlay, the famous-teacher
+// section opens and the sign-in window is asked for.
+void MainFrame::OnMainBrowserCreated() {
+    const MainFrameParts& parts = GetMainFrameParts();
+    if (m_AutoSignInResult != 0) {
+        if (parts.accounts) {
+            parts.accounts->ApplyLoginSession(*this);
+        }
+        return;
+    }
+    // The overlay lies under the account windows; without them it would
+    // only lock the user out of the window.
+    if (!m_DisableWnd && parts.accounts) {
+        m_DisableWnd = std::make_unique<DisableWnd>(m_hWnd);
+        if (!m_DisableWnd->CreateOverlay()) {
+            m_DisableWnd.reset();
+        }
+    }
+    if (m_DisableWnd) {
+        if (!m_SignedIn) {
+            m_DisableWnd->ShowOverOwner();
+        } else {
+            m_DisableWnd->ShowWindow(false);
+        }
+    }
+    LayoutCurrentBrowser();
+    if (parts.lists) {
+        parts.lists->LoadHomeLists(*this, 1);
+    }
+    if (g_CurrentTab != 2) {
+        g_LastTabClickTime = 0xFFFFFFFF;
+    }
+    if (g_WebClient) {
+        WebClient& client = *g_WebClient;
+        client.m_PendingPopupKind = 2;
+        ShowArea(7);
+        LayoutCurrentBrowser();
+        for (unsigned char& active : client.m_SectionActive) {
+            active = 0;
+        }
+        client.m_SectionActive[2] = 1;
+        client.m_SectionPending[0] = 1;
+        client.m_SectionPending[1] = 0;
+        client.m_SectionPending[2] = 0;
+        const std::wstring url = MsctHomeUrl();
+        if ((g_CurrentTab == 2 || !client.m_SectionLoaded[2]) && parts.watchdog) {
+            parts.watchdog->StartLoadWatch(2, url);
+        }
+        NavigateTab(url, client.m_SectionLoaded, 2);
+    }
+    g_CurrentTab = 2;
+    m_TabTitle = L"名师辅导";
+    win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the main window's skin (skin/MirelDesk/mainWnd/).
+
+Run from the repository root: python3 desk/mainwnd/pictures/make_pictures.py
+The pictures are committed; run again only to change them. Uses the shared
+windows' small rasteriser.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join("desk", "app", "windows", "pictures"))
+from make_pictures import Canvas, circle, rgba, round_rect, segment, minus  # noqa: E402
+
+WHITE = rgba("#FFFFFF")
+
+
+def inter(f, g):
+    return lambda x, y: f(x, y) and g(x, y)
+
+
+def caption_sprite(name, mark):
+    """Three 29 x 24 frames: normal, hot (light backing), pushed (darker)."""
+    c = Canvas(87, 24)
+    c.fill(round_rect(29 + 1, 1, 58 - 1, 23, 4), rgba("#FFFFFF", 60))
+    c.fill(round_rect(58 + 1, 1, 87 - 1, 23, 4), rgba("#000000", 50))
+    for frame in range(3):
+        mark(c, frame * 29)
+    c.png(os.path.join("mainWnd", name))
+
+
+def close_mark(c, x):
+    c.fill(segment(x + 10, 7, x + 19, 16, 1.6), WHITE)
+    c.fill(segment(x + 19, 7, x + 10, 16, 1.6), WHITE)
+
+
+def min_mark(c, x):
+    c.fill(segment(x + 9, 12, x + 20, 12, 1.6), WHITE)
+
+
+def max_mark(c, x):
+    c.fill(minus(round_rect(x + 9, 6, x + 20, 17, 1), round_rect(x + 10.6, 7.6, x + 18.4, 15.4, 0.5)),
+           WHITE)
+
+
+def restore_mark(c, x):
+    outer = minus(round_rect(x + 11, 6, x + 20, 15, 1), round_rect(x + 12.6, 7.6, x + 18.4, 13.4, 0.5))
+    inner = minus(round_rect(x + 8, 9, x + 17, 18, 1), round_rect(x + 9.6, 10.6, x + 15.4, 16.4, 0.5))
+    c.fill(minus(outer, round_rect(x + 8, 9, x + 17, 18, 1)), WHITE)
+    c.fill(inner, WHITE)
+
+
+def feed_mark(c, x):
+    c.fill(minus(round_rect(x + 8, 6, x + 21, 15, 2), round_rect(x + 9.6, 7.6, x + 19.4, 13.4, 1)),
+           WHITE)
+    c.fill(segment(x + 11, 15, x + 10, 19, 1.4), WHITE)
+
+
+def avatar(name, size, backing):
+    c = Canvas(size, size)
+    r = size / 2
+    c.fill(circle(r, r, r - 0.5), backing)
+    c.fill(inter(circle(r, r, r - 0.5), circle(r, size * 0.40, size * 0.18)), rgba("#FFFFFF"))
+    c.fill(inter(circle(r, r, r - 0.5), circle(r, size * 0.95, size * 0.36)), rgba("#FFFFFF"))
+    c.png(os.path.join("mainWnd", name))
+
+
+def switch_button(name, colour):
+    c = Canvas(84, 28)
+    c.fill(round_rect(0.5, 0.5, 83.5, 27.5, 6), rgba(colour, 40))
+    c.png(os.path.join("mainWnd", name))
+
+
+def main():
+    caption_sprite("sys_dlg_close.png", close_mark)
+    caption_sprite("sys_dlg_min.png", min_mark)
+    caption_sprite("sys_dlg_max.png", max_mark)
+    caption_sprite("sys_dlg_restore.png", restore_mark)
+    caption_sprite("sys_dlg_feed.png", feed_mark)
+    avatar("default_user_picture.png", 40, rgba("#9FC3EA"))
+    avatar("outsideimg.png", 24, rgba("#9FC3EA"))
+    avatar("outsideImgHover.png", 24, rgba("#F2A33A"))
+    avatar("outsideimgHover.png", 24, rgba("#F2A33A"))
+    avatar("loginchangeuserhover.png", 24, rgba("#4A92E0"))
+    switch_button("btn1a.png", "#2D7DD2")
+    switch_button("btn1b.png", "#67C23A")
+    Canvas(96, 33).png(os.path.join("mainWnd", "toolbar_normal.png"))
+    selected = Canvas(24, 24)
+    selected.fill(round_rect(0, 0, 24, 24, 6), rgba("#2D7DD2"))
+    selected.png(os.path.join("mainWnd", "tab_selected.png"))
+
+
+if __name__ == "__main__":
+    main()

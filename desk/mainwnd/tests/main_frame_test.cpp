@@ -1,0 +1,319 @@
+// The main window in this process, on the real engine and the product's
+// skins, against the local test service: navigation between the section
+// browsers, the areas, the address given to window.open, the exit through
+// the browser layer and the updater of the installation.
+
+#include "desk/mainwnd/main_frame.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "desk/app/sysutil/update_process.h"
+#include "desk/browser/client_app.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/spawn.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+std::string ProductDir() {
+    return std::getenv("MIREL_PRODUCT_DIR");
+}
+
+class RecordingDelegate : public WebClient::ProcessMessageDelegate {
+public:
+    bool OnProcessMessageReceived(CefRefPtr<WebClient>, CefRefPtr<CefBrowser>, CefProcessId,
+                                  CefRefPtr<CefProcessMessage> message) override {
+        names.push_back(message->GetName().ToString());
+        return false;
+    }
+    std::vector<std::string> names;
+
+private:
+    IMPLEMENT_REFCOUNTING(RecordingDelegate);
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service_.Running());
+        setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
+        // The program folder: where the updater would be.
+        program_folder_ = home_.Root() + "/program";
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_folder_ + "/config")));
+        win::OverrideModuleFolderForTest(win::FromSystemPath(program_folder_));
+        runtime_ = std::make_unique<cef_test::Runtime>(new ClientApp());
+        ASSERT_TRUE(runtime_->started());
+        DuiLib::CPaintManagerUI::SetResourcePath(
+            win::FromSystemPath(ProductDir() + "/skin/MirelDesk/").c_str());
+        g_CurrentTab = 0;
+        g_BrowserCount = 0;
+    }
+
+    void TearDown() override {
+        if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
+            win::DestroyWindow(g_MainFrame->GetHWND());
+        }
+        g_WebClient = nullptr;
+        runtime_.reset();
+        win::OverrideModuleFolderForTest(L"");
+    }
+
+    // Creates the main window as start-up does and waits for its first
+    // section browser (the famous-teacher section of a start without a
+    // session).
+    MainFrame* Open() {
+        auto* frame = new MainFrame();
+        win::HWND hwnd = frame->Create(
+            nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+        EXPECT_TRUE(hwnd);
+        EXPECT_TRUE(RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
+        EXPECT_TRUE(RunUntil([] { return g_WebClient->m_PopupBrowsers.count(2) == 1; }));
+        return frame;
+    }
+
+    static bool Visible(const CefRefPtr<CefBrowser>& browser) {
+        return win::IsWindowVisible(browser->GetHost()->GetWindowHandle()) != FALSE;
+    }
+
+    bool ControlVisible(MainFrame* frame, const wchar_t* name) {
+        DuiLib::CControlUI* control = frame->GetPaintManager()->FindControl(name);
+        return control && control->IsVisible();
+    }
+
+    std::wstring Url(const std::string& path) const {
+        return win::FromSystemPath(service_.BaseUrl() + path);
+    }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::string program_folder_;
+    std::unique_ptr<cef_test::Runtime> runtime_;
+};
+
+TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
+    MainFrame* frame = Open();
+    WebClient& client = *g_WebClient;
+    CefRefPtr<CefBrowser> msct = client.m_PopupBrowsers.find(2)->second;
+    EXPECT_EQ(g_CurrentTab, 2);
+    EXPECT_EQ(frame->m_TabTitle, L"名师辅导");
+    EXPECT_TRUE(Visible(msct));
+    EXPECT_FALSE(Visible(client.m_Browser));
+
+    // A section never opened: a browser of its own, made current.
+    frame->NavigateTab(Url("/html/xt/index.html"), client.m_SectionLoaded, 1);
+    ASSERT_TRUE(RunUntil([&] { return client.m_PopupBrowsers.count(1) == 1; }));
+    CefRefPtr<CefBrowser> xt = client.m_PopupBrowsers.find(1)->second;
+    ASSERT_TRUE(RunUntil([&] { return Visible(xt) && !Visible(msct); }));
+    EXPECT_EQ(client.m_SectionLoaded[1], 1);
+
+    // Back to a loaded section that is not current: switched, not reloaded.
+    g_CurrentTab = 1;
+    frame->NavigateTab(Url("/html/msct/index.html?currentEdu=2"), client.m_SectionLoaded, 2);
+    EXPECT_EQ(g_CurrentTab, 2);
+    EXPECT_TRUE(Visible(msct));
+    EXPECT_FALSE(Visible(xt));
+    EXPECT_EQ(client.m_PopupBrowsers.count(2), 1u);
+
+    // The home section shows the main browser and hides the others.
+    frame->m_TabTitle = L"选题";
+    frame->LoadHomePage();
+    EXPECT_EQ(g_CurrentTab, 0);
+    EXPECT_EQ(frame->m_TabTitle, L"检测");
+    EXPECT_TRUE(Visible(client.m_Browser));
+    EXPECT_FALSE(Visible(msct));
+    EXPECT_FALSE(Visible(xt));
+
+    // Every browser lies on the browser area.
+    DuiLib::RECT area = frame->GetPaintManager()->FindControl(L"layout_browser")->GetPos();
+    win::RECT placed;
+    win::GetWindowRect(xt->GetHost()->GetWindowHandle(), &placed);
+    EXPECT_EQ(placed.right - placed.left, area.right - area.left);
+    EXPECT_EQ(placed.bottom - placed.top, area.bottom - area.top);
+}
+
+TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
+    MainFrame* frame = Open();
+    frame->ShowArea(0);
+    EXPECT_TRUE(ControlVisible(frame, L"mainchildlayout"));
+    EXPECT_TRUE(ControlVisible(frame, L"TopNavigator"));
+    EXPECT_TRUE(ControlVisible(frame, L"RightNavigator"));
+    EXPECT_TRUE(ControlVisible(frame, L"layoutSY"));
+    EXPECT_FALSE(ControlVisible(frame, L"MXHJTopLayout"));
+    EXPECT_FALSE(frame->m_MsctPage->IsVisible());
+
+    frame->ShowArea(2);
+    EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
+    EXPECT_TRUE(frame->m_MsctPage->IsVisible());
+
+    frame->ShowArea(3);
+    EXPECT_TRUE(ControlVisible(frame, L"MXHJTopLayout"));
+    EXPECT_FALSE(frame->m_MsctPage->IsVisible());
+    EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
+
+    frame->ShowArea(9);
+    EXPECT_TRUE(ControlVisible(frame, L"MXHJTopLayout"));
+    EXPECT_TRUE(ControlVisible(frame, L"layoutSY"));
+    EXPECT_FALSE(ControlVisible(frame, L"TopNavigator"));
+
+    frame->ShowArea(1);
+    EXPECT_FALSE(ControlVisible(frame, L"mainchildlayout"));
+    frame->ShowArea(7);
+    EXPECT_TRUE(ControlVisible(frame, L"mainchildlayout"));
+    EXPECT_FALSE(ControlVisible(frame, L"RightNavigator"));
+    EXPECT_FALSE(ControlVisible(frame, L"layoutXT")) << "always hidden";
+}
+
+TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
+    MainFrame* frame = Open();
+    WebClient& client = *g_WebClient;
+    CefRefPtr<RecordingDelegate> delegate = new RecordingDelegate();
+    client.m_MessageDelegates.insert(delegate.get());
+    // An address that would end the script's string and run script of its
+    // own if it were pasted in as it is.
+    const std::wstring url =
+        Url("/html/ctbj/index.html?q=');app.sendMessage('owned',[]);('\\");  //</script>");
+    frame->NavigateTab(url, client.m_SectionLoaded, 5);
+    ASSERT_TRUE(RunUntil([&] { return client.m_PopupBrowsers.count(5) == 1; }));
+    CefRefPtr<CefBrowser> ctbj = client.m_PopupBrowsers.find(5)->second;
+    ASSERT_TRUE(
+        RunUntil([&] { return !ctbj->IsLoading() && !ctbj->GetMainFrame()->GetURL().empty(); }));
+    cef_test::RunFor(500);
+    for (const std::string& name : delegate->names) {
+        EXPECT_NE(name, "owned") << "the address ran as script";
+    }
+    std::string loaded = ctbj->GetMainFrame()->GetURL().ToString();
+    EXPECT_NE(loaded.find("/html/ctbj/index.html?q="), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("sendMessage"), std::string::npos) << loaded;
+}
+
+TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
+    MainFrame* frame = Open();
+    frame->NavigateTab(Url("/html/xt/index.html"), g_WebClient->m_SectionLoaded, 1);
+    ASSERT_TRUE(RunUntil([] { return g_BrowserCount == 3; }));
+    win::HWND hwnd = frame->GetHWND();
+
+    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 15000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    int code = win::RunMessageLoop();
+    win::KillTimer(nullptr, guard);
+    EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
+    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_TRUE(g_WebClient->m_PopupBrowsers.empty());
+
+    // The window's end takes the object; nothing keeps pointing at it.
+    win::DestroyWindow(hwnd);
+    EXPECT_EQ(g_MainFrame, nullptr);
+    EXPECT_EQ(g_WebClient->m_Owner, nullptr);
+    EXPECT_EQ(g_WebClient->m_MainHwnd, nullptr);
+}
+
+std::string FakeUpdater() {
+    return std::string(std::getenv("MIREL_TEST_SCRATCH")) + "/../fake_updater";
+}
+
+std::string ReadPid(const std::string& file) {
+    std::string text = mirel::test::ReadFile(file);
+    while (!text.empty() && (text.back() == '\n')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched) {
+    // The installation's updater, running from an earlier start, and a
+    // program of the same name elsewhere.
+    const std::string own = program_folder_ + "/Update";
+    const std::string other_folder = home_.Root() + "/elsewhere";
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(other_folder)));
+    const std::string other = other_folder + "/Update";
+    ASSERT_TRUE(win::CopyFile(win::FromSystemPath(FakeUpdater()), win::FromSystemPath(own), false));
+    ASSERT_TRUE(
+        win::CopyFile(win::FromSystemPath(FakeUpdater()), win::FromSystemPath(other), false));
+    win::DWORD earlier = 0;
+    win::DWORD stranger = 0;
+    ASSERT_TRUE(win::StartProgram(win::FromSystemPath(own), {}, &earlier));
+    ASSERT_TRUE(win::StartProgram(win::FromSystemPath(other), {}, &stranger));
+    ASSERT_TRUE(RunUntil([&] { return !ReadPid(own + ".pid").empty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !ReadPid(other + ".pid").empty(); }, 5000));
+    unlink((own + ".pid").c_str());
+
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return !ReadPid(own + ".pid").empty(); }, 5000))
+        << "the updater was not started";
+    std::string started = ReadPid(own + ".pid");
+    EXPECT_NE(started, std::to_string(earlier));
+    EXPECT_TRUE(RunUntil([&] { return kill(static_cast<pid_t>(earlier), 0) != 0; }, 5000))
+        << "the earlier updater still runs";
+    EXPECT_EQ(kill(static_cast<pid_t>(stranger), 0), 0) << "a stranger's program was ended";
+    kill(static_cast<pid_t>(stranger), SIGKILL);
+    kill(static_cast<pid_t>(std::stoi(started)), SIGKILL);
+}
+
+TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
+    DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
+    auto* frame = new MainFrame();
+    win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
+                                   win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+    ASSERT_TRUE(hwnd);
+    EXPECT_FALSE(g_WebClient) << "no window start-up without a skin";
+    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 10000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    EXPECT_EQ(win::RunMessageLoop(), 0) << "with no browser the close ends the loop itself";
+    win::KillTimer(nullptr, guard);
+    // Start-up then destroys the window, as after any exit.
+    win::DestroyWindow(hwnd);
+    EXPECT_EQ(g_MainFrame, nullptr);
+}
+
+TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
+    g_TabClickInterval = 2;
+    g_LastTabClickName.clear();
+    EXPECT_TRUE(AllowTabClick(L"选题"));
+    EXPECT_FALSE(AllowTabClick(L"选题"));
+    EXPECT_TRUE(AllowTabClick(L"检测"));
+    EXPECT_TRUE(AllowTabClick(L"选题")) << "another tab in between";
+    g_LastTabClickTime -= 2;
+    EXPECT_TRUE(AllowTabClick(L"选题")) << "the interval has passed";
+    // The famous-teacher handlers make the next click always pass.
+    g_LastTabClickTime = 0xFFFFFFFF;
+    EXPECT_TRUE(AllowTabClick(L"选题"));
+}
+
+TEST(DownloadFolder, FromTheSettingsFileOrTheProgramFolder) {
+    mirel::test::TestHome home;
+    const std::string program = home.Root() + "/program";
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program + "/config")));
+    win::OverrideModuleFolderForTest(win::FromSystemPath(program));
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
+    EXPECT_EQ(g_TabClickInterval, 2);
+    mirel::test::WriteFile(
+        program + "/config/config.ini",
+        "[DownLoadSettings]\nDefaultFolder=" + home.Root() + "\n[ClickedTime]\nTime=5\n");
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(home.Root()));
+    EXPECT_EQ(g_TabClickInterval, 5);
+    mirel::test::WriteFile(program + "/config/config.ini",
+                           "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
+    win::OverrideModuleFolderForTest(L"");
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/last_error.h"
+
+// Starting another program, as the shell's "open" verb does for a program
+// file on Windows. No shell is involved and the PATH is not searched: the
+// program is named by its full path and the arguments reach it as they are.
+namespace win {
+
+// Starts the program with the arguments (argv[1] onwards). The child gets
+// the caller's environment and none of its handles beyond the standard
+// ones; it is reaped when it ends, so it never lingers as a zombie. False
+// with the last-error code when it cannot be started (ERROR_FILE_NOT_FOUND
+// for a missing program, ERROR_INVALID_PARAMETER for a relative path).
+bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
+                  DWORD* process_id = nullptr);
+
+}  // namespace win

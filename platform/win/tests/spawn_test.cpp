@@ -1,0 +1,60 @@
+#include "platform/win/spawn.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/win/files.h"
+#include "platform/win/process.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+bool ProcessListed(win::DWORD pid) {
+    std::vector<win::ProcessEntry> list;
+    win::GetProcessList(&list);
+    for (const win::ProcessEntry& entry : list) {
+        if (entry.pid == pid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(StartProgram, ArgumentsArriveAsTheyAre) {
+    mirel::test::TestHome home;
+    const std::string out = home.Root() + "/out.txt";
+    // Quotes, blanks and a semicolon reach the program untouched: no shell.
+    win::DWORD pid = 0;
+    ASSERT_TRUE(win::StartProgram(L"/bin/sh",
+                                  {L"-c", L"printf '%s|' \"$@\" > \"$0\"", win::FromSystemPath(out),
+                                   L"a b", L"\"q\";x", L"中文"},
+                                  &pid));
+    EXPECT_GT(pid, 0u);
+    for (int i = 0; i < 200 && mirel::test::ReadFile(out).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(mirel::test::ReadFile(out), "a b|\"q\";x|中文|");
+}
+
+TEST(StartProgram, AnEndedChildIsReaped) {
+    win::DWORD pid = 0;
+    ASSERT_TRUE(win::StartProgram(L"/bin/true", {}, &pid));
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = !ProcessListed(pid);
+    }
+    EXPECT_TRUE(gone) << "the child stayed as a zombie";
+}
+
+TEST(StartProgram, MissingAndRelativeProgramsFail) {
+    EXPECT_FALSE(win::StartProgram(L"/no/such/program", {}));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(win::StartProgram(L"Update", {}));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
