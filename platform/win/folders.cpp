@@ -1,6 +1,8 @@
 #include "platform/win/folders.h"
 
+#include <errno.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -101,6 +103,34 @@ std::wstring GetModuleFolder() {
 void OverrideModuleFolderForTest(const std::wstring& folder) {
     std::lock_guard<std::mutex> lock(g_overrideLock);
     g_moduleFolderOverride = folder;
+}
+
+namespace {
+
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+std::string MakePrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return {};
+    }
+    return IsPrivateFolder(path) ? path : std::string();
+}
+
+}  // namespace
+
+std::string GetPrivateRuntimeFolder(const std::string& name) {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/' && IsPrivateFolder(xdg)) {
+        std::string folder = MakePrivateFolder(std::string(xdg) + "/" + name);
+        if (!folder.empty()) {
+            return folder;
+        }
+    }
+    return MakePrivateFolder("/tmp/" + name + "-" + std::to_string(geteuid()));
 }
 
 }  // namespace win

@@ -21,6 +21,13 @@ std::wstring GetModuleFileName();
 // The installed product keeps config/, skin/ and its helper programs there.
 std::wstring GetModuleFolder();
 
+// A folder of this user's own for the programs' rendezvous files (sockets,
+// locks): "<$XDG_RUNTIME_DIR>/<name>", or "/tmp/<name>-<uid>" without one.
+// Made with mode 0700 and refused (empty result) when it exists but is not
+// private to this user, since another user could otherwise plant files there.
+// Unlike the queries above, this one creates the folder.
+std::string GetPrivateRuntimeFolder(const std::string& name);
+
 // Tests only: makes GetModuleFolder return another folder (an empty text
 // restores the real one), so a test can lay out a program folder of its own.
 void OverrideModuleFolderForTest(const std::wstring& folder);

@@ -10,25 +10,13 @@
 #include <cstdlib>
 
 #include "platform/win/files.h"
+#include "platform/win/folders.h"
 
 namespace win {
 
 namespace {
 
 constexpr size_t kMaxFileNameBytes = 240;
-
-bool PrivateFolder(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-std::string MakePrivate(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
-    }
-    return PrivateFolder(path) ? path : std::string();
-}
 
 // The name as a file name: letters, digits, "-" and "_" stay, every other
 // byte of its UTF-8 form becomes "%XX", so names differing only in such
@@ -71,14 +59,7 @@ int FlockRetrying(int fd, int operation) {
 }  // namespace
 
 std::string MutexFolder() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/' && PrivateFolder(xdg)) {
-        std::string folder = MakePrivate(std::string(xdg) + "/mirel-mutex");
-        if (!folder.empty()) {
-            return folder;
-        }
-    }
-    return MakePrivate("/tmp/mirel-mutex-" + std::to_string(geteuid()));
+    return GetPrivateRuntimeFolder("mirel-mutex");
 }
 
 MutexHandle::~MutexHandle() {

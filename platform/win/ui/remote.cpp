@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/folders.h"
 #include "platform/win/ui/internal.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -286,19 +287,6 @@ bool WaitReady(int fd, short events, int timeout_ms) {
 
 // ---- folder ----
 
-bool PrivateFolder(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-std::string MakePrivate(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
-    }
-    return PrivateFolder(path) ? path : std::string();
-}
-
 std::string SocketPath(const std::string& folder, std::uint32_t pid) {
     return folder + "/" + std::to_string(pid) + ".sock";
 }
@@ -543,14 +531,7 @@ void ServerLoop(int listen_fd) {
 }  // namespace
 
 std::string RuntimeFolder() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/' && PrivateFolder(xdg)) {
-        std::string folder = MakePrivate(std::string(xdg) + "/mirel-ui");
-        if (!folder.empty()) {
-            return folder;
-        }
-    }
-    return MakePrivate("/tmp/mirel-ui-" + std::to_string(geteuid()));
+    return GetPrivateRuntimeFolder("mirel-ui");
 }
 
 HWND FindWindow(const wchar_t* class_name, const wchar_t* window_name) {
