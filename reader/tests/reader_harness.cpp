@@ -1,0 +1,174 @@
+#include "reader/tests/reader_harness.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/cef/cef_app.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+#include "reader/document/tests/document_files.h"
+#include "reader/reader_app.h"
+#include "tests/support/test_home.h"
+
+namespace mirel::reader::test {
+
+namespace {
+
+std::wstring ProductSkinFolder() {
+    const char* product = std::getenv("MIREL_PRODUCT_DIR");
+    std::string folder = std::string(product ? product : ".") + "/skin/MirelReader/";
+    return Wide(folder);
+}
+
+}  // namespace
+
+void UseProductSkins() {
+    DuiLib::CPaintManagerUI::SetResourcePath(ProductSkinFolder().c_str());
+}
+
+ReaderRun::ReaderRun(const std::wstring& document) {
+    UseProductSkins();
+    if (!CefInitialize(CefMainArgs(), MakeReaderSettings(), nullptr)) {
+        return;
+    }
+    frame_ = CreateMainWindow(document);
+    hwnd_ = frame_->GetHWND();
+    frame_->ShowWindow(true);
+    client_ = frame_->GetClient();
+    started_ = client_ && cef_test::RunUntil([&] { return client_->GetBrowser() != nullptr; });
+}
+
+ReaderRun::~ReaderRun() {
+    if (win::IsWindow(hwnd_)) {
+        win::PostMessageW(hwnd_, win::WM_CLOSE, 0, 0);
+        // The loop ends when the browser has closed; a stuck close must not
+        // hang the test run.
+        guint guard = g_timeout_add(
+            15000,
+            [](gpointer) -> gboolean {
+                CefQuitMessageLoop();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+        CefRunMessageLoop();
+        g_source_remove(guard);
+    }
+    client_ = nullptr;
+    CefShutdown();
+}
+
+CefRefPtr<CefBrowser> ReaderRun::browser() const {
+    return client_ ? client_->GetBrowser() : nullptr;
+}
+
+std::string ReaderRun::ShownSource() {
+    CefRefPtr<CefBrowser> shown = browser();
+    GtkWidget* widget = shown ? cef_test::ViewOf(shown) : nullptr;
+    if (!widget) {
+        return std::string();
+    }
+    WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
+    const char* uri = webkit_web_view_get_uri(view);
+    if (webkit_web_view_is_loading(view) || !uri || std::string(uri) != kPageUrl) {
+        return std::string();
+    }
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+    if (!resource) {
+        return std::string();
+    }
+    // Kept alive by the callback when the read outlasts the wait.
+    struct Read {
+        bool done = false;
+        std::string data;
+    };
+    auto read = std::make_shared<Read>();
+    auto* keep = new std::shared_ptr<Read>(read);
+    webkit_web_resource_get_data(
+        resource, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* held = static_cast<std::shared_ptr<Read>*>(data);
+            gsize length = 0;
+            guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result,
+                                                                &length, nullptr);
+            if (bytes) {
+                (*held)->data.assign(reinterpret_cast<char*>(bytes), length);
+                g_free(bytes);
+            }
+            (*held)->done = true;
+            delete held;
+        },
+        keep);
+    cef_test::RunUntil([&] { return read->done; }, 5000);
+    return read->data;
+}
+
+bool ReaderRun::WaitForPage(const std::string& expected, int timeout_ms) {
+    return cef_test::RunUntil([&] { return ShownSource() == expected; }, timeout_ms);
+}
+
+std::string ReaderRun::ShownTitle() {
+    CefRefPtr<CefBrowser> shown = browser();
+    GtkWidget* widget = shown ? cef_test::ViewOf(shown) : nullptr;
+    const char* title = widget ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(widget)) : nullptr;
+    return title ? title : "";
+}
+
+DuiLib::CControlUI* ReaderRun::Control(const wchar_t* name) {
+    return frame_ ? frame_->GetPaintManager()->FindControl(name) : nullptr;
+}
+
+void ReaderRun::Click(const wchar_t* control) {
+    DuiLib::CControlUI* target = Control(control);
+    ASSERT_NE(target, nullptr) << "no control in the skin";
+    const win::RECT& r = target->GetPos();
+    win::LPARAM at = win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::SendMessageW(hwnd_, win::WM_MOUSEMOVE, 0, at);
+    win::SendMessageW(hwnd_, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    win::SendMessageW(hwnd_, win::WM_LBUTTONUP, 0, at);
+}
+
+DialogAnswerer::DialogAnswerer(int result, std::wstring file)
+    : thread_([this, result, file] {
+          auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+          while (win::GetOpenDialog().kind == win::DialogKind::kNone) {
+              if (std::chrono::steady_clock::now() > deadline) {
+                  finished_ = true;
+                  return;
+              }
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          seen_ = win::GetOpenDialog();
+          win::EndOpenDialog(result, file);
+          finished_ = true;
+      }) {}
+
+DialogAnswerer::~DialogAnswerer() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+const win::DialogRecord& DialogAnswerer::Seen() {
+    // The dialog may still have to come up on this thread.
+    cef_test::RunUntil([&] { return finished_.load(); }, 20000);
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return seen_;
+}
+
+std::wstring WriteReaderFixture(const std::string& folder, const std::string& name) {
+    const char* source = std::getenv("MIREL_SOURCE_DIR");
+    std::string json = mirel::test::ReadFile(std::string(source ? source : ".") +
+                                             "/reader/tests/fixtures/" + name + ".json");
+    EXPECT_FALSE(json.empty()) << name;
+    return WriteDocument(folder + "/" + name + ".mr", json);
+}
+
+}  // namespace mirel::reader::test
