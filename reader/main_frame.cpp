@@ -1,9 +1,13 @@
 #include "reader/main_frame.h"
 
+#include <cstdint>
 #include <mutex>
 
+#include "desk/app/crypto/base64.h"
 #include "platform/cef/cef_client.h"
 #include "platform/win/debug.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/dialogs.h"
 #include "reader/web_client_handler.h"
 
@@ -21,6 +25,19 @@ MainFrame* g_MainFrame = nullptr;
 constexpr UINT kReaderIconResource = 131;
 // Child, visible, clipping siblings and children, tab stop.
 constexpr unsigned kBrowserStyle = 0x56010000u;
+
+// The program folder's "style.css" lays the page's classes out (option rows,
+// answers, the answer sheet); the page itself carries no style sheet. None
+// when it cannot be read.
+CefString PageStyleSheet() {
+    std::string css;
+    if (!win::ReadWholeFile(win::GetModuleFolder() + L"/style.css", &css) || css.empty()) {
+        return CefString();
+    }
+    std::string encoded;
+    Base64Encode(reinterpret_cast<const std::uint8_t*>(css.data()), css.size(), encoded);
+    return "data:text/css;charset=utf-8;base64," + encoded;
+}
 
 }  // namespace
 
@@ -86,6 +103,7 @@ void MainFrame::InitWindow() {
     settings.image_loading = STATE_ENABLED;
     settings.image_shrink_standalone_to_fit = STATE_ENABLED;
     settings.author_and_user_styles = STATE_ENABLED;
+    settings.user_style_sheet_location = PageStyleSheet();
     // Documents come from outside and carry HTML of their own: none of
     // their scripts may run.
     settings.javascript = STATE_DISABLED;

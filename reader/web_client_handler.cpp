@@ -1,6 +1,7 @@
 #include "reader/web_client_handler.h"
 
 #include "platform/cef/cef_app.h"
+#include "platform/cef/cef_task.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -18,6 +19,30 @@ void ShowOpenError(const std::wstring& path) {
         win::MessageBoxW(nullptr, MakeDocumentErrorText(path).c_str(), kReaderCaption, win::MB_OK);
     });
 }
+
+// Runs on the UI thread after the page of a build was handed to the browser.
+// A click that asked for another page meanwhile may have had its request
+// swallowed by that page's load: the newer page is asked for again.
+class NewerRequestCheck : public CefTask {
+public:
+    NewerRequestCheck(CefRefPtr<WebClientHandler> client, std::wstring path, int answers)
+        : client_(client), path_(std::move(path)), answers_(answers) {}
+
+    void Execute() override {
+        if (CurrentDocumentPath() == path_ && client_->GetAnswersFlag() == answers_) {
+            return;
+        }
+        if (CefRefPtr<CefBrowser> browser = client_->GetBrowser()) {
+            browser->GetMainFrame()->LoadURL(kPageTriggerUrl);
+        }
+    }
+
+private:
+    CefRefPtr<WebClientHandler> client_;
+    std::wstring path_;
+    int answers_;
+    IMPLEMENT_REFCOUNTING(NewerRequestCheck);
+};
 
 }  // namespace
 
@@ -41,8 +66,9 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
         return false;
     }
     const std::wstring path = CurrentDocumentPath();
+    const int answers = m_AnswersFlag;
     std::string page;
-    const bool result = IsShowable(BuildDocumentPage(page, path, m_AnswersFlag, m_Entries));
+    const bool result = IsShowable(BuildDocumentPage(page, path, answers, m_Entries));
     std::string shown;
     {
         std::lock_guard<std::mutex> lock(m_PageLock);
@@ -56,6 +82,7 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
         ShowOpenError(path);
     }
     frame->LoadString(shown, kPageUrl);
+    CefPostTask(TID_UI, new NewerRequestCheck(this, path, answers));
     return false;
 }
 

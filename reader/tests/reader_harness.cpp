@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <cairo.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/tests/cef_harness.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/tests/document_files.h"
@@ -30,6 +34,8 @@ std::wstring ProductSkinFolder() {
 
 void UseProductSkins() {
     DuiLib::CPaintManagerUI::SetResourcePath(ProductSkinFolder().c_str());
+    const char* product = std::getenv("MIREL_PRODUCT_DIR");
+    win::OverrideModuleFolderForTest(Wide(product ? product : "."));
 }
 
 ReaderRun::ReaderRun(const std::wstring& document) {
@@ -119,6 +125,51 @@ std::string ReaderRun::ShownTitle() {
     return title ? title : "";
 }
 
+int ReaderRun::CountPagePixels(unsigned rgb) {
+    CefRefPtr<CefBrowser> shown = browser();
+    GtkWidget* widget = shown ? cef_test::ViewOf(shown) : nullptr;
+    if (!widget) {
+        return -1;
+    }
+    struct Shot {
+        bool done = false;
+        int count = -1;
+        unsigned rgb = 0;
+    };
+    auto shot = std::make_shared<Shot>();
+    shot->rgb = rgb;
+    webkit_web_view_get_snapshot(
+        WEBKIT_WEB_VIEW(widget), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+        nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* held = static_cast<std::shared_ptr<Shot>*>(data);
+            cairo_surface_t* surface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            if (surface) {
+                cairo_surface_flush(surface);
+                const int width = cairo_image_surface_get_width(surface);
+                const int height = cairo_image_surface_get_height(surface);
+                const int stride = cairo_image_surface_get_stride(surface);
+                const unsigned char* data = cairo_image_surface_get_data(surface);
+                int count = 0;
+                for (int y = 0; data && y < height; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+                    for (int x = 0; x < width; ++x) {
+                        count += (row[x] & 0xFFFFFFu) == (*held)->rgb;
+                    }
+                }
+                (*held)->count = count;
+
+                cairo_surface_destroy(surface);
+            }
+            (*held)->done = true;
+            delete held;
+        },
+        new std::shared_ptr<Shot>(shot));
+    cef_test::RunUntil([&] { return shot->done; }, 5000);
+    return shot->count;
+}
+
 DuiLib::CControlUI* ReaderRun::Control(const wchar_t* name) {
     return frame_ ? frame_->GetPaintManager()->FindControl(name) : nullptr;
 }
@@ -126,6 +177,11 @@ DuiLib::CControlUI* ReaderRun::Control(const wchar_t* name) {
 void ReaderRun::Click(const wchar_t* control) {
     DuiLib::CControlUI* target = Control(control);
     ASSERT_NE(target, nullptr) << "no control in the skin";
+    // The kit lays a new window out when it first paints it.
+    ASSERT_TRUE(cef_test::RunUntil([&] {
+        win::RECT pos = target->GetPos();
+        return !win::IsRectEmpty(&pos);
+    }));
     const win::RECT& r = target->GetPos();
     win::LPARAM at = win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     win::SendMessageW(hwnd_, win::WM_MOUSEMOVE, 0, at);

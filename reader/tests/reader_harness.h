@@ -41,6 +41,10 @@ public:
     // The title the engine gives the shown document.
     std::string ShownTitle();
 
+    // Pixels of the colour (0xRRGGBB) in a snapshot of the visible page;
+    // -1 when no snapshot could be taken.
+    int CountPagePixels(unsigned rgb);
+
     // Clicks the skin's control of that name with the mouse.
     void Click(const wchar_t* control);
     DuiLib::CControlUI* Control(const wchar_t* name);

@@ -4,10 +4,16 @@
 // documents, scripts inside documents, resizing and closing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/cef/cef_app.h"
+#include "platform/cef/cef_task.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/page_envelope.h"
@@ -74,6 +80,44 @@ TEST_F(ReaderWindow, ShowsEachDocumentAsItsGoldenPageAndSwitchesItsAnswers) {
     EXPECT_TRUE(reader.WaitForPage(Golden("wrong_types", false)));
     reader.Click(L"SwitchAnsShow");
     EXPECT_TRUE(reader.WaitForPage(Golden("wrong_types", true)));
+}
+
+class IoTask : public CefTask {
+public:
+    explicit IoTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void Execute() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+    IMPLEMENT_REFCOUNTING(IoTask);
+};
+
+TEST_F(ReaderWindow, APageBuiltForAnOlderRequestIsFollowedByTheNewerOne) {
+    ReaderRun reader(Fixture("questions"));
+    ASSERT_TRUE(reader.started());
+    ASSERT_TRUE(reader.WaitForPage(Golden("questions", false)));
+    // A build for the answers hidden is held on the IO thread until its
+    // request is queued there, then runs; its page waits on the UI thread.
+    std::atomic<bool> release{false};
+    std::atomic<bool> built{false};
+    ASSERT_TRUE(CefPostTask(TID_IO, new IoTask([&] {
+                                while (!release) {
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                }
+                            })));
+    reader.browser()->GetMainFrame()->LoadURL(kPageTriggerUrl);
+    cef_test::RunFor(500);
+    ASSERT_TRUE(CefPostTask(TID_IO, new IoTask([&] { built = true; })));
+    release = true;
+    while (!built) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Now the answers are switched, and the switch's own request is lost
+    // (the built page's load can swallow a request not yet decided).
+    reader.client()->SetAnswersFlag(1);
+    EXPECT_TRUE(reader.WaitForPage(Golden("questions", true)));
+    cef_test::RunFor(500);
+    EXPECT_EQ(reader.ShownSource(), Golden("questions", true));
 }
 
 TEST_F(ReaderWindow, OpensCentredAtItsSizeWithoutDocumentAndCancelChangesNothing) {
@@ -247,6 +291,16 @@ TEST_F(ReaderWindow, RightClickingThePageShowsNoMenuButALinkKeepsItsOwn) {
     cef_test::RunFor(300);
     EXPECT_FALSE(MenuAfterRightClick(view, 3, 3));
     EXPECT_TRUE(MenuAfterRightClick(view, 100, 200));
+}
+
+TEST_F(ReaderWindow, ThePageIsLaidOutWithTheProgramFoldersStyleSheet) {
+    ReaderRun reader(Fixture("questions"));
+    ASSERT_TRUE(reader.started());
+    reader.Click(L"SwitchAnsShow");
+    ASSERT_TRUE(reader.WaitForPage(Golden("questions", true)));
+    // Answers are set off in the skin's blue, which the page's markup itself
+    // never asks for.
+    EXPECT_TRUE(cef_test::RunUntil([&] { return reader.CountPagePixels(0x2D7DD2) > 50; }, 10000));
 }
 
 TEST_F(ReaderWindow, TheBrowserCoversItsAreaWhenTheWindowIsResized) {

@@ -731,9 +731,14 @@ GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
         client = self->client_;
     }
     WebKitSettings* engine_settings = MakeSettings(settings);
-    auto* popup = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view,
-                                               "settings", engine_settings, nullptr));
+    WebKitUserContentManager* content = MakeUserContent(settings);
+    auto* popup =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
+                                     engine_settings, "user-content-manager", content, nullptr));
     g_object_unref(engine_settings);
+    if (content) {
+        g_object_unref(content);
+    }
     CefRefPtr<BrowserImpl> browser = Create(popup, client, info, settings, true, self->host_);
     if (!browser) {
         return nullptr;

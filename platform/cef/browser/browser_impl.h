@@ -188,6 +188,8 @@ private:
 
 // Engine settings for a new view from the program's browser settings.
 WebKitSettings* MakeSettings(const CefBrowserSettings& settings);
+// The view's user content (its user style sheet), or null when it has none.
+WebKitUserContentManager* MakeUserContent(const CefBrowserSettings& settings);
 // Downloads of the web context (download.cpp).
 void ConnectDownloads(WebKitWebContext* context);
 
