@@ -47,6 +47,10 @@ protected:
     // Starts the program with the arguments; `unset` names variables the
     // program must not see.
     void Start(std::vector<std::string> args, std::vector<std::string> unset = {}) {
+        StartProgram(MIREL_READER_PATH, std::move(args), std::move(unset));
+    }
+    void StartProgram(const std::string& program, std::vector<std::string> args,
+                      std::vector<std::string> unset = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
@@ -67,13 +71,13 @@ protected:
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        args.insert(args.begin(), MIREL_READER_PATH);
+        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, MIREL_READER_PATH, nullptr, nullptr, argv.data(), envp.data()),
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()),
                   0);
     }
 
@@ -164,6 +168,71 @@ TEST_F(ReaderProgram, WithoutADisplayItEndsAtOnceAsAFailure) {
     int status = WaitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+// Runs a tool to its end; its exit code, -1 when it could not run.
+int RunTool(std::vector<std::string> args, std::string* output = nullptr) {
+    std::string command;
+    for (const std::string& arg : args) {
+        command += "'" + arg + "' ";
+    }
+    command += "2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    char buffer[4096];
+    std::string text;
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        text.append(buffer, n);
+    }
+    int status = pclose(pipe);
+    if (output) {
+        *output = text;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ReaderProgram, TheInstallStepLaysOutTheProductAndRegistersTheMrType) {
+    // A space in the prefix: the desktop entry must quote the program.
+    const std::string prefix = home_.Root() + "/install root";
+    std::string log;
+    ASSERT_EQ(
+        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix}, &log), 0)
+        << log;
+    const std::string program_dir = prefix + "/lib/mirel";
+    for (const char* file :
+         {"MirelReader", "style.css", "skin/MirelReader/main_frame.xml",
+          "skin/MirelReader/common/close.png", "skin/MirelDesk/GmPromptsWnd.xml"}) {
+        EXPECT_TRUE(mirel::test::PathExists(program_dir + "/" + file)) << file;
+    }
+    EXPECT_EQ(access((program_dir + "/MirelReader").c_str(), X_OK), 0);
+
+    const std::string entry = prefix + "/share/applications/mirel-reader.desktop";
+    std::string text = mirel::test::ReadFile(entry);
+    EXPECT_NE(text.find("Exec=\"" + program_dir + "/MirelReader\" %f\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("MimeType=application/x-mirel-document;\n"), std::string::npos);
+    std::string problems;
+    EXPECT_EQ(RunTool({"desktop-file-validate", entry}, &problems), 0) << problems;
+    // The desktop's caches of the prefix know the type and its program.
+    EXPECT_NE(mirel::test::ReadFile(prefix + "/share/mime/globs2")
+                  .find(":application/x-mirel-document:*.mr"),
+              std::string::npos);
+    EXPECT_NE(mirel::test::ReadFile(prefix + "/share/applications/mimeinfo.cache")
+                  .find("application/x-mirel-document=mirel-reader.desktop;"),
+              std::string::npos);
+    EXPECT_TRUE(
+        mirel::test::PathExists(prefix + "/share/icons/hicolor/scalable/apps/mirel-reader.svg"));
+
+    // The installed program finds its skin and shows the document.
+    StartProgram(program_dir + "/MirelReader", {document_});
+    win::HWND window = WaitForWindow(L"MRReaderMainFrame");
+    ASSERT_NE(window, nullptr);
+    win::PostMessageW(window, win::WM_CLOSE, 0, 0);
+    int status = WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
