@@ -129,6 +129,10 @@ void MainFrame::OnSizeChanged(TNotifyUI& msg) {
 }
 
 LRESULT MainFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    if (m_bDialogOpen) {
+        bHandled = TRUE;
+        return 0;
+    }
     if (CefRefPtr<CefBrowser> browser = m_Client ? m_Client->GetBrowser() : nullptr) {
         browser->GetHost()->ParentWindowWillClose();
     }
@@ -197,7 +201,9 @@ void MainFrame::OpenDocument() {
     ofn.lpstrTitle = L"打开试题";
     ofn.Flags = win::OFN_EXPLORER;
     win::OutputDebugString(L"打开选题框");
+    m_bDialogOpen = true;
     win::BOOL chosen = win::GetOpenFileNameW(&ofn);
+    m_bDialogOpen = false;
     win::OutputDebugString(L"打开框返回值" + std::to_wstring(chosen));
     if (!chosen) {
         return;

@@ -62,6 +62,9 @@ private:
     std::wstring m_CommandLinePath;
 
     wchar_t m_szDialogFileTitle[kPathChars] = {};
+    // The open dialog runs inside a click on this window, which must outlive
+    // it: a close request meanwhile is refused.
+    bool m_bDialogOpen = false;
     DuiLib::CControlUI* m_pBrowserArea = nullptr;
     CefRefPtr<WebClientHandler> m_Client;
 };

@@ -22,9 +22,9 @@ constexpr DuiLib::DWORD kMainFrameStyle = 0x10CF0000u;
 constexpr int kMainFrameWidth = 400;
 constexpr int kMainFrameHeight = 303;
 
-// The shell passes full paths; one typed in a terminal may be relative to the
-// working folder, and the page's heading is made from the full path.
-std::wstring DocumentPathOf(const char* argument) {
+}  // namespace
+
+std::wstring DocumentPathFromArgument(const char* argument) {
     if (!argument || !*argument) {
         return std::wstring();
     }
@@ -32,8 +32,6 @@ std::wstring DocumentPathOf(const char* argument) {
     std::filesystem::path path = std::filesystem::absolute(argument, error);
     return win::FromSystemPath(error ? std::string(argument) : path.string());
 }
-
-}  // namespace
 
 void SetReaderSkinFolder() {
     DuiLib::CDuiString folder = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/MirelReader/";
@@ -77,7 +75,7 @@ int wWinMain(int argc, char** argv) {
         return 1;
     }
     win::OutputDebugString(L"准备启动主窗口");
-    std::wstring firstArgument = DocumentPathOf(argc > 1 ? argv[1] : nullptr);
+    std::wstring firstArgument = DocumentPathFromArgument(argc > 1 ? argv[1] : nullptr);
     MainFrame* frame = CreateMainWindow(firstArgument);
     frame->ShowWindow(true);
     CefRunMessageLoop();

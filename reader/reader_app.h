@@ -16,6 +16,10 @@ int wWinMain(int argc, char** argv);
 // The steps of the start, in order, for wWinMain and for tests that run the
 // reader inside their own process.
 
+// The document path of the first argument: the shell passes full paths; one
+// typed in a terminal is taken from the working folder, since the page's
+// heading is made from the full path. Empty for none.
+std::wstring DocumentPathFromArgument(const char* argument);
 // The skin kit reads the reader's skins from skin/MirelReader/ of the
 // program folder.
 void SetReaderSkinFolder();

@@ -1,9 +1,11 @@
 // The reader's window, browser client and page on the display, run inside
 // the test's process as its start runs them: the pages the browser shows
 // against the golden pages, the answers switch, the open dialog, damaged
-// documents, scripts inside documents, resizing and closing.
+// documents, scripts inside documents, the page menu, the style sheet,
+// resizing and closing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
@@ -148,6 +150,57 @@ TEST_F(ReaderWindow, OpensCentredAtItsSizeWithoutDocumentAndCancelChangesNothing
 
     OpenWithDialog(reader, Fixture("questions"));
     EXPECT_TRUE(reader.WaitForPage(Golden("questions", false)));
+}
+
+TEST_F(ReaderWindow, PathsLongerThanWindowsAllowsOpenFromTheDialogAndTheCommandLine) {
+    std::string folder = home_.Tmp();
+    for (int i = 0; i < 3; ++i) {
+        folder += "/" + std::string(200, static_cast<char>('a' + i));
+    }
+    ASSERT_EQ(g_mkdir_with_parents(folder.c_str(), 0755), 0);
+    const std::wstring path =
+        WriteDocument(folder + "/长路径(1).mr", ReadFixture("questions.json"));
+    ASSERT_GT(path.size(), 600u);
+    std::string expected;
+    QuestionEntryList entries;
+    ASSERT_EQ(BuildDocumentPage(expected, path, 0, entries), DocumentStatus::kRendered);
+    ASSERT_NE(expected.find("<h3>长路径</h3>"), std::string::npos);
+
+    ReaderRun reader(path);
+    ASSERT_TRUE(reader.started());
+    EXPECT_TRUE(reader.WaitForPage(expected));
+    OpenWithDialog(reader, Fixture("papers"));
+    ASSERT_TRUE(reader.WaitForPage(Golden("papers", false)));
+    EXPECT_EQ(OpenWithDialog(reader, path).kind, win::DialogKind::kOpenFile);
+    EXPECT_TRUE(reader.WaitForPage(expected));
+}
+
+TEST(ReaderStart, ARelativeDocumentPathIsTakenFromTheWorkingFolder) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(DocumentPathFromArgument("卷子/期中.mr"), Wide(std::string(cwd) + "/卷子/期中.mr"));
+    EXPECT_EQ(DocumentPathFromArgument("/下载/数学.mr"), L"/下载/数学.mr");
+    EXPECT_EQ(DocumentPathFromArgument(""), L"");
+    EXPECT_EQ(DocumentPathFromArgument(nullptr), L"");
+}
+
+TEST_F(ReaderWindow, TheWindowStaysWhileItsOpenDialogIsUp) {
+    ReaderRun reader(L"");
+    ASSERT_TRUE(reader.started());
+    win::HWND window = reader.hwnd();
+    std::thread closer([window] {
+        while (win::GetOpenDialog().kind == win::DialogKind::kNone) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        win::PostMessageW(window, win::WM_CLOSE, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        win::EndOpenDialog(win::IDCANCEL);
+    });
+    reader.Click(L"cs");
+    closer.join();
+    cef_test::RunFor(200);
+    EXPECT_TRUE(win::IsWindow(window));
+    EXPECT_NE(reader.browser(), nullptr);
 }
 
 TEST_F(ReaderWindow, ADocumentThatCannotBeShownGetsTheErrorBoxAndTheLastPageStays) {
