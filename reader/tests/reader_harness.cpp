@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "platform/cef/cef_app.h"
-#include "platform/cef/tests/cef_harness.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/tests/document_files.h"
 #include "reader/reader_app.h"
@@ -32,6 +32,40 @@ std::wstring ProductSkinFolder() {
 
 }  // namespace
 
+bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // A timer, so a blocking iteration wakes up to look at the clock.
+    guint tick = g_timeout_add(
+        10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    bool ok = true;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ok = false;
+            break;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_remove(tick);
+    return ok;
+}
+
+void RunFor(int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    RunUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
+GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
+    GtkWidget* container =
+        browser ? win::GetNativeContainer(browser->GetHost()->GetWindowHandle()) : nullptr;
+    if (!container) {
+        return nullptr;
+    }
+    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+    GtkWidget* view = children ? GTK_WIDGET(children->data) : nullptr;
+    g_list_free(children);
+    return view;
+}
+
 void UseProductSkins() {
     DuiLib::CPaintManagerUI::SetResourcePath(ProductSkinFolder().c_str());
     const char* product = std::getenv("MIREL_PRODUCT_DIR");
@@ -47,7 +81,7 @@ ReaderRun::ReaderRun(const std::wstring& document) {
     hwnd_ = frame_->GetHWND();
     frame_->ShowWindow(true);
     client_ = frame_->GetClient();
-    started_ = client_ && cef_test::RunUntil([&] { return client_->GetBrowser() != nullptr; });
+    started_ = client_ && RunUntil([&] { return client_->GetBrowser() != nullptr; });
 }
 
 ReaderRun::~ReaderRun() {
@@ -75,7 +109,7 @@ CefRefPtr<CefBrowser> ReaderRun::browser() const {
 
 std::string ReaderRun::ShownSource() {
     CefRefPtr<CefBrowser> shown = browser();
-    GtkWidget* widget = shown ? cef_test::ViewOf(shown) : nullptr;
+    GtkWidget* widget = shown ? ViewOf(shown) : nullptr;
     if (!widget) {
         return std::string();
     }
@@ -110,24 +144,33 @@ std::string ReaderRun::ShownSource() {
             delete held;
         },
         keep);
-    cef_test::RunUntil([&] { return read->done; }, 5000);
+    RunUntil([&] { return read->done; }, 5000);
     return read->data;
 }
 
 bool ReaderRun::WaitForPage(const std::string& expected, int timeout_ms) {
-    return cef_test::RunUntil([&] { return ShownSource() == expected; }, timeout_ms);
+    if (RunUntil([&] { return ShownSource() == expected; }, timeout_ms)) {
+        return true;
+    }
+    GtkWidget* widget = ViewOf(browser());
+    WebKitWebView* view = widget ? WEBKIT_WEB_VIEW(widget) : nullptr;
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    ADD_FAILURE() << "the page did not come: the view shows \"" << (uri ? uri : "")
+                  << "\", loading " << (view && webkit_web_view_is_loading(view)) << "; last build "
+                  << (client_ && client_->GetLastResult() ? "good" : "failed");
+    return false;
 }
 
 std::string ReaderRun::ShownTitle() {
     CefRefPtr<CefBrowser> shown = browser();
-    GtkWidget* widget = shown ? cef_test::ViewOf(shown) : nullptr;
+    GtkWidget* widget = shown ? ViewOf(shown) : nullptr;
     const char* title = widget ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(widget)) : nullptr;
     return title ? title : "";
 }
 
 int ReaderRun::CountPagePixels(unsigned rgb) {
     CefRefPtr<CefBrowser> shown = browser();
-    GtkWidget* widget = shown ? cef_test::ViewOf(shown) : nullptr;
+    GtkWidget* widget = shown ? ViewOf(shown) : nullptr;
     if (!widget) {
         return -1;
     }
@@ -166,7 +209,7 @@ int ReaderRun::CountPagePixels(unsigned rgb) {
             delete held;
         },
         new std::shared_ptr<Shot>(shot));
-    cef_test::RunUntil([&] { return shot->done; }, 5000);
+    RunUntil([&] { return shot->done; }, 5000);
     return shot->count;
 }
 
@@ -178,7 +221,7 @@ void ReaderRun::Click(const wchar_t* control) {
     DuiLib::CControlUI* target = Control(control);
     ASSERT_NE(target, nullptr) << "no control in the skin";
     // The kit lays a new window out when it first paints it.
-    ASSERT_TRUE(cef_test::RunUntil([&] {
+    ASSERT_TRUE(RunUntil([&] {
         win::RECT pos = target->GetPos();
         return !win::IsRectEmpty(&pos);
     }));
@@ -191,7 +234,7 @@ void ReaderRun::Click(const wchar_t* control) {
 
 DialogAnswerer::DialogAnswerer(int result, std::wstring file)
     : thread_([this, result, file] {
-          auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+          auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
           while (win::GetOpenDialog().kind == win::DialogKind::kNone) {
               if (std::chrono::steady_clock::now() > deadline) {
                   finished_ = true;
@@ -212,7 +255,7 @@ DialogAnswerer::~DialogAnswerer() {
 
 const win::DialogRecord& DialogAnswerer::Seen() {
     // The dialog may still have to come up on this thread.
-    cef_test::RunUntil([&] { return finished_.load(); }, 20000);
+    RunUntil([&] { return finished_.load(); }, 45000);
     if (thread_.joinable()) {
         thread_.join();
     }

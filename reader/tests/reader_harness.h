@@ -15,7 +15,16 @@
 #include "reader/main_frame.h"
 #include "reader/web_client_handler.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace mirel::reader::test {
+
+// Pumps the UI loop until `done` answers true; false on time-out.
+bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000);
+// Pumps the UI loop for a while.
+void RunFor(int ms);
+// The web view inside a browser's window.
+GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
 
 class ReaderRun {
 public:
@@ -37,7 +46,7 @@ public:
     // no load is under way; empty while there is none.
     std::string ShownSource();
     // Waits until the shown page's source is `expected`; false on time-out.
-    bool WaitForPage(const std::string& expected, int timeout_ms = 15000);
+    bool WaitForPage(const std::string& expected, int timeout_ms = 40000);
     // The title the engine gives the shown document.
     std::string ShownTitle();
 

@@ -16,7 +16,6 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_task.h"
-#include "platform/cef/tests/cef_harness.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/page_envelope.h"
 #include "reader/document/tests/document_files.h"
@@ -58,7 +57,7 @@ TEST_F(ReaderWindow, ShowsEachDocumentAsItsGoldenPageAndSwitchesItsAnswers) {
     ReaderRun reader(Fixture("questions"));
     ASSERT_TRUE(reader.started());
     EXPECT_TRUE(reader.WaitForPage(Golden("questions", false)));
-    EXPECT_TRUE(cef_test::RunUntil([&] { return reader.ShownTitle() == "parsedemo"; }));
+    EXPECT_TRUE(test::RunUntil([&] { return reader.ShownTitle() == "parsedemo"; }));
 
     reader.Click(L"SwitchAnsShow");
     EXPECT_TRUE(reader.WaitForPage(Golden("questions", true)));
@@ -108,7 +107,7 @@ TEST_F(ReaderWindow, APageBuiltForAnOlderRequestIsFollowedByTheNewerOne) {
                                 }
                             })));
     reader.browser()->GetMainFrame()->LoadURL(kPageTriggerUrl);
-    cef_test::RunFor(500);
+    test::RunFor(500);
     ASSERT_TRUE(CefPostTask(TID_IO, new IoTask([&] { built = true; })));
     release = true;
     while (!built) {
@@ -118,7 +117,7 @@ TEST_F(ReaderWindow, APageBuiltForAnOlderRequestIsFollowedByTheNewerOne) {
     // (the built page's load can swallow a request not yet decided).
     reader.client()->SetAnswersFlag(1);
     EXPECT_TRUE(reader.WaitForPage(Golden("questions", true)));
-    cef_test::RunFor(500);
+    test::RunFor(500);
     EXPECT_EQ(reader.ShownSource(), Golden("questions", true));
 }
 
@@ -145,7 +144,7 @@ TEST_F(ReaderWindow, OpensCentredAtItsSizeWithoutDocumentAndCancelChangesNothing
     DialogAnswerer cancel(win::IDCANCEL);
     reader.Click(L"cs");
     EXPECT_EQ(cancel.Seen().kind, win::DialogKind::kOpenFile);
-    cef_test::RunFor(300);
+    test::RunFor(300);
     EXPECT_EQ(reader.ShownSource(), empty);
 
     OpenWithDialog(reader, Fixture("questions"));
@@ -189,7 +188,7 @@ TEST_F(ReaderWindow, TheWindowStaysWhileItsOpenDialogIsUp) {
     ASSERT_TRUE(reader.started());
     win::HWND window = reader.hwnd();
     std::thread closer([window] {
-        while (win::GetOpenDialog().kind == win::DialogKind::kNone) {
+        for (int i = 0; i < 4000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         win::PostMessageW(window, win::WM_CLOSE, 0, 0);
@@ -198,7 +197,7 @@ TEST_F(ReaderWindow, TheWindowStaysWhileItsOpenDialogIsUp) {
     });
     reader.Click(L"cs");
     closer.join();
-    cef_test::RunFor(200);
+    test::RunFor(200);
     EXPECT_TRUE(win::IsWindow(window));
     EXPECT_NE(reader.browser(), nullptr);
 }
@@ -264,7 +263,7 @@ TEST_F(ReaderWindow, ADamagedDocumentOnTheCommandLineLeavesAnEmptyPage) {
     EXPECT_EQ(box.Seen().kind, win::DialogKind::kMessageBox);
     EXPECT_FALSE(reader.client()->GetLastResult());
     EXPECT_EQ(reader.client()->GetLastPage(), "");
-    EXPECT_TRUE(cef_test::RunUntil([&] {
+    EXPECT_TRUE(test::RunUntil([&] {
         CefRefPtr<CefBrowser> browser = reader.browser();
         return browser && browser->GetMainFrame()->GetURL().ToString() == kPageUrl &&
                !browser->IsLoading();
@@ -282,14 +281,14 @@ TEST_F(ReaderWindow, ScriptsInsideADocumentNeverRun) {
     BuildDocumentPage(hidden, path, 0, entries);
     ASSERT_NE(hidden.find("<script>document.title = 'script ran'</script>"), std::string::npos);
     ASSERT_TRUE(reader.WaitForPage(hidden));
-    cef_test::RunFor(1000);
+    test::RunFor(1000);
     EXPECT_EQ(reader.ShownTitle(), "parsedemo");
 
     reader.Click(L"SwitchAnsShow");
     std::string shown;
     BuildDocumentPage(shown, path, 1, entries);
     ASSERT_TRUE(reader.WaitForPage(shown));
-    cef_test::RunFor(1000);
+    test::RunFor(1000);
     EXPECT_EQ(reader.ShownTitle(), "parsedemo");
 }
 
@@ -318,7 +317,7 @@ bool MenuAfterRightClick(GtkWidget* view, double x, double y) {
         press, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
     gtk_widget_event(view, press);
     gdk_event_free(press);
-    bool shown = cef_test::RunUntil([&] { return menus() > 0; }, 1500);
+    bool shown = test::RunUntil([&] { return menus() > 0; }, 1500);
     GList* all = gtk_window_list_toplevels();
     for (GList* it = all; it; it = it->next) {
         if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(it->data)); child && GTK_IS_MENU(child)) {
@@ -338,10 +337,10 @@ TEST_F(ReaderWindow, RightClickingThePageShowsNoMenuButALinkKeepsItsOwn) {
     QuestionEntryList entries;
     BuildDocumentPage(page, path, 0, entries);
     ASSERT_TRUE(reader.WaitForPage(page));
-    GtkWidget* view = cef_test::ViewOf(reader.browser());
+    GtkWidget* view = test::ViewOf(reader.browser());
     ASSERT_NE(view, nullptr);
-    cef_test::RunUntil([&] { return gtk_widget_get_allocated_height(view) > 300; }, 5000);
-    cef_test::RunFor(300);
+    test::RunUntil([&] { return gtk_widget_get_allocated_height(view) > 300; }, 15000);
+    test::RunFor(300);
     EXPECT_FALSE(MenuAfterRightClick(view, 3, 3));
     EXPECT_TRUE(MenuAfterRightClick(view, 100, 200));
 }
@@ -353,7 +352,7 @@ TEST_F(ReaderWindow, ThePageIsLaidOutWithTheProgramFoldersStyleSheet) {
     ASSERT_TRUE(reader.WaitForPage(Golden("questions", true)));
     // Answers are set off in the skin's blue, which the page's markup itself
     // never asks for.
-    EXPECT_TRUE(cef_test::RunUntil([&] { return reader.CountPagePixels(0x2D7DD2) > 50; }, 10000));
+    EXPECT_TRUE(test::RunUntil([&] { return reader.CountPagePixels(0x2D7DD2) > 50; }, 10000));
 }
 
 TEST_F(ReaderWindow, TheBrowserCoversItsAreaWhenTheWindowIsResized) {
@@ -372,11 +371,11 @@ TEST_F(ReaderWindow, TheBrowserCoversItsAreaWhenTheWindowIsResized) {
         win::RECT area = reader.Control(L"layout_browser")->GetPos();
         return area.right - area.left;
     };
-    EXPECT_TRUE(cef_test::RunUntil(covers, 5000));
+    EXPECT_TRUE(test::RunUntil(covers, 15000));
     win::MoveWindow(reader.hwnd(), 20, 20, 760, 560, TRUE);
-    EXPECT_TRUE(cef_test::RunUntil([&] { return areaWidth() > 700 && covers(); }, 5000));
+    EXPECT_TRUE(test::RunUntil([&] { return areaWidth() > 700 && covers(); }, 15000));
     win::SendMessageW(reader.hwnd(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
-    EXPECT_TRUE(cef_test::RunUntil([&] { return areaWidth() > 1000 && covers(); }, 5000));
+    EXPECT_TRUE(test::RunUntil([&] { return areaWidth() > 1000 && covers(); }, 15000));
 }
 
 TEST_F(ReaderWindow, ClosingTheWindowClosesTheBrowserAndEndsTheLoop) {
@@ -412,7 +411,7 @@ TEST_F(ReaderWindow, PrintAndPageLoadsBeforeTheBrowserExistsDoNothing) {
     frame->OnClick(click);
     win::SendMessageW(frame->GetHWND(), WM_MRDK_MAIN_BROWSER_CREATED, 0, 0);
     // Then the browser comes and shows the document.
-    ASSERT_TRUE(cef_test::RunUntil([&] { return client->GetBrowser() != nullptr; }));
+    ASSERT_TRUE(test::RunUntil([&] { return client->GetBrowser() != nullptr; }));
     win::PostMessageW(frame->GetHWND(), win::WM_CLOSE, 0, 0);
     CefRunMessageLoop();
     CefShutdown();

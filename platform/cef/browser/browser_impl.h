@@ -176,6 +176,8 @@ private:
     int id_ = 0;
     CefBrowserSettings settings_;
     std::string alternate_url_;
+    // Counts the program's own pages shown in the main frame (UI thread).
+    unsigned alternate_loads_ = 0;
     CefRefPtr<FrameImpl> main_frame_;
     std::map<int64_t, CefRefPtr<FrameImpl>> sub_frames_;
     bool load_failed_ = false;
