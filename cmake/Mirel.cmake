@@ -13,8 +13,12 @@ function(mirel_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirel_test_support mirel_test_main
-    mirel_desktop_leak_suppressions GTest::gtest GTest::gmock)
+    mirel_leak_suppressions GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIREL_TEST_DIR})
+  if("browser" IN_LIST ARG_LABELS)
+    # The engine's libraries need the slow unwinder under the sanitizer build.
+    target_link_libraries(${name} PRIVATE mirel_slow_unwind)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -248,6 +248,10 @@ struct CefBrowserSettings {
     cef_state_t text_area_resize = STATE_DEFAULT;
     cef_state_t tab_to_links = STATE_DEFAULT;
     cef_state_t author_and_user_styles = STATE_DEFAULT;
+    // The user style sheet of every page the browser shows, as a data URL
+    // ("data:text/css;charset=utf-8;base64,..." or percent-encoded); empty:
+    // none. The page's own styles win over it, as the cascade has it.
+    CefString user_style_sheet_location;
     cef_state_t local_storage = STATE_DEFAULT;
     cef_state_t databases = STATE_DEFAULT;
     cef_state_t application_cache = STATE_DEFAULT;

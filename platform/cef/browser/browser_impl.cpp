@@ -454,6 +454,7 @@ void BrowserImpl::LoadAlternate(const std::string& html, const std::string& url)
     }
     std::string address = url.empty() ? "about:blank" : url;
     alternate_url_ = address;
+    ++alternate_loads_;
     webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), address.c_str());
 }
 
@@ -672,19 +673,27 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
     // waits for the decision meanwhile.
     CefRefPtr<BrowserImpl> self(this);
     WebKitPolicyDecision* pending = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    const unsigned alternate_loads = alternate_loads_;
+    const bool main = frame->IsMain();
     bool posted = IoThread().Post(
-        cef_tasks::Closure([self, handler, frame, request, pending, uri] {
+        cef_tasks::Closure([self, handler, frame, request, pending, uri, alternate_loads, main] {
             bool cancel = handler->OnBeforeResourceLoad(self.get(), frame, request);
-            bool back = UiQueue().Post(cef_tasks::Closure([self, frame, pending, cancel, uri] {
-                                           if (cancel) {
-                                               webkit_policy_decision_ignore(pending);
-                                               self->ReportAborted(frame, uri);
-                                           } else {
-                                               webkit_policy_decision_use(pending);
-                                           }
-                                           g_object_unref(pending);
-                                       }),
-                                       0);
+            bool back = UiQueue().Post(
+                cef_tasks::Closure([self, frame, pending, cancel, uri, alternate_loads, main] {
+                    if (cancel) {
+                        webkit_policy_decision_ignore(pending);
+                        self->ReportAborted(frame, uri);
+                    } else if (main && self->alternate_loads_ != alternate_loads) {
+                        // The hook showed a page of the program's own in its
+                        // place: going on with the address would race that
+                        // page's load (and could leave the frame empty).
+                        webkit_policy_decision_ignore(pending);
+                    } else {
+                        webkit_policy_decision_use(pending);
+                    }
+                    g_object_unref(pending);
+                }),
+                0);
             if (!back) {
                 g_object_unref(pending);
             }
@@ -731,9 +740,14 @@ GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
         client = self->client_;
     }
     WebKitSettings* engine_settings = MakeSettings(settings);
-    auto* popup = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view,
-                                               "settings", engine_settings, nullptr));
+    WebKitUserContentManager* content = MakeUserContent(settings);
+    auto* popup =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
+                                     engine_settings, "user-content-manager", content, nullptr));
     g_object_unref(engine_settings);
+    if (content) {
+        g_object_unref(content);
+    }
     CefRefPtr<BrowserImpl> browser = Create(popup, client, info, settings, true, self->host_);
     if (!browser) {
         return nullptr;

@@ -176,6 +176,8 @@ private:
     int id_ = 0;
     CefBrowserSettings settings_;
     std::string alternate_url_;
+    // Counts the program's own pages shown in the main frame (UI thread).
+    unsigned alternate_loads_ = 0;
     CefRefPtr<FrameImpl> main_frame_;
     std::map<int64_t, CefRefPtr<FrameImpl>> sub_frames_;
     bool load_failed_ = false;
@@ -188,6 +190,8 @@ private:
 
 // Engine settings for a new view from the program's browser settings.
 WebKitSettings* MakeSettings(const CefBrowserSettings& settings);
+// The view's user content (its user style sheet), or null when it has none.
+WebKitUserContentManager* MakeUserContent(const CefBrowserSettings& settings);
 // Downloads of the web context (download.cpp).
 void ConnectDownloads(WebKitWebContext* context);
 

@@ -68,6 +68,48 @@ WebKitSettings* MakeSettings(const CefBrowserSettings& s) {
     return settings;
 }
 
+// The style sheet of a data URL, or empty with a warning for anything else.
+std::string StyleSheetText(const std::string& location) {
+    static const char kScheme[] = "data:";
+    std::string::size_type comma = location.find(',');
+    if (location.rfind(kScheme, 0) != 0 || comma == std::string::npos) {
+        cef_log::Warning("user style sheet: only data URLs are read");
+        return std::string();
+    }
+    std::string header = location.substr(sizeof kScheme - 1, comma - (sizeof kScheme - 1));
+    std::string data = location.substr(comma + 1);
+    static const char kBase64[] = ";base64";
+    if (header.size() >= sizeof kBase64 - 1 &&
+        header.compare(header.size() - (sizeof kBase64 - 1), std::string::npos, kBase64) == 0) {
+        gsize length = 0;
+        guchar* bytes = g_base64_decode(data.c_str(), &length);
+        std::string text(reinterpret_cast<char*>(bytes), length);
+        g_free(bytes);
+        return text;
+    }
+    gchar* text = g_uri_unescape_string(data.c_str(), nullptr);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+}
+
+WebKitUserContentManager* MakeUserContent(const CefBrowserSettings& s) {
+    if (s.user_style_sheet_location.empty()) {
+        return nullptr;
+    }
+    std::string css = StyleSheetText(s.user_style_sheet_location.ToString());
+    if (css.empty()) {
+        return nullptr;
+    }
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserStyleSheet* sheet =
+        webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, sheet);
+    webkit_user_style_sheet_unref(sheet);
+    return content;
+}
+
 }  // namespace cef_browser
 
 using cef_browser::BrowserImpl;
@@ -95,9 +137,14 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
         return nullptr;
     }
     WebKitSettings* engine_settings = cef_browser::MakeSettings(settings);
+    WebKitUserContentManager* content = cef_browser::MakeUserContent(settings);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", runtime->context,
-                                              "settings", engine_settings, nullptr));
+                                              "settings", engine_settings, "user-content-manager",
+                                              content, nullptr));
     g_object_unref(engine_settings);
+    if (content) {
+        g_object_unref(content);
+    }
     CefRefPtr<BrowserImpl> browser =
         BrowserImpl::Create(view, client, windowInfo, settings, false, nullptr);
     if (CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr) {

@@ -12,14 +12,6 @@
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
 
-// The engine, the fonts and the desktop bus keep allocations of their own
-// until the process ends (see tests/support/desktop_leak_suppressions.cpp).
-// Those libraries are built without frame pointers: only the slow unwinder
-// sees far enough up an allocation's stack for the suppressions to match.
-extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-
 namespace cef_test {
 
 bool RunUntil(const std::function<bool()>& done, int timeout_ms) {

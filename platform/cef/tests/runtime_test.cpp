@@ -428,6 +428,35 @@ TEST_F(RuntimeTest, AResourceHookMayShowAPageOfTheProgramsOwnInstead) {
     EXPECT_EQ(client_->load_errors.size(), errors);
 }
 
+TEST_F(RuntimeTest, AUserStyleSheetStylesEveryPageBelowThePagesOwnStyles) {
+    // "body{margin-left:37px}p{color:rgb(1,2,3)}", once Base64 and once
+    // percent-encoded.
+    const char* locations[] = {
+        "data:text/"
+        "css;charset=utf-8;base64,Ym9keXttYXJnaW4tbGVmdDozN3B4fXB7Y29sb3I6cmdiKDEsMiwzKX0=",
+        "data:text/css,body%7Bmargin-left%3A37px%7Dp%7Bcolor%3Argb(1%2C2%2C3)%7D"};
+    for (const char* location : locations) {
+        SCOPED_TRACE(location);
+        CefBrowserSettings settings;
+        settings.user_style_sheet_location = location;
+        CefWindowInfo info;
+        info.SetAsChild(runtime_->container(), CefRect(0, 0, 200, 100));
+        CefRefPtr<CefBrowser> browser =
+            CefBrowserHost::CreateBrowserSync(info, client_.get(), CefString(), settings);
+        ASSERT_TRUE(browser);
+        browser->GetMainFrame()->LoadString(
+            "<html><body onload=\"document.title = getComputedStyle(document.body).marginLeft"
+            " + ' ' + getComputedStyle(document.getElementById('own')).color\">"
+            "<p id='own' style='color: rgb(4, 5, 6)'>x</p></body></html>",
+            "http://page.invalid/styled.html");
+        EXPECT_TRUE(RunUntil([&] {
+            return !client_->titles.empty() && client_->titles.back() == "37px rgb(4, 5, 6)";
+        }));
+        browser->GetHost()->CloseBrowser(true);
+        client_->titles.clear();
+    }
+}
+
 TEST_F(RuntimeTest, RequestsCarryTheirMethodHeadersAndBody) {
     CefRefPtr<CefBrowser> browser = runtime_->Open(client_.get(), Url("/bridge/layer.html"));
     ASSERT_TRUE(browser);

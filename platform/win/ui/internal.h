@@ -16,6 +16,7 @@
 #include "platform/win/ui/types.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GMainLoop GMainLoop;
 
 namespace win::detail {
 
@@ -116,6 +117,10 @@ void SetPointerWindow(HWND hwnd);
 void EnsureRemoteServer();
 // Ends the nested loops waiting for this window (message_loop.cpp).
 void WakeDestroyWaiters(HWND hwnd);
+// Runs `loop` as one of the layer's nested loops, so that a quit of the
+// program's loop ends it too. False when a quit ended it (or was pending, in
+// which case it does not run); the quit stays pending for the outer loops.
+bool RunNestedLoop(GMainLoop* loop);
 // Key state kept from key messages, for GetKeyState.
 void NoteKey(UINT vk, bool down);
 // Pointer position kept from mouse messages (screen), for GetCursorPos.

@@ -202,6 +202,16 @@ void RunOnUiThread(const std::function<void()>& task) {
 
 namespace detail {
 
+bool RunNestedLoop(GMainLoop* loop) {
+    if (g_quit_pending) {
+        return false;
+    }
+    g_loops.push_back(loop);
+    g_main_loop_run(loop);
+    g_loops.pop_back();
+    return !g_quit_pending;
+}
+
 // Called by DestroyWindow once the window is gone.
 void WakeDestroyWaiters(HWND hwnd) {
     auto range = g_destroy_waiters.equal_range(hwnd);

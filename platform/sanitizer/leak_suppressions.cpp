@@ -1,6 +1,6 @@
-// Font, desktop and engine libraries keep process-wide caches that live until
-// exit; the leak checker should not count them against our code. Linked into
-// every test (and the gallery) that opens windows or web views.
+// For the sanitizer build (the function is never called otherwise): font,
+// desktop and engine libraries keep process-wide caches until exit, which the
+// leak checker should not count against our code.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libpango\n"
@@ -15,5 +15,8 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
            "leak:libX11.so\n"
            "leak:libatk\n"
            "leak:libdbus-1.so\n"
-           "leak:libjavascriptcoregtk-4.1.so\n";
+           "leak:libdconfsettings.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libwebkit2gtk-4.1.so\n"
+           "leak:libsoup-3.0.so\n";
 }

@@ -1,0 +1,451 @@
+#include "platform/win/ui/dialogs.h"
+
+#include <glib.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <cwchar>
+#include <mutex>
+#include <vector>
+
+#include "platform/win/files.h"
+#include "platform/win/ui/internal.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/native.h"
+#include "platform/win/ui/window.h"
+
+namespace win {
+
+namespace {
+
+// A dialog on the screen, innermost last.
+struct OpenDialog {
+    std::uint64_t id = 0;
+    DialogRecord record;
+    GtkWidget* widget = nullptr;
+    UINT buttons = 0;     // message boxes: MB_OK, MB_OKCANCEL, ...
+    bool chosen = false;  // file dialogs: answered by code with `file`
+    std::wstring file;
+};
+
+// The response of a file dialog that code answered with a file: the chooser
+// would check its own selection for GTK_RESPONSE_ACCEPT, and has none.
+constexpr int kChosenByCode = 1000;
+
+std::mutex g_lock;  // guards what other threads read: the records below
+std::vector<OpenDialog> g_open;
+DialogRecord g_last;
+std::uint64_t g_next_id = 1;
+
+std::string ToUtf8(const std::wstring& text) {
+    std::string out;
+    for (wchar_t wc : text) {
+        char buf[6];
+        int n = g_unichar_to_utf8(static_cast<gunichar>(wc), buf);
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+std::wstring Text(const wchar_t* text) {
+    return text ? std::wstring(text) : std::wstring();
+}
+
+std::uint64_t Push(const DialogRecord& record, GtkWidget* widget, UINT buttons) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_last = record;
+    OpenDialog open;
+    open.id = g_next_id++;
+    open.record = record;
+    open.widget = widget;
+    open.buttons = buttons;
+    g_open.push_back(open);
+    return open.id;
+}
+
+void RememberOnly(const DialogRecord& record) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_last = record;
+}
+
+// Removes the dialog; hands back what code answered for it.
+OpenDialog Pop(std::uint64_t id) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (auto it = g_open.begin(); it != g_open.end(); ++it) {
+        if (it->id == id) {
+            OpenDialog gone = *it;
+            g_open.erase(it);
+            return gone;
+        }
+    }
+    return OpenDialog();
+}
+
+GtkWindow* ParentWindow(HWND owner) {
+    if (!owner || !IsWindow(owner)) {
+        return nullptr;
+    }
+    GtkWidget* widget = GetNativeWidget(detail::GetAncestorTop(owner));
+    return widget && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
+}
+
+bool HasCancel(UINT buttons) {
+    return buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL;
+}
+
+bool IsButtonOf(UINT buttons, int result) {
+    switch (buttons) {
+        case MB_OK:
+            return result == static_cast<int>(IDOK);
+        case MB_OKCANCEL:
+            return result == static_cast<int>(IDOK) || result == static_cast<int>(IDCANCEL);
+        case MB_YESNO:
+            return result == IDYES || result == IDNO;
+        case MB_YESNOCANCEL:
+            return result == IDYES || result == IDNO || result == static_cast<int>(IDCANCEL);
+        default:
+            return false;
+    }
+}
+
+bool IsSupported(UINT buttons) {
+    return buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNO ||
+           buttons == MB_YESNOCANCEL;
+}
+
+int FirstButton(UINT buttons) {
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : static_cast<int>(IDOK);
+}
+
+// The labels the desktop's own dialogs use, in the user's language.
+const char* Label(const char* text) {
+    return g_dgettext("gtk30", text);
+}
+
+// Runs the dialog until it answers, is destroyed (its parent went) or a
+// quit arrives. GTK_RESPONSE_NONE for the last two.
+int RunDialog(GtkWidget* dialog, bool refuseClose) {
+    struct Wait {
+        GMainLoop* loop;
+        int response;
+        bool refuseClose;
+    } wait{g_main_loop_new(nullptr, FALSE), GTK_RESPONSE_NONE, refuseClose};
+    g_object_ref(dialog);
+    gulong on_response = g_signal_connect(
+        dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+            auto* w = static_cast<Wait*>(data);
+            if (response == GTK_RESPONSE_DELETE_EVENT && w->refuseClose) {
+                return;
+            }
+            w->response = response;
+            g_main_loop_quit(w->loop);
+        }),
+        &wait);
+    gulong on_destroy =
+        g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                             g_main_loop_quit(static_cast<Wait*>(data)->loop);
+                         }),
+                         &wait);
+    if (refuseClose) {
+        // The dialog's own handler would destroy it after asking to close.
+        g_signal_connect(dialog, "delete-event",
+                         G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }),
+                         nullptr);
+    }
+    gtk_window_present(GTK_WINDOW(dialog));
+    detail::RunNestedLoop(wait.loop);
+    g_signal_handler_disconnect(dialog, on_response);
+    g_signal_handler_disconnect(dialog, on_destroy);
+    gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
+    g_main_loop_unref(wait.loop);
+    return wait.response;
+}
+
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    DialogRecord record{DialogKind::kMessageBox, owner, caption, text, type};
+    const UINT buttons = type & 0x0F;
+    if (!IsSupported(buttons)) {
+        RememberOnly(record);
+        return 0;
+    }
+    if (IsHeadless()) {
+        RememberOnly(record);
+        return FirstButton(buttons);
+    }
+    if (IsQuitPending()) {
+        RememberOnly(record);
+        return 0;
+    }
+    GtkMessageType kind = GTK_MESSAGE_OTHER;
+    switch (type & 0xF0) {
+        case MB_ICONERROR:
+            kind = GTK_MESSAGE_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            kind = GTK_MESSAGE_QUESTION;
+            break;
+        case MB_ICONWARNING:
+            kind = GTK_MESSAGE_WARNING;
+            break;
+        case MB_ICONINFORMATION:
+            kind = GTK_MESSAGE_INFO;
+            break;
+    }
+    GtkWidget* dialog =
+        gtk_message_dialog_new(ParentWindow(owner), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL),
+                               kind, GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+    gtk_window_set_position(GTK_WINDOW(dialog),
+                            owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), Label("_Yes"), IDYES);
+        gtk_dialog_add_button(GTK_DIALOG(dialog), Label("_No"), IDNO);
+    } else {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), Label("_OK"), static_cast<int>(IDOK));
+    }
+    if (HasCancel(buttons)) {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), Label("_Cancel"), static_cast<int>(IDCANCEL));
+    }
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), FirstButton(buttons));
+
+    std::uint64_t id = Push(record, dialog, buttons);
+    int response = RunDialog(dialog, buttons == MB_YESNO);
+    Pop(id);
+    if (response == GTK_RESPONSE_DELETE_EVENT) {
+        return HasCancel(buttons) ? static_cast<int>(IDCANCEL) : static_cast<int>(IDOK);
+    }
+    return IsButtonOf(buttons, response) ? response : 0;
+}
+
+// "Description\0*.a;*.b\0...\0\0" as (description, patterns) pairs.
+std::vector<std::pair<std::wstring, std::wstring>> ParseFilter(const wchar_t* filter) {
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    if (!filter) {
+        return pairs;
+    }
+    const wchar_t* p = filter;
+    while (*p) {
+        std::wstring description = p;
+        p += description.size() + 1;
+        if (!*p) {
+            break;
+        }
+        std::wstring patterns = p;
+        p += patterns.size() + 1;
+        pairs.emplace_back(description, patterns);
+    }
+    return pairs;
+}
+
+// A filter that matches display names against its patterns without regard
+// to case, as the desktop the programs were written for does.
+GtkFileFilter* MakeFilter(const std::wstring& description, const std::wstring& patterns) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, ToUtf8(description).c_str());
+    auto* folded = new std::vector<std::string>();
+    std::string all = ToUtf8(patterns);
+    gchar** parts = g_strsplit(all.c_str(), ";", -1);
+    for (gchar** part = parts; *part; ++part) {
+        gchar* stripped = g_strstrip(*part);
+        if (*stripped) {
+            gchar* fold = g_utf8_casefold(stripped, -1);
+            folded->push_back(fold);
+            g_free(fold);
+        }
+    }
+    g_strfreev(parts);
+    gtk_file_filter_add_custom(
+        filter, GTK_FILE_FILTER_DISPLAY_NAME,
+        +[](const GtkFileFilterInfo* info, gpointer data) -> gboolean {
+            auto* wanted = static_cast<std::vector<std::string>*>(data);
+            if (!info->display_name) {
+                return FALSE;
+            }
+            gchar* name = g_utf8_casefold(info->display_name, -1);
+            bool match = false;
+            for (const std::string& pattern : *wanted) {
+                if (g_pattern_match_simple(pattern.c_str(), name)) {
+                    match = true;
+                    break;
+                }
+            }
+            g_free(name);
+            return match ? TRUE : FALSE;
+        },
+        folded, +[](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
+    return filter;
+}
+
+void StartFrom(GtkFileChooser* chooser, const std::wstring& file, const wchar_t* initialDir) {
+    std::string path = ToSystemPath(file);
+    if (!path.empty() && g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
+        gtk_file_chooser_set_filename(chooser, path.c_str());
+        return;
+    }
+    gchar* folder = path.empty() ? nullptr : g_path_get_dirname(path.c_str());
+    if (folder && g_path_is_absolute(folder) && g_file_test(folder, G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(chooser, folder);
+    } else if (initialDir && *initialDir) {
+        gtk_file_chooser_set_current_folder(chooser, ToSystemPath(initialDir).c_str());
+    }
+    g_free(folder);
+}
+
+// Copies text and its NUL into a buffer of `room` characters.
+bool CopyOut(const std::wstring& text, wchar_t* buffer, DWORD room) {
+    if (text.size() + 1 > room) {
+        return false;
+    }
+    text.copy(buffer, text.size());
+    buffer[text.size()] = L'\0';
+    return true;
+}
+
+BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
+        return FALSE;
+    }
+    std::wstring start(ofn->lpstrFile, wcsnlen(ofn->lpstrFile, ofn->nMaxFile));
+    DialogRecord record{DialogKind::kOpenFile, ofn->hwndOwner, Text(ofn->lpstrTitle), start,
+                        ofn->Flags};
+    if (IsHeadless() || IsQuitPending()) {
+        RememberOnly(record);
+        return FALSE;
+    }
+    std::string title = ToUtf8(Text(ofn->lpstrTitle));
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        title.empty() ? nullptr : title.c_str(), ParentWindow(ofn->hwndOwner),
+        GTK_FILE_CHOOSER_ACTION_OPEN, Label("_Cancel"), GTK_RESPONSE_CANCEL, Label("_Open"),
+        GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    auto filters = ParseFilter(ofn->lpstrFilter);
+    for (size_t i = 0; i < filters.size(); ++i) {
+        GtkFileFilter* filter = MakeFilter(filters[i].first, filters[i].second);
+        gtk_file_chooser_add_filter(chooser, filter);
+        if (i + 1 == (ofn->nFilterIndex ? ofn->nFilterIndex : 1)) {
+            gtk_file_chooser_set_filter(chooser, filter);
+        }
+    }
+    StartFrom(chooser, start, ofn->lpstrInitialDir);
+
+    std::uint64_t id = Push(record, dialog, 0);
+    std::wstring path;
+    struct Chosen {
+        std::wstring* path;
+    } chosen{&path};
+    // The chooser's selection is read while the dialog still exists.
+    g_signal_connect(dialog, "response",
+                     G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+                         if (response != GTK_RESPONSE_ACCEPT) {
+                             return;
+                         }
+                         gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+                         if (file) {
+                             *static_cast<Chosen*>(data)->path = FromSystemPath(file);
+                             g_free(file);
+                         }
+                     }),
+                     &chosen);
+    int response = RunDialog(dialog, false);
+    OpenDialog answered = Pop(id);
+    if (response == kChosenByCode && answered.chosen) {
+        path = answered.file;
+    } else if (response != GTK_RESPONSE_ACCEPT) {
+        return FALSE;
+    }
+    if (path.empty()) {
+        return FALSE;
+    }
+    std::wstring::size_type slash = path.rfind(L'/');
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (path.size() + 1 > ofn->nMaxFile ||
+        (ofn->lpstrFileTitle && name.size() + 1 > ofn->nMaxFileTitle)) {
+        return FALSE;
+    }
+    CopyOut(path, ofn->lpstrFile, ofn->nMaxFile);
+    if (ofn->lpstrFileTitle) {
+        CopyOut(name, ofn->lpstrFileTitle, ofn->nMaxFileTitle);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+    if (!IsUiInitialised()) {
+        InitUi();
+    }
+    int result = 0;
+    std::wstring body = Text(text);
+    std::wstring title = Text(caption);
+    RunOnUiThread([&] { result = ShowMessageBox(owner, body, title, type); });
+    return result;
+}
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
+    if (!IsUiInitialised()) {
+        InitUi();
+    }
+    BOOL result = FALSE;
+    RunOnUiThread([&] { result = ShowOpenFile(ofn); });
+    return result;
+}
+
+DialogRecord GetOpenDialog() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_open.empty() ? DialogRecord() : g_open.back().record;
+}
+
+DialogRecord GetLastDialog() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_last;
+}
+
+bool EndOpenDialog(int result, const std::wstring& file) {
+    std::uint64_t id = 0;
+    int response = GTK_RESPONSE_NONE;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (g_open.empty()) {
+            return false;
+        }
+        OpenDialog& open = g_open.back();
+        if (open.record.kind == DialogKind::kMessageBox) {
+            if (!IsButtonOf(open.buttons, result)) {
+                return false;
+            }
+            response = result;
+        } else if (result == static_cast<int>(IDOK) && !file.empty()) {
+            open.chosen = true;
+            open.file = file;
+            response = kChosenByCode;
+        } else if (result == static_cast<int>(IDCANCEL)) {
+            response = GTK_RESPONSE_CANCEL;
+        } else {
+            return false;
+        }
+        id = open.id;
+    }
+    PostTask([id, response] {
+        GtkWidget* widget = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            for (const OpenDialog& open : g_open) {
+                if (open.id == id) {
+                    widget = open.widget;
+                }
+            }
+        }
+        if (widget) {
+            gtk_dialog_response(GTK_DIALOG(widget), response);
+        }
+    });
+    return true;
+}
+
+}  // namespace win

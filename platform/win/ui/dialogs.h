@@ -1,0 +1,98 @@
+#pragma once
+
+// The desktop's common dialogs: the message box and the open-file dialog,
+// with the Windows API's names and values, shown as GTK dialogs.
+//
+// Both are modal: they run a nested loop of the window layer until the user
+// answers, and a quit of the program's loop ends them (the quit stays pending
+// for the loops outside). Called from another thread, the dialog runs on the
+// UI thread and the caller waits for its answer.
+//
+// Without a display (headless mode) nothing is shown: a message box answers
+// with its first button at once and the file dialog as cancelled. Either way
+// the dialog is recorded, and a dialog on the screen can be read and answered
+// by code (GetOpenDialog, EndOpenDialog), so tests never wait for a person.
+
+#include <string>
+
+#include "platform/win/ui/types.h"
+
+namespace win {
+
+// Buttons and icons of a message box.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONWARNING = 0x00000030;
+constexpr UINT MB_ICONINFORMATION = 0x00000040;
+
+// Answers of a message box besides IDOK and IDCANCEL (types.h).
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Shows `text` under `caption` with the buttons of `type` and waits for the
+// user: IDOK, IDCANCEL, IDYES or IDNO. The box is modal over the program's
+// windows and kept above `owner` when one is given. Closing the box answers
+// IDCANCEL when it has a Cancel button and IDOK for MB_OK; a Yes/No box
+// cannot be closed without an answer. 0 when a quit ended it or nothing
+// could be shown.
+int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
+
+// Flags of the open-file dialog. The dialog always lets the user pick only
+// files that exist; the flags are kept so that callers read as written.
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+constexpr DWORD OFN_EXPLORER = 0x00080000;
+
+struct OPENFILENAMEW {
+    DWORD lStructSize = sizeof(OPENFILENAMEW);
+    HWND hwndOwner = nullptr;
+    // Pairs of texts, each ending in a NUL, the list ending in one more NUL:
+    // a description, then its patterns separated by ";" ("*.mr;*.txt").
+    // Patterns match file names without regard to case.
+    const wchar_t* lpstrFilter = nullptr;
+    DWORD nFilterIndex = 0;  // the pair shown first, from 1 (0: the first)
+    // In: the file to start from (its folder is opened and the file
+    // selected), or empty. Out: the chosen file's full path.
+    wchar_t* lpstrFile = nullptr;
+    DWORD nMaxFile = 0;  // room in lpstrFile, NUL included
+    // Out (may be null): the chosen file's name without its folder.
+    wchar_t* lpstrFileTitle = nullptr;
+    DWORD nMaxFileTitle = 0;
+    const wchar_t* lpstrInitialDir = nullptr;  // used when lpstrFile names no folder
+    const wchar_t* lpstrTitle = nullptr;       // null: the desktop's own title
+    DWORD Flags = 0;
+};
+
+// Shows the open-file dialog and waits. TRUE when the user chose a file: its
+// path is in lpstrFile (and its name in lpstrFileTitle). FALSE when the user
+// cancelled, when the path does not fit into lpstrFile or its name into
+// lpstrFileTitle, or when nothing could be shown; the buffers are then left
+// as they were.
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
+
+// What a dialog shows, for code that reads or answers it.
+enum class DialogKind { kNone, kMessageBox, kOpenFile };
+struct DialogRecord {
+    DialogKind kind = DialogKind::kNone;
+    HWND owner = nullptr;
+    std::wstring caption;  // the box's caption, or the file dialog's title
+    std::wstring text;     // the box's text, or the file the dialog starts from
+    UINT flags = 0;        // the box's type, or the dialog's Flags
+};
+
+// The innermost dialog on the screen now (kind kNone when there is none).
+DialogRecord GetOpenDialog();
+// The last dialog shown in this process, on the screen or answered at once.
+DialogRecord GetLastDialog();
+// Answers the innermost dialog on the screen as the user would: a message
+// box with the button of `result`; the file dialog with IDOK and `file` as
+// the chosen file, or with IDCANCEL. False when no dialog is open or it has
+// no such answer. Any thread; the dialog ends once the UI thread runs.
+bool EndOpenDialog(int result, const std::wstring& file = std::wstring());
+
+}  // namespace win

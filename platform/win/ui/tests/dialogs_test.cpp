@@ -1,0 +1,275 @@
+// The message box and the open-file dialog on a display: what they show,
+// what each answer returns, closing, quitting; and without a display.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/message_loop.h"
+#include "tests/support/test_home.h"
+
+using namespace win;
+
+namespace {
+
+// Waits on a thread of its own for the next dialog, looks at it on the UI
+// thread, then answers it, while the UI thread sits in the dialog's loop.
+class Answerer {
+public:
+    Answerer(std::function<void(GtkWidget*)> inspect, std::function<void()> answer)
+        : thread_([this, inspect, answer] {
+              auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              while (GetOpenDialog().kind == DialogKind::kNone) {
+                  if (std::chrono::steady_clock::now() > deadline) {
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+              seen_ = GetOpenDialog();
+              RunOnUiThread([&] { inspect(TopDialog()); });
+              answer();
+          }) {}
+    ~Answerer() { thread_.join(); }
+    const DialogRecord& seen() const { return seen_; }
+
+    // The newest visible GtkDialog.
+    static GtkWidget* TopDialog() {
+        GtkWidget* found = nullptr;
+        GList* all = gtk_window_list_toplevels();
+        for (GList* it = all; it; it = it->next) {
+            if (GTK_IS_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data))) {
+                found = GTK_WIDGET(it->data);
+            }
+        }
+        g_list_free(all);
+        return found;
+    }
+
+private:
+    DialogRecord seen_;
+    std::thread thread_;
+};
+
+std::string Title(GtkWidget* w) {
+    const char* title = w ? gtk_window_get_title(GTK_WINDOW(w)) : nullptr;
+    return title ? title : "";
+}
+
+std::string Property(GtkWidget* w, const char* name) {
+    gchar* value = nullptr;
+    g_object_get(G_OBJECT(w), name, &value, nullptr);
+    std::string text = value ? value : "";
+    g_free(value);
+    return text;
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!InitUi(UiMode::Gtk) || IsHeadless()) {
+            GTEST_SKIP() << "no display";
+        }
+    }
+};
+
+TEST_F(Dialogs, MessageBoxShowsItsTextsAndReturnsThePressedButton) {
+    struct Case {
+        UINT type;
+        int press;
+    } cases[] = {{MB_OK, IDOK},
+                 {MB_OKCANCEL | MB_ICONWARNING, IDCANCEL},
+                 {MB_YESNO | MB_ICONQUESTION, IDNO},
+                 {MB_YESNOCANCEL, IDYES}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string title, text;
+        bool refused = true;
+        int result = 0;
+        {
+            Answerer answerer(
+                [&](GtkWidget* dialog) {
+                    ASSERT_TRUE(GTK_IS_MESSAGE_DIALOG(dialog));
+                    title = Title(dialog);
+                    text = Property(dialog, "text");
+                },
+                [&] {
+                    refused = EndOpenDialog(-1);  // no such button
+                    EndOpenDialog(c.press);
+                });
+            result =
+                MessageBoxW(nullptr, L"Ostrel阅读器无法打开/tmp/a.mr", L"Ostrel阅读器", c.type);
+            EXPECT_EQ(answerer.seen().kind, DialogKind::kMessageBox);
+            EXPECT_EQ(answerer.seen().caption, L"Ostrel阅读器");
+            EXPECT_EQ(answerer.seen().text, L"Ostrel阅读器无法打开/tmp/a.mr");
+            EXPECT_EQ(answerer.seen().flags, c.type);
+        }
+        EXPECT_EQ(result, c.press);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(title, "Ostrel阅读器");
+        EXPECT_EQ(text, "Ostrel阅读器无法打开/tmp/a.mr");
+        EXPECT_EQ(GetOpenDialog().kind, DialogKind::kNone);
+        EXPECT_EQ(GetLastDialog().caption, L"Ostrel阅读器");
+    }
+}
+
+TEST_F(Dialogs, ClosingABoxAnswersCancelOrOkButAYesNoBoxStays) {
+    struct Case {
+        UINT type;
+        int closed;
+    } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL, IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Answerer answerer([](GtkWidget* dialog) { gtk_window_close(GTK_WINDOW(dialog)); }, [] {});
+        EXPECT_EQ(MessageBoxW(nullptr, L"text", L"caption", c.type), c.closed);
+    }
+    std::atomic<bool> still_open{false};
+    Answerer answerer([](GtkWidget* dialog) { gtk_window_close(GTK_WINDOW(dialog)); },
+                      [&] {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                          still_open = GetOpenDialog().kind == DialogKind::kMessageBox;
+                          EndOpenDialog(IDYES);
+                      });
+    EXPECT_EQ(MessageBoxW(nullptr, L"text", L"caption", MB_YESNO), IDYES);
+    EXPECT_TRUE(still_open);
+}
+
+TEST_F(Dialogs, AQuitEndsAnOpenBoxAndStaysPendingForTheProgramsLoop) {
+    int result = -1;
+    PostTask([&] { result = MessageBoxW(nullptr, L"text", L"caption", MB_OK); });
+    Answerer answerer([](GtkWidget*) {}, [] { QuitMessageLoop(7); });
+    EXPECT_EQ(RunMessageLoop(), 7);
+    EXPECT_EQ(result, 0);
+}
+
+class OpenFile : public Dialogs {
+protected:
+    void SetUp() override {
+        Dialogs::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        folder_ = home_.Tmp() + "/papers";
+        g_mkdir_with_parents(folder_.c_str(), 0755);
+        for (const char* name : {"a.mr", "B.MR", "c.txt"}) {
+            mirel::test::WriteFile(folder_ + "/" + name, "x");
+        }
+        std::wstring start = Wide(folder_ + "/a.mr");
+        start.copy(file_, start.size());
+        ofn_.lpstrFilter = L"Mirel文件(*.mr)\0*.mr\0\0";
+        ofn_.lpstrFile = file_;
+        ofn_.nMaxFile = 512;
+        ofn_.lpstrFileTitle = title_;
+        ofn_.nMaxFileTitle = 512;
+        ofn_.lpstrTitle = L"打开试题";
+        ofn_.Flags = OFN_EXPLORER;
+    }
+
+    static std::wstring Wide(const std::string& text) {
+        return std::wstring(text.begin(), text.end());
+    }
+
+    mirel::test::TestHome home_;
+    std::string folder_;
+    wchar_t file_[512] = {};
+    wchar_t title_[512] = {};
+    OPENFILENAMEW ofn_;
+};
+
+bool Matches(GtkFileFilter* filter, const char* name) {
+    GtkFileFilterInfo info{};
+    info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+    info.display_name = name;
+    return gtk_file_filter_filter(filter, &info);
+}
+
+TEST_F(OpenFile, StartsFromThePreviousFileAndReturnsTheChosenOne) {
+    std::string title, filter_name, selected;
+    bool mr_upper = false, txt = true;
+    Answerer answerer(
+        [&](GtkWidget* dialog) {
+            ASSERT_TRUE(GTK_IS_FILE_CHOOSER(dialog));
+            GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+            title = Title(dialog);
+            GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+            ASSERT_NE(filter, nullptr);
+            filter_name = gtk_file_filter_get_name(filter);
+            mr_upper = Matches(filter, "B.MR");
+            txt = Matches(filter, "c.txt");
+            // The chooser selects the start file once its folder is read.
+            PumpUntil(
+                [&] {
+                    gchar* file = gtk_file_chooser_get_filename(chooser);
+                    selected = file ? file : "";
+                    g_free(file);
+                    return !selected.empty();
+                },
+                5000);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+        },
+        [] {});
+    EXPECT_TRUE(GetOpenFileNameW(&ofn_));
+    EXPECT_EQ(answerer.seen().kind, DialogKind::kOpenFile);
+    EXPECT_EQ(answerer.seen().caption, L"打开试题");
+    EXPECT_EQ(answerer.seen().text, Wide(folder_ + "/a.mr"));
+    EXPECT_EQ(title, "打开试题");
+    EXPECT_EQ(filter_name, "Mirel文件(*.mr)");
+    EXPECT_TRUE(mr_upper);
+    EXPECT_FALSE(txt);
+    EXPECT_EQ(selected, folder_ + "/a.mr");
+    EXPECT_EQ(std::wstring(file_), Wide(folder_ + "/a.mr"));
+    EXPECT_EQ(std::wstring(title_), L"a.mr");
+}
+
+TEST_F(OpenFile, CancelAndAPathTooLongForTheBufferLeaveTheBuffersAlone) {
+    {
+        Answerer answerer([](GtkWidget*) {}, [] { EndOpenDialog(IDCANCEL); });
+        EXPECT_FALSE(GetOpenFileNameW(&ofn_));
+    }
+    EXPECT_EQ(std::wstring(file_), Wide(folder_ + "/a.mr"));
+    EXPECT_EQ(std::wstring(title_), L"");
+
+    std::wstring longer = Wide(folder_ + "/B.MR");
+    ofn_.nMaxFile = static_cast<DWORD>(longer.size());  // no room for the NUL
+    {
+        Answerer answerer([](GtkWidget*) {}, [&] { EndOpenDialog(IDOK, longer); });
+        EXPECT_FALSE(GetOpenFileNameW(&ofn_));
+    }
+    EXPECT_EQ(std::wstring(file_), Wide(folder_ + "/a.mr"));
+
+    ofn_.nMaxFile = 512;
+    {
+        Answerer answerer([](GtkWidget*) {}, [&] { EndOpenDialog(IDOK, longer); });
+        EXPECT_TRUE(GetOpenFileNameW(&ofn_));
+    }
+    EXPECT_EQ(std::wstring(file_), longer);
+    EXPECT_EQ(std::wstring(title_), L"B.MR");
+}
+
+TEST(HeadlessDialogs, BoxAnswersItsFirstButtonAndFileDialogCancelsAtOnce) {
+    ASSERT_TRUE(InitUi(UiMode::Headless));
+    if (!IsHeadless()) {
+        GTEST_SKIP() << "this process already shows windows on a display";
+    }
+    EXPECT_EQ(MessageBoxW(nullptr, L"text", L"caption", MB_OKCANCEL), static_cast<int>(IDOK));
+    EXPECT_EQ(MessageBoxW(nullptr, L"question", L"caption", MB_YESNO), IDYES);
+    EXPECT_EQ(GetLastDialog().kind, DialogKind::kMessageBox);
+    EXPECT_EQ(GetLastDialog().text, L"question");
+
+    wchar_t file[64] = L"/nowhere/a.mr";
+    OPENFILENAMEW ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 64;
+    ofn.lpstrTitle = L"打开试题";
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), L"/nowhere/a.mr");
+    EXPECT_EQ(GetLastDialog().kind, DialogKind::kOpenFile);
+    EXPECT_EQ(GetLastDialog().caption, L"打开试题");
+    EXPECT_EQ(GetOpenDialog().kind, DialogKind::kNone);
+}
+
+}  // namespace

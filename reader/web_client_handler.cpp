@@ -1,0 +1,117 @@
+#include "reader/web_client_handler.h"
+
+#include "platform/cef/cef_app.h"
+#include "platform/cef/cef_task.h"
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+#include "reader/document/page_envelope.h"
+#include "reader/main_frame.h"
+
+namespace mirel::reader {
+
+namespace {
+
+// The box goes up on the UI thread, so the build on the IO thread does not
+// hold the browser's requests while the user reads it.
+void ShowOpenError(const std::wstring& path) {
+    win::PostTask([path] {
+        win::MessageBoxW(nullptr, MakeDocumentErrorText(path).c_str(), kReaderCaption, win::MB_OK);
+    });
+}
+
+// Runs on the UI thread after the page of a build was handed to the browser.
+// A click that asked for another page meanwhile may have had its request
+// swallowed by that page's load: the newer page is asked for again.
+class NewerRequestCheck : public CefTask {
+public:
+    NewerRequestCheck(CefRefPtr<WebClientHandler> client, std::wstring path, int answers)
+        : client_(client), path_(std::move(path)), answers_(answers) {}
+
+    void Execute() override {
+        if (CurrentDocumentPath() == path_ && client_->GetAnswersFlag() == answers_) {
+            return;
+        }
+        if (CefRefPtr<CefBrowser> browser = client_->GetBrowser()) {
+            browser->GetMainFrame()->LoadURL(kPageTriggerUrl);
+        }
+    }
+
+private:
+    CefRefPtr<WebClientHandler> client_;
+    std::wstring path_;
+    int answers_;
+    IMPLEMENT_REFCOUNTING(NewerRequestCheck);
+};
+
+}  // namespace
+
+void WebClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    if (!m_Browser) {
+        m_Browser = browser;
+    }
+    win::SendMessageW(m_hMainWnd, WM_MRDK_MAIN_BROWSER_CREATED, 0,
+                      reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle()));
+}
+
+void WebClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    (void)browser;
+    m_Browser = nullptr;
+    CefQuitMessageLoop();
+}
+
+bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+                                            CefRefPtr<CefRequest> request) {
+    if (request->GetURL().ToString() != kPageTriggerUrl) {
+        return false;
+    }
+    const std::wstring path = CurrentDocumentPath();
+    const int answers = m_AnswersFlag;
+    std::string page;
+    const bool result = IsShowable(BuildDocumentPage(page, path, answers, m_Entries));
+    std::string shown;
+    {
+        std::lock_guard<std::mutex> lock(m_PageLock);
+        m_LastResult = result;
+        if (result) {
+            m_LastPage = page;
+        }
+        shown = m_LastPage;
+    }
+    if (!result) {
+        ShowOpenError(path);
+    }
+    frame->LoadString(shown, kPageUrl);
+    CefPostTask(TID_UI, new NewerRequestCheck(this, path, answers));
+    return false;
+}
+
+void WebClientHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                           CefRefPtr<CefContextMenuParams> params,
+                                           CefRefPtr<CefMenuModel> model) {
+    if (params->GetTypeFlags() & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) {
+        model->Clear();
+    }
+}
+
+bool WebClientHandler::OnContextMenuCommand(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                            CefRefPtr<CefContextMenuParams>, int command_id,
+                                            cef_event_flags_t) {
+    return command_id == 1;
+}
+
+CefRefPtr<CefBrowser> WebClientHandler::GetBrowser() {
+    return m_Browser;
+}
+
+bool WebClientHandler::GetLastResult() const {
+    std::lock_guard<std::mutex> lock(m_PageLock);
+    return m_LastResult;
+}
+
+std::string WebClientHandler::GetLastPage() const {
+    std::lock_guard<std::mutex> lock(m_PageLock);
+    return m_LastPage;
+}
+
+}  // namespace mirel::reader

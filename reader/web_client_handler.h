@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "platform/cef/cef_client.h"
+#include "platform/win/ui/types.h"
+#include "reader/document/question_entry.h"
+
+namespace mirel::reader {
+
+// Sent (wParam 0, lParam the browser's window) to the main window when its
+// browser exists.
+constexpr win::UINT WM_MRDK_MAIN_BROWSER_CREATED = 5122;
+
+// Loading this address makes the client build the document page; the page is
+// then shown under the second one. Neither host exists anywhere, and they
+// differ so that showing the page does not start another build.
+inline constexpr char kPageTriggerUrl[] = "http://mirelreader.invalid/open";
+inline constexpr char kPageUrl[] = "http://mirelreader.invalid/paper.html";
+
+// The client of the reader's one browser: builds and shows the document page
+// in place of the trigger address, keeps the last good page for documents
+// that cannot be shown, empties the page's context menu and ends the
+// program's loop when the browser closes.
+class WebClientHandler : public CefClient,
+                         public CefLifeSpanHandler,
+                         public CefRequestHandler,
+                         public CefContextMenuHandler {
+public:
+    WebClientHandler() = default;
+
+    CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+
+    void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+    void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+    // IO thread: builds the page for the trigger address; every other
+    // request passes untouched. Never cancels.
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                              CefRefPtr<CefRequest> request) override;
+
+    void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                             CefRefPtr<CefContextMenuParams> params,
+                             CefRefPtr<CefMenuModel> model) override;
+    bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                              CefRefPtr<CefContextMenuParams> params, int command_id,
+                              cef_event_flags_t event_flags) override;
+
+    // The first browser made with this client, while it is open.
+    CefRefPtr<CefBrowser> GetBrowser();
+    void SetMainWindow(win::HWND hwnd) { m_hMainWnd = hwnd; }
+
+    // 0: answers hidden (collected in the answer sheet), 1: shown in place.
+    int GetAnswersFlag() const { return m_AnswersFlag; }
+    void SetAnswersFlag(int flag) { m_AnswersFlag = flag; }
+
+    // Whether the last build could be shown, and the last page that could.
+    bool GetLastResult() const;
+    std::string GetLastPage() const;
+
+private:
+    std::atomic<int> m_AnswersFlag{0};
+    mutable std::mutex m_PageLock;  // the build runs on the IO thread
+    bool m_LastResult = false;
+    std::string m_LastPage;
+    CefRefPtr<CefBrowser> m_Browser;  // UI thread
+    win::HWND m_hMainWnd = nullptr;
+    QuestionEntryList m_Entries;  // the page being built (IO thread)
+
+    IMPLEMENT_REFCOUNTING(WebClientHandler);
+};
+
+}  // namespace mirel::reader
