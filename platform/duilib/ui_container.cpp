@@ -563,86 +563,67 @@ void CContainerUI::SetScrollPos(SIZE szPos) {
     Invalidate();
 }
 
+void CContainerUI::ScrollAxisTo(bool vertical, int value) {
+    SIZE pos = GetScrollPos();
+    (vertical ? pos.cy : pos.cx) = value;
+    SetScrollPos(pos);
+}
+
+void CContainerUI::ScrollAxisBy(bool vertical, int delta) {
+    SIZE pos = GetScrollPos();
+    ScrollAxisTo(vertical, (vertical ? pos.cy : pos.cx) + delta);
+}
+
+int CContainerUI::ScrollLineSize(bool vertical) const {
+    CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+    return bar ? bar->GetLineSize() : 8;
+}
+
+int CContainerUI::ScrollPageSize(bool vertical) const {
+    if (!vertical)
+        return m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
+    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
+    // A horizontal bar takes its height from the room a page shows.
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        page -= m_pHorizontalScrollBar->GetFixedHeight();
+    return page;
+}
+
 void CContainerUI::LineUp() {
-    int line = m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
-    SIZE pos = GetScrollPos();
-    pos.cy -= line;
-    SetScrollPos(pos);
+    ScrollAxisBy(true, -ScrollLineSize(true));
 }
-
 void CContainerUI::LineDown() {
-    int line = m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
-    SIZE pos = GetScrollPos();
-    pos.cy += line;
-    SetScrollPos(pos);
+    ScrollAxisBy(true, ScrollLineSize(true));
 }
-
 void CContainerUI::PageUp() {
-    SIZE pos = GetScrollPos();
-    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-        page -= m_pHorizontalScrollBar->GetFixedHeight();
-    pos.cy -= page;
-    SetScrollPos(pos);
+    ScrollAxisBy(true, -ScrollPageSize(true));
 }
-
 void CContainerUI::PageDown() {
-    SIZE pos = GetScrollPos();
-    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-        page -= m_pHorizontalScrollBar->GetFixedHeight();
-    pos.cy += page;
-    SetScrollPos(pos);
+    ScrollAxisBy(true, ScrollPageSize(true));
 }
-
 void CContainerUI::HomeUp() {
-    SIZE pos = GetScrollPos();
-    pos.cy = 0;
-    SetScrollPos(pos);
+    ScrollAxisTo(true, 0);
 }
-
 void CContainerUI::EndDown() {
-    SIZE pos = GetScrollPos();
-    pos.cy = GetScrollRange().cy;
-    SetScrollPos(pos);
+    ScrollAxisTo(true, GetScrollRange().cy);
 }
-
 void CContainerUI::LineLeft() {
-    int line = m_pHorizontalScrollBar ? m_pHorizontalScrollBar->GetLineSize() : 8;
-    SIZE pos = GetScrollPos();
-    pos.cx -= line;
-    SetScrollPos(pos);
+    ScrollAxisBy(false, -ScrollLineSize(false));
 }
-
 void CContainerUI::LineRight() {
-    int line = m_pHorizontalScrollBar ? m_pHorizontalScrollBar->GetLineSize() : 8;
-    SIZE pos = GetScrollPos();
-    pos.cx += line;
-    SetScrollPos(pos);
+    ScrollAxisBy(false, ScrollLineSize(false));
 }
-
 void CContainerUI::PageLeft() {
-    SIZE pos = GetScrollPos();
-    pos.cx -= m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-    SetScrollPos(pos);
+    ScrollAxisBy(false, -ScrollPageSize(false));
 }
-
 void CContainerUI::PageRight() {
-    SIZE pos = GetScrollPos();
-    pos.cx += m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-    SetScrollPos(pos);
+    ScrollAxisBy(false, ScrollPageSize(false));
 }
-
 void CContainerUI::HomeLeft() {
-    SIZE pos = GetScrollPos();
-    pos.cx = 0;
-    SetScrollPos(pos);
+    ScrollAxisTo(false, 0);
 }
-
 void CContainerUI::EndRight() {
-    SIZE pos = GetScrollPos();
-    pos.cx = GetScrollRange().cx;
-    SetScrollPos(pos);
+    ScrollAxisTo(false, GetScrollRange().cx);
 }
 
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {

@@ -108,6 +108,13 @@ protected:
     bool m_bScrollProcess = false;
     CScrollBarUI* m_pVerticalScrollBar = nullptr;
     CScrollBarUI* m_pHorizontalScrollBar = nullptr;
+
+private:
+    // Moves the scroll position on one axis, the other staying where it is.
+    void ScrollAxisTo(bool vertical, int value);
+    void ScrollAxisBy(bool vertical, int delta);
+    int ScrollLineSize(bool vertical) const;
+    int ScrollPageSize(bool vertical) const;
 };
 
 class CVerticalLayoutUI : public CContainerUI {
