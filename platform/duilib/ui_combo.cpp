@@ -467,37 +467,13 @@ CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags
 }
 
 void CComboUI::PaintStatusImage(HDC hDC) {
-    if (IsFocused())
-        m_uButtonState |= UISTATE_FOCUSED;
-    else
-        m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled())
-        m_uButtonState |= UISTATE_DISABLED;
-    else
-        m_uButtonState &= ~UISTATE_DISABLED;
-    CDuiString* image = nullptr;
-    if ((m_uButtonState & UISTATE_DISABLED) && !m_sDisabledImage.empty())
-        image = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.empty())
-        image = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.empty())
-        image = &m_sHotImage;
-    else if ((m_uButtonState & UISTATE_FOCUSED) && !m_sFocusedImage.empty())
-        image = &m_sFocusedImage;
-    bool drawn = false;
-    if (image) {
-        if (DrawImage(hDC, image->c_str()))
-            drawn = true;
-        else
-            image->clear();
-    }
-    if (!drawn && !m_sNormalImage.empty()) {
-        if (DrawImage(hDC, m_sNormalImage.c_str()))
-            drawn = true;
-        else
-            m_sNormalImage.clear();
-    }
-    if (drawn)
+    m_uButtonState = WithFocusAndEnabled(m_uButtonState);
+    if (DrawStateImage(hDC, m_uButtonState,
+                       {{UISTATE_DISABLED, &m_sDisabledImage},
+                        {UISTATE_PUSHED, &m_sPushedImage},
+                        {UISTATE_HOT, &m_sHotImage},
+                        {UISTATE_FOCUSED, &m_sFocusedImage}},
+                       m_sNormalImage))
         return;
     // Without pictures: a plain box with a small arrow.
     if (cairo_t* cr = win::GetCairo(hDC)) {

@@ -580,6 +580,36 @@ void CControlUI::PaintBkImage(HDC hDC) {
 }
 
 void CControlUI::PaintStatusImage(HDC) {}
+
+UINT CControlUI::WithFocusAndEnabled(UINT uState) const {
+    if (IsFocused())
+        uState |= UISTATE_FOCUSED;
+    else
+        uState &= ~UISTATE_FOCUSED;
+    if (!IsEnabled())
+        uState |= UISTATE_DISABLED;
+    else
+        uState &= ~UISTATE_DISABLED;
+    return uState;
+}
+
+bool CControlUI::DrawStateImage(HDC hDC, UINT uState, std::initializer_list<StateImage> choices,
+                                CDuiString& normal) {
+    for (const StateImage& c : choices) {
+        if (!(uState & c.state) || c.image->empty())
+            continue;
+        if (DrawImage(hDC, c.image->c_str()))
+            return true;
+        c.image->clear();
+        break;
+    }
+    if (normal.empty())
+        return false;
+    if (DrawImage(hDC, normal.c_str()))
+        return true;
+    normal.clear();
+    return false;
+}
 void CControlUI::PaintText(HDC) {}
 
 void CControlUI::PaintBorder(HDC hDC) {

@@ -3,6 +3,8 @@
 // CControlUI: the base of every control: name, text, place in the layout,
 // colours, pictures, border, visibility and the event path.
 
+#include <initializer_list>
+
 #include "platform/duilib/ui_manager.h"
 
 namespace DuiLib {
@@ -138,6 +140,18 @@ public:
     CDuiString GetVirtualWnd() const { return m_sVirtualWnd; }
 
 protected:
+    // The state with its focused and disabled bits brought up to date.
+    UINT WithFocusAndEnabled(UINT uState) const;
+    struct StateImage {
+        UINT state;
+        CDuiString* image;
+    };
+    // Draws the first picture whose state bit is set in uState, else the
+    // normal one. A picture that cannot be drawn is forgotten, so later paints
+    // fall through to the next. True when a picture was drawn.
+    bool DrawStateImage(HDC hDC, UINT uState, std::initializer_list<StateImage> choices,
+                        CDuiString& normal);
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sVirtualWnd;

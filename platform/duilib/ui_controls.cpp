@@ -499,14 +499,7 @@ void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 void CButtonUI::PaintText(HDC hDC) {
     if (m_sText.empty() || !m_pManager)
         return;
-    if (IsFocused())
-        m_uButtonState |= UISTATE_FOCUSED;
-    else
-        m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled())
-        m_uButtonState |= UISTATE_DISABLED;
-    else
-        m_uButtonState &= ~UISTATE_DISABLED;
+    m_uButtonState = WithFocusAndEnabled(m_uButtonState);
     DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
     if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedTextColor)
         color = m_dwPushedTextColor;
@@ -529,42 +522,17 @@ void CButtonUI::PaintText(HDC hDC) {
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
-    if (IsFocused())
-        m_uButtonState |= UISTATE_FOCUSED;
-    else
-        m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled())
-        m_uButtonState |= UISTATE_DISABLED;
-    else
-        m_uButtonState &= ~UISTATE_DISABLED;
+    m_uButtonState = WithFocusAndEnabled(m_uButtonState);
 
     if ((m_uButtonState & UISTATE_HOT) && m_dwHotBkColor) {
         CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwHotBkColor);
     }
-    // The first state picture that applies; one that cannot be drawn is
-    // forgotten and the normal picture shows instead.
-    struct Choice {
-        UINT bit;
-        CDuiString* image;
-    };
-    const Choice choices[] = {{UISTATE_DISABLED, &m_sDisabledImage},
-                              {UISTATE_PUSHED, &m_sPushedImage},
-                              {UISTATE_HOT, &m_sHotImage},
-                              {UISTATE_FOCUSED, &m_sFocusedImage}};
-    bool drawn = false;
-    for (const Choice& c : choices) {
-        if ((m_uButtonState & c.bit) && !c.image->empty()) {
-            if (DrawImage(hDC, c.image->c_str()))
-                drawn = true;
-            else
-                c.image->clear();
-            break;
-        }
-    }
-    if (!drawn && !m_sNormalImage.empty()) {
-        if (!DrawImage(hDC, m_sNormalImage.c_str()))
-            m_sNormalImage.clear();
-    }
+    DrawStateImage(hDC, m_uButtonState,
+                   {{UISTATE_DISABLED, &m_sDisabledImage},
+                    {UISTATE_PUSHED, &m_sPushedImage},
+                    {UISTATE_HOT, &m_sHotImage},
+                    {UISTATE_FOCUSED, &m_sFocusedImage}},
+                   m_sNormalImage);
     const CDuiString& fore = ((m_uButtonState & UISTATE_HOT) && !m_sHotForeImage.empty())
                                  ? m_sHotForeImage
                                  : m_sForeImage;

@@ -544,28 +544,12 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-    if (IsFocused())
-        m_uButtonState |= UISTATE_FOCUSED;
-    else
-        m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled())
-        m_uButtonState |= UISTATE_DISABLED;
-    else
-        m_uButtonState &= ~UISTATE_DISABLED;
-    CDuiString* image = nullptr;
-    if ((m_uButtonState & UISTATE_DISABLED) && !m_sDisabledImage.empty())
-        image = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_FOCUSED) && !m_sFocusedImage.empty())
-        image = &m_sFocusedImage;
-    else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.empty())
-        image = &m_sHotImage;
-    if (image) {
-        if (DrawImage(hDC, image->c_str()))
-            return;
-        image->clear();
-    }
-    if (!m_sNormalImage.empty() && !DrawImage(hDC, m_sNormalImage.c_str()))
-        m_sNormalImage.clear();
+    m_uButtonState = WithFocusAndEnabled(m_uButtonState);
+    DrawStateImage(hDC, m_uButtonState,
+                   {{UISTATE_DISABLED, &m_sDisabledImage},
+                    {UISTATE_FOCUSED, &m_sFocusedImage},
+                    {UISTATE_HOT, &m_sHotImage}},
+                   m_sNormalImage);
 }
 
 void CEditUI::PaintText(HDC hDC) {
