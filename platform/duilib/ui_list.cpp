@@ -70,6 +70,67 @@ void PaintRowText(HDC hDC, CPaintManagerUI* pm, const RECT& rcItem, const TListI
     }
 }
 
+// The list elements below share their selection and mouse handling; they only
+// differ in their base class, so these helpers take the row's state by reference.
+
+IListOwnerUI* ListOwnerOf(CControlUI* pOwner) {
+    return pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(L"IList")) : nullptr;
+}
+
+bool SelectRow(CControlUI* row, bool& selected, IListOwnerUI* owner, int index, bool bSelect) {
+    if (!row->IsEnabled())
+        return false;
+    if (bSelect == selected)
+        return true;
+    selected = bSelect;
+    if (bSelect && owner)
+        owner->SelectItem(index);
+    row->CControlUI::Invalidate();
+    return true;
+}
+
+// A hidden row cannot stay the selected one.
+void DeselectIfHidden(const CControlUI* row, bool& selected, IListOwnerUI* owner) {
+    if (row->IsVisible() || !selected)
+        return;
+    selected = false;
+    if (owner)
+        owner->SelectItem(-1);
+}
+
+// A click notifies "itemclick" and selects the row; entering and leaving
+// switch its hot look. True when the event was one of the row's own.
+bool HandleRowMouse(CControlUI* row, IListItemUI* item, UINT& uButtonState, const TEventUI& event) {
+    switch (event.Type) {
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_RBUTTONDOWN:
+            if (row->IsEnabled()) {
+                if (CPaintManagerUI* pm = row->GetManager())
+                    pm->SendNotify(row, DUI_MSGTYPE_ITEMCLICK);
+                item->Select();
+                row->CControlUI::Invalidate();
+            }
+            return true;
+        case UIEVENT_MOUSEMOVE:
+        case UIEVENT_BUTTONUP:
+            return true;
+        case UIEVENT_MOUSEENTER:
+            if (row->IsEnabled()) {
+                uButtonState |= UISTATE_HOT;
+                row->CControlUI::Invalidate();
+            }
+            return true;
+        case UIEVENT_MOUSELEAVE:
+            if (uButtonState & UISTATE_HOT) {
+                uButtonState &= ~UISTATE_HOT;
+                row->CControlUI::Invalidate();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue) {
@@ -465,28 +526,16 @@ UINT CListElementUI::GetControlFlags() const {
 }
 
 void CListElementUI::SetOwner(CControlUI* pOwner) {
-    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(L"IList")) : nullptr;
+    m_pOwner = ListOwnerOf(pOwner);
 }
 
 bool CListElementUI::Select(bool bSelect) {
-    if (!IsEnabled())
-        return false;
-    if (bSelect == m_bSelected)
-        return true;
-    m_bSelected = bSelect;
-    if (bSelect && m_pOwner)
-        m_pOwner->SelectItem(m_iIndex);
-    CControlUI::Invalidate();
-    return true;
+    return SelectRow(this, m_bSelected, m_pOwner, m_iIndex, bSelect);
 }
 
 void CListElementUI::SetVisible(bool bVisible) {
     CControlUI::SetVisible(bVisible);
-    if (!IsVisible() && m_bSelected) {
-        m_bSelected = false;
-        if (m_pOwner)
-            m_pOwner->SelectItem(-1);
-    }
+    DeselectIfHidden(this, m_bSelected, m_pOwner);
 }
 
 void CListElementUI::SetEnabled(bool bEnable) {
@@ -545,34 +594,8 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
         CListElementUI::DoEvent(event);
         return;
     }
-    switch (event.Type) {
-        case UIEVENT_BUTTONDOWN:
-        case UIEVENT_RBUTTONDOWN:
-            if (IsEnabled()) {
-                if (m_pManager)
-                    m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-                Select();
-                CControlUI::Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSEMOVE:
-        case UIEVENT_BUTTONUP:
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                CControlUI::Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            if (m_uButtonState & UISTATE_HOT) {
-                m_uButtonState &= ~UISTATE_HOT;
-                CControlUI::Invalidate();
-            }
-            return;
-        default:
-            break;
-    }
+    if (HandleRowMouse(this, this, m_uButtonState, event))
+        return;
     CListElementUI::DoEvent(event);
 }
 
@@ -615,28 +638,16 @@ UINT CListContainerElementUI::GetControlFlags() const {
 }
 
 void CListContainerElementUI::SetOwner(CControlUI* pOwner) {
-    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(L"IList")) : nullptr;
+    m_pOwner = ListOwnerOf(pOwner);
 }
 
 bool CListContainerElementUI::Select(bool bSelect) {
-    if (!IsEnabled())
-        return false;
-    if (bSelect == m_bSelected)
-        return true;
-    m_bSelected = bSelect;
-    if (bSelect && m_pOwner)
-        m_pOwner->SelectItem(m_iIndex);
-    CControlUI::Invalidate();
-    return true;
+    return SelectRow(this, m_bSelected, m_pOwner, m_iIndex, bSelect);
 }
 
 void CListContainerElementUI::SetVisible(bool bVisible) {
     CContainerUI::SetVisible(bVisible);
-    if (!IsVisible() && m_bSelected) {
-        m_bSelected = false;
-        if (m_pOwner)
-            m_pOwner->SelectItem(-1);
-    }
+    DeselectIfHidden(this, m_bSelected, m_pOwner);
 }
 
 void CListContainerElementUI::SetEnabled(bool bEnable) {
@@ -672,33 +683,11 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
                 return;
             }
             break;
-        case UIEVENT_BUTTONDOWN:
-        case UIEVENT_RBUTTONDOWN:
-            if (IsEnabled()) {
-                if (m_pManager)
-                    m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-                Select();
-                CControlUI::Invalidate();
-            }
-            return;
-        case UIEVENT_BUTTONUP:
-        case UIEVENT_MOUSEMOVE:
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                CControlUI::Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            if (m_uButtonState & UISTATE_HOT) {
-                m_uButtonState &= ~UISTATE_HOT;
-                CControlUI::Invalidate();
-            }
-            return;
         default:
             break;
     }
+    if (HandleRowMouse(this, this, m_uButtonState, event))
+        return;
     if (m_pOwner)
         m_pOwner->DoEvent(event);
     else
