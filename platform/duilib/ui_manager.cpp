@@ -105,6 +105,29 @@ bool IsInputMessage(UINT msg) {
            (msg >= win::WM_MOUSEMOVE && msg <= win::WM_MOUSEHWHEEL);
 }
 
+template <typename T>
+bool Contains(const std::vector<T*>& list, T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Notifiers and filters are kept once each, in the order they came.
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* item) {
+    if (!item || Contains(list, item))
+        return false;
+    list.push_back(item);
+    return true;
+}
+
+template <typename T>
+bool RemoveOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
 }  // namespace
 
 TFontInfo::~TFontInfo() {
@@ -654,20 +677,11 @@ void CPaintManagerUI::ReleaseCapture() {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* pControl) {
-    if (!pControl ||
-        std::find(m_aNotifiers.begin(), m_aNotifiers.end(), pControl) != m_aNotifiers.end()) {
-        return false;
-    }
-    m_aNotifiers.push_back(pControl);
-    return true;
+    return AddOnce(m_aNotifiers, pControl);
 }
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* pControl) {
-    auto it = std::find(m_aNotifiers.begin(), m_aNotifiers.end(), pControl);
-    if (it == m_aNotifiers.end())
-        return false;
-    m_aNotifiers.erase(it);
-    return true;
+    return RemoveOne(m_aNotifiers, pControl);
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam,
@@ -693,7 +707,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
     }
     std::vector<INotifyUI*> notifiers = m_aNotifiers;
     for (INotifyUI* notifier : notifiers) {
-        if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), notifier) == m_aNotifiers.end()) {
+        if (!Contains(m_aNotifiers, notifier)) {
             continue;
         }
         notifier->Notify(Msg);
@@ -706,8 +720,7 @@ void CPaintManagerUI::FlushAsyncNotify() {
         m_aAsyncNotify.pop_front();
         std::vector<INotifyUI*> notifiers = m_aNotifiers;
         for (INotifyUI* notifier : notifiers) {
-            if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), notifier) !=
-                m_aNotifiers.end()) {
+            if (Contains(m_aNotifiers, notifier)) {
                 notifier->Notify(msg);
             }
         }
@@ -715,37 +728,19 @@ void CPaintManagerUI::FlushAsyncNotify() {
 }
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter) {
-    if (!pFilter || std::find(m_aPreMessageFilters.begin(), m_aPreMessageFilters.end(), pFilter) !=
-                        m_aPreMessageFilters.end()) {
-        return false;
-    }
-    m_aPreMessageFilters.push_back(pFilter);
-    return true;
+    return AddOnce(m_aPreMessageFilters, pFilter);
 }
 
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* pFilter) {
-    auto it = std::find(m_aPreMessageFilters.begin(), m_aPreMessageFilters.end(), pFilter);
-    if (it == m_aPreMessageFilters.end())
-        return false;
-    m_aPreMessageFilters.erase(it);
-    return true;
+    return RemoveOne(m_aPreMessageFilters, pFilter);
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {
-    if (!pFilter || std::find(m_aMessageFilters.begin(), m_aMessageFilters.end(), pFilter) !=
-                        m_aMessageFilters.end()) {
-        return false;
-    }
-    m_aMessageFilters.push_back(pFilter);
-    return true;
+    return AddOnce(m_aMessageFilters, pFilter);
 }
 
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
-    auto it = std::find(m_aMessageFilters.begin(), m_aMessageFilters.end(), pFilter);
-    if (it == m_aMessageFilters.end())
-        return false;
-    m_aMessageFilters.erase(it);
-    return true;
+    return RemoveOne(m_aMessageFilters, pFilter);
 }
 
 bool CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
