@@ -592,36 +592,47 @@ int CContainerUI::ScrollPageSize(bool vertical) const {
 void CContainerUI::LineUp() {
     ScrollAxisBy(true, -ScrollLineSize(true));
 }
+
 void CContainerUI::LineDown() {
     ScrollAxisBy(true, ScrollLineSize(true));
 }
+
 void CContainerUI::PageUp() {
     ScrollAxisBy(true, -ScrollPageSize(true));
 }
+
 void CContainerUI::PageDown() {
     ScrollAxisBy(true, ScrollPageSize(true));
 }
+
 void CContainerUI::HomeUp() {
     ScrollAxisTo(true, 0);
 }
+
 void CContainerUI::EndDown() {
     ScrollAxisTo(true, GetScrollRange().cy);
 }
+
 void CContainerUI::LineLeft() {
     ScrollAxisBy(false, -ScrollLineSize(false));
 }
+
 void CContainerUI::LineRight() {
     ScrollAxisBy(false, ScrollLineSize(false));
 }
+
 void CContainerUI::PageLeft() {
     ScrollAxisBy(false, -ScrollPageSize(false));
 }
+
 void CContainerUI::PageRight() {
     ScrollAxisBy(false, ScrollPageSize(false));
 }
+
 void CContainerUI::HomeLeft() {
     ScrollAxisTo(false, 0);
 }
+
 void CContainerUI::EndRight() {
     ScrollAxisTo(false, GetScrollRange().cx);
 }

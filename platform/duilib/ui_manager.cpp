@@ -105,6 +105,25 @@ bool IsInputMessage(UINT msg) {
            (msg >= win::WM_MOUSEMOVE && msg <= win::WM_MOUSEHWHEEL);
 }
 
+// A font of the skin: its pango description falls back on common faces.
+std::unique_ptr<TFontInfo> MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
+                                    bool bItalic) {
+    auto info = std::make_unique<TFontInfo>();
+    info->sFontName = pStrFontName;
+    info->iSize = nSize > 0 ? nSize : 12;
+    info->bBold = bBold;
+    info->bUnderline = bUnderline;
+    info->bItalic = bItalic;
+    std::string family = Utf8(std::wstring(info->sFontName) + kFontFallback);
+    info->desc = pango_font_description_new();
+    pango_font_description_set_family(info->desc, family.c_str());
+    pango_font_description_set_absolute_size(info->desc, info->iSize * PANGO_SCALE);
+    pango_font_description_set_weight(info->desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(info->desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    info->tmHeight = info->iSize + info->iSize / 3;
+    return info;
+}
+
 template <typename T>
 bool Contains(const std::vector<T*>& list, T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -308,37 +327,12 @@ void CPaintManagerUI::Term() {}
 
 void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
                                      bool bItalic) {
-    auto info = std::make_unique<TFontInfo>();
-    info->sFontName = pStrFontName;
-    info->iSize = nSize > 0 ? nSize : 12;
-    info->bBold = bBold;
-    info->bUnderline = bUnderline;
-    info->bItalic = bItalic;
-    std::string family = Utf8(std::wstring(info->sFontName) + kFontFallback);
-    info->desc = pango_font_description_new();
-    pango_font_description_set_family(info->desc, family.c_str());
-    pango_font_description_set_absolute_size(info->desc, info->iSize * PANGO_SCALE);
-    pango_font_description_set_weight(info->desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(info->desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    info->tmHeight = info->iSize + info->iSize / 3;
-    m_DefaultFontInfo = std::move(info);
+    m_DefaultFontInfo = MakeFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
 }
 
 TFontInfo* CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold,
                                     bool bUnderline, bool bItalic) {
-    auto info = std::make_unique<TFontInfo>();
-    info->sFontName = pStrFontName;
-    info->iSize = nSize > 0 ? nSize : 12;
-    info->bBold = bBold;
-    info->bUnderline = bUnderline;
-    info->bItalic = bItalic;
-    std::string family = Utf8(std::wstring(info->sFontName) + kFontFallback);
-    info->desc = pango_font_description_new();
-    pango_font_description_set_family(info->desc, family.c_str());
-    pango_font_description_set_absolute_size(info->desc, info->iSize * PANGO_SCALE);
-    pango_font_description_set_weight(info->desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(info->desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    info->tmHeight = info->iSize + info->iSize / 3;
+    auto info = MakeFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
     TFontInfo* raw = info.get();
     m_aCustomFonts[id] = std::move(info);
     return raw;
