@@ -85,15 +85,7 @@ void CRichEditUI::SetText(LPCTSTR pstrText) {
     if (!m_sText.empty())
         m_runs.push_back(Run{0, static_cast<LONG>(m_sText.size()), Format()});
     m_sel = CHARRANGE{static_cast<LONG>(m_sText.size()), static_cast<LONG>(m_sText.size())};
-    if (m_pView && !m_bSyncing) {
-        m_bSyncing = true;
-        std::string utf8 = ToUtf8(m_sText);
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)), utf8.c_str(),
-                                 -1);
-        m_bSyncing = false;
-    }
-    UpdateScroll();
-    Invalidate();
+    ShowTextChange();
 }
 
 void CRichEditUI::SetReadOnly(bool bReadOnly) {
@@ -191,15 +183,7 @@ void CRichEditUI::ReplaceSel(LPCTSTR lpszNewText, bool) {
     Format format = m_sel.cpMin > 0 ? FormatAt(m_sel.cpMin - 1) : FormatAt(m_sel.cpMin);
     ReplaceRange(m_sel.cpMin, m_sel.cpMax, text, format);
     m_sel.cpMin = m_sel.cpMax = m_sel.cpMin + static_cast<LONG>(text.size());
-    if (m_pView && !m_bSyncing) {
-        m_bSyncing = true;
-        std::string utf8 = ToUtf8(m_sText);
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)), utf8.c_str(),
-                                 -1);
-        m_bSyncing = false;
-    }
-    UpdateScroll();
-    Invalidate();
+    ShowTextChange();
 }
 
 void CRichEditUI::AppendText(LPCTSTR pstrText) {
@@ -513,6 +497,19 @@ int CRichEditUI::OnViewKey(GtkWidget*, void* event, void* self) {
         return TRUE;
     }
     return FALSE;
+}
+
+void CRichEditUI::ShowTextChange() {
+    // m_bSyncing keeps the view's own change signal from coming back here.
+    if (m_pView && !m_bSyncing) {
+        m_bSyncing = true;
+        std::string utf8 = ToUtf8(m_sText);
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)), utf8.c_str(),
+                                 -1);
+        m_bSyncing = false;
+    }
+    UpdateScroll();
+    Invalidate();
 }
 
 int CRichEditUI::OnEndIdle(void* self) {

@@ -158,6 +158,8 @@ private:
     void* BuildLayout(int width);  // PangoLayout*, owned by the caller
     RECT TextRect() const;
     void UpdateScroll();
+    // After m_sText changed: the native view, the scroll range and the paint follow.
+    void ShowTextChange();
     void StartNativeEdit();
     void EndNativeEdit();
     void TypedChar(wchar_t ch);
