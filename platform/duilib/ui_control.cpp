@@ -541,16 +541,7 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         double rx = std::min(m_cxyBorderRound.cx / 2.0, w / 2),
                ry = std::min(m_cxyBorderRound.cy / 2.0, h / 2);
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, rx, ry);
-        double W = w / rx, H = h / ry;
-        cairo_arc(cr, W - 1, 1, 1, -G_PI / 2, 0);
-        cairo_arc(cr, W - 1, H - 1, 1, 0, G_PI / 2);
-        cairo_arc(cr, 1, H - 1, 1, G_PI / 2, G_PI);
-        cairo_arc(cr, 1, 1, 1, G_PI, 3 * G_PI / 2);
-        cairo_close_path(cr);
-        cairo_restore(cr);
+        AppendRoundRectPath(cr, x, y, w, h, rx, ry);
         cairo_clip(cr);
     }
     PaintBkColor(hDC);

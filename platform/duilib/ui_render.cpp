@@ -672,6 +672,21 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
     cairo_restore(cr);
 }
 
+void AppendRoundRectPath(cairo_t* cr, double x, double y, double w, double h, double rx,
+                         double ry) {
+    // Drawn as arcs of a unit circle in a space scaled by the radii.
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, rx, ry);
+    double W = w / rx, H = h / ry;
+    cairo_arc(cr, W - 1, 1, 1, -G_PI / 2, 0);
+    cairo_arc(cr, W - 1, H - 1, 1, 0, G_PI / 2);
+    cairo_arc(cr, 1, H - 1, 1, G_PI / 2, G_PI);
+    cairo_arc(cr, 1, 1, 1, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
 void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize,
                                   DWORD dwPenColor) {
     cairo_t* cr = win::GetCairo(hDC);
@@ -687,16 +702,7 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
     if (rx <= 0 || ry <= 0) {
         cairo_rectangle(cr, x, y, w, h);
     } else {
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, rx, ry);
-        double W = w / rx, H = h / ry;
-        cairo_arc(cr, W - 1, 1, 1, -G_PI / 2, 0);
-        cairo_arc(cr, W - 1, H - 1, 1, 0, G_PI / 2);
-        cairo_arc(cr, 1, H - 1, 1, G_PI / 2, G_PI);
-        cairo_arc(cr, 1, 1, 1, G_PI, 3 * G_PI / 2);
-        cairo_close_path(cr);
-        cairo_restore(cr);
+        AppendRoundRectPath(cr, x, y, w, h, rx, ry);
     }
     cairo_stroke(cr);
     cairo_restore(cr);

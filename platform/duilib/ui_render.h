@@ -4,6 +4,7 @@
 // picture strings, plain and marked-up text. Everything draws with cairo into
 // the window's WM_PAINT context; text is laid out with pango.
 
+#include <cairo.h>
 #include <pango/pango.h>
 
 #include <memory>
@@ -103,5 +104,9 @@ public:
     static PangoLayout* CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                          UINT uStyle, int width, bool html);
 };
+
+// Adds a closed rectangle with elliptic corners (radii rx, ry, both above
+// zero) to the current path of cr.
+void AppendRoundRectPath(cairo_t* cr, double x, double y, double w, double h, double rx, double ry);
 
 }  // namespace DuiLib
