@@ -10,30 +10,11 @@
 
 #include "platform/duilib/ui_container.h"
 #include "platform/duilib/ui_factory.h"
+#include "platform/duilib/ui_text.h"
 
 namespace DuiLib {
 
 namespace {
-
-std::wstring Wide(const char* utf8) {
-    if (!utf8)
-        return L"";
-    glong n = 0;
-    gunichar* ucs = g_utf8_to_ucs4_fast(utf8, -1, &n);
-    std::wstring out(ucs, ucs + n);
-    g_free(ucs);
-    return out;
-}
-
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        char buf[6];
-        int n = g_unichar_to_utf8(static_cast<gunichar>(wc), buf);
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
 
 bool IsResourceElement(const std::string& tag) {
     return tag == "Font" || tag == "Image" || tag == "Default" || tag == "Include";
@@ -69,14 +50,14 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
     std::wstring source = xml.m_lpstr ? xml.m_lpstr : L"";
     std::string text;
     if (!source.empty() && source[0] == L'<') {
-        text = Utf8(source);
+        text = ToUtf8(source);
     } else {
         CDuiString path = CPaintManagerUI::FindResourceFile(source.c_str());
         if (path.empty()) {
             m_sError = L"skin file not found: " + source;
             return nullptr;
         }
-        std::ifstream in(Utf8(path), std::ios::binary);
+        std::ifstream in(ToUtf8(path), std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             m_sError = L"skin file cannot be read: " + source;
@@ -88,7 +69,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
         text.erase(0, 3);
     m_impl->doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (m_impl->doc.Error()) {
-        m_sError = L"skin is not valid XML: " + Wide(m_impl->doc.ErrorDesc());
+        m_sError = L"skin is not valid XML: " + FromUtf8(m_impl->doc.ErrorDesc());
         return nullptr;
     }
     m_impl->loaded = true;
@@ -122,7 +103,7 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
                     const char* v = node->Attribute(attr);
                     return v && std::string(v) == "true";
                 };
-                std::wstring face = Wide(name ? name : "");
+                std::wstring face = FromUtf8(name ? name : "");
                 if (has_id) {
                     pManager->AddFont(id, face.c_str(), size, flag("bold"), flag("underline"),
                                       flag("italic"));
@@ -138,24 +119,24 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
                 const char* name = node->Attribute("name");
                 const char* mask = node->Attribute("mask");
                 if (name) {
-                    std::wstring wname = Wide(name);
+                    std::wstring wname = FromUtf8(name);
                     pManager->AddImage(wname.c_str(), nullptr,
-                                       mask ? ParseColor(Wide(mask).c_str()) : 0);
+                                       mask ? ParseColor(FromUtf8(mask).c_str()) : 0);
                 }
             } else if (tag == "Default") {
                 const char* name = node->Attribute("name");
                 const char* value = node->Attribute("value");
                 if (name && value) {
-                    std::wstring wname = Wide(name);
-                    std::wstring wvalue = Wide(value);
+                    std::wstring wname = FromUtf8(name);
+                    std::wstring wvalue = FromUtf8(value);
                     pManager->AddDefaultAttributeList(wname.c_str(), wvalue.c_str());
                 }
             }
         }
         if (!pParent) {
             for (TiXmlAttribute* attr = root->FirstAttribute(); attr; attr = attr->Next()) {
-                std::wstring name = Wide(attr->Name());
-                std::wstring value = Wide(attr->Value());
+                std::wstring name = FromUtf8(attr->Name());
+                std::wstring value = FromUtf8(attr->Value());
                 pManager->SetWindowAttribute(name.c_str(), value.c_str());
             }
         }
@@ -190,8 +171,8 @@ CControlUI* CDialogBuilder::Impl::Parse(TiXmlElement* parent_node, CControlUI* p
             node->QueryIntAttribute("count", &count);
             for (int i = 0; i < count; ++i) {
                 CDialogBuilder nested;
-                CControlUI* control =
-                    nested.Create(STRINGorID(Wide(source).c_str()), nullptr, callback, pm, parent);
+                CControlUI* control = nested.Create(STRINGorID(FromUtf8(source).c_str()), nullptr,
+                                                    callback, pm, parent);
                 if (control && !first)
                     first = control;
                 if (control && parent) {
@@ -205,7 +186,7 @@ CControlUI* CDialogBuilder::Impl::Parse(TiXmlElement* parent_node, CControlUI* p
         }
         if (IsResourceElement(tag))
             continue;
-        std::wstring wtag = Wide(tag.c_str());
+        std::wstring wtag = FromUtf8(tag.c_str());
         CControlUI* control = CreateBuiltinControl(wtag.c_str());
         if (!control && callback)
             control = callback->CreateControl(wtag.c_str());
@@ -220,8 +201,8 @@ CControlUI* CDialogBuilder::Impl::Parse(TiXmlElement* parent_node, CControlUI* p
             }
         }
         for (TiXmlAttribute* attr = node->FirstAttribute(); attr; attr = attr->Next()) {
-            std::wstring name = Wide(attr->Name());
-            std::wstring value = Wide(attr->Value());
+            std::wstring name = FromUtf8(attr->Name());
+            std::wstring value = FromUtf8(attr->Value());
             control->SetAttribute(name.c_str(), value.c_str());
         }
         if (node->FirstChildElement()) {

@@ -12,6 +12,7 @@
 
 #include "platform/duilib/ui_control.h"
 #include "platform/duilib/ui_render.h"
+#include "platform/duilib/ui_text.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/paint.h"
@@ -32,22 +33,8 @@ std::mutex g_resource_mutex;
 std::map<UINT, CDuiString> g_resource_files;
 std::map<HWND, CPaintManagerUI*> g_managers;  // UI thread only
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        char buf[6];
-        int n = g_unichar_to_utf8(static_cast<gunichar>(wc), buf);
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
-
 std::wstring Wide(const std::string& text) {
-    glong n = 0;
-    gunichar* ucs = g_utf8_to_ucs4_fast(text.c_str(), static_cast<glong>(text.size()), &n);
-    std::wstring out(ucs, ucs + n);
-    g_free(ucs);
-    return out;
+    return FromUtf8(text.c_str(), static_cast<long>(text.size()));
 }
 
 bool Exists(const std::string& path) {
@@ -114,7 +101,7 @@ std::unique_ptr<TFontInfo> MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold,
     info->bBold = bBold;
     info->bUnderline = bUnderline;
     info->bItalic = bItalic;
-    std::string family = Utf8(std::wstring(info->sFontName) + kFontFallback);
+    std::string family = ToUtf8(std::wstring(info->sFontName) + kFontFallback);
     info->desc = pango_font_description_new();
     pango_font_description_set_family(info->desc, family.c_str());
     pango_font_description_set_absolute_size(info->desc, info->iSize * PANGO_SCALE);
@@ -301,13 +288,13 @@ CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
         if (c == L'\\')
             c = L'/';
     }
-    std::string rel8 = Utf8(rel);
+    std::string rel8 = ToUtf8(rel);
     if (!rel8.empty() && rel8[0] == '/') {
         return Exists(rel8) ? CDuiString(rel) : CDuiString();
     }
     std::wstring base =
         g_resource_path.empty() ? std::wstring(GetInstancePath()) : std::wstring(g_resource_path);
-    std::string base8 = Utf8(base);
+    std::string base8 = ToUtf8(base);
     if (!base8.empty() && base8.back() == '/')
         base8.pop_back();
     std::string direct = base8 + "/" + rel8;

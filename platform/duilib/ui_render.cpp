@@ -1,4 +1,5 @@
 #include "platform/duilib/ui_render.h"
+#include "platform/duilib/ui_text.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pango/pangocairo.h>
@@ -16,17 +17,6 @@
 namespace DuiLib {
 
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        char buf[6];
-        int n = g_unichar_to_utf8(static_cast<gunichar>(wc), buf);
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
 
 void SetSourceArgb(cairo_t* cr, DWORD color, bool opaque) {
     double a = opaque ? 1.0 : ((color >> 24) & 0xFF) / 255.0;
@@ -424,7 +414,7 @@ HBITMAP CRenderEngine::LoadImage(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
     if (path.empty())
         return nullptr;
     GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(Utf8(path).c_str(), &error);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(ToUtf8(path).c_str(), &error);
     if (!pixbuf) {
         if (error)
             g_error_free(error);
@@ -457,7 +447,7 @@ CGifHandler* CRenderEngine::LoadGif(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
     CDuiString path = CPaintManagerUI::FindResourceFile(bitmap);
     if (path.empty())
         return nullptr;
-    std::string file = Utf8(path);
+    std::string file = ToUtf8(path);
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int> delays = ScanGifDelays(bytes);
@@ -720,7 +710,7 @@ PangoLayout* CRenderEngine::CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR 
         pango_layout_set_attributes(layout, parsed.attrs);
         pango_attr_list_unref(parsed.attrs);
     } else {
-        std::string utf8 = Utf8(text);
+        std::string utf8 = ToUtf8(text);
         pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     }
     ApplyStyle(layout, uStyle, width);
