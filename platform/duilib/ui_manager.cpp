@@ -111,6 +111,15 @@ std::unique_ptr<TFontInfo> MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold,
     return info;
 }
 
+// An event the manager sends to a control of its own accord.
+TEventUI MakeEvent(int type, CControlUI* sender) {
+    TEventUI event;
+    event.Type = type;
+    event.pSender = sender;
+    event.dwTimestamp = Tick();
+    return event;
+}
+
 template <typename T>
 bool Contains(const std::vector<T*>& list, T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -528,19 +537,13 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
     if (m_pFocus) {
         CControlUI* old = m_pFocus;
         m_pFocus = nullptr;
-        TEventUI event;
-        event.Type = UIEVENT_KILLFOCUS;
-        event.pSender = pControl;
-        event.dwTimestamp = Tick();
+        TEventUI event = MakeEvent(UIEVENT_KILLFOCUS, pControl);
         old->Event(event);
         SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
     }
     if (pControl && pControl->GetManager() == this) {
         m_pFocus = pControl;
-        TEventUI event;
-        event.Type = UIEVENT_SETFOCUS;
-        event.pSender = pControl;
-        event.dwTimestamp = Tick();
+        TEventUI event = MakeEvent(UIEVENT_SETFOCUS, pControl);
         m_pFocus->Event(event);
         if (m_pFocus)
             SendNotify(m_pFocus, DUI_MSGTYPE_SETFOCUS);
@@ -934,17 +937,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case win::WM_CLOSE: {
             // Events to controls end with the window.
             if (m_pEventHover) {
-                TEventUI event;
-                event.Type = UIEVENT_MOUSELEAVE;
-                event.pSender = m_pEventHover;
-                event.dwTimestamp = Tick();
+                TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover);
                 m_pEventHover->Event(event);
             }
             if (m_pEventClick) {
-                TEventUI event;
-                event.Type = UIEVENT_BUTTONUP;
-                event.pSender = m_pEventClick;
-                event.dwTimestamp = Tick();
+                TEventUI event = MakeEvent(UIEVENT_BUTTONUP, m_pEventClick);
                 m_pEventClick->Event(event);
             }
             m_pEventHover = m_pEventClick = m_pEventKey = nullptr;
@@ -959,10 +956,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return true;
         case win::WM_SIZE: {
             if (m_pFocus) {
-                TEventUI event;
-                event.Type = UIEVENT_WINDOWSIZE;
-                event.pSender = m_pFocus;
-                event.dwTimestamp = Tick();
+                TEventUI event = MakeEvent(UIEVENT_WINDOWSIZE, m_pFocus);
                 m_pFocus->Event(event);
             }
             if (m_pRoot)
@@ -973,10 +967,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case win::WM_TIMER: {
             for (const TimerInfo& timer : m_aTimers) {
                 if (timer.uWinTimer == wParam) {
-                    TEventUI event;
-                    event.Type = UIEVENT_TIMER;
-                    event.pSender = timer.pSender;
-                    event.dwTimestamp = Tick();
+                    TEventUI event = MakeEvent(UIEVENT_TIMER, timer.pSender);
                     event.ptMouse = m_ptLastMousePos;
                     event.wParam = timer.nLocalID;
                     event.lParam = lParam;
@@ -990,11 +981,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (m_pEventHover && !m_bMouseCapture) {
                 CControlUI* old = m_pEventHover;
                 m_pEventHover = nullptr;
-                TEventUI event;
-                event.Type = UIEVENT_MOUSELEAVE;
-                event.pSender = old;
+                TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old);
                 event.ptMouse = m_ptLastMousePos;
-                event.dwTimestamp = Tick();
                 old->Event(event);
                 UpdateToolTip(nullptr);
             }
@@ -1073,11 +1061,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             CControlUI* control = FindControl(pt);
             if (!control || !control->IsContextMenuUsed())
                 return false;
-            TEventUI event;
-            event.Type = UIEVENT_CONTEXTMENU;
-            event.pSender = control;
+            TEventUI event = MakeEvent(UIEVENT_CONTEXTMENU, control);
             event.ptMouse = pt;
-            event.dwTimestamp = Tick();
             control->Event(event);
             return false;
         }
