@@ -22,6 +22,13 @@ bool IsClientClass(LPCTSTR cls) {
     return false;
 }
 
+// The window's style without the system caption: the skin draws its own.
+LONG SkinStyle(HWND hwnd) {
+    LONG style = win::GetWindowLongW(hwnd, win::GWL_STYLE);
+    style &= ~static_cast<LONG>(win::WS_CAPTION);
+    return style | static_cast<LONG>(win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN);
+}
+
 }  // namespace
 
 void SetSkinFailureReporter(SkinFailureReporter reporter) {
@@ -244,10 +251,7 @@ LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 }
 
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
-    LONG style = win::GetWindowLongW(m_hWnd, win::GWL_STYLE);
-    style &= ~static_cast<LONG>(win::WS_CAPTION);
-    win::SetWindowLongW(m_hWnd, win::GWL_STYLE,
-                        style | static_cast<LONG>(win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN));
+    win::SetWindowLongW(m_hWnd, win::GWL_STYLE, SkinStyle(m_hWnd));
     m_PaintManager.Init(m_hWnd);
     m_PaintManager.AddPreMessageFilter(this);
     if (CPaintManagerUI::GetResourcePath().empty()) {
@@ -310,75 +314,43 @@ LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled
 }
 
 LONG WindowImplBase::GetStyle() {
-    LONG style = win::GetWindowLongW(m_hWnd, win::GWL_STYLE);
-    style &= ~static_cast<LONG>(win::WS_CAPTION);
-    return style | static_cast<LONG>(win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN);
+    return SkinStyle(m_hWnd);
 }
 
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    using Handler = LRESULT (WindowImplBase::*)(UINT, WPARAM, LPARAM, BOOL&);
+    static const struct {
+        UINT msg;
+        Handler handler;
+    } kHandlers[] = {
+        {win::WM_CREATE, &WindowImplBase::OnCreate},
+        {win::WM_CLOSE, &WindowImplBase::OnClose},
+        {win::WM_DESTROY, &WindowImplBase::OnDestroy},
+        {win::WM_NCACTIVATE, &WindowImplBase::OnNcActivate},
+        {win::WM_NCCALCSIZE, &WindowImplBase::OnNcCalcSize},
+        {win::WM_NCPAINT, &WindowImplBase::OnNcPaint},
+        {win::WM_NCHITTEST, &WindowImplBase::OnNcHitTest},
+        {win::WM_GETMINMAXINFO, &WindowImplBase::OnGetMinMaxInfo},
+        {win::WM_MOUSEWHEEL, &WindowImplBase::OnMouseWheel},
+        {win::WM_SIZE, &WindowImplBase::OnSize},
+        {win::WM_CHAR, &WindowImplBase::OnChar},
+        {win::WM_SYSCOMMAND, &WindowImplBase::OnSysCommand},
+        {win::WM_KEYDOWN, &WindowImplBase::OnKeyDown},
+        {win::WM_KILLFOCUS, &WindowImplBase::OnKillFocus},
+        {win::WM_SETFOCUS, &WindowImplBase::OnSetFocus},
+        {win::WM_LBUTTONUP, &WindowImplBase::OnLButtonUp},
+        {win::WM_LBUTTONDOWN, &WindowImplBase::OnLButtonDown},
+        {win::WM_MOUSEMOVE, &WindowImplBase::OnMouseMove},
+        {win::WM_MOUSEHOVER, &WindowImplBase::OnMouseHover},
+    };
     LRESULT lRes = 0;
-    BOOL bHandled = TRUE;
-    switch (uMsg) {
-        case win::WM_CREATE:
-            lRes = OnCreate(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_CLOSE:
-            lRes = OnClose(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_DESTROY:
-            lRes = OnDestroy(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCACTIVATE:
-            lRes = OnNcActivate(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCCALCSIZE:
-            lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCPAINT:
-            lRes = OnNcPaint(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCHITTEST:
-            lRes = OnNcHitTest(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_GETMINMAXINFO:
-            lRes = OnGetMinMaxInfo(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_MOUSEWHEEL:
-            lRes = OnMouseWheel(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_SIZE:
-            lRes = OnSize(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_CHAR:
-            lRes = OnChar(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_SYSCOMMAND:
-            lRes = OnSysCommand(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_KEYDOWN:
-            lRes = OnKeyDown(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_KILLFOCUS:
-            lRes = OnKillFocus(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_SETFOCUS:
-            lRes = OnSetFocus(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_LBUTTONUP:
-            lRes = OnLButtonUp(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_LBUTTONDOWN:
-            lRes = OnLButtonDown(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_MOUSEMOVE:
-            lRes = OnMouseMove(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_MOUSEHOVER:
-            lRes = OnMouseHover(uMsg, wParam, lParam, bHandled);
-            break;
-        default:
-            bHandled = FALSE;
-            break;
+    BOOL bHandled = FALSE;
+    for (const auto& entry : kHandlers) {
+        if (entry.msg != uMsg)
+            continue;
+        bHandled = TRUE;
+        lRes = (this->*entry.handler)(uMsg, wParam, lParam, bHandled);
+        break;
     }
     if (bHandled)
         return lRes;
