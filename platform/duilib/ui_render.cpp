@@ -664,6 +664,12 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
 
 void AppendRoundRectPath(cairo_t* cr, double x, double y, double w, double h, double rx,
                          double ry) {
+    // A control laid out with no room has no corners to round; scaling by a
+    // zero radius would put the whole drawing context into an error state.
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, x, y, std::max(w, 0.0), std::max(h, 0.0));
+        return;
+    }
     // Drawn as arcs of a unit circle in a space scaled by the radii.
     cairo_save(cr);
     cairo_translate(cr, x, y);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <algorithm>
+
 #include "platform/duilib/tests/kit_fixture.h"
+#include "platform/duilib/ui_render.h"
 #include "platform/win/ui/paint.h"
 
 using namespace DuiLib;
@@ -346,6 +349,26 @@ TEST_F(Kit, ChineseTextHasAGlyphForEveryCharacter) {
     EXPECT_STREQ(pango_layout_get_text(html), "名师辅导");
     g_object_unref(html);
     win::DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+namespace {
+
+// A control laid out with no room still asks for its rounded corners; the
+// drawing context must stay usable for everything painted after it.
+TEST(RoundCorners, APathWithNoRoomLeavesTheContextUsable) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+    cairo_t* cr = cairo_create(surface);
+    for (double size : {0.0, -3.0}) {
+        double radius = std::min(4.0, size / 2);
+        DuiLib::AppendRoundRectPath(cr, 1, 1, size, size, radius, radius);
+        cairo_clip(cr);
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << size;
+        cairo_reset_clip(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace
