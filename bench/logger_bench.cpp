@@ -26,7 +26,8 @@ void LoggerLines(benchmark::State& state) {
     UseScratchHome();
     CLogger* logger = GetLogger(L"bench");
     for (auto _ : state) {
-        LogInfo(logger, L"download %d of %ls finished at %d%%", state.thread_index(), L"语文.mr", 100);
+        LogInfo(logger, L"download %d of %ls finished at %d%%", state.thread_index(), L"语文.mr",
+                100);
     }
     state.SetItemsProcessed(state.iterations());
 }

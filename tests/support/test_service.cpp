@@ -77,8 +77,8 @@ TestService::TestService(const Options& options) {
     }
     std::string script = SourceDir() + "/tests/service/mirel_service.py";
     std::string port = std::to_string(options.port);
-    std::vector<std::string> args = {"/usr/bin/python3", script, "--host", options.host,
-                                     "--port", port, "--stdin-exit"};
+    std::vector<std::string> args = {"/usr/bin/python3", script, "--host",      options.host,
+                                     "--port",           port,   "--stdin-exit"};
     if (!options.root.empty()) {
         args.push_back("--root");
         args.push_back(options.root);
@@ -136,7 +136,9 @@ bool TestService::SetRule(const std::string& rule_json) {
     return Control("POST", "/__control/rule", rule_json, nullptr);
 }
 
-bool TestService::Reset() { return Control("POST", "/__control/reset", "", nullptr); }
+bool TestService::Reset() {
+    return Control("POST", "/__control/reset", "", nullptr);
+}
 
 std::string TestService::Requests() {
     std::string body;
@@ -157,9 +159,10 @@ bool TestService::Control(const std::string& method, const std::string& path,
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port_));
     inet_pton(AF_INET, host_.c_str(), &address.sin_addr);
-    std::string request = method + " " + path + " HTTP/1.1\r\nHost: " + host_ +
-                          "\r\nConnection: close\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string request =
+        method + " " + path + " HTTP/1.1\r\nHost: " + host_ +
+        "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+        body;
     std::string reply;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         SendAll(fd, request)) {
@@ -170,7 +173,8 @@ bool TestService::Control(const std::string& method, const std::string& path,
         }
     }
     close(fd);
-    bool ok = reply.compare(0, 12, "HTTP/1.1 200") == 0 || reply.compare(0, 12, "HTTP/1.0 200") == 0;
+    bool ok =
+        reply.compare(0, 12, "HTTP/1.1 200") == 0 || reply.compare(0, 12, "HTTP/1.0 200") == 0;
     if (reply_body) {
         auto end = reply.find("\r\n\r\n");
         *reply_body = end == std::string::npos ? std::string() : reply.substr(end + 4);
@@ -179,10 +183,22 @@ bool TestService::Control(const std::string& method, const std::string& path,
 }
 
 bool MakeTestCertificate(const std::string& folder) {
-    std::vector<std::string> args = {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048",
-                                     "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                                     "-addext", "subjectAltName=IP:127.0.0.1",
-                                     "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem"};
+    std::vector<std::string> args = {"/usr/bin/openssl",
+                                     "req",
+                                     "-x509",
+                                     "-newkey",
+                                     "rsa:2048",
+                                     "-nodes",
+                                     "-days",
+                                     "2",
+                                     "-subj",
+                                     "/CN=127.0.0.1",
+                                     "-addext",
+                                     "subjectAltName=IP:127.0.0.1",
+                                     "-keyout",
+                                     folder + "/key.pem",
+                                     "-out",
+                                     folder + "/cert.pem"};
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());
@@ -202,8 +218,8 @@ bool MakeTestCertificate(const std::string& folder) {
 
 std::string UniqueLoopbackAddress() {
     unsigned pid = static_cast<unsigned>(getpid());
-    return "127." + std::to_string(1 + (pid >> 16) % 250) + "." + std::to_string((pid >> 8) & 0xff) +
-           "." + std::to_string(1 + (pid & 0xff) % 254);
+    return "127." + std::to_string(1 + (pid >> 16) % 250) + "." +
+           std::to_string((pid >> 8) & 0xff) + "." + std::to_string(1 + (pid & 0xff) % 254);
 }
 
 }  // namespace mirel::test

@@ -14,8 +14,8 @@ class TestService {
 public:
     struct Options {
         std::string host = "127.0.0.1";
-        int port = 0;      // 0: an ephemeral port
-        std::string root;  // fixture folder; empty: tests/service/fixtures
+        int port = 0;          // 0: an ephemeral port
+        std::string root;      // fixture folder; empty: tests/service/fixtures
         std::string tls_cert;  // with tls_key: the service speaks HTTPS
         std::string tls_key;
     };

@@ -824,7 +824,9 @@ bool AddNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
     return true;
 }
 
-UINT VirtualKeyFromGdk(unsigned keyval) { return detail::VirtualKey(keyval); }
+UINT VirtualKeyFromGdk(unsigned keyval) {
+    return detail::VirtualKey(keyval);
+}
 
 void SetWindowToolTip(HWND hwnd, const wchar_t* text) {
     if (IsHeadless()) {

@@ -44,7 +44,8 @@ TEST(TestService, ServesRangesAppliesRulesAndCapturesRequests) {
     EXPECT_EQ(ranged.substr(ranged.size() - 6), "456789");
 
     ASSERT_TRUE(service.SetRule(R"({"path": "/broken", "status": 500, "body": "oops"})"));
-    std::string broken = Fetch(service, "GET /broken HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    std::string broken =
+        Fetch(service, "GET /broken HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(broken.rfind("HTTP/1.1 500", 0), 0u) << broken;
 
     std::string requests = service.Requests();
