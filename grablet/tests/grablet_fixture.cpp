@@ -134,7 +134,7 @@ void GrabletTest::SetUp() {
             continue;
         }
         auto service = std::make_unique<mirel::test::TestService>(
-            mirel::test::TestService::Options{address, 80, root_});
+            mirel::test::TestService::Options::Serving(root_, address, 80));
         if (service->Running()) {
             host_ = address;
             service_ = std::move(service);

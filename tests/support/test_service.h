@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 
 namespace mirel::test {
 
@@ -18,6 +19,15 @@ public:
         std::string root;      // fixture folder; empty: tests/service/fixtures
         std::string tls_cert;  // with tls_key: the service speaks HTTPS
         std::string tls_key;
+
+        // A plain HTTP service of the files in root.
+        static Options Serving(std::string root, std::string host = "127.0.0.1", int port = 0) {
+            Options options;
+            options.host = std::move(host);
+            options.port = port;
+            options.root = std::move(root);
+            return options;
+        }
     };
 
     TestService();

@@ -33,7 +33,7 @@ std::string Fetch(const TestService& service, const std::string& request) {
 TEST(TestService, ServesRangesAppliesRulesAndCapturesRequests) {
     mirel::test::TestHome home;
     mirel::test::WriteFile(home.Tmp() + "/data.bin", "0123456789");
-    TestService service({"127.0.0.1", 0, home.Tmp()});
+    TestService service(TestService::Options::Serving(home.Tmp()));
     ASSERT_TRUE(service.Running());
 
     std::string ranged = Fetch(service,

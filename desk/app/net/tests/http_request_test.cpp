@@ -80,7 +80,7 @@ TEST(HttpGet, ErrorStatusesFailWithoutTheirPage) {
 TEST(HttpGet, BadRepliesEndInLibcurlsCode) {
     TestHome home;
     WriteFile(home.Tmp() + "/big.bin", std::string(mirel::kMaxReplyBytes + 1, 'x'));
-    TestService service({"127.0.0.1", 0, home.Tmp()});
+    TestService service(TestService::Options::Serving(home.Tmp()));
     ASSERT_TRUE(service.SetRule(
         R"({"path": "/cut", "body": "0123456789", "content_length": 100, "close_after": 10})"));
     std::string reply;
