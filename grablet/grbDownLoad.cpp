@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 #include "grablet/codepage.h"
@@ -24,7 +25,11 @@ constexpr int kHttpPort = 80;
 constexpr size_t kMaxUrlLength = 1023;
 // The local path and its ".temp" form must fit the callers' 255-byte fields.
 constexpr size_t kMaxLocalPathLength = 250;
-constexpr size_t kReadSize = 1024;
+// One receive call takes up to this much: few enough calls for a fast
+// download to cost little, yet a receive returns with whatever has arrived,
+// so reports and stops are not held up. Both copies of a block (from the
+// socket, into the file) stay within the processor's cache.
+constexpr size_t kBlockSize = 64 * 1024;
 
 int64_t NowSeconds() {
     using std::chrono::duration_cast;
@@ -182,6 +187,10 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
         fseeko(record.file.get(), record.resume_offset, SEEK_SET) != 0) {
         return Outcome::kFailed;
     }
+    record.block.reset(new (std::nothrow) char[kBlockSize]);
+    if (!record.block) {
+        return Outcome::kFailed;
+    }
     if (!run_flag_ || !run.control->SetReceiving()) {
         return Outcome::kStopped;
     }
@@ -201,7 +210,7 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
     int64_t received = 0;
     int64_t since_report = 0;
     int64_t last_second = NowSeconds();
-    char buffer[kReadSize];
+    char* const block = record->block.get();
     auto percent = [&] { return Percent(record->resume_offset + received, total); };
 
     while (received < remaining) {
@@ -210,12 +219,12 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         }
         // Never more than the file still misses, whatever the server sends.
         const size_t wanted = static_cast<size_t>(
-            std::min<int64_t>(static_cast<int64_t>(kReadSize), remaining - received));
-        const ssize_t n = record->socket->Receive(buffer, wanted);
+            std::min<int64_t>(static_cast<int64_t>(kBlockSize), remaining - received));
+        const ssize_t n = record->socket->Receive(block, wanted);
         if (run.control->Stopped()) {
             return;
         }
-        const bool written = n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n),
+        const bool written = n > 0 && std::fwrite(block, 1, static_cast<size_t>(n),
                                                   record->file.get()) == static_cast<size_t>(n);
         if (!written) {
             // Closed first, so the temporary file is complete on disk when
@@ -229,7 +238,10 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         }
         received += n;
         since_report += n;
-        if (run.callback) {
+        // The block that completes the file is told by the completion report
+        // alone: a progress report of 100 would read as the end before the
+        // file has its final name.
+        if (run.callback && received < remaining) {
             const int64_t now = NowSeconds();
             if (now - last_second >= 1) {
                 Report(run, "", total, percent(), static_cast<int>(since_report >> 10),

@@ -38,8 +38,9 @@ struct ReceiveThreadParam {
     std::string extension;       // "." + extension of the local path
     uint32_t total_size = 0;
     int64_t resume_offset = 0;
-    grbSocket* socket = nullptr;  // the ranged connection
-    FilePtr file;                 // the open temporary file
+    grbSocket* socket = nullptr;    // the ranged connection
+    FilePtr file;                   // the open temporary file
+    std::unique_ptr<char[]> block;  // the body as it arrives
 };
 
 // The worker of one task. Its total size and run flag carry over from run to

@@ -190,7 +190,9 @@ TEST_F(ControlTest, ReportsOfATaskComeInOrderAndNeverOverlap) {
             EXPECT_GE(report.percent, previous);
             EXPECT_EQ(report.percent == 100, i + 1 == reports.size());
             EXPECT_GE(report.speed, 0);
-            halfway = halfway || report.percent == 50;
+            // The first block after the pause: half the file and at most
+            // 64 KiB (3 percent) more.
+            halfway = halfway || (report.percent >= 50 && report.percent <= 53);
             previous = report.percent;
         }
         EXPECT_TRUE(halfway);
