@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 #include "grablet/codepage.h"
@@ -24,7 +25,11 @@ constexpr int kHttpPort = 80;
 constexpr size_t kMaxUrlLength = 1023;
 // The local path and its ".temp" form must fit the callers' 255-byte fields.
 constexpr size_t kMaxLocalPathLength = 250;
-constexpr size_t kReadSize = 1024;
+// One receive call takes up to this much: few enough calls for a fast
+// download to cost little, yet a receive returns with whatever has arrived,
+// so reports and stops are not held up. Both copies of a block (from the
+// socket, into the file) stay within the processor's cache.
+constexpr size_t kBlockSize = 64 * 1024;
 
 int64_t NowSeconds() {
     using std::chrono::duration_cast;
@@ -58,11 +63,19 @@ void Report(const DownLoadThreadParam& run, const char* message, uint32_t total,
 // file; false when its bytes would not fit onto what the file holds.
 bool AcceptRangedReply(const grablet::ResponseHeader& header, int32_t length,
                        ReceiveThreadParam* record) {
+    const int64_t total = record->total_size;
     if (header.status == 206) {
-        if (header.range_start >= 0 && header.range_start != record->resume_offset) {
+        // Without a Content-Range the body's place in the file is unknown;
+        // a range of a file of another size is not the rest of this one.
+        if (header.has_content_range) {
+            if (header.range_start != record->resume_offset || header.range_end != total - 1 ||
+                (header.range_total >= 0 && header.range_total != total)) {
+                return false;
+            }
+        } else if (record->resume_offset > 0) {
             return false;
         }
-        return length == record->total_size - record->resume_offset;
+        return length == total - record->resume_offset;
     }
     // 200: the server ignored the range and sends the whole file, which
     // replaces what the temporary file holds.
@@ -118,6 +131,17 @@ bool grbDownLoad::Status() const {
     return current_ && current_->Receiving();
 }
 
+std::string grbDownLoad::RememberedValidator(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path == validator_path_ ? validator_ : std::string();
+}
+
+void grbDownLoad::RememberValidator(const std::string& path, const std::string& validator) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    validator_path_ = path;
+    validator_ = validator;
+}
+
 void grbDownLoad::ReportSetUpFailure(const DownLoadThreadParam& run, const std::string& extension) {
     run.control->End();
     Report(run, kCreateTaskFailed, total_size_, 100, 0, extension);
@@ -129,6 +153,7 @@ void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
         ReportSetUpFailure(run, no_extension);
         return;
     }
+    std::string probe_validator;
     {
         grbSocket probe(run.control);
         if (!probe.ConnectTcp(run.host, kHttpPort)) {
@@ -137,21 +162,23 @@ void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
         }
         grablet::ResponseHeader header;
         const int32_t probed =
-            grablet::SendGetRequest(probe, 0, run.url, run.host, run.base_url, &header);
+            grablet::SendGetRequest(probe, 0, run.url, run.host, run.base_url, "", &header);
         // A probe cut short by a stop found out nothing.
         if (run.control->Stopped()) {
             return;
         }
         total_size_ = static_cast<uint32_t>(probed);
+        probe_validator = grablet::RangeValidator(header);
     }
     const std::string extension = "." + grablet::GetFileExtension(run.local_path);
-    if (DownLoadRange(run, extension) == Outcome::kFailed) {
+    if (DownLoadRange(run, extension, probe_validator) == Outcome::kFailed) {
         ReportSetUpFailure(run, extension);
     }
 }
 
 grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
-                                                const std::string& extension) {
+                                                const std::string& extension,
+                                                const std::string& probe_validator) {
     grbSocket connection(run.control);
     if (!connection.ConnectTcp(run.host, kHttpPort)) {
         return Outcome::kFailed;
@@ -175,11 +202,30 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
     if (!record.file) {
         return Outcome::kFailed;
     }
+    // The bytes already held continue only the file version they came from:
+    // with If-Range, a server whose file has changed since sends the whole
+    // new file, and the run starts over. A task that never learnt their
+    // version (its earlier runs were in another process) takes the probe's,
+    // which still keeps out a change between the two requests.
+    std::string if_range;
+    if (record.resume_offset > 0) {
+        if_range = RememberedValidator(record.temporary_path);
+        if (if_range.empty()) {
+            if_range = probe_validator;
+        }
+    }
     grablet::ResponseHeader header;
     int32_t length = grablet::SendGetRequest(connection, record.resume_offset, run.url, run.host,
-                                             run.base_url, &header);
+                                             run.base_url, if_range, &header);
     if (length <= 0 || !AcceptRangedReply(header, length, &record) ||
         fseeko(record.file.get(), record.resume_offset, SEEK_SET) != 0) {
+        return Outcome::kFailed;
+    }
+    const std::string reply_validator = grablet::RangeValidator(header);
+    RememberValidator(record.temporary_path,
+                      reply_validator.empty() ? probe_validator : reply_validator);
+    record.block.reset(new (std::nothrow) char[kBlockSize]);
+    if (!record.block) {
         return Outcome::kFailed;
     }
     if (!run_flag_ || !run.control->SetReceiving()) {
@@ -201,7 +247,7 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
     int64_t received = 0;
     int64_t since_report = 0;
     int64_t last_second = NowSeconds();
-    char buffer[kReadSize];
+    char* const block = record->block.get();
     auto percent = [&] { return Percent(record->resume_offset + received, total); };
 
     while (received < remaining) {
@@ -210,12 +256,12 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         }
         // Never more than the file still misses, whatever the server sends.
         const size_t wanted = static_cast<size_t>(
-            std::min<int64_t>(static_cast<int64_t>(kReadSize), remaining - received));
-        const ssize_t n = record->socket->Receive(buffer, wanted);
+            std::min<int64_t>(static_cast<int64_t>(kBlockSize), remaining - received));
+        const ssize_t n = record->socket->Receive(block, wanted);
         if (run.control->Stopped()) {
             return;
         }
-        const bool written = n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n),
+        const bool written = n > 0 && std::fwrite(block, 1, static_cast<size_t>(n),
                                                   record->file.get()) == static_cast<size_t>(n);
         if (!written) {
             // Closed first, so the temporary file is complete on disk when
@@ -229,7 +275,10 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         }
         received += n;
         since_report += n;
-        if (run.callback) {
+        // The block that completes the file is told by the completion report
+        // alone: a progress report of 100 would read as the end before the
+        // file has its final name.
+        if (run.callback && received < remaining) {
             const int64_t now = NowSeconds();
             if (now - last_second >= 1) {
                 Report(run, "", total, percent(), static_cast<int>(since_report >> 10),

@@ -38,12 +38,14 @@ struct ReceiveThreadParam {
     std::string extension;       // "." + extension of the local path
     uint32_t total_size = 0;
     int64_t resume_offset = 0;
-    grbSocket* socket = nullptr;  // the ranged connection
-    FilePtr file;                 // the open temporary file
+    grbSocket* socket = nullptr;    // the ranged connection
+    FilePtr file;                   // the open temporary file
+    std::unique_ptr<char[]> block;  // the body as it arrives
 };
 
-// The worker of one task. Its total size and run flag carry over from run to
-// run; everything else of a run lives in the run's own records.
+// The worker of one task. Its total size, run flag and the validator of the
+// temporary file's bytes carry over from run to run; everything else of a
+// run lives in the run's own records.
 class grbDownLoad {
 public:
     grbDownLoad() = default;
@@ -65,13 +67,22 @@ public:
 private:
     enum class Outcome { kReceived, kFailed, kStopped };
 
-    Outcome DownLoadRange(const DownLoadThreadParam& run, const std::string& extension);
+    Outcome DownLoadRange(const DownLoadThreadParam& run, const std::string& extension,
+                          const std::string& probe_validator);
     void ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThreadParam* record);
     void ReportSetUpFailure(const DownLoadThreadParam& run, const std::string& extension);
+    // The validator of the bytes in the temporary file at path; empty when
+    // no run of this task has learnt it.
+    std::string RememberedValidator(const std::string& path) const;
+    void RememberValidator(const std::string& path, const std::string& validator);
 
     grbFile file_;
     std::atomic<uint32_t> total_size_{0};
     std::atomic<bool> run_flag_{true};
     mutable std::mutex mutex_;
     std::shared_ptr<RunControl> current_;
+    // The ETag or Last-Modified of the file version whose bytes the
+    // temporary file validator_path_ holds.
+    std::string validator_path_;
+    std::string validator_;
 };

@@ -22,7 +22,13 @@ bool grbFile::ExistsAsFile(const std::string& path) const {
 FilePtr OpenTemporaryFile(const std::string& path) {
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    return FilePtr(std::fopen(path.c_str(), exists ? "r+be" : "w+be"));
+    FilePtr file(std::fopen(path.c_str(), exists ? "r+be" : "w+be"));
+    // The body arrives in large blocks; a stream buffer would only copy
+    // each of them once more and split its write in two.
+    if (file && std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0) {
+        return nullptr;
+    }
+    return file;
 }
 
 bool CloseFile(FilePtr& file) {

@@ -23,7 +23,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Opens the temporary file for writing at any position: "r+b" when it exists
-// as a file, else "w+b".
+// as a file, else "w+b". The stream is unbuffered: each write reaches the file.
 FilePtr OpenTemporaryFile(const std::string& path);
 // Flushes and closes; false when a write could not be completed.
 bool CloseFile(FilePtr& file);

@@ -28,11 +28,11 @@ void SetTimeouts(int fd, int seconds) {
 }
 
 // A signal interrupted connect; the attempt goes on in the kernel.
-bool AwaitInterruptedConnect(int fd) {
+bool AwaitInterruptedConnect(int fd, int timeout_ms) {
     pollfd waiting{fd, POLLOUT, 0};
     int rc;
     do {
-        rc = poll(&waiting, 1, NetworkTimeoutSeconds() * 1000);
+        rc = poll(&waiting, 1, timeout_ms);
     } while (rc < 0 && errno == EINTR);
     int error = 0;
     socklen_t size = sizeof error;
@@ -54,7 +54,8 @@ int NetworkTimeoutSeconds() {
     return static_cast<int>(seconds);
 }
 
-grbSocket::grbSocket(std::shared_ptr<RunControl> control) : control_(std::move(control)) {}
+grbSocket::grbSocket(std::shared_ptr<RunControl> control)
+    : control_(std::move(control)), timeout_seconds_(kDefaultTimeoutSeconds) {}
 
 std::unique_ptr<grbSocket> grbSocket::Adopt(int fd) {
     auto socket = std::make_unique<grbSocket>(nullptr);
@@ -85,7 +86,8 @@ bool grbSocket::ConnectTcp(const std::string& host, int port) {
     if (fd < 0) {
         return false;
     }
-    SetTimeouts(fd, NetworkTimeoutSeconds());
+    timeout_seconds_ = NetworkTimeoutSeconds();
+    SetTimeouts(fd, timeout_seconds_);
     if (control_ && !control_->Attach(fd)) {
         close(fd);
         return false;
@@ -93,7 +95,7 @@ bool grbSocket::ConnectTcp(const std::string& host, int port) {
     fd_ = fd;
     bool connected = connect(fd_, addresses->ai_addr, addresses->ai_addrlen) == 0;
     if (!connected && errno == EINTR) {
-        connected = AwaitInterruptedConnect(fd_);
+        connected = AwaitInterruptedConnect(fd_, timeout_seconds_ * 1000);
     }
     if (!connected || (control_ && control_->Stopped())) {
         Close();
@@ -131,6 +133,30 @@ ssize_t grbSocket::Receive(void* buffer, size_t length) {
         n = recv(fd_, buffer, length, 0);
     } while (n < 0 && errno == EINTR);
     return n;
+}
+
+ssize_t grbSocket::ReceiveBefore(void* buffer, size_t length,
+                                 std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    if (fd_ < 0) {
+        return -1;
+    }
+    pollfd waiting{fd_, POLLIN, 0};
+    for (;;) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) {
+            return -1;
+        }
+        // A stop shuts the connection down, which ends the wait at once.
+        const int rc = poll(&waiting, 1, static_cast<int>(left.count()));
+        if (rc > 0) {
+            return Receive(buffer, length);
+        }
+        if (rc < 0 && errno != EINTR) {
+            return -1;
+        }
+    }
 }
 
 void grbSocket::Close() {

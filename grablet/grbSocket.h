@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -31,12 +32,18 @@ public:
     // Up to length bytes: the count, 0 when the peer has closed, -1 on an
     // error or time-out.
     ssize_t Receive(void* buffer, size_t length);
+    // As Receive, and -1 also when nothing has arrived by the deadline.
+    ssize_t ReceiveBefore(void* buffer, size_t length,
+                          std::chrono::steady_clock::time_point deadline);
+    // The network time-out this connection was opened with, in seconds.
+    int TimeoutSeconds() const { return timeout_seconds_; }
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
     std::shared_ptr<RunControl> control_;
     int fd_ = -1;
+    int timeout_seconds_;
 };
 
 // The network time-out in seconds.

@@ -1,9 +1,12 @@
 #include "grablet/http_request.h"
 
 #include <cctype>
+#include <chrono>
 #include <limits>
+#include <vector>
 
 #include "grablet/grbSocket.h"
+#include "grablet/url.h"
 
 namespace grablet {
 
@@ -65,22 +68,95 @@ int ParseStatusLine(std::string_view line) {
     return status >= 100 ? static_cast<int>(status) : 0;
 }
 
-// "bytes 300-999/1000" -> 300.
-int64_t ParseRangeStart(std::string_view value) {
-    value = SkipBlanks(value);
-    if (!EqualsIgnoringCase(value.substr(0, 6), "bytes ")) {
-        return -1;
+std::string_view TrimBlanks(std::string_view text) {
+    text = SkipBlanks(text);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
     }
-    return LeadingNumber(SkipBlanks(value.substr(6)), std::numeric_limits<int64_t>::max());
+    return text;
+}
+
+// The number at the start of *text, which moves past its digits; -1 when
+// there are none.
+int64_t TakeNumber(std::string_view* text) {
+    const int64_t value = LeadingNumber(*text, std::numeric_limits<int64_t>::max());
+    size_t digits = 0;
+    while (digits < text->size() && (*text)[digits] >= '0' && (*text)[digits] <= '9') {
+        ++digits;
+    }
+    text->remove_prefix(digits);
+    return value;
+}
+
+// "bytes 300-999/1000" or "bytes 300-999/*"; false when it is neither or
+// names no range of a file of that size.
+bool ParseContentRange(std::string_view value, ResponseHeader* header) {
+    value = TrimBlanks(value);
+    if (!EqualsIgnoringCase(value.substr(0, 6), "bytes ")) {
+        return false;
+    }
+    value = SkipBlanks(value.substr(6));
+    const int64_t start = TakeNumber(&value);
+    if (start < 0 || value.substr(0, 1) != "-") {
+        return false;
+    }
+    value.remove_prefix(1);
+    const int64_t end = TakeNumber(&value);
+    if (end < start || value.substr(0, 1) != "/") {
+        return false;
+    }
+    value.remove_prefix(1);
+    int64_t total = -1;
+    if (value != "*") {
+        total = TakeNumber(&value);
+        if (total <= end || !value.empty()) {
+            return false;
+        }
+    }
+    header->range_start = start;
+    header->range_end = end;
+    header->range_total = total;
+    return true;
+}
+
+// A validator goes back to the server in a request line of its own, so one
+// that could break that line apart is not kept.
+std::string Validator(std::string_view value) {
+    std::string text(TrimBlanks(value));
+    return HasControlCharacters(text) ? std::string() : text;
+}
+
+void ParseField(std::string_view name, std::string_view value, ResponseHeader* header) {
+    if (EqualsIgnoringCase(name, "Content-Length")) {
+        const int64_t length = ParseContentLength(value);
+        if (header->content_length >= 0 && header->content_length != length) {
+            header->conflicting_lengths = true;
+        }
+        if (header->content_length < 0) {
+            header->content_length = length;
+        }
+    } else if (EqualsIgnoringCase(name, "Transfer-Encoding")) {
+        header->transfer_coded =
+            header->transfer_coded || !EqualsIgnoringCase(TrimBlanks(value), "identity");
+    } else if (EqualsIgnoringCase(name, "Content-Range") && !header->has_content_range) {
+        header->has_content_range = true;
+        ParseContentRange(value, header);
+    } else if (EqualsIgnoringCase(name, "ETag") && header->etag.empty()) {
+        header->etag = Validator(value);
+    } else if (EqualsIgnoringCase(name, "Last-Modified") && header->last_modified.empty()) {
+        header->last_modified = Validator(value);
+    }
 }
 
 }  // namespace
 
 bool ReadResponseHeader(grbSocket& socket, std::string* header) {
     header->clear();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(socket.TimeoutSeconds());
     while (header->size() < kMaxResponseHeaderBytes) {
         char byte;
-        if (socket.Receive(&byte, 1) != 1) {
+        if (socket.ReceiveBefore(&byte, 1, deadline) != 1) {
             return false;
         }
         header->push_back(byte);
@@ -120,33 +196,37 @@ bool ParseResponseHeader(std::string_view text, ResponseHeader* header) {
         if (colon == std::string_view::npos) {
             continue;
         }
-        std::string_view name = line.substr(0, colon);
-        std::string_view value = line.substr(colon + 1);
-        if (EqualsIgnoringCase(name, "Content-Length") && header->content_length < 0) {
-            header->content_length = ParseContentLength(value);
-        } else if (EqualsIgnoringCase(name, "Content-Range") && header->range_start < 0) {
-            header->range_start = ParseRangeStart(value);
-        }
+        ParseField(line.substr(0, colon), line.substr(colon + 1), header);
     }
     return true;
 }
 
+std::string RangeValidator(const ResponseHeader& header) {
+    // A weak ETag may stand for other bytes; it cannot promise a range.
+    if (!header.etag.empty() && header.etag.compare(0, 2, "W/") != 0) {
+        return header.etag;
+    }
+    return header.last_modified;
+}
+
 int32_t SendGetRequest(grbSocket& socket, int64_t range_start, const std::string& url,
                        const std::string& host, const std::string& base_url,
-                       ResponseHeader* header) {
+                       const std::string& if_range, ResponseHeader* header) {
     *header = ResponseHeader{};
-    const std::string lines[] = {
+    std::vector<std::string> lines = {
         "GET " + url + " HTTP/1.1\r\n",
         "Host: " + host + "\r\n",
         "Accept: \r\n",
         "Referer: " + base_url + "\r\n",
         "User-Agent: Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt; DTS Agent;)\r\n",
         "Range: bytes=" + std::to_string(range_start) + "-\r\n",
-        "\r\n",
     };
-    const size_t count = sizeof lines / sizeof lines[0];
-    for (size_t i = 0; i < count; ++i) {
-        if (!socket.SendString(lines[i], i + 1 < count)) {
+    if (!if_range.empty()) {
+        lines.push_back("If-Range: " + if_range + "\r\n");
+    }
+    lines.push_back("\r\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!socket.SendString(lines[i], i + 1 < lines.size())) {
             return 0;
         }
     }
@@ -155,6 +235,11 @@ int32_t SendGetRequest(grbSocket& socket, int64_t range_start, const std::string
         return 0;
     }
     if (header->status != 200 && header->status != 206) {
+        return 0;
+    }
+    // Chunk framing would be stored as the file's bytes, and of two lengths
+    // neither can be trusted.
+    if (header->transfer_coded || header->conflicting_lengths) {
         return 0;
     }
     return header->content_length > 0 ? static_cast<int32_t>(header->content_length) : 0;

@@ -9,6 +9,27 @@
 
 #include "grablet/grbSocket.h"
 #include "grablet/http_request.h"
+#include "grablet/url.h"
+
+namespace {
+
+// What the download relies on of a parsed header, whatever the bytes were.
+bool Sound(const grablet::ResponseHeader& parsed) {
+    if (parsed.status < 100 || parsed.status > 999) {
+        return false;
+    }
+    const bool no_range = parsed.range_start < 0 && parsed.range_end < 0 && parsed.range_total < 0;
+    const bool range = parsed.range_start >= 0 && parsed.range_end >= parsed.range_start &&
+                       (parsed.range_total < 0 || parsed.range_total > parsed.range_end);
+    if (!no_range && !(range && parsed.has_content_range)) {
+        return false;
+    }
+    // Validators go back into a request line.
+    return !grablet::HasControlCharacters(parsed.etag) &&
+           !grablet::HasControlCharacters(parsed.last_modified);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // More than the reader ever takes; the socket buffer must hold it all.
@@ -40,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
         grablet::ResponseHeader parsed;
-        if (grablet::ParseResponseHeader(header, &parsed) &&
-            (parsed.status < 100 || parsed.status > 999)) {
+        if (grablet::ParseResponseHeader(header, &parsed) && !Sound(parsed)) {
             __builtin_trap();
         }
     }

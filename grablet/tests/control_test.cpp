@@ -6,17 +6,8 @@
 namespace grablet_test {
 namespace {
 
-using mirel::test::PathExists;
-using mirel::test::ReadFile;
-using mirel::test::WriteFile;
-
-std::string Header(const CapturedRequest& request, const std::string& name) {
-    auto found = request.headers.find(name);
-    return found == request.headers.end() ? "<absent>" : found->second;
-}
-
 long RangeStart(const CapturedRequest& request) {
-    std::string range = Header(request, "Range");
+    std::string range = request.Header("Range");
     return range.rfind("bytes=", 0) == 0 ? std::stol(range.substr(6)) : -1;
 }
 
@@ -34,10 +25,8 @@ TEST_F(ControlTest, PauseThenStartTaskEndsByteExact) {
     const std::string data = MakeBytes(1024 * 1024, 20);
     Serve("big.bin", data);
     // The probe and the first ranged request: 256 KiB, then silence.
-    ASSERT_TRUE(SetRule(
-        R"({"path": "/big.bin", "file": "big.bin", "stall_after": 262144, "stall_seconds": 60, "times": 2})"));
-    auto task = Start(200, "big.bin");
-    ASSERT_TRUE(WaitForReceiving(*task));
+    auto task = StartStalled(200, "big.bin", 262144, 60);
+    ASSERT_TRUE(task);
     // Part of the data is on disk (the stream buffers a few KiB at most).
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(TempPath("big.bin")).size() >= 131072; }));
     EXPECT_TRUE(task->PauseTask());
@@ -127,10 +116,8 @@ TEST_F(ControlTest, CreatedWithoutStartWaitsForStartTask) {
 TEST_F(ControlTest, StartTaskWhileReceivingIsIgnored) {
     const std::string data = MakeBytes(6000, 24);
     Serve("once.bin", data);
-    ASSERT_TRUE(SetRule(
-        R"({"path": "/once.bin", "file": "once.bin", "stall_after": 3000, "stall_seconds": 1, "times": 2})"));
-    auto task = Start(225, "once.bin");
-    ASSERT_TRUE(WaitForReceiving(*task));
+    auto task = StartStalled(225, "once.bin", 3000, 1);
+    ASSERT_TRUE(task);
     task->StartTask();
     ASSERT_TRUE(ReportLog::Get().WaitForEnds(225, 1));
     EXPECT_TRUE(task->getTaskStatus());  // still the first run's
@@ -143,10 +130,8 @@ TEST_F(ControlTest, StartTaskWhileReceivingIsIgnored) {
 TEST_F(ControlTest, DestroyingATaskStopsItsRunSilently) {
     const std::string data = MakeBytes(8000, 23);
     Serve("gone.bin", data);
-    ASSERT_TRUE(
-        SetRule(R"({"path": "/gone.bin", "file": "gone.bin", "stall_after": 5000, "times": 2})"));
-    auto task = Start(230, "gone.bin");
-    ASSERT_TRUE(WaitForReceiving(*task));
+    auto task = StartStalled(230, "gone.bin", 5000, 3600);
+    ASSERT_TRUE(task);
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(TempPath("gone.bin")).size() >= 4096; }));
     task.reset();
     EXPECT_TRUE(ReportLog::Get().For(230).empty());
@@ -190,7 +175,9 @@ TEST_F(ControlTest, ReportsOfATaskComeInOrderAndNeverOverlap) {
             EXPECT_GE(report.percent, previous);
             EXPECT_EQ(report.percent == 100, i + 1 == reports.size());
             EXPECT_GE(report.speed, 0);
-            halfway = halfway || report.percent == 50;
+            // The first block after the pause: half the file and at most
+            // 64 KiB (3 percent) more.
+            halfway = halfway || (report.percent >= 50 && report.percent <= 53);
             previous = report.percent;
         }
         EXPECT_TRUE(halfway);

@@ -7,15 +7,6 @@
 namespace grablet_test {
 namespace {
 
-using mirel::test::PathExists;
-using mirel::test::ReadFile;
-using mirel::test::WriteFile;
-
-std::string Header(const CapturedRequest& request, const std::string& name) {
-    auto found = request.headers.find(name);
-    return found == request.headers.end() ? "<absent>" : found->second;
-}
-
 void ExpectCompleted(const Report& last, size_t size, const std::string& extension) {
     EXPECT_EQ(last.message, "");
     EXPECT_EQ(last.percent, 100);
@@ -72,12 +63,12 @@ TEST_F(DownloadTest, WholeFileArrivesUnderItsFinalName) {
     for (const CapturedRequest& request : {requests[0], requests[1]}) {
         EXPECT_EQ(request.method, "GET");
         EXPECT_EQ(request.target, Url("paper.bin"));
-        EXPECT_EQ(Header(request, "Host"), Host());
-        EXPECT_EQ(Header(request, "Accept"), "");
-        EXPECT_EQ(Header(request, "Referer"), "http://" + Host() + "/paper.bin/");
-        EXPECT_EQ(Header(request, "User-Agent"),
+        EXPECT_EQ(request.Header("Host"), Host());
+        EXPECT_EQ(request.Header("Accept"), "");
+        EXPECT_EQ(request.Header("Referer"), "http://" + Host() + "/paper.bin/");
+        EXPECT_EQ(request.Header("User-Agent"),
                   "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt; DTS Agent;)");
-        EXPECT_EQ(Header(request, "Range"), "bytes=0-");
+        EXPECT_EQ(request.Header("Range"), "bytes=0-");
     }
 }
 
@@ -109,8 +100,8 @@ TEST_F(DownloadTest, RequestLineKeepsTheUrlAndRefererNamesItsFolder) {
         auto requests = Requests();
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.back().target, url);
-        EXPECT_EQ(Header(requests.back(), "Referer"), "http://" + Host() + "/" + c.referer_path);
-        EXPECT_EQ(Header(requests.back(), "Host"), Host());
+        EXPECT_EQ(requests.back().Header("Referer"), "http://" + Host() + "/" + c.referer_path);
+        EXPECT_EQ(requests.back().Header("Host"), Host());
     }
 }
 
@@ -139,8 +130,8 @@ TEST_F(DownloadTest, ResumesFromTheTemporaryFileAfterACut) {
 
     auto requests = Requests();
     ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(Header(requests[1], "Range"), "bytes=300-");
-    EXPECT_EQ(Header(requests[3], "Range"), "bytes=500-");
+    EXPECT_EQ(requests[1].Header("Range"), "bytes=300-");
+    EXPECT_EQ(requests[3].Header("Range"), "bytes=500-");
     ExpectWellFormed(30);
 }
 
@@ -181,7 +172,75 @@ TEST_F(DownloadTest, WholeFileAnswerToARangedRequestStartsOver) {
     EXPECT_EQ(ReadFile(FinalPath("whole.bin")), data);
     auto requests = Requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(Header(requests[1], "Range"), "bytes=300-");
+    EXPECT_EQ(requests[1].Header("Range"), "bytes=300-");
+}
+
+TEST_F(DownloadTest, AResumeContinuesOnlyTheVersionOfTheFileItBegan) {
+    enum class Stop { kCut, kPause, kCutThenNewTask };
+    struct Case {
+        const char* what;
+        const char* first;   // validator keys of the first version's replies
+        const char* second;  // of the replies after the stop
+        bool changed;        // the file is another one after the stop
+        Stop stop;
+        const char* if_range;  // of the resuming request
+    };
+    const char* lm1 = R"("last_modified": "Wed, 01 Jan 2020 00:00:00 GMT")";
+    const char* lm2 = R"("last_modified": "Thu, 02 Jan 2020 00:00:00 GMT")";
+    const std::string weak1 = std::string(R"("etag": "W/\"v1\"", )") + lm1;
+    const std::string weak2 = std::string(R"("etag": "W/\"v2\"", )") + lm2;
+    const Case cases[] = {
+        {"ETag, changed after a cut", R"("etag": "\"v1\"")", R"("etag": "\"v2\"")", true,
+         Stop::kCut, "\"v1\""},
+        {"Last-Modified, changed after a pause", lm1, lm2, true, Stop::kPause,
+         "Wed, 01 Jan 2020 00:00:00 GMT"},
+        {"weak ETag and Last-Modified, changed after a pause", weak1.c_str(), weak2.c_str(), true,
+         Stop::kPause, "Wed, 01 Jan 2020 00:00:00 GMT"},
+        {"ETag, unchanged after a cut", R"("etag": "\"v1\"")", R"("etag": "\"v1\"")", false,
+         Stop::kCut, "\"v1\""},
+        // A new task knows no earlier version: the probe's stands in.
+        {"ETag, unchanged, new task", R"("etag": "\"v1\"")", R"("etag": "\"v1\"")", false,
+         Stop::kCutThenNewTask, "\"v1\""},
+    };
+    const std::string v1 = MakeBytes(4000, 70);
+    const std::string v2 = MakeBytes(5000, 71);
+    int id = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "v" + std::to_string(++id) + ".bin";
+        const std::string rule = R"({"path": "/)" + name + R"(", "file": ")" + name + R"(", )";
+        Serve(name, v1);
+        const char* interruption = c.stop == Stop::kPause
+                                       ? R"("stall_after": 1000, "stall_seconds": 30, "times": 2})"
+                                       : R"("close_after": 1000, "times": 2})";
+        ASSERT_TRUE(SetRule(rule + c.first + ", " + interruption));
+        auto task = Start(id, name);
+        size_t ends = 1;
+        if (c.stop == Stop::kPause) {
+            ASSERT_TRUE(WaitUntil([&] { return ReadFile(TempPath(name)).size() == 1000; }));
+            ASSERT_TRUE(task->PauseTask());
+        } else {
+            ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1));
+            ends = 2;
+        }
+        if (c.changed) {
+            Serve(name, v2);
+        }
+        ASSERT_TRUE(SetRule(rule + c.second + "}"));
+        if (c.stop == Stop::kCutThenNewTask) {
+            task = Start(id, name);
+        } else {
+            task->StartTask();
+        }
+        Report last;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, ends, &last));
+        ExpectCompleted(last, (c.changed ? v2 : v1).size(), ".bin");
+        EXPECT_TRUE(ReadFile(FinalPath(name)) == (c.changed ? v2 : v1)) << "the file differs";
+        auto requests = Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().Header("Range"), "bytes=1000-");
+        EXPECT_EQ(requests.back().Header("If-Range"), c.if_range);
+    }
 }
 
 TEST_F(DownloadTest, OddButValidReplyHeadersStillGiveTheFile) {
@@ -197,7 +256,9 @@ TEST_F(DownloadTest, OddButValidReplyHeadersStillGiveTheFile) {
         // A header far longer than 1,024 bytes.
         {"padded.bin", 5000, R"("header_padding": 3000)", 5000},
         // More body than declared: the file ends at the declared size.
-        {"short.bin", 1500, R"("content_length": 1000)", 1000},
+        {"short.bin", 1500, R"("content_length": 1000, "ignore_range": true)", 1000},
+        // The same length twice.
+        {"twice.bin", 5000, R"("content_length": [5000, 5000])", 5000},
     };
     int id = 60;
     for (const Case& c : cases) {

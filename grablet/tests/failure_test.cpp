@@ -8,10 +8,6 @@
 namespace grablet_test {
 namespace {
 
-using mirel::test::PathExists;
-using mirel::test::ReadFile;
-using mirel::test::WriteFile;
-
 // The task made exactly one report, the set-up failure.
 void ExpectOnlySetUpFailure(int id, const std::string& extension) {
     auto reports = ReportLog::Get().For(id);
@@ -56,6 +52,19 @@ TEST_F(FailureTest, SetUpFailuresReportOnlyTheFailureAndKeepTheFiles) {
         {"probe header over 64 KiB",
          {R"({"path": "/f.bin", "file": "f.bin", "header_padding": 70000})"},
          0},
+        // Replies that would store other bytes than the file's.
+        {"ranged reply chunked despite its length",
+         {R"({"path": "/f.bin", "file": "f.bin", "chunked": true})", probe_ok},
+         300},
+        {"two lengths, the first shorter",
+         {R"({"path": "/f.bin", "file": "f.bin", "content_length": [500, 1000]})"},
+         0},
+        {"ranged 206 of a file of another size",
+         {R"({"path": "/f.bin", "file": "f.bin", "range_total": 5000})"},
+         300},
+        {"ranged 206 without Content-Range",
+         {R"({"path": "/f.bin", "file": "f.bin", "no_content_range": true})", probe_ok},
+         300},
         {"temporary file already whole", {}, 1000},
     };
     const std::string data = MakeBytes(1000, 7);
@@ -94,10 +103,8 @@ TEST_F(FailureTest, AnExistingFinalFileIsNeverReplaced) {
 TEST_F(FailureTest, AFinalNameTakenDuringTheDownloadFailsTheMove) {
     const std::string data = MakeBytes(4000, 9);
     Serve("race.bin", data);
-    ASSERT_TRUE(SetRule(
-        R"({"path": "/race.bin", "file": "race.bin", "stall_after": 500, "stall_seconds": 2, "times": 2})"));
-    auto task = Start(130, "race.bin");
-    ASSERT_TRUE(WaitForReceiving(*task));
+    auto task = StartStalled(130, "race.bin", 500, 2);
+    ASSERT_TRUE(task);
     WriteFile(FinalPath("race.bin"), "arrived meanwhile");
     Report last;
     ASSERT_TRUE(ReportLog::Get().WaitForEnds(130, 1, &last));
@@ -110,17 +117,32 @@ TEST_F(FailureTest, ASilentServerEndsTheRunAfterTheTimeOut) {
     setenv("MIREL_GRABLET_TIMEOUT", "1", 1);
     struct Case {
         const char* what;
-        const char* rule;
+        std::vector<std::string> rules;  // the last set is tried first
         const char* message;
         int percent;
         size_t temp_bytes;
     };
+    // A header of some 2,000 bytes, each a little less than the time-out
+    // after the one before.
+    const std::string dripped =
+        R"({"path": "/slow.bin", "file": "slow.bin", "drip_header": 0.3, "header_padding": 2000})";
     const Case cases[] = {
         {"silent in the body",
-         R"({"path": "/slow.bin", "file": "slow.bin", "stall_after": 1000, "times": 2})",
-         kDownloadFailed, 25, 1000},
-        {"silent before the header", R"({"path": "/slow.bin", "stall": true})", kCreateTaskFailed,
-         100, 0},
+         {R"({"path": "/slow.bin", "file": "slow.bin", "stall_after": 1000, "times": 2})"},
+         kDownloadFailed,
+         25,
+         1000},
+        {"silent before the header",
+         {R"({"path": "/slow.bin", "stall": true})"},
+         kCreateTaskFailed,
+         100,
+         0},
+        {"probe header dripped", {dripped}, kCreateTaskFailed, 100, 0},
+        {"ranged header dripped",
+         {dripped, R"({"path": "/slow.bin", "file": "slow.bin", "times": 1})"},
+         kCreateTaskFailed,
+         100,
+         0},
     };
     const std::string data = MakeBytes(4000, 10);
     Serve("slow.bin", data);
@@ -128,7 +150,9 @@ TEST_F(FailureTest, ASilentServerEndsTheRunAfterTheTimeOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(service_->Reset());
-        ASSERT_TRUE(SetRule(c.rule));
+        for (const std::string& rule : c.rules) {
+            ASSERT_TRUE(SetRule(rule));
+        }
         WriteFile(TempPath("slow.bin"), "");
         auto task = Start(++id, "slow.bin");
         Report last;

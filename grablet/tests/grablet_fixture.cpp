@@ -67,6 +67,11 @@ void RecordReport(callbackParam* param) {
     log.changed_.notify_all();
 }
 
+std::string CapturedRequest::Header(const std::string& name) const {
+    auto found = headers.find(name);
+    return found == headers.end() ? "<absent>" : found->second;
+}
+
 std::string MakeBytes(size_t size, uint32_t seed) {
     std::mt19937 generator(seed);
     std::string bytes(size, '\0');
@@ -193,6 +198,18 @@ std::vector<CapturedRequest> GrabletTest::Requests() {
 
 bool GrabletTest::WaitForReceiving(grbDownLoadManager& task) {
     return WaitUntil([&] { return task.getTaskStatus(); });
+}
+
+std::unique_ptr<grbDownLoadManager> GrabletTest::StartStalled(int id, const std::string& name,
+                                                              size_t stall_after,
+                                                              double stall_seconds) {
+    if (!SetRule(R"({"path": "/)" + name + R"(", "file": ")" + name + R"(", "stall_after": )" +
+                 std::to_string(stall_after) + R"(, "stall_seconds": )" +
+                 std::to_string(stall_seconds) + R"(, "times": 2})")) {
+        return nullptr;
+    }
+    auto task = Start(id, name);
+    return WaitForReceiving(*task) ? std::move(task) : nullptr;
 }
 
 }  // namespace grablet_test

@@ -63,7 +63,14 @@ struct CapturedRequest {
     std::string method;
     std::string target;  // the request target, byte for byte
     std::map<std::string, std::string> headers;
+
+    // The value of a header field; "<absent>" without one.
+    std::string Header(const std::string& name) const;
 };
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
 
 // Deterministic bytes of the given size.
 std::string MakeBytes(size_t size, uint32_t seed);
@@ -90,6 +97,12 @@ protected:
     std::vector<CapturedRequest> Requests();
     // Polls until the task has started receiving.
     bool WaitForReceiving(grbDownLoadManager& task);
+    // Start(id, name) against a server that sends stall_after bytes of the
+    // probe's and of the ranged request's reply, then stays silent for
+    // stall_seconds before the rest; returns once the task receives, null
+    // when it never does.
+    std::unique_ptr<grbDownLoadManager> StartStalled(int id, const std::string& name,
+                                                     size_t stall_after, double stall_seconds);
     const std::string& Host() const { return host_; }
 
     mirel::test::TestHome home_;

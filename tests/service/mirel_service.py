@@ -47,11 +47,21 @@ class Rule:
     before the reply), stall (true: accept, then never answer),
     close_after (bytes of the body to send before closing the connection),
     ignore_range (true: answer 200 with the whole body), content_length
-    (the value to declare instead of the real one), header_padding (bytes of
-    an extra header line, for over-long headers), stall_after (bytes of the
-    body to send before falling silent for stall_seconds, default 3600, and
-    then sending the rest), times (how many requests the rule serves before
-    it expires; default unlimited).
+    (the value to declare instead of the real one; a list: one field for
+    each), header_padding (bytes of an extra header line, for over-long
+    headers), stall_after (bytes of the body to send before falling silent
+    for stall_seconds, default 3600, and then sending the rest), times (how
+    many requests the rule serves before it expires; default unlimited).
+
+    Misbehaviour of a hostile server: chunked (true: the body in the chunked
+    transfer coding, with Content-Length still declared), range_total (the
+    total that Content-Range names instead of the real size),
+    no_content_range (true: a range answered 206 without Content-Range and
+    with the body from byte 0), drip_header (seconds to wait before each
+    byte of the reply header). Validators: etag and last_modified (the
+    texts to send); with either, If-Range is honoured, so a Range whose
+    If-Range matches neither gets the whole body (200), as a server does
+    once its file has changed.
     """
 
     def __init__(self, spec):
@@ -213,13 +223,27 @@ class Handler(BaseHTTPRequestHandler):
 
     # -- replies -----------------------------------------------------------
 
-    def send_bytes(self, status, headers, payload, method, declared_length=None):
+    def send_head(self, status, headers, lengths, drip=None):
+        """The status line and header; one Content-Length field for each of
+        lengths unless headers has its own. drip: seconds before each byte."""
         self.send_response(status)
         for name, value in headers.items():
             self.send_header(name, value)
         if "Content-Length" not in headers:
-            self.send_header("Content-Length", str(len(payload) if declared_length is None else declared_length))
-        self.end_headers()
+            for length in lengths:
+                self.send_header("Content-Length", str(length))
+        if not drip:
+            self.end_headers()
+            return
+        self._headers_buffer.append(b"\r\n")
+        head = b"".join(self._headers_buffer)
+        self._headers_buffer = []
+        for i in range(len(head)):
+            time.sleep(float(drip))
+            self.wfile.write(head[i:i + 1])
+
+    def send_bytes(self, status, headers, payload, method, declared_length=None):
+        self.send_head(status, headers, [len(payload) if declared_length is None else declared_length])
         if method != "HEAD":
             self.wfile.write(payload)
 
@@ -232,6 +256,23 @@ class Handler(BaseHTTPRequestHandler):
             return base64.b64decode(spec["body_base64"])
         return spec.get("body", "").encode("utf-8")
 
+    def rule_validators(self, spec):
+        found = {}
+        if spec.get("etag"):
+            found["ETag"] = spec["etag"]
+        if spec.get("last_modified"):
+            found["Last-Modified"] = spec["last_modified"]
+        return found
+
+    def rule_range(self, spec, status, validators, size):
+        """The range a rule's reply answers, or None for the whole body."""
+        if status != 200 or spec.get("ignore_range"):
+            return None
+        if_range = self.headers.get("If-Range")
+        if validators and if_range is not None and if_range not in validators.values():
+            return None  # the client's bytes are of another version
+        return parse_range(self.headers.get("Range"), size)
+
     def reply_rule(self, rule, method):
         spec = rule.spec
         if spec.get("stall"):
@@ -243,47 +284,46 @@ class Handler(BaseHTTPRequestHandler):
         payload = self.rule_payload(spec)
         status = int(spec.get("status", 200))
         headers = dict(spec.get("headers", {}))
-        ranged = None
-        if status == 200 and not spec.get("ignore_range"):
-            ranged = parse_range(self.headers.get("Range"), len(payload))
+        validators = self.rule_validators(spec)
+        headers.update(validators)
+        ranged = self.rule_range(spec, status, validators, len(payload))
         if ranged:
             start, end = ranged
             if start >= len(payload):
                 return self.send_bytes(416, {"Content-Range": "bytes */%d" % len(payload)}, b"", method)
-            headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(payload))
-            payload = payload[start:end + 1]
+            if spec.get("no_content_range"):
+                payload = payload[:end + 1 - start]  # the range's length, from byte 0
+            else:
+                total = spec.get("range_total", len(payload))
+                headers["Content-Range"] = "bytes %d-%d/%s" % (start, end, total)
+                payload = payload[start:end + 1]
             status = 206
         if spec.get("header_padding"):
             headers["X-Padding"] = "p" * int(spec["header_padding"])
         declared = spec.get("content_length")
         if declared is not None:
-            headers["Content-Length"] = str(declared)
+            headers.pop("Content-Length", None)
+        lengths = declared if isinstance(declared, list) else [len(payload) if declared is None else declared]
+        body = payload
+        if spec.get("chunked"):
+            headers["Transfer-Encoding"] = "chunked"
+            body = chunked(payload)
+        self.send_head(status, headers, lengths, spec.get("drip_header"))
+        if method == "HEAD":
+            return
         stall_after = spec.get("stall_after")
         if stall_after is not None:
-            self.send_response(status)
-            for name, value in headers.items():
-                self.send_header(name, value)
-            if "Content-Length" not in headers:
-                self.send_header("Content-Length", str(len(payload)))
-            self.end_headers()
-            if method != "HEAD":
-                try:
-                    self.wfile.write(payload[:int(stall_after)])
-                    self.wfile.flush()
-                    time.sleep(float(spec.get("stall_seconds", 3600)))
-                    self.wfile.write(payload[int(stall_after):])
-                except OSError:
-                    self.close_connection = True  # the client gave up meanwhile
+            try:
+                self.wfile.write(body[:int(stall_after)])
+                self.wfile.flush()
+                time.sleep(float(spec.get("stall_seconds", 3600)))
+                self.wfile.write(body[int(stall_after):])
+            except OSError:
+                self.close_connection = True  # the client gave up meanwhile
             return
         close_after = spec.get("close_after")
         if close_after is not None:
-            self.send_response(status)
-            for name, value in headers.items():
-                self.send_header(name, value)
-            if "Content-Length" not in headers:
-                self.send_header("Content-Length", str(len(payload)))
-            self.end_headers()
-            self.wfile.write(payload[:int(close_after)])
+            self.wfile.write(body[:int(close_after)])
             self.wfile.flush()
             self.close_connection = True
             try:
@@ -291,7 +331,7 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
-        return self.send_bytes(status, headers, payload, method)
+        self.wfile.write(body)
 
     def serve_file(self, path, method):
         relative = os.path.normpath(path.lstrip("/"))
@@ -310,11 +350,7 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send_bytes(416, {"Content-Range": "bytes */%d" % size}, b"", method)
             headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, size)
             status = 206
-        self.send_response(status)
-        for name, value in headers.items():
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(end + 1 - start))
-        self.end_headers()
+        self.send_head(status, headers, [end + 1 - start])
         if method == "HEAD" or end < start:
             return
         with open(full, "rb") as f:
@@ -322,6 +358,12 @@ class Handler(BaseHTTPRequestHandler):
                 self.connection.sendfile(f, start, end + 1 - start)
             except OSError:
                 self.close_connection = True  # the client went away
+
+
+def chunked(payload, size=256):
+    """payload in the chunked transfer coding."""
+    pieces = [payload[i:i + size] for i in range(0, len(payload), size)]
+    return b"".join(b"%x\r\n%s\r\n" % (len(piece), piece) for piece in pieces) + b"0\r\n\r\n"
 
 
 def target_path(target):

@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -51,6 +54,84 @@ TEST(TestService, ServesRangesAppliesRulesAndCapturesRequests) {
     std::string requests = service.Requests();
     EXPECT_NE(requests.find("\"/data.bin\""), std::string::npos);
     EXPECT_NE(requests.find("\"/broken\""), std::string::npos);
+}
+
+TEST(TestService, RulesMakeItAHostileOrCarefulServer) {
+    mirel::test::TestHome home;
+    TestService service(TestService::Options::Serving(home.Tmp()));
+    ASSERT_TRUE(service.Running());
+    struct Case {
+        const char* rule;     // on path /x
+        const char* request;  // extra request header lines
+        const char* status;
+        std::vector<std::string> present;  // in the reply header
+        const char* absent;                // not in the reply header
+        const char* body;                  // what follows the header
+    };
+    const Case cases[] = {
+        {R"("chunked": true)",
+         "",
+         "200",
+         {"Transfer-Encoding: chunked\r\n", "Content-Length: 10\r\n"},
+         "",
+         "a\r\n0123456789\r\n0\r\n\r\n"},
+        {R"("content_length": [4, 10])",
+         "",
+         "200",
+         {"Content-Length: 4\r\nContent-Length: 10\r\n"},
+         "",
+         "0123456789"},
+        {R"("range_total": 5000)",
+         "Range: bytes=4-\r\n",
+         "206",
+         {"Content-Range: bytes 4-9/5000\r\n", "Content-Length: 6\r\n"},
+         "",
+         "456789"},
+        {R"("no_content_range": true)",
+         "Range: bytes=4-\r\n",
+         "206",
+         {"Content-Length: 6\r\n"},
+         "Content-Range",
+         "012345"},
+        {R"("etag": "\"v2\"")",
+         "Range: bytes=4-\r\nIf-Range: \"v1\"\r\n",
+         "200",
+         {"ETag: \"v2\"\r\n"},
+         "Content-Range",
+         "0123456789"},
+        {R"("etag": "\"v2\"")",
+         "Range: bytes=4-\r\nIf-Range: \"v2\"\r\n",
+         "206",
+         {"Content-Range: bytes 4-9/10\r\n"},
+         "",
+         "456789"},
+        {R"("last_modified": "Wed, 01 Jan 2020 00:00:00 GMT", "drip_header": 0.001)",
+         "Range: bytes=4-\r\nIf-Range: Tue, 31 Dec 2019 00:00:00 GMT\r\n",
+         "200",
+         {"Last-Modified: Wed, 01 Jan 2020 00:00:00 GMT\r\n"},
+         "Content-Range",
+         "0123456789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        ASSERT_TRUE(service.Reset());
+        ASSERT_TRUE(service.SetRule(std::string(R"({"path": "/x", "body": "0123456789", )") +
+                                    c.rule + "}"));
+        const std::string reply =
+            Fetch(service, std::string("GET /x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n") +
+                               c.request + "\r\n");
+        const size_t end = reply.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << reply;
+        const std::string header = reply.substr(0, end + 2);
+        EXPECT_EQ(header.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << header;
+        for (const std::string& field : c.present) {
+            EXPECT_NE(header.find(field), std::string::npos) << header;
+        }
+        if (*c.absent) {
+            EXPECT_EQ(header.find(c.absent), std::string::npos) << header;
+        }
+        EXPECT_EQ(reply.substr(end + 4), c.body);
+    }
 }
 
 }  // namespace
