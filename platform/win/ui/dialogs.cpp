@@ -13,6 +13,7 @@
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
+#include "platform/win/utf8.h"
 
 namespace win {
 
@@ -36,16 +37,6 @@ std::mutex g_lock;  // guards what other threads read: the records below
 std::vector<OpenDialog> g_open;
 DialogRecord g_last;
 std::uint64_t g_next_id = 1;
-
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        char buf[6];
-        int n = g_unichar_to_utf8(static_cast<gunichar>(wc), buf);
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
 
 std::wstring Text(const wchar_t* text) {
     return text ? std::wstring(text) : std::wstring();
@@ -194,8 +185,8 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
     }
     GtkWidget* dialog =
         gtk_message_dialog_new(ParentWindow(owner), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL),
-                               kind, GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+                               kind, GTK_BUTTONS_NONE, "%s", utf8::Encode(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), utf8::Encode(caption).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog),
                             owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
@@ -243,9 +234,9 @@ std::vector<std::pair<std::wstring, std::wstring>> ParseFilter(const wchar_t* fi
 // to case, as the desktop the programs were written for does.
 GtkFileFilter* MakeFilter(const std::wstring& description, const std::wstring& patterns) {
     GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, ToUtf8(description).c_str());
+    gtk_file_filter_set_name(filter, utf8::Encode(description).c_str());
     auto* folded = new std::vector<std::string>();
-    std::string all = ToUtf8(patterns);
+    std::string all = utf8::Encode(patterns);
     gchar** parts = g_strsplit(all.c_str(), ";", -1);
     for (gchar** part = parts; *part; ++part) {
         gchar* stripped = g_strstrip(*part);
@@ -314,7 +305,7 @@ BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
         RememberOnly(record);
         return FALSE;
     }
-    std::string title = ToUtf8(Text(ofn->lpstrTitle));
+    std::string title = utf8::Encode(Text(ofn->lpstrTitle));
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         title.empty() ? nullptr : title.c_str(), ParentWindow(ofn->hwndOwner),
         GTK_FILE_CHOOSER_ACTION_OPEN, Label("_Cancel"), GTK_RESPONSE_CANCEL, Label("_Open"),

@@ -15,6 +15,7 @@
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
+#include "platform/win/utf8.h"
 
 namespace win::detail {
 
@@ -24,17 +25,6 @@ const char* kHwndKey = "mirel-hwnd";
 
 HWND HwndOf(GtkWidget* widget) {
     return static_cast<HWND>(g_object_get_data(G_OBJECT(widget), kHwndKey));
-}
-
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        char buf[6];
-        int n = g_unichar_to_utf8(c, buf);
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
 }
 
 UINT VirtualKey(guint keyval) {
@@ -219,7 +209,7 @@ public:
                 gtk_widget_set_visual(top_, visual);
             }
         }
-        gtk_window_set_title(GTK_WINDOW(top_), ToUtf8(w->title).c_str());
+        gtk_window_set_title(GTK_WINDOW(top_), utf8::Encode(w->title).c_str());
         if (w->ex_style & WS_EX_TOOLWINDOW) {
             gtk_window_set_type_hint(GTK_WINDOW(top_), GDK_WINDOW_TYPE_HINT_UTILITY);
             gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top_), TRUE);
@@ -319,7 +309,7 @@ public:
 
     void SetTitle(const std::wstring& title) override {
         if (!is_child_) {
-            gtk_window_set_title(GTK_WINDOW(top_), ToUtf8(title).c_str());
+            gtk_window_set_title(GTK_WINDOW(top_), utf8::Encode(title).c_str());
         }
     }
 
@@ -838,8 +828,8 @@ void SetWindowToolTip(HWND hwnd, const wchar_t* text) {
     if (!area) {
         return;
     }
-    std::string utf8 = detail::ToUtf8(text ? text : L"");
-    gtk_widget_set_tooltip_text(area, utf8.empty() ? nullptr : utf8.c_str());
+    std::string tip = utf8::Encode(text ? text : L"");
+    gtk_widget_set_tooltip_text(area, tip.empty() ? nullptr : tip.c_str());
 }
 
 bool MoveNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
