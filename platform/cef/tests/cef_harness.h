@@ -16,7 +16,8 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace cef_test {
 
-// Pumps the UI loop until `done` answers true; false on time-out.
+// Pumps the UI loop until `done` answers true; false on time-out
+// (win::PumpUntil with the browser tests' patience).
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000);
 // Pumps the UI loop for a while.
 void RunFor(int ms);
@@ -103,7 +104,7 @@ private:
     CefWindowHandle window_ = nullptr;
 };
 
-// The web view inside a browser's window.
+// The web view inside a browser's window (null for no browser).
 GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
 
 // The cache folder tests give the runtime (inside the scratch home).

@@ -158,13 +158,18 @@ void PumpMessages(int max_ms) {
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
     gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
+    // A timer, so that an iteration that waits for work wakes up to look at
+    // the condition and the clock; other threads may change either.
+    struct Tick {
+        guint id = g_timeout_add(
+            5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        ~Tick() { g_source_remove(id); }
+    } tick;
     while (!done()) {
         if (g_get_monotonic_time() >= deadline) {
             return done();
         }
-        if (!g_main_context_iteration(nullptr, FALSE)) {
-            g_usleep(1000);
-        }
+        g_main_context_iteration(nullptr, TRUE);
     }
     return true;
 }
