@@ -83,30 +83,9 @@ private:
         IMPLEMENT_REFCOUNTING(EmptyStackTrace);
     };
 
-    class ErrorException : public CefV8Exception {
-    public:
-        ErrorException(CefString message, CefString resource, int line, int column)
-            : message_(message), resource_(resource), line_(line), column_(column) {}
-        CefString GetMessage() override { return message_; }
-        CefString GetSourceLine() override { return CefString(); }
-        CefString GetScriptResourceName() override { return resource_; }
-        int GetLineNumber() override { return line_; }
-        int GetStartPosition() override { return 0; }
-        int GetEndPosition() override { return 0; }
-        int GetStartColumn() override { return column_; }
-        int GetEndColumn() override { return column_; }
-
-    private:
-        CefString message_;
-        CefString resource_;
-        int line_;
-        int column_;
-        IMPLEMENT_REFCOUNTING(ErrorException);
-    };
-
     static CefRefPtr<CefV8Exception> MakeException(const CefV8ValueList& a) {
-        return new ErrorException(a[0]->GetStringValue(), a[2]->GetStringValue(),
-                                  a[1]->GetIntValue(), a[3]->GetIntValue());
+        return new V8ExceptionImpl(a[0]->GetStringValue(), a[2]->GetStringValue(),
+                                   a[1]->GetIntValue(), a[3]->GetIntValue());
     }
 
     CefRefPtr<RenderFrame> frame_;

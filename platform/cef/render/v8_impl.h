@@ -1,10 +1,13 @@
 #pragma once
 
-// Script contexts and values of a web process over JavaScriptCore's GLib API.
+// Script contexts and values of a web process over JavaScriptCore's GLib API
+// (v8_context.cpp, v8_value.cpp, v8_native.cpp).
 
 #include <jsc/jsc.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
 #include "platform/cef/cef_v8.h"
 
@@ -137,6 +140,33 @@ private:
     CefRefPtr<CefV8Exception> exception_;
     CefRefPtr<CefV8Handler> handler_;
     IMPLEMENT_REFCOUNTING(V8ValueImpl);
+};
+
+// An exception as script threw it, or as the page's error event reported it.
+class V8ExceptionImpl : public CefV8Exception {
+public:
+    explicit V8ExceptionImpl(JSCException* exception);
+    V8ExceptionImpl(std::string message, std::string resource, int line, int column)
+        : message_(std::move(message)),
+          resource_(std::move(resource)),
+          line_(line),
+          column_(column) {}
+
+    CefString GetMessage() override { return message_; }
+    CefString GetSourceLine() override { return CefString(); }
+    CefString GetScriptResourceName() override { return resource_; }
+    int GetLineNumber() override { return line_; }
+    int GetStartPosition() override { return 0; }
+    int GetEndPosition() override { return 0; }
+    int GetStartColumn() override { return column_; }
+    int GetEndColumn() override { return column_; }
+
+private:
+    std::string message_;
+    std::string resource_;
+    int line_ = 0;
+    int column_ = 0;
+    IMPLEMENT_REFCOUNTING(V8ExceptionImpl);
 };
 
 // A native function of the layer: script calls reach the handler with the

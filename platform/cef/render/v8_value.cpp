@@ -1,0 +1,431 @@
+// Script values of a web process over JSCValue, and the values a program
+// makes in the current context.
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/cef/render/v8_impl.h"
+
+namespace cef_render {
+
+V8ValueImpl::V8ValueImpl(V8ContextImpl* context, JSCValue* value)
+    : context_(context), value_(value ? JSC_VALUE(g_object_ref(value)) : nullptr) {
+    if (value_ && context_->IsValid()) {
+        context_->Track(this);
+    } else if (value_) {
+        Drop();
+    }
+}
+
+V8ValueImpl::~V8ValueImpl() {
+    if (value_) {
+        context_->Untrack(this);
+        g_object_unref(value_);
+    }
+}
+
+CefRefPtr<V8ValueImpl> V8ValueImpl::Wrap(V8ContextImpl* context, JSCValue* value) {
+    if (!context || !value) {
+        return nullptr;
+    }
+    return new V8ValueImpl(context, value);
+}
+
+void V8ValueImpl::Drop() {
+    if (value_) {
+        g_object_unref(value_);
+        value_ = nullptr;
+    }
+}
+
+void V8ValueImpl::ClearPending() {
+    if (value_) {
+        jsc_context_clear_exception(context_->jsc());
+    }
+}
+
+bool V8ValueImpl::IsValid() {
+    return value_ && context_->IsValid();
+}
+bool V8ValueImpl::IsUndefined() {
+    return value_ && jsc_value_is_undefined(value_);
+}
+bool V8ValueImpl::IsNull() {
+    return value_ && jsc_value_is_null(value_);
+}
+bool V8ValueImpl::IsBool() {
+    return value_ && jsc_value_is_boolean(value_);
+}
+
+bool V8ValueImpl::Number(double* out) {
+    if (!value_ || !jsc_value_is_number(value_)) {
+        return false;
+    }
+    *out = jsc_value_to_double(value_);
+    return true;
+}
+
+// An integer in the engine's sense: a number whose value is a whole 32-bit
+// integer, so 2 and 2.0 are both integers and -0 is not.
+bool V8ValueImpl::IsInt() {
+    double d;
+    return Number(&d) && std::isfinite(d) && d == std::trunc(d) &&
+           d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max() &&
+           !(d == 0 && std::signbit(d));
+}
+
+bool V8ValueImpl::IsUInt() {
+    double d;
+    return Number(&d) && std::isfinite(d) && d == std::trunc(d) && d >= 0 &&
+           d <= std::numeric_limits<uint32_t>::max() && !(d == 0 && std::signbit(d));
+}
+
+bool V8ValueImpl::IsDouble() {
+    double d;
+    return Number(&d);
+}
+
+bool V8ValueImpl::IsDate() {
+    if (!IsValid() || !jsc_value_is_object(value_)) {
+        return false;
+    }
+    JSCValue* result = context_->Helper("isDate", {value_});
+    bool date = result && jsc_value_to_boolean(result);
+    if (result) {
+        g_object_unref(result);
+    }
+    return date;
+}
+
+bool V8ValueImpl::IsString() {
+    return value_ && jsc_value_is_string(value_);
+}
+bool V8ValueImpl::IsObject() {
+    return value_ && jsc_value_is_object(value_);
+}
+bool V8ValueImpl::IsArray() {
+    return value_ && jsc_value_is_array(value_);
+}
+bool V8ValueImpl::IsFunction() {
+    return value_ && jsc_value_is_function(value_);
+}
+
+bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
+    auto* other = static_cast<V8ValueImpl*>(that.get());
+    if (!other || !IsValid() || !other->IsValid()) {
+        return false;
+    }
+    if (other->value_ == value_) {
+        return true;
+    }
+    JSCValue* result = context_->Helper("same", {value_, other->value_});
+    bool same = result && jsc_value_to_boolean(result);
+    if (result) {
+        g_object_unref(result);
+    }
+    return same;
+}
+
+bool V8ValueImpl::GetBoolValue() {
+    return IsBool() && jsc_value_to_boolean(value_);
+}
+
+int32_t V8ValueImpl::GetIntValue() {
+    double d;
+    return Number(&d) ? jsc_value_to_int32(value_) : 0;
+}
+
+uint32_t V8ValueImpl::GetUIntValue() {
+    double d;
+    if (!Number(&d) || !std::isfinite(d) || d < 0) {
+        return 0;
+    }
+    return d > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                    : static_cast<uint32_t>(d);
+}
+
+double V8ValueImpl::GetDoubleValue() {
+    double d;
+    return Number(&d) ? d : 0.0;
+}
+
+CefString V8ValueImpl::GetStringValue() {
+    if (!IsString()) {
+        return CefString();
+    }
+    GBytes* bytes = jsc_value_to_string_as_bytes(value_);
+    if (!bytes) {
+        return CefString();
+    }
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text = cef_text::MakeValidUtf8(std::string(data ? data : "", size));
+    g_bytes_unref(bytes);
+    return CefString(std::move(text));
+}
+
+bool V8ValueImpl::ClearException() {
+    exception_ = nullptr;
+    return true;
+}
+
+bool V8ValueImpl::HasValue(const CefString& key) {
+    if (!IsValid() || !IsObject()) {
+        return false;
+    }
+    bool has = jsc_value_object_has_property(value_, key.c_str());
+    ClearPending();
+    return has;
+}
+
+bool V8ValueImpl::HasValue(int index) {
+    return index >= 0 && HasValue(CefString(std::to_string(index)));
+}
+
+bool V8ValueImpl::DeleteValue(const CefString& key) {
+    if (!IsValid() || !IsObject()) {
+        return false;
+    }
+    bool deleted = jsc_value_object_delete_property(value_, key.c_str());
+    ClearPending();
+    return deleted;
+}
+
+bool V8ValueImpl::DeleteValue(int index) {
+    return index >= 0 && DeleteValue(CefString(std::to_string(index)));
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
+    if (!IsValid() || !IsObject()) {
+        return nullptr;
+    }
+    JSCValue* result = jsc_value_object_get_property(value_, key.c_str());
+    ClearPending();
+    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(context_.get(), result);
+    if (result) {
+        g_object_unref(result);
+    }
+    return wrapped.get();
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
+    if (!IsValid() || !IsObject() || index < 0) {
+        return nullptr;
+    }
+    JSCValue* result = jsc_value_object_get_property_at_index(value_, static_cast<guint>(index));
+    ClearPending();
+    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(context_.get(), result);
+    if (result) {
+        g_object_unref(result);
+    }
+    return wrapped.get();
+}
+
+bool V8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+                           cef_v8_propertyattribute_t attribute) {
+    auto* other = static_cast<V8ValueImpl*>(value.get());
+    if (!IsValid() || !IsObject() || !other || !other->IsValid()) {
+        return false;
+    }
+    if (attribute == V8_PROPERTY_ATTRIBUTE_NONE) {
+        jsc_value_object_set_property(value_, key.c_str(), other->value_);
+    } else {
+        int flags = 0;
+        if (!(attribute & V8_PROPERTY_ATTRIBUTE_READONLY)) {
+            flags |= JSC_VALUE_PROPERTY_WRITABLE;
+        }
+        if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTENUM)) {
+            flags |= JSC_VALUE_PROPERTY_ENUMERABLE;
+        }
+        if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTDELETE)) {
+            flags |= JSC_VALUE_PROPERTY_CONFIGURABLE;
+        }
+        jsc_value_object_define_property_data(
+            value_, key.c_str(), static_cast<JSCValuePropertyFlags>(flags), other->value_);
+    }
+    bool failed = jsc_context_get_exception(context_->jsc()) != nullptr;
+    ClearPending();
+    return !failed;
+}
+
+bool V8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
+    auto* other = static_cast<V8ValueImpl*>(value.get());
+    if (!IsValid() || !IsObject() || !other || !other->IsValid() || index < 0) {
+        return false;
+    }
+    jsc_value_object_set_property_at_index(value_, static_cast<guint>(index), other->value_);
+    bool failed = jsc_context_get_exception(context_->jsc()) != nullptr;
+    ClearPending();
+    return !failed;
+}
+
+bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
+    if (!IsValid() || !IsObject()) {
+        return false;
+    }
+    gchar** names = jsc_value_object_enumerate_properties(value_);
+    ClearPending();
+    for (gchar** n = names; n && *n; ++n) {
+        keys.push_back(CefString(*n));
+    }
+    g_strfreev(names);
+    return true;
+}
+
+int V8ValueImpl::GetArrayLength() {
+    if (!IsValid() || !IsArray()) {
+        return 0;
+    }
+    JSCValue* length = jsc_value_object_get_property(value_, "length");
+    ClearPending();
+    double d = length ? jsc_value_to_double(length) : 0;
+    if (length) {
+        g_object_unref(length);
+    }
+    if (!(d > 0)) {
+        return 0;
+    }
+    return d >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                : static_cast<int>(d);
+}
+
+CefString V8ValueImpl::GetFunctionName() {
+    if (!IsValid() || !IsFunction()) {
+        return CefString();
+    }
+    CefRefPtr<CefV8Value> name = GetValue(CefString("name"));
+    return name ? name->GetStringValue() : CefString();
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                                   const CefV8ValueList& arguments) {
+    return ExecuteFunctionWithContext(context_.get(), object, arguments);
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
+                                                              CefRefPtr<CefV8Value> object,
+                                                              const CefV8ValueList& arguments) {
+    auto* target = static_cast<V8ContextImpl*>(context.get());
+    if (!IsValid() || !IsFunction() || !target || !target->IsValid()) {
+        return nullptr;
+    }
+    auto* self = static_cast<V8ValueImpl*>(object.get());
+    JSCValue* receiver = self && self->IsValid() ? JSC_VALUE(g_object_ref(self->value_))
+                                                 : jsc_context_get_global_object(target->jsc());
+    GPtrArray* args = g_ptr_array_new();
+    for (const auto& argument : arguments) {
+        auto* value = static_cast<V8ValueImpl*>(argument.get());
+        if (value && value->IsValid()) {
+            g_ptr_array_add(args, value->value_);
+        } else {
+            g_ptr_array_add(args, nullptr);
+        }
+    }
+    // A missing argument becomes undefined.
+    JSCValue* undefined = jsc_value_new_undefined(target->jsc());
+    for (guint i = 0; i < args->len; ++i) {
+        if (!args->pdata[i]) {
+            args->pdata[i] = undefined;
+        }
+    }
+    exception_ = nullptr;
+    CefRefPtr<V8ContextImpl> keep(target);
+    JSCValue* result;
+    {
+        ScopedEnter enter(target);
+        result = target->Apply(value_, receiver, args, &exception_);
+    }
+    g_ptr_array_unref(args);
+    g_object_unref(undefined);
+    g_object_unref(receiver);
+    if (!result) {
+        return nullptr;
+    }
+    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(target, result);
+    g_object_unref(result);
+    return wrapped.get();
+}
+
+}  // namespace cef_render
+
+using cef_render::V8ContextImpl;
+using cef_render::V8ValueImpl;
+
+namespace {
+
+template <class Make>
+CefRefPtr<CefV8Value> CreateIn(Make make) {
+    V8ContextImpl* context = V8ContextImpl::Current();
+    if (!context || !context->IsValid()) {
+        return nullptr;
+    }
+    JSCValue* value = make(context->jsc());
+    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(context, value);
+    if (value) {
+        g_object_unref(value);
+    }
+    return wrapped.get();
+}
+
+}  // namespace
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
+    return CreateIn([](JSCContext* c) { return jsc_value_new_undefined(c); });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateNull() {
+    return CreateIn([](JSCContext* c) { return jsc_value_new_null(c); });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
+    return CreateIn([value](JSCContext* c) { return jsc_value_new_boolean(c, value); });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateInt(int32_t value) {
+    return CreateIn([value](JSCContext* c) { return jsc_value_new_number(c, value); });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUInt(uint32_t value) {
+    return CreateIn([value](JSCContext* c) { return jsc_value_new_number(c, value); });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
+    return CreateIn([value](JSCContext* c) { return jsc_value_new_number(c, value); });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
+    return CreateIn([&value](JSCContext* c) {
+        GBytes* bytes = g_bytes_new(value.utf8().data(), value.utf8().size());
+        JSCValue* string = jsc_value_new_string_from_bytes(c, bytes);
+        g_bytes_unref(bytes);
+        return string;
+    });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
+    return CreateIn([length](JSCContext* c) {
+        JSCValue* array = jsc_value_new_array(c, G_TYPE_NONE);
+        if (length > 0) {
+            JSCValue* size = jsc_value_new_number(c, length);
+            jsc_value_object_set_property(array, "length", size);
+            g_object_unref(size);
+            jsc_context_clear_exception(c);
+        }
+        return array;
+    });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
+                                                 CefRefPtr<CefV8Handler> handler) {
+    if (!handler) {
+        return nullptr;
+    }
+    CefRefPtr<CefV8Value> fn = CreateIn([&name, handler](JSCContext* c) {
+        return cef_render::NewNativeFunction(c, name.ToString(), handler);
+    });
+    if (fn) {
+        static_cast<V8ValueImpl*>(fn.get())->SetHandler(handler);
+    }
+    return fn;
+}
