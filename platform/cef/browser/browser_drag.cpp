@@ -55,11 +55,11 @@ gboolean BrowserImpl::OnDragMotion(GtkWidget*, GdkDragContext* drag, gint, gint,
             bool link = false;
             bool file = false;
             for (GList* t = gdk_drag_context_list_targets(drag); t; t = t->next) {
-                gchar* target = gdk_atom_name(GDK_POINTER_TO_ATOM(t->data));
+                glib::GCharPtr name(gdk_atom_name(GDK_POINTER_TO_ATOM(t->data)));
+                const char* target = name.get();
                 link = link || g_strcmp0(target, "_NETSCAPE_URL") == 0 ||
                        g_strcmp0(target, "text/x-moz-url") == 0;
                 file = file || g_strcmp0(target, "text/uri-list") == 0;
-                g_free(target);
             }
             CefRefPtr<CefDragData> drag_data = new DragDataImpl(link, file && !link);
             self->drag_refused_ =

@@ -6,6 +6,7 @@
 #include "platform/cef/browser/browser_impl.h"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/cef/browser/runtime.h"
 #include "platform/cef/browser/window_host.h"
@@ -24,16 +25,14 @@ constexpr char kBrowserKey[] = "cef-browser";
 
 BrowserImpl::BrowserImpl(WebKitWebView* view, CefRefPtr<CefClient> client, bool is_popup,
                          CefWindowHandle opener)
-    : view_(view), client_(client), opener_(opener), is_popup_(is_popup) {
-    g_object_ref_sink(view_);
-    id_ = static_cast<int>(webkit_web_view_get_page_id(view_));
+    : view_(glib::GObjectPtr<WebKitWebView>::RefSink(view)),
+      client_(client),
+      opener_(opener),
+      is_popup_(is_popup) {
+    id_ = static_cast<int>(webkit_web_view_get_page_id(view));
 }
 
-BrowserImpl::~BrowserImpl() {
-    if (view_) {
-        g_object_unref(view_);
-    }
-}
+BrowserImpl::~BrowserImpl() = default;
 
 CefRefPtr<BrowserImpl> BrowserImpl::Create(WebKitWebView* view, CefRefPtr<CefClient> client,
                                            const CefWindowInfo& info,
@@ -66,80 +65,64 @@ BrowserImpl* BrowserImpl::FromView(WebKitWebView* view) {
 }
 
 void BrowserImpl::Connect() {
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(OnLoadingNotify), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnUriNotify), this);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleNotify), this);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-    g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
-    g_signal_connect(view_, "close", G_CALLBACK(OnClose), this);
-    g_signal_connect(view_, "destroy", G_CALLBACK(OnDestroy), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
-    g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
-    g_signal_connect(view_, "user-message-received", G_CALLBACK(OnUserMessage), this);
-    g_signal_connect(view_, "drag-motion", G_CALLBACK(OnDragMotion), this);
-    g_signal_connect(view_, "drag-leave", G_CALLBACK(OnDragLeave), this);
-    g_signal_connect(view_, "drag-drop", G_CALLBACK(OnDragDrop), this);
+    g_signal_connect(view(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view(), "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view(), "notify::is-loading", G_CALLBACK(OnLoadingNotify), this);
+    g_signal_connect(view(), "notify::uri", G_CALLBACK(OnUriNotify), this);
+    g_signal_connect(view(), "notify::title", G_CALLBACK(OnTitleNotify), this);
+    g_signal_connect(view(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view(), "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(view(), "close", G_CALLBACK(OnClose), this);
+    g_signal_connect(view(), "destroy", G_CALLBACK(OnDestroy), this);
+    g_signal_connect(view(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    g_signal_connect(view(), "context-menu", G_CALLBACK(OnContextMenu), this);
+    g_signal_connect(view(), "user-message-received", G_CALLBACK(OnUserMessage), this);
+    g_signal_connect(view(), "drag-motion", G_CALLBACK(OnDragMotion), this);
+    g_signal_connect(view(), "drag-leave", G_CALLBACK(OnDragLeave), this);
+    g_signal_connect(view(), "drag-drop", G_CALLBACK(OnDragDrop), this);
+}
+
+void BrowserImpl::OnView(std::function<void(WebKitWebView*)> call) {
+    CefRefPtr<BrowserImpl> self(this);
+    RunOnUi([self, call] {
+        if (!self->closed_) {
+            call(self->view());
+        }
+    });
 }
 
 // --- CefBrowser --------------------------------------------------------------
 
 bool BrowserImpl::CanGoBack() {
-    return view_ && !closed_ && webkit_web_view_can_go_back(view_);
+    return view() && !closed_ && webkit_web_view_can_go_back(view());
 }
 
 void BrowserImpl::GoBack() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_go_back(self->view_);
-        }
-    });
+    OnView(webkit_web_view_go_back);
 }
 
 bool BrowserImpl::CanGoForward() {
-    return view_ && !closed_ && webkit_web_view_can_go_forward(view_);
+    return view() && !closed_ && webkit_web_view_can_go_forward(view());
 }
 
 void BrowserImpl::GoForward() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_go_forward(self->view_);
-        }
-    });
+    OnView(webkit_web_view_go_forward);
 }
 
 bool BrowserImpl::IsLoading() {
-    return view_ && !closed_ && webkit_web_view_is_loading(view_);
+    return view() && !closed_ && webkit_web_view_is_loading(view());
 }
 
 void BrowserImpl::Reload() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_reload(self->view_);
-        }
-    });
+    OnView(webkit_web_view_reload);
 }
 
 void BrowserImpl::ReloadIgnoreCache() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_reload_bypass_cache(self->view_);
-        }
-    });
+    OnView(webkit_web_view_reload_bypass_cache);
 }
 
 void BrowserImpl::StopLoad() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_stop_loading(self->view_);
-        }
-    });
+    OnView(webkit_web_view_stop_loading);
 }
 
 bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
@@ -206,32 +189,26 @@ bool BrowserImpl::SendProcessMessage(CefProcessId target_process,
     if (target_process != PID_RENDERER || !message || closed_) {
         return false;
     }
-    GVariant* encoded = cef_wire::EncodeMessage(*message);
-    if (!encoded) {
-        cef_log::Warning("process message \"%s\" is nested too deeply to send",
-                         message->GetName().c_str());
+    // Encoded now: what the caller changes afterwards does not travel.
+    auto encoded = std::make_shared<glib::GVariantPtr>(cef_wire::EncodeOutgoing(*message));
+    if (!*encoded) {
         return false;
     }
-    g_variant_ref_sink(encoded);
     CefRefPtr<BrowserImpl> self(this);
     RunOnUi([self, encoded] {
-        if (!self->closed_) {
-            self->SendToPage(cef_wire::kProcessMessage, encoded);
-        }
-        g_variant_unref(encoded);
+        self->SendToPage(cef_wire::kProcessMessage,
+                         glib::GVariantPtr(g_variant_ref(encoded->get())));
     });
     return true;
 }
 
-void BrowserImpl::SendToPage(const char* name, GVariant* parameters) {
-    if (closed_ || !view_) {
-        if (parameters) {
-            g_variant_unref(g_variant_ref_sink(parameters));
-        }
+void BrowserImpl::SendToPage(const char* name, glib::GVariantPtr parameters) {
+    if (closed_ || !view()) {
         return;
     }
-    WebKitUserMessage* message = webkit_user_message_new(name, parameters);
-    webkit_web_view_send_message_to_page(view_, message, nullptr, nullptr, nullptr);
+    auto message = glib::GObjectPtr<WebKitUserMessage>::RefSink(
+        webkit_user_message_new(name, parameters.get()));
+    webkit_web_view_send_message_to_page(view(), message.get(), nullptr, nullptr, nullptr);
 }
 
 // --- CefBrowserHost ----------------------------------------------------------
@@ -247,7 +224,7 @@ void BrowserImpl::CloseBrowser(bool force_close) {
                        } else {
                            // The page may object (beforeunload); the view's
                            // "close" signal follows when it does not.
-                           webkit_web_view_try_close(self->view_);
+                           webkit_web_view_try_close(self->view());
                        }
                    }),
                    0);
@@ -272,8 +249,8 @@ void BrowserImpl::Destroy() {
     closed_ = true;
     closing_ = true;
     CefRefPtr<BrowserImpl> self(this);
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_object_set_data(G_OBJECT(view_), kBrowserKey, nullptr);
+    g_signal_handlers_disconnect_by_data(view(), this);
+    g_object_set_data(G_OBJECT(view()), kBrowserKey, nullptr);
     // The browser's window goes, and the view with it.
     if (win::HWND host = host_) {
         host_ = nullptr;
@@ -296,12 +273,9 @@ void BrowserImpl::Destroy() {
 }
 
 void BrowserImpl::SetFocus(bool enable) {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self, enable] {
-        if (!self->closed_ && enable) {
-            gtk_widget_grab_focus(GTK_WIDGET(self->view_));
-        }
-    });
+    if (enable) {
+        OnView([](WebKitWebView* view) { gtk_widget_grab_focus(GTK_WIDGET(view)); });
+    }
 }
 
 CefWindowHandle BrowserImpl::GetWindowHandle() {
@@ -313,42 +287,34 @@ double BrowserImpl::GetZoomLevel() {
     if (closed_) {
         return 0.0;
     }
-    return std::log(webkit_web_view_get_zoom_level(view_)) / std::log(1.2);
+    return std::log(webkit_web_view_get_zoom_level(view())) / std::log(1.2);
 }
 
 void BrowserImpl::SetZoomLevel(double zoomLevel) {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self, zoomLevel] {
-        if (!self->closed_) {
-            webkit_web_view_set_zoom_level(self->view_, std::pow(1.2, zoomLevel));
-        }
+    OnView([zoomLevel](WebKitWebView* view) {
+        webkit_web_view_set_zoom_level(view, std::pow(1.2, zoomLevel));
     });
 }
 
 void BrowserImpl::StartDownload(const CefString& url) {
-    CefRefPtr<BrowserImpl> self(this);
     std::string address = url.ToString();
-    RunOnUi([self, address] {
-        if (!self->closed_ && !address.empty()) {
-            WebKitDownload* download = webkit_web_view_download_uri(self->view_, address.c_str());
-            if (download) {
-                g_object_unref(download);
-            }
-        }
+    if (address.empty()) {
+        return;
+    }
+    OnView([address](WebKitWebView* view) {
+        // The context's download-started signal follows the download.
+        glib::GObjectPtr<WebKitDownload>::Adopt(
+            webkit_web_view_download_uri(view, address.c_str()));
     });
 }
 
 void BrowserImpl::Print() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (self->closed_) {
-            return;
-        }
-        WebKitPrintOperation* operation = webkit_print_operation_new(self->view_);
-        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(self->view_));
-        webkit_print_operation_run_dialog(operation,
+    OnView([](WebKitWebView* view) {
+        auto operation =
+            glib::GObjectPtr<WebKitPrintOperation>::Adopt(webkit_print_operation_new(view));
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        webkit_print_operation_run_dialog(operation.get(),
                                           GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
-        g_object_unref(operation);
     });
 }
 
@@ -372,7 +338,7 @@ void BrowserImpl::LoadAlternate(const std::string& html, const std::string& url)
     std::string address = url.empty() ? "about:blank" : url;
     alternate_url_ = address;
     ++alternate_loads_;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), address.c_str());
+    webkit_web_view_load_alternate_html(view(), html.c_str(), address.c_str(), address.c_str());
 }
 
 void BrowserImpl::OnFrameCommitted(GVariant* parameters) {
@@ -380,15 +346,11 @@ void BrowserImpl::OnFrameCommitted(GVariant* parameters) {
         return;
     }
     gint64 id = 0;
-    gint64 parent = 0;
     gboolean is_main = FALSE;
-    GVariant* name = nullptr;
-    GVariant* url = nullptr;
-    g_variant_get(parameters, "(xxb@ay@ay)", &id, &parent, &is_main, &name, &url);
-    std::string name_text = cef_wire::TextOf(name);
-    std::string url_text = cef_wire::TextOf(url);
-    g_variant_unref(name);
-    g_variant_unref(url);
+    g_variant_get_child(parameters, 0, "x", &id);
+    g_variant_get_child(parameters, 2, "b", &is_main);
+    std::string name_text = cef_wire::TextAt(parameters, 3);
+    std::string url_text = cef_wire::TextAt(parameters, 4);
     if (is_main) {
         main_frame_->Update(id, name_text, url_text);
         return;
@@ -429,10 +391,8 @@ void BrowserImpl::OnFrameLoaded(GVariant* parameters) {
         return;
     }
     gint64 id = 0;
-    GVariant* url = nullptr;
-    g_variant_get(parameters, "(x@ay)", &id, &url);
-    std::string url_text = cef_wire::TextOf(url);
-    g_variant_unref(url);
+    g_variant_get_child(parameters, 0, "x", &id);
+    std::string url_text = cef_wire::TextAt(parameters, 1);
     CefRefPtr<FrameImpl> frame = SubFrame(id);
     if (!frame) {
         return;

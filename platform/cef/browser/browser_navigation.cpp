@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/glib/gobject_ptr.h"
+
 #include "platform/cef/browser/browser_impl.h"
 #include "platform/cef/browser/runtime.h"
 #include "platform/cef/common/closure_task.h"
@@ -151,11 +153,11 @@ gboolean BrowserImpl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, 
             requests->OnProtocolExecution(self.get(), failed, allow);
         }
         if (allow) {
-            GError* launch_error = nullptr;
-            if (!g_app_info_launch_default_for_uri(failed.c_str(), nullptr, &launch_error)) {
+            glib::GErrorPtr launch_error;
+            if (!g_app_info_launch_default_for_uri(failed.c_str(), nullptr,
+                                                   glib::OutError(launch_error))) {
                 cef_log::Warning("no program opens %s: %s", failed.c_str(),
                                  launch_error ? launch_error->message : "unknown");
-                g_clear_error(&launch_error);
             }
         }
     }
@@ -179,7 +181,7 @@ void BrowserImpl::OnLoadingNotify(GObject*, GParamSpec*, gpointer data) {
 
 void BrowserImpl::OnUriNotify(GObject*, GParamSpec*, gpointer data) {
     CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    const char* uri = webkit_web_view_get_uri(self->view_);
+    const char* uri = webkit_web_view_get_uri(self->view());
     self->main_frame_->GetURL();  // keeps the address other threads read
     if (CefRefPtr<CefDisplayHandler> handler =
             self->client_ ? self->client_->GetDisplayHandler() : nullptr) {
@@ -189,7 +191,7 @@ void BrowserImpl::OnUriNotify(GObject*, GParamSpec*, gpointer data) {
 
 void BrowserImpl::OnTitleNotify(GObject*, GParamSpec*, gpointer data) {
     CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    const char* title = webkit_web_view_get_title(self->view_);
+    const char* title = webkit_web_view_get_title(self->view());
     if (CefRefPtr<CefDisplayHandler> handler =
             self->client_ ? self->client_->GetDisplayHandler() : nullptr) {
         handler->OnTitleChange(self.get(), title ? title : "");
@@ -247,36 +249,32 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
     // The request handler's resource hook runs on the IO thread; the engine
     // waits for the decision meanwhile.
     CefRefPtr<BrowserImpl> self(this);
-    WebKitPolicyDecision* pending = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    auto pending = glib::GObjectPtr<WebKitPolicyDecision>::Ref(WEBKIT_POLICY_DECISION(decision));
     const unsigned alternate_loads = alternate_loads_;
     const bool main = frame->IsMain();
     bool posted = IoThread().Post(
         cef_tasks::Closure([self, handler, frame, request, pending, uri, alternate_loads, main] {
             bool cancel = handler->OnBeforeResourceLoad(self.get(), frame, request);
-            bool back = UiQueue().Post(
+            // Not posted when the runtime stops: the decision goes with the task.
+            UiQueue().Post(
                 cef_tasks::Closure([self, frame, pending, cancel, uri, alternate_loads, main] {
                     if (cancel) {
-                        webkit_policy_decision_ignore(pending);
+                        webkit_policy_decision_ignore(pending.get());
                         self->ReportAborted(frame, uri);
                     } else if (main && self->alternate_loads_ != alternate_loads) {
                         // The hook showed a page of the program's own in its
                         // place: going on with the address would race that
                         // page's load (and could leave the frame empty).
-                        webkit_policy_decision_ignore(pending);
+                        webkit_policy_decision_ignore(pending.get());
                     } else {
-                        webkit_policy_decision_use(pending);
+                        webkit_policy_decision_use(pending.get());
                     }
-                    g_object_unref(pending);
                 }),
                 0);
-            if (!back) {
-                g_object_unref(pending);
-            }
         }),
         0);
     if (!posted) {
-        webkit_policy_decision_use(pending);
-        g_object_unref(pending);
+        webkit_policy_decision_use(pending.get());
     }
     return true;
 }
@@ -314,23 +312,18 @@ GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
     if (!client) {
         client = self->client_;
     }
-    WebKitSettings* engine_settings = MakeSettings(settings);
-    WebKitUserContentManager* content = MakeUserContent(settings);
-    auto* popup =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
-                                     engine_settings, "user-content-manager", content, nullptr));
-    g_object_unref(engine_settings);
-    if (content) {
-        g_object_unref(content);
-    }
-    CefRefPtr<BrowserImpl> browser = Create(popup, client, info, settings, true, self->host_);
+    // A related view shares the opener's web process.
+    glib::GObjectPtr<WebKitWebView> popup = NewView(settings, "related-view", view);
+    CefRefPtr<BrowserImpl> browser = Create(popup.get(), client, info, settings, true, self->host_);
     if (!browser) {
         return nullptr;
     }
-    if (CefRefPtr<CefLifeSpanHandler> popup_handler = client->GetLifeSpanHandler()) {
+    CefRefPtr<CefLifeSpanHandler> popup_handler = client ? client->GetLifeSpanHandler() : nullptr;
+    if (popup_handler) {
         popup_handler->OnAfterCreated(browser.get());
     }
-    return GTK_WIDGET(popup);
+    // The engine takes the view as it is: the browser and its window hold it.
+    return GTK_WIDGET(popup.get());
 }
 
 }  // namespace cef_browser

@@ -527,6 +527,27 @@ TEST_F(RuntimeTest, ABrowsersWindowIsAWindowOfTheProgram) {
     ASSERT_TRUE(second);
     win::DestroyWindow(runtime_->container());
     ASSERT_TRUE(RunUntil([&] { return client_->closed == 2; }));
+
+    // A parent that is gone gives no browser at all.
+    CefWindowInfo orphan;
+    orphan.SetAsChild(runtime_->container(), CefRect(0, 0, 100, 100));
+    size_t created = client_->created.size();
+    EXPECT_EQ(CefBrowserHost::CreateBrowserSync(orphan, client_.get(), Url("/bridge/layer.html"),
+                                                CefBrowserSettings()),
+              nullptr);
+    EXPECT_EQ(client_->created.size(), created);
+}
+
+TEST_F(RuntimeTest, ABrowserWithoutAClientStillOpensPopUps) {
+    CefWindowInfo info;
+    info.SetAsChild(runtime_->container(), CefRect(0, 0, 320, 240));
+    CefRefPtr<CefBrowser> opener =
+        CefBrowserHost::CreateBrowserSync(info, nullptr, "", CefBrowserSettings());
+    ASSERT_TRUE(opener);
+    opener->GetMainFrame()->LoadString("<script>window.open('about:blank');</script>",
+                                       Url("/bridge/opener.html"));
+    // The pop-up is a top-level window of its own; the opener is a child.
+    EXPECT_TRUE(RunUntil([] { return win::FindLocalWindow(L"MirelBrowserWindow", nullptr); }));
 }
 
 }  // namespace
