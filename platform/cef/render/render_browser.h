@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/cef/cef_app.h"
+#include "platform/glib/gobject_ptr.h"
 
 namespace cef_render {
 
@@ -105,7 +106,7 @@ public:
     void Forget(int64_t id) { frames_.erase(id); }
     // Every sub-frame belongs to the document the main frame is leaving.
     void SubFramesGone();
-    void SendToView(const char* name, GVariant* parameters);
+    void SendToView(const char* name, glib::GVariantPtr parameters);
     // The page closed: every frame is gone.
     void Closed();
 

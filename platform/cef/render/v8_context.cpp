@@ -64,13 +64,12 @@ V8ExceptionImpl::V8ExceptionImpl(JSCException* exception) {
 }
 
 V8ContextImpl::V8ContextImpl(JSCContext* context, RenderFrame* frame, RenderBrowser* browser)
-    : jsc_(JSC_CONTEXT(g_object_ref(context))), frame_(frame), browser_(browser) {
-    Contexts()[jsc_] = this;
+    : jsc_(glib::GObjectPtr<JSCContext>::Ref(context)), frame_(frame), browser_(browser) {
+    Contexts()[context] = this;
 }
 
 V8ContextImpl::~V8ContextImpl() {
     Invalidate();
-    g_object_unref(jsc_);
 }
 
 V8ContextImpl* V8ContextImpl::Find(JSCContext* context) {
@@ -89,7 +88,7 @@ V8ContextImpl* V8ContextImpl::Current() {
 }
 
 void V8ContextImpl::Prepare() {
-    helpers_ = jsc_context_evaluate(jsc_, kHelpersScript, -1);
+    helpers_ = JsValue::Adopt(jsc_context_evaluate(jsc(), kHelpersScript, -1));
     if (CefRefPtr<CefV8Exception> exception = TakeException()) {
         cef_log::Warning("the layer's helpers failed: %s", exception->GetMessage().c_str());
     }
@@ -100,7 +99,7 @@ void V8ContextImpl::Invalidate() {
         return;
     }
     valid_ = false;
-    auto it = Contexts().find(jsc_);
+    auto it = Contexts().find(jsc());
     if (it != Contexts().end() && it->second == this) {
         Contexts().erase(it);
     }
@@ -109,10 +108,7 @@ void V8ContextImpl::Invalidate() {
     for (V8ValueImpl* value : values) {
         value->Drop();
     }
-    if (helpers_) {
-        g_object_unref(helpers_);
-        helpers_ = nullptr;
-    }
+    helpers_.reset();
     frame_ = nullptr;
     browser_ = nullptr;
 }
@@ -129,10 +125,8 @@ CefRefPtr<CefV8Value> V8ContextImpl::GetGlobal() {
     if (!valid_) {
         return nullptr;
     }
-    JSCValue* global = jsc_context_get_global_object(jsc_);
-    CefRefPtr<V8ValueImpl> value = V8ValueImpl::Wrap(this, global);
-    g_object_unref(global);
-    return value.get();
+    JsValue global = JsValue::Adopt(jsc_context_get_global_object(jsc()));
+    return V8ValueImpl::Wrap(this, global.get()).get();
 }
 
 bool V8ContextImpl::Enter() {
@@ -157,12 +151,12 @@ bool V8ContextImpl::Exit() {
 }
 
 CefRefPtr<CefV8Exception> V8ContextImpl::TakeException() {
-    JSCException* pending = jsc_context_get_exception(jsc_);
+    JSCException* pending = jsc_context_get_exception(jsc());
     if (!pending) {
         return nullptr;
     }
     CefRefPtr<CefV8Exception> exception = new V8ExceptionImpl(pending);
-    jsc_context_clear_exception(jsc_);
+    jsc_context_clear_exception(jsc());
     return exception;
 }
 
@@ -172,60 +166,51 @@ bool V8ContextImpl::Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
         return false;
     }
     ScopedEnter enter(this);
-    JSCValue* result = jsc_context_evaluate(jsc_, code.c_str(), static_cast<gssize>(code.size()));
+    JsValue result =
+        JsValue::Adopt(jsc_context_evaluate(jsc(), code.c_str(), static_cast<gssize>(code.size())));
     exception = TakeException();
     if (exception) {
-        if (result) {
-            g_object_unref(result);
-        }
         return false;
     }
-    retval = result ? V8ValueImpl::Wrap(this, result).get() : nullptr;
-    if (result) {
-        g_object_unref(result);
-    }
+    retval = V8ValueImpl::Wrap(this, result.get()).get();
     return true;
 }
 
-JSCValue* V8ContextImpl::Helper(const char* name, std::initializer_list<JSCValue*> args) {
+JsValue V8ContextImpl::Helper(const char* name, std::initializer_list<JSCValue*> args) {
     if (!valid_ || !helpers_) {
         return nullptr;
     }
-    JSCValue* fn = jsc_value_object_get_property(helpers_, name);
+    JsValue fn = JsValue::Adopt(jsc_value_object_get_property(helpers(), name));
     std::vector<JSCValue*> params(args);
-    JSCValue* result =
-        jsc_value_function_callv(fn, static_cast<guint>(params.size()), params.data());
-    g_object_unref(fn);
-    if (jsc_context_get_exception(jsc_)) {
-        jsc_context_clear_exception(jsc_);
-        if (result) {
-            g_object_unref(result);
-        }
+    JsValue result = JsValue::Adopt(
+        jsc_value_function_callv(fn.get(), static_cast<guint>(params.size()), params.data()));
+    if (jsc_context_get_exception(jsc())) {
+        jsc_context_clear_exception(jsc());
         return nullptr;
     }
     return result;
 }
 
-JSCValue* V8ContextImpl::Apply(JSCValue* fn, JSCValue* self, GPtrArray* args,
-                               CefRefPtr<CefV8Exception>* exception) {
+bool V8ContextImpl::HelperSays(const char* name, std::initializer_list<JSCValue*> args) {
+    JsValue result = Helper(name, args);
+    return result && jsc_value_to_boolean(result.get());
+}
+
+JsValue V8ContextImpl::Apply(JSCValue* fn, JSCValue* self, GPtrArray* args,
+                             CefRefPtr<CefV8Exception>* exception) {
     if (!valid_ || !helpers_) {
         return nullptr;
     }
     // Anything pending belongs to no one now.
-    jsc_context_clear_exception(jsc_);
-    JSCValue* array = jsc_value_new_array_from_garray(jsc_, args);
-    JSCValue* apply = jsc_value_object_get_property(helpers_, "apply");
-    JSCValue* params[3] = {fn, self, array};
-    JSCValue* result = jsc_value_function_callv(apply, 3, params);
-    g_object_unref(apply);
-    g_object_unref(array);
+    jsc_context_clear_exception(jsc());
+    JsValue array = JsValue::Adopt(jsc_value_new_array_from_garray(jsc(), args));
+    JsValue apply = JsValue::Adopt(jsc_value_object_get_property(helpers(), "apply"));
+    JSCValue* params[3] = {fn, self, array.get()};
+    JsValue result = JsValue::Adopt(jsc_value_function_callv(apply.get(), 3, params));
     CefRefPtr<CefV8Exception> thrown = TakeException();
     if (thrown) {
         if (exception) {
             *exception = thrown;
-        }
-        if (result) {
-            g_object_unref(result);
         }
         return nullptr;
     }

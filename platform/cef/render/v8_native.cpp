@@ -115,46 +115,45 @@ std::string TakeNatives(const std::string& code, std::vector<std::string>& names
 
 }  // namespace
 
-JSCValue* NewNativeFunction(JSCContext* context, const std::string& name,
-                            CefRefPtr<CefV8Handler> handler) {
+JsValue NewNativeFunction(JSCContext* context, const std::string& name,
+                          CefRefPtr<CefV8Handler> handler) {
     auto* binding = new NativeBinding{handler, name};
-    return jsc_value_new_function_variadic(
+    return JsValue::Adopt(jsc_value_new_function_variadic(
         context, name.c_str(), G_CALLBACK(CallNative), binding,
-        [](gpointer data) { delete static_cast<NativeBinding*>(data); }, JSC_TYPE_VALUE);
+        [](gpointer data) { delete static_cast<NativeBinding*>(data); }, JSC_TYPE_VALUE));
+}
+
+void SetNativeFunctions(JSCContext* context, JSCValue* object,
+                        const std::vector<std::string>& names, CefRefPtr<CefV8Handler> handler) {
+    for (const std::string& name : names) {
+        JsValue fn = NewNativeFunction(context, name, handler);
+        jsc_value_object_set_property(object, name.c_str(), fn.get());
+    }
 }
 
 void InstallExtensions(V8ContextImpl* context) {
     JSCContext* jsc = context->jsc();
     for (const Extension& extension : Extensions()) {
-        JSCValue* natives = jsc_context_evaluate(jsc, "Object.create(null)", -1);
-        for (const std::string& name : extension.natives) {
-            JSCValue* fn = NewNativeFunction(jsc, name, extension.handler);
-            jsc_value_object_set_property(natives, name.c_str(), fn);
-            g_object_unref(fn);
-        }
+        JsValue natives = JsValue::Adopt(jsc_context_evaluate(jsc, "Object.create(null)", -1));
+        SetNativeFunctions(jsc, natives.get(), extension.natives, extension.handler);
         // The natives are reachable only from the extension's own functions:
         // the code runs inside `with` over them, and the global name that
         // carries them there is removed right after.
-        gchar* carrier = g_strdup_printf("__cef_natives_%08x%08x", g_random_int(), g_random_int());
-        JSCValue* global = jsc_context_get_global_object(jsc);
-        jsc_value_object_define_property_data(global, carrier, JSC_VALUE_PROPERTY_CONFIGURABLE,
-                                              natives);
-        std::string code = std::string("with (") + carrier + ") {\n" + extension.code + "\n}";
+        glib::GCharPtr carrier(
+            g_strdup_printf("__cef_natives_%08x%08x", g_random_int(), g_random_int()));
+        JsValue global = JsValue::Adopt(jsc_context_get_global_object(jsc));
+        jsc_value_object_define_property_data(global.get(), carrier.get(),
+                                              JSC_VALUE_PROPERTY_CONFIGURABLE, natives.get());
+        std::string code = std::string("with (") + carrier.get() + ") {\n" + extension.code + "\n}";
         std::string uri = "extension:" + extension.name;
-        JSCValue* result = jsc_context_evaluate_with_source_uri(
-            jsc, code.c_str(), static_cast<gssize>(code.size()), uri.c_str(), 0);
+        JsValue result = JsValue::Adopt(jsc_context_evaluate_with_source_uri(
+            jsc, code.c_str(), static_cast<gssize>(code.size()), uri.c_str(), 0));
         if (CefRefPtr<CefV8Exception> exception = context->TakeException()) {
             cef_log::Warning("extension %s failed: %s", extension.name.c_str(),
                              exception->GetMessage().c_str());
         }
-        jsc_value_object_delete_property(global, carrier);
+        jsc_value_object_delete_property(global.get(), carrier.get());
         jsc_context_clear_exception(jsc);
-        if (result) {
-            g_object_unref(result);
-        }
-        g_object_unref(global);
-        g_free(carrier);
-        g_object_unref(natives);
     }
 }
 

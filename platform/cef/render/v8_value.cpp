@@ -10,7 +10,7 @@
 namespace cef_render {
 
 V8ValueImpl::V8ValueImpl(V8ContextImpl* context, JSCValue* value)
-    : context_(context), value_(value ? JSC_VALUE(g_object_ref(value)) : nullptr) {
+    : context_(context), value_(JsValue::Ref(value)) {
     if (value_ && context_->IsValid()) {
         context_->Track(this);
     } else if (value_) {
@@ -21,7 +21,6 @@ V8ValueImpl::V8ValueImpl(V8ContextImpl* context, JSCValue* value)
 V8ValueImpl::~V8ValueImpl() {
     if (value_) {
         context_->Untrack(this);
-        g_object_unref(value_);
     }
 }
 
@@ -33,10 +32,7 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::Wrap(V8ContextImpl* context, JSCValue* value
 }
 
 void V8ValueImpl::Drop() {
-    if (value_) {
-        g_object_unref(value_);
-        value_ = nullptr;
-    }
+    value_.reset();
 }
 
 void V8ValueImpl::ClearPending() {
@@ -49,20 +45,20 @@ bool V8ValueImpl::IsValid() {
     return value_ && context_->IsValid();
 }
 bool V8ValueImpl::IsUndefined() {
-    return value_ && jsc_value_is_undefined(value_);
+    return value_ && jsc_value_is_undefined(jsc());
 }
 bool V8ValueImpl::IsNull() {
-    return value_ && jsc_value_is_null(value_);
+    return value_ && jsc_value_is_null(jsc());
 }
 bool V8ValueImpl::IsBool() {
-    return value_ && jsc_value_is_boolean(value_);
+    return value_ && jsc_value_is_boolean(jsc());
 }
 
 bool V8ValueImpl::Number(double* out) {
-    if (!value_ || !jsc_value_is_number(value_)) {
+    if (!value_ || !jsc_value_is_number(jsc())) {
         return false;
     }
-    *out = jsc_value_to_double(value_);
+    *out = jsc_value_to_double(jsc());
     return true;
 }
 
@@ -87,28 +83,23 @@ bool V8ValueImpl::IsDouble() {
 }
 
 bool V8ValueImpl::IsDate() {
-    if (!IsValid() || !jsc_value_is_object(value_)) {
+    if (!IsValid() || !jsc_value_is_object(jsc())) {
         return false;
     }
-    JSCValue* result = context_->Helper("isDate", {value_});
-    bool date = result && jsc_value_to_boolean(result);
-    if (result) {
-        g_object_unref(result);
-    }
-    return date;
+    return context_->HelperSays("isDate", {jsc()});
 }
 
 bool V8ValueImpl::IsString() {
-    return value_ && jsc_value_is_string(value_);
+    return value_ && jsc_value_is_string(jsc());
 }
 bool V8ValueImpl::IsObject() {
-    return value_ && jsc_value_is_object(value_);
+    return value_ && jsc_value_is_object(jsc());
 }
 bool V8ValueImpl::IsArray() {
-    return value_ && jsc_value_is_array(value_);
+    return value_ && jsc_value_is_array(jsc());
 }
 bool V8ValueImpl::IsFunction() {
-    return value_ && jsc_value_is_function(value_);
+    return value_ && jsc_value_is_function(jsc());
 }
 
 bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
@@ -119,21 +110,16 @@ bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
     if (other->value_ == value_) {
         return true;
     }
-    JSCValue* result = context_->Helper("same", {value_, other->value_});
-    bool same = result && jsc_value_to_boolean(result);
-    if (result) {
-        g_object_unref(result);
-    }
-    return same;
+    return context_->HelperSays("same", {jsc(), other->jsc()});
 }
 
 bool V8ValueImpl::GetBoolValue() {
-    return IsBool() && jsc_value_to_boolean(value_);
+    return IsBool() && jsc_value_to_boolean(jsc());
 }
 
 int32_t V8ValueImpl::GetIntValue() {
     double d;
-    return Number(&d) ? jsc_value_to_int32(value_) : 0;
+    return Number(&d) ? jsc_value_to_int32(jsc()) : 0;
 }
 
 uint32_t V8ValueImpl::GetUIntValue() {
@@ -154,15 +140,13 @@ CefString V8ValueImpl::GetStringValue() {
     if (!IsString()) {
         return CefString();
     }
-    GBytes* bytes = jsc_value_to_string_as_bytes(value_);
+    glib::GBytesPtr bytes(jsc_value_to_string_as_bytes(jsc()));
     if (!bytes) {
         return CefString();
     }
     gsize size = 0;
-    const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string text = cef_text::MakeValidUtf8(std::string(data ? data : "", size));
-    g_bytes_unref(bytes);
-    return CefString(std::move(text));
+    const char* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    return CefString(cef_text::MakeValidUtf8(std::string(data ? data : "", size)));
 }
 
 bool V8ValueImpl::ClearException() {
@@ -174,7 +158,7 @@ bool V8ValueImpl::HasValue(const CefString& key) {
     if (!IsValid() || !IsObject()) {
         return false;
     }
-    bool has = jsc_value_object_has_property(value_, key.c_str());
+    bool has = jsc_value_object_has_property(jsc(), key.c_str());
     ClearPending();
     return has;
 }
@@ -187,7 +171,7 @@ bool V8ValueImpl::DeleteValue(const CefString& key) {
     if (!IsValid() || !IsObject()) {
         return false;
     }
-    bool deleted = jsc_value_object_delete_property(value_, key.c_str());
+    bool deleted = jsc_value_object_delete_property(jsc(), key.c_str());
     ClearPending();
     return deleted;
 }
@@ -200,26 +184,19 @@ CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
     if (!IsValid() || !IsObject()) {
         return nullptr;
     }
-    JSCValue* result = jsc_value_object_get_property(value_, key.c_str());
+    JsValue result = JsValue::Adopt(jsc_value_object_get_property(jsc(), key.c_str()));
     ClearPending();
-    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(context_.get(), result);
-    if (result) {
-        g_object_unref(result);
-    }
-    return wrapped.get();
+    return V8ValueImpl::Wrap(context_.get(), result.get()).get();
 }
 
 CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
     if (!IsValid() || !IsObject() || index < 0) {
         return nullptr;
     }
-    JSCValue* result = jsc_value_object_get_property_at_index(value_, static_cast<guint>(index));
+    JsValue result =
+        JsValue::Adopt(jsc_value_object_get_property_at_index(jsc(), static_cast<guint>(index)));
     ClearPending();
-    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(context_.get(), result);
-    if (result) {
-        g_object_unref(result);
-    }
-    return wrapped.get();
+    return V8ValueImpl::Wrap(context_.get(), result.get()).get();
 }
 
 bool V8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
@@ -229,7 +206,7 @@ bool V8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
         return false;
     }
     if (attribute == V8_PROPERTY_ATTRIBUTE_NONE) {
-        jsc_value_object_set_property(value_, key.c_str(), other->value_);
+        jsc_value_object_set_property(jsc(), key.c_str(), other->jsc());
     } else {
         int flags = 0;
         if (!(attribute & V8_PROPERTY_ATTRIBUTE_READONLY)) {
@@ -242,7 +219,7 @@ bool V8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
             flags |= JSC_VALUE_PROPERTY_CONFIGURABLE;
         }
         jsc_value_object_define_property_data(
-            value_, key.c_str(), static_cast<JSCValuePropertyFlags>(flags), other->value_);
+            jsc(), key.c_str(), static_cast<JSCValuePropertyFlags>(flags), other->jsc());
     }
     bool failed = jsc_context_get_exception(context_->jsc()) != nullptr;
     ClearPending();
@@ -254,7 +231,7 @@ bool V8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
     if (!IsValid() || !IsObject() || !other || !other->IsValid() || index < 0) {
         return false;
     }
-    jsc_value_object_set_property_at_index(value_, static_cast<guint>(index), other->value_);
+    jsc_value_object_set_property_at_index(jsc(), static_cast<guint>(index), other->jsc());
     bool failed = jsc_context_get_exception(context_->jsc()) != nullptr;
     ClearPending();
     return !failed;
@@ -264,12 +241,11 @@ bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
     if (!IsValid() || !IsObject()) {
         return false;
     }
-    gchar** names = jsc_value_object_enumerate_properties(value_);
+    glib::GStrvPtr names(jsc_value_object_enumerate_properties(jsc()));
     ClearPending();
-    for (gchar** n = names; n && *n; ++n) {
+    for (gchar** n = names.get(); n && *n; ++n) {
         keys.push_back(CefString(*n));
     }
-    g_strfreev(names);
     return true;
 }
 
@@ -277,12 +253,9 @@ int V8ValueImpl::GetArrayLength() {
     if (!IsValid() || !IsArray()) {
         return 0;
     }
-    JSCValue* length = jsc_value_object_get_property(value_, "length");
+    JsValue length = JsValue::Adopt(jsc_value_object_get_property(jsc(), "length"));
     ClearPending();
-    double d = length ? jsc_value_to_double(length) : 0;
-    if (length) {
-        g_object_unref(length);
-    }
+    double d = length ? jsc_value_to_double(length.get()) : 0;
     if (!(d > 0)) {
         return 0;
     }
@@ -311,44 +284,29 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(CefRefPtr<CefV8Con
         return nullptr;
     }
     auto* self = static_cast<V8ValueImpl*>(object.get());
-    JSCValue* receiver = self && self->IsValid() ? JSC_VALUE(g_object_ref(self->value_))
-                                                 : jsc_context_get_global_object(target->jsc());
-    GPtrArray* args = g_ptr_array_new();
+    JsValue receiver = self && self->IsValid()
+                           ? self->value_
+                           : JsValue::Adopt(jsc_context_get_global_object(target->jsc()));
+    // A missing argument becomes undefined.
+    JsValue undefined = JsValue::Adopt(jsc_value_new_undefined(target->jsc()));
+    glib::GOwned<GPtrArray, g_ptr_array_unref> args(g_ptr_array_new());
     for (const auto& argument : arguments) {
         auto* value = static_cast<V8ValueImpl*>(argument.get());
-        if (value && value->IsValid()) {
-            g_ptr_array_add(args, value->value_);
-        } else {
-            g_ptr_array_add(args, nullptr);
-        }
-    }
-    // A missing argument becomes undefined.
-    JSCValue* undefined = jsc_value_new_undefined(target->jsc());
-    for (guint i = 0; i < args->len; ++i) {
-        if (!args->pdata[i]) {
-            args->pdata[i] = undefined;
-        }
+        g_ptr_array_add(args.get(), value && value->IsValid() ? value->jsc() : undefined.get());
     }
     exception_ = nullptr;
     CefRefPtr<V8ContextImpl> keep(target);
-    JSCValue* result;
+    JsValue result;
     {
         ScopedEnter enter(target);
-        result = target->Apply(value_, receiver, args, &exception_);
+        result = target->Apply(jsc(), receiver.get(), args.get(), &exception_);
     }
-    g_ptr_array_unref(args);
-    g_object_unref(undefined);
-    g_object_unref(receiver);
-    if (!result) {
-        return nullptr;
-    }
-    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(target, result);
-    g_object_unref(result);
-    return wrapped.get();
+    return V8ValueImpl::Wrap(target, result.get()).get();
 }
 
 }  // namespace cef_render
 
+using cef_render::JsValue;
 using cef_render::V8ContextImpl;
 using cef_render::V8ValueImpl;
 
@@ -360,56 +318,53 @@ CefRefPtr<CefV8Value> CreateIn(Make make) {
     if (!context || !context->IsValid()) {
         return nullptr;
     }
-    JSCValue* value = make(context->jsc());
-    CefRefPtr<V8ValueImpl> wrapped = V8ValueImpl::Wrap(context, value);
-    if (value) {
-        g_object_unref(value);
-    }
-    return wrapped.get();
+    cef_render::JsValue value = make(context->jsc());
+    return V8ValueImpl::Wrap(context, value.get()).get();
 }
 
 }  // namespace
 
 CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
-    return CreateIn([](JSCContext* c) { return jsc_value_new_undefined(c); });
+    return CreateIn([](JSCContext* c) { return JsValue::Adopt(jsc_value_new_undefined(c)); });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateNull() {
-    return CreateIn([](JSCContext* c) { return jsc_value_new_null(c); });
+    return CreateIn([](JSCContext* c) { return JsValue::Adopt(jsc_value_new_null(c)); });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
-    return CreateIn([value](JSCContext* c) { return jsc_value_new_boolean(c, value); });
+    return CreateIn(
+        [value](JSCContext* c) { return JsValue::Adopt(jsc_value_new_boolean(c, value)); });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateInt(int32_t value) {
-    return CreateIn([value](JSCContext* c) { return jsc_value_new_number(c, value); });
+    return CreateIn(
+        [value](JSCContext* c) { return JsValue::Adopt(jsc_value_new_number(c, value)); });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateUInt(uint32_t value) {
-    return CreateIn([value](JSCContext* c) { return jsc_value_new_number(c, value); });
+    return CreateIn(
+        [value](JSCContext* c) { return JsValue::Adopt(jsc_value_new_number(c, value)); });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
-    return CreateIn([value](JSCContext* c) { return jsc_value_new_number(c, value); });
+    return CreateIn(
+        [value](JSCContext* c) { return JsValue::Adopt(jsc_value_new_number(c, value)); });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
     return CreateIn([&value](JSCContext* c) {
-        GBytes* bytes = g_bytes_new(value.utf8().data(), value.utf8().size());
-        JSCValue* string = jsc_value_new_string_from_bytes(c, bytes);
-        g_bytes_unref(bytes);
-        return string;
+        glib::GBytesPtr bytes(g_bytes_new(value.utf8().data(), value.utf8().size()));
+        return JsValue::Adopt(jsc_value_new_string_from_bytes(c, bytes.get()));
     });
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
     return CreateIn([length](JSCContext* c) {
-        JSCValue* array = jsc_value_new_array(c, G_TYPE_NONE);
+        JsValue array = JsValue::Adopt(jsc_value_new_array(c, G_TYPE_NONE));
         if (length > 0) {
-            JSCValue* size = jsc_value_new_number(c, length);
-            jsc_value_object_set_property(array, "length", size);
-            g_object_unref(size);
+            JsValue size = JsValue::Adopt(jsc_value_new_number(c, length));
+            jsc_value_object_set_property(array.get(), "length", size.get());
             jsc_context_clear_exception(c);
         }
         return array;

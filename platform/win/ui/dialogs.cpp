@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/internal.h"
 #include "platform/win/ui/message_loop.h"
@@ -116,12 +117,14 @@ const char* Label(const char* text) {
 // Runs the dialog until it answers, is destroyed (its parent went) or a
 // quit arrives. GTK_RESPONSE_NONE for the last two.
 int RunDialog(GtkWidget* dialog, bool refuseClose) {
+    glib::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
     struct Wait {
         GMainLoop* loop;
         int response;
         bool refuseClose;
-    } wait{g_main_loop_new(nullptr, FALSE), GTK_RESPONSE_NONE, refuseClose};
-    g_object_ref(dialog);
+    } wait{loop.get(), GTK_RESPONSE_NONE, refuseClose};
+    // Kept until the end here, whatever destroys the dialog meanwhile.
+    auto keep = glib::GObjectPtr<GtkWidget>::Ref(dialog);
     gulong on_response = g_signal_connect(
         dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
             auto* w = static_cast<Wait*>(data);
@@ -148,8 +151,6 @@ int RunDialog(GtkWidget* dialog, bool refuseClose) {
     g_signal_handler_disconnect(dialog, on_response);
     g_signal_handler_disconnect(dialog, on_destroy);
     gtk_widget_destroy(dialog);
-    g_object_unref(dialog);
-    g_main_loop_unref(wait.loop);
     return wait.response;
 }
 
@@ -237,16 +238,13 @@ GtkFileFilter* MakeFilter(const std::wstring& description, const std::wstring& p
     gtk_file_filter_set_name(filter, utf8::Encode(description).c_str());
     auto* folded = new std::vector<std::string>();
     std::string all = utf8::Encode(patterns);
-    gchar** parts = g_strsplit(all.c_str(), ";", -1);
-    for (gchar** part = parts; *part; ++part) {
+    glib::GStrvPtr parts(g_strsplit(all.c_str(), ";", -1));
+    for (gchar** part = parts.get(); *part; ++part) {
         gchar* stripped = g_strstrip(*part);
         if (*stripped) {
-            gchar* fold = g_utf8_casefold(stripped, -1);
-            folded->push_back(fold);
-            g_free(fold);
+            folded->push_back(glib::GCharPtr(g_utf8_casefold(stripped, -1)).get());
         }
     }
-    g_strfreev(parts);
     gtk_file_filter_add_custom(
         filter, GTK_FILE_FILTER_DISPLAY_NAME,
         +[](const GtkFileFilterInfo* info, gpointer data) -> gboolean {
@@ -254,16 +252,13 @@ GtkFileFilter* MakeFilter(const std::wstring& description, const std::wstring& p
             if (!info->display_name) {
                 return FALSE;
             }
-            gchar* name = g_utf8_casefold(info->display_name, -1);
-            bool match = false;
+            glib::GCharPtr name(g_utf8_casefold(info->display_name, -1));
             for (const std::string& pattern : *wanted) {
-                if (g_pattern_match_simple(pattern.c_str(), name)) {
-                    match = true;
-                    break;
+                if (g_pattern_match_simple(pattern.c_str(), name.get())) {
+                    return TRUE;
                 }
             }
-            g_free(name);
-            return match ? TRUE : FALSE;
+            return FALSE;
         },
         folded, +[](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
     return filter;
@@ -275,13 +270,13 @@ void StartFrom(GtkFileChooser* chooser, const std::wstring& file, const wchar_t*
         gtk_file_chooser_set_filename(chooser, path.c_str());
         return;
     }
-    gchar* folder = path.empty() ? nullptr : g_path_get_dirname(path.c_str());
-    if (folder && g_path_is_absolute(folder) && g_file_test(folder, G_FILE_TEST_IS_DIR)) {
-        gtk_file_chooser_set_current_folder(chooser, folder);
+    glib::GCharPtr folder(path.empty() ? nullptr : g_path_get_dirname(path.c_str()));
+    if (folder && g_path_is_absolute(folder.get()) &&
+        g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(chooser, folder.get());
     } else if (initialDir && *initialDir) {
         gtk_file_chooser_set_current_folder(chooser, ToSystemPath(initialDir).c_str());
     }
-    g_free(folder);
 }
 
 // Copies text and its NUL into a buffer of `room` characters.
@@ -335,10 +330,9 @@ BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
                          if (response != GTK_RESPONSE_ACCEPT) {
                              return;
                          }
-                         gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+                         glib::GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
                          if (file) {
-                             *static_cast<Chosen*>(data)->path = FromSystemPath(file);
-                             g_free(file);
+                             *static_cast<Chosen*>(data)->path = FromSystemPath(file.get());
                          }
                      }),
                      &chosen);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/ui/internal.h"
 #include "platform/win/ui/window.h"
 
@@ -97,11 +98,10 @@ int RunMessageLoop() {
         InitUi();
     }
     if (!g_quit_pending) {
-        GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-        g_loops.push_back(loop);
-        g_main_loop_run(loop);
+        glib::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
+        g_loops.push_back(loop.get());
+        g_main_loop_run(loop.get());
         g_loops.pop_back();
-        g_main_loop_unref(loop);
     }
     int code = g_quit_code;
     if (g_loops.empty()) {
@@ -134,13 +134,12 @@ bool RunLoopUntilDestroyed(HWND hwnd) {
     if (g_quit_pending) {
         return false;
     }
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    auto waiter = g_destroy_waiters.emplace(hwnd, loop);
-    g_loops.push_back(loop);
-    g_main_loop_run(loop);
+    glib::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
+    auto waiter = g_destroy_waiters.emplace(hwnd, loop.get());
+    g_loops.push_back(loop.get());
+    g_main_loop_run(loop.get());
     g_loops.pop_back();
     g_destroy_waiters.erase(waiter);
-    g_main_loop_unref(loop);
     return !g_quit_pending;
 }
 
