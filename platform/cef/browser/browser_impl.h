@@ -14,24 +14,18 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
+#include "platform/cef/common/editing_frame.h"
 #include "platform/glib/gobject_ptr.h"
 
 namespace cef_browser {
 
 class BrowserImpl;
 
-class FrameImpl : public CefFrame {
+class FrameImpl : public cef_common::EditingFrame {
 public:
     FrameImpl(BrowserImpl* browser, int64_t id, bool is_main);
 
     bool IsValid() override;
-    void Undo() override;
-    void Redo() override;
-    void Cut() override;
-    void Copy() override;
-    void Paste() override;
-    void Delete() override;
-    void SelectAll() override;
     void LoadRequest(CefRefPtr<CefRequest> request) override;
     void LoadURL(const CefString& url) override;
     void LoadString(const CefString& string_val, const CefString& url) override;
@@ -51,8 +45,10 @@ public:
     void Update(int64_t id, const std::string& name, const std::string& url);
     void Invalidate();
 
+protected:
+    void EditingCommand(const char* command) override;
+
 private:
-    void EditingCommand(const char* command);
     // The browser while the frame is valid (any thread).
     CefRefPtr<BrowserImpl> LiveBrowser();
 

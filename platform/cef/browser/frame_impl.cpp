@@ -100,28 +100,6 @@ void FrameImpl::EditingCommand(const char* command) {
     });
 }
 
-void FrameImpl::Undo() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_UNDO);
-}
-void FrameImpl::Redo() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_REDO);
-}
-void FrameImpl::Cut() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_CUT);
-}
-void FrameImpl::Copy() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_COPY);
-}
-void FrameImpl::Paste() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_PASTE);
-}
-void FrameImpl::Delete() {
-    EditingCommand("Delete");
-}
-void FrameImpl::SelectAll() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
-}
-
 void FrameImpl::LoadURL(const CefString& url) {
     CefRefPtr<FrameImpl> self(this);
     std::string address = url.ToString();

@@ -98,7 +98,7 @@ void RenderFrame::Gone() {
     browser->Forget(id_);
 }
 
-void RenderFrame::Command(const char* command) {
+void RenderFrame::EditingCommand(const char* command) {
     if (context_ && context_->IsValid()) {
         Invoke(context_->jsc(), "document", "execCommand", {command});
     }

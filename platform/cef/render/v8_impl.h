@@ -142,6 +142,8 @@ private:
     bool Number(double* out);
     // Clears what a property access may have left pending in the context.
     void ClearPending();
+    // An object's property call by key (has, delete); false for no object.
+    bool KeyCall(gboolean (*call)(JSCValue*, const char*), const CefString& key);
 
     CefRefPtr<V8ContextImpl> context_;
     JsValue value_;

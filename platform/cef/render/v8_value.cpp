@@ -154,13 +154,17 @@ bool V8ValueImpl::ClearException() {
     return true;
 }
 
-bool V8ValueImpl::HasValue(const CefString& key) {
+bool V8ValueImpl::KeyCall(gboolean (*call)(JSCValue*, const char*), const CefString& key) {
     if (!IsValid() || !IsObject()) {
         return false;
     }
-    bool has = jsc_value_object_has_property(jsc(), key.c_str());
+    bool answer = call(jsc(), key.c_str());
     ClearPending();
-    return has;
+    return answer;
+}
+
+bool V8ValueImpl::HasValue(const CefString& key) {
+    return KeyCall(jsc_value_object_has_property, key);
 }
 
 bool V8ValueImpl::HasValue(int index) {
@@ -168,12 +172,7 @@ bool V8ValueImpl::HasValue(int index) {
 }
 
 bool V8ValueImpl::DeleteValue(const CefString& key) {
-    if (!IsValid() || !IsObject()) {
-        return false;
-    }
-    bool deleted = jsc_value_object_delete_property(jsc(), key.c_str());
-    ClearPending();
-    return deleted;
+    return KeyCall(jsc_value_object_delete_property, key);
 }
 
 bool V8ValueImpl::DeleteValue(int index) {

@@ -4,6 +4,8 @@
 // that records what its browsers report, and a way to pump the UI loop until
 // something happened.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -102,6 +106,27 @@ public:
 private:
     bool started_ = false;
     CefWindowHandle window_ = nullptr;
+};
+
+// A browser test: a home of its own, the test service, and the runtime with
+// a client of the test's kind, started by Start and shut down after the test.
+template <typename Client>
+class BrowserTest : public ::testing::Test {
+protected:
+    // Starts the runtime for the application object; a fatal failure when
+    // the service or the runtime does not run.
+    void Start(CefRefPtr<CefApp> app, CefSettings settings = CefSettings()) {
+        ASSERT_TRUE(service_.Running());
+        runtime_ = std::make_unique<Runtime>(app, settings);
+        ASSERT_TRUE(runtime_->started());
+        client_ = new Client();
+    }
+    void TearDown() override { runtime_.reset(); }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::unique_ptr<Runtime> runtime_;
+    CefRefPtr<Client> client_;
 };
 
 // The web view inside a browser's window (null for no browser).

@@ -139,16 +139,14 @@ private:
     IMPLEMENT_REFCOUNTING(MenuClient);
 };
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public cef_test::BrowserTest<PolicyClient> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service_.Running());
-        runtime_ = std::make_unique<cef_test::Runtime>(nullptr);
-        ASSERT_TRUE(runtime_->started());
-        client_ = new PolicyClient();
-        client_->popup_parent = runtime_->container();
+        Start(nullptr);
+        if (!HasFatalFailure()) {
+            client_->popup_parent = runtime_->container();
+        }
     }
-    void TearDown() override { runtime_.reset(); }
 
     std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
 
@@ -161,11 +159,6 @@ protected:
         }
         return count;
     }
-
-    mirel::test::TestHome home_;
-    mirel::test::TestService service_;
-    std::unique_ptr<cef_test::Runtime> runtime_;
-    CefRefPtr<PolicyClient> client_;
 };
 
 TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {

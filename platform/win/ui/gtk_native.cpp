@@ -138,22 +138,37 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-GtkWidget* GetNativeContainer(HWND hwnd) {
+namespace {
+
+// A widget of the window's backend, asked on the UI thread.
+GtkWidget* BackendWidget(HWND hwnd, GtkWidget* (detail::Backend::*widget)()) {
     GtkWidget* result = nullptr;
     RunOnUiThread([&] {
         detail::Window* w = detail::Find(hwnd);
-        result = w && w->backend ? w->backend->NativeContainer() : nullptr;
+        result = w && w->backend ? (w->backend.get()->*widget)() : nullptr;
     });
     return result;
 }
 
+// Places a native widget at the rectangle of its container (at least 1x1).
+void PlaceNative(GtkWidget* container, GtkWidget* child, const RECT& rect, bool add) {
+    if (add) {
+        gtk_fixed_put(GTK_FIXED(container), child, rect.left, rect.top);
+    } else {
+        gtk_fixed_move(GTK_FIXED(container), child, rect.left, rect.top);
+    }
+    gtk_widget_set_size_request(child, std::max(1, static_cast<int>(rect.right - rect.left)),
+                                std::max(1, static_cast<int>(rect.bottom - rect.top)));
+}
+
+}  // namespace
+
+GtkWidget* GetNativeContainer(HWND hwnd) {
+    return BackendWidget(hwnd, &detail::Backend::NativeContainer);
+}
+
 GtkWidget* GetNativeWidget(HWND hwnd) {
-    GtkWidget* result = nullptr;
-    RunOnUiThread([&] {
-        detail::Window* w = detail::Find(hwnd);
-        result = w && w->backend ? w->backend->NativeWidget() : nullptr;
-    });
-    return result;
+    return BackendWidget(hwnd, &detail::Backend::NativeWidget);
 }
 
 HWND GetWindowFromNative(GtkWidget* widget) {
@@ -170,9 +185,7 @@ bool AddNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
     if (!container || !child) {
         return false;
     }
-    gtk_fixed_put(GTK_FIXED(container), child, rect.left, rect.top);
-    gtk_widget_set_size_request(child, std::max(1, static_cast<int>(rect.right - rect.left)),
-                                std::max(1, static_cast<int>(rect.bottom - rect.top)));
+    PlaceNative(container, child, rect, true);
     gtk_widget_show(child);
     return true;
 }
@@ -196,9 +209,7 @@ bool MoveNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
     if (!container || !child || gtk_widget_get_parent(child) != container) {
         return false;
     }
-    gtk_fixed_move(GTK_FIXED(container), child, rect.left, rect.top);
-    gtk_widget_set_size_request(child, std::max(1, static_cast<int>(rect.right - rect.left)),
-                                std::max(1, static_cast<int>(rect.bottom - rect.top)));
+    PlaceNative(container, child, rect, false);
     return true;
 }
 

@@ -110,26 +110,29 @@ Window* Find(HWND hwnd) {
     return it == g_windows.end() ? nullptr : it->second.get();
 }
 
-std::vector<HWND> ChildrenOf(HWND hwnd) {
+namespace {
+
+// The windows, not being destroyed, whose `link` (parent or owner) is hwnd,
+// in creation order.
+std::vector<HWND> LinkedTo(HWND Window::*link, HWND hwnd) {
     std::vector<HWND> out;
     std::lock_guard<std::mutex> lock(g_mutex);
     for (auto& entry : g_windows) {
-        if (entry.second->parent == hwnd && !entry.second->destroying) {
+        if ((*entry.second).*link == hwnd && !entry.second->destroying) {
             out.push_back(entry.second->hwnd);
         }
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+    return LinkedTo(&Window::parent, hwnd);
+}
+
 std::vector<HWND> OwnedBy(HWND hwnd) {
-    std::vector<HWND> out;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto& entry : g_windows) {
-        if (entry.second->owner == hwnd && !entry.second->destroying) {
-            out.push_back(entry.second->hwnd);
-        }
-    }
-    return out;
+    return LinkedTo(&Window::owner, hwnd);
 }
 
 HWND FindLocalLocked(const std::wstring* class_name, const std::wstring* title) {

@@ -119,16 +119,43 @@ HWND FindWindow(const wchar_t* class_name, const wchar_t* window_name) {
 
 namespace {
 
-Writer HandleRequest(HWND hwnd, std::uint32_t) {
+// A request that names the window; the operation's own fields follow.
+Writer RequestFor(HWND hwnd) {
     Writer w;
     w.U64(reinterpret_cast<std::uintptr_t>(hwnd));
     return w;
 }
 
+// Asks the process of the window; false when it cannot be reached.
+bool Ask(HWND hwnd, std::uint32_t op, const Writer& request, std::vector<char>* reply) {
+    return hwnd && Call(PidOf(hwnd), op, request, reply);
+}
+
+// An operation whose reply is the window function's result: true when it
+// was reached and answered non-zero.
+bool AskFlag(HWND hwnd, std::uint32_t op, const Writer& request) {
+    std::vector<char> reply;
+    if (!Ask(hwnd, op, request, &reply)) {
+        return false;
+    }
+    Reader in(reply);
+    return in.I64() != 0 && in.ok();
+}
+
+// An operation whose reply is a text; empty when there is none.
+std::wstring AskText(HWND hwnd, std::uint32_t op) {
+    std::vector<char> reply;
+    if (!Ask(hwnd, op, RequestFor(hwnd), &reply)) {
+        return {};
+    }
+    Reader in(reply);
+    std::wstring text = in.Text();
+    return in.ok() ? text : std::wstring();
+}
+
 bool SendOrPost(std::uint32_t op, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                 LRESULT* result) {
-    Writer request;
-    request.U64(reinterpret_cast<std::uintptr_t>(hwnd));
+    Writer request = RequestFor(hwnd);
     request.U32(msg);
     request.U64(wparam);
     bool copy_data = msg == WM_COPYDATA && lparam != 0;
@@ -143,7 +170,7 @@ bool SendOrPost(std::uint32_t op, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         request.Bytes(nullptr, 0);
     }
     std::vector<char> reply;
-    if (!Call(PidOf(hwnd), op, request, &reply)) {
+    if (!Ask(hwnd, op, request, &reply)) {
         return false;
     }
     Reader in(reply);
@@ -180,7 +207,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 State GetState(HWND hwnd) {
     State state;
     std::vector<char> reply;
-    if (!hwnd || !Call(PidOf(hwnd), kState, HandleRequest(hwnd, kState), &reply)) {
+    if (!Ask(hwnd, kState, RequestFor(hwnd), &reply)) {
         return state;
     }
     Reader in(reply);
@@ -192,28 +219,18 @@ State GetState(HWND hwnd) {
 }
 
 bool ShowWindow(HWND hwnd, int cmd) {
-    Writer request = HandleRequest(hwnd, kShow);
+    Writer request = RequestFor(hwnd);
     request.U32(static_cast<std::uint32_t>(cmd));
-    std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kShow, request, &reply)) {
-        return false;
-    }
-    Reader in(reply);
-    return in.I64() != 0 && in.ok();
+    return AskFlag(hwnd, kShow, request);
 }
 
 bool SetForegroundWindow(HWND hwnd) {
-    std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kForeground, HandleRequest(hwnd, kForeground), &reply)) {
-        return false;
-    }
-    Reader in(reply);
-    return in.I64() != 0 && in.ok();
+    return AskFlag(hwnd, kForeground, RequestFor(hwnd));
 }
 
 bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kGetPlacement, HandleRequest(hwnd, kGetPlacement), &reply)) {
+    if (!Ask(hwnd, kGetPlacement, RequestFor(hwnd), &reply)) {
         return false;
     }
     Reader in(reply);
@@ -230,20 +247,15 @@ bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
 }
 
 bool SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT& placement) {
-    Writer request = HandleRequest(hwnd, kSetPlacement);
+    Writer request = RequestFor(hwnd);
     request.U32(placement.showCmd);
     request.Rect(placement.rcNormalPosition);
-    std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kSetPlacement, request, &reply)) {
-        return false;
-    }
-    Reader in(reply);
-    return in.I64() != 0 && in.ok();
+    return AskFlag(hwnd, kSetPlacement, request);
 }
 
 bool GetWindowRect(HWND hwnd, RECT* rect) {
     std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kGetRect, HandleRequest(hwnd, kGetRect), &reply)) {
+    if (!Ask(hwnd, kGetRect, RequestFor(hwnd), &reply)) {
         return false;
     }
     Reader in(reply);
@@ -257,23 +269,11 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 std::wstring GetWindowText(HWND hwnd) {
-    std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kGetText, HandleRequest(hwnd, kGetText), &reply)) {
-        return {};
-    }
-    Reader in(reply);
-    std::wstring text = in.Text();
-    return in.ok() ? text : std::wstring();
+    return AskText(hwnd, kGetText);
 }
 
 std::wstring GetClassName(HWND hwnd) {
-    std::vector<char> reply;
-    if (!Call(PidOf(hwnd), kGetClass, HandleRequest(hwnd, kGetClass), &reply)) {
-        return {};
-    }
-    Reader in(reply);
-    std::wstring text = in.Text();
-    return in.ok() ? text : std::wstring();
+    return AskText(hwnd, kGetClass);
 }
 
 }  // namespace win::remote
