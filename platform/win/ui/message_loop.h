@@ -48,8 +48,8 @@ bool RunLoopUntilDestroyed(HWND hwnd);
 void PumpMessages(int max_ms = 0);
 // Pumps until the condition holds or the time runs out; returns the
 // condition. The one "wait for it" of the tests and of code that waits on the
-// loop: it looks at the condition at least every few milliseconds, also when
-// another thread is the one to change it.
+// loop (on the UI thread): it looks at the condition at least every few
+// milliseconds, also when another thread is the one to change it.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms);
 
 // Runs the task on the user-interface thread: at once when called there
