@@ -4,7 +4,8 @@
 // speak wide strings: a CefString keeps UTF-8 and converts to and from wide
 // text (UTF-32 on Linux) on demand. Bytes that are not UTF-8 and wide
 // characters that are not Unicode scalar values become U+FFFD, never lost
-// silently in the middle of a string.
+// silently in the middle of a string (the window layer's one codec,
+// platform/win/utf8.h).
 
 #include <ostream>
 #include <string>

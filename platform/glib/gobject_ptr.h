@@ -82,15 +82,42 @@ struct GBytesDeleter {
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 
+// Any other GLib-style handle with a free or unref function of its own:
+// `GOwned<GMainLoop, g_main_loop_unref>`, also for types of libraries built
+// on GLib (`GOwned<SoupCookie, soup_cookie_free>`).
+template <auto Free>
+struct FreeWith {
+    template <typename T>
+    void operator()(T* handle) const {
+        Free(handle);
+    }
+};
+template <typename T, auto Free>
+using GOwned = std::unique_ptr<T, FreeWith<Free>>;
+
 // Text and memory from g_malloc (g_strdup, g_uri_unescape_string, ...).
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 template <typename T>
 using GMallocPtr = std::unique_ptr<T, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
-// A GVariant owned outright: sink a floating one (g_variant_ref_sink)
-// before handing it over.
+// A GVariant owned outright (see AdoptVariant for floating ones).
 using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
+using GMainLoopPtr = GOwned<GMainLoop, g_main_loop_unref>;
+// A NULL-terminated array of strings (g_strsplit, ...).
+using GStrvPtr = GOwned<gchar*, g_strfreev>;
+// A list whose elements the list does not own.
+using GListPtr = GOwned<GList, g_list_free>;
+
+// Takes over a variant the caller owns, floating (g_variant_new_*) or a full
+// reference (g_variant_get_child_value, ...). A borrowed one needs
+// g_variant_ref first.
+inline GVariantPtr AdoptVariant(GVariant* variant) {
+    if (variant && g_variant_is_floating(variant)) {
+        g_variant_ref_sink(variant);
+    }
+    return GVariantPtr(variant);
+}
 
 // For calls that fill a GError**: `GErrorPtr error; call(..., OutError(error));`
 class OutError {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/win/utf8.h"
+
 namespace win {
 
 namespace {
@@ -45,8 +47,6 @@ private:
 
 // Per-thread converters: iconv descriptors carry state and must not be shared.
 struct ThreadConverters {
-    Iconv utf8ToWide{"WCHAR_T", "UTF-8"};
-    Iconv wideToUtf8{"UTF-8", "WCHAR_T"};
     Iconv ansiToWide{"WCHAR_T", "GBK"};
     Iconv wideToAnsi{"GBK", "WCHAR_T"};
 };
@@ -76,82 +76,6 @@ void ResetState(iconv_t handle) {
 
 bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
     return byte >= low && byte <= high;
-}
-
-// What a UTF-8 lead byte starts: the sequence's length (0 for a byte that
-// starts none) and the range its second byte must be in, which excludes
-// overlong forms, surrogates and values above U+10FFFF.
-struct Utf8Lead {
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-};
-
-Utf8Lead ReadLead(unsigned char lead) {
-    if (lead < 0x80) {
-        return {1, 0, 0};
-    }
-    if (InRange(lead, 0xC2, 0xDF)) {
-        return {2, 0x80, 0xBF};
-    }
-    if (lead == 0xE0) {
-        return {3, 0xA0, 0xBF};
-    }
-    if (InRange(lead, 0xE1, 0xEC) || InRange(lead, 0xEE, 0xEF)) {
-        return {3, 0x80, 0xBF};
-    }
-    if (lead == 0xED) {
-        return {3, 0x80, 0x9F};
-    }
-    if (lead == 0xF0) {
-        return {4, 0x90, 0xBF};
-    }
-    if (InRange(lead, 0xF1, 0xF3)) {
-        return {4, 0x80, 0xBF};
-    }
-    if (lead == 0xF4) {
-        return {4, 0x80, 0x8F};
-    }
-    return {};
-}
-
-// How many bytes of a well-formed sequence start here (0: none). After the
-// second byte only continuation bytes follow.
-std::size_t WellFormedPrefix(const unsigned char* bytes, std::size_t size, Utf8Lead lead) {
-    if (lead.length == 1) {
-        return 1;
-    }
-    if (lead.length == 0 || size < 2 || !InRange(bytes[1], lead.low, lead.high)) {
-        return 0;
-    }
-    std::size_t i = 2;
-    while (i < lead.length && i < size && InRange(bytes[i], 0x80, 0xBF)) {
-        ++i;
-    }
-    return i;
-}
-
-// The length of the leading run of well-formed UTF-8. iconv is given only
-// such runs: glibc would take some ill-formed sequences (values above
-// U+10FFFF) that Windows rejects.
-std::size_t WellFormedUtf8Run(const unsigned char* bytes, std::size_t size) {
-    std::size_t run = 0;
-    while (run < size) {
-        Utf8Lead lead = ReadLead(bytes[run]);
-        if (WellFormedPrefix(bytes + run, size - run, lead) != lead.length || lead.length == 0) {
-            break;
-        }
-        run += lead.length;
-    }
-    return run;
-}
-
-// Length of the maximal ill-formed subpart at the start of an invalid UTF-8
-// sequence: one replacement character stands for all of it (Unicode's
-// recommended practice, which current Windows follows).
-std::size_t InvalidUtf8Length(const unsigned char* bytes, std::size_t size) {
-    std::size_t prefix = WellFormedPrefix(bytes, size, ReadLead(bytes[0]));
-    return prefix == 0 ? 1 : prefix;
 }
 
 // A GBK lead byte with a proper trail byte that maps to nothing stands for
@@ -191,18 +115,12 @@ std::wstring ToScalarValues(std::wstring_view text, bool* replaced) {
 
 enum class OnUnmappable { Replace, Stop };
 
-std::string Encode(CodePage page, std::wstring_view text, OnUnmappable mode, bool* lossy) {
+// Wide text to GBK: what GBK cannot hold becomes '?' or ends the text.
+std::string EncodeAnsi(std::wstring_view text, OnUnmappable mode, bool* lossy) {
     bool replaced = false;
     std::wstring scalars = ToScalarValues(text, &replaced);
     std::string out;
-    if (scalars.empty()) {
-        if (lossy) {
-            *lossy = replaced;
-        }
-        return out;
-    }
-    Iconv& converter = page == CodePage::Utf8 ? Converters().wideToUtf8 : Converters().wideToAnsi;
-    iconv_t handle = converter.Get();
+    iconv_t handle = scalars.empty() ? kNoConverter : Converters().wideToAnsi.Get();
     auto* in = reinterpret_cast<char*>(scalars.data());
     std::size_t inLeft = scalars.size() * sizeof(wchar_t);
     char buffer[4096];
@@ -214,12 +132,12 @@ std::string Encode(CodePage page, std::wstring_view text, OnUnmappable mode, boo
         if (error == 0 || error == E2BIG) {
             continue;
         }
-        // The next character cannot be written in this code page.
+        // The next character cannot be written in GBK.
         replaced = true;
         if (mode == OnUnmappable::Stop) {
             break;
         }
-        out += page == CodePage::Utf8 ? "\xEF\xBF\xBD" : std::string(1, kDefaultCharacter);
+        out += kDefaultCharacter;
         in += sizeof(wchar_t);
         inLeft -= sizeof(wchar_t);
         ResetState(handle);
@@ -230,45 +148,27 @@ std::string Encode(CodePage page, std::wstring_view text, OnUnmappable mode, boo
     return out;
 }
 
-}  // namespace
-
-std::wstring MultiByteToWide(CodePage page, std::string_view text, bool* lossy) {
+// GBK to wide text: a bad sequence becomes one U+FFFD.
+std::wstring DecodeAnsi(std::string_view text, bool* lossy) {
     std::wstring out;
     bool replaced = false;
-    Iconv& converter = page == CodePage::Utf8 ? Converters().utf8ToWide : Converters().ansiToWide;
-    iconv_t handle = text.empty() ? kNoConverter : converter.Get();
+    iconv_t handle = text.empty() ? kNoConverter : Converters().ansiToWide.Get();
     out.reserve(text.size());
     // iconv's input pointer is not const-qualified, but it never writes.
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     wchar_t buffer[1024];
     while (inLeft > 0) {
-        // The bytes iconv may take in one go: all of them for GBK, the next
-        // well-formed run for UTF-8.
-        auto* bytes = reinterpret_cast<const unsigned char*>(in);
-        std::size_t run = page == CodePage::Utf8 ? WellFormedUtf8Run(bytes, inLeft) : inLeft;
-        std::size_t runLeft = run;
-        int error = 0;
-        while (runLeft > 0) {
-            char* outPtr = reinterpret_cast<char*>(buffer);
-            std::size_t outLeft = sizeof(buffer);
-            error = Convert(handle, &in, &runLeft, &outPtr, &outLeft);
-            out.append(buffer,
-                       static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer));
-            if (error != 0 && error != E2BIG) {
-                break;
-            }
+        char* outPtr = reinterpret_cast<char*>(buffer);
+        std::size_t outLeft = sizeof(buffer);
+        int error = Convert(handle, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer));
+        if (error == 0 || error == E2BIG) {
+            continue;
         }
-        inLeft -= run - runLeft;
-        if (inLeft == 0) {
-            break;
-        }
-        // A bad sequence (EILSEQ, EINVAL for one cut off by the end, or the
-        // end of a well-formed run): one replacement character for its
-        // bytes, then go on after them.
-        bytes = reinterpret_cast<const unsigned char*>(in);
-        std::size_t skip = page == CodePage::Utf8 ? InvalidUtf8Length(bytes, inLeft)
-                                                  : InvalidAnsiLength(bytes, inLeft);
+        // A bad sequence (EILSEQ, or EINVAL for one cut off by the end): one
+        // replacement character for its bytes, then go on after them.
+        std::size_t skip = InvalidAnsiLength(reinterpret_cast<const unsigned char*>(in), inLeft);
         out += kReplacementCharacter;
         replaced = true;
         in += skip;
@@ -281,12 +181,25 @@ std::wstring MultiByteToWide(CodePage page, std::string_view text, bool* lossy) 
     return out;
 }
 
+}  // namespace
+
+std::wstring MultiByteToWide(CodePage page, std::string_view text, bool* lossy) {
+    return page == CodePage::Utf8 ? utf8::Decode(text, lossy) : DecodeAnsi(text, lossy);
+}
+
 std::string WideToMultiByte(CodePage page, std::wstring_view text, bool* lossy) {
-    return Encode(page, text, OnUnmappable::Replace, lossy);
+    if (page == CodePage::Utf8) {
+        return utf8::Encode(text, lossy);
+    }
+    return EncodeAnsi(text, OnUnmappable::Replace, lossy);
 }
 
 std::string WideToMultiByteUntilUnmappable(CodePage page, std::wstring_view text) {
-    return Encode(page, text, OnUnmappable::Stop, nullptr);
+    // UTF-8 holds every character (what is no character became U+FFFD).
+    if (page == CodePage::Utf8) {
+        return utf8::Encode(text);
+    }
+    return EncodeAnsi(text, OnUnmappable::Stop, nullptr);
 }
 
 std::string WideToUtf16Le(std::wstring_view text) {

@@ -6,8 +6,9 @@
 // Conversions between wide text and the two narrow encodings the programs
 // use: UTF-8 (service, pages, files of this build) and the Windows "ANSI code
 // page", which is GBK (code page 936) on the systems the stores and prompts
-// were written for. Everything goes through iconv here and nowhere else; the
-// process-wide C locale is never touched.
+// were written for. GBK goes through iconv here and nowhere else, UTF-8
+// through the one codec of utf8.h; the process-wide C locale is never
+// touched.
 //
 // The results follow Windows' converters called without flags: bad input
 // never fails. An invalid UTF-8 or GBK sequence becomes U+FFFD, a character

@@ -75,6 +75,28 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Reads fd to its end, handing each block to `sink`, which answers false
+// (errno set) to stop. 0 when all was read, else errno.
+template <typename Sink>
+int ReadBlocks(int fd, Sink&& sink) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return errno;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        if (!sink(buffer, static_cast<std::size_t>(got))) {
+            return errno;
+        }
+    }
+}
+
 // A rename that never replaces an existing target; errno on failure.
 int RenameNoReplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -184,7 +206,10 @@ bool CreateDirectory(const std::wstring& path) {
 }
 
 bool CreateDirectoryTree(const std::wstring& path) {
-    std::string target = ToSystemPath(path);
+    return CreateSystemDirectoryTree(ToSystemPath(path));
+}
+
+bool CreateSystemDirectoryTree(const std::string& target) {
     if (target.empty()) {
         return FailWith(ERROR_PATH_NOT_FOUND);
     }
@@ -290,21 +315,11 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
     if (int error = temp.Create(); error != 0) {
         return FailForPath(error, target);
     }
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = read(in.get(), buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return FailFromErrno(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        if (!WriteAll(temp.fd(), buffer, static_cast<std::size_t>(got))) {
-            return FailFromErrno(errno);
-        }
+    int error = ReadBlocks(in.get(), [&temp](const char* data, std::size_t size) {
+        return WriteAll(temp.fd(), data, size);
+    });
+    if (error != 0) {
+        return FailFromErrno(error);
     }
     fchmod(temp.fd(), info.st_mode & 07777);
     if (int error = temp.Commit(target, !failIfExists); error != 0) {
@@ -364,19 +379,12 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
     }
     std::string content;
     content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = read(fd.get(), buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return FailFromErrno(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
+    int error = ReadBlocks(fd.get(), [&content](const char* data, std::size_t size) {
+        content.append(data, size);
+        return true;
+    });
+    if (error != 0) {
+        return FailFromErrno(error);
     }
     *bytes = std::move(content);
     return true;

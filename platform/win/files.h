@@ -35,6 +35,8 @@ std::wstring FromSystemPath(std::string_view path);
 bool CreateDirectory(const std::wstring& path);
 // Every missing folder of the path; true when the folder exists afterwards.
 bool CreateDirectoryTree(const std::wstring& path);
+// The same for a path already in the system's form (bytes as they are).
+bool CreateSystemDirectoryTree(const std::string& path);
 // An empty folder.
 bool RemoveDirectory(const std::wstring& path);
 // True when a file or folder of the name exists.

@@ -14,7 +14,6 @@
 #include "platform/cef/cef_app.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/message_loop.h"
-#include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/tests/document_files.h"
 #include "reader/reader_app.h"
@@ -31,40 +30,6 @@ std::wstring ProductSkinFolder() {
 }
 
 }  // namespace
-
-bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    // A timer, so a blocking iteration wakes up to look at the clock.
-    guint tick = g_timeout_add(
-        10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool ok = true;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ok = false;
-            break;
-        }
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    g_source_remove(tick);
-    return ok;
-}
-
-void RunFor(int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    RunUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
-}
-
-GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
-    GtkWidget* container =
-        browser ? win::GetNativeContainer(browser->GetHost()->GetWindowHandle()) : nullptr;
-    if (!container) {
-        return nullptr;
-    }
-    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-    GtkWidget* view = children ? GTK_WIDGET(children->data) : nullptr;
-    g_list_free(children);
-    return view;
-}
 
 void UseProductSkins() {
     DuiLib::CPaintManagerUI::SetResourcePath(ProductSkinFolder().c_str());

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/cef/cef_browser.h"
+#include "platform/cef/tests/cef_harness.h"
 #include "platform/win/ui/dialogs.h"
 #include "reader/main_frame.h"
 #include "reader/web_client_handler.h"
@@ -19,12 +20,10 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace mirel::reader::test {
 
-// Pumps the UI loop until `done` answers true; false on time-out.
-bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000);
-// Pumps the UI loop for a while.
-void RunFor(int ms);
-// The web view inside a browser's window.
-GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
+// Loop pumping and the web view of a browser, as every browser test has them.
+using cef_test::RunFor;
+using cef_test::RunUntil;
+using cef_test::ViewOf;
 
 class ReaderRun {
 public:

@@ -64,6 +64,24 @@ bool SendAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Starts args[0] with the arguments and with the file actions `prepare`
+// adds; the process id, or -1 when it cannot be started.
+template <typename Prepare>
+pid_t Spawn(std::vector<std::string> args, Prepare prepare) {
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    prepare(&actions);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
 }  // namespace
 
 TestService::TestService() : TestService(Options{}) {}
@@ -86,23 +104,14 @@ TestService::TestService(const Options& options) {
     if (!options.tls_cert.empty()) {
         args.insert(args.end(), {"--tls-cert", options.tls_cert, "--tls-key", options.tls_key});
     }
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = Spawn(args, [&](posix_spawn_file_actions_t* actions) {
+        posix_spawn_file_actions_adddup2(actions, in_pipe[0], 0);
+        posix_spawn_file_actions_adddup2(actions, out_pipe[1], 1);
+    });
     close(in_pipe[0]);
     close(out_pipe[1]);
     stdin_fd_ = in_pipe[1];
-    if (rc != 0) {
-        pid_ = -1;
+    if (pid_ < 0) {
         close(out_pipe[0]);
         ADD_FAILURE() << "cannot start " << script;
         return;
@@ -199,20 +208,12 @@ bool MakeTestCertificate(const std::string& folder) {
                                      folder + "/key.pem",
                                      "-out",
                                      folder + "/cert.pem"};
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = Spawn(args, [](posix_spawn_file_actions_t* actions) {
+        posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
+    });
     int status = 0;
-    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
 }
 

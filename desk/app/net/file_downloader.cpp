@@ -1,14 +1,13 @@
 #include "desk/app/net/file_downloader.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cmath>
 
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/net/partial_file.h"
 #include "desk/app/net/service_root.h"
+#include "platform/win/files.h"
 
 namespace mirel {
 
@@ -33,11 +32,6 @@ bool IsFolderPath(const std::string& path) {
     return dot == std::string::npos || dot + 1 >= last.size();
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 HttpFileDownloader& HttpFileDownloader::Init() {
@@ -54,21 +48,7 @@ HttpFileDownloader::~HttpFileDownloader() {
 }
 
 bool CreateDirectoryChain(const std::string& path) {
-    if (path.empty()) {
-        return false;
-    }
-    std::string folder = path.back() == '/' ? path : path + "/";
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        std::string level = folder.substr(0, slash);
-        if (level.empty() || IsFolder(level)) {
-            continue;
-        }
-        if (mkdir(level.c_str(), 0755) != 0 && !(errno == EEXIST && IsFolder(level))) {
-            return false;
-        }
-    }
-    return true;
+    return win::CreateSystemDirectoryTree(path);
 }
 
 std::string FileNameFromUrl(const std::string& url) {

@@ -1,6 +1,12 @@
+// A browser and its host over one web view: creation, the CefBrowser and
+// CefBrowserHost calls, closing, and the reports of the web process about
+// its frames. Loads and navigation decisions are in browser_navigation.cpp,
+// dragging in browser_drag.cpp.
+
 #include "platform/cef/browser/browser_impl.h"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/cef/browser/runtime.h"
 #include "platform/cef/browser/window_host.h"
@@ -15,108 +21,18 @@ namespace {
 
 constexpr char kBrowserKey[] = "cef-browser";
 
-cef_errorcode_t ErrorCodeOf(const GError* error) {
-    if (!error) {
-        return ERR_FAILED;
-    }
-    if (error->domain == WEBKIT_NETWORK_ERROR) {
-        switch (error->code) {
-            case WEBKIT_NETWORK_ERROR_CANCELLED:
-                return ERR_ABORTED;
-            case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-                return ERR_UNKNOWN_URL_SCHEME;
-            case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-                return ERR_FILE_NOT_FOUND;
-            case WEBKIT_NETWORK_ERROR_TRANSPORT:
-                return ERR_CONNECTION_FAILED;
-            default:
-                return ERR_FAILED;
-        }
-    }
-    if (error->domain == WEBKIT_POLICY_ERROR) {
-        switch (error->code) {
-            case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
-                return ERR_UNKNOWN_URL_SCHEME;
-            case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
-                return ERR_UNSAFE_PORT;
-            default:
-                return ERR_ABORTED;
-        }
-    }
-    if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-            case G_IO_ERROR_CANCELLED:
-                return ERR_ABORTED;
-            case G_IO_ERROR_CONNECTION_REFUSED:
-                return ERR_CONNECTION_REFUSED;
-            case G_IO_ERROR_TIMED_OUT:
-                return ERR_TIMED_OUT;
-            case G_IO_ERROR_HOST_NOT_FOUND:
-                return ERR_NAME_NOT_RESOLVED;
-            case G_IO_ERROR_HOST_UNREACHABLE:
-            case G_IO_ERROR_NETWORK_UNREACHABLE:
-                return ERR_ADDRESS_UNREACHABLE;
-            case G_IO_ERROR_CONNECTION_CLOSED:
-                return ERR_CONNECTION_CLOSED;
-            default:
-                return ERR_FAILED;
-        }
-    }
-    if (error->domain == G_RESOLVER_ERROR) {
-        return ERR_NAME_NOT_RESOLVED;
-    }
-    if (error->domain == G_TLS_ERROR) {
-        return ERR_SSL_PROTOCOL_ERROR;
-    }
-    if (g_strcmp0(g_quark_to_string(error->domain), "soup-session-error-quark") == 0 &&
-        error->code == SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS) {
-        return ERR_TOO_MANY_REDIRECTS;
-    }
-    return ERR_FAILED;
-}
-
-bool HasAttachmentDisposition(WebKitURIResponse* response) {
-    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    if (!headers) {
-        return false;
-    }
-    const char* disposition = soup_message_headers_get_one(headers, "Content-Disposition");
-    return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
-}
-
-CefRefPtr<CefRequest> RequestOf(WebKitURIRequest* uri_request) {
-    CefRefPtr<CefRequest> request = CefRequest::Create();
-    CefRequest::HeaderMap headers;
-    if (SoupMessageHeaders* http = webkit_uri_request_get_http_headers(uri_request)) {
-        SoupMessageHeadersIter iter;
-        soup_message_headers_iter_init(&iter, http);
-        const char* name;
-        const char* value;
-        while (soup_message_headers_iter_next(&iter, &name, &value)) {
-            headers.emplace(name, value);
-        }
-    }
-    const char* method = webkit_uri_request_get_http_method(uri_request);
-    request->Set(webkit_uri_request_get_uri(uri_request), method ? method : "GET", nullptr,
-                 headers);
-    request->MarkReadOnly();
-    return request;
-}
-
 }  // namespace
 
 BrowserImpl::BrowserImpl(WebKitWebView* view, CefRefPtr<CefClient> client, bool is_popup,
                          CefWindowHandle opener)
-    : view_(view), client_(client), opener_(opener), is_popup_(is_popup) {
-    g_object_ref_sink(view_);
-    id_ = static_cast<int>(webkit_web_view_get_page_id(view_));
+    : view_(glib::GObjectPtr<WebKitWebView>::RefSink(view)),
+      client_(client),
+      opener_(opener),
+      is_popup_(is_popup) {
+    id_ = static_cast<int>(webkit_web_view_get_page_id(view));
 }
 
-BrowserImpl::~BrowserImpl() {
-    if (view_) {
-        g_object_unref(view_);
-    }
-}
+BrowserImpl::~BrowserImpl() = default;
 
 CefRefPtr<BrowserImpl> BrowserImpl::Create(WebKitWebView* view, CefRefPtr<CefClient> client,
                                            const CefWindowInfo& info,
@@ -149,80 +65,64 @@ BrowserImpl* BrowserImpl::FromView(WebKitWebView* view) {
 }
 
 void BrowserImpl::Connect() {
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(OnLoadingNotify), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnUriNotify), this);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleNotify), this);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-    g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
-    g_signal_connect(view_, "close", G_CALLBACK(OnClose), this);
-    g_signal_connect(view_, "destroy", G_CALLBACK(OnDestroy), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
-    g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
-    g_signal_connect(view_, "user-message-received", G_CALLBACK(OnUserMessage), this);
-    g_signal_connect(view_, "drag-motion", G_CALLBACK(OnDragMotion), this);
-    g_signal_connect(view_, "drag-leave", G_CALLBACK(OnDragLeave), this);
-    g_signal_connect(view_, "drag-drop", G_CALLBACK(OnDragDrop), this);
+    g_signal_connect(view(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view(), "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view(), "notify::is-loading", G_CALLBACK(OnLoadingNotify), this);
+    g_signal_connect(view(), "notify::uri", G_CALLBACK(OnUriNotify), this);
+    g_signal_connect(view(), "notify::title", G_CALLBACK(OnTitleNotify), this);
+    g_signal_connect(view(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view(), "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(view(), "close", G_CALLBACK(OnClose), this);
+    g_signal_connect(view(), "destroy", G_CALLBACK(OnDestroy), this);
+    g_signal_connect(view(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    g_signal_connect(view(), "context-menu", G_CALLBACK(OnContextMenu), this);
+    g_signal_connect(view(), "user-message-received", G_CALLBACK(OnUserMessage), this);
+    g_signal_connect(view(), "drag-motion", G_CALLBACK(OnDragMotion), this);
+    g_signal_connect(view(), "drag-leave", G_CALLBACK(OnDragLeave), this);
+    g_signal_connect(view(), "drag-drop", G_CALLBACK(OnDragDrop), this);
+}
+
+void BrowserImpl::OnView(std::function<void(WebKitWebView*)> call) {
+    CefRefPtr<BrowserImpl> self(this);
+    RunOnUi([self, call] {
+        if (!self->closed_) {
+            call(self->view());
+        }
+    });
 }
 
 // --- CefBrowser --------------------------------------------------------------
 
 bool BrowserImpl::CanGoBack() {
-    return view_ && !closed_ && webkit_web_view_can_go_back(view_);
+    return view() && !closed_ && webkit_web_view_can_go_back(view());
 }
 
 void BrowserImpl::GoBack() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_go_back(self->view_);
-        }
-    });
+    OnView(webkit_web_view_go_back);
 }
 
 bool BrowserImpl::CanGoForward() {
-    return view_ && !closed_ && webkit_web_view_can_go_forward(view_);
+    return view() && !closed_ && webkit_web_view_can_go_forward(view());
 }
 
 void BrowserImpl::GoForward() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_go_forward(self->view_);
-        }
-    });
+    OnView(webkit_web_view_go_forward);
 }
 
 bool BrowserImpl::IsLoading() {
-    return view_ && !closed_ && webkit_web_view_is_loading(view_);
+    return view() && !closed_ && webkit_web_view_is_loading(view());
 }
 
 void BrowserImpl::Reload() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_reload(self->view_);
-        }
-    });
+    OnView(webkit_web_view_reload);
 }
 
 void BrowserImpl::ReloadIgnoreCache() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_reload_bypass_cache(self->view_);
-        }
-    });
+    OnView(webkit_web_view_reload_bypass_cache);
 }
 
 void BrowserImpl::StopLoad() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (!self->closed_) {
-            webkit_web_view_stop_loading(self->view_);
-        }
-    });
+    OnView(webkit_web_view_stop_loading);
 }
 
 bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
@@ -289,32 +189,26 @@ bool BrowserImpl::SendProcessMessage(CefProcessId target_process,
     if (target_process != PID_RENDERER || !message || closed_) {
         return false;
     }
-    GVariant* encoded = cef_wire::EncodeMessage(*message);
-    if (!encoded) {
-        cef_log::Warning("process message \"%s\" is nested too deeply to send",
-                         message->GetName().c_str());
+    // Encoded now: what the caller changes afterwards does not travel.
+    auto encoded = std::make_shared<glib::GVariantPtr>(cef_wire::EncodeOutgoing(*message));
+    if (!*encoded) {
         return false;
     }
-    g_variant_ref_sink(encoded);
     CefRefPtr<BrowserImpl> self(this);
     RunOnUi([self, encoded] {
-        if (!self->closed_) {
-            self->SendToPage(cef_wire::kProcessMessage, encoded);
-        }
-        g_variant_unref(encoded);
+        self->SendToPage(cef_wire::kProcessMessage,
+                         glib::GVariantPtr(g_variant_ref(encoded->get())));
     });
     return true;
 }
 
-void BrowserImpl::SendToPage(const char* name, GVariant* parameters) {
-    if (closed_ || !view_) {
-        if (parameters) {
-            g_variant_unref(g_variant_ref_sink(parameters));
-        }
+void BrowserImpl::SendToPage(const char* name, glib::GVariantPtr parameters) {
+    if (closed_ || !view()) {
         return;
     }
-    WebKitUserMessage* message = webkit_user_message_new(name, parameters);
-    webkit_web_view_send_message_to_page(view_, message, nullptr, nullptr, nullptr);
+    auto message = glib::GObjectPtr<WebKitUserMessage>::RefSink(
+        webkit_user_message_new(name, parameters.get()));
+    webkit_web_view_send_message_to_page(view(), message.get(), nullptr, nullptr, nullptr);
 }
 
 // --- CefBrowserHost ----------------------------------------------------------
@@ -330,7 +224,7 @@ void BrowserImpl::CloseBrowser(bool force_close) {
                        } else {
                            // The page may object (beforeunload); the view's
                            // "close" signal follows when it does not.
-                           webkit_web_view_try_close(self->view_);
+                           webkit_web_view_try_close(self->view());
                        }
                    }),
                    0);
@@ -355,8 +249,8 @@ void BrowserImpl::Destroy() {
     closed_ = true;
     closing_ = true;
     CefRefPtr<BrowserImpl> self(this);
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_object_set_data(G_OBJECT(view_), kBrowserKey, nullptr);
+    g_signal_handlers_disconnect_by_data(view(), this);
+    g_object_set_data(G_OBJECT(view()), kBrowserKey, nullptr);
     // The browser's window goes, and the view with it.
     if (win::HWND host = host_) {
         host_ = nullptr;
@@ -379,12 +273,9 @@ void BrowserImpl::Destroy() {
 }
 
 void BrowserImpl::SetFocus(bool enable) {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self, enable] {
-        if (!self->closed_ && enable) {
-            gtk_widget_grab_focus(GTK_WIDGET(self->view_));
-        }
-    });
+    if (enable) {
+        OnView([](WebKitWebView* view) { gtk_widget_grab_focus(GTK_WIDGET(view)); });
+    }
 }
 
 CefWindowHandle BrowserImpl::GetWindowHandle() {
@@ -396,42 +287,34 @@ double BrowserImpl::GetZoomLevel() {
     if (closed_) {
         return 0.0;
     }
-    return std::log(webkit_web_view_get_zoom_level(view_)) / std::log(1.2);
+    return std::log(webkit_web_view_get_zoom_level(view())) / std::log(1.2);
 }
 
 void BrowserImpl::SetZoomLevel(double zoomLevel) {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self, zoomLevel] {
-        if (!self->closed_) {
-            webkit_web_view_set_zoom_level(self->view_, std::pow(1.2, zoomLevel));
-        }
+    OnView([zoomLevel](WebKitWebView* view) {
+        webkit_web_view_set_zoom_level(view, std::pow(1.2, zoomLevel));
     });
 }
 
 void BrowserImpl::StartDownload(const CefString& url) {
-    CefRefPtr<BrowserImpl> self(this);
     std::string address = url.ToString();
-    RunOnUi([self, address] {
-        if (!self->closed_ && !address.empty()) {
-            WebKitDownload* download = webkit_web_view_download_uri(self->view_, address.c_str());
-            if (download) {
-                g_object_unref(download);
-            }
-        }
+    if (address.empty()) {
+        return;
+    }
+    OnView([address](WebKitWebView* view) {
+        // The context's download-started signal follows the download.
+        glib::GObjectPtr<WebKitDownload>::Adopt(
+            webkit_web_view_download_uri(view, address.c_str()));
     });
 }
 
 void BrowserImpl::Print() {
-    CefRefPtr<BrowserImpl> self(this);
-    RunOnUi([self] {
-        if (self->closed_) {
-            return;
-        }
-        WebKitPrintOperation* operation = webkit_print_operation_new(self->view_);
-        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(self->view_));
-        webkit_print_operation_run_dialog(operation,
+    OnView([](WebKitWebView* view) {
+        auto operation =
+            glib::GObjectPtr<WebKitPrintOperation>::Adopt(webkit_print_operation_new(view));
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        webkit_print_operation_run_dialog(operation.get(),
                                           GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
-        g_object_unref(operation);
     });
 }
 
@@ -455,7 +338,7 @@ void BrowserImpl::LoadAlternate(const std::string& html, const std::string& url)
     std::string address = url.empty() ? "about:blank" : url;
     alternate_url_ = address;
     ++alternate_loads_;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), address.c_str());
+    webkit_web_view_load_alternate_html(view(), html.c_str(), address.c_str(), address.c_str());
 }
 
 void BrowserImpl::OnFrameCommitted(GVariant* parameters) {
@@ -463,15 +346,11 @@ void BrowserImpl::OnFrameCommitted(GVariant* parameters) {
         return;
     }
     gint64 id = 0;
-    gint64 parent = 0;
     gboolean is_main = FALSE;
-    GVariant* name = nullptr;
-    GVariant* url = nullptr;
-    g_variant_get(parameters, "(xxb@ay@ay)", &id, &parent, &is_main, &name, &url);
-    std::string name_text = cef_wire::TextOf(name);
-    std::string url_text = cef_wire::TextOf(url);
-    g_variant_unref(name);
-    g_variant_unref(url);
+    g_variant_get_child(parameters, 0, "x", &id);
+    g_variant_get_child(parameters, 2, "b", &is_main);
+    std::string name_text = cef_wire::TextAt(parameters, 3);
+    std::string url_text = cef_wire::TextAt(parameters, 4);
     if (is_main) {
         main_frame_->Update(id, name_text, url_text);
         return;
@@ -512,10 +391,8 @@ void BrowserImpl::OnFrameLoaded(GVariant* parameters) {
         return;
     }
     gint64 id = 0;
-    GVariant* url = nullptr;
-    g_variant_get(parameters, "(x@ay)", &id, &url);
-    std::string url_text = cef_wire::TextOf(url);
-    g_variant_unref(url);
+    g_variant_get_child(parameters, 0, "x", &id);
+    std::string url_text = cef_wire::TextAt(parameters, 1);
     CefRefPtr<FrameImpl> frame = SubFrame(id);
     if (!frame) {
         return;
@@ -526,237 +403,7 @@ void BrowserImpl::OnFrameLoaded(GVariant* parameters) {
     }
 }
 
-// --- signals ------------------------------------------------------------------
-
-void BrowserImpl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    CefRefPtr<CefLoadHandler> handler = self->client_ ? self->client_->GetLoadHandler() : nullptr;
-    if (event == WEBKIT_LOAD_STARTED) {
-        self->load_failed_ = false;
-        return;
-    }
-    if (event == WEBKIT_LOAD_COMMITTED) {
-        if (handler) {
-            handler->OnLoadStart(self.get(), self->main_frame_.get());
-        }
-        return;
-    }
-    if (event != WEBKIT_LOAD_FINISHED) {
-        return;
-    }
-    if (self->load_failed_) {
-        self->load_failed_ = false;
-        return;
-    }
-    int status = 200;
-    if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
-        if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
-            guint code = webkit_uri_response_get_status_code(response);
-            if (code != 0) {
-                status = static_cast<int>(code);
-            }
-        }
-    }
-    if (handler) {
-        handler->OnLoadEnd(self.get(), self->main_frame_.get(), status);
-    }
-}
-
-gboolean BrowserImpl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                                   gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    self->load_failed_ = true;
-    cef_errorcode_t code = ErrorCodeOf(error);
-    std::string failed = uri ? uri : "";
-    if (code == ERR_UNKNOWN_URL_SCHEME) {
-        CefRefPtr<CefRequestHandler> requests =
-            self->client_ ? self->client_->GetRequestHandler() : nullptr;
-        bool allow = false;
-        if (requests) {
-            requests->OnProtocolExecution(self.get(), failed, allow);
-        }
-        if (allow) {
-            GError* launch_error = nullptr;
-            if (!g_app_info_launch_default_for_uri(failed.c_str(), nullptr, &launch_error)) {
-                cef_log::Warning("no program opens %s: %s", failed.c_str(),
-                                 launch_error ? launch_error->message : "unknown");
-                g_clear_error(&launch_error);
-            }
-        }
-    }
-    if (CefRefPtr<CefLoadHandler> handler =
-            self->client_ ? self->client_->GetLoadHandler() : nullptr) {
-        handler->OnLoadError(self.get(), self->main_frame_.get(), code, error ? error->message : "",
-                             failed);
-    }
-    // No page of the engine's own: what shows is the program's business.
-    return TRUE;
-}
-
-void BrowserImpl::OnLoadingNotify(GObject*, GParamSpec*, gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    if (CefRefPtr<CefLoadHandler> handler =
-            self->client_ ? self->client_->GetLoadHandler() : nullptr) {
-        handler->OnLoadingStateChange(self.get(), self->IsLoading(), self->CanGoBack(),
-                                      self->CanGoForward());
-    }
-}
-
-void BrowserImpl::OnUriNotify(GObject*, GParamSpec*, gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    const char* uri = webkit_web_view_get_uri(self->view_);
-    self->main_frame_->GetURL();  // keeps the address other threads read
-    if (CefRefPtr<CefDisplayHandler> handler =
-            self->client_ ? self->client_->GetDisplayHandler() : nullptr) {
-        handler->OnAddressChange(self.get(), self->main_frame_.get(), uri ? uri : "");
-    }
-}
-
-void BrowserImpl::OnTitleNotify(GObject*, GParamSpec*, gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    const char* title = webkit_web_view_get_title(self->view_);
-    if (CefRefPtr<CefDisplayHandler> handler =
-            self->client_ ? self->client_->GetDisplayHandler() : nullptr) {
-        handler->OnTitleChange(self.get(), title ? title : "");
-    }
-}
-
-gboolean BrowserImpl::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        return self->DecideNavigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    }
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        // What the view cannot show, or what the server sends as an
-        // attachment, becomes a download.
-        auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        WebKitURIResponse* response =
-            webkit_response_policy_decision_get_response(response_decision);
-        if (HasAttachmentDisposition(response) ||
-            !webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
-            webkit_policy_decision_download(decision);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(decision);
-    WebKitURIRequest* uri_request = webkit_navigation_action_get_request(action);
-    std::string uri = webkit_uri_request_get_uri(uri_request);
-    if (!alternate_url_.empty() && uri == alternate_url_) {
-        // The program's own content: nothing is requested for it.
-        alternate_url_.clear();
-        return false;
-    }
-    CefRefPtr<CefRequestHandler> handler = client_ ? client_->GetRequestHandler() : nullptr;
-    if (!handler) {
-        return false;
-    }
-    CefRefPtr<CefFrame> frame = main_frame_.get();
-    if (const char* name = webkit_navigation_action_get_frame_name(action)) {
-        if (CefRefPtr<CefFrame> named = GetFrame(CefString(name)); named && *name) {
-            frame = named;
-        }
-    }
-    CefRefPtr<CefRequest> request = RequestOf(uri_request);
-    if (handler->OnBeforeBrowse(this, frame, request,
-                                webkit_navigation_action_is_redirect(action))) {
-        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        ReportAborted(frame, uri);
-        return true;
-    }
-    // The request handler's resource hook runs on the IO thread; the engine
-    // waits for the decision meanwhile.
-    CefRefPtr<BrowserImpl> self(this);
-    WebKitPolicyDecision* pending = WEBKIT_POLICY_DECISION(g_object_ref(decision));
-    const unsigned alternate_loads = alternate_loads_;
-    const bool main = frame->IsMain();
-    bool posted = IoThread().Post(
-        cef_tasks::Closure([self, handler, frame, request, pending, uri, alternate_loads, main] {
-            bool cancel = handler->OnBeforeResourceLoad(self.get(), frame, request);
-            bool back = UiQueue().Post(
-                cef_tasks::Closure([self, frame, pending, cancel, uri, alternate_loads, main] {
-                    if (cancel) {
-                        webkit_policy_decision_ignore(pending);
-                        self->ReportAborted(frame, uri);
-                    } else if (main && self->alternate_loads_ != alternate_loads) {
-                        // The hook showed a page of the program's own in its
-                        // place: going on with the address would race that
-                        // page's load (and could leave the frame empty).
-                        webkit_policy_decision_ignore(pending);
-                    } else {
-                        webkit_policy_decision_use(pending);
-                    }
-                    g_object_unref(pending);
-                }),
-                0);
-            if (!back) {
-                g_object_unref(pending);
-            }
-        }),
-        0);
-    if (!posted) {
-        webkit_policy_decision_use(pending);
-        g_object_unref(pending);
-    }
-    return true;
-}
-
-// A navigation the client cancelled ends as an aborted load, as a request
-// the network layer cancels would.
-void BrowserImpl::ReportAborted(CefRefPtr<CefFrame> frame, const std::string& url) {
-    if (closed_) {
-        return;
-    }
-    if (CefRefPtr<CefLoadHandler> handler = client_ ? client_->GetLoadHandler() : nullptr) {
-        handler->OnLoadError(this, frame, ERR_ABORTED, "cancelled", url);
-    }
-}
-
-GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
-                                 gpointer data) {
-    CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
-    WebKitURIRequest* uri_request = webkit_navigation_action_get_request(action);
-    const char* uri = uri_request ? webkit_uri_request_get_uri(uri_request) : "";
-    const char* frame_name = webkit_navigation_action_get_frame_name(action);
-
-    CefWindowInfo info;
-    info.SetAsPopup(nullptr, CefString());
-    CefRefPtr<CefClient> client = self->client_;
-    CefBrowserSettings settings = self->settings_;
-    CefPopupFeatures features;
-    bool no_javascript_access = false;
-    CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;
-    if (handler && handler->OnBeforePopup(self.get(), self->main_frame_.get(), uri ? uri : "",
-                                          frame_name ? frame_name : "", features, info, client,
-                                          settings, &no_javascript_access)) {
-        return nullptr;
-    }
-    if (!client) {
-        client = self->client_;
-    }
-    WebKitSettings* engine_settings = MakeSettings(settings);
-    WebKitUserContentManager* content = MakeUserContent(settings);
-    auto* popup =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
-                                     engine_settings, "user-content-manager", content, nullptr));
-    g_object_unref(engine_settings);
-    if (content) {
-        g_object_unref(content);
-    }
-    CefRefPtr<BrowserImpl> browser = Create(popup, client, info, settings, true, self->host_);
-    if (!browser) {
-        return nullptr;
-    }
-    if (CefRefPtr<CefLifeSpanHandler> popup_handler = client->GetLifeSpanHandler()) {
-        popup_handler->OnAfterCreated(browser.get());
-    }
-    return GTK_WIDGET(popup);
-}
+// --- view signals ---------------------------------------------------------------
 
 void BrowserImpl::OnClose(WebKitWebView*, gpointer data) {
     CefRefPtr<BrowserImpl> self(static_cast<BrowserImpl*>(data));
@@ -821,93 +468,6 @@ gboolean BrowserImpl::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, 
         return FALSE;
     }
     return TRUE;
-}
-
-// --- drag and drop -------------------------------------------------------------
-
-namespace {
-
-class DragDataImpl : public CefDragData {
-public:
-    DragDataImpl(bool link, bool file) : link_(link), file_(file) {}
-    bool IsLink() override { return link_; }
-    bool IsFragment() override { return !link_ && !file_; }
-    bool IsFile() override { return file_; }
-    // The dragged content itself is known only at the drop.
-    CefString GetLinkURL() override { return CefString(); }
-    CefString GetFragmentText() override { return CefString(); }
-    CefString GetFileName() override { return CefString(); }
-
-private:
-    bool link_;
-    bool file_;
-    IMPLEMENT_REFCOUNTING(DragDataImpl);
-};
-
-unsigned MaskOf(GdkDragAction actions) {
-    unsigned mask = DRAG_OPERATION_NONE;
-    if (actions & GDK_ACTION_COPY) {
-        mask |= DRAG_OPERATION_COPY;
-    }
-    if (actions & GDK_ACTION_LINK) {
-        mask |= DRAG_OPERATION_LINK;
-    }
-    if (actions & GDK_ACTION_MOVE) {
-        mask |= DRAG_OPERATION_MOVE;
-    }
-    if (actions & GDK_ACTION_PRIVATE) {
-        mask |= DRAG_OPERATION_PRIVATE;
-    }
-    return mask;
-}
-
-}  // namespace
-
-gboolean BrowserImpl::OnDragMotion(GtkWidget*, GdkDragContext* drag, gint, gint, guint time,
-                                   gpointer data) {
-    auto* self = static_cast<BrowserImpl*>(data);
-    if (!self->drag_asked_) {
-        self->drag_asked_ = true;
-        self->drag_refused_ = false;
-        CefRefPtr<CefDragHandler> handler =
-            self->client_ ? self->client_->GetDragHandler() : nullptr;
-        if (handler) {
-            bool link = false;
-            bool file = false;
-            for (GList* t = gdk_drag_context_list_targets(drag); t; t = t->next) {
-                gchar* target = gdk_atom_name(GDK_POINTER_TO_ATOM(t->data));
-                link = link || g_strcmp0(target, "_NETSCAPE_URL") == 0 ||
-                       g_strcmp0(target, "text/x-moz-url") == 0;
-                file = file || g_strcmp0(target, "text/uri-list") == 0;
-                g_free(target);
-            }
-            CefRefPtr<CefDragData> drag_data = new DragDataImpl(link, file && !link);
-            self->drag_refused_ =
-                handler->OnDragEnter(self, drag_data,
-                                     static_cast<cef_drag_operations_mask_t>(
-                                         MaskOf(gdk_drag_context_get_actions(drag))));
-        }
-    }
-    if (self->drag_refused_) {
-        gdk_drag_status(drag, static_cast<GdkDragAction>(0), time);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-void BrowserImpl::OnDragLeave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
-    static_cast<BrowserImpl*>(data)->drag_asked_ = false;
-}
-
-gboolean BrowserImpl::OnDragDrop(GtkWidget*, GdkDragContext* drag, gint, gint, guint time,
-                                 gpointer data) {
-    auto* self = static_cast<BrowserImpl*>(data);
-    self->drag_asked_ = false;
-    if (self->drag_refused_) {
-        gtk_drag_finish(drag, FALSE, FALSE, time);
-        return TRUE;
-    }
-    return FALSE;
 }
 
 }  // namespace cef_browser

@@ -8,28 +8,24 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
+#include "platform/cef/common/editing_frame.h"
+#include "platform/glib/gobject_ptr.h"
 
 namespace cef_browser {
 
 class BrowserImpl;
 
-class FrameImpl : public CefFrame {
+class FrameImpl : public cef_common::EditingFrame {
 public:
     FrameImpl(BrowserImpl* browser, int64_t id, bool is_main);
 
     bool IsValid() override;
-    void Undo() override;
-    void Redo() override;
-    void Cut() override;
-    void Copy() override;
-    void Paste() override;
-    void Delete() override;
-    void SelectAll() override;
     void LoadRequest(CefRefPtr<CefRequest> request) override;
     void LoadURL(const CefString& url) override;
     void LoadString(const CefString& string_val, const CefString& url) override;
@@ -49,8 +45,10 @@ public:
     void Update(int64_t id, const std::string& name, const std::string& url);
     void Invalidate();
 
+protected:
+    void EditingCommand(const char* command) override;
+
 private:
-    void EditingCommand(const char* command);
     // The browser while the frame is valid (any thread).
     CefRefPtr<BrowserImpl> LiveBrowser();
 
@@ -113,12 +111,12 @@ public:
     void Print() override;
 
     // For the layer.
-    WebKitWebView* view() const { return view_; }
+    WebKitWebView* view() const { return view_.get(); }
     bool closed() const { return closed_; }
     // Removes the view and tells the client (OnBeforeClose); idempotent.
     void Destroy();
     // Sends a layer message to the web process.
-    void SendToPage(const char* name, GVariant* parameters);
+    void SendToPage(const char* name, glib::GVariantPtr parameters);
     void FramesGone();
     // Shows `html` under `url` in the main frame without asking the request
     // handler: no request goes out for it.
@@ -133,6 +131,9 @@ private:
                 CefWindowHandle opener);
     void Connect();
     void AskToClose();
+    // Runs call on the UI thread with the view, unless the browser has
+    // closed by then.
+    void OnView(std::function<void(WebKitWebView*)> call);
 
     // Signal handlers.
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -164,7 +165,7 @@ private:
     void OnFrameLoaded(GVariant* parameters);
     CefRefPtr<FrameImpl> SubFrame(int64_t id) const;
 
-    WebKitWebView* view_ = nullptr;
+    glib::GObjectPtr<WebKitWebView> view_;
     // The browser's own window, holding the view.
     CefWindowHandle host_ = nullptr;
     // Guards what other threads read: the sub-frames and the client (which
@@ -188,10 +189,11 @@ private:
     IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 
-// Engine settings for a new view from the program's browser settings.
-WebKitSettings* MakeSettings(const CefBrowserSettings& settings);
-// The view's user content (its user style sheet), or null when it has none.
-WebKitUserContentManager* MakeUserContent(const CefBrowserSettings& settings);
+// A new view with the engine settings and user content of the program's
+// browser settings; relation names the property that ties it to the web
+// context ("web-context") or to its opener ("related-view").
+glib::GObjectPtr<WebKitWebView> NewView(const CefBrowserSettings& settings, const char* relation,
+                                        gpointer related);
 // Downloads of the web context (download.cpp).
 void ConnectDownloads(WebKitWebContext* context);
 

@@ -2,6 +2,7 @@
 // from any thread; each one becomes a task on the UI thread, so changes apply
 // in call order, and a flush completes after the changes asked for before it.
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -14,9 +15,20 @@ namespace cef_browser {
 
 namespace {
 
+using DateTimePtr = glib::GOwned<GDateTime, g_date_time_unref>;
+using CookiePtr = glib::GOwned<SoupCookie, soup_cookie_free>;
+
+// A list of cookies the engine handed over, cookies and all.
+struct CookieListDeleter {
+    void operator()(GList* cookies) const {
+        g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+    }
+};
+using CookieListPtr = std::unique_ptr<GList, CookieListDeleter>;
+
 WebKitCookieManager* EngineCookies() {
     Runtime* runtime = GetRuntime();
-    return runtime ? webkit_website_data_manager_get_cookie_manager(runtime->data_manager)
+    return runtime ? webkit_website_data_manager_get_cookie_manager(runtime->data_manager.get())
                    : nullptr;
 }
 
@@ -25,7 +37,8 @@ CefTime TimeOf(GDateTime* time) {
     if (!time) {
         return out;
     }
-    GDateTime* utc = g_date_time_to_utc(time);
+    DateTimePtr owner(g_date_time_to_utc(time));
+    GDateTime* utc = owner.get();
     out.year = g_date_time_get_year(utc);
     out.month = g_date_time_get_month(utc);
     out.day_of_week = g_date_time_get_day_of_week(utc) % 7;
@@ -34,7 +47,6 @@ CefTime TimeOf(GDateTime* time) {
     out.minute = g_date_time_get_minute(utc);
     out.second = g_date_time_get_second(utc);
     out.millisecond = g_date_time_get_microsecond(utc) / 1000;
-    g_date_time_unref(utc);
     return out;
 }
 
@@ -55,16 +67,15 @@ CefCookie CookieOf(SoupCookie* cookie) {
 
 // The host of an http(s) address; empty when it is not one.
 std::string HostOf(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    glib::GOwned<GUri, g_uri_unref> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
     if (!uri) {
         return {};
     }
-    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-    const char* scheme = g_uri_get_scheme(uri);
+    const char* host = g_uri_get_host(uri.get());
+    const char* scheme = g_uri_get_scheme(uri.get());
     bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 ||
                           g_ascii_strcasecmp(scheme, "https") == 0);
-    g_uri_unref(uri);
-    return web ? host : std::string();
+    return web && host ? host : std::string();
 }
 
 bool DomainMatches(const std::string& domain, const std::string& host) {
@@ -113,33 +124,30 @@ public:
             if (!engine) {
                 return;
             }
-            SoupCookie* soup = soup_cookie_new(copy.name.c_str(), copy.value.c_str(),
-                                               domain.c_str(), path.c_str(), -1);
-            soup_cookie_set_secure(soup, copy.secure);
-            soup_cookie_set_http_only(soup, copy.httponly);
+            CookiePtr soup(soup_cookie_new(copy.name.c_str(), copy.value.c_str(), domain.c_str(),
+                                           path.c_str(), -1));
+            soup_cookie_set_secure(soup.get(), copy.secure);
+            soup_cookie_set_http_only(soup.get(), copy.httponly);
             if (copy.has_expires) {
-                GDateTime* expires = g_date_time_new_utc(
+                DateTimePtr expires(g_date_time_new_utc(
                     copy.expires.year, copy.expires.month, copy.expires.day_of_month,
-                    copy.expires.hour, copy.expires.minute, copy.expires.second);
+                    copy.expires.hour, copy.expires.minute, copy.expires.second));
                 if (expires) {
-                    soup_cookie_set_expires(soup, expires);
-                    g_date_time_unref(expires);
+                    soup_cookie_set_expires(soup.get(), expires.get());
                 }
             }
             self->Begin();
             webkit_cookie_manager_add_cookie(
-                engine, soup, nullptr,
+                engine, soup.get(), nullptr,
                 [](GObject* source, GAsyncResult* result, gpointer data) {
-                    GError* error = nullptr;
+                    glib::GErrorPtr error;
                     if (!webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source),
-                                                                 result, &error)) {
-                        cef_log::Warning("cookie not set: %s", error->message);
-                        g_error_free(error);
+                                                                 result, glib::OutError(error))) {
+                        cef_log::Warning("cookie not set: %s", error ? error->message : "unknown");
                     }
                     static_cast<CookieManagerImpl*>(data)->End();
                 },
                 self.get());
-            soup_cookie_free(soup);
         });
     }
 
@@ -214,20 +222,18 @@ private:
         auto* request = new Request{this, std::move(use), address.empty()};
         Begin();
         GAsyncReadyCallback done = [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* r = static_cast<Request*>(data);
-            GError* error = nullptr;
-            GList* cookies = r->all ? webkit_cookie_manager_get_all_cookies_finish(
-                                          WEBKIT_COOKIE_MANAGER(source), result, &error)
-                                    : webkit_cookie_manager_get_cookies_finish(
-                                          WEBKIT_COOKIE_MANAGER(source), result, &error);
+            std::unique_ptr<Request> r(static_cast<Request*>(data));
+            glib::GErrorPtr error;
+            auto* engine = WEBKIT_COOKIE_MANAGER(source);
+            CookieListPtr cookies(r->all ? webkit_cookie_manager_get_all_cookies_finish(
+                                               engine, result, glib::OutError(error))
+                                         : webkit_cookie_manager_get_cookies_finish(
+                                               engine, result, glib::OutError(error)));
             if (error) {
                 cef_log::Warning("cookies not read: %s", error->message);
-                g_error_free(error);
             }
-            r->use(cookies);
-            g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+            r->use(cookies.get());
             r->self->End();
-            delete r;
         };
         if (address.empty()) {
             webkit_cookie_manager_get_all_cookies(engine, nullptr, done, request);

@@ -7,8 +7,12 @@
 
 namespace cef_browser {
 
-WebKitSettings* MakeSettings(const CefBrowserSettings& s) {
-    WebKitSettings* settings = webkit_settings_new();
+namespace {
+
+// Engine settings for a new view from the program's browser settings.
+glib::GObjectPtr<WebKitSettings> MakeSettings(const CefBrowserSettings& s) {
+    auto owner = glib::GObjectPtr<WebKitSettings>::Adopt(webkit_settings_new());
+    WebKitSettings* settings = owner.get();
     // Pages and the program open windows with window.open; the program's
     // engine let them, without asking for a user gesture.
     webkit_settings_set_javascript_can_open_windows_automatically(
@@ -65,7 +69,7 @@ WebKitSettings* MakeSettings(const CefBrowserSettings& s) {
     if (!s.sans_serif_font_family.empty()) {
         webkit_settings_set_sans_serif_font_family(settings, s.sans_serif_font_family.c_str());
     }
-    return settings;
+    return owner;
 }
 
 // The style sheet of a data URL, or empty with a warning for anything else.
@@ -82,18 +86,15 @@ std::string StyleSheetText(const std::string& location) {
     if (header.size() >= sizeof kBase64 - 1 &&
         header.compare(header.size() - (sizeof kBase64 - 1), std::string::npos, kBase64) == 0) {
         gsize length = 0;
-        guchar* bytes = g_base64_decode(data.c_str(), &length);
-        std::string text(reinterpret_cast<char*>(bytes), length);
-        g_free(bytes);
-        return text;
+        glib::GMallocPtr<guchar> bytes(g_base64_decode(data.c_str(), &length));
+        return std::string(reinterpret_cast<const char*>(bytes.get()), length);
     }
-    gchar* text = g_uri_unescape_string(data.c_str(), nullptr);
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
+    glib::GCharPtr text(g_uri_unescape_string(data.c_str(), nullptr));
+    return text ? text.get() : "";
 }
 
-WebKitUserContentManager* MakeUserContent(const CefBrowserSettings& s) {
+// The view's user content (its user style sheet), or null when it has none.
+glib::GObjectPtr<WebKitUserContentManager> MakeUserContent(const CefBrowserSettings& s) {
     if (s.user_style_sheet_location.empty()) {
         return nullptr;
     }
@@ -101,13 +102,24 @@ WebKitUserContentManager* MakeUserContent(const CefBrowserSettings& s) {
     if (css.empty()) {
         return nullptr;
     }
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserStyleSheet* sheet =
+    auto content =
+        glib::GObjectPtr<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+    glib::GOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> sheet(
         webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-    webkit_user_content_manager_add_style_sheet(content, sheet);
-    webkit_user_style_sheet_unref(sheet);
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    webkit_user_content_manager_add_style_sheet(content.get(), sheet.get());
     return content;
+}
+
+}  // namespace
+
+glib::GObjectPtr<WebKitWebView> NewView(const CefBrowserSettings& settings, const char* relation,
+                                        gpointer related) {
+    glib::GObjectPtr<WebKitSettings> engine_settings = MakeSettings(settings);
+    glib::GObjectPtr<WebKitUserContentManager> content = MakeUserContent(settings);
+    return glib::GObjectPtr<WebKitWebView>::RefSink(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, relation, related, "settings", engine_settings.get(),
+                     "user-content-manager", content.get(), nullptr)));
 }
 
 }  // namespace cef_browser
@@ -136,17 +148,15 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
         cef_log::Warning("a browser is created only on the UI thread of a running runtime");
         return nullptr;
     }
-    WebKitSettings* engine_settings = cef_browser::MakeSettings(settings);
-    WebKitUserContentManager* content = cef_browser::MakeUserContent(settings);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", runtime->context,
-                                              "settings", engine_settings, "user-content-manager",
-                                              content, nullptr));
-    g_object_unref(engine_settings);
-    if (content) {
-        g_object_unref(content);
-    }
+    glib::GObjectPtr<WebKitWebView> view =
+        cef_browser::NewView(settings, "web-context", runtime->context.get());
     CefRefPtr<BrowserImpl> browser =
-        BrowserImpl::Create(view, client, windowInfo, settings, false, nullptr);
+        BrowserImpl::Create(view.get(), client, windowInfo, settings, false, nullptr);
+    if (!browser) {
+        // No window for it (its parent is gone): no browser, as the engine
+        // answers for a parent it cannot use.
+        return nullptr;
+    }
     if (CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr) {
         handler->OnAfterCreated(browser.get());
     }

@@ -89,15 +89,14 @@ void SetDestination(WebKitDownload* download, const std::string& path) {
     }
     state->decided = true;
     state->path = path;
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    glib::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (!uri) {
         cef_log::Warning("download path %s is not usable; download cancelled", path.c_str());
         webkit_download_cancel(download);
         return;
     }
     webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, uri);
-    g_free(uri);
+    webkit_download_set_destination(download, uri.get());
 }
 
 void ChooseDestination(WebKitDownload* download, const std::string& proposal) {
@@ -112,43 +111,41 @@ void ChooseDestination(WebKitDownload* download, const std::string& proposal) {
         gtk_file_chooser_native_new(nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
                                     GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
-    gchar* folder = g_path_get_dirname(proposal.c_str());
-    gchar* name = g_path_get_basename(proposal.c_str());
+    glib::GCharPtr folder(g_path_get_dirname(proposal.c_str()));
+    glib::GCharPtr name(g_path_get_basename(proposal.c_str()));
     if (g_path_is_absolute(proposal.c_str())) {
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.get());
     }
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
-                                      proposal.empty() ? state->suggested_name.c_str() : name);
-    g_free(folder);
-    g_free(name);
-    g_object_ref(download);
-    g_signal_connect(chooser, "response",
-                     G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-                         auto* d = static_cast<WebKitDownload*>(data);
-                         if (response == GTK_RESPONSE_ACCEPT) {
-                             gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-                             SetDestination(d, file ? file : "");
-                             g_free(file);
-                         } else {
-                             webkit_download_cancel(d);
-                         }
-                         g_object_unref(d);
-                         g_object_unref(dialog);
-                     }),
-                     download);
+    gtk_file_chooser_set_current_name(
+        GTK_FILE_CHOOSER(chooser), proposal.empty() ? state->suggested_name.c_str() : name.get());
+    // The chooser holds the download until it goes; it lets itself go once
+    // it has answered.
+    g_signal_connect_data(
+        chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+            auto* d = static_cast<WebKitDownload*>(data);
+            if (response == GTK_RESPONSE_ACCEPT) {
+                glib::GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+                SetDestination(d, file ? file.get() : "");
+            } else {
+                webkit_download_cancel(d);
+            }
+            g_object_unref(dialog);
+        }),
+        g_object_ref(download), [](gpointer data, GClosure*) { g_object_unref(data); },
+        GConnectFlags(0));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
 class BeforeDownloadCallbackImpl : public CefBeforeDownloadCallback {
 public:
     explicit BeforeDownloadCallbackImpl(WebKitDownload* download)
-        : download_(WEBKIT_DOWNLOAD(g_object_ref(download))) {}
-    ~BeforeDownloadCallbackImpl() override { g_object_unref(download_); }
+        : download_(glib::GObjectPtr<WebKitDownload>::Ref(download)) {}
 
     void Continue(const CefString& download_path, bool show_dialog) override {
-        WebKitDownload* download = WEBKIT_DOWNLOAD(g_object_ref(download_));
+        glib::GObjectPtr<WebKitDownload> owner = download_;
         std::string path = download_path.ToString();
-        RunOnUi([download, path, show_dialog] {
+        RunOnUi([owner, path, show_dialog] {
+            WebKitDownload* download = owner.get();
             DownloadState* state = StateOf(download);
             if (state && !state->decided && !state->canceled) {
                 std::string target = path;
@@ -163,34 +160,31 @@ public:
                     SetDestination(download, target);
                 }
             }
-            g_object_unref(download);
         });
     }
 
 private:
-    WebKitDownload* download_;
+    glib::GObjectPtr<WebKitDownload> download_;
     IMPLEMENT_REFCOUNTING(BeforeDownloadCallbackImpl);
 };
 
 class DownloadItemCallbackImpl : public CefDownloadItemCallback {
 public:
     explicit DownloadItemCallbackImpl(WebKitDownload* download)
-        : download_(WEBKIT_DOWNLOAD(g_object_ref(download))) {}
-    ~DownloadItemCallbackImpl() override { g_object_unref(download_); }
+        : download_(glib::GObjectPtr<WebKitDownload>::Ref(download)) {}
 
     void Cancel() override {
-        WebKitDownload* download = WEBKIT_DOWNLOAD(g_object_ref(download_));
-        RunOnUi([download] {
-            DownloadState* state = StateOf(download);
+        glib::GObjectPtr<WebKitDownload> owner = download_;
+        RunOnUi([owner] {
+            DownloadState* state = StateOf(owner.get());
             if (state && !state->canceled && !state->complete) {
-                webkit_download_cancel(download);
+                webkit_download_cancel(owner.get());
             }
-            g_object_unref(download);
         });
     }
 
 private:
-    WebKitDownload* download_;
+    glib::GObjectPtr<WebKitDownload> download_;
     IMPLEMENT_REFCOUNTING(DownloadItemCallbackImpl);
 };
 

@@ -28,10 +28,8 @@ std::string PercentDecode(const std::string& text) {
 }
 
 std::string HtmlEscape(const std::string& text) {
-    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
-    std::string out(escaped);
-    g_free(escaped);
-    return out;
+    glib::GCharPtr escaped(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
+    return escaped.get();
 }
 
 // The engine loads no request bodies of the program's own; a form body is
@@ -102,28 +100,6 @@ void FrameImpl::EditingCommand(const char* command) {
     });
 }
 
-void FrameImpl::Undo() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_UNDO);
-}
-void FrameImpl::Redo() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_REDO);
-}
-void FrameImpl::Cut() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_CUT);
-}
-void FrameImpl::Copy() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_COPY);
-}
-void FrameImpl::Paste() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_PASTE);
-}
-void FrameImpl::Delete() {
-    EditingCommand("Delete");
-}
-void FrameImpl::SelectAll() {
-    EditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
-}
-
 void FrameImpl::LoadURL(const CefString& url) {
     CefRefPtr<FrameImpl> self(this);
     std::string address = url.ToString();
@@ -136,9 +112,10 @@ void FrameImpl::LoadURL(const CefString& url) {
             webkit_web_view_load_uri(browser->view(), address.c_str());
             return;
         }
-        browser->SendToPage(cef_wire::kLoadUrl,
-                            g_variant_new("(x@ay)", static_cast<gint64>(self->GetIdentifier()),
-                                          cef_wire::Bytes(address)));
+        browser->SendToPage(
+            cef_wire::kLoadUrl,
+            glib::AdoptVariant(g_variant_new("(x@ay)", static_cast<gint64>(self->GetIdentifier()),
+                                             cef_wire::Bytes(address))));
     });
 }
 
@@ -157,9 +134,7 @@ void FrameImpl::LoadString(const CefString& string_val, const CefString& url) {
         }
         // A sub-frame keeps its address: its document is rewritten in place.
         std::string code = "document.open();document.write(" + std::string("decodeURIComponent('");
-        gchar* escaped = g_uri_escape_string(html.c_str(), nullptr, FALSE);
-        code += escaped;
-        g_free(escaped);
+        code += glib::GCharPtr(g_uri_escape_string(html.c_str(), nullptr, FALSE)).get();
         code += "'));document.close();";
         self->ExecuteJavaScript(code, address, 0);
     });
@@ -201,14 +176,14 @@ void FrameImpl::LoadRequest(CefRefPtr<CefRequest> request) {
             self->LoadURL(url);
             return;
         }
-        WebKitURIRequest* uri_request = webkit_uri_request_new(url.c_str());
-        if (SoupMessageHeaders* http = webkit_uri_request_get_http_headers(uri_request)) {
+        auto uri_request =
+            glib::GObjectPtr<WebKitURIRequest>::Adopt(webkit_uri_request_new(url.c_str()));
+        if (SoupMessageHeaders* http = webkit_uri_request_get_http_headers(uri_request.get())) {
             for (const auto& [name, value] : headers) {
                 soup_message_headers_append(http, name.c_str(), value.c_str());
             }
         }
-        webkit_web_view_load_request(browser->view(), uri_request);
-        g_object_unref(uri_request);
+        webkit_web_view_load_request(browser->view(), uri_request.get());
     });
 }
 
@@ -229,8 +204,9 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script
             return;
         }
         browser->SendToPage(cef_wire::kExecuteScript,
-                            g_variant_new("(x@ay@ayi)", static_cast<gint64>(self->GetIdentifier()),
-                                          cef_wire::Bytes(text), cef_wire::Bytes(url), start_line));
+                            glib::AdoptVariant(g_variant_new(
+                                "(x@ay@ayi)", static_cast<gint64>(self->GetIdentifier()),
+                                cef_wire::Bytes(text), cef_wire::Bytes(url), start_line)));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <vector>
 
@@ -61,9 +62,8 @@ void OnInitializeWebExtensions(WebKitWebContext* context, gpointer) {
 
 // The name under which a process claims a cache folder's website data.
 std::wstring DataLockName(const std::string& cache_path) {
-    char* real = realpath(cache_path.c_str(), nullptr);
-    std::string path = real ? real : cache_path;
-    free(real);
+    glib::GOwned<char, free> real(realpath(cache_path.c_str(), nullptr));
+    std::string path = real ? real.get() : cache_path;
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : path) {
         hash = (hash ^ c) * 1099511628211ull;
@@ -78,9 +78,11 @@ std::wstring DataLockName(const std::string& cache_path) {
 // folder's; a further one keeps its website data and disk cache in a
 // folder of its own for the run. Cookies stay shared: their store is a
 // database that several processes may use at once.
-WebKitWebsiteDataManager* MakeDataManager(Runtime* runtime, const std::string& cache_path) {
+glib::GObjectPtr<WebKitWebsiteDataManager> MakeDataManager(Runtime* runtime,
+                                                           const std::string& cache_path) {
+    using Manager = glib::GObjectPtr<WebKitWebsiteDataManager>;
     if (cache_path.empty()) {
-        return webkit_website_data_manager_new_ephemeral();
+        return Manager::Adopt(webkit_website_data_manager_new_ephemeral());
     }
     g_mkdir_with_parents(cache_path.c_str(), 0700);
     std::string base = cache_path;
@@ -96,8 +98,8 @@ WebKitWebsiteDataManager* MakeDataManager(Runtime* runtime, const std::string& c
     }
     std::string data = base + "/data";
     std::string cache = base + "/cache";
-    return webkit_website_data_manager_new("base-data-directory", data.c_str(),
-                                           "base-cache-directory", cache.c_str(), nullptr);
+    return Manager::Adopt(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
 }
 
 // Removes what it is given and goes on whatever happens.
@@ -177,21 +179,22 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
     }
 
     runtime->data_manager = cef_browser::MakeDataManager(runtime, settings.cache_path.ToString());
-    runtime->context = webkit_web_context_new_with_website_data_manager(runtime->data_manager);
-    webkit_web_context_set_cache_model(runtime->context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    runtime->context = glib::GObjectPtr<WebKitWebContext>::Adopt(
+        webkit_web_context_new_with_website_data_manager(runtime->data_manager.get()));
+    webkit_web_context_set_cache_model(runtime->context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
     if (!settings.cache_path.empty()) {
         std::string cookies = settings.cache_path.ToString() + "/Cookies";
         webkit_cookie_manager_set_persistent_storage(
-            webkit_website_data_manager_get_cookie_manager(runtime->data_manager), cookies.c_str(),
-            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+            webkit_website_data_manager_get_cookie_manager(runtime->data_manager.get()),
+            cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
     if (settings.ignore_certificate_errors) {
-        webkit_website_data_manager_set_tls_errors_policy(runtime->data_manager,
+        webkit_website_data_manager_set_tls_errors_policy(runtime->data_manager.get(),
                                                           WEBKIT_TLS_ERRORS_POLICY_IGNORE);
     }
-    g_signal_connect(runtime->context, "initialize-web-extensions",
+    g_signal_connect(runtime->context.get(), "initialize-web-extensions",
                      G_CALLBACK(cef_browser::OnInitializeWebExtensions), nullptr);
-    cef_browser::ConnectDownloads(runtime->context);
+    cef_browser::ConnectDownloads(runtime->context.get());
 
     cef_browser::g_runtime = runtime;
     cef_browser::UiQueue().Start();
@@ -225,8 +228,8 @@ void CefShutdown() {
     }
     cef_browser::g_runtime = nullptr;
     CefCommandLine::SetGlobal(nullptr);
-    g_object_unref(runtime->context);
-    g_object_unref(runtime->data_manager);
+    runtime->context.reset();
+    runtime->data_manager.reset();
     if (!runtime->private_data_dir.empty()) {
         nftw(runtime->private_data_dir.c_str(), cef_browser::RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }

@@ -11,6 +11,7 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/common/task_queue.h"
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/mutex.h"
 
 namespace cef_browser {
@@ -20,8 +21,8 @@ class BrowserImpl;
 struct Runtime {
     CefRefPtr<CefApp> app;
     CefSettings settings;
-    WebKitWebContext* context = nullptr;
-    WebKitWebsiteDataManager* data_manager = nullptr;
+    glib::GObjectPtr<WebKitWebContext> context;
+    glib::GObjectPtr<WebKitWebsiteDataManager> data_manager;
     std::string extensions_dir;
     int next_process_index = 0;
     std::map<int, CefRefPtr<BrowserImpl>> browsers;

@@ -38,67 +38,55 @@ public:
         return false;
     }
 
-    // What `parent` stores for `value`: the value itself when it is free, a
-    // copy when another container owns it or when storing it would make a
-    // cycle.
-    static Value Adopt(const Node* parent, Value value) {
+    // Calls f with the value when it holds a container (binary, dictionary or
+    // list, possibly null); does nothing for the plain alternatives.
+    template <typename F>
+    static void ForContainer(Value& value, F f) {
         std::visit(
-            [&](auto& v) {
+            [&f](auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, CefRefPtr<CefBinaryValue>> ||
                               std::is_same_v<T, CefRefPtr<CefDictionaryValue>> ||
                               std::is_same_v<T, CefRefPtr<CefListValue>>) {
-                    if (!v) {
-                        return;
-                    }
-                    if (v->owner_ || IsSelfOrAncestor(v.get(), parent)) {
-                        v = v->Copy();
-                    }
-                    v->owner_ = parent;
+                    f(v);
                 }
             },
             value);
-        if (auto* b = std::get_if<CefRefPtr<CefBinaryValue>>(&value); b && !*b) {
-            return std::monostate{};
-        }
-        if (auto* d = std::get_if<CefRefPtr<CefDictionaryValue>>(&value); d && !*d) {
-            return std::monostate{};
-        }
-        if (auto* l = std::get_if<CefRefPtr<CefListValue>>(&value); l && !*l) {
-            return std::monostate{};
-        }
-        return value;
+    }
+
+    // What `parent` stores for `value`: the value itself when it is free, a
+    // copy when another container owns it or when storing it would make a
+    // cycle; null for a missing container.
+    static Value Adopt(const Node* parent, Value value) {
+        bool missing = false;
+        ForContainer(value, [&](auto& v) {
+            if (!v) {
+                missing = true;
+                return;
+            }
+            if (v->owner_ || IsSelfOrAncestor(v.get(), parent)) {
+                v = v->Copy();
+            }
+            v->owner_ = parent;
+        });
+        return missing ? Value(std::monostate{}) : value;
     }
 
     // The container no longer holds `value`.
     static void Disown(Value& value) {
-        std::visit(
-            [](auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, CefRefPtr<CefBinaryValue>> ||
-                              std::is_same_v<T, CefRefPtr<CefDictionaryValue>> ||
-                              std::is_same_v<T, CefRefPtr<CefListValue>>) {
-                    if (v) {
-                        v->owner_ = nullptr;
-                    }
-                }
-            },
-            value);
+        ForContainer(value, [](auto& v) {
+            if (v) {
+                v->owner_ = nullptr;
+            }
+        });
     }
 
     static Value DeepCopy(const Node* parent, const Value& value) {
         Value copy = value;
-        std::visit(
-            [&](auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, CefRefPtr<CefBinaryValue>> ||
-                              std::is_same_v<T, CefRefPtr<CefDictionaryValue>> ||
-                              std::is_same_v<T, CefRefPtr<CefListValue>>) {
-                    v = v->Copy();
-                    v->owner_ = parent;
-                }
-            },
-            copy);
+        ForContainer(copy, [parent](auto& v) {
+            v = v->Copy();
+            v->owner_ = parent;
+        });
         return copy;
     }
 

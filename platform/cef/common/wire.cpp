@@ -1,5 +1,7 @@
 #include "platform/cef/common/wire.h"
 
+#include "platform/cef/common/layer_log.h"
+
 namespace cef_wire {
 
 namespace {
@@ -70,6 +72,44 @@ GVariant* EncodeValue(const cef_values::Value& value, int depth) {
 
 bool DecodeValue(GVariant* v, int depth, cef_values::Value& out);
 
+// Puts a decoded value into a list (at an index) or a dictionary (under a
+// key) with the container's own setter.
+template <typename Container, typename Key>
+void Store(Container& container, const Key& key, cef_values::Value& value) {
+    switch (value.index()) {
+        case 0:
+            container.SetNull(key);
+            break;
+        case 1:
+            container.SetBool(key, std::get<bool>(value));
+            break;
+        case 2:
+            container.SetInt(key, std::get<int>(value));
+            break;
+        case 3:
+            container.SetDouble(key, std::get<double>(value));
+            break;
+        case 4:
+            container.SetString(key, std::get<CefString>(value));
+            break;
+        case 5:
+            container.SetBinary(key, std::get<CefRefPtr<CefBinaryValue>>(value));
+            break;
+        case 6:
+            container.SetDictionary(key, std::get<CefRefPtr<CefDictionaryValue>>(value));
+            break;
+        case 7:
+            container.SetList(key, std::get<CefRefPtr<CefListValue>>(value));
+            break;
+    }
+}
+
+// The value inside one "v" element.
+bool DecodeBoxed(GVariant* boxed, int depth, cef_values::Value& out) {
+    glib::GVariantPtr inner(g_variant_get_variant(boxed));
+    return DecodeValue(inner.get(), depth, out);
+}
+
 CefRefPtr<CefListValue> DecodeListAt(GVariant* variant, int depth) {
     if (depth > kMaxDepth || !g_variant_is_of_type(variant, G_VARIANT_TYPE("av"))) {
         return nullptr;
@@ -80,41 +120,12 @@ CefRefPtr<CefListValue> DecodeListAt(GVariant* variant, int depth) {
         return nullptr;
     }
     for (size_t i = 0; i < n; ++i) {
-        GVariant* boxed = g_variant_get_child_value(variant, i);
-        GVariant* inner = g_variant_get_variant(boxed);
+        glib::GVariantPtr boxed(g_variant_get_child_value(variant, i));
         cef_values::Value value;
-        bool ok = DecodeValue(inner, depth + 1, value);
-        g_variant_unref(inner);
-        g_variant_unref(boxed);
-        if (!ok) {
+        if (!DecodeBoxed(boxed.get(), depth + 1, value)) {
             return nullptr;
         }
-        int index = static_cast<int>(i);
-        switch (value.index()) {
-            case 0:
-                break;
-            case 1:
-                list->SetBool(index, std::get<bool>(value));
-                break;
-            case 2:
-                list->SetInt(index, std::get<int>(value));
-                break;
-            case 3:
-                list->SetDouble(index, std::get<double>(value));
-                break;
-            case 4:
-                list->SetString(index, std::get<CefString>(value));
-                break;
-            case 5:
-                list->SetBinary(index, std::get<CefRefPtr<CefBinaryValue>>(value));
-                break;
-            case 6:
-                list->SetDictionary(index, std::get<CefRefPtr<CefDictionaryValue>>(value));
-                break;
-            case 7:
-                list->SetList(index, std::get<CefRefPtr<CefListValue>>(value));
-                break;
-        }
+        Store(*list, static_cast<int>(i), value);
     }
     return list;
 }
@@ -126,46 +137,14 @@ CefRefPtr<CefDictionaryValue> DecodeDictionary(GVariant* variant, int depth) {
     CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
     size_t n = g_variant_n_children(variant);
     for (size_t i = 0; i < n; ++i) {
-        GVariant* entry = g_variant_get_child_value(variant, i);
-        GVariant* key = g_variant_get_child_value(entry, 0);
-        GVariant* boxed = g_variant_get_child_value(entry, 1);
-        GVariant* inner = g_variant_get_variant(boxed);
+        glib::GVariantPtr entry(g_variant_get_child_value(variant, i));
+        glib::GVariantPtr key(g_variant_get_child_value(entry.get(), 0));
+        glib::GVariantPtr boxed(g_variant_get_child_value(entry.get(), 1));
         cef_values::Value value;
-        bool ok = DecodeValue(inner, depth + 1, value);
-        CefString name(TextOf(key));
-        g_variant_unref(inner);
-        g_variant_unref(boxed);
-        g_variant_unref(key);
-        g_variant_unref(entry);
-        if (!ok) {
+        if (!DecodeBoxed(boxed.get(), depth + 1, value)) {
             return nullptr;
         }
-        switch (value.index()) {
-            case 0:
-                dict->SetNull(name);
-                break;
-            case 1:
-                dict->SetBool(name, std::get<bool>(value));
-                break;
-            case 2:
-                dict->SetInt(name, std::get<int>(value));
-                break;
-            case 3:
-                dict->SetDouble(name, std::get<double>(value));
-                break;
-            case 4:
-                dict->SetString(name, std::get<CefString>(value));
-                break;
-            case 5:
-                dict->SetBinary(name, std::get<CefRefPtr<CefBinaryValue>>(value));
-                break;
-            case 6:
-                dict->SetDictionary(name, std::get<CefRefPtr<CefDictionaryValue>>(value));
-                break;
-            case 7:
-                dict->SetList(name, std::get<CefRefPtr<CefListValue>>(value));
-                break;
-        }
+        Store(*dict, CefString(TextOf(key.get())), value);
     }
     return dict;
 }
@@ -183,11 +162,10 @@ bool DecodeValue(GVariant* v, int depth, cef_values::Value& out) {
     } else if (g_variant_type_equal(type, G_VARIANT_TYPE_BYTESTRING)) {
         out = CefString(TextOf(v));
     } else if (g_variant_type_equal(type, G_VARIANT_TYPE("(ay)"))) {
-        GVariant* data = g_variant_get_child_value(v, 0);
+        glib::GVariantPtr data(g_variant_get_child_value(v, 0));
         gsize size = 0;
-        const void* bytes = g_variant_get_fixed_array(data, &size, 1);
+        const void* bytes = g_variant_get_fixed_array(data.get(), &size, 1);
         out = CefBinaryValue::Create(bytes, size);
-        g_variant_unref(data);
     } else if (g_variant_type_equal(type, G_VARIANT_TYPE("a(ayv)"))) {
         CefRefPtr<CefDictionaryValue> dict = DecodeDictionary(v, depth);
         if (!dict) {
@@ -221,6 +199,11 @@ std::string TextOf(GVariant* bytes) {
     return std::string(data ? data : "", size);
 }
 
+std::string TextAt(GVariant* tuple, gsize index) {
+    glib::GVariantPtr child(g_variant_get_child_value(tuple, index));
+    return TextOf(child.get());
+}
+
 GVariant* EncodeList(CefListValue& list) {
     return EncodeListAt(list, 0);
 }
@@ -238,20 +221,26 @@ GVariant* EncodeMessage(CefProcessMessage& message) {
     return g_variant_new_tuple(parts, 2);
 }
 
+glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message) {
+    glib::GVariantPtr encoded = glib::AdoptVariant(EncodeMessage(message));
+    if (!encoded) {
+        cef_log::Warning("process message \"%s\" is nested too deeply to send",
+                         message.GetName().c_str());
+    }
+    return encoded;
+}
+
 CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant) {
     if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(ayav)"))) {
         return nullptr;
     }
-    GVariant* name = g_variant_get_child_value(variant, 0);
-    GVariant* arguments = g_variant_get_child_value(variant, 1);
-    CefRefPtr<CefListValue> list = DecodeList(arguments);
-    std::string text = TextOf(name);
-    g_variant_unref(arguments);
-    g_variant_unref(name);
+    glib::GVariantPtr name(g_variant_get_child_value(variant, 0));
+    glib::GVariantPtr arguments(g_variant_get_child_value(variant, 1));
+    CefRefPtr<CefListValue> list = DecodeList(arguments.get());
     if (!list) {
         return nullptr;
     }
-    return CefProcessMessage::CreateReceived(text, list);
+    return CefProcessMessage::CreateReceived(TextOf(name.get()), list);
 }
 
 }  // namespace cef_wire

@@ -8,6 +8,7 @@
 #include <glib.h>
 
 #include "platform/cef/cef_process_message.h"
+#include "platform/glib/gobject_ptr.h"
 
 namespace cef_wire {
 
@@ -38,8 +39,14 @@ GVariant* EncodeMessage(CefProcessMessage& message);
 // The received message (read-only arguments), or null when malformed.
 CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant);
 
+// EncodeMessage for a message about to be sent: one that cannot be sent is
+// logged. The result is owned (not floating); null when it cannot be sent.
+glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message);
+
 // Strings travel as byte arrays, so any text (even with NUL) arrives whole.
 GVariant* Bytes(const std::string& text);
 std::string TextOf(GVariant* bytes);
+// The text of the byte array at `index` of a tuple.
+std::string TextAt(GVariant* tuple, gsize index);
 
 }  // namespace cef_wire

@@ -7,20 +7,16 @@
 #include <cstdint>
 
 #include "platform/cef/common/wire.h"
+#include "platform/glib/gobject_ptr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GBytes* bytes = g_bytes_new(data, size);
-    GVariant* variant =
-        g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE("(ayav)"), bytes, FALSE));
-    g_bytes_unref(bytes);
-    CefRefPtr<CefProcessMessage> message = cef_wire::DecodeMessage(variant);
+    glib::GBytesPtr bytes(g_bytes_new(data, size));
+    glib::GVariantPtr variant =
+        glib::AdoptVariant(g_variant_new_from_bytes(G_VARIANT_TYPE("(ayav)"), bytes.get(), FALSE));
+    CefRefPtr<CefProcessMessage> message = cef_wire::DecodeMessage(variant.get());
     if (message) {
         // What was accepted can be sent on again.
-        GVariant* again = cef_wire::EncodeMessage(*message);
-        if (again) {
-            g_variant_unref(g_variant_ref_sink(again));
-        }
+        glib::AdoptVariant(cef_wire::EncodeMessage(*message));
     }
-    g_variant_unref(variant);
     return 0;
 }

@@ -19,13 +19,16 @@ bool IsNode(CefRefPtr<CefV8Value> value) {
     return type && type->IsInt();
 }
 
-bool HelperBool(V8ContextImpl* context, const char* name, std::initializer_list<JSCValue*> args) {
-    JSCValue* result = context->Helper(name, args);
-    bool yes = result && jsc_value_to_boolean(result);
-    if (result) {
-        g_object_unref(result);
-    }
-    return yes;
+// A script string in the context.
+JsValue String(V8ContextImpl* context, const CefString& text) {
+    return JsValue::Adopt(jsc_value_new_string(context->jsc(), text.c_str()));
+}
+
+// The node an object's property holds; null for anything else.
+CefRefPtr<CefDOMNode> NodeProperty(V8ContextImpl* context, V8ValueImpl* object, const char* name) {
+    CefRefPtr<CefV8Value> value = object->GetValue(CefString(name));
+    auto* impl = static_cast<V8ValueImpl*>(value.get());
+    return impl ? MakeNode(context, impl->jsc()) : nullptr;
 }
 
 class DomNodeImpl;
@@ -39,23 +42,16 @@ public:
     CefRefPtr<CefDOMNode> GetBody() override { return Property("body"); }
     CefString GetTitle() override { return StringProperty(document_.get(), "title"); }
     CefRefPtr<CefDOMNode> GetElementById(const CefString& id) override {
-        JSCValue* name = jsc_value_new_string(context_->jsc(), id.c_str());
-        JSCValue* found = context_->Helper("byId", {document_->jsc(), name});
-        g_object_unref(name);
-        CefRefPtr<CefDOMNode> node = MakeNode(context_.get(), found);
-        if (found) {
-            g_object_unref(found);
-        }
-        return node;
+        JsValue name = String(context_.get(), id);
+        JsValue found = context_->Helper("byId", {document_->jsc(), name.get()});
+        return MakeNode(context_.get(), found.get());
     }
     CefRefPtr<CefDOMNode> GetFocusedNode() override { return Property("activeElement"); }
     CefString GetBaseURL() override { return StringProperty(document_.get(), "baseURI"); }
 
 private:
     CefRefPtr<CefDOMNode> Property(const char* name) {
-        CefRefPtr<CefV8Value> value = document_->GetValue(CefString(name));
-        auto* impl = static_cast<V8ValueImpl*>(value.get());
-        return impl ? MakeNode(context_.get(), impl->jsc()) : nullptr;
+        return NodeProperty(context_.get(), document_.get(), name);
     }
 
     CefRefPtr<V8ContextImpl> context_;
@@ -75,9 +71,7 @@ public:
 
 private:
     CefRefPtr<CefDOMNode> Property(const char* name) {
-        CefRefPtr<CefV8Value> value = event_->GetValue(CefString(name));
-        auto* impl = static_cast<V8ValueImpl*>(value.get());
-        return impl ? MakeNode(context_.get(), impl->jsc()) : nullptr;
+        return NodeProperty(context_.get(), event_.get(), name);
     }
 
     CefRefPtr<V8ContextImpl> context_;
@@ -114,7 +108,7 @@ public:
 
     bool IsText() override { return NodeType() == 3; }
     bool IsElement() override { return NodeType() == 1; }
-    bool IsEditable() override { return HelperBool(context_.get(), "isEditable", {node_->jsc()}); }
+    bool IsEditable() override { return context_->HelperSays("isEditable", {node_->jsc()}); }
     bool IsFormControlElement() override {
         std::string tag = GetElementTagName().ToString();
         return tag == "INPUT" || tag == "SELECT" || tag == "TEXTAREA" || tag == "BUTTON";
@@ -147,43 +141,29 @@ public:
         if (!IsElement()) {
             return false;
         }
-        JSCValue* name = jsc_value_new_string(context_->jsc(), attrName.c_str());
-        bool has = HelperBool(context_.get(), "hasAttr", {node_->jsc(), name});
-        g_object_unref(name);
-        return has;
+        JsValue name = String(context_.get(), attrName);
+        return context_->HelperSays("hasAttr", {node_->jsc(), name.get()});
     }
     CefString GetElementAttribute(const CefString& attrName) override {
         if (!IsElement()) {
             return CefString();
         }
-        JSCValue* name = jsc_value_new_string(context_->jsc(), attrName.c_str());
-        JSCValue* value = context_->Helper("getAttr", {node_->jsc(), name});
-        g_object_unref(name);
-        CefString text;
-        if (value && jsc_value_is_string(value)) {
-            gchar* s = jsc_value_to_string(value);
-            text = CefString(s ? s : "");
-            g_free(s);
+        JsValue name = String(context_.get(), attrName);
+        JsValue value = context_->Helper("getAttr", {node_->jsc(), name.get()});
+        if (!value || !jsc_value_is_string(value.get())) {
+            return CefString();
         }
-        if (value) {
-            g_object_unref(value);
-        }
-        return text;
+        glib::GCharPtr text(jsc_value_to_string(value.get()));
+        return CefString(text ? text.get() : "");
     }
     bool SetElementAttribute(const CefString& attrName, const CefString& value) override {
         if (!IsElement()) {
             return false;
         }
-        JSCValue* name = jsc_value_new_string(context_->jsc(), attrName.c_str());
-        JSCValue* text = jsc_value_new_string(context_->jsc(), value.c_str());
-        JSCValue* result = context_->Helper("setAttr", {node_->jsc(), name, text});
-        g_object_unref(name);
-        g_object_unref(text);
-        if (!result) {
-            return false;
-        }
-        g_object_unref(result);
-        return true;
+        JsValue name = String(context_.get(), attrName);
+        JsValue text = String(context_.get(), value);
+        // Null when the page's document refused it (the helper threw).
+        return context_->Helper("setAttr", {node_->jsc(), name.get(), text.get()}) != nullptr;
     }
     CefString GetElementInnerText() override { return StringProperty(node_.get(), "innerText"); }
     void AddEventListener(const CefString& eventType, CefRefPtr<CefDOMEventListener> listener,
@@ -192,16 +172,10 @@ public:
             return;
         }
         JSCContext* jsc = context_->jsc();
-        JSCValue* fn = NewNativeFunction(jsc, "listener", new ListenerHandler(listener));
-        JSCValue* type = jsc_value_new_string(jsc, eventType.c_str());
-        JSCValue* capture = jsc_value_new_boolean(jsc, useCapture);
-        JSCValue* result = context_->Helper("listen", {node_->jsc(), type, fn, capture});
-        if (result) {
-            g_object_unref(result);
-        }
-        g_object_unref(capture);
-        g_object_unref(type);
-        g_object_unref(fn);
+        JsValue fn = NewNativeFunction(jsc, "listener", new ListenerHandler(listener));
+        JsValue type = String(context_.get(), eventType);
+        JsValue capture = JsValue::Adopt(jsc_value_new_boolean(jsc, useCapture));
+        context_->Helper("listen", {node_->jsc(), type.get(), fn.get(), capture.get()});
     }
 
 private:

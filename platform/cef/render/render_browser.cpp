@@ -14,27 +14,19 @@ constexpr char kFrameKey[] = "cef-render-frame";
 // Calls a method of an object of the frame's document with string arguments.
 void Invoke(JSCContext* jsc, const char* object, const char* method,
             std::initializer_list<const char*> args) {
-    JSCValue* target = jsc_context_get_value(jsc, object);
-    if (!target || !jsc_value_is_object(target)) {
-        if (target) {
-            g_object_unref(target);
-        }
+    JsValue target = JsValue::Adopt(jsc_context_get_value(jsc, object));
+    if (!target || !jsc_value_is_object(target.get())) {
         return;
     }
+    std::vector<JsValue> owned;
     std::vector<JSCValue*> params;
     for (const char* arg : args) {
-        params.push_back(jsc_value_new_string(jsc, arg));
+        owned.push_back(JsValue::Adopt(jsc_value_new_string(jsc, arg)));
+        params.push_back(owned.back().get());
     }
-    JSCValue* result = jsc_value_object_invoke_methodv(
-        target, method, static_cast<guint>(params.size()), params.data());
+    JsValue result = JsValue::Adopt(jsc_value_object_invoke_methodv(
+        target.get(), method, static_cast<guint>(params.size()), params.data()));
     jsc_context_clear_exception(jsc);
-    if (result) {
-        g_object_unref(result);
-    }
-    for (JSCValue* p : params) {
-        g_object_unref(p);
-    }
-    g_object_unref(target);
 }
 
 }  // namespace
@@ -100,12 +92,13 @@ void RenderFrame::Gone() {
     CefRefPtr<RenderBrowser> browser = browser_;
     browser_ = nullptr;
     if (!is_main_) {
-        browser->SendToView(cef_wire::kFrameGone, g_variant_new("(x)", static_cast<gint64>(id_)));
+        browser->SendToView(cef_wire::kFrameGone,
+                            glib::AdoptVariant(g_variant_new("(x)", static_cast<gint64>(id_))));
     }
     browser->Forget(id_);
 }
 
-void RenderFrame::Command(const char* command) {
+void RenderFrame::EditingCommand(const char* command) {
     if (context_ && context_->IsValid()) {
         Invoke(context_->jsc(), "document", "execCommand", {command});
     }
@@ -123,16 +116,12 @@ void RenderFrame::LoadURL(const CefString& url) {
         return;
     }
     JSCContext* jsc = context_->jsc();
-    JSCValue* location = jsc_context_get_value(jsc, "location");
-    JSCValue* href = jsc_value_new_string(jsc, url.c_str());
-    if (location && jsc_value_is_object(location)) {
-        jsc_value_object_set_property(location, "href", href);
+    JsValue location = JsValue::Adopt(jsc_context_get_value(jsc, "location"));
+    JsValue href = JsValue::Adopt(jsc_value_new_string(jsc, url.c_str()));
+    if (location && jsc_value_is_object(location.get())) {
+        jsc_value_object_set_property(location.get(), "href", href.get());
     }
     jsc_context_clear_exception(jsc);
-    g_object_unref(href);
-    if (location) {
-        g_object_unref(location);
-    }
 }
 
 void RenderFrame::LoadString(const CefString& string_val, const CefString&) {
@@ -152,14 +141,11 @@ void RenderFrame::ExecuteJavaScript(const CefString& code, const CefString& scri
     }
     JSCContext* jsc = context_->jsc();
     ScopedEnter enter(context_.get());
-    JSCValue* result =
+    JsValue result = JsValue::Adopt(
         jsc_context_evaluate_with_source_uri(jsc, code.c_str(), static_cast<gssize>(code.size()),
                                              script_url.empty() ? nullptr : script_url.c_str(),
-                                             static_cast<guint>(std::max(start_line, 0)));
+                                             static_cast<guint>(std::max(start_line, 0))));
     jsc_context_clear_exception(jsc);
-    if (result) {
-        g_object_unref(result);
-    }
 }
 
 bool RenderFrame::IsFocused() {
@@ -175,18 +161,13 @@ std::string RenderFrame::ReadName() const {
         return {};
     }
     JSCContext* jsc = context_->jsc();
-    JSCValue* name = jsc_context_get_value(jsc, "name");
+    JsValue name = JsValue::Adopt(jsc_context_get_value(jsc, "name"));
     jsc_context_clear_exception(jsc);
-    std::string text;
-    if (name && jsc_value_is_string(name)) {
-        gchar* value = jsc_value_to_string(name);
-        text = value ? value : "";
-        g_free(value);
+    if (!name || !jsc_value_is_string(name.get())) {
+        return {};
     }
-    if (name) {
-        g_object_unref(name);
-    }
-    return text;
+    glib::GCharPtr value(jsc_value_to_string(name.get()));
+    return value ? value.get() : "";
 }
 
 CefRefPtr<CefFrame> RenderFrame::GetParent() {
@@ -295,15 +276,13 @@ void RenderBrowser::GetFrameNames(std::vector<CefString>& names) {
     }
 }
 
-void RenderBrowser::SendToView(const char* name, GVariant* parameters) {
+void RenderBrowser::SendToView(const char* name, glib::GVariantPtr parameters) {
     if (!page_) {
-        if (parameters) {
-            g_variant_unref(g_variant_ref_sink(parameters));
-        }
         return;
     }
-    webkit_web_page_send_message_to_view(page_, webkit_user_message_new(name, parameters), nullptr,
-                                         nullptr, nullptr);
+    auto message = glib::GObjectPtr<WebKitUserMessage>::RefSink(
+        webkit_user_message_new(name, parameters.get()));
+    webkit_web_page_send_message_to_view(page_, message.get(), nullptr, nullptr, nullptr);
 }
 
 bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
@@ -311,13 +290,11 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
     if (target_process != PID_BROWSER || !message || !page_) {
         return false;
     }
-    GVariant* encoded = cef_wire::EncodeMessage(*message);
+    glib::GVariantPtr encoded = cef_wire::EncodeOutgoing(*message);
     if (!encoded) {
-        cef_log::Warning("process message \"%s\" is nested too deeply to send",
-                         message->GetName().c_str());
         return false;
     }
-    SendToView(cef_wire::kProcessMessage, encoded);
+    SendToView(cef_wire::kProcessMessage, std::move(encoded));
     return true;
 }
 

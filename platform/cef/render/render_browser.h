@@ -8,25 +8,20 @@
 #include <map>
 
 #include "platform/cef/cef_app.h"
+#include "platform/cef/common/editing_frame.h"
+#include "platform/glib/gobject_ptr.h"
 
 namespace cef_render {
 
 class RenderBrowser;
 class V8ContextImpl;
 
-class RenderFrame : public CefFrame {
+class RenderFrame : public cef_common::EditingFrame {
 public:
     RenderFrame(RenderBrowser* browser, WebKitFrame* frame, int64_t id);
     ~RenderFrame() override;
 
     bool IsValid() override { return frame_ != nullptr; }
-    void Undo() override { Command("undo"); }
-    void Redo() override { Command("redo"); }
-    void Cut() override { Command("cut"); }
-    void Copy() override { Command("copy"); }
-    void Paste() override { Command("paste"); }
-    void Delete() override { Command("delete"); }
-    void SelectAll() override { Command("selectAll"); }
     void LoadRequest(CefRefPtr<CefRequest> request) override;
     void LoadURL(const CefString& url) override;
     void LoadString(const CefString& string_val, const CefString& url) override;
@@ -52,11 +47,13 @@ public:
     void Gone();
     static RenderFrame* From(WebKitFrame* frame);
 
+protected:
+    void EditingCommand(const char* command) override;
+
 private:
     static void OnFinalized(gpointer self, GObject* where_the_object_was);
     std::string ReadName() const;
     void ReleaseContext();
-    void Command(const char* command);
 
     CefRefPtr<RenderBrowser> browser_;
     WebKitFrame* frame_;
@@ -105,7 +102,7 @@ public:
     void Forget(int64_t id) { frames_.erase(id); }
     // Every sub-frame belongs to the document the main frame is leaving.
     void SubFramesGone();
-    void SendToView(const char* name, GVariant* parameters);
+    void SendToView(const char* name, glib::GVariantPtr parameters);
     // The page closed: every frame is gone.
     void Closed();
 

@@ -56,10 +56,10 @@ public:
         }
         CefRefPtr<CefRenderProcessHandler> handler = Handler();
         if (name == "loaded") {
-            browser_->SendToView(
-                cef_wire::kFrameLoaded,
-                g_variant_new("(x@ay)", static_cast<gint64>(frame_->GetIdentifier()),
-                              cef_wire::Bytes(frame_->GetURL().ToString())));
+            browser_->SendToView(cef_wire::kFrameLoaded,
+                                 glib::AdoptVariant(g_variant_new(
+                                     "(x@ay)", static_cast<gint64>(frame_->GetIdentifier()),
+                                     cef_wire::Bytes(frame_->GetURL().ToString()))));
         } else if (name == "focus" && handler) {
             auto* target =
                 arguments.empty() ? nullptr : static_cast<V8ValueImpl*>(arguments[0].get());
@@ -83,30 +83,9 @@ private:
         IMPLEMENT_REFCOUNTING(EmptyStackTrace);
     };
 
-    class ErrorException : public CefV8Exception {
-    public:
-        ErrorException(CefString message, CefString resource, int line, int column)
-            : message_(message), resource_(resource), line_(line), column_(column) {}
-        CefString GetMessage() override { return message_; }
-        CefString GetSourceLine() override { return CefString(); }
-        CefString GetScriptResourceName() override { return resource_; }
-        int GetLineNumber() override { return line_; }
-        int GetStartPosition() override { return 0; }
-        int GetEndPosition() override { return 0; }
-        int GetStartColumn() override { return column_; }
-        int GetEndColumn() override { return column_; }
-
-    private:
-        CefString message_;
-        CefString resource_;
-        int line_;
-        int column_;
-        IMPLEMENT_REFCOUNTING(ErrorException);
-    };
-
     static CefRefPtr<CefV8Exception> MakeException(const CefV8ValueList& a) {
-        return new ErrorException(a[0]->GetStringValue(), a[2]->GetStringValue(),
-                                  a[1]->GetIntValue(), a[3]->GetIntValue());
+        return new V8ExceptionImpl(a[0]->GetStringValue(), a[2]->GetStringValue(),
+                                   a[1]->GetIntValue(), a[3]->GetIntValue());
     }
 
     CefRefPtr<RenderFrame> frame_;
@@ -118,34 +97,23 @@ void InstallHooks(V8ContextImpl* context, CefRefPtr<RenderFrame> frame,
                   CefRefPtr<RenderBrowser> browser) {
     JSCContext* jsc = context->jsc();
     CefRefPtr<CefV8Handler> handler = new HookHandler(frame, browser);
-    JSCValue* natives = jsc_value_new_object(jsc, nullptr, nullptr);
-    std::vector<const char*> names = {"focus"};
+    JsValue natives = JsValue::Adopt(jsc_value_new_object(jsc, nullptr, nullptr));
+    std::vector<std::string> names = {"focus"};
     if (!frame->IsMain()) {
         names.push_back("loaded");
     }
     if (P().uncaught_exception_stack_size > 0) {
         names.push_back("error");
     }
-    for (const char* name : names) {
-        JSCValue* fn = NewNativeFunction(jsc, name, handler);
-        jsc_value_object_set_property(natives, name, fn);
-        g_object_unref(fn);
-    }
-    JSCValue* install = jsc_context_evaluate(jsc, kHooksScript, -1);
-    if (install && jsc_value_is_function(install) && context->helpers()) {
-        JSCValue* params[2] = {natives, context->helpers()};
-        JSCValue* result = jsc_value_function_callv(install, 2, params);
-        if (result) {
-            g_object_unref(result);
-        }
+    SetNativeFunctions(jsc, natives.get(), names, handler);
+    JsValue install = JsValue::Adopt(jsc_context_evaluate(jsc, kHooksScript, -1));
+    if (install && jsc_value_is_function(install.get()) && context->helpers()) {
+        JSCValue* params[2] = {natives.get(), context->helpers()};
+        JsValue installed = JsValue::Adopt(jsc_value_function_callv(install.get(), 2, params));
     }
     if (CefRefPtr<CefV8Exception> exception = context->TakeException()) {
         cef_log::Warning("the layer's page hooks failed: %s", exception->GetMessage().c_str());
     }
-    if (install) {
-        g_object_unref(install);
-    }
-    g_object_unref(natives);
 }
 
 CefRefPtr<RenderBrowser> BrowserOf(WebKitWebPage* page) {
@@ -187,26 +155,22 @@ gboolean OnPageMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
     if (g_strcmp0(name, cef_wire::kExecuteScript) == 0 && parameters &&
         g_variant_is_of_type(parameters, G_VARIANT_TYPE("(xayayi)"))) {
         gint64 id = 0;
-        GVariant* code = nullptr;
-        GVariant* url = nullptr;
         gint32 line = 0;
-        g_variant_get(parameters, "(x@ay@ayi)", &id, &code, &url, &line);
+        g_variant_get_child(parameters, 0, "x", &id);
+        g_variant_get_child(parameters, 3, "i", &line);
         if (CefRefPtr<CefFrame> frame = browser->GetFrame(static_cast<int64_t>(id))) {
-            frame->ExecuteJavaScript(cef_wire::TextOf(code), cef_wire::TextOf(url), line);
+            frame->ExecuteJavaScript(cef_wire::TextAt(parameters, 1),
+                                     cef_wire::TextAt(parameters, 2), line);
         }
-        g_variant_unref(code);
-        g_variant_unref(url);
         return TRUE;
     }
     if (g_strcmp0(name, cef_wire::kLoadUrl) == 0 && parameters &&
         g_variant_is_of_type(parameters, G_VARIANT_TYPE("(xay)"))) {
         gint64 id = 0;
-        GVariant* url = nullptr;
-        g_variant_get(parameters, "(x@ay)", &id, &url);
+        g_variant_get_child(parameters, 0, "x", &id);
         if (CefRefPtr<CefFrame> frame = browser->GetFrame(static_cast<int64_t>(id))) {
-            frame->LoadURL(cef_wire::TextOf(url));
+            frame->LoadURL(cef_wire::TextAt(parameters, 1));
         }
-        g_variant_unref(url);
         return TRUE;
     }
     return FALSE;
@@ -244,9 +208,10 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
         browser->SubFramesGone();
     }
     CefRefPtr<RenderFrame> render_frame = browser->FrameFor(frame);
-    JSCContext* jsc = webkit_frame_get_js_context_for_script_world(frame, world);
-    CefRefPtr<V8ContextImpl> context = new V8ContextImpl(jsc, render_frame.get(), browser.get());
-    g_object_unref(jsc);
+    auto jsc = glib::GObjectPtr<JSCContext>::Adopt(
+        webkit_frame_get_js_context_for_script_world(frame, world));
+    CefRefPtr<V8ContextImpl> context =
+        new V8ContextImpl(jsc.get(), render_frame.get(), browser.get());
     render_frame->SetContext(context);
     context->Prepare();
     InstallHooks(context.get(), render_frame, browser);
@@ -258,12 +223,12 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
             parent = main->GetIdentifier();
         }
     }
-    browser->SendToView(
-        cef_wire::kFrameCommitted,
-        g_variant_new("(xxb@ay@ay)", static_cast<gint64>(render_frame->GetIdentifier()),
-                      static_cast<gint64>(parent), is_main,
-                      cef_wire::Bytes(render_frame->GetName().ToString()),
-                      cef_wire::Bytes(render_frame->GetURL().ToString())));
+    browser->SendToView(cef_wire::kFrameCommitted,
+                        glib::AdoptVariant(g_variant_new(
+                            "(xxb@ay@ay)", static_cast<gint64>(render_frame->GetIdentifier()),
+                            static_cast<gint64>(parent), is_main,
+                            cef_wire::Bytes(render_frame->GetName().ToString()),
+                            cef_wire::Bytes(render_frame->GetURL().ToString()))));
     if (P().handler) {
         // As in script, the new context is the current one for the handler.
         ScopedEnter enter(context.get());
@@ -298,12 +263,12 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, vo
     if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(iiav)"))) {
         gint32 index = 1;
         gint32 stack_size = 0;
-        GVariant* extra = nullptr;
-        g_variant_get(data, "(ii@av)", &index, &stack_size, &extra);
+        g_variant_get_child(data, 0, "i", &index);
+        g_variant_get_child(data, 1, "i", &stack_size);
+        glib::GVariantPtr extra(g_variant_get_child_value(data, 2));
         P().index = index > 0 && index < 2048 ? index : 1;
         P().uncaught_exception_stack_size = stack_size;
-        extra_info = cef_wire::DecodeList(extra);
-        g_variant_unref(extra);
+        extra_info = cef_wire::DecodeList(extra.get());
     }
     if (!extra_info) {
         extra_info = CefListValue::Create();

@@ -1,14 +1,22 @@
 #pragma once
 
-// Script contexts and values of a web process over JavaScriptCore's GLib API.
+// Script contexts and values of a web process over JavaScriptCore's GLib API
+// (v8_context.cpp, v8_value.cpp, v8_native.cpp).
 
 #include <jsc/jsc.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cef/cef_v8.h"
+#include "platform/glib/gobject_ptr.h"
 
 namespace cef_render {
+
+// An owned script value.
+using JsValue = glib::GObjectPtr<JSCValue>;
 
 class RenderBrowser;
 class RenderFrame;
@@ -30,9 +38,9 @@ public:
               CefRefPtr<CefV8Exception>& exception) override;
 
     // For the layer.
-    JSCContext* jsc() const { return jsc_; }
+    JSCContext* jsc() const { return jsc_.get(); }
     // The layer's helpers, taken before any page script ran (see Prepare).
-    JSCValue* helpers() const { return helpers_; }
+    JSCValue* helpers() const { return helpers_.get(); }
     // Runs the layer's start-up script: the helpers it keeps and the hooks
     // it puts into the page.
     void Prepare();
@@ -42,10 +50,13 @@ public:
     void Untrack(V8ValueImpl* value) { values_.erase(value); }
     // Calls fn with `self` as this and args; the exception, if any, is taken
     // out of the context and returned through `exception`.
-    JSCValue* Apply(JSCValue* fn, JSCValue* self, GPtrArray* args,
-                    CefRefPtr<CefV8Exception>* exception);
-    // Calls one of the layer's helpers (see Prepare) with the given values.
-    JSCValue* Helper(const char* name, std::initializer_list<JSCValue*> args);
+    JsValue Apply(JSCValue* fn, JSCValue* self, GPtrArray* args,
+                  CefRefPtr<CefV8Exception>* exception);
+    // Calls one of the layer's helpers (see Prepare) with the given values;
+    // null when it threw.
+    JsValue Helper(const char* name, std::initializer_list<JSCValue*> args);
+    // The helper's answer as a truth value (false when it threw).
+    bool HelperSays(const char* name, std::initializer_list<JSCValue*> args);
     // The exception pending in the context, taken out of it (none: null).
     CefRefPtr<CefV8Exception> TakeException();
 
@@ -54,10 +65,10 @@ public:
     static V8ContextImpl* Current();
 
 private:
-    JSCContext* jsc_;
+    glib::GObjectPtr<JSCContext> jsc_;
     CefRefPtr<RenderFrame> frame_;
     CefRefPtr<RenderBrowser> browser_;
-    JSCValue* helpers_ = nullptr;
+    JsValue helpers_;
     bool valid_ = true;
     std::set<V8ValueImpl*> values_;
     IMPLEMENT_REFCOUNTING(V8ContextImpl);
@@ -121,7 +132,7 @@ public:
                                                      const CefV8ValueList& arguments) override;
 
     // For the layer.
-    JSCValue* jsc() const { return value_; }
+    JSCValue* jsc() const { return value_.get(); }
     V8ContextImpl* context() const { return context_.get(); }
     void SetHandler(CefRefPtr<CefV8Handler> handler) { handler_ = handler; }
     // Drops the script value (its context went away).
@@ -131,18 +142,51 @@ private:
     bool Number(double* out);
     // Clears what a property access may have left pending in the context.
     void ClearPending();
+    // An object's property call by key (has, delete); false for no object.
+    bool KeyCall(gboolean (*call)(JSCValue*, const char*), const CefString& key);
 
     CefRefPtr<V8ContextImpl> context_;
-    JSCValue* value_;
+    JsValue value_;
     CefRefPtr<CefV8Exception> exception_;
     CefRefPtr<CefV8Handler> handler_;
     IMPLEMENT_REFCOUNTING(V8ValueImpl);
 };
 
+// An exception as script threw it, or as the page's error event reported it.
+class V8ExceptionImpl : public CefV8Exception {
+public:
+    explicit V8ExceptionImpl(JSCException* exception);
+    V8ExceptionImpl(std::string message, std::string resource, int line, int column)
+        : message_(std::move(message)),
+          resource_(std::move(resource)),
+          line_(line),
+          column_(column) {}
+
+    CefString GetMessage() override { return message_; }
+    CefString GetSourceLine() override { return CefString(); }
+    CefString GetScriptResourceName() override { return resource_; }
+    int GetLineNumber() override { return line_; }
+    int GetStartPosition() override { return 0; }
+    int GetEndPosition() override { return 0; }
+    int GetStartColumn() override { return column_; }
+    int GetEndColumn() override { return column_; }
+
+private:
+    std::string message_;
+    std::string resource_;
+    int line_ = 0;
+    int column_ = 0;
+    IMPLEMENT_REFCOUNTING(V8ExceptionImpl);
+};
+
 // A native function of the layer: script calls reach the handler with the
 // calling context current.
-JSCValue* NewNativeFunction(JSCContext* context, const std::string& name,
-                            CefRefPtr<CefV8Handler> handler);
+JsValue NewNativeFunction(JSCContext* context, const std::string& name,
+                          CefRefPtr<CefV8Handler> handler);
+
+// Puts native functions of those names, all calling handler, on object.
+void SetNativeFunctions(JSCContext* context, JSCValue* object,
+                        const std::vector<std::string>& names, CefRefPtr<CefV8Handler> handler);
 
 // Runs the registered extensions in a new context.
 void InstallExtensions(V8ContextImpl* context);

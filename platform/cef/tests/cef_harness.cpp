@@ -9,26 +9,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/glib/gobject_ptr.h"
+#include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
 
 namespace cef_test {
 
 bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    // A timer, so a blocking iteration wakes up to look at the clock.
-    guint tick = g_timeout_add(
-        10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool ok = true;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ok = false;
-            break;
-        }
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    g_source_remove(tick);
-    return ok;
+    return win::PumpUntil(done, timeout_ms);
 }
 
 void RunFor(int ms) {
@@ -157,14 +146,13 @@ CefRefPtr<CefBrowser> Runtime::Open(CefRefPtr<RecordingClient> client, const std
 }
 
 GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
-    GtkWidget* container = win::GetNativeContainer(browser->GetHost()->GetWindowHandle());
+    GtkWidget* container =
+        browser ? win::GetNativeContainer(browser->GetHost()->GetWindowHandle()) : nullptr;
     if (!container) {
         return nullptr;
     }
-    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-    GtkWidget* view = children ? GTK_WIDGET(children->data) : nullptr;
-    g_list_free(children);
-    return view;
+    glib::GListPtr children(gtk_container_get_children(GTK_CONTAINER(container)));
+    return children ? GTK_WIDGET(children->data) : nullptr;
 }
 
 std::vector<int> WebProcessIds() {

@@ -4,6 +4,8 @@
 // that records what its browsers report, and a way to pump the UI loop until
 // something happened.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,12 +13,15 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
 
 typedef struct _GtkWidget GtkWidget;
 
 namespace cef_test {
 
-// Pumps the UI loop until `done` answers true; false on time-out.
+// Pumps the UI loop until `done` answers true; false on time-out
+// (win::PumpUntil with the browser tests' patience).
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000);
 // Pumps the UI loop for a while.
 void RunFor(int ms);
@@ -103,7 +108,28 @@ private:
     CefWindowHandle window_ = nullptr;
 };
 
-// The web view inside a browser's window.
+// A browser test: a home of its own, the test service, and the runtime with
+// a client of the test's kind, started by Start and shut down after the test.
+template <typename Client>
+class BrowserTest : public ::testing::Test {
+protected:
+    // Starts the runtime for the application object; a fatal failure when
+    // the service or the runtime does not run.
+    void Start(CefRefPtr<CefApp> app, CefSettings settings = CefSettings()) {
+        ASSERT_TRUE(service_.Running());
+        runtime_ = std::make_unique<Runtime>(app, settings);
+        ASSERT_TRUE(runtime_->started());
+        client_ = new Client();
+    }
+    void TearDown() override { runtime_.reset(); }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::unique_ptr<Runtime> runtime_;
+    CefRefPtr<Client> client_;
+};
+
+// The web view inside a browser's window (null for no browser).
 GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
 
 // The cache folder tests give the runtime (inside the scratch home).

@@ -208,6 +208,11 @@ bool ProbeApp::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProces
         }
         return true;
     }
+    if (name == "select-all") {
+        browser->GetMainFrame()->SelectAll();
+        Send(browser, "selected", {});
+        return true;
+    }
     if (name == "frames") {
         std::vector<int64_t> ids;
         browser->GetFrameIdentifiers(ids);

@@ -25,17 +25,13 @@ std::vector<std::string> Strings(CefRefPtr<CefListValue> list) {
     return out;
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public cef_test::BrowserTest<RecordingClient> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service_.Running());
         CefSettings settings;
         settings.web_extensions_dir = PROBE_WEBEXT_DIR;
-        runtime_ = std::make_unique<cef_test::Runtime>(new ProbeApp(), settings);
-        ASSERT_TRUE(runtime_->started());
-        client_ = new RecordingClient();
+        Start(new ProbeApp(), settings);
     }
-    void TearDown() override { runtime_.reset(); }
 
     std::string Url(const std::string& page) const {
         return service_.BaseUrl() + "/bridge/" + page;
@@ -64,11 +60,6 @@ protected:
         }
         return out;
     }
-
-    mirel::test::TestHome home_;
-    mirel::test::TestService service_;
-    std::unique_ptr<cef_test::Runtime> runtime_;
-    CefRefPtr<RecordingClient> client_;
 };
 
 TEST_F(RenderTest, NativeFunctionsSeeScriptValuesAsTheyAreAndGiveValuesBack) {
@@ -110,6 +101,21 @@ TEST_F(RenderTest, NativeFunctionsSeeScriptValuesAsTheyAreAndGiveValuesBack) {
               (std::vector<std::string>{"ok", "ab"}));
     EXPECT_EQ(Strings(client_->MessagesNamed("evaluated")[1].arguments),
               (std::vector<std::string>{"threw", "line three", "3"}));
+}
+
+TEST_F(RenderTest, EditingCommandsReachTheDocumentFromEitherProcess) {
+    CefRefPtr<CefBrowser> browser = runtime_->Open(client_, Url("probe.html"));
+    ASSERT_TRUE(browser);
+    auto selected = [&] { return Ask(browser, "selection", "String(getSelection())"); };
+    EXPECT_EQ(selected(), "");
+    browser->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create("select-all"));
+    ASSERT_TRUE(client_->WaitForMessage("selected"));
+    EXPECT_NE(selected().find("box"), std::string::npos);
+
+    Ask(browser, "cleared", "getSelection().removeAllRanges(), ''");
+    EXPECT_EQ(selected(), "");
+    browser->GetMainFrame()->SelectAll();
+    EXPECT_TRUE(RunUntil([&] { return selected().find("box") != std::string::npos; }));
 }
 
 TEST_F(RenderTest, FramesAndTheirContextsAreKnownToBothProcesses) {

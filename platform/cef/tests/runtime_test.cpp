@@ -139,16 +139,14 @@ private:
     IMPLEMENT_REFCOUNTING(MenuClient);
 };
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public cef_test::BrowserTest<PolicyClient> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service_.Running());
-        runtime_ = std::make_unique<cef_test::Runtime>(nullptr);
-        ASSERT_TRUE(runtime_->started());
-        client_ = new PolicyClient();
-        client_->popup_parent = runtime_->container();
+        Start(nullptr);
+        if (!HasFatalFailure()) {
+            client_->popup_parent = runtime_->container();
+        }
     }
-    void TearDown() override { runtime_.reset(); }
 
     std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
 
@@ -161,11 +159,6 @@ protected:
         }
         return count;
     }
-
-    mirel::test::TestHome home_;
-    mirel::test::TestService service_;
-    std::unique_ptr<cef_test::Runtime> runtime_;
-    CefRefPtr<PolicyClient> client_;
 };
 
 TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {
@@ -527,6 +520,27 @@ TEST_F(RuntimeTest, ABrowsersWindowIsAWindowOfTheProgram) {
     ASSERT_TRUE(second);
     win::DestroyWindow(runtime_->container());
     ASSERT_TRUE(RunUntil([&] { return client_->closed == 2; }));
+
+    // A parent that is gone gives no browser at all.
+    CefWindowInfo orphan;
+    orphan.SetAsChild(runtime_->container(), CefRect(0, 0, 100, 100));
+    size_t created = client_->created.size();
+    EXPECT_EQ(CefBrowserHost::CreateBrowserSync(orphan, client_.get(), Url("/bridge/layer.html"),
+                                                CefBrowserSettings()),
+              nullptr);
+    EXPECT_EQ(client_->created.size(), created);
+}
+
+TEST_F(RuntimeTest, ABrowserWithoutAClientStillOpensPopUps) {
+    CefWindowInfo info;
+    info.SetAsChild(runtime_->container(), CefRect(0, 0, 320, 240));
+    CefRefPtr<CefBrowser> opener =
+        CefBrowserHost::CreateBrowserSync(info, nullptr, "", CefBrowserSettings());
+    ASSERT_TRUE(opener);
+    opener->GetMainFrame()->LoadString("<script>window.open('about:blank');</script>",
+                                       Url("/bridge/opener.html"));
+    // The pop-up is a top-level window of its own; the opener is a child.
+    EXPECT_TRUE(RunUntil([] { return win::FindLocalWindow(L"MirelBrowserWindow", nullptr); }));
 }
 
 }  // namespace

@@ -143,11 +143,13 @@ TEST(CefText, ConversionsKeepTextAndReplaceWhatIsNotText) {
                         "b")
                   .ToWString(),
               L"a\uFFFDb");
-    EXPECT_EQ(CefString("\xE4\xB8").ToWString(), L"\uFFFD\uFFFD") << "a cut sequence";
+    EXPECT_EQ(CefString("\xE4\xB8z").ToWString(), L"\uFFFDz") << "a cut sequence is one";
     EXPECT_EQ(CefString("\xC0\xAF").ToWString(), L"\uFFFD\uFFFD") << "an overlong form";
     std::wstring surrogate(1, static_cast<wchar_t>(0xD800));
     EXPECT_EQ(CefString(surrogate).ToString(), "\xEF\xBF\xBD");
-    EXPECT_EQ(cef_text::MakeValidUtf8("ok\xFF\xEF\xBF\xBD"), "ok\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(CefString(L"\xD83D\xDE00").ToString(), "\xF0\x9F\x98\x80") << "a pair is one";
+    EXPECT_EQ(cef_text::MakeValidUtf8("ok\xFF\xEF\xBF\xBD\xE4\xB8"),
+              "ok\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     std::wstring wide = CefString("x");
     std::string narrow = CefString(L"y");
     EXPECT_EQ(wide, L"x");

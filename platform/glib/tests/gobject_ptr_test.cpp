@@ -47,6 +47,21 @@ TEST(GObjectPtr, RefSinkOwnsAFloatingObjectOnce) {
     EXPECT_TRUE(finalised);
 }
 
+TEST(GVariantPtr, AdoptVariantOwnsFloatingAndFullReferencesOnce) {
+    static const gint32 kValue = 7;
+    bool freed = false;
+    GVariant* floating = g_variant_new_from_data(
+        G_VARIANT_TYPE_INT32, &kValue, sizeof kValue, TRUE,
+        [](gpointer data) { *static_cast<bool*>(data) = true; }, &freed);
+    {
+        glib::GVariantPtr owner = glib::AdoptVariant(floating);
+        EXPECT_FALSE(g_variant_is_floating(owner.get()));
+        glib::GVariantPtr second = glib::AdoptVariant(g_variant_ref(owner.get()));
+        EXPECT_EQ(g_variant_get_int32(second.get()), 7);
+    }
+    EXPECT_TRUE(freed) << "a full reference must not be taken twice";
+}
+
 TEST(GErrorPtr, OutErrorTakesWhatTheCallFilled) {
     glib::GErrorPtr error;
     {

@@ -97,6 +97,10 @@ TEST_F(Files, CreateDirectoryTreeMakesEveryLevel) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(win::CreateDirectoryTree(W(root_ + "/f")));
     EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+    // A system path keeps its bytes, UTF-8 or not; a trailing "/" is fine.
+    EXPECT_TRUE(win::CreateSystemDirectoryTree(root_ + "/d\xFF/e/"));
+    EXPECT_TRUE(PathExists(root_ + "/d\xFF/e"));
+    EXPECT_FALSE(win::CreateSystemDirectoryTree(""));
 }
 
 TEST_F(Files, ExistsDeleteAndAttributes) {

@@ -8,11 +8,13 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/internal.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
+#include "platform/win/utf8.h"
 
 namespace win {
 
@@ -36,16 +38,6 @@ std::mutex g_lock;  // guards what other threads read: the records below
 std::vector<OpenDialog> g_open;
 DialogRecord g_last;
 std::uint64_t g_next_id = 1;
-
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        char buf[6];
-        int n = g_unichar_to_utf8(static_cast<gunichar>(wc), buf);
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
 
 std::wstring Text(const wchar_t* text) {
     return text ? std::wstring(text) : std::wstring();
@@ -125,12 +117,14 @@ const char* Label(const char* text) {
 // Runs the dialog until it answers, is destroyed (its parent went) or a
 // quit arrives. GTK_RESPONSE_NONE for the last two.
 int RunDialog(GtkWidget* dialog, bool refuseClose) {
+    glib::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
     struct Wait {
         GMainLoop* loop;
         int response;
         bool refuseClose;
-    } wait{g_main_loop_new(nullptr, FALSE), GTK_RESPONSE_NONE, refuseClose};
-    g_object_ref(dialog);
+    } wait{loop.get(), GTK_RESPONSE_NONE, refuseClose};
+    // Kept until the end here, whatever destroys the dialog meanwhile.
+    auto keep = glib::GObjectPtr<GtkWidget>::Ref(dialog);
     gulong on_response = g_signal_connect(
         dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
             auto* w = static_cast<Wait*>(data);
@@ -157,8 +151,6 @@ int RunDialog(GtkWidget* dialog, bool refuseClose) {
     g_signal_handler_disconnect(dialog, on_response);
     g_signal_handler_disconnect(dialog, on_destroy);
     gtk_widget_destroy(dialog);
-    g_object_unref(dialog);
-    g_main_loop_unref(wait.loop);
     return wait.response;
 }
 
@@ -194,8 +186,8 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
     }
     GtkWidget* dialog =
         gtk_message_dialog_new(ParentWindow(owner), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL),
-                               kind, GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+                               kind, GTK_BUTTONS_NONE, "%s", utf8::Encode(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), utf8::Encode(caption).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog),
                             owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
@@ -243,19 +235,16 @@ std::vector<std::pair<std::wstring, std::wstring>> ParseFilter(const wchar_t* fi
 // to case, as the desktop the programs were written for does.
 GtkFileFilter* MakeFilter(const std::wstring& description, const std::wstring& patterns) {
     GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, ToUtf8(description).c_str());
+    gtk_file_filter_set_name(filter, utf8::Encode(description).c_str());
     auto* folded = new std::vector<std::string>();
-    std::string all = ToUtf8(patterns);
-    gchar** parts = g_strsplit(all.c_str(), ";", -1);
-    for (gchar** part = parts; *part; ++part) {
+    std::string all = utf8::Encode(patterns);
+    glib::GStrvPtr parts(g_strsplit(all.c_str(), ";", -1));
+    for (gchar** part = parts.get(); *part; ++part) {
         gchar* stripped = g_strstrip(*part);
         if (*stripped) {
-            gchar* fold = g_utf8_casefold(stripped, -1);
-            folded->push_back(fold);
-            g_free(fold);
+            folded->push_back(glib::GCharPtr(g_utf8_casefold(stripped, -1)).get());
         }
     }
-    g_strfreev(parts);
     gtk_file_filter_add_custom(
         filter, GTK_FILE_FILTER_DISPLAY_NAME,
         +[](const GtkFileFilterInfo* info, gpointer data) -> gboolean {
@@ -263,16 +252,13 @@ GtkFileFilter* MakeFilter(const std::wstring& description, const std::wstring& p
             if (!info->display_name) {
                 return FALSE;
             }
-            gchar* name = g_utf8_casefold(info->display_name, -1);
-            bool match = false;
+            glib::GCharPtr name(g_utf8_casefold(info->display_name, -1));
             for (const std::string& pattern : *wanted) {
-                if (g_pattern_match_simple(pattern.c_str(), name)) {
-                    match = true;
-                    break;
+                if (g_pattern_match_simple(pattern.c_str(), name.get())) {
+                    return TRUE;
                 }
             }
-            g_free(name);
-            return match ? TRUE : FALSE;
+            return FALSE;
         },
         folded, +[](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
     return filter;
@@ -284,13 +270,13 @@ void StartFrom(GtkFileChooser* chooser, const std::wstring& file, const wchar_t*
         gtk_file_chooser_set_filename(chooser, path.c_str());
         return;
     }
-    gchar* folder = path.empty() ? nullptr : g_path_get_dirname(path.c_str());
-    if (folder && g_path_is_absolute(folder) && g_file_test(folder, G_FILE_TEST_IS_DIR)) {
-        gtk_file_chooser_set_current_folder(chooser, folder);
+    glib::GCharPtr folder(path.empty() ? nullptr : g_path_get_dirname(path.c_str()));
+    if (folder && g_path_is_absolute(folder.get()) &&
+        g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(chooser, folder.get());
     } else if (initialDir && *initialDir) {
         gtk_file_chooser_set_current_folder(chooser, ToSystemPath(initialDir).c_str());
     }
-    g_free(folder);
 }
 
 // Copies text and its NUL into a buffer of `room` characters.
@@ -314,7 +300,7 @@ BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
         RememberOnly(record);
         return FALSE;
     }
-    std::string title = ToUtf8(Text(ofn->lpstrTitle));
+    std::string title = utf8::Encode(Text(ofn->lpstrTitle));
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         title.empty() ? nullptr : title.c_str(), ParentWindow(ofn->hwndOwner),
         GTK_FILE_CHOOSER_ACTION_OPEN, Label("_Cancel"), GTK_RESPONSE_CANCEL, Label("_Open"),
@@ -344,10 +330,9 @@ BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
                          if (response != GTK_RESPONSE_ACCEPT) {
                              return;
                          }
-                         gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+                         glib::GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
                          if (file) {
-                             *static_cast<Chosen*>(data)->path = FromSystemPath(file);
-                             g_free(file);
+                             *static_cast<Chosen*>(data)->path = FromSystemPath(file.get());
                          }
                      }),
                      &chosen);

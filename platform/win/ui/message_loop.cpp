@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/ui/internal.h"
 #include "platform/win/ui/window.h"
 
@@ -97,11 +98,10 @@ int RunMessageLoop() {
         InitUi();
     }
     if (!g_quit_pending) {
-        GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-        g_loops.push_back(loop);
-        g_main_loop_run(loop);
+        glib::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
+        g_loops.push_back(loop.get());
+        g_main_loop_run(loop.get());
         g_loops.pop_back();
-        g_main_loop_unref(loop);
     }
     int code = g_quit_code;
     if (g_loops.empty()) {
@@ -134,13 +134,12 @@ bool RunLoopUntilDestroyed(HWND hwnd) {
     if (g_quit_pending) {
         return false;
     }
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    auto waiter = g_destroy_waiters.emplace(hwnd, loop);
-    g_loops.push_back(loop);
-    g_main_loop_run(loop);
+    glib::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
+    auto waiter = g_destroy_waiters.emplace(hwnd, loop.get());
+    g_loops.push_back(loop.get());
+    g_main_loop_run(loop.get());
     g_loops.pop_back();
     g_destroy_waiters.erase(waiter);
-    g_main_loop_unref(loop);
     return !g_quit_pending;
 }
 
@@ -158,13 +157,18 @@ void PumpMessages(int max_ms) {
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
     gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
+    // A timer, so that an iteration that waits for work wakes up to look at
+    // the condition and the clock; other threads may change either.
+    struct Tick {
+        guint id = g_timeout_add(
+            5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        ~Tick() { g_source_remove(id); }
+    } tick;
     while (!done()) {
         if (g_get_monotonic_time() >= deadline) {
             return done();
         }
-        if (!g_main_context_iteration(nullptr, FALSE)) {
-            g_usleep(1000);
-        }
+        g_main_context_iteration(nullptr, TRUE);
     }
     return true;
 }

@@ -46,7 +46,10 @@ bool RunLoopUntilDestroyed(HWND hwnd);
 // Runs pending work for at most the given time and returns; for tests and
 // for code that must let the loop breathe while it waits.
 void PumpMessages(int max_ms = 0);
-// Pumps until the condition holds or the time runs out; returns the condition.
+// Pumps until the condition holds or the time runs out; returns the
+// condition. The one "wait for it" of the tests and of code that waits on the
+// loop (on the UI thread): it looks at the condition at least every few
+// milliseconds, also when another thread is the one to change it.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms);
 
 // Runs the task on the user-interface thread: at once when called there

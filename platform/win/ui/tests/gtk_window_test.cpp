@@ -56,6 +56,9 @@ TEST_F(GtkWindows, ShownWindowIsAnUndecoratedGtkWindowAtItsPlace) {
     EXPECT_TRUE(PumpUntil([&] { return Count(hwnd, WM_PAINT) > 0; }, 3000));
     ShowWindow(hwnd, SW_HIDE);
     EXPECT_FALSE(gtk_widget_get_visible(window));
+    // The desktop gets valid UTF-8 whatever the wide title holds.
+    SetWindowTextW(hwnd, L"\x8BED\xD800\xD83D\xDE00");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "\u8BED\uFFFD\U0001F600");
     DestroyWindow(hwnd);
 }
 
