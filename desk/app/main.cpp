@@ -99,11 +99,7 @@ int RunMirelDesk(int argc, char** argv) {
     SessionUserRecord session =
         RunAutomaticSignIn(kAccountSignIn, kAutoSignInWait, &sign_in_started);
     if (sign_in_started) {
-        frame->m_AutoSignInResult = session.signedIn;
-        if (session.signedIn) {
-            CopyUserRecord(frame->m_User, session);
-            frame->m_SessionKey = session.sessionKey;
-        }
+        frame->m_Account.TakeAutoSignIn(session);
     }
 
     win::HWND main_window = frame->Create(
