@@ -24,6 +24,11 @@ void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
 }  // namespace
 
 WebClient::WebClient() {
+    // Where the focus of a page went: whether the user can type there.
+    m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {
+        page.client.m_FocusOnEditable = page.arguments->GetBool(0);
+        return true;
+    });
     CreateFileDialogDelegates(m_MessageDelegates);
     CreateBindingDelegates(m_MessageDelegates);
     ReadDefaultBrowserW();
@@ -105,16 +110,11 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 
 bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                          CefRefPtr<CefProcessMessage> message) {
-    if (message->GetName() == kFocusedNodeChangedMessage) {
-        m_FocusOnEditable = message->GetArgumentList()->GetBool(0);
-        return true;
+    const std::string name = message->GetName().ToString();
+    const PageMessage page{*this, browser, source_process, message, message->GetArgumentList()};
+    if (std::optional<bool> taken = m_MessageDelegates.Dispatch(name, page.arguments, page)) {
+        return *taken;
     }
-    for (const CefRefPtr<ProcessMessageDelegate>& delegate : m_MessageDelegates) {
-        if (delegate->OnProcessMessageReceived(this, browser, source_process, message)) {
-            return true;
-        }
-    }
-    BridgeTrace("page message \"%s\" taken by no delegate\n",
-                message->GetName().ToString().c_str());
+    BridgeTrace("page message \"%s\" taken by no delegate\n", name.c_str());
     return false;
 }

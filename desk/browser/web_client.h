@@ -10,9 +10,9 @@
 // loaded, active and page-requested marks, the pending pop-up kind, the
 // browsers by kind) and writes m_MainHwnd only under m_Lock.
 
-#include <set>
 #include <string>
 
+#include "desk/browser/page_messages.h"
 #include "desk/browser/section_state.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
@@ -41,16 +41,6 @@ class WebClient : public CefClient,
                   public CefCompletionHandler,
                   public CefDragHandler {
 public:
-    // Takes the process messages of pages that it knows (true: handled).
-    class ProcessMessageDelegate : public CefBase {
-    public:
-        virtual bool OnProcessMessageReceived(CefRefPtr<WebClient> client,
-                                              CefRefPtr<CefBrowser> browser,
-                                              CefProcessId source_process,
-                                              CefRefPtr<CefProcessMessage> message) = 0;
-    };
-    typedef std::set<CefRefPtr<ProcessMessageDelegate>> ProcessMessageDelegateSet;
-
     WebClient();
 
     // The start address: the "url" switch of the command line when it has a
@@ -143,14 +133,15 @@ public:
     std::wstring m_StartUrl;
     std::wstring m_DefaultBrowserW;
     std::string m_DefaultBrowserA;
-    ProcessMessageDelegateSet m_MessageDelegates;
+    // The page messages the client takes, by name (see page_messages.h).
+    PageMessageTable m_MessageDelegates;
     bool m_FocusOnEditable = false;
     CefCriticalSection m_Lock;
 
 private:
-    // The folder-chooser delegates and the page-message delegates.
-    static void CreateFileDialogDelegates(ProcessMessageDelegateSet& delegates);
-    static void CreateBindingDelegates(ProcessMessageDelegateSet& delegates);
+    // The rows of the folder chooser and of the main window's pages.
+    static void CreateFileDialogDelegates(PageMessageTable& delegates);
+    static void CreateBindingDelegates(PageMessageTable& delegates);
     void ReadDefaultBrowserW();
     void ReadDefaultBrowserA();
     // Files a browser that is not the main browser under the pending kind.

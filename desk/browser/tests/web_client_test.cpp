@@ -14,6 +14,7 @@
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/tests/cef_harness.h"
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -60,21 +61,6 @@ size_t CountPosted(win::UINT msg) {
     }
     return n;
 }
-
-class CountingDelegate : public WebClient::ProcessMessageDelegate {
-public:
-    CountingDelegate(std::string takes) : takes_(std::move(takes)) {}
-    bool OnProcessMessageReceived(CefRefPtr<WebClient>, CefRefPtr<CefBrowser>, CefProcessId,
-                                  CefRefPtr<CefProcessMessage> message) override {
-        seen.push_back(message->GetName().ToString());
-        return message->GetName() == takes_;
-    }
-    std::vector<std::string> seen;
-
-private:
-    std::string takes_;
-    IMPLEMENT_REFCOUNTING(CountingDelegate);
-};
 
 class RecordingOwner : public WebClientOwner {
 public:
@@ -209,21 +195,47 @@ TEST_F(WebClientTest, TheVideoPageBrowserIsHiddenAndPaymentPopUpsGoElsewhere) {
     EXPECT_EQ(info.style, 0x56010000u);
 }
 
-TEST_F(WebClientTest, PageMessagesGoToTheDelegatesUntilOneTakesThem) {
-    CefRefPtr<CountingDelegate> declines = new CountingDelegate("none");
-    CefRefPtr<CountingDelegate> takes = new CountingDelegate("page-ready");
-    client_->m_MessageDelegates.insert(declines.get());
-    client_->m_MessageDelegates.insert(takes.get());
+TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTakes) {
+    std::vector<std::string> seen;
+    auto record = [&seen](const PageMessage& page) {
+        std::string text = page.message->GetName().ToString();
+        for (size_t i = 0; i < page.arguments->GetSize(); ++i) {
+            text += " " + page.arguments->GetString(static_cast<int>(i)).ToString();
+        }
+        seen.push_back(text);
+        return true;
+    };
+    ASSERT_TRUE(client_->m_MessageDelegates.Add("page-ready", "s", record));
+    ASSERT_TRUE(client_->m_MessageDelegates.Add("texts", "s|ss", record));
+    EXPECT_FALSE(client_->m_MessageDelegates.Add("texts", "", record)) << "one row per name";
     CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
     ASSERT_TRUE(main);
-    ASSERT_TRUE(RunUntil([&] { return !takes->seen.empty(); }));
-    EXPECT_EQ(takes->seen, std::vector<std::string>{"page-ready"});
-    EXPECT_LE(declines->seen.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0], "page-ready " + Url("/bridge/echo.html"));
 
-    // The focus report is the client's own and reaches no delegate.
+    // A hostile page: wrong kinds, too few, too many, a name in other
+    // letters; only the last call fits.
+    main->GetMainFrame()->ExecuteJavaScript(
+        "report('texts', [1]); report('texts', []); report('texts', ['a', 'b', 'c', 'd']);"
+        "report('texts', ['a', {}]); report('TEXTS', ['a']); report('texts', ['last', 'x']);",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 2; }));
+    cef_test::RunFor(300);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"page-ready " + Url("/bridge/echo.html"), "texts last x"}));
+    std::string log =
+        mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_NE(log.find(win::WideToUtf16Le(L"message \"texts\" refused: argument 0 is not a text")),
+              std::string::npos);
+
+    // The focus report is the client's own row; a page that forges it with
+    // something other than true or false changes nothing.
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return client_->m_FocusOnEditable; }));
-    EXPECT_EQ(takes->seen.size(), 1u);
+    main->GetMainFrame()->ExecuteJavaScript(
+        "report('ClientRenderer.FocusedNodeChanged', ['no']); report('texts', ['after']);", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
+    EXPECT_TRUE(client_->m_FocusOnEditable);
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('button').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !client_->m_FocusOnEditable; }));
 }

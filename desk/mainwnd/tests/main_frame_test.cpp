@@ -32,19 +32,6 @@ std::string ProductDir() {
     return std::getenv("MIREL_PRODUCT_DIR");
 }
 
-class RecordingDelegate : public WebClient::ProcessMessageDelegate {
-public:
-    bool OnProcessMessageReceived(CefRefPtr<WebClient>, CefRefPtr<CefBrowser>, CefProcessId,
-                                  CefRefPtr<CefProcessMessage> message) override {
-        names.push_back(message->GetName().ToString());
-        return false;
-    }
-    std::vector<std::string> names;
-
-private:
-    IMPLEMENT_REFCOUNTING(RecordingDelegate);
-};
-
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,8 +166,11 @@ TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
 TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     MainFrame* frame = Open();
     WebClient& client = *g_WebClient;
-    CefRefPtr<RecordingDelegate> delegate = new RecordingDelegate();
-    client.m_MessageDelegates.insert(delegate.get());
+    int owned = 0;
+    client.m_MessageDelegates.Add("owned", "|v*", [&owned](const PageMessage&) {
+        ++owned;
+        return true;
+    });
     // An address that would end the script's string and run script of its
     // own if it were pasted in as it is.
     const std::wstring url =
@@ -191,9 +181,7 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     ASSERT_TRUE(
         RunUntil([&] { return !ctbj->IsLoading() && !ctbj->GetMainFrame()->GetURL().empty(); }));
     cef_test::RunFor(500);
-    for (const std::string& name : delegate->names) {
-        EXPECT_NE(name, "owned") << "the address ran as script";
-    }
+    EXPECT_EQ(owned, 0) << "the address ran as script";
     std::string loaded = ctbj->GetMainFrame()->GetURL().ToString();
     EXPECT_NE(loaded.find("/html/ctbj/index.html?q="), std::string::npos) << loaded;
     EXPECT_NE(loaded.find("sendMessage"), std::string::npos) << loaded;
