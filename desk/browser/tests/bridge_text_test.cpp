@@ -1,42 +1,13 @@
-// The bridge's text rules, without an engine: which addresses are the
-// service's, how a JsInvoke2 call is written, and which arguments a message
-// row takes.
+// The bridge's text rules, without an engine: how a JsInvoke2 call is
+// written, and which arguments a message row takes. (Which addresses are the
+// service's: the origin parser's tests in desk/app/net.)
 
 #include <gtest/gtest.h>
 
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/message_table.h"
-#include "desk/browser/page_origin.h"
 
 namespace {
-
-TEST(UrlOrigin, NamesSchemeHostAndPortOfWebAddressesOnly) {
-    struct Case {
-        const char* url;
-        const char* origin;
-    } cases[] = {
-        {"http://127.0.0.1", "http://127.0.0.1:80"},
-        {"http://127.0.0.1:80/html/x.html?a=b#c", "http://127.0.0.1:80"},
-        {"HTTP://Example.COM:8080/", "http://example.com:8080"},
-        {"https://example.com/", "https://example.com:443"},
-        {"http://user:pw@example.com/", "http://example.com:80"},
-        {"http://127.0.0.1@evil.example/", "http://evil.example:80"},
-        {"http://evil.example\\@127.0.0.1/", "http://evil.example:80"},
-        {"http://[::1]:8080/x", "http://[::1]:8080"},
-        {"http://127.0.0.1:0080/", "http://127.0.0.1:80"},
-        {"http://127.0.0.1:99999999/", ""},
-        {"http://127.0.0.1:8a/", ""},
-        {"http:///nohost", ""},
-        {"about:blank", ""},
-        {"data:text/html,x", ""},
-        {"javascript:alert(1)", ""},
-        {"file:///etc/passwd", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UrlOrigin(c.url), c.origin) << c.url;
-    }
-}
 
 TEST(BuildInvokeScript, EveryValueBecomesOneStringLiteral) {
     using OslTools::JsInvoke::BuildInvokeScript;
