@@ -1,4 +1,5 @@
 #include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
 #include "desk/app/net/url_host.h"
 
 #include <arpa/inet.h>
@@ -138,6 +139,20 @@ TEST(WebOrigin, NamesSchemeHostAndPortOfWebAddressesOnly) {
             found = origin.scheme + " " + origin.host + " " + std::to_string(origin.port);
         }
         EXPECT_EQ(found, c.origin) << c.url;
+    }
+}
+
+TEST(ServiceRoot, OnlyAWebAddressOfAHostAndAPort) {
+    for (const char* root : {"http://127.0.0.1", "http://127.0.0.1:8080", "https://svc.example",
+                             "HTTPS://Svc.Example:443", "http://[::1]:81"}) {
+        EXPECT_EQ(mirel::ServiceRootProblem(root), "") << root;
+    }
+    for (const char* root :
+         {"javascript:alert(1)", "javascript://x/%0aalert(1)", "file:///etc", "ftp://host",
+          "http://", "http://127.0.0.1:0", "http://127.0.0.1:65536", "http://host/path",
+          "http://host?x", "http://host#x", "http://user@host", "http://host\\x", "127.0.0.1",
+          ""}) {
+        EXPECT_NE(mirel::ServiceRootProblem(root), "") << root;
     }
 }
 
