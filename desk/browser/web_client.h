@@ -159,6 +159,8 @@ extern int g_BrowserCount;
 // The current section, a SectionKind (kVideoPageKind while the code-search
 // video view is current). Written by the main window and by the client.
 extern int g_CurrentTab;
-// Set when a browser stops loading; the main window's tab-click guard reads
-// and clears it.
+// Set when a browser of the client stops loading; nothing clears it. The main
+// window's tab-click guard (AllowTabClick) does not read it: a repeated click
+// on a tab passes only once the configured interval has gone by, whether a
+// load has ended or not.
 extern unsigned char g_PageLoadDone;

@@ -137,7 +137,11 @@ extern int g_HomeAreaId;
 // The account window on show (sign-in, sign-up, password recovery).
 extern DuiLib::HWND g_hAccountDialog;
 
-// The repeated-click guard of the section tabs.
+// The repeated-click guard of the section tabs: a click on the tab of the
+// same title as the last accepted one, within g_TabClickInterval seconds of
+// it, is refused (false, nothing changes); any other click is accepted and
+// remembered. Only the title and the time decide: a page load that has
+// ended (g_PageLoadDone) does not let a repeated click through.
 extern std::wstring g_LastTabClickName;
 extern unsigned g_LastTabClickTime;
 extern int g_TabClickInterval;

@@ -279,6 +279,11 @@ TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
     EXPECT_FALSE(AllowTabClick(L"选题"));
     EXPECT_TRUE(AllowTabClick(L"检测"));
     EXPECT_TRUE(AllowTabClick(L"选题")) << "another tab in between";
+    // A page load that has ended does not let a repeat through, and the
+    // guard leaves its mark alone.
+    g_PageLoadDone = 1;
+    EXPECT_FALSE(AllowTabClick(L"选题"));
+    EXPECT_EQ(g_PageLoadDone, 1);
     g_LastTabClickTime -= 2;
     EXPECT_TRUE(AllowTabClick(L"选题")) << "the interval has passed";
     // The famous-teacher handlers make the next click always pass.
