@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "desk/browser/mrdk_messages.h"
+
 enum SectionKind : int {
     kSectionSy = 0,     // self-test (the home section, in the main browser)
     kSectionTx = 1,     // question selection
@@ -66,6 +68,20 @@ inline constexpr Section kSections[kSectionCount] = {
 // The code-search section's video view: its own browser kind and area,
 // shown inside the znjf section (g_CurrentTab is its kind while it shows).
 inline constexpr int kVideoViewArea = 10;
+
+// The three sections whose pages move into a browser of their own, with the
+// main window's messages that select their tab alone (their page is on
+// show) and that put the current section's tab back (wParam) after it.
+struct SectionTabMessages {
+    SectionKind kind;
+    win::UINT select;
+    win::UINT restore;
+};
+inline constexpr SectionTabMessages kSectionTabMessages[] = {
+    {kSectionMsct, WM_MRDK_MSCT_TAB_SELECT, WM_MRDK_MSCT_TAB_RESTORE},
+    {kSectionGrzx, WM_MRDK_GRZX_TAB_SELECT, WM_MRDK_GRZX_TAB_RESTORE},
+    {kSectionMxhj, WM_MRDK_MXHJ_TAB_SELECT, WM_MRDK_MXHJ_TAB_RESTORE},
+};
 
 inline constexpr bool IsSectionKind(int kind) {
     return kind >= 0 && kind < kSectionCount;

@@ -6,24 +6,6 @@
 #include "desk/browser/web_client_addresses.h"
 #include "platform/win/ui/window.h"
 
-namespace {
-
-// The sections whose pages move into their own browser, and the main
-// window's messages that select their tab or put the current one back.
-struct SectionLoadMessages {
-    SectionKind kind;
-    win::UINT select;
-    win::UINT restore;
-};
-
-const SectionLoadMessages kSectionLoads[] = {
-    {kSectionMsct, WM_MRDK_MSCT_TAB_SELECT, WM_MRDK_MSCT_TAB_RESTORE},
-    {kSectionGrzx, WM_MRDK_GRZX_TAB_SELECT, WM_MRDK_GRZX_TAB_RESTORE},
-    {kSectionMxhj, WM_MRDK_MXHJ_TAB_SELECT, WM_MRDK_MXHJ_TAB_RESTORE},
-};
-
-}  // namespace
-
 void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                           int /*httpStatusCode*/) {
     AutoLock lock_scope(&m_Lock);
@@ -31,7 +13,7 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     const win::LPARAM window = reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle());
     // The section whose page the main window asked for is now on show; any
     // other load puts the tab of the current section back.
-    for (const SectionLoadMessages& section : kSectionLoads) {
+    for (const SectionTabMessages& section : kSectionTabMessages) {
         if (m_Sections.IsPending(section.kind)) {
             if (main_url.find(SectionOf(section.kind).folder) != std::wstring::npos) {
                 m_Sections.SetRedirecting(section.kind, 0);

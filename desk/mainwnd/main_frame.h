@@ -119,6 +119,8 @@ private:
     // A section tab with a browser page: its area, the browsers laid out,
     // its page watched when `watch` and navigated to.
     void OpenSectionTab(int kind, const std::wstring& url, bool watch);
+    DuiLib::LRESULT OnSectionTabMessage(const SectionTabMessages& messages, DuiLib::UINT message,
+                                        int current);
     void OnMainBrowserCreated();
     void RestoreFromHandOver();
     void CloseBrowsersForExit();

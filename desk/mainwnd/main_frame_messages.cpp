@@ -156,35 +156,17 @@ void MainFrame::CloseBrowsersForExit() {
 DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) {
     const MainFrameParts& parts = GetMainFrameParts();
-    const int tab = static_cast<int>(wParam);
+    for (const SectionTabMessages& messages : kSectionTabMessages) {
+        if (uMsg == messages.select || uMsg == messages.restore) {
+            bHandled = TRUE;
+            return OnSectionTabMessage(messages, uMsg, static_cast<int>(wParam));
+        }
+    }
     switch (uMsg) {
         case WM_MRDK_MAIN_BROWSER_CREATED:
             OnMainBrowserCreated();
             bHandled = m_Account.m_AutoSignInResult == 0;
             return 1;
-        case WM_MRDK_MSCT_TAB_SELECT:
-            bHandled = TRUE;
-            return m_Controls.SelectQuickbarItem(kSectionMsct) ? 1 : -1;
-        case WM_MRDK_MSCT_TAB_RESTORE:
-            bHandled = TRUE;
-            return m_Controls.SelectQuickbarItem(tab, kSectionMsct) ? 1 : -1;
-        case WM_MRDK_GRZX_TAB_SELECT:
-            bHandled = TRUE;
-            m_TabTitle = kSections[kSectionGrzx].title;
-            if (m_Controls.m_LoginOutsidePic) {
-                m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
-            }
-            m_OutsidePicHot = 1;
-            return m_Controls.SelectQuickbarItem(kSectionGrzx) ? 1 : -1;
-        case WM_MRDK_GRZX_TAB_RESTORE:
-            bHandled = TRUE;
-            return m_Controls.SelectQuickbarItem(tab, kSectionGrzx) ? 1 : -1;
-        case WM_MRDK_MXHJ_TAB_SELECT:
-            bHandled = TRUE;
-            return m_Controls.SelectQuickbarItem(kSectionMxhj) ? 1 : -1;
-        case WM_MRDK_MXHJ_TAB_RESTORE:
-            bHandled = TRUE;
-            return m_Controls.SelectQuickbarItem(tab, kSectionMxhj) ? 1 : -1;
         case WM_MRDK_HOME_PAGE_LOADED: {
             // Once per run the home page checks who is signed in.
             static bool checked = false;
@@ -217,6 +199,23 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             bHandled = FALSE;
             return 0;
     }
+}
+
+// A section's page is on show in its own browser (select: its tab alone),
+// or a load elsewhere puts the current section's tab back (restore).
+DuiLib::LRESULT MainFrame::OnSectionTabMessage(const SectionTabMessages& messages,
+                                               DuiLib::UINT message, int current) {
+    if (message == messages.restore) {
+        return m_Controls.SelectQuickbarItem(current, messages.kind) ? 1 : -1;
+    }
+    if (messages.kind == kSectionGrzx) {
+        m_TabTitle = kSections[kSectionGrzx].title;
+        if (m_Controls.m_LoginOutsidePic) {
+            m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
+        }
+        m_OutsidePicHot = 1;
+    }
+    return m_Controls.SelectQuickbarItem(messages.kind) ? 1 : -1;
 }
 
 // The first browser exists: with a session from the automatic sign-in it is

@@ -4,6 +4,9 @@
 
 namespace mirel {
 
+// The service's version file, after the service root.
+inline constexpr char kVersionFilePath[] = "/source/upgrade/client/clientversion.ini";
+
 // The service's base address ("http://" and the service host), without a
 // trailing "/": the "service_root" setting, http://127.0.0.1 by default.
 std::string ServiceRoot();
