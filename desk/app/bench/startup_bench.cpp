@@ -85,13 +85,14 @@ bool Wait(const std::function<bool()>& done, int timeout_ms) {
 }
 
 // The program's main window once it is visible, looked for as often as the
-// floor's pages are (the test harness's own wait looks less often).
+// floor's pages are (the test harness's own wait looks less often). The
+// bench starts the program itself, so its process is the one started: no
+// scan of every process on each look, which would slow the program down.
 win::HWND WaitForShownWindow(desk_test::DeskProgram& program) {
     win::HWND found = nullptr;
     Wait(
         [&] {
-            pid_t pid = program.ProgramPid();
-            win::HWND hwnd = pid ? desk_test::MainWindowOf(pid) : nullptr;
+            win::HWND hwnd = desk_test::MainWindowOf(program.pid());
             if (hwnd && win::IsWindowVisible(hwnd)) {
                 found = hwnd;
             }
@@ -267,6 +268,9 @@ int main(int argc, char** argv) {
                     r.exit_ms, r.processes, floors[i].window_ms, floors[i].home_ms);
     }
     std::vector<double> window, page, section, pss, floor_window, floor_page;
+    // Each run's ratio is taken against the floor run right after it, so
+    // that a change of the machine's load between runs weighs less.
+    std::vector<double> window_ratio, page_ratio;
     for (size_t i = 1; i < results.size(); ++i) {
         window.push_back(results[i].window_ms);
         page.push_back(results[i].home_ms);
@@ -274,6 +278,8 @@ int main(int argc, char** argv) {
         pss.push_back(results[i].pss_kb / 1024.0);
         floor_window.push_back(floors[i].window_ms);
         floor_page.push_back(floors[i].home_ms);
+        window_ratio.push_back(results[i].window_ms / floors[i].window_ms);
+        page_ratio.push_back(results[i].home_ms / floors[i].home_ms);
     }
     std::printf(
         "median of later runs: window %.1f ms, first page %.1f ms, section %.1f ms, PSS %.1f "
@@ -282,8 +288,9 @@ int main(int argc, char** argv) {
     std::printf("bare WebKitGTK window (the floor): window %.1f ms, first page %.1f ms\n",
                 Median(floor_window), Median(floor_page));
     std::printf(
-        "MirelDesk / floor: window %.2fx, first page %.2fx (goal: first page within 1.1x)\n",
-        Median(window) / Median(floor_window), Median(page) / Median(floor_page));
+        "MirelDesk / floor, median of each run's ratio: window %.2fx, first page %.2fx (goal: "
+        "first page within 1.1x)\n",
+        Median(window_ratio), Median(page_ratio));
     std::printf("MirelDesk's window shown %s the floor's first page\n",
                 Median(window) <= Median(floor_page) ? "no later than" : "AFTER");
     return 0;
