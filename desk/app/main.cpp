@@ -7,6 +7,7 @@
 #include "desk/app/auto_sign_in.h"
 #include "desk/app/cache/cache_check.h"
 #include "desk/app/logger/logger.h"
+#include "desk/app/net/service_root.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary_windows.h"
 #include "desk/app/start_gate.h"
@@ -29,8 +30,31 @@ namespace {
 // session.
 const AutoSignInCalls kAccountSignIn{};
 
+// Every section page is the service root followed by a path, opened in the
+// browsers: a root that is no web address of a host (a script or file
+// address, a port out of range) would be opened as it is. False, with the
+// reason on standard error and in the log, for such a root.
+bool CheckServiceRoot() {
+    const std::string root = mirel::ServiceRoot();
+    const std::string problem = mirel::ServiceRootProblem(root);
+    if (problem.empty()) {
+        return true;
+    }
+    LogError(GetLogger(L"MirelDesk"), L"the service_root setting \"%ls\" %ls",
+             win::FromSystemPath(root).c_str(), win::FromSystemPath(problem).c_str());
+    std::fprintf(stderr,
+                 "MirelDesk: the service_root setting \"%s\" %s; it must be http:// or https://, "
+                 "a host and an optional port (MIREL_SERVICE_ROOT, or service_root in "
+                 "config/mirel.ini)\n",
+                 root.c_str(), problem.c_str());
+    return false;
+}
+
 int RunMirelDesk(int argc, char** argv) {
     InitProgramGlobals();
+    if (!CheckServiceRoot()) {
+        return 2;
+    }
     if (argc > 1) {
         g_CommandWord = win::FromSystemPath(argv[1]);
     }
@@ -99,11 +123,7 @@ int RunMirelDesk(int argc, char** argv) {
     SessionUserRecord session =
         RunAutomaticSignIn(kAccountSignIn, kAutoSignInWait, &sign_in_started);
     if (sign_in_started) {
-        frame->m_AutoSignInResult = session.signedIn;
-        if (session.signedIn) {
-            CopyUserRecord(frame->m_User, session);
-            frame->m_SessionKey = session.sessionKey;
-        }
+        frame->m_Account.TakeAutoSignIn(session);
     }
 
     win::HWND main_window = frame->Create(

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/message_table.h"
 #include "desk/browser/page_origin.h"
 
 namespace OslTools {
@@ -16,15 +17,14 @@ const char kRegpreFunctionName[] = "regpre";
 
 namespace {
 
-// The string at element 0 of the list at `index`; false when the message
-// does not have that shape.
-bool ListString(CefRefPtr<CefListValue> arguments, int index, std::string& out) {
-    CefRefPtr<CefListValue> item = arguments->GetList(index);
-    if (!item || item->GetType(0) != VTYPE_STRING) {
-        return false;
+// The texts the program sends, each the first value of a list of its own
+// (their row's check has seen their shape).
+std::vector<std::string> ListTexts(CefRefPtr<CefListValue> arguments) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < arguments->GetSize(); ++i) {
+        texts.push_back(arguments->GetList(static_cast<int>(i))->GetString(0).ToString());
     }
-    out = item->GetString(0).ToString();
-    return true;
+    return texts;
 }
 
 bool IsIdentifierStart(char c) {
@@ -93,27 +93,15 @@ CefRefPtr<CefFrame> FrameOf(CefRefPtr<CefBrowser> browser, const std::string& te
     return browser->GetFrame(static_cast<int64_t>(id));
 }
 
-void InvokeRegistered(CefRefPtr<CefProcessMessage> message) {
+// "JsInvoke": the registered page function of the name, with the texts.
+void InvokeRegistered(CefRefPtr<CefListValue> arguments) {
     JsCallbackRegistry& registry = Registry();
     if (!registry.HasSlot()) {
         return;
     }
-    CefRefPtr<CefListValue> arguments = message->GetArgumentList();
-    std::string function_name;
-    if (!ListString(arguments, 0, function_name)) {
-        BridgeLog(BridgeLogLevel::kWarn, "JsInvoke refused: no function name");
-        return;
-    }
-    std::vector<std::string> values;
-    for (int i = 1; i < static_cast<int>(arguments->GetSize()); ++i) {
-        std::string value;
-        if (!ListString(arguments, i, value)) {
-            BridgeLog(BridgeLogLevel::kWarn, "JsInvoke of %s refused: argument %d is no text",
-                      function_name.c_str(), i);
-            return;
-        }
-        values.push_back(value);
-    }
+    const std::vector<std::string> texts = ListTexts(arguments);
+    const std::string& function_name = texts[0];
+    const std::vector<std::string> values(texts.begin() + 1, texts.end());
     for (const JsCallbackRegistry::Entry& entry : registry.Slot()) {
         if (!entry.function->IsValid() ||
             entry.function->GetFunctionName().ToString() != function_name) {
@@ -135,30 +123,15 @@ void InvokeRegistered(CefRefPtr<CefProcessMessage> message) {
     }
 }
 
-void EvaluateCall(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMessage> message) {
+// "JsInvoke2": the call of the named function, evaluated in the frame.
+void EvaluateCall(CefRefPtr<CefBrowser> browser, CefRefPtr<CefListValue> arguments) {
     if (Registry().current_slot == -1) {
         return;
     }
-    CefRefPtr<CefListValue> arguments = message->GetArgumentList();
-    if (arguments->GetSize() < 2) {
-        return;
-    }
-    std::string function_name;
-    std::string frame_text;
-    if (!ListString(arguments, 0, function_name) || !ListString(arguments, 1, frame_text)) {
-        BridgeLog(BridgeLogLevel::kWarn, "JsInvoke2 refused: malformed arguments");
-        return;
-    }
-    std::vector<std::string> values;
-    for (int i = 2; i < static_cast<int>(arguments->GetSize()); ++i) {
-        std::string value;
-        if (!ListString(arguments, i, value)) {
-            BridgeLog(BridgeLogLevel::kWarn, "JsInvoke2 of %s refused: argument %d is no text",
-                      function_name.c_str(), i);
-            return;
-        }
-        values.push_back(value);
-    }
+    const std::vector<std::string> texts = ListTexts(arguments);
+    const std::string& function_name = texts[0];
+    const std::string& frame_text = texts[1];
+    const std::vector<std::string> values(texts.begin() + 2, texts.end());
     std::string code = BuildInvokeScript(function_name, values);
     if (code.empty()) {
         BridgeLog(BridgeLogLevel::kWarn, "JsInvoke2 refused: \"%s\" is no function name",
@@ -175,13 +148,32 @@ void EvaluateCall(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMessage> me
     context->Eval(code, result, exception);
 }
 
-void SelectSlot(CefRefPtr<CefProcessMessage> message) {
-    CefRefPtr<CefListValue> first = message->GetArgumentList()->GetList(0);
-    if (!first || first->GetType(0) != VTYPE_INT) {
-        BridgeLog(BridgeLogLevel::kWarn, "JsContextClear refused: no slot number");
-        return;
-    }
-    Registry().current_slot = first->GetInt(0);
+// The program's messages to the pages of this web process.
+struct ProgramMessage {
+    CefRefPtr<CefBrowser> browser;
+    CefRefPtr<CefListValue> arguments;
+};
+
+// "JsInvoke" and "JsInvoke2" leave the message to the page callbacks of
+// the same name as well; "JsContextClear" is the registry's alone.
+const MessageTable<ProgramMessage>& ProgramMessages() {
+    static const MessageTable<ProgramMessage> table = [] {
+        MessageTable<ProgramMessage> rows;
+        rows.Add("JsInvoke", "S|S*", [](const ProgramMessage& m) {
+            InvokeRegistered(m.arguments);
+            return false;
+        });
+        rows.Add("JsInvoke2", "SS|S*", [](const ProgramMessage& m) {
+            EvaluateCall(m.browser, m.arguments);
+            return false;
+        });
+        rows.Add("JsContextClear", "I", [](const ProgramMessage& m) {
+            Registry().current_slot = m.arguments->GetList(0)->GetInt(0);
+            return true;
+        });
+        return rows;
+    }();
+    return table;
 }
 
 bool Send(const char* message_name, CefRefPtr<CefBrowser> browser, const char* function_name,
@@ -296,20 +288,10 @@ bool RenderDelegateJs::OnProcessMessageReceived(CefRefPtr<ClientApp> /*app*/,
                                                 CefRefPtr<CefBrowser> browser,
                                                 CefProcessId /*source_process*/,
                                                 CefRefPtr<CefProcessMessage> message) {
-    std::string name = message->GetName().ToString();
-    if (name == "JsInvoke") {
-        InvokeRegistered(message);
-        return false;
-    }
-    if (name == "JsInvoke2") {
-        EvaluateCall(browser, message);
-        return false;
-    }
-    if (name == "JsContextClear") {
-        SelectSlot(message);
-        return true;
-    }
-    return false;
+    CefRefPtr<CefListValue> arguments = message->GetArgumentList();
+    return ProgramMessages()
+        .Dispatch(message->GetName().ToString(), arguments, {browser, arguments})
+        .value_or(false);
 }
 
 }  // namespace JsInvoke

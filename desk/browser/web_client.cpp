@@ -1,10 +1,9 @@
 #include "desk/browser/web_client.h"
 
-#include "desk/app/net/service_root.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/web_client_addresses.h"
 #include "platform/cef/cef_command_line.h"
-#include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 
 CefRefPtr<WebClient> g_WebClient;
@@ -15,11 +14,6 @@ unsigned char g_PageLoadDone = 0;
 namespace {
 
 constexpr char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
-constexpr wchar_t kHomeDetectorPath[] = L"/html/home/detector/detectleft.html?subject=YW&flag=2";
-
-bool IsSectionKind(int kind) {
-    return kind >= 0 && kind < WebClient::kSectionKinds;
-}
 
 void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
     win::HWND hwnd = browser->GetHost()->GetWindowHandle();
@@ -29,13 +23,12 @@ void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
 
 }  // namespace
 
-std::wstring HomeDetectorUrl() {
-    return win::FromSystemPath(mirel::ServiceRoot()) + kHomeDetectorPath;
-}
-
 WebClient::WebClient() {
-    // The home section's page is the main browser's, loaded from the start.
-    m_SectionLoaded[0] = 1;
+    // Where the focus of a page went: whether the user can type there.
+    m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {
+        page.client.m_FocusOnEditable = page.arguments->GetBool(0);
+        return true;
+    });
     CreateFileDialogDelegates(m_MessageDelegates);
     CreateBindingDelegates(m_MessageDelegates);
     ReadDefaultBrowserW();
@@ -67,24 +60,9 @@ void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
-    const int kind = m_PendingPopupKind;
-    m_PopupBrowsers.emplace(kind, browser);
-    if (IsSectionKind(kind)) {
-        m_SectionLoaded[kind] = 1;
-    }
+    const int kind = m_Sections.PendingKind();
+    m_Sections.File(kind, browser);
     switch (kind) {
-        case 2:
-            m_MsctBrowserId = browser->GetIdentifier();
-            MoveBrowserWindow(browser, m_TabRect);
-            break;
-        case 3:
-            m_MxhjBrowserId = browser->GetIdentifier();
-            MoveBrowserWindow(browser, m_TabRect);
-            break;
-        case 7:
-            m_GrzxBrowserId = browser->GetIdentifier();
-            MoveBrowserWindow(browser, m_TabRect);
-            break;
         case kFeedbackKind:
             m_FeedbackBrowser = browser;
             win::PostMessageW(m_FeedbackHwnd, WM_MRDK_FEEDBACK_BROWSER_CREATED, 0,
@@ -122,12 +100,7 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
         m_CookieManager = nullptr;
         m_RenderDelegate = nullptr;
     } else {
-        for (auto it = m_PopupBrowsers.begin(); it != m_PopupBrowsers.end(); ++it) {
-            if (it->second->IsSame(browser)) {
-                m_PopupBrowsers.erase(it);
-                break;
-            }
-        }
+        m_Sections.Forget(browser);
     }
     if (--g_BrowserCount == 0) {
         m_FeedbackBrowser = nullptr;
@@ -137,16 +110,11 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 
 bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                          CefRefPtr<CefProcessMessage> message) {
-    if (message->GetName() == kFocusedNodeChangedMessage) {
-        m_FocusOnEditable = message->GetArgumentList()->GetBool(0);
-        return true;
+    const std::string name = message->GetName().ToString();
+    const PageMessage page{*this, browser, source_process, message, message->GetArgumentList()};
+    if (std::optional<bool> taken = m_MessageDelegates.Dispatch(name, page.arguments, page)) {
+        return *taken;
     }
-    for (const CefRefPtr<ProcessMessageDelegate>& delegate : m_MessageDelegates) {
-        if (delegate->OnProcessMessageReceived(this, browser, source_process, message)) {
-            return true;
-        }
-    }
-    BridgeTrace("page message \"%s\" taken by no delegate\n",
-                message->GetName().ToString().c_str());
+    BridgeTrace("page message \"%s\" taken by no delegate\n", name.c_str());
     return false;
 }

@@ -6,14 +6,14 @@
 // instance for the whole run, made by the main window and reached through
 // g_WebClient. Its handlers run on the UI thread (the program's main thread).
 //
-// The main window reads and writes the shared members directly (the section
-// flags, the pending pop-up kind, the browsers by kind); m_MainHwnd only
-// under m_Lock.
+// The main window reaches the section browsers through m_Sections (the
+// loaded, active and page-requested marks, the pending pop-up kind, the
+// browsers by kind) and writes m_MainHwnd only under m_Lock.
 
-#include <map>
-#include <set>
 #include <string>
 
+#include "desk/browser/page_messages.h"
+#include "desk/browser/section_state.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
 #include "platform/cef/cef_context_menu.h"
@@ -41,27 +41,6 @@ class WebClient : public CefClient,
                   public CefCompletionHandler,
                   public CefDragHandler {
 public:
-    // Pop-up kinds: the kind under which a new browser is filed.
-    static constexpr int kPopupNone = -1;
-    static constexpr int kSectionKinds = 8;  // 0 sy ... 7 grzx, in tab order
-    static constexpr int kFirstPaymentKind = 16;
-    static constexpr int kFeedbackKind = 51;
-    static constexpr int kAnswerDetailKind = 52;
-    static constexpr int kVideoPageKind = 53;
-    static constexpr int kKindFlags = 100;
-    // Browser identifiers start at 1; this one names no browser.
-    static constexpr int kNoBrowserId = 0;
-
-    // Takes the process messages of pages that it knows (true: handled).
-    class ProcessMessageDelegate : public CefBase {
-    public:
-        virtual bool OnProcessMessageReceived(CefRefPtr<WebClient> client,
-                                              CefRefPtr<CefBrowser> browser,
-                                              CefProcessId source_process,
-                                              CefRefPtr<CefProcessMessage> message) = 0;
-    };
-    typedef std::set<CefRefPtr<ProcessMessageDelegate>> ProcessMessageDelegateSet;
-
     WebClient();
 
     // The start address: the "url" switch of the command line when it has a
@@ -138,45 +117,31 @@ public:
     CefRefPtr<CefBrowser> m_FeedbackBrowser;
     CefRefPtr<CefBrowser> m_AnswerDetailBrowser;
     std::string m_ErrorPage;
-    // A page of the msct, grzx, mxhj section was sent to its own browser.
-    unsigned char m_SectionPending[3] = {0, 0, 0};
     bool m_IsClosing = false;
-    // By pop-up kind: the browser of that kind has been opened ([0]: the
-    // main browser's page is loaded).
-    unsigned char m_SectionLoaded[kKindFlags] = {};
-    unsigned char m_SectionRedirected[kKindFlags] = {};
-    // By section 0 to 9: the section the openers made current.
-    unsigned char m_SectionActive[10] = {};
-    int m_MsctRedirecting = 0;
-    int m_GrzxRedirecting = 0;
-    int m_MxhjRedirecting = 0;
-    int m_PendingPopupKind = kPopupNone;
-    int m_PaymentCounter = kFirstPaymentKind - 1;
-    int m_MsctBrowserId = kNoBrowserId;
-    int m_GrzxBrowserId = kNoBrowserId;
-    int m_MxhjBrowserId = kNoBrowserId;
+    // The section browsers and the pop-ups, by kind.
+    SectionState m_Sections;
     std::wstring m_LastSuggestedName;
     // Where tab browsers go, and the top navigator's place, as the main
     // window laid them out last.
     win::RECT m_TabRect;
     win::RECT m_TopNavigatorRect;
-    int m_MainBrowserId = kNoBrowserId;
+    int m_MainBrowserId = SectionState::kNoBrowserId;
     CefRefPtr<CefCookieManager> m_CookieManager;
     std::wstring m_CookieName;
     std::wstring m_CookieValue;
-    std::multimap<int, CefRefPtr<CefBrowser>> m_PopupBrowsers;
     CefRefPtr<CefRenderHandler> m_RenderDelegate;
     std::wstring m_StartUrl;
     std::wstring m_DefaultBrowserW;
     std::string m_DefaultBrowserA;
-    ProcessMessageDelegateSet m_MessageDelegates;
+    // The page messages the client takes, by name (see page_messages.h).
+    PageMessageTable m_MessageDelegates;
     bool m_FocusOnEditable = false;
     CefCriticalSection m_Lock;
 
 private:
-    // The folder-chooser delegates and the page-message delegates.
-    static void CreateFileDialogDelegates(ProcessMessageDelegateSet& delegates);
-    static void CreateBindingDelegates(ProcessMessageDelegateSet& delegates);
+    // The rows of the folder chooser and of the main window's pages.
+    static void CreateFileDialogDelegates(PageMessageTable& delegates);
+    static void CreateBindingDelegates(PageMessageTable& delegates);
     void ReadDefaultBrowserW();
     void ReadDefaultBrowserA();
     // Files a browser that is not the main browser under the pending kind.
@@ -191,13 +156,11 @@ extern CefRefPtr<WebClient> g_WebClient;
 // to 0.
 extern int g_BrowserCount;
 
-// The current section: 0 sy, 1 tx, 2 msct, 3 mxhj, 4 znjf, 5 ctbj, 6 xfdjq,
-// 7 grzx (53 while the code-search video browser is current). Written by the
-// main window and by the client.
+// The current section, a SectionKind (kVideoPageKind while the code-search
+// video view is current). Written by the main window and by the client.
 extern int g_CurrentTab;
-// Set when a browser stops loading; the main window's tab-click guard reads
-// and clears it.
+// Set when a browser of the client stops loading; nothing clears it. The main
+// window's tab-click guard (AllowTabClick) does not read it: a repeated click
+// on a tab passes only once the configured interval has gone by, whether a
+// load has ended or not.
 extern unsigned char g_PageLoadDone;
-
-// The start address of the main browser and of the client.
-std::wstring HomeDetectorUrl();

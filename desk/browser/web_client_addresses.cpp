@@ -1,23 +1,24 @@
 #include "desk/browser/web_client_addresses.h"
 
 #include "desk/app/net/service_root.h"
+#include "desk/browser/section_table.h"
 #include "platform/win/files.h"
 #include "platform/win/settings.h"
 
-namespace {
-
-std::wstring Root() {
+std::wstring ServiceRootW() {
     return win::FromSystemPath(mirel::ServiceRoot());
 }
 
-}  // namespace
+std::wstring HomeDetectorUrl() {
+    return ServiceRootW() + kSections[kSectionSy].start_page;
+}
 
 std::wstring AnswerDetailPseudoUrl() {
-    return Root() + L"/pseudo/answerdetail";
+    return ServiceRootW() + L"/pseudo/answerdetail";
 }
 
 std::wstring VideoPagePseudoUrl() {
-    return Root() + L"/pseudo/videopage";
+    return ServiceRootW() + L"/pseudo/videopage";
 }
 
 std::wstring PaymentGatewayUrl() {
@@ -34,19 +35,9 @@ std::wstring PaymentControlInstallerUrl() {
 }
 
 bool IsOutsideHomeSections(const std::wstring& url) {
-    static const wchar_t* const kSectionStartPages[] = {
-        L"/html/home/detector/detectleft.html?subject=YW&flag=2",
-        L"/html/xt/index.html",
-        L"/html/msct/index.html",
-        L"/html/mxhj/index.html",
-        L"/html/snmr/index.html",
-        L"/html/ctbj/index.html",
-        L"/html/xfdq/index.html",
-        L"/html/grzx/index.html",
-    };
-    const std::wstring root = Root();
-    for (const wchar_t* page : kSectionStartPages) {
-        if (url == root + page) {
+    const std::wstring root = ServiceRootW();
+    for (const Section& section : kSections) {
+        if (url == root + section.start_page) {
             return false;
         }
     }

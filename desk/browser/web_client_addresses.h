@@ -7,6 +7,11 @@
 
 #include <string>
 
+// The service root as wide text, without a trailing "/".
+std::wstring ServiceRootW();
+// The home section's start page: the main browser's first address.
+std::wstring HomeDetectorUrl();
+
 // The answer-detail page and the code-search video page are opened under
 // these addresses and never fetched from them.
 std::wstring AnswerDetailPseudoUrl();
@@ -16,6 +21,6 @@ std::wstring VideoPagePseudoUrl();
 std::wstring PaymentGatewayUrl();
 std::wstring PaymentControlInstallerUrl();
 
-// True for an address outside the service: neither a section start page nor
-// anything that contains the service root followed by "/".
+// True for an address outside the service: neither a section's start page
+// nor anything that contains the service root followed by "/".
 bool IsOutsideHomeSections(const std::wstring& url);

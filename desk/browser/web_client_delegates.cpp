@@ -1,10 +1,15 @@
-// The message delegates of the main browser client. The folder chooser and
-// the page-message vocabulary of the main window's pages add theirs here as
-// they are built; until then no page message is taken, and the client
-// answers each one as not handled.
+// The page messages of the main browser client, as rows of its table: the
+// folder chooser's and the vocabulary of the main window's pages add theirs
+// here as they are built, one row per message name:
+//
+//   delegates.Add("msctSkipHome", "|s", [](const PageMessage& page) { ...; return false; });
+//
+// The signature (message_table.h) is checked before the handler runs, so a
+// handler reads its arguments without testing their types again. Until a
+// name has its row, the client answers its messages as not handled.
 
 #include "desk/browser/web_client.h"
 
-void WebClient::CreateFileDialogDelegates(ProcessMessageDelegateSet& /*delegates*/) {}
+void WebClient::CreateFileDialogDelegates(PageMessageTable& /*delegates*/) {}
 
-void WebClient::CreateBindingDelegates(ProcessMessageDelegateSet& /*delegates*/) {}
+void WebClient::CreateBindingDelegates(PageMessageTable& /*delegates*/) {}

@@ -1,7 +1,6 @@
 // Where windows that pages open go: child browsers of the program's windows
 // for the service's pages, the desktop's web browser for everything else.
 
-#include "desk/app/net/service_root.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
@@ -42,8 +41,7 @@ bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFr
                               CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
                               bool* /*no_javascript_access*/) {
     const std::wstring target = target_url.ToWString();
-    const std::wstring root = win::FromSystemPath(mirel::ServiceRoot());
-    if (target == root + L"/html/feedback/feedback.html") {
+    if (target == ServiceRootW() + L"/html/feedback/feedback.html") {
         MakeChild(windowInfo, m_FeedbackHwnd, true);
         return false;
     }
@@ -60,10 +58,7 @@ bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFr
         return false;
     }
     if (target.find(PaymentGatewayUrl()) != std::wstring::npos) {
-        m_PendingPopupKind = ++m_PaymentCounter;
-        if (m_PendingPopupKind < kKindFlags) {
-            m_SectionLoaded[m_PendingPopupKind] = 1;
-        }
+        m_Sections.NextPaymentKind();
     }
     OpenWithDefaultBrowser(target);
     return true;

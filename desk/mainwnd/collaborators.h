@@ -2,10 +2,14 @@
 
 // The main window's collaborators that live in other parts of the program:
 // the account windows, the home lists, the tray icon, the transfer windows,
-// the voice recorder and the page-load watchdog. Each is an interface that
-// its own code implements and start-up installs with SetMainFrameParts; a
-// part that is not installed is simply not there, and the main window skips
-// what it would have asked of it.
+// the voice recorder, the page-load watchdog and the native pages. Each is
+// an interface that its own code implements and start-up installs with
+// SetMainFrameParts; a part that is not installed is simply not there, and
+// the main window skips what it would have asked of it.
+//
+// Each call gets what its work needs: the window handle where the part only
+// owns windows or posts to the main window, the whole MainFrame where it
+// works on the window's skin, its sections and its account state together.
 
 #include <string>
 
@@ -26,8 +30,9 @@ public:
     // Shows the sections of the school level and saves the level; `tell`
     // also tells the service and opens the famous-teacher page.
     virtual void SetEducation(MainFrame& frame, int level, bool tell) = 0;
-    // The school-level chooser, below the point (screen coordinates).
-    virtual void ShowEducationChooser(MainFrame& frame, win::POINT at) = 0;
+    // The school-level chooser, owned by the main window, below the point
+    // (screen coordinates).
+    virtual void ShowEducationChooser(win::HWND owner, win::POINT at) = 0;
 };
 
 // The recommended teacher and school lists, the subject buttons and the
@@ -68,8 +73,9 @@ public:
 class VoiceRecorder {
 public:
     virtual ~VoiceRecorder() = default;
-    // The microphone set-up and the recorder's window, at window start-up.
-    virtual void InitDevices(MainFrame& frame, win::HWND window) = 0;
+    // The microphone set-up and the recorder, which reports to the main
+    // window, at window start-up.
+    virtual void InitDevices(win::HWND main_window) = 0;
 };
 
 // The watch over section page loads (20 s limit).
@@ -77,7 +83,8 @@ class LoadWatchdog {
 public:
     virtual ~LoadWatchdog() = default;
     virtual void StartLoadWatch(int id, const std::wstring& url) = 0;
-    virtual void Start(MainFrame& frame) = 0;
+    // Starts the watch thread, which posts its time-outs to the main window.
+    virtual void Start(win::HWND main_window) = 0;
     virtual void Stop() = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cwctype>
 
-#include "desk/app/net/service_root.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/browser/mrdk_messages.h"
@@ -26,10 +25,6 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 
 }  // namespace
 
-std::wstring ServiceRootW() {
-    return win::FromSystemPath(mirel::ServiceRoot());
-}
-
 std::wstring GetDownloadFolder() {
     const std::wstring program = win::GetModuleFolder() + L"/";
     const std::wstring settings = program + L"config/config.ini";
@@ -49,16 +44,16 @@ std::wstring GetDownloadFolder() {
 MainFrame::MainFrame() {
     g_MainFrame = this;
     m_DownloadFolder = GetDownloadFolder();
-    m_TabFlags = {{"sy", true},    {"tx", false},  {"msct", false}, {"mxhj", false},
-                  {"znjf", false}, {"ctbj", true}, {"xfdjq", true}, {"grzx", true}};
+    for (const Section& section : kSections) {
+        m_TabFlags[section.key] = section.shows_browser;
+    }
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         transfers->LoadDownloadList(win::GetModuleFolder() + L"/config/DownLoad.xml");
     }
-    m_User = UserRecord();
-    m_AutoSignInResult = 0;
+    m_Account = AccountState();
     // The small windows' close rules read these two marks.
     SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
-                      [] { return g_MainFrame && g_MainFrame->m_SignedIn != 0; });
+                      [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });
 }
 
 MainFrame::~MainFrame() {
@@ -119,10 +114,11 @@ DuiLib::LRESULT MainFrame::OnDestroy(DuiLib::UINT, DuiLib::WPARAM, DuiLib::LPARA
 
 DuiLib::LRESULT MainFrame::OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                   DuiLib::BOOL& bHandled) {
-    if (m_RetrievalDialog && m_RetrievalDialog->IsVisible()) {
-        DuiLib::RECT pos = m_RetrievalDialog->GetPos();
+    DuiLib::CControlUI* retrieval = m_Controls.m_RetrievalDialog;
+    if (retrieval && retrieval->IsVisible()) {
+        DuiLib::RECT pos = retrieval->GetPos();
         pos.bottom = win::HIWORD(static_cast<std::uintptr_t>(lParam)) - 2;
-        m_RetrievalDialog->SetPos(pos);
+        retrieval->SetPos(pos);
     }
     return WindowImplBase::OnSize(uMsg, wParam, lParam, bHandled);
 }
@@ -135,35 +131,35 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
             win::SendMessageW(g_WebClient->m_FeedbackHwnd, WM_MRDK_FEEDBACK_BROWSER_LAYOUT, 0, 0);
         }
     }
-    if (EqualsNoCase(name, L"xtHorizontalLayout") && GetTabFlag("tx")) {
+    if (EqualsNoCase(name, L"xtHorizontalLayout") && GetTabFlag(kSections[kSectionTx].key)) {
         LayoutCurrentBrowser();
     }
-    if (EqualsNoCase(name, L"layoutZNJF") || (g_CurrentTab != 4 && g_CurrentTab != 53) ||
-        !m_ZnjfArea || m_ZnjfArea->GetWidth() <= 0) {
+    const MainFrameControls& c = m_Controls;
+    if (EqualsNoCase(name, L"layoutZNJF") ||
+        (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) || !c.m_ZnjfArea ||
+        c.m_ZnjfArea->GetWidth() <= 0) {
         return;
     }
     // The code-search bar stays centred.
-    const int half = m_ZnjfArea->GetWidth() / 2;
-    if (m_ZnjfPage) {
+    const int half = c.m_ZnjfArea->GetWidth() / 2;
+    if (c.m_ZnjfPage) {
         if (DuiLib::CControlUI* left =
-                m_PaintManager.FindSubControlByName(m_ZnjfPage, L"hLayoutSearchLeft")) {
+                m_PaintManager.FindSubControlByName(c.m_ZnjfPage, L"hLayoutSearchLeft")) {
             left->SetFixedWidth(half - 306);
         }
     }
-    if (m_ZnjfViewRoot) {
+    if (c.m_ZnjfViewRoot) {
         if (DuiLib::CControlUI* left =
-                m_PaintManager.FindSubControlByName(m_ZnjfViewRoot, L"hContainerLeft")) {
+                m_PaintManager.FindSubControlByName(c.m_ZnjfViewRoot, L"hContainerLeft")) {
             left->SetFixedWidth(half - 356);
         }
     }
-    if (!g_WebClient) {
+    CefRefPtr<CefBrowser> video =
+        g_WebClient ? g_WebClient->m_Sections.BrowserOf(kVideoPageKind) : nullptr;
+    if (!video) {
         return;
     }
-    auto video = g_WebClient->m_PopupBrowsers.find(WebClient::kVideoPageKind);
-    if (video == g_WebClient->m_PopupBrowsers.end()) {
-        return;
-    }
-    win::HWND hwnd = video->second->GetHost()->GetWindowHandle();
+    win::HWND hwnd = video->GetHost()->GetWindowHandle();
     DuiLib::CControlUI* place = m_PaintManager.FindControl(L"layoutZNJFvideo");
     if (m_ZnjfVideoShown && place) {
         DuiLib::RECT rect = place->GetPos();
@@ -180,8 +176,8 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
     if (name == L"ButtonLoginPic" || name == L"grzx") {
         return;
     }
-    if (m_LoginOutsidePic) {
-        m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimg.png");
+    if (m_Controls.m_LoginOutsidePic) {
+        m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimg.png");
     }
     m_OutsidePicHot = 0;
 }
@@ -194,26 +190,13 @@ void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     DuiLib::RECT pos = msg.pSender->GetPos();
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
-    accounts->ShowEducationChooser(*this, at);
+    accounts->ShowEducationChooser(m_hWnd, at);
 }
 
 void MainFrame::HideDisableWnd() {
     if (m_DisableWnd) {
         m_DisableWnd->ShowWindow(false);
     }
-}
-
-bool MainFrame::SelectQuickbarItem(int index, int unselect) {
-    if (!m_Quickbar || index < 0 || index >= m_Quickbar->GetSize()) {
-        return false;
-    }
-    if (unselect >= 0 && unselect < m_Quickbar->GetSize()) {
-        static_cast<DuiLib::COptionUI*>(m_Quickbar->GetAt(unselect))->Selected(false);
-    }
-    auto* item = static_cast<DuiLib::COptionUI*>(m_Quickbar->GetAt(index));
-    item->Selected(true);
-    item->Invalidate();
-    return true;
 }
 
 bool MainFrame::GetTabFlag(const std::string& key) const {

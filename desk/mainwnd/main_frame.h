@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "desk/app/user_record.h"
+#include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
+#include "desk/mainwnd/account_state.h"
+#include "desk/mainwnd/main_frame_controls.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;
@@ -41,8 +43,13 @@ public:
     // Makes the browser of the kind current and loads the address into it
     // (opening the browser with window.open when the kind has none yet);
     // with `show`, the browser of the kind is shown and the others hidden.
-    void NavigateTab(const std::wstring& url, unsigned char* loaded, int kind, bool show = true);
-    void NavigateTabQuiet(const std::wstring& url, unsigned char* loaded, int kind);
+    // A loaded kind that is not the current section is only switched to.
+    void NavigateTab(const std::wstring& url, int kind, bool show = true);
+    // As NavigateTab without showing or hiding browsers, and without
+    // marking a kind above the sections loaded.
+    void NavigateTabQuiet(const std::wstring& url, int kind);
+    // Switches the native containers for an area (a Section's area, or
+    // kVideoViewArea).
     void ShowArea(int area);
     void LoadHomePage() override;
     void LoadMainBrowserPage(const std::wstring& url);
@@ -62,16 +69,12 @@ public:
     void HideDisableWnd();
     std::wstring GetClientVersion() const { return m_ClientVersion; }
 
-    // The quickbar item `index` selected, the others not (-1: none).
-    bool SelectQuickbarItem(int index, int unselect = -1);
-
     // Members shared with the rest of the program.
     DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
     unsigned m_OsMajorVersion = 6;
-    UserRecord m_User;
-    std::wstring m_SessionKey;
-    unsigned char m_SignedIn = 0;
+    AccountState m_Account;
+    MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
     // 0 hides the window to the tray on close, 1 exits. The settings
     // window sets it from config/config.ini, whose default is to exit.
@@ -81,33 +84,12 @@ public:
     CFeedBackWnd* m_FeedbackWnd = nullptr;
     CPlayVideo* m_VideoWnd = nullptr;
     LatestVersionRemindWnd* m_LatestVersionWnd = nullptr;
-    int m_AutoSignInResult = 0;
-    int m_MemberId = 0;
-    int m_UserType = 0;
-    DuiLib::CProgressUI* m_ProgressCtl = nullptr;
-    DuiLib::CControlUI* m_LoginOutsidePic = nullptr;
     std::unique_ptr<DisableWnd> m_DisableWnd;
-    DuiLib::CStdPtrArray* m_Quickbar = nullptr;
-    DuiLib::CControlUI* m_BrowserArea = nullptr;
-    DuiLib::CControlUI* m_TopNavigator = nullptr;
-    DuiLib::CControlUI* m_RightNavigator = nullptr;
-    DuiLib::CControlUI* m_RecommendTeacher = nullptr;
-    DuiLib::CControlUI* m_LayoutSY = nullptr;
-    DuiLib::CControlUI* m_MainChildLayout = nullptr;
-    DuiLib::CControlUI* m_LayoutXT = nullptr;
-    DuiLib::CControlUI* m_RetrievalDialog = nullptr;
-    DuiLib::CControlUI* m_MsctPage = nullptr;
-    DuiLib::CContainerUI* m_ExceptTop = nullptr;
-    DuiLib::CControlUI* m_MxhjTop = nullptr;
-    DuiLib::CControlUI* m_MxhjPage = nullptr;
-    DuiLib::CControlUI* m_ZnjfArea = nullptr;
-    DuiLib::CControlUI* m_ZnjfPage = nullptr;
-    DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;
     DuiLib::CWindowWnd* m_AnswerDetailWnd = nullptr;
     int m_NetworkOk = 0;
     std::wstring m_SyFlag = L"2";
     std::wstring m_SubjectCode = L"YW";
-    std::wstring m_TabTitle = L"检测";
+    std::wstring m_TabTitle = kSections[kSectionSy].title;
     std::wstring m_KeptAreaId = L"未知";
     std::wstring m_KeptAreaName = L"未知";
     std::map<std::string, bool> m_TabFlags;
@@ -133,7 +115,12 @@ protected:
 private:
     void CacheControls();
     void ProbeService();
-    bool OnSectionTabClick(const DuiLib::CDuiString& name);
+    bool OnSectionTabClick(const Section& tab);
+    // A section tab with a browser page: its area, the browsers laid out,
+    // its page watched when `watch` and navigated to.
+    void OpenSectionTab(int kind, const std::wstring& url, bool watch);
+    DuiLib::LRESULT OnSectionTabMessage(const SectionTabMessages& messages, DuiLib::UINT message,
+                                        int current);
     void OnMainBrowserCreated();
     void RestoreFromHandOver();
     void CloseBrowsersForExit();
@@ -152,7 +139,11 @@ extern int g_HomeAreaId;
 // The account window on show (sign-in, sign-up, password recovery).
 extern DuiLib::HWND g_hAccountDialog;
 
-// The repeated-click guard of the section tabs.
+// The repeated-click guard of the section tabs: a click on the tab of the
+// same title as the last accepted one, within g_TabClickInterval seconds of
+// it, is refused (false, nothing changes); any other click is accepted and
+// remembered. Only the title and the time decide: a page load that has
+// ended (g_PageLoadDone) does not let a repeated click through.
 extern std::wstring g_LastTabClickName;
 extern unsigned g_LastTabClickTime;
 extern int g_TabClickInterval;
@@ -161,6 +152,3 @@ bool AllowTabClick(const std::wstring& title);
 // The download folder of config/config.ini, or the program folder's
 // "download/"; also reads the tab-click interval.
 std::wstring GetDownloadFolder();
-
-// The service root as wide text, without a trailing "/".
-std::wstring ServiceRootW();

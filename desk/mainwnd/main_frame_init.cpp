@@ -41,58 +41,44 @@ void MainFrame::InitWindow() {
         win::SetTimer(m_hWnd, 1002, 5000, nullptr);
     }
     if (parts.accounts) {
-        parts.accounts->SetEducation(*this, m_User.currentEdu, false);
+        parts.accounts->SetEducation(*this, m_Account.m_User.currentEdu, false);
     }
     if (parts.tray) {
         parts.tray->Update(m_hWnd);
     }
-    m_BrowserArea = m_PaintManager.FindControl(L"layout_browser");
     CacheControls();
-    m_ProgressCtl = static_cast<DuiLib::CProgressUI*>(m_PaintManager.FindControl(L"progress"));
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
     CreateMainBrowser();
-    m_Quickbar = m_PaintManager.GetOptionGroup(L"quickbar");
     if (g_CommandWord != kUpdateCompletedWord) {
         RestartUpdater();
     }
     if (parts.recorder) {
-        parts.recorder->InitDevices(*this, m_hWnd);
+        parts.recorder->InitDevices(m_hWnd);
     }
     if (parts.lists) {
         parts.lists->InitSubjectButtons(*this);
         parts.lists->InitProvinceStrip(*this);
     }
     if (parts.watchdog) {
-        parts.watchdog->Start(*this);
+        parts.watchdog->Start(m_hWnd);
     }
     m_Logger = GetLogger(L"MirelDesk");
     m_Initialised = 1;
 }
 
 void MainFrame::CacheControls() {
-    m_TopNavigator = m_PaintManager.FindControl(L"TopNavigator");
-    m_RightNavigator = m_PaintManager.FindControl(L"RightNavigator");
-    m_RecommendTeacher = m_PaintManager.FindControl(L"recommendteacher");
-    m_MainChildLayout = m_PaintManager.FindControl(L"mainchildlayout");
-    m_LayoutSY = m_PaintManager.FindControl(L"layoutSY");
-    m_LayoutXT = m_PaintManager.FindControl(L"layoutXT");
-    m_RetrievalDialog = m_PaintManager.FindControl(L"RetrievalDialog");
-    m_ExceptTop =
-        static_cast<DuiLib::CContainerUI*>(m_PaintManager.FindControl(L"layoutExceptTop"));
-    m_MxhjTop = m_PaintManager.FindControl(L"MXHJTopLayout");
+    m_Controls.Find(m_PaintManager);
     // The famous-teacher native page joins the native pages' container,
     // hidden until its section shows it.
-    if (m_ExceptTop) {
+    if (m_Controls.m_ExceptTop) {
         DuiLib::CDialogBuilder builder;
-        m_MsctPage = builder.Create(L"MSCTPage.xml", nullptr, this, &m_PaintManager);
-        if (m_MsctPage) {
-            m_ExceptTop->Add(m_MsctPage);
-            m_MsctPage->SetVisible(false);
+        m_Controls.m_MsctPage = builder.Create(L"MSCTPage.xml", nullptr, this, &m_PaintManager);
+        if (m_Controls.m_MsctPage) {
+            m_Controls.m_ExceptTop->Add(m_Controls.m_MsctPage);
+            m_Controls.m_MsctPage->SetVisible(false);
         }
     }
-    m_ZnjfArea = m_PaintManager.FindControl(L"layoutZNJF");
-    m_LoginOutsidePic = m_PaintManager.FindControl(L"ButtonLoginOutsidePic");
 }
 
 void MainFrame::ProbeService() {

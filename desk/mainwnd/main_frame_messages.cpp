@@ -11,21 +11,6 @@ namespace {
 
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 
-// The tab flag key of a section title.
-std::string KeyOfTitle(const std::wstring& title) {
-    static const std::pair<const wchar_t*, const char*> kKeys[] = {
-        {L"检测", "sy"},          {L"选题", "tx"},       {L"名师辅导", "msct"},
-        {L"名校好卷", "mxhj"},    {L"智能教辅", "znjf"}, {L"错题笔记", "ctbj"},
-        {L"学费代金券", "xfdjq"}, {L"个人中心", "grzx"},
-    };
-    for (const auto& [name, key] : kKeys) {
-        if (title == name) {
-            return key;
-        }
-    }
-    return "";
-}
-
 }  // namespace
 
 DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -51,17 +36,19 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
                 m_DisableWnd->FollowOwner();
             }
             break;
-        case win::WM_SIZE:
-            if (GetTabFlag(KeyOfTitle(m_TabTitle))) {
+        case win::WM_SIZE: {
+            const Section* current = FindSectionByTitle(m_TabTitle);
+            if (current && GetTabFlag(current->key)) {
                 LayoutCurrentBrowser();
             }
-            if (g_CurrentTab == 0) {
+            if (g_CurrentTab == kSectionSy) {
                 win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
             }
             if (m_DisableWnd) {
                 m_DisableWnd->FollowOwner();
             }
             break;
+        }
         case win::WM_COPYDATA:
             RestoreFromHandOver();
             return 1;
@@ -75,12 +62,12 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
                 return 1;
             }
             if ((wParam & 0xFFF0) == win::SC_RESTORE) {
-                if (!m_SignedIn && m_DisableWnd) {
+                if (!m_Account.m_SignedIn && m_DisableWnd) {
                     m_DisableWnd->ShowOverOwner();
                 }
                 if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
                     win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
-                } else if (m_SignedIn) {
+                } else if (m_Account.m_SignedIn) {
                     HideDisableWnd();
                 }
             }
@@ -111,7 +98,7 @@ void MainFrame::RestoreFromHandOver() {
             win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
         }
     }
-    if (!m_SignedIn) {
+    if (!m_Account.m_SignedIn) {
         if (m_DisableWnd) {
             m_DisableWnd->ShowOverOwner();
         }
@@ -155,7 +142,7 @@ void MainFrame::CloseBrowsersForExit() {
         client.m_CookieManager->FlushStore(g_WebClient.get());
     }
     std::vector<CefRefPtr<CefBrowser>> browsers;
-    for (const auto& entry : client.m_PopupBrowsers) {
+    for (const auto& entry : client.m_Sections.Browsers()) {
         browsers.push_back(entry.second);
     }
     if (client.m_Browser) {
@@ -169,35 +156,17 @@ void MainFrame::CloseBrowsersForExit() {
 DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) {
     const MainFrameParts& parts = GetMainFrameParts();
-    const int tab = static_cast<int>(wParam);
+    for (const SectionTabMessages& messages : kSectionTabMessages) {
+        if (uMsg == messages.select || uMsg == messages.restore) {
+            bHandled = TRUE;
+            return OnSectionTabMessage(messages, uMsg, static_cast<int>(wParam));
+        }
+    }
     switch (uMsg) {
         case WM_MRDK_MAIN_BROWSER_CREATED:
             OnMainBrowserCreated();
-            bHandled = m_AutoSignInResult == 0;
+            bHandled = m_Account.m_AutoSignInResult == 0;
             return 1;
-        case WM_MRDK_MSCT_TAB_SELECT:
-            bHandled = TRUE;
-            return SelectQuickbarItem(2) ? 1 : -1;
-        case WM_MRDK_MSCT_TAB_RESTORE:
-            bHandled = TRUE;
-            return SelectQuickbarItem(tab, 2) ? 1 : -1;
-        case WM_MRDK_GRZX_TAB_SELECT:
-            bHandled = TRUE;
-            m_TabTitle = L"个人中心";
-            if (m_LoginOutsidePic) {
-                m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
-            }
-            m_OutsidePicHot = 1;
-            return SelectQuickbarItem(7) ? 1 : -1;
-        case WM_MRDK_GRZX_TAB_RESTORE:
-            bHandled = TRUE;
-            return SelectQuickbarItem(tab, 7) ? 1 : -1;
-        case WM_MRDK_MXHJ_TAB_SELECT:
-            bHandled = TRUE;
-            return SelectQuickbarItem(3) ? 1 : -1;
-        case WM_MRDK_MXHJ_TAB_RESTORE:
-            bHandled = TRUE;
-            return SelectQuickbarItem(tab, 3) ? 1 : -1;
         case WM_MRDK_HOME_PAGE_LOADED: {
             // Once per run the home page checks who is signed in.
             static bool checked = false;
@@ -232,12 +201,29 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
     }
 }
 
+// A section's page is on show in its own browser (select: its tab alone),
+// or a load elsewhere puts the current section's tab back (restore).
+DuiLib::LRESULT MainFrame::OnSectionTabMessage(const SectionTabMessages& messages,
+                                               DuiLib::UINT message, int current) {
+    if (message == messages.restore) {
+        return m_Controls.SelectQuickbarItem(current, messages.kind) ? 1 : -1;
+    }
+    if (messages.kind == kSectionGrzx) {
+        m_TabTitle = kSections[kSectionGrzx].title;
+        if (m_Controls.m_LoginOutsidePic) {
+            m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
+        }
+        m_OutsidePicHot = 1;
+    }
+    return m_Controls.SelectQuickbarItem(messages.kind) ? 1 : -1;
+}
+
 // The first browser exists: with a session from the automatic sign-in it is
 // applied; otherwise the content waits under the overlay, the famous-teacher
 // section opens and the sign-in window is asked for.
 void MainFrame::OnMainBrowserCreated() {
     const MainFrameParts& parts = GetMainFrameParts();
-    if (m_AutoSignInResult != 0) {
+    if (m_Account.m_AutoSignInResult != 0) {
         if (parts.accounts) {
             parts.accounts->ApplyLoginSession(*this);
         }
@@ -252,7 +238,7 @@ void MainFrame::OnMainBrowserCreated() {
         }
     }
     if (m_DisableWnd) {
-        if (!m_SignedIn) {
+        if (!m_Account.m_SignedIn) {
             m_DisableWnd->ShowOverOwner();
         } else {
             m_DisableWnd->ShowWindow(false);
@@ -262,28 +248,18 @@ void MainFrame::OnMainBrowserCreated() {
     if (parts.lists) {
         parts.lists->LoadHomeLists(*this, 1);
     }
-    if (g_CurrentTab != 2) {
+    if (g_CurrentTab != kSectionMsct) {
         g_LastTabClickTime = 0xFFFFFFFF;
     }
+    const Section& msct = kSections[kSectionMsct];
     if (g_WebClient) {
-        WebClient& client = *g_WebClient;
-        client.m_PendingPopupKind = 2;
-        ShowArea(7);
-        LayoutCurrentBrowser();
-        for (unsigned char& active : client.m_SectionActive) {
-            active = 0;
-        }
-        client.m_SectionActive[2] = 1;
-        client.m_SectionPending[0] = 1;
-        client.m_SectionPending[1] = 0;
-        client.m_SectionPending[2] = 0;
-        const std::wstring url = MsctHomeUrl();
-        if ((g_CurrentTab == 2 || !client.m_SectionLoaded[2]) && parts.watchdog) {
-            parts.watchdog->StartLoadWatch(2, url);
-        }
-        NavigateTab(url, client.m_SectionLoaded, 2);
+        SectionState& sections = g_WebClient->m_Sections;
+        sections.SetPendingKind(kSectionMsct);
+        sections.SetOnlyPending(kSectionMsct);
+        OpenSectionTab(kSectionMsct, MsctHomeUrl(),
+                       g_CurrentTab == kSectionMsct || !sections.IsLoaded(kSectionMsct));
     }
-    g_CurrentTab = 2;
-    m_TabTitle = L"名师辅导";
+    g_CurrentTab = kSectionMsct;
+    m_TabTitle = msct.title;
     win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
 }

@@ -6,6 +6,7 @@
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/skip_home_flag.h"
+#include "desk/browser/web_client_addresses.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"
@@ -14,9 +15,6 @@ std::wstring g_LastTabClickName;
 unsigned g_LastTabClickTime = 0;
 
 namespace {
-
-constexpr int kLastSectionKind = 15;
-constexpr wchar_t kHomeDetectorPath[] = L"/html/home/detector/detectleft.html?subject=YW&flag=2";
 
 // Seconds of a clock that only moves forward (the system's tick count).
 unsigned TickSeconds() {
@@ -46,16 +44,41 @@ void StartLoadWatch(int id, const std::wstring& url) {
     }
 }
 
+bool IsSectionBrowserKind(int kind) {
+    return kind >= 0 && kind <= kLastSectionBrowserKind;
+}
+
 // Shows the browsers of the pending kind and hides the other section
 // browsers; the main browser is hidden first.
 void ShowPendingKind(WebClient& client) {
     win::ShowWindow(WindowOf(client.m_Browser), win::SW_HIDE);
-    for (const auto& [kind, browser] : client.m_PopupBrowsers) {
-        if (kind == client.m_PendingPopupKind) {
+    const int pending = client.m_Sections.PendingKind();
+    for (const auto& [kind, browser] : client.m_Sections.Browsers()) {
+        if (kind == pending) {
             win::ShowWindow(WindowOf(browser), win::SW_SHOW);
-        } else if (kind >= 0 && kind <= kLastSectionKind) {
+        } else if (IsSectionBrowserKind(kind)) {
             win::ShowWindow(WindowOf(browser), win::SW_HIDE);
         }
+    }
+}
+
+// Opens a browser for the kind: window.open in the main browser's page,
+// whose new pop-up the client files under the pending kind. The address
+// goes into the script as a string literal, so no address can end the
+// literal or add script of its own.
+void OpenBrowserFromMainPage(WebClient& client, const std::wstring& url) {
+    if (!client.m_Browser) {
+        return;
+    }
+    std::string script =
+        OslTools::JsInvoke::BuildInvokeScript("window.open", {win::ToSystemPath(url)});
+    client.m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+}
+
+// The first browser of the kind loads the address, when there is one.
+void LoadInBrowserOf(WebClient& client, int kind, const std::wstring& url) {
+    if (CefRefPtr<CefBrowser> browser = client.m_Sections.BrowserOf(kind)) {
+        browser->GetMainFrame()->LoadURL(url);
     }
 }
 
@@ -85,7 +108,7 @@ void MainFrame::CreateMainBrowser() {
     CefBrowserSettings settings;
     settings.default_encoding = "UTF-8";
     settings.universal_access_from_file_urls = STATE_ENABLED;
-    CefBrowserHost::CreateBrowser(info, client.get(), ServiceRootW() + kHomeDetectorPath, settings);
+    CefBrowserHost::CreateBrowser(info, client.get(), HomeDetectorUrl(), settings);
     StartLoadWatch(-1, ServiceRootW() + L"/html/home/question/indexleft.html?subject=YW&flag=1");
 }
 
@@ -94,79 +117,72 @@ void MainFrame::LayoutCurrentBrowser() {
         return;
     }
     WebClient& client = *g_WebClient;
-    if (m_TopNavigator) {
-        client.m_TopNavigatorRect = m_TopNavigator->GetPos();
+    if (m_Controls.m_TopNavigator) {
+        client.m_TopNavigatorRect = m_Controls.m_TopNavigator->GetPos();
     }
     if (client.m_Browser && client.m_Browser->GetIdentifier() == client.m_MainBrowserId &&
-        m_BrowserArea) {
-        win::RECT rect = m_BrowserArea->GetPos();
+        m_Controls.m_BrowserArea) {
+        win::RECT rect = m_Controls.m_BrowserArea->GetPos();
         client.m_TabRect = rect;
         if (!win::IsRectEmpty(&rect)) {
             Place(WindowOf(client.m_Browser), rect);
         }
     }
-    for (const auto& [kind, browser] : client.m_PopupBrowsers) {
+    const int pending = client.m_Sections.PendingKind();
+    for (const auto& [kind, browser] : client.m_Sections.Browsers()) {
         win::HWND hwnd = WindowOf(browser);
-        if (kind == WebClient::kVideoPageKind) {
+        if (kind == kVideoPageKind) {
             win::ShowWindow(hwnd, win::SW_HIDE);
             continue;
         }
         Place(hwnd, client.m_TabRect);
-        win::ShowWindow(hwnd, kind == client.m_PendingPopupKind ? win::SW_SHOW : win::SW_HIDE);
+        win::ShowWindow(hwnd, kind == pending ? win::SW_SHOW : win::SW_HIDE);
     }
 }
 
-void MainFrame::NavigateTab(const std::wstring& url, unsigned char* loaded, int kind, bool show) {
-    if (!g_WebClient || kind < 0 || kind >= WebClient::kKindFlags) {
+void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
+    if (!g_WebClient || kind < 0 || kind >= kKindFlags) {
         return;
     }
     WebClient& client = *g_WebClient;
-    client.m_PendingPopupKind = kind;
-    const bool was_loaded = loaded[kind] != 0;
+    SectionState& sections = client.m_Sections;
+    sections.SetPendingKind(kind);
+    const bool was_loaded = sections.IsLoaded(kind);
     if (was_loaded && kind != g_CurrentTab) {
         g_CurrentTab = kind;
     } else {
         SendJsContextClear();
-        if (!was_loaded && client.m_Browser) {
-            // The address goes into the script as a string literal, so no
-            // address can end the literal or add script of its own.
-            std::string script =
-                OslTools::JsInvoke::BuildInvokeScript("window.open", {win::ToSystemPath(url)});
-            client.m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+        if (!was_loaded) {
+            OpenBrowserFromMainPage(client, url);
+            // Kinds beyond the sections count as opened at once, so that
+            // the next navigation loads into the browser on its way.
+            if (!IsSectionKind(kind)) {
+                sections.SetLoaded(kind, true);
+            }
         }
-        if (!was_loaded && kind > 7) {
-            loaded[kind] = 1;
-        }
-        auto existing = client.m_PopupBrowsers.find(kind);
-        if (existing != client.m_PopupBrowsers.end()) {
-            existing->second->GetMainFrame()->LoadURL(url);
-        }
+        LoadInBrowserOf(client, kind, url);
     }
     if (show) {
         ShowPendingKind(client);
     }
 }
 
-void MainFrame::NavigateTabQuiet(const std::wstring& url, unsigned char* loaded, int kind) {
-    if (!g_WebClient || kind < 0 || kind >= WebClient::kKindFlags) {
+void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
+    if (!g_WebClient || kind < 0 || kind >= kKindFlags) {
         return;
     }
     WebClient& client = *g_WebClient;
-    client.m_PendingPopupKind = kind;
-    if (loaded[kind] && kind != g_CurrentTab) {
+    SectionState& sections = client.m_Sections;
+    sections.SetPendingKind(kind);
+    if (sections.IsLoaded(kind) && kind != g_CurrentTab) {
         g_CurrentTab = kind;
         return;
     }
     SendJsContextClear();
-    if (!loaded[kind] && client.m_Browser) {
-        std::string script =
-            OslTools::JsInvoke::BuildInvokeScript("window.open", {win::ToSystemPath(url)});
-        client.m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+    if (!sections.IsLoaded(kind)) {
+        OpenBrowserFromMainPage(client, url);
     }
-    auto existing = client.m_PopupBrowsers.find(kind);
-    if (existing != client.m_PopupBrowsers.end()) {
-        existing->second->GetMainFrame()->LoadURL(url);
-    }
+    LoadInBrowserOf(client, kind, url);
 }
 
 void MainFrame::ShowArea(int area) {
@@ -174,44 +190,42 @@ void MainFrame::ShowArea(int area) {
     // famous-teacher page, famous-school header, famous-school page,
     // code-search containers, answer-detail window (1 shown, 0 hidden,
     // -1 left as it is).
-    static const int kAreas[11][9] = {
+    static const int kAreas[kVideoViewArea + 1][9] = {
         {1, 1, 1, 1, 0, 0, 0, 0, 0},  {0, 0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 0},
         {1, 0, -1, 0, 0, 1, 1, 0, 0}, {1, 0, 0, 0, 0, 0, 0, -1, 0}, {1, 0, 0, 1, 0, 0, 0, 0, 0},
         {1, 0, 0, 1, 0, 0, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0, 0, 0},
         {1, 0, 0, 1, 0, 1, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0, 0, 0},
     };
-    if (area >= 0 && area <= 10) {
+    const MainFrameControls& c = m_Controls;
+    if (area >= 0 && area <= kVideoViewArea) {
         const int* row = kAreas[area];
-        SetVisible(m_MainChildLayout, row[0]);
-        SetVisible(m_TopNavigator, row[1]);
-        SetVisible(m_RightNavigator, row[2]);
-        SetVisible(m_LayoutSY, row[3]);
-        SetVisible(m_MsctPage, row[4]);
-        SetVisible(m_MxhjTop, row[5]);
-        SetVisible(m_MxhjPage, row[6]);
-        SetVisible(m_ZnjfArea, row[7]);
-        SetVisible(m_ZnjfPage, row[7]);
-        SetVisible(m_ZnjfViewRoot, row[7]);
+        SetVisible(c.m_MainChildLayout, row[0]);
+        SetVisible(c.m_TopNavigator, row[1]);
+        SetVisible(c.m_RightNavigator, row[2]);
+        SetVisible(c.m_LayoutSY, row[3]);
+        SetVisible(c.m_MsctPage, row[4]);
+        SetVisible(c.m_MxhjTop, row[5]);
+        SetVisible(c.m_MxhjPage, row[6]);
+        SetVisible(c.m_ZnjfArea, row[7]);
+        SetVisible(c.m_ZnjfPage, row[7]);
+        SetVisible(c.m_ZnjfViewRoot, row[7]);
         if (m_AnswerDetailWnd && row[8] == 0) {
             m_AnswerDetailWnd->ShowWindow(false);
         }
     }
-    SetVisible(m_LayoutXT, 0);
+    SetVisible(c.m_LayoutXT, 0);
 }
 
 void MainFrame::LoadHomePage() {
-    ShowArea(0);
+    const Section& home = kSections[kSectionSy];
+    ShowArea(home.area);
     LayoutCurrentBrowser();
     if (!g_WebClient) {
         return;
     }
-    WebClient& client = *g_WebClient;
-    for (unsigned char& active : client.m_SectionActive) {
-        active = 0;
-    }
-    client.m_SectionActive[0] = 1;
+    g_WebClient->m_Sections.MakeOnlyActive(kSectionSy);
     HomeLists* lists = GetMainFrameParts().lists;
-    if (m_TabTitle == L"检测") {
+    if (m_TabTitle == home.title) {
         // The home section again: back to its first subject and mode.
         if (DuiLib::CControlUI* button = m_PaintManager.FindControl(L"ButtonSwitch")) {
             static_cast<DuiLib::CButtonUI*>(button)->SetNormalImage(L"mainWnd/btn1a.png");
@@ -221,21 +235,20 @@ void MainFrame::LoadHomePage() {
         }
         m_SyFlag = L"2";
         m_SubjectCode = L"YW";
-        const std::wstring url = ServiceRootW() + kHomeDetectorPath;
-        StartLoadWatch(0, url);
+        const std::wstring url = HomeDetectorUrl();
+        StartLoadWatch(kSectionSy, url);
         LoadMainBrowserPage(url);
         if (lists) {
             lists->LoadHomeLists(*this, g_HomeAreaId);
         }
     } else {
-        const std::wstring page = m_SyFlag == L"1" ? L"/html/home/question/indexleft.html"
-                                                   : L"/html/home/detector/detectleft.html";
-        LoadMainBrowserPage(ServiceRootW() + page + L"?subject=" + m_SubjectCode + L"&flag=" +
-                            m_SyFlag);
+        const std::wstring page =
+            m_SyFlag == L"1" ? L"question/indexleft.html" : L"detector/detectleft.html";
+        LoadHomeSectionPage(ServiceRootW() + home.folder, page, m_SubjectCode, m_SyFlag);
         win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
     }
-    m_TabTitle = L"检测";
-    g_CurrentTab = 0;
+    m_TabTitle = home.title;
+    g_CurrentTab = kSectionSy;
 }
 
 void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
@@ -243,17 +256,18 @@ void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
         return;
     }
     WebClient& client = *g_WebClient;
-    if (client.m_SectionLoaded[0] && g_CurrentTab != 0) {
-        g_CurrentTab = 0;
+    SectionState& sections = client.m_Sections;
+    if (sections.IsLoaded(kSectionSy) && g_CurrentTab != kSectionSy) {
+        g_CurrentTab = kSectionSy;
     } else if (client.m_Browser) {
         SendJsContextClear();
         client.m_Browser->GetMainFrame()->LoadURL(url);
-        client.m_SectionLoaded[0] = 1;
+        sections.SetLoaded(kSectionSy, true);
     }
-    if (client.m_SectionActive[0]) {
+    if (sections.IsActive(kSectionSy)) {
         win::ShowWindow(WindowOf(client.m_Browser), win::SW_SHOW);
-        for (const auto& [kind, browser] : client.m_PopupBrowsers) {
-            if (kind >= 0 && kind <= kLastSectionKind) {
+        for (const auto& [kind, browser] : sections.Browsers()) {
+            if (IsSectionBrowserKind(kind)) {
                 win::ShowWindow(WindowOf(browser), win::SW_HIDE);
             }
         }
@@ -266,7 +280,8 @@ void MainFrame::LoadHomeSectionPage(const std::wstring& base, const std::wstring
 }
 
 void MainFrame::LoadDetectorPage(const std::wstring& code) {
-    LoadHomeSectionPage(ServiceRootW() + L"/html/home/", L"detector/detectleft.html", code, L"2");
+    LoadHomeSectionPage(ServiceRootW() + kSections[kSectionSy].folder, L"detector/detectleft.html",
+                        code, L"2");
 }
 
 void MainFrame::LoadMainBrowserUrl(const std::wstring& url) {
@@ -292,24 +307,25 @@ void MainFrame::ResetTabBrowsers() {
     if (!g_WebClient) {
         return;
     }
-    WebClient& client = *g_WebClient;
-    for (int kind = 1; kind <= 10; ++kind) {
-        auto it = client.m_PopupBrowsers.find(kind);
-        if (!client.m_SectionLoaded[kind] || it == client.m_PopupBrowsers.end()) {
+    // Every tab browser but the home section's, and the two kinds after the
+    // sections.
+    constexpr int kLastResetKind = 10;
+    SectionState& sections = g_WebClient->m_Sections;
+    for (int kind = kSectionTx; kind <= kLastResetKind; ++kind) {
+        if (!sections.IsLoaded(kind) || !sections.BrowserOf(kind)) {
             continue;
         }
-        client.m_SectionActive[kind] = 1;
+        sections.SetActive(kind, true);
         if (kind == g_CurrentTab) {
             continue;
         }
         // Closed through the browser layer, which takes its window down.
-        CefRefPtr<CefBrowser> browser = it->second;
-        client.m_PopupBrowsers.erase(it);
-        client.m_SectionLoaded[kind] = 0;
-        client.m_SectionActive[kind] = 0;
+        CefRefPtr<CefBrowser> browser = sections.Remove(kind);
+        sections.SetLoaded(kind, false);
+        sections.SetActive(kind, false);
         browser->GetHost()->CloseBrowser(true);
     }
-    LoadMainBrowserUrl(ServiceRootW() + kHomeDetectorPath);
+    LoadMainBrowserUrl(HomeDetectorUrl());
 }
 
 void MainFrame::HideAllBrowsers() {
@@ -317,7 +333,7 @@ void MainFrame::HideAllBrowsers() {
         return;
     }
     win::ShowWindow(WindowOf(g_WebClient->m_Browser), win::SW_HIDE);
-    for (const auto& entry : g_WebClient->m_PopupBrowsers) {
+    for (const auto& entry : g_WebClient->m_Sections.Browsers()) {
         win::ShowWindow(WindowOf(entry.second), win::SW_HIDE);
     }
 }
@@ -331,13 +347,11 @@ void MainFrame::HideTabBrowsers() {
 }
 
 void MainFrame::SelectMsctTab() {
-    SelectQuickbarItem(2);
+    m_Controls.SelectQuickbarItem(kSectionMsct);
 }
 
 std::wstring MainFrame::MsctHomeUrl() const {
-    std::wstring url =
-        ServiceRootW() + (g_EducationLevel == 1 ? L"/html/msct/index.html?currentEdu=1"
-                                                : L"/html/msct/index.html?currentEdu=2");
+    std::wstring url = SectionPageUrl(kSections[kSectionMsct], g_EducationLevel);
     if (g_MsctSkipHome) {
         url += L"&msctSkipHome=1";
     }
@@ -345,54 +359,42 @@ std::wstring MainFrame::MsctHomeUrl() const {
 }
 
 void MainFrame::OpenMsctPage() {
-    ShowArea(7);
+    const Section& msct = kSections[kSectionMsct];
+    ShowArea(msct.area);
     LayoutCurrentBrowser();
     if (g_WebClient) {
-        WebClient& client = *g_WebClient;
-        for (unsigned char& active : client.m_SectionActive) {
-            active = 0;
-        }
-        client.m_SectionActive[2] = 1;
-        client.m_SectionLoaded[2] = 0;
-        client.m_SectionPending[0] = 1;
+        SectionState& sections = g_WebClient->m_Sections;
+        sections.MakeOnlyActive(kSectionMsct);
+        sections.SetLoaded(kSectionMsct, false);
+        sections.SetPending(kSectionMsct, true);
         // The section opens in a new browser; the old one is closed rather
         // than left open (and shown) behind it.
-        for (auto it = client.m_PopupBrowsers.find(2);
-             it != client.m_PopupBrowsers.end() && it->first == 2;) {
-            CefRefPtr<CefBrowser> old = it->second;
-            it = client.m_PopupBrowsers.erase(it);
+        while (CefRefPtr<CefBrowser> old = sections.Remove(kSectionMsct)) {
             old->GetHost()->CloseBrowser(true);
         }
-        NavigateTab(MsctHomeUrl(), client.m_SectionLoaded, 2);
+        NavigateTab(MsctHomeUrl(), kSectionMsct);
     }
-    m_TabTitle = L"名师辅导";
-    g_CurrentTab = 2;
+    m_TabTitle = msct.title;
+    g_CurrentTab = kSectionMsct;
     win::PostMessageW(m_hWnd, WM_MRDK_MSCT_TAB_SELECT, 0, 0);
 }
 
 void MainFrame::OpenGrzxPage(bool navigate) {
-    g_CurrentTab = 7;
-    ShowArea(7);
+    const Section& grzx = kSections[kSectionGrzx];
+    g_CurrentTab = kSectionGrzx;
+    ShowArea(grzx.area);
     LayoutCurrentBrowser();
     if (g_WebClient) {
-        WebClient& client = *g_WebClient;
-        client.m_SectionPending[0] = 0;
-        client.m_SectionPending[1] = 1;
-        client.m_SectionPending[2] = 0;
+        SectionState& sections = g_WebClient->m_Sections;
+        sections.SetOnlyPending(kSectionGrzx);
         if (navigate) {
-            for (unsigned char& active : client.m_SectionActive) {
-                active = 0;
-            }
-            client.m_SectionActive[7] = 1;
-            NavigateTab(
-                ServiceRootW() + (g_EducationLevel == 1 ? L"/html/grzx/index.html?currentEdu=1"
-                                                        : L"/html/grzx/index.html?currentEdu=2"),
-                client.m_SectionLoaded, 7);
+            sections.MakeOnlyActive(kSectionGrzx);
+            NavigateTab(SectionPageUrl(grzx, g_EducationLevel), kSectionGrzx);
         }
     }
-    m_TabTitle = L"个人中心";
-    if (m_LoginOutsidePic) {
-        m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
+    m_TabTitle = grzx.title;
+    if (m_Controls.m_LoginOutsidePic) {
+        m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
     }
     m_OutsidePicHot = 1;
 }

@@ -6,11 +6,18 @@
 //     engine's processes below it) once the pages have loaded: resident
 //     size (RSS) and proportional share (PSS, shared pages split);
 //   - the time from the exit request to every process gone.
+// In the same run, after each MirelDesk run, the floor: a bare WebKitGTK
+// window (webkit_floor) loading the same first page from the same service,
+// timed the same way; the ratios say what MirelDesk adds to the engine.
 // The first run has an empty home (a first start); the others reuse it.
 // Needs a display (Xvfb is enough). Run: build/release/bench/startup_bench [runs]
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,9 +32,13 @@
 #include "platform/win/ui/window.h"
 #include "tests/support/test_service.h"
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr char kHomePage[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -57,6 +68,11 @@ struct Run {
     size_t processes = 0;
 };
 
+struct FloorRun {
+    double window_ms = -1;
+    double home_ms = -1;
+};
+
 bool Wait(const std::function<bool()>& done, int timeout_ms) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
@@ -68,12 +84,48 @@ bool Wait(const std::function<bool()>& done, int timeout_ms) {
     return true;
 }
 
+// The program's main window once it is visible, looked for as often as the
+// floor's pages are (the test harness's own wait looks less often). The
+// bench starts the program itself, so its process is the one started: no
+// scan of every process on each look, which would slow the program down.
+win::HWND WaitForShownWindow(desk_test::DeskProgram& program) {
+    win::HWND found = nullptr;
+    Wait(
+        [&] {
+            win::HWND hwnd = desk_test::MainWindowOf(program.pid());
+            if (hwnd && win::IsWindowVisible(hwnd)) {
+                found = hwnd;
+            }
+            return found != nullptr;
+        },
+        60000);
+    return found;
+}
+
+// The floor's "window <ns>" line; 0 when none comes within a minute.
+long long ReadShownLine(int fd) {
+    std::string text;
+    char buffer[64];
+    pollfd waiting{fd, POLLIN, 0};
+    while (text.find('\n') == std::string::npos && poll(&waiting, 1, 60000) > 0) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    if (text.rfind("window ", 0) != 0) {
+        return 0;
+    }
+    return std::atoll(text.c_str() + 7);
+}
+
 Run MeasureOnce(mirel::test::TestService& service) {
     Run run;
     service.Reset();
     auto start = Clock::now();
     desk_test::DeskProgram program(service.BaseUrl());
-    win::HWND hwnd = program.WaitForMainWindow(60000);
+    win::HWND hwnd = WaitForShownWindow(program);
     if (!hwnd) {
         return run;
     }
@@ -97,6 +149,58 @@ Run MeasureOnce(mirel::test::TestService& service) {
         Wait([&] { return std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive); },
              30000)) {
         run.exit_ms = MsSince(exit_start);
+    }
+    return run;
+}
+
+// The bare engine program on the same page of the same service, its data in
+// a folder of its own that later runs reuse, as MirelDesk's runs do.
+FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data_folder) {
+    FloorRun run;
+    service.Reset();
+    int out[2];
+    if (pipe(out) != 0) {
+        return run;
+    }
+    const std::string floor = std::string(MIREL_BENCH_DIR_PATH) + "/webkit_floor";
+    const std::string url = service.BaseUrl() + kHomePage;
+    std::vector<std::string> args{floor, url, data_folder};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    auto start = Clock::now();
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, floor.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (error != 0) {
+        close(out[0]);
+        return run;
+    }
+    long long shown_ns = ReadShownLine(out[0]);
+    close(out[0]);
+    if (shown_ns > 0) {
+        run.window_ms = (shown_ns - std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        start.time_since_epoch())
+                                        .count()) /
+                        1e6;
+    }
+    if (Wait([&] { return desk_test::CountLoaded(service, "/html/home/*") > 0; }, 60000)) {
+        run.home_ms = MsSince(start);
+    }
+    std::vector<pid_t> tree = desk_test::ProcessTreeOf(pid);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Wait([&] { return std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive); }, 30000);
+    for (pid_t child : tree) {
+        kill(child, SIGKILL);
     }
     return run;
 }
@@ -136,34 +240,58 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the local test service did not start\n");
         return 1;
     }
+    const std::string floor_data = home + "/floor";
     std::vector<Run> results;
+    std::vector<FloorRun> floors;
     for (int i = 0; i < runs; ++i) {
         Run run = MeasureOnce(service);
         if (run.window_ms < 0 || run.home_ms < 0 || run.section_ms < 0) {
             std::fprintf(stderr, "run %d: the program did not come up\n", i + 1);
             return 1;
         }
+        FloorRun floor = MeasureFloor(service, floor_data);
+        if (floor.window_ms < 0 || floor.home_ms < 0) {
+            std::fprintf(stderr, "run %d: the bare engine window did not come up\n", i + 1);
+            return 1;
+        }
         results.push_back(run);
+        floors.push_back(floor);
     }
     std::printf("MirelDesk start-up, %d runs (run 1 with an empty home)\n", runs);
-    std::printf("%-4s %12s %12s %14s %10s %10s %10s %6s\n", "run", "window ms", "home ms",
-                "section ms", "RSS MiB", "PSS MiB", "exit ms", "procs");
+    std::printf("%-4s %12s %12s %14s %10s %10s %10s %6s %14s %14s\n", "run", "window ms", "home ms",
+                "section ms", "RSS MiB", "PSS MiB", "exit ms", "procs", "floor win ms",
+                "floor home ms");
     for (size_t i = 0; i < results.size(); ++i) {
         const Run& r = results[i];
-        std::printf("%-4zu %12.1f %12.1f %14.1f %10.1f %10.1f %10.1f %6zu\n", i + 1, r.window_ms,
-                    r.home_ms, r.section_ms, r.rss_kb / 1024.0, r.pss_kb / 1024.0, r.exit_ms,
-                    r.processes);
+        std::printf("%-4zu %12.1f %12.1f %14.1f %10.1f %10.1f %10.1f %6zu %14.1f %14.1f\n", i + 1,
+                    r.window_ms, r.home_ms, r.section_ms, r.rss_kb / 1024.0, r.pss_kb / 1024.0,
+                    r.exit_ms, r.processes, floors[i].window_ms, floors[i].home_ms);
     }
-    std::vector<double> window, page, section, pss;
+    std::vector<double> window, page, section, pss, floor_window, floor_page;
+    // Each run's ratio is taken against the floor run right after it, so
+    // that a change of the machine's load between runs weighs less.
+    std::vector<double> window_ratio, page_ratio;
     for (size_t i = 1; i < results.size(); ++i) {
         window.push_back(results[i].window_ms);
         page.push_back(results[i].home_ms);
         section.push_back(results[i].section_ms);
         pss.push_back(results[i].pss_kb / 1024.0);
+        floor_window.push_back(floors[i].window_ms);
+        floor_page.push_back(floors[i].home_ms);
+        window_ratio.push_back(results[i].window_ms / floors[i].window_ms);
+        page_ratio.push_back(results[i].home_ms / floors[i].home_ms);
     }
     std::printf(
         "median of later runs: window %.1f ms, first page %.1f ms, section %.1f ms, PSS %.1f "
         "MiB\n",
         Median(window), Median(page), Median(section), Median(pss));
+    std::printf("bare WebKitGTK window (the floor): window %.1f ms, first page %.1f ms\n",
+                Median(floor_window), Median(floor_page));
+    std::printf(
+        "MirelDesk / floor, median of each run's ratio: window %.2fx, first page %.2fx (goal: "
+        "first page within 1.1x)\n",
+        Median(window_ratio), Median(page_ratio));
+    std::printf("MirelDesk's window shown %s the floor's first page\n",
+                Median(window) <= Median(floor_page) ? "no later than" : "AFTER");
     return 0;
 }

@@ -24,7 +24,6 @@ namespace mirel {
 
 namespace {
 
-constexpr char kVersionFilePath[] = "/source/upgrade/client/clientversion.ini";
 // Start-up waits for the version file at most this long.
 constexpr long kFetchConnectSeconds = 5;
 constexpr long kFetchTotalSeconds = 8;
@@ -323,26 +322,25 @@ std::wstring DescribeDeleteResult(bool deleted) {
 }
 
 std::wstring SystemErrorMessage(win::DWORD code) {
-    switch (code) {
-        case win::ERROR_SUCCESS:
-            return L"操作成功完成。\r\n";
-        case win::ERROR_FILE_NOT_FOUND:
-            return L"系统找不到指定的文件。\r\n";
-        case win::ERROR_PATH_NOT_FOUND:
-            return L"系统找不到指定的路径。\r\n";
-        case win::ERROR_ACCESS_DENIED:
-            return L"拒绝访问。\r\n";
-        case win::ERROR_WRITE_PROTECT:
-            return L"介质受写入保护。\r\n";
-        case win::ERROR_SHARING_VIOLATION:
-            return L"另一个程序正在使用此文件，进程无法访问。\r\n";
-        case win::ERROR_LOCK_VIOLATION:
-            return L"另一个程序已锁定文件的一部分，进程无法访问。\r\n";
-        case win::ERROR_FILENAME_EXCED_RANGE:
-            return L"文件名或扩展名太长。\r\n";
-        default:
-            return L"未知错误。\r\n";
+    static const struct {
+        win::DWORD code;
+        const wchar_t* text;
+    } kMessages[] = {
+        {win::ERROR_SUCCESS, L"操作成功完成。\r\n"},
+        {win::ERROR_FILE_NOT_FOUND, L"系统找不到指定的文件。\r\n"},
+        {win::ERROR_PATH_NOT_FOUND, L"系统找不到指定的路径。\r\n"},
+        {win::ERROR_ACCESS_DENIED, L"拒绝访问。\r\n"},
+        {win::ERROR_WRITE_PROTECT, L"介质受写入保护。\r\n"},
+        {win::ERROR_SHARING_VIOLATION, L"另一个程序正在使用此文件，进程无法访问。\r\n"},
+        {win::ERROR_LOCK_VIOLATION, L"另一个程序已锁定文件的一部分，进程无法访问。\r\n"},
+        {win::ERROR_FILENAME_EXCED_RANGE, L"文件名或扩展名太长。\r\n"},
+    };
+    for (const auto& message : kMessages) {
+        if (message.code == code) {
+            return message.text;
+        }
     }
+    return L"未知错误。\r\n";
 }
 
 }  // namespace mirel

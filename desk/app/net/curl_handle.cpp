@@ -20,6 +20,12 @@ void ApplyCommonCurlOptions(CURL* curl) {
     curl_easy_setopt(curl, CURLOPT_VERBOSE, IsDebugEnabled() ? 1L : 0L);
 }
 
+void SetPostBody(CURL* curl, const std::string& body) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+}
+
 bool AppendHeader(CurlHeaderList& list, const char* line) {
     curl_slist* grown = curl_slist_append(list.get(), line);
     if (!grown) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace mirel {
 
@@ -21,6 +22,10 @@ using CurlHeaderList = std::unique_ptr<curl_slist, CurlSlistCleanup>;
 // verification against the system's CA store or the "ca_file" setting, and
 // libcurl's trace only with the debug setting (it prints cookies).
 void ApplyCommonCurlOptions(CURL* curl);
+
+// Makes the request a POST of the body, which libcurl reads from the
+// caller's string during the transfer (it must outlive it).
+void SetPostBody(CURL* curl, const std::string& body);
 
 // Appends a header line; false when libcurl cannot allocate it.
 bool AppendHeader(CurlHeaderList& list, const char* line);

@@ -13,8 +13,6 @@ namespace mirel {
 
 namespace {
 
-constexpr char kVersionFilePath[] = "/source/upgrade/client/clientversion.ini";
-
 // Owns libcurl's global state for the program's whole run.
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_ALL); }

@@ -36,10 +36,7 @@ CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connect_seconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, total_seconds);
     if (body) {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(body->size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->data());
+        SetPostBody(handle, *body);
     }
     return curl_easy_perform(handle);
 }

@@ -176,9 +176,7 @@ int CHttpHelper::PostMultipart(const std::wstring& url, const HttpFormField* fie
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     // libcurl decodes what it advertises, so the reply is read as text.
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    curl_easy_setopt(handle, CURLOPT_POST, 1L);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+    SetPostBody(handle, body);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteCappedReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 10L);

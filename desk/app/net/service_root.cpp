@@ -14,6 +14,18 @@ std::string ServiceRoot() {
     return root;
 }
 
+std::string ServiceRootProblem(const std::string& root) {
+    WebOrigin origin;
+    if (!ParseWebOrigin(root, origin)) {
+        return "is not an http:// or https:// address of a host with a port from 1 to 65535";
+    }
+    const size_t authority = root.find("://") + 3;
+    if (root.find_first_of("/?#\\@", authority) != std::string::npos) {
+        return "holds more than a host and a port";
+    }
+    return {};
+}
+
 std::string UploadHost() {
     std::string host = GetSetting("upload_host", "");
     return host.empty() ? UrlHostText(ServiceRoot()) : host;

@@ -4,9 +4,18 @@
 
 namespace mirel {
 
+// The service's version file, after the service root.
+inline constexpr char kVersionFilePath[] = "/source/upgrade/client/clientversion.ini";
+
 // The service's base address ("http://" and the service host), without a
 // trailing "/": the "service_root" setting, http://127.0.0.1 by default.
 std::string ServiceRoot();
+
+// Empty when a service root is "http://" or "https://", a host and an
+// optional port (1 to 65535) and nothing more; otherwise why it is not.
+// The pages of the sections are this root followed by a path, so anything
+// else (a script or file address, a path, a user) is no service.
+std::string ServiceRootProblem(const std::string& root);
 
 // The host of the FTP upload account, tested when the reachability test is
 // given no host: the "upload_host" setting, by default the service's host.

@@ -5,16 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "platform/win/codepage.h"
 
 namespace {
-
-std::mutex g_versionLock;
-bool g_versionCached = false;
-unsigned int g_cachedMajor = 0;
 
 // The value of KEY=VALUE in os-release content, without its quotes.
 std::string OsReleaseValue(std::string_view content, std::string_view key) {
@@ -76,18 +71,7 @@ void ParseRelease(std::string_view release, unsigned long numbers[3]) {
 }  // namespace
 
 bool GetOsMajorVersion(unsigned int& major) {
-    std::lock_guard<std::mutex> lock(g_versionLock);
-    if (!g_versionCached) {
-        struct utsname name;
-        if (uname(&name) != 0 || name.release[0] < '0' || name.release[0] > '9') {
-            return false;
-        }
-        unsigned long numbers[3];
-        ParseRelease(name.release, numbers);
-        g_cachedMajor = static_cast<unsigned int>(numbers[0]);
-        g_versionCached = true;
-    }
-    major = g_cachedMajor;
+    major = kCurrentSystemMajorVersion;
     return true;
 }
 

@@ -3,8 +3,14 @@
 #include <string>
 #include <string_view>
 
-// The running system's major version: the kernel's major version number.
-// False, major unchanged, when it cannot be read. The first answer is kept.
+// The system's major version as the program's callers read it: 6 or more
+// is a current system (Windows Vista onwards), less an old one. Every Linux
+// system the program runs on offers what they then look for, whatever its
+// kernel's own number (a 4.x or 5.x kernel would read as old), so on Linux
+// the answer is always this value, that of the current Windows.
+inline constexpr unsigned int kCurrentSystemMajorVersion = 10;
+
+// Writes kCurrentSystemMajorVersion to `major`; true (it cannot fail).
 bool GetOsMajorVersion(unsigned int& major);
 
 // The system version for display and reports, in the shape

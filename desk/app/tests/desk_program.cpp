@@ -252,14 +252,23 @@ bool ProcessAlive(pid_t pid) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
-std::vector<std::string> RequestedPaths(mirel::test::TestService& service) {
-    std::vector<std::string> paths;
+namespace {
+
+// The service's log of requests; empty when it cannot be read.
+Json::Value Requests(mirel::test::TestService& service) {
     Json::Value requests;
     Json::Reader reader;
     if (!reader.parse(service.Requests(), requests)) {
-        return paths;
+        return Json::Value(Json::arrayValue);
     }
-    for (const Json::Value& request : requests) {
+    return requests;
+}
+
+}  // namespace
+
+std::vector<std::string> RequestedPaths(mirel::test::TestService& service) {
+    std::vector<std::string> paths;
+    for (const Json::Value& request : Requests(service)) {
         paths.push_back(request["path"].asString());
     }
     return paths;
@@ -267,12 +276,7 @@ std::vector<std::string> RequestedPaths(mirel::test::TestService& service) {
 
 std::vector<std::string> LoadedPages(mirel::test::TestService& service) {
     std::vector<std::string> pages;
-    Json::Value requests;
-    Json::Reader reader;
-    if (!reader.parse(service.Requests(), requests)) {
-        return pages;
-    }
-    for (const Json::Value& request : requests) {
+    for (const Json::Value& request : Requests(service)) {
         if (request["path"].asString().rfind("/html/js/section.js", 0) != 0) {
             continue;
         }

@@ -56,6 +56,10 @@ private:
     bool reaped_ = false;
 };
 
+// The main window of a running MirelDesk process; null when it has none
+// (yet).
+win::HWND MainWindowOf(pid_t program);
+
 // Every process whose parent chain leads to `root` (root included).
 std::vector<pid_t> ProcessTreeOf(pid_t root);
 bool ProcessAlive(pid_t pid);

@@ -256,6 +256,27 @@ TEST_F(ProgramTest, ABrowserRuntimeThatCannotStartEndsTheProgramWithAnError) {
               std::string::npos);
 }
 
+TEST_F(ProgramTest, AServiceRootThatIsNoWebAddressOfAHostIsRefusedAtStart) {
+    const std::string port_out_of_range = "http://127.0.0.1:" + std::to_string(65536);
+    for (const std::string& root :
+         {std::string("javascript:alert(1)"), std::string("file:///etc/passwd"), port_out_of_range,
+          service_.BaseUrl() + "/html?x", std::string("ftp://127.0.0.1")}) {
+        DeskProgram program(root, {});
+        int code = program.WaitForExit(20000);
+        EXPECT_NE(code, 0) << root;
+        EXPECT_NE(code, -1) << root << ": the program kept running";
+        EXPECT_FALSE(win::FindWindowW(L"MRDKUIMainFrame", nullptr)) << root;
+        std::string log =
+            mirel::test::ReadFile(DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+        EXPECT_NE(
+            log.find(win::WideToUtf16Le(L"the service_root setting \"" +
+                                        win::MultiByteToWide(win::CodePage::Utf8, root) + L"\"")),
+            std::string::npos)
+            << root;
+    }
+    EXPECT_TRUE(desk_test::RequestedPaths(service_).empty()) << "nothing was asked of any service";
+}
+
 TEST_F(ProgramTest, AnUnreachableServiceIsToldAndTheProgramGoesOn) {
     // A port nobody listens on.
     DeskProgram program("http://127.0.0.1:9", {});

@@ -1,5 +1,7 @@
 #include "desk/app/windows/mr_tooltip.h"
 
+#include "desk/app/windows/find_controls.h"
+
 using namespace DuiLib;
 
 unsigned EstimateTipWidth(const std::wstring& text) {
@@ -52,12 +54,14 @@ LRESULT CMrTooltip::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 void CMrTooltip::InitWindow() {
-    m_pLeft = m_PaintManager.FindControl(L"labTooltipLef");
-    m_pText = m_PaintManager.FindControl(L"labTooltipText");
-    m_pRight = m_PaintManager.FindControl(L"labTooltipRight");
-    m_pLayout = m_PaintManager.FindControl(L"vLayoutTooltip");
-    m_pLeftLayout = m_PaintManager.FindControl(L"hLayoutTooltipLeft");
-    m_pSign = m_PaintManager.FindControl(L"labTooltipSign");
+    FindControls(m_PaintManager, {
+                                     {L"labTooltipLef", &m_pLeft},
+                                     {L"labTooltipText", &m_pText},
+                                     {L"labTooltipRight", &m_pRight},
+                                     {L"vLayoutTooltip", &m_pLayout},
+                                     {L"hLayoutTooltipLeft", &m_pLeftLayout},
+                                     {L"labTooltipSign", &m_pSign},
+                                 });
 }
 
 void CMrTooltip::SetTip(std::wstring text, RECT anchor) {

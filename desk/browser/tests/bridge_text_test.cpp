@@ -1,40 +1,13 @@
-// The bridge's text rules, without an engine: which addresses are the
-// service's, and how a JsInvoke2 call is written.
+// The bridge's text rules, without an engine: how a JsInvoke2 call is
+// written, and which arguments a message row takes. (Which addresses are the
+// service's: the origin parser's tests in desk/app/net.)
 
 #include <gtest/gtest.h>
 
 #include "desk/browser/js_invoke.h"
-#include "desk/browser/page_origin.h"
+#include "desk/browser/message_table.h"
 
 namespace {
-
-TEST(UrlOrigin, NamesSchemeHostAndPortOfWebAddressesOnly) {
-    struct Case {
-        const char* url;
-        const char* origin;
-    } cases[] = {
-        {"http://127.0.0.1", "http://127.0.0.1:80"},
-        {"http://127.0.0.1:80/html/x.html?a=b#c", "http://127.0.0.1:80"},
-        {"HTTP://Example.COM:8080/", "http://example.com:8080"},
-        {"https://example.com/", "https://example.com:443"},
-        {"http://user:pw@example.com/", "http://example.com:80"},
-        {"http://127.0.0.1@evil.example/", "http://evil.example:80"},
-        {"http://evil.example\\@127.0.0.1/", "http://evil.example:80"},
-        {"http://[::1]:8080/x", "http://[::1]:8080"},
-        {"http://127.0.0.1:0080/", "http://127.0.0.1:80"},
-        {"http://127.0.0.1:99999999/", ""},
-        {"http://127.0.0.1:8a/", ""},
-        {"http:///nohost", ""},
-        {"about:blank", ""},
-        {"data:text/html,x", ""},
-        {"javascript:alert(1)", ""},
-        {"file:///etc/passwd", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UrlOrigin(c.url), c.origin) << c.url;
-    }
-}
 
 TEST(BuildInvokeScript, EveryValueBecomesOneStringLiteral) {
     using OslTools::JsInvoke::BuildInvokeScript;
@@ -51,6 +24,95 @@ TEST(BuildInvokeScript, EveryValueBecomesOneStringLiteral) {
     for (const char* bad : {"", "f()", "f;g", "1f", "f.", ".f", "f g", "a['b']"}) {
         EXPECT_EQ(BuildInvokeScript(bad, {"x"}), "") << bad;
     }
+}
+
+// Arguments by letter: s text, i whole number, b bool, d 2.5, n null,
+// l empty list, S list holding a text, I list holding a whole number.
+CefRefPtr<CefListValue> Arguments(const std::string& kinds) {
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int at = static_cast<int>(i);
+        CefRefPtr<CefListValue> inner = CefListValue::Create();
+        switch (kinds[i]) {
+            case 's':
+                list->SetString(at, "x");
+                break;
+            case 'i':
+                list->SetInt(at, 1);
+                break;
+            case 'b':
+                list->SetBool(at, true);
+                break;
+            case 'd':
+                list->SetDouble(at, 2.5);
+                break;
+            case 'n':
+                list->SetNull(at);
+                break;
+            case 'S':
+                inner->SetString(0, "x");
+                list->SetList(at, inner);
+                break;
+            case 'I':
+                inner->SetInt(0, 1);
+                list->SetList(at, inner);
+                break;
+            default:
+                list->SetList(at, inner);
+                break;
+        }
+    }
+    return list;
+}
+
+TEST(ArgumentCheck, CountsAndKindsOfEachRow) {
+    struct Case {
+        const char* signature;
+        const char* arguments;
+        bool fits;
+    } cases[] = {
+        {"sss", "sss", true},      {"sss", "ss", false},    {"sss", "ssss", false},
+        {"sss", "sis", false},     {"|iis", "", true},      {"|iis", "ii", true},
+        {"|iis", "iis", true},     {"|iis", "iiss", false}, {"|iis", "s", false},
+        {"d", "i", true},          {"d", "d", true},        {"i", "d", false},
+        {"b", "b", true},          {"b", "s", false},       {"S|S*", "S", true},
+        {"S|S*", "SSSS", true},    {"S|S*", "", false},     {"S|S*", "SSl", false},
+        {"S|S*", "SI", false},     {"SS|S*", "S", false},   {"I", "I", true},
+        {"I", "S", false},         {"l", "S", true},        {"|v*", "", true},
+        {"|v*", "sibdnlSI", true}, {"", "", true},          {"", "s", false},
+    };
+    for (const Case& c : cases) {
+        ArgumentCheck check(c.signature);
+        ASSERT_TRUE(check.valid()) << c.signature;
+        EXPECT_EQ(check.Check(Arguments(c.arguments)).empty(), c.fits)
+            << c.signature << " with " << c.arguments;
+    }
+    EXPECT_EQ(ArgumentCheck("si").Check(Arguments("ss")), "argument 1 is not a whole number");
+    EXPECT_TRUE(ArgumentCheck("|s").Check(nullptr).empty()) << "no list: no arguments";
+    for (const char* bad : {"x", "s*s", "*", "s**", "s||i", "s|i|"}) {
+        EXPECT_FALSE(ArgumentCheck(bad).valid()) << bad;
+    }
+}
+
+TEST(MessageTable, ExactNamesCheckedArgumentsAndUnknownNamesLeftAlone) {
+    MessageTable<int> table;
+    int calls = 0;
+    auto count = [&calls](const int& answer) {
+        ++calls;
+        return answer != 0;
+    };
+    ASSERT_TRUE(table.Add("login", "|i", count));
+    EXPECT_FALSE(table.Add("bad", "q", count)) << "a signature that does not parse";
+    EXPECT_FALSE(table.Has("bad"));
+
+    EXPECT_EQ(table.Dispatch("login", Arguments("i"), 1), std::optional<bool>(true));
+    EXPECT_EQ(table.Dispatch("login", Arguments(""), 0), std::optional<bool>(false));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(table.Dispatch("login", Arguments("s"), 0), std::optional<bool>(true))
+        << "refused: taken, and no further";
+    EXPECT_EQ(table.Dispatch("Login", Arguments("i"), 1), std::nullopt);
+    EXPECT_EQ(table.Dispatch("login ", Arguments("i"), 1), std::nullopt);
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

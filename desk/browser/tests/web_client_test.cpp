@@ -14,6 +14,7 @@
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/tests/cef_harness.h"
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -61,21 +62,6 @@ size_t CountPosted(win::UINT msg) {
     return n;
 }
 
-class CountingDelegate : public WebClient::ProcessMessageDelegate {
-public:
-    CountingDelegate(std::string takes) : takes_(std::move(takes)) {}
-    bool OnProcessMessageReceived(CefRefPtr<WebClient>, CefRefPtr<CefBrowser>, CefProcessId,
-                                  CefRefPtr<CefProcessMessage> message) override {
-        seen.push_back(message->GetName().ToString());
-        return message->GetName() == takes_;
-    }
-    std::vector<std::string> seen;
-
-private:
-    std::string takes_;
-    IMPLEMENT_REFCOUNTING(CountingDelegate);
-};
-
 class RecordingOwner : public WebClientOwner {
 public:
     void LoadHomePage() override { ++home_loads; }
@@ -122,10 +108,10 @@ protected:
     // Opens a page from the main browser's page with window.open, as the
     // main window does for a section.
     void OpenFromPage(CefRefPtr<CefBrowser> main, int kind, const std::string& path) {
-        client_->m_PendingPopupKind = kind;
-        size_t before = client_->m_PopupBrowsers.size();
+        client_->m_Sections.SetPendingKind(kind);
+        size_t before = client_->m_Sections.Browsers().size();
         main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url(path) + "');", "", 0);
-        ASSERT_TRUE(RunUntil([&] { return client_->m_PopupBrowsers.size() == before + 1; }))
+        ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }))
             << path;
     }
 
@@ -146,8 +132,8 @@ TEST_F(WebClientTest, FirstBrowserIsTheMainOneAndTellsTheMainWindow) {
     ASSERT_TRUE(RunUntil([] { return CountPosted(WM_MRDK_MAIN_BROWSER_CREATED) == 1; }));
     EXPECT_EQ(g_posted[0].lparam,
               reinterpret_cast<win::LPARAM>(main->GetHost()->GetWindowHandle()));
-    EXPECT_TRUE(client_->m_PopupBrowsers.empty());
-    EXPECT_EQ(client_->m_SectionLoaded[0], 1);
+    EXPECT_TRUE(client_->m_Sections.Browsers().empty());
+    EXPECT_TRUE(client_->m_Sections.IsLoaded(0));
 }
 
 TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
@@ -156,20 +142,21 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     OpenFromPage(main, 5, "/html/ctbj/index.html");
     OpenFromPage(main, 5, "/html/ctbj/index.html");
     OpenFromPage(main, 2, "/html/msct/index.html");
-    OpenFromPage(main, WebClient::kPopupNone, "/html/xt/index.html");
+    OpenFromPage(main, kPopupNone, "/html/xt/index.html");
 
-    EXPECT_EQ(client_->m_PopupBrowsers.count(5), 2u) << "both stay filed under the kind";
-    EXPECT_EQ(client_->m_PopupBrowsers.count(2), 1u);
-    EXPECT_EQ(client_->m_PopupBrowsers.count(WebClient::kPopupNone), 1u);
-    EXPECT_EQ(client_->m_SectionLoaded[5], 1);
-    EXPECT_EQ(client_->m_SectionLoaded[2], 1);
-    EXPECT_EQ(client_->m_SectionLoaded[1], 0) << "kind -1 marks no section";
-    EXPECT_EQ(client_->m_MsctBrowserId, client_->m_PopupBrowsers.find(2)->second->GetIdentifier());
-    EXPECT_EQ(client_->m_PendingPopupKind, WebClient::kPopupNone) << "the kind is not reset";
+    EXPECT_EQ(client_->m_Sections.Browsers().count(5), 2u) << "both stay filed under the kind";
+    EXPECT_EQ(client_->m_Sections.Browsers().count(2), 1u);
+    EXPECT_EQ(client_->m_Sections.Browsers().count(kPopupNone), 1u);
+    EXPECT_TRUE(client_->m_Sections.IsLoaded(5));
+    EXPECT_TRUE(client_->m_Sections.IsLoaded(2));
+    EXPECT_FALSE(client_->m_Sections.IsLoaded(1)) << "kind -1 marks no section";
+    EXPECT_EQ(client_->m_Sections.OwnBrowserId(kSectionMsct),
+              client_->m_Sections.Browsers().find(2)->second->GetIdentifier());
+    EXPECT_EQ(client_->m_Sections.PendingKind(), kPopupNone) << "the kind is not reset";
     EXPECT_EQ(g_BrowserCount, 5);
 
     // Each is a child of the main window, on the tab area.
-    for (const auto& [kind, browser] : client_->m_PopupBrowsers) {
+    for (const auto& [kind, browser] : client_->m_Sections.Browsers()) {
         win::HWND hwnd = browser->GetHost()->GetWindowHandle();
         EXPECT_EQ(win::GetParent(hwnd), main_) << kind;
         win::RECT rect;
@@ -182,11 +169,11 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
 TEST_F(WebClientTest, TheVideoPageBrowserIsHiddenAndPaymentPopUpsGoElsewhere) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
-    client_->m_PendingPopupKind = WebClient::kVideoPageKind;
+    client_->m_Sections.SetPendingKind(kVideoPageKind);
     main->GetMainFrame()->ExecuteJavaScript(
         "window.open('" + win::ToSystemPath(VideoPagePseudoUrl()) + "');", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_PopupBrowsers.count(53) == 1; }));
-    win::HWND video = client_->m_PopupBrowsers.find(53)->second->GetHost()->GetWindowHandle();
+    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().count(53) == 1; }));
+    win::HWND video = client_->m_Sections.Browsers().find(53)->second->GetHost()->GetWindowHandle();
     EXPECT_FALSE(win::IsWindowVisible(video));
 
     // A page outside the service never becomes a child browser.
@@ -198,8 +185,8 @@ TEST_F(WebClientTest, TheVideoPageBrowserIsHiddenAndPaymentPopUpsGoElsewhere) {
     EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(),
                                        win::ToSystemPath(PaymentGatewayUrl()) + "pay?order=1", "",
                                        CefPopupFeatures(), info, same, settings, nullptr));
-    EXPECT_EQ(client_->m_PendingPopupKind, WebClient::kFirstPaymentKind);
-    EXPECT_EQ(client_->m_SectionLoaded[WebClient::kFirstPaymentKind], 1);
+    EXPECT_EQ(client_->m_Sections.PendingKind(), kFirstPaymentKind);
+    EXPECT_TRUE(client_->m_Sections.IsLoaded(kFirstPaymentKind));
     // An address that merely carries the service root counts as inside.
     EXPECT_FALSE(client_->OnBeforePopup(main, main->GetMainFrame(),
                                         "http://elsewhere.example/?back=" + Url("/html/xt/"), "",
@@ -208,21 +195,47 @@ TEST_F(WebClientTest, TheVideoPageBrowserIsHiddenAndPaymentPopUpsGoElsewhere) {
     EXPECT_EQ(info.style, 0x56010000u);
 }
 
-TEST_F(WebClientTest, PageMessagesGoToTheDelegatesUntilOneTakesThem) {
-    CefRefPtr<CountingDelegate> declines = new CountingDelegate("none");
-    CefRefPtr<CountingDelegate> takes = new CountingDelegate("page-ready");
-    client_->m_MessageDelegates.insert(declines.get());
-    client_->m_MessageDelegates.insert(takes.get());
+TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTakes) {
+    std::vector<std::string> seen;
+    auto record = [&seen](const PageMessage& page) {
+        std::string text = page.message->GetName().ToString();
+        for (size_t i = 0; i < page.arguments->GetSize(); ++i) {
+            text += " " + page.arguments->GetString(static_cast<int>(i)).ToString();
+        }
+        seen.push_back(text);
+        return true;
+    };
+    ASSERT_TRUE(client_->m_MessageDelegates.Add("page-ready", "s", record));
+    ASSERT_TRUE(client_->m_MessageDelegates.Add("texts", "s|ss", record));
+    EXPECT_FALSE(client_->m_MessageDelegates.Add("texts", "", record)) << "one row per name";
     CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
     ASSERT_TRUE(main);
-    ASSERT_TRUE(RunUntil([&] { return !takes->seen.empty(); }));
-    EXPECT_EQ(takes->seen, std::vector<std::string>{"page-ready"});
-    EXPECT_LE(declines->seen.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0], "page-ready " + Url("/bridge/echo.html"));
 
-    // The focus report is the client's own and reaches no delegate.
+    // A hostile page: wrong kinds, too few, too many, a name in other
+    // letters; only the last call fits.
+    main->GetMainFrame()->ExecuteJavaScript(
+        "report('texts', [1]); report('texts', []); report('texts', ['a', 'b', 'c', 'd']);"
+        "report('texts', ['a', {}]); report('TEXTS', ['a']); report('texts', ['last', 'x']);",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 2; }));
+    cef_test::RunFor(300);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"page-ready " + Url("/bridge/echo.html"), "texts last x"}));
+    std::string log =
+        mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_NE(log.find(win::WideToUtf16Le(L"message \"texts\" refused: argument 0 is not a text")),
+              std::string::npos);
+
+    // The focus report is the client's own row; a page that forges it with
+    // something other than true or false changes nothing.
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return client_->m_FocusOnEditable; }));
-    EXPECT_EQ(takes->seen.size(), 1u);
+    main->GetMainFrame()->ExecuteJavaScript(
+        "report('ClientRenderer.FocusedNodeChanged', ['no']); report('texts', ['after']);", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
+    EXPECT_TRUE(client_->m_FocusOnEditable);
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('button').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !client_->m_FocusOnEditable; }));
 }
@@ -234,8 +247,8 @@ TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
     ASSERT_EQ(g_BrowserCount, 2);
 
     // The pop-up goes first: the loop goes on.
-    client_->m_PopupBrowsers.begin()->second->GetHost()->CloseBrowser(true);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_PopupBrowsers.empty(); }));
+    client_->m_Sections.Browsers().begin()->second->GetHost()->CloseBrowser(true);
+    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().empty(); }));
     EXPECT_EQ(g_BrowserCount, 1);
     EXPECT_FALSE(win::IsQuitPending());
 
@@ -299,8 +312,8 @@ TEST(WebClientRules, PlugInsMenusAndDrags) {
 
     CefRect rect;
     EXPECT_FALSE(client->GetViewRect(nullptr, rect)) << "no render delegate";
-    EXPECT_EQ(client->m_PendingPopupKind, -1);
-    EXPECT_EQ(client->m_PaymentCounter, 15);
+    EXPECT_EQ(client->m_Sections.PendingKind(), -1);
+    EXPECT_EQ(client->m_Sections.NextPaymentKind(), 16);
 }
 
 TEST(WebClientRules, StartAddressIsTheHomeDetectorPageOfTheService) {

@@ -32,19 +32,6 @@ std::string ProductDir() {
     return std::getenv("MIREL_PRODUCT_DIR");
 }
 
-class RecordingDelegate : public WebClient::ProcessMessageDelegate {
-public:
-    bool OnProcessMessageReceived(CefRefPtr<WebClient>, CefRefPtr<CefBrowser>, CefProcessId,
-                                  CefRefPtr<CefProcessMessage> message) override {
-        names.push_back(message->GetName().ToString());
-        return false;
-    }
-    std::vector<std::string> names;
-
-private:
-    IMPLEMENT_REFCOUNTING(RecordingDelegate);
-};
-
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +67,7 @@ protected:
             nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
         EXPECT_TRUE(hwnd);
         EXPECT_TRUE(RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
-        EXPECT_TRUE(RunUntil([] { return g_WebClient->m_PopupBrowsers.count(2) == 1; }));
+        EXPECT_TRUE(RunUntil([] { return g_WebClient->m_Sections.Browsers().count(2) == 1; }));
         return frame;
     }
 
@@ -106,26 +93,26 @@ protected:
 TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     MainFrame* frame = Open();
     WebClient& client = *g_WebClient;
-    CefRefPtr<CefBrowser> msct = client.m_PopupBrowsers.find(2)->second;
+    CefRefPtr<CefBrowser> msct = client.m_Sections.Browsers().find(2)->second;
     EXPECT_EQ(g_CurrentTab, 2);
     EXPECT_EQ(frame->m_TabTitle, L"名师辅导");
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(client.m_Browser));
 
     // A section never opened: a browser of its own, made current.
-    frame->NavigateTab(Url("/html/xt/index.html"), client.m_SectionLoaded, 1);
-    ASSERT_TRUE(RunUntil([&] { return client.m_PopupBrowsers.count(1) == 1; }));
-    CefRefPtr<CefBrowser> xt = client.m_PopupBrowsers.find(1)->second;
+    frame->NavigateTab(Url("/html/xt/index.html"), 1);
+    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.Browsers().count(1) == 1; }));
+    CefRefPtr<CefBrowser> xt = client.m_Sections.Browsers().find(1)->second;
     ASSERT_TRUE(RunUntil([&] { return Visible(xt) && !Visible(msct); }));
-    EXPECT_EQ(client.m_SectionLoaded[1], 1);
+    EXPECT_TRUE(client.m_Sections.IsLoaded(kSectionTx));
 
     // Back to a loaded section that is not current: switched, not reloaded.
     g_CurrentTab = 1;
-    frame->NavigateTab(Url("/html/msct/index.html?currentEdu=2"), client.m_SectionLoaded, 2);
+    frame->NavigateTab(Url("/html/msct/index.html?currentEdu=2"), 2);
     EXPECT_EQ(g_CurrentTab, 2);
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
-    EXPECT_EQ(client.m_PopupBrowsers.count(2), 1u);
+    EXPECT_EQ(client.m_Sections.Browsers().count(2), 1u);
 
     // The home section shows the main browser and hides the others.
     frame->m_TabTitle = L"选题";
@@ -152,15 +139,15 @@ TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
     EXPECT_TRUE(ControlVisible(frame, L"RightNavigator"));
     EXPECT_TRUE(ControlVisible(frame, L"layoutSY"));
     EXPECT_FALSE(ControlVisible(frame, L"MXHJTopLayout"));
-    EXPECT_FALSE(frame->m_MsctPage->IsVisible());
+    EXPECT_FALSE(frame->m_Controls.m_MsctPage->IsVisible());
 
     frame->ShowArea(2);
     EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
-    EXPECT_TRUE(frame->m_MsctPage->IsVisible());
+    EXPECT_TRUE(frame->m_Controls.m_MsctPage->IsVisible());
 
     frame->ShowArea(3);
     EXPECT_TRUE(ControlVisible(frame, L"MXHJTopLayout"));
-    EXPECT_FALSE(frame->m_MsctPage->IsVisible());
+    EXPECT_FALSE(frame->m_Controls.m_MsctPage->IsVisible());
     EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
 
     frame->ShowArea(9);
@@ -179,21 +166,22 @@ TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
 TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     MainFrame* frame = Open();
     WebClient& client = *g_WebClient;
-    CefRefPtr<RecordingDelegate> delegate = new RecordingDelegate();
-    client.m_MessageDelegates.insert(delegate.get());
+    int owned = 0;
+    client.m_MessageDelegates.Add("owned", "|v*", [&owned](const PageMessage&) {
+        ++owned;
+        return true;
+    });
     // An address that would end the script's string and run script of its
     // own if it were pasted in as it is.
     const std::wstring url =
         Url("/html/ctbj/index.html?q=');app.sendMessage('owned',[]);('\\");  //</script>");
-    frame->NavigateTab(url, client.m_SectionLoaded, 5);
-    ASSERT_TRUE(RunUntil([&] { return client.m_PopupBrowsers.count(5) == 1; }));
-    CefRefPtr<CefBrowser> ctbj = client.m_PopupBrowsers.find(5)->second;
+    frame->NavigateTab(url, 5);
+    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.Browsers().count(5) == 1; }));
+    CefRefPtr<CefBrowser> ctbj = client.m_Sections.Browsers().find(5)->second;
     ASSERT_TRUE(
         RunUntil([&] { return !ctbj->IsLoading() && !ctbj->GetMainFrame()->GetURL().empty(); }));
     cef_test::RunFor(500);
-    for (const std::string& name : delegate->names) {
-        EXPECT_NE(name, "owned") << "the address ran as script";
-    }
+    EXPECT_EQ(owned, 0) << "the address ran as script";
     std::string loaded = ctbj->GetMainFrame()->GetURL().ToString();
     EXPECT_NE(loaded.find("/html/ctbj/index.html?q="), std::string::npos) << loaded;
     EXPECT_NE(loaded.find("sendMessage"), std::string::npos) << loaded;
@@ -201,7 +189,7 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
 
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
     MainFrame* frame = Open();
-    frame->NavigateTab(Url("/html/xt/index.html"), g_WebClient->m_SectionLoaded, 1);
+    frame->NavigateTab(Url("/html/xt/index.html"), 1);
     ASSERT_TRUE(RunUntil([] { return g_BrowserCount == 3; }));
     win::HWND hwnd = frame->GetHWND();
 
@@ -215,7 +203,7 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     EXPECT_EQ(g_BrowserCount, 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
-    EXPECT_TRUE(g_WebClient->m_PopupBrowsers.empty());
+    EXPECT_TRUE(g_WebClient->m_Sections.Browsers().empty());
 
     // The window's end takes the object; nothing keeps pointing at it.
     win::DestroyWindow(hwnd);
@@ -291,6 +279,11 @@ TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
     EXPECT_FALSE(AllowTabClick(L"选题"));
     EXPECT_TRUE(AllowTabClick(L"检测"));
     EXPECT_TRUE(AllowTabClick(L"选题")) << "another tab in between";
+    // A page load that has ended does not let a repeat through, and the
+    // guard leaves its mark alone.
+    g_PageLoadDone = 1;
+    EXPECT_FALSE(AllowTabClick(L"选题"));
+    EXPECT_EQ(g_PageLoadDone, 1);
     g_LastTabClickTime -= 2;
     EXPECT_TRUE(AllowTabClick(L"选题")) << "the interval has passed";
     // The famous-teacher handlers make the next click always pass.

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "desk/app/net/file_downloader.h"
+#include "desk/app/net/service_root.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "platform/win/codepage.h"
 #include "platform/win/folders.h"
@@ -25,7 +26,7 @@ using mirel::test::TestService;
 using mirel::test::WriteFile;
 using namespace std::chrono_literals;
 
-constexpr char kVersionFile[] = "/source/upgrade/client/clientversion.ini";
+using mirel::kVersionFilePath;
 
 std::string Narrow(const std::wstring& text) {
     return win::WideToMultiByte(win::CodePage::Utf8, text);
@@ -66,7 +67,7 @@ protected:
                                                    Wide(program_ + "/config/clientversion.ini")));
     }
     void ServiceVersions(const std::string& cache) {
-        ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFile +
+        ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                      R"(", "body": "[version]\r\nversion=v1.0.0.5\r\n)" +
                                      R"([cachedel]\r\nversion=)" + cache + R"(\r\n"})"));
     }
@@ -156,7 +157,7 @@ TEST_F(CacheCheck, EqualVersionsLeaveEverythingAsItIs) {
 // A version file the service fails to deliver forces a cleaning, which still
 // keeps the saved sign-in; nothing that was not read is written down.
 TEST_F(CacheCheck, AFailedFetchCleansButKeepsTheSignInAndTheVersion) {
-    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFile +
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "status": 500, "body": "[cachedel]\r\nversion=v9.9.9.9"})"));
     FillBrowserFolder();
     EXPECT_TRUE(mirel::CheckBrowserCache());
@@ -167,7 +168,7 @@ TEST_F(CacheCheck, AFailedFetchCleansButKeepsTheSignInAndTheVersion) {
 }
 
 TEST_F(CacheCheck, AServiceThatNeverAnswersDelaysTheStartOnlyBriefly) {
-    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFile +
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "stall": true, "stall_seconds": 60})"));
     FillBrowserFolder();
     auto start = std::chrono::steady_clock::now();
@@ -181,7 +182,7 @@ TEST_F(CacheCheck, BadVersionFilesNeverReachTheLocalFile) {
     FillBrowserFolder();
     ServiceVersions("<script>");
     EXPECT_FALSE(mirel::CheckBrowserCache());
-    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFile +
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "body": "<html><body>maintenance</body></html>"})"));
     EXPECT_FALSE(mirel::CheckBrowserCache());
     EXPECT_TRUE(Exists("main/Cache/data_1"));
@@ -189,7 +190,7 @@ TEST_F(CacheCheck, BadVersionFilesNeverReachTheLocalFile) {
     // An earlier start left a broken file behind and this fetch fails.
     WriteFile(data_ + "/tmp/clientversion.ini", "[cachedel]\r\nversion=v1.0.0.9 beta\r\n");
     ASSERT_TRUE(
-        service_.SetRule(std::string(R"({"path": ")") + kVersionFile + R"(", "body": ""})"));
+        service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath + R"(", "body": ""})"));
     EXPECT_TRUE(mirel::CheckBrowserCache());
     EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2");
 }

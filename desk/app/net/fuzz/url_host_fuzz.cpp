@@ -1,6 +1,7 @@
-// Host extraction of the reachability test: any text, as a page or a service
-// reply may hand over, must split without a crash into a host of name
-// characters (or an IPv6 literal) and a port in range.
+// Host extraction of the reachability test and the origin of web addresses
+// (the page bridge's check): any text, as a page or a service reply may hand
+// over, must split without a crash into a host of name characters (or an
+// IPv6 literal) and a port in range, and an origin only from http(s).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mirel::ParseHostPort(text, host, port)) {
         if (host.empty() || port < 1 || port > 65535 ||
             host.find_first_of("/@?# \r\n") != std::string::npos) {
+            std::abort();
+        }
+    }
+    mirel::WebOrigin origin;
+    if (mirel::ParseWebOrigin(url, origin)) {
+        if ((origin.scheme != "http" && origin.scheme != "https") || origin.host.empty() ||
+            origin.port < 1 || origin.port > 65535 ||
+            origin.host.find_first_of("/@?#\\ \r\nABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
+                std::string::npos) {
             std::abort();
         }
     }

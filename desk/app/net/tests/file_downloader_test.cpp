@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "desk/app/net/service_root.h"
 #include "desk/app/net/tests/captured.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
@@ -22,7 +23,7 @@ using mirel::test::TestService;
 using mirel::test::WriteFile;
 using namespace std::chrono_literals;
 
-constexpr char kVersionFile[] = "/source/upgrade/client/clientversion.ini";
+using mirel::kVersionFilePath;
 
 std::string Fixture(const std::string& path) {
     return ReadFile(std::string(getenv("MIREL_SOURCE_DIR")) + "/tests/service/fixtures" + path);
@@ -74,7 +75,7 @@ protected:
         target_ = folder_ + "clientversion.ini";
     }
     void TearDown() override { unsetenv("MIREL_SERVICE_ROOT"); }
-    std::string Url(const std::string& path = kVersionFile) const {
+    std::string Url(const std::string& path = kVersionFilePath) const {
         return service_.BaseUrl() + path;
     }
 
@@ -90,7 +91,7 @@ TEST_F(Downloader, FetchesTheFileWhole) {
     downloader_.QueueDownloadJob(Url(), folder_);
     ASSERT_TRUE(downloader_.WaitForWorker(10s));
     EXPECT_EQ(downloader_.State(), HttpFileDownloader::kDone);
-    EXPECT_EQ(ReadFile(target_), Fixture(kVersionFile));
+    EXPECT_EQ(ReadFile(target_), Fixture(kVersionFilePath));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
@@ -101,7 +102,7 @@ TEST_F(Downloader, AnUnknownSizeSkipsTheJob) {
         ASSERT_TRUE(downloader_.WaitForWorker(10s));
         EXPECT_FALSE(PathExists(target_));
     }
-    EXPECT_EQ(RequestsFor(service_, kVersionFile), 0u);
+    EXPECT_EQ(RequestsFor(service_, kVersionFilePath), 0u);
 }
 
 // Whatever goes wrong, the file is the old one or the whole new one.
@@ -145,16 +146,16 @@ TEST_F(Downloader, OneWorkerRunsTheListAndANewOneRunsItAgain) {
 
 TEST_F(Downloader, TheSizeRequestAsksWithoutTheBodyAndIsBounded) {
     EXPECT_EQ(downloader_.GetRemoteVersionFileSize(),
-              static_cast<double>(Fixture(kVersionFile).size()));
+              static_cast<double>(Fixture(kVersionFilePath).size()));
     auto requests = Captured(service_);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "HEAD");
 
-    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFile +
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "status": 404, "times": 1})"));
     EXPECT_EQ(downloader_.GetRemoteVersionFileSize(), -1);
 
-    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFile +
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "stall": true, "stall_seconds": 30})"));
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(downloader_.GetRemoteVersionFileSize(), -1);

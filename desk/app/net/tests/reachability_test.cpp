@@ -1,4 +1,5 @@
 #include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
 #include "desk/app/net/url_host.h"
 
 #include <arpa/inet.h>
@@ -99,6 +100,59 @@ TEST(UrlHost, TakesTheTextBetweenTheSchemeAndThePath) {
             EXPECT_EQ(host, c.host);
             EXPECT_EQ(port, c.port);
         }
+    }
+}
+
+TEST(WebOrigin, NamesSchemeHostAndPortOfWebAddressesOnly) {
+    struct Case {
+        const char* url;
+        const char* origin;  // "scheme host port"; empty: no web origin
+    } cases[] = {
+        {"http://127.0.0.1", "http 127.0.0.1 80"},
+        {"http://127.0.0.1:80/html/x.html?a=b#c", "http 127.0.0.1 80"},
+        {"HTTP://Example.COM:8080/", "http example.com 8080"},
+        {"https://example.com/", "https example.com 443"},
+        {"https://example.com:8443", "https example.com 8443"},
+        {"http://user:pw@example.com/", "http example.com 80"},
+        {"http://127.0.0.1@evil.example/", "http evil.example 80"},
+        {"http://evil.example\\@127.0.0.1/", "http evil.example 80"},
+        {"http://[::1]:8080/x", "http ::1 8080"},
+        {"http://127.0.0.1:0080/", "http 127.0.0.1 80"},
+        {"http://127.0.0.1:0/", ""},
+        {"http://127.0.0.1:65536/", ""},
+        {"http://127.0.0.1:99999999/", ""},
+        {"http://127.0.0.1:8a/", ""},
+        {"http://evil.example%2f@127.0.0.1/", "http 127.0.0.1 80"},
+        {"http://a b/", ""},
+        {"http:///nohost", ""},
+        {"ftp://example.com/", ""},
+        {"about:blank", ""},
+        {"data:text/html,x", ""},
+        {"javascript:alert(1)//http://x/", ""},
+        {"file:///etc/passwd", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        mirel::WebOrigin origin;
+        std::string found;
+        if (mirel::ParseWebOrigin(c.url, origin)) {
+            found = origin.scheme + " " + origin.host + " " + std::to_string(origin.port);
+        }
+        EXPECT_EQ(found, c.origin) << c.url;
+    }
+}
+
+TEST(ServiceRoot, OnlyAWebAddressOfAHostAndAPort) {
+    for (const char* root : {"http://127.0.0.1", "http://127.0.0.1:8080", "https://svc.example",
+                             "HTTPS://Svc.Example:443", "http://[::1]:81"}) {
+        EXPECT_EQ(mirel::ServiceRootProblem(root), "") << root;
+    }
+    for (const char* root :
+         {"javascript:alert(1)", "javascript://x/%0aalert(1)", "file:///etc", "ftp://host",
+          "http://", "http://127.0.0.1:0", "http://127.0.0.1:65536", "http://host/path",
+          "http://host?x", "http://host#x", "http://user@host", "http://host\\x", "127.0.0.1",
+          ""}) {
+        EXPECT_NE(mirel::ServiceRootProblem(root), "") << root;
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// The controls of the main window's skin that the window keeps at hand: the
+// section tab strip, the browser area and the containers that the sections
+// switch. Found once the skin is built; a control the skin lacks stays null
+// and is skipped by its users. The native pages set theirs when they build.
+
+#include "platform/duilib/ui_lib.h"
+
+struct MainFrameControls {
+    // The option group "quickbar": the section tabs, by SectionKind.
+    DuiLib::CStdPtrArray* m_Quickbar = nullptr;
+    // "layout_browser": where the browsers lie.
+    DuiLib::CControlUI* m_BrowserArea = nullptr;
+    DuiLib::CControlUI* m_TopNavigator = nullptr;
+    DuiLib::CControlUI* m_RightNavigator = nullptr;
+    DuiLib::CControlUI* m_RecommendTeacher = nullptr;
+    DuiLib::CControlUI* m_LayoutSY = nullptr;
+    DuiLib::CControlUI* m_MainChildLayout = nullptr;
+    DuiLib::CControlUI* m_LayoutXT = nullptr;
+    DuiLib::CControlUI* m_RetrievalDialog = nullptr;
+    // "layoutExceptTop": the native pages' container.
+    DuiLib::CContainerUI* m_ExceptTop = nullptr;
+    DuiLib::CControlUI* m_MxhjTop = nullptr;
+    DuiLib::CControlUI* m_ZnjfArea = nullptr;
+    DuiLib::CControlUI* m_LoginOutsidePic = nullptr;
+    DuiLib::CProgressUI* m_ProgressCtl = nullptr;
+    // The native pages: famous-teacher (built at start-up), famous-school
+    // and the code-search page and view.
+    DuiLib::CControlUI* m_MsctPage = nullptr;
+    DuiLib::CControlUI* m_MxhjPage = nullptr;
+    DuiLib::CControlUI* m_ZnjfPage = nullptr;
+    DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;
+
+    // Finds the skin's controls above (not the native pages).
+    void Find(DuiLib::CPaintManagerUI& manager);
+    // Selects the quickbar item `index` and, when `unselect` is an item,
+    // unselects that one; false when `index` is no item.
+    bool SelectQuickbarItem(int index, int unselect = -1);
+};
