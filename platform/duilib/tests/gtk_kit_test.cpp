@@ -7,11 +7,8 @@
 #include "platform/win/ui/native.h"
 
 using namespace DuiLib;
-using kittest::Click;
-using kittest::Settle;
-using kittest::TestWindow;
-using kittest::WS_POPUP_VISIBLE;
 
+namespace kittest {
 namespace {
 
 class GtkKit : public ::testing::Test {
@@ -19,13 +16,13 @@ protected:
     void SetUp() override {
         if (!win::InitUi(win::UiMode::Gtk) || win::IsHeadless())
             GTEST_SKIP() << "no display";
-        kittest::SetUpKit();
+        SetUpKit();
     }
 };
 
 TEST_F(GtkKit, CaptionAndSizeBoxAnswerTheHitTest) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 100, 100, 400, 300);
+    HWND hwnd = w.Open(100, 100, 400, 300);
     ASSERT_NE(hwnd, nullptr);
     GtkWidget* window = win::GetNativeWidget(hwnd);
     ASSERT_TRUE(GTK_IS_WINDOW(window));
@@ -41,12 +38,12 @@ TEST_F(GtkKit, CaptionAndSizeBoxAnswerTheHitTest) {
     EXPECT_EQ(hit(200, 150), win::HTCLIENT);
     // The round corners shape the GTK window too.
     EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(GtkKit, EditTypesThroughANativeEntryWhileItHasTheFocus) {
     TestWindow w(L"controls.xml");
-    HWND hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 50, 50, 420, 360);
+    HWND hwnd = w.Open(50, 50, 420, 360);
+    ASSERT_NE(hwnd, nullptr);
     ASSERT_TRUE(
         win::PumpUntil([&] { return gtk_widget_get_mapped(win::GetNativeWidget(hwnd)); }, 3000));
     Settle(hwnd);
@@ -75,13 +72,12 @@ TEST_F(GtkKit, EditTypesThroughANativeEntryWhileItHasTheFocus) {
     EXPECT_EQ(edit->GetNativeEntry(), nullptr);
     EXPECT_EQ(edit->GetText().size(), 8u);
     EXPECT_EQ(w.Count(DUI_MSGTYPE_KILLFOCUS, L"name"), 1);
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
     TestWindow w(L"controls.xml");
-    HWND hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 50, 50, 420, 360);
-    Settle(hwnd);
+    HWND hwnd = w.Open(50, 50, 420, 360);
+    ASSERT_NE(hwnd, nullptr);
     auto* combo = w.Find<CComboUI>(L"grade");
     Click(hwnd, combo);
     ASSERT_TRUE(combo->IsDropped());
@@ -94,7 +90,7 @@ TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
     EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(drop)), GDK_WINDOW_TYPE_HINT_UTILITY);
     combo->CloseDropDown();
     EXPECT_FALSE(combo->IsDropped());
-    win::DestroyWindow(hwnd);
 }
 
 }  // namespace
+}  // namespace kittest
