@@ -164,3 +164,9 @@ std::wstring GetDownloadFolder();
 
 // The service root as wide text, without a trailing "/".
 std::wstring ServiceRootW();
+
+// The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
+// each built from its skin into the manager; null for every other tag.
+// MainFrame::CreateControl answers with it.
+DuiLib::CControlUI* CreateMainFrameControl(DuiLib::LPCTSTR pstrClass,
+                                           DuiLib::CPaintManagerUI* manager);

@@ -2,6 +2,7 @@
 #include <cwchar>
 
 #include "platform/duilib/ui_list.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/ui/cursor.h"
 #include "platform/win/ui/paint.h"
@@ -434,25 +435,27 @@ void CComboUI::DoEvent(TEventUI& event) {
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue)) {
+    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue, this)) {
         Invalidate();
-    } else if (name == L"textpadding")
-        SetTextPadding(ParseRect(pstrValue));
-    else if (name == L"normalimage")
-        SetNormalImage(pstrValue);
+    } else if (name == L"textpadding") {
+        if (std::optional<RECT> rc = RectAttribute(this, pstrName, pstrValue))
+            SetTextPadding(*rc);
+    } else if (name == L"normalimage")
+        SetNormalImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"hotimage")
-        SetHotImage(pstrValue);
+        SetHotImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"pushedimage")
-        SetPushedImage(pstrValue);
+        SetPushedImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"focusedimage")
-        SetFocusedImage(pstrValue);
+        SetFocusedImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"disabledimage")
-        SetDisabledImage(pstrValue);
+        SetDisabledImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"dropbox")
         SetDropBoxAttributeList(pstrValue);
-    else if (name == L"dropboxsize")
-        SetDropBoxSize(ParseSize(pstrValue));
-    else
+    else if (name == L"dropboxsize") {
+        if (std::optional<SIZE> size = SizeAttribute(this, pstrName, pstrValue))
+            SetDropBoxSize(*size);
+    } else
         CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_scroll_report.h"
+#include "platform/duilib/ui_scrollbar.h"
 #include "platform/win/ui/paint.h"
 
 namespace DuiLib {
 
 namespace {
-
-// Where scrolling is reported to (see CScrollBarUI::ReportScroll).
-constexpr UINT kSettingsScrollSection = 5168;
-constexpr UINT kRetrievalDialogScroll = 5189;
-const wchar_t* const kSettingsWindowClass = L"MRDKsettingsWnd";
-const wchar_t* const kRetrievalDialogClass = L"XTRetrivalDialogWndClass";
-const wchar_t* const kRetrievalDialogTitle = L"MRDKXTRetirevalDialog";
-const wchar_t* const kRetrievalContainer = L"switchXTVertical";
-
-int Clamp(int v, int lo, int hi) {
-    return std::max(lo, std::min(v, hi));
-}
 
 void ClipTo(HDC hDC, const RECT& rc) {
     if (cairo_t* cr = win::GetCairo(hDC)) {
@@ -37,21 +26,6 @@ void Unclip(HDC hDC) {
 }
 
 }  // namespace
-
-void SendSettingsScrollSection(int scrollPos) {
-    if (HWND settings = win::FindLocalWindow(kSettingsWindowClass, nullptr)) {
-        win::SendMessageW(settings, kSettingsScrollSection,
-                          static_cast<WPARAM>(CScrollBarUI::GetSectionIndex(scrollPos)), 0);
-    }
-}
-
-void SendRetrievalDialogScroll(CControlUI* container, WPARAM code) {
-    if (!container || container->GetName() != kRetrievalContainer)
-        return;
-    if (HWND dialog = win::FindLocalWindow(kRetrievalDialogClass, kRetrievalDialogTitle)) {
-        win::SendMessageW(dialog, kRetrievalDialogScroll, code, 0);
-    }
-}
 
 CContainerUI::CContainerUI() = default;
 
@@ -414,7 +388,8 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
     LPCTSTR value = pstrValue ? pstrValue : L"";
     if (name == L"inset") {
-        SetInset(ParseRect(value));
+        if (std::optional<RECT> inset = RectAttribute(this, pstrName, value))
+            SetInset(*inset);
     } else if (name == L"mousechild") {
         SetMouseChildEnabled(ParseBool(value));
     } else if (name == L"vscrollbar") {
@@ -430,7 +405,8 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         if (m_pHorizontalScrollBar)
             m_pHorizontalScrollBar->ApplyAttributeList(value);
     } else if (name == L"childpadding") {
-        SetChildPadding(static_cast<int>(std::wcstol(value, nullptr, 10)));
+        if (std::optional<int> padding = IntAttribute(this, pstrName, value))
+            SetChildPadding(*padding);
     } else if (name == L"autodestroy") {
         SetAutoDestroy(ParseBool(value));
     } else if (name == L"delayeddestroy") {
@@ -690,6 +666,16 @@ void CContainerUI::PlaceFloat(CControlUI* pControl) {
     pControl->SetPos(rc, false);
 }
 
+RECT CContainerUI::ContentRect() const {
+    RECT rc{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
+            m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    return rc;
+}
+
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     if (m_pVerticalScrollBar) {
         int height = rc.bottom - rc.top;
@@ -759,373 +745,6 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
             }
         }
     }
-}
-
-// ---- layouts ----
-
-namespace {
-
-// The content area of a layout: its rect less inset and visible scroll bars.
-RECT ContentRect(const RECT& item, const RECT& inset, CScrollBarUI* v, CScrollBarUI* h) {
-    RECT rc{item.left + inset.left, item.top + inset.top, item.right - inset.right,
-            item.bottom - inset.bottom};
-    if (v && v->IsVisible())
-        rc.right -= v->GetFixedWidth();
-    if (h && h->IsVisible())
-        rc.bottom -= h->GetFixedHeight();
-    return rc;
-}
-
-}  // namespace
-
-namespace {
-
-// The two line layouts are one algorithm with the axes swapped: "along" is
-// the direction the children follow each other, "across" the other one.
-struct LineAxis {
-    bool vertical;
-
-    int& Along(SIZE& size) const { return vertical ? size.cy : size.cx; }
-    int& Across(SIZE& size) const { return vertical ? size.cx : size.cy; }
-    int PaddingAlong(const RECT& pad) const {
-        return vertical ? pad.top + pad.bottom : pad.left + pad.right;
-    }
-    int PaddingAcross(const RECT& pad) const {
-        return vertical ? pad.left + pad.right : pad.top + pad.bottom;
-    }
-    int ClampAlong(CControlUI* c, int v) const {
-        return vertical ? Clamp(v, c->GetMinHeight(), c->GetMaxHeight())
-                        : Clamp(v, c->GetMinWidth(), c->GetMaxWidth());
-    }
-    int ClampAcross(CControlUI* c, int v) const {
-        return vertical ? Clamp(v, c->GetMinWidth(), c->GetMaxWidth())
-                        : Clamp(v, c->GetMinHeight(), c->GetMaxHeight());
-    }
-    int FixedAcross(CControlUI* c) const {
-        return vertical ? c->GetFixedWidth() : c->GetFixedHeight();
-    }
-};
-
-}  // namespace
-
-void CContainerUI::PlaceInLine(bool vertical) {
-    const LineAxis axis{vertical};
-    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
-    if (m_items.IsEmpty()) {
-        ProcessScrollBar(area, 0, 0);
-        return;
-    }
-    SIZE available{area.right - area.left, area.bottom - area.top};
-    int adjustables = 0;
-    int fixed_total = 0;
-    int counted = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible() || c->IsFloat())
-            continue;
-        SIZE sz = c->EstimateSize(available);
-        if (axis.Along(sz) == 0)
-            ++adjustables;
-        else
-            fixed_total += axis.ClampAlong(c, axis.Along(sz));
-        fixed_total += axis.PaddingAlong(c->GetPadding());
-        ++counted;
-    }
-    if (counted > 1)
-        fixed_total += (counted - 1) * m_iChildPadding;
-    int remaining = std::max(0, axis.Along(available) - fixed_total);
-    int share = adjustables ? remaining / adjustables : 0;
-    SIZE scroll = GetScrollPos();
-    int x = area.left - scroll.cx;
-    int y = area.top - scroll.cy;
-    int needed = 0;
-    int seen = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(available);
-        if (axis.Along(sz) == 0) {
-            ++seen;
-            axis.Along(sz) = seen == adjustables ? remaining - share * (adjustables - 1) : share;
-        }
-        axis.Along(sz) = axis.ClampAlong(c, axis.Along(sz));
-        // Across the line only a fixed size counts; otherwise the child fills it.
-        axis.Across(sz) = axis.FixedAcross(c);
-        if (axis.Across(sz) == 0)
-            axis.Across(sz) = axis.Across(available) - axis.PaddingAcross(pad);
-        axis.Across(sz) = axis.ClampAcross(c, axis.Across(sz));
-        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
-        c->SetPos(child, false);
-        int step = axis.Along(sz) + axis.PaddingAlong(pad);
-        (vertical ? y : x) += step + m_iChildPadding;
-        needed += step;
-    }
-    if (counted > 1)
-        needed += (counted - 1) * m_iChildPadding;
-    if (vertical)
-        ProcessScrollBar(area, 0, needed);
-    else
-        ProcessScrollBar(area, needed, 0);
-}
-
-LPCTSTR CVerticalLayoutUI::GetClass() const {
-    return L"VerticalLayoutUI";
-}
-
-void* CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"VerticalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CVerticalLayoutUI::GetControlFlags() const {
-    return 0;
-}
-
-SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) {
-    SIZE fixed = CControlUI::EstimateSize(szAvailable);
-    return fixed;
-}
-
-void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    PlaceInLine(true);
-}
-
-LPCTSTR CHorizontalLayoutUI::GetClass() const {
-    return L"HorizontalLayoutUI";
-}
-
-void* CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"HorizontalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CHorizontalLayoutUI::GetControlFlags() const {
-    return 0;
-}
-
-SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) {
-    return CControlUI::EstimateSize(szAvailable);
-}
-
-void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    PlaceInLine(false);
-}
-
-LPCTSTR CTabLayoutUI::GetClass() const {
-    return L"TabLayoutUI";
-}
-
-void* CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"TabLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-bool CTabLayoutUI::Add(CControlUI* pControl) {
-    if (!CContainerUI::Add(pControl))
-        return false;
-    if (m_iCurSel == -1 && pControl->IsVisible()) {
-        m_iCurSel = GetItemIndex(pControl);
-    } else {
-        pControl->SetVisible(false);
-    }
-    if (m_iInitSel == GetCount() - 1) {
-        int wanted = m_iInitSel;
-        m_iInitSel = -1;
-        SelectItem(wanted);
-    }
-    return true;
-}
-
-bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex) {
-    if (!CContainerUI::AddAt(pControl, iIndex))
-        return false;
-    if (m_iCurSel == -1 && pControl->IsVisible()) {
-        m_iCurSel = GetItemIndex(pControl);
-    } else if (m_iCurSel != -1 && iIndex <= m_iCurSel) {
-        ++m_iCurSel;
-        pControl->SetVisible(false);
-    } else {
-        pControl->SetVisible(false);
-    }
-    return true;
-}
-
-bool CTabLayoutUI::Remove(CControlUI* pControl) {
-    int index = GetItemIndex(pControl);
-    if (index < 0)
-        return false;
-    if (!CContainerUI::Remove(pControl))
-        return false;
-    if (m_iCurSel == index) {
-        m_iCurSel = -1;
-        if (GetCount() > 0)
-            SelectItem(std::min(index, GetCount() - 1));
-    } else if (m_iCurSel > index) {
-        --m_iCurSel;
-    }
-    return true;
-}
-
-void CTabLayoutUI::RemoveAll() {
-    m_iCurSel = -1;
-    CContainerUI::RemoveAll();
-    NeedParentUpdate();
-}
-
-int CTabLayoutUI::GetCurSel() const {
-    return m_iCurSel;
-}
-
-bool CTabLayoutUI::SelectItem(int iIndex) {
-    if (iIndex < 0 || iIndex >= m_items.GetSize())
-        return false;
-    if (iIndex == m_iCurSel)
-        return true;
-    int old = m_iCurSel;
-    m_iCurSel = iIndex;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        ItemAt(i)->SetVisible(i == iIndex);
-    }
-    NeedParentUpdate();
-    NeedUpdate();
-    if (m_pManager) {
-        m_pManager->SetNextTabControl();
-        m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, static_cast<WPARAM>(m_iCurSel),
-                               static_cast<LPARAM>(old));
-    }
-    return true;
-}
-
-bool CTabLayoutUI::SelectItem(CControlUI* pControl) {
-    int index = GetItemIndex(pControl);
-    return index >= 0 && SelectItem(index);
-}
-
-void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (pstrName && std::wcscmp(pstrName, L"selectedid") == 0) {
-        int wanted = static_cast<int>(std::wcstol(pstrValue ? pstrValue : L"0", nullptr, 10));
-        if (!SelectItem(wanted))
-            m_iInitSel = wanted;
-        return;
-    }
-    CContainerUI::SetAttribute(pstrName, pstrValue);
-}
-
-void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-              m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        if (i != m_iCurSel)
-            continue;
-        RECT pad = c->GetPadding();
-        RECT child{area.left + pad.left, area.top + pad.top, area.right - pad.right,
-                   area.bottom - pad.bottom};
-        SIZE sz = c->EstimateSize(SIZE{child.right - child.left, child.bottom - child.top});
-        if (sz.cx > 0)
-            child.right = child.left + Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-        if (sz.cy > 0)
-            child.bottom = child.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        c->SetPos(child, false);
-    }
-}
-
-LPCTSTR CTileLayoutUI::GetClass() const {
-    return L"TileLayoutUI";
-}
-
-void* CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"TileLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-void CTileLayoutUI::SetItemSize(SIZE szItem) {
-    m_szItem = szItem;
-    NeedUpdate();
-}
-
-void CTileLayoutUI::SetColumns(int nCols) {
-    if (nCols <= 0)
-        return;
-    m_nColumns = nCols;
-    NeedUpdate();
-}
-
-void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    std::wstring name = pstrName ? pstrName : L"";
-    if (name == L"itemsize") {
-        SetItemSize(ParseSize(pstrValue));
-    } else if (name == L"columns") {
-        SetColumns(static_cast<int>(std::wcstol(pstrValue ? pstrValue : L"1", nullptr, 10)));
-    } else {
-        CContainerUI::SetAttribute(pstrName, pstrValue);
-    }
-}
-
-void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
-    int width = area.right - area.left;
-    int columns = m_nColumns;
-    if (m_szItem.cx > 0) {
-        columns = std::max(1, (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding));
-    }
-    int cell_w =
-        m_szItem.cx > 0 ? m_szItem.cx : (width - (columns - 1) * m_iChildPadding) / columns;
-    SIZE scroll = GetScrollPos();
-    int x0 = area.left - scroll.cx;
-    int y = area.top - scroll.cy;
-    int column = 0;
-    int row_height = 0;
-    int needed = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(SIZE{cell_w, area.bottom - area.top});
-        int h = m_szItem.cy > 0 ? m_szItem.cy : (sz.cy > 0 ? sz.cy : cell_w);
-        int w = sz.cx > 0 ? std::min<int>(sz.cx, cell_w) : cell_w - pad.left - pad.right;
-        int x = x0 + column * (cell_w + m_iChildPadding);
-        RECT child{x + pad.left, y + pad.top, x + pad.left + w,
-                   y + pad.top + h - pad.top - pad.bottom};
-        if (m_szItem.cy <= 0)
-            child.bottom = y + pad.top + h;
-        c->SetPos(child, false);
-        row_height =
-            std::max(row_height, static_cast<int>(child.bottom - y) + static_cast<int>(pad.bottom));
-        if (++column >= columns) {
-            column = 0;
-            y += row_height + m_iChildPadding;
-            needed += row_height + m_iChildPadding;
-            row_height = 0;
-        }
-    }
-    needed += row_height;
-    ProcessScrollBar(area, 0, needed);
 }
 
 }  // namespace DuiLib

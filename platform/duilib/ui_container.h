@@ -93,6 +93,8 @@ protected:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // Places a floating child relative to this container.
     void PlaceFloat(CControlUI* pControl);
+    // Where the children go: the control less its inset and visible bars.
+    RECT ContentRect() const;
     // Lays the children out in one line, top to bottom or left to right:
     // fixed sizes first, the rest of the room shared by the others.
     void PlaceInLine(bool vertical);

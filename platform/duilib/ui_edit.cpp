@@ -1,4 +1,5 @@
 #include "platform/duilib/ui_edit.h"
+#include "platform/duilib/ui_parse.h"
 
 #include <gtk/gtk.h>
 
@@ -527,19 +528,21 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetPasswordMode(ParseBool(pstrValue));
     else if (name == L"passwordchar")
         SetPasswordChar(pstrValue && *pstrValue ? pstrValue[0] : L'*');
-    else if (name == L"maxchar")
-        SetMaxChar(static_cast<UINT>(std::wcstoul(pstrValue ? pstrValue : L"255", nullptr, 10)));
-    else if (name == L"normalimage")
-        SetNormalImage(pstrValue);
+    else if (name == L"maxchar") {
+        if (std::optional<int> chars = IntAttribute(this, pstrName, pstrValue, 0, INT_MAX))
+            SetMaxChar(static_cast<UINT>(*chars));
+    } else if (name == L"normalimage")
+        SetNormalImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"hotimage")
-        SetHotImage(pstrValue);
+        SetHotImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"focusedimage")
-        SetFocusedImage(pstrValue);
+        SetFocusedImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"disabledimage")
-        SetDisabledImage(pstrValue);
-    else if (name == L"nativebkcolor")
-        SetNativeEditBkColor(ParseColor(pstrValue));
-    else
+        SetDisabledImage(PictureAttribute(this, pstrName, pstrValue));
+    else if (name == L"nativebkcolor") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, pstrValue))
+            SetNativeEditBkColor(*color);
+    } else
         CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/ui/cursor.h"
 #include "platform/win/ui/paint.h"
@@ -10,10 +11,6 @@
 namespace DuiLib {
 
 namespace {
-
-int Number(LPCTSTR value) {
-    return static_cast<int>(std::wcstol(value ? value : L"0", nullptr, 10));
-}
 
 IListItemUI* AsListItem(CControlUI* control) {
     return control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
@@ -133,12 +130,43 @@ bool HandleRowMouse(CControlUI* row, IListItemUI* item, UINT& uButtonState, cons
 
 }  // namespace
 
-bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue) {
+bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue,
+                          const CControlUI* control) {
+    static const std::pair<const wchar_t*, DWORD TListInfoUI::*> kColors[] = {
+        {L"itemtextcolor", &TListInfoUI::dwTextColor},
+        {L"itembkcolor", &TListInfoUI::dwBkColor},
+        {L"itemselectedtextcolor", &TListInfoUI::dwSelectedTextColor},
+        {L"itemselectedbkcolor", &TListInfoUI::dwSelectedBkColor},
+        {L"itemhottextcolor", &TListInfoUI::dwHotTextColor},
+        {L"itemhotbkcolor", &TListInfoUI::dwHotBkColor},
+        {L"itemdisabledtextcolor", &TListInfoUI::dwDisabledTextColor},
+        {L"itemdisabledbkcolor", &TListInfoUI::dwDisabledBkColor},
+        {L"itemlinecolor", &TListInfoUI::dwLineColor},
+    };
+    static const std::pair<const wchar_t*, CDuiString TListInfoUI::*> kPictures[] = {
+        {L"itembkimage", &TListInfoUI::sBkImage},
+        {L"itemselectedimage", &TListInfoUI::sSelectedImage},
+        {L"itemhotimage", &TListInfoUI::sHotImage},
+    };
     std::wstring name = pstrName ? pstrName : L"";
     std::wstring value = pstrValue ? pstrValue : L"";
-    if (name == L"itemfont")
-        info.nFont = Number(pstrValue);
-    else if (name == L"itemalign") {
+    for (const auto& [key, field] : kColors) {
+        if (name != key)
+            continue;
+        if (std::optional<DWORD> color = ColorAttribute(control, pstrName, pstrValue))
+            info.*field = *color;
+        return true;
+    }
+    for (const auto& [key, field] : kPictures) {
+        if (name != key)
+            continue;
+        info.*field = PictureAttribute(control, pstrName, value.c_str());
+        return true;
+    }
+    if (name == L"itemfont") {
+        if (std::optional<int> font = IntAttribute(control, pstrName, pstrValue, -1, INT_MAX))
+            info.nFont = *font;
+    } else if (name == L"itemalign") {
         info.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
         if (value.find(L"center") != std::wstring::npos)
             info.uTextStyle |= DT_CENTER;
@@ -149,38 +177,16 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue
             info.uTextStyle |= DT_END_ELLIPSIS;
         else
             info.uTextStyle &= ~DT_END_ELLIPSIS;
-    } else if (name == L"itemtextpadding")
-        info.rcTextPadding = ParseRect(pstrValue);
-    else if (name == L"itemtextcolor")
-        info.dwTextColor = ParseColor(pstrValue);
-    else if (name == L"itembkcolor")
-        info.dwBkColor = ParseColor(pstrValue);
-    else if (name == L"itembkimage")
-        info.sBkImage = value;
-    else if (name == L"itemaltbk")
+    } else if (name == L"itemtextpadding") {
+        if (std::optional<RECT> rc = RectAttribute(control, pstrName, pstrValue))
+            info.rcTextPadding = *rc;
+    } else if (name == L"itemaltbk") {
         info.bAlternateBk = ParseBool(pstrValue);
-    else if (name == L"itemselectedtextcolor")
-        info.dwSelectedTextColor = ParseColor(pstrValue);
-    else if (name == L"itemselectedbkcolor")
-        info.dwSelectedBkColor = ParseColor(pstrValue);
-    else if (name == L"itemselectedimage")
-        info.sSelectedImage = value;
-    else if (name == L"itemhottextcolor")
-        info.dwHotTextColor = ParseColor(pstrValue);
-    else if (name == L"itemhotbkcolor")
-        info.dwHotBkColor = ParseColor(pstrValue);
-    else if (name == L"itemhotimage")
-        info.sHotImage = value;
-    else if (name == L"itemdisabledtextcolor")
-        info.dwDisabledTextColor = ParseColor(pstrValue);
-    else if (name == L"itemdisabledbkcolor")
-        info.dwDisabledBkColor = ParseColor(pstrValue);
-    else if (name == L"itemlinecolor")
-        info.dwLineColor = ParseColor(pstrValue);
-    else if (name == L"itemshowhtml")
+    } else if (name == L"itemshowhtml") {
         info.bShowHtml = ParseBool(pstrValue);
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -495,7 +501,7 @@ int CListUI::FindSelectableFrom(int iIndex, bool bForward) const {
 
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue)) {
+    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue, this)) {
         Invalidate();
     } else if (name == L"header") {
         m_pHeader->SetVisible(std::wstring(pstrValue ? pstrValue : L"") != L"hidden");

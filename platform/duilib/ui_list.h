@@ -49,8 +49,10 @@ public:
     virtual void DrawItemText(HDC hDC, const RECT& rcItem) = 0;
 };
 
-// Applies the list-wide "item..." attributes; false for other names.
-bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue);
+// Applies the list-wide "item..." attributes; false for other names. A bad
+// value is reported for the control and leaves the entry as it was.
+bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue,
+                          const CControlUI* control = nullptr);
 
 class CListUI;
 

@@ -32,7 +32,9 @@ struct TDrawInfo {
     bool bHasSource = false;
     bool bHasDest = false;
 };
-bool ParseDrawInfo(LPCTSTR pStrImage, TDrawInfo* info);
+// False without a file to draw. clean, when given, tells whether every part
+// was understood: an unknown key or a value that does not parse is left out.
+bool ParseDrawInfo(LPCTSTR pStrImage, TDrawInfo* info, bool* clean = nullptr);
 
 // Decoded frames of an animated GIF.
 struct TGifFrame {
@@ -104,6 +106,10 @@ public:
     static PangoLayout* CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                          UINT uStyle, int width, bool html);
 };
+
+// The pango description the kit draws the manager's font with (the default
+// font for -1 or an unknown index; a built-in one without a manager).
+const PangoFontDescription* FontDescriptionOf(CPaintManagerUI* pm, int font);
 
 // Adds a closed rectangle with elliptic corners (radii rx, ry, both above
 // zero) to the current path of cr.

@@ -1,4 +1,5 @@
 #include "platform/duilib/ui_richedit.h"
+#include "platform/duilib/ui_parse.h"
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -629,15 +630,12 @@ void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
              name == L"wantctrlreturn" || name == L"autovscroll" || name == L"autohscroll" ||
              name == L"transparent") {
         // The rich edit is always multi-line and rich.
-    } else if (name == L"font")
-        SetFont(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
-    else if (name == L"textcolor")
-        SetTextColor(ParseColor(pstrValue));
-    else if (name == L"textpadding")
-        SetTextPadding(ParseRect(pstrValue));
-    else if (name == L"maxchar")
-        SetLimitText(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
-    else if (name == L"text")
+    } else if (SetTextAttribute(this, pstrName, pstrValue)) {
+        return;
+    } else if (name == L"maxchar") {
+        if (std::optional<int> chars = IntAttribute(this, pstrName, pstrValue, 0, INT_MAX))
+            SetLimitText(*chars);
+    } else if (name == L"text")
         SetText(pstrValue);
     else if (name == L"align") {
         m_uTextStyle &= ~(DT_CENTER | DT_RIGHT);

@@ -1,16 +1,12 @@
 #include "platform/duilib/window_impl_base.h"
 
 #include <cwchar>
-#include <mutex>
 
 #include "platform/win/ui/region.h"
 
 namespace DuiLib {
 
 namespace {
-
-std::mutex g_reporter_mutex;
-SkinFailureReporter g_reporter;
 
 bool IsClientClass(LPCTSTR cls) {
     static const wchar_t* const kClient[] = {L"ButtonUI", L"OptionUI",   L"TextUI", L"CheckBoxUI",
@@ -30,11 +26,6 @@ LONG SkinStyle(HWND hwnd) {
 }
 
 }  // namespace
-
-void SetSkinFailureReporter(SkinFailureReporter reporter) {
-    std::lock_guard<std::mutex> lock(g_reporter_mutex);
-    g_reporter = std::move(reporter);
-}
 
 // ---- CNotifyPump ----
 
@@ -263,13 +254,10 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     CControlUI* root = builder.Create(STRINGorID(skin.c_str()), L"xml", this, &m_PaintManager);
     if (!root) {
         // No message box: the window stays, empty, and the program goes on.
-        SkinFailureReporter reporter;
-        {
-            std::lock_guard<std::mutex> lock(g_reporter_mutex);
-            reporter = g_reporter;
-        }
-        if (reporter)
-            reporter(skin);
+        SkinReport report;
+        report.problem = SkinProblem::kNoControl;
+        report.file = skin;
+        ReportSkinProblem(report);
         return 0;
     }
     m_PaintManager.AttachDialog(root);

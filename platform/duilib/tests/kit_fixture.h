@@ -103,6 +103,26 @@ inline void SetUpKit() {
     DuiLib::CPaintManagerUI::SetResourcePath((folder + L"/platform/duilib/tests/skins/").c_str());
 }
 
+// Collects what the kit reports while it lives (the reporter goes with it).
+class Reports {
+public:
+    Reports() {
+        DuiLib::SetSkinFailureReporter(
+            [this](const DuiLib::SkinReport& report) { seen.push_back(report); });
+    }
+    ~Reports() { DuiLib::SetSkinFailureReporter(nullptr); }
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
+
+    int Count(DuiLib::SkinProblem problem) const {
+        int n = 0;
+        for (const DuiLib::SkinReport& report : seen) n += report.problem == problem;
+        return n;
+    }
+
+    std::vector<DuiLib::SkinReport> seen;
+};
+
 class Kit : public ::testing::Test {
 protected:
     void SetUp() override { SetUpKit(); }

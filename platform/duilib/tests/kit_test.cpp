@@ -199,8 +199,7 @@ TEST_F(Kit, ModalLoopReturnsTheCloseCodeAndFreesTheOwner) {
 }
 
 TEST_F(Kit, ASkinThatFailsLeavesAnEmptyWindowAndIsReported) {
-    std::vector<CDuiString> reported;
-    SetSkinFailureReporter([&](const CDuiString& skin) { reported.push_back(skin); });
+    Reports reports;
     for (const wchar_t* skin :
          {L"missing.xml", L"<Window><Broken></Window>", L"<Window size=\"10,10\"/>"}) {
         TestWindow w(skin);
@@ -214,9 +213,8 @@ TEST_F(Kit, ASkinThatFailsLeavesAnEmptyWindowAndIsReported) {
         win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(5, 5));
         EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
     }
-    ASSERT_EQ(reported.size(), 3u);
-    EXPECT_EQ(reported[0], L"missing.xml");
-    SetSkinFailureReporter(nullptr);
+    ASSERT_EQ(reports.Count(SkinProblem::kNoControl), 3);
+    EXPECT_EQ(reports.seen[0].file, L"missing.xml");
 }
 
 TEST(ScrollSections, BoundsOfTheFourSections) {
