@@ -73,14 +73,7 @@ void CContainerUI::PlaceInLine(bool vertical) {
     int y = area.top - scroll.cy;
     int needed = 0;
     int seen = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    PlaceChildren([&](int, CControlUI* c) {
         RECT pad = c->GetPadding();
         SIZE sz = c->EstimateSize(available);
         if (axis.Along(sz) == 0) {
@@ -98,7 +91,7 @@ void CContainerUI::PlaceInLine(bool vertical) {
         int step = axis.Along(sz) + axis.PaddingAlong(pad);
         (vertical ? y : x) += step + m_iChildPadding;
         needed += step;
-    }
+    });
     if (counted > 1)
         needed += (counted - 1) * m_iChildPadding;
     if (vertical)
@@ -112,18 +105,7 @@ LPCTSTR CVerticalLayoutUI::GetClass() const {
 }
 
 void* CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"VerticalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CVerticalLayoutUI::GetControlFlags() const {
-    return 0;
-}
-
-SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) {
-    SIZE fixed = CControlUI::EstimateSize(szAvailable);
-    return fixed;
+    return IsInterface(pstrName, L"VerticalLayout") ? this : CContainerUI::GetInterface(pstrName);
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -136,17 +118,7 @@ LPCTSTR CHorizontalLayoutUI::GetClass() const {
 }
 
 void* CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"HorizontalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CHorizontalLayoutUI::GetControlFlags() const {
-    return 0;
-}
-
-SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) {
-    return CControlUI::EstimateSize(szAvailable);
+    return IsInterface(pstrName, L"HorizontalLayout") ? this : CContainerUI::GetInterface(pstrName);
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {

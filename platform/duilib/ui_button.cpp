@@ -30,10 +30,6 @@ void SetStateColor(CButtonUI* button, const std::wstring& name, std::optional<DW
     }
 }
 
-RECT Deflate(const RECT& rc, const RECT& pad) {
-    return RECT{rc.left + pad.left, rc.top + pad.top, rc.right - pad.right, rc.bottom - pad.bottom};
-}
-
 }  // namespace
 
 // ---- CButtonUI ----
@@ -47,9 +43,7 @@ LPCTSTR CButtonUI::GetClass() const {
 }
 
 void* CButtonUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Button") == 0)
-        return this;
-    return CLabelUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Button") ? this : CLabelUI::GetInterface(pstrName);
 }
 
 UINT CButtonUI::GetControlFlags() const {
@@ -71,19 +65,11 @@ void CButtonUI::SetEnabled(bool bEnable) {
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (PassOnMouse(event) || TrackHot(event, m_uButtonState) ||
+        ShowCursorFor(event, win::IDC_HAND)) {
         return;
     }
     switch (event.Type) {
-        case UIEVENT_SETFOCUS:
-        case UIEVENT_KILLFOCUS:
-            m_bFocused = event.Type == UIEVENT_SETFOCUS;
-            Invalidate();
-            return;
         case UIEVENT_KEYDOWN:
             if (IsKeyboardEnabled() &&
                 (event.chKey == win::VK_SPACE || event.chKey == win::VK_RETURN)) {
@@ -121,21 +107,6 @@ void CButtonUI::DoEvent(TEventUI& event) {
             if (IsContextMenuUsed() && m_pManager) {
                 m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
             }
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            if (IsEnabled()) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_SETCURSOR:
-            win::SetCursor(win::LoadCursorW(nullptr, win::IDC_HAND));
             return;
         default:
             break;
@@ -212,22 +183,17 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
 
 void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (name == L"normalimage")
-        SetNormalImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"hotimage")
-        SetHotImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"pushedimage")
-        SetPushedImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"focusedimage")
-        SetFocusedImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"disabledimage")
-        SetDisabledImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"foreimage")
-        SetForeImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"hotforeimage")
-        SetHotForeImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"hotbkcolor" || name == L"hottextcolor" || name == L"pushedtextcolor" ||
-             name == L"focusedtextcolor")
+    if (SetPictureAttribute(this, pstrName, pstrValue,
+                            {{L"normalimage", &CButtonUI::SetNormalImage},
+                             {L"hotimage", &CButtonUI::SetHotImage},
+                             {L"pushedimage", &CButtonUI::SetPushedImage},
+                             {L"focusedimage", &CButtonUI::SetFocusedImage},
+                             {L"disabledimage", &CButtonUI::SetDisabledImage},
+                             {L"foreimage", &CButtonUI::SetForeImage},
+                             {L"hotforeimage", &CButtonUI::SetHotForeImage}}))
+        return;
+    if (name == L"hotbkcolor" || name == L"hottextcolor" || name == L"pushedtextcolor" ||
+        name == L"focusedtextcolor")
         SetStateColor(this, name, ColorAttribute(this, pstrName, pstrValue));
     else
         CLabelUI::SetAttribute(pstrName, pstrValue);
@@ -237,25 +203,14 @@ void CButtonUI::PaintText(HDC hDC) {
     if (m_sText.empty() || !m_pManager)
         return;
     m_uButtonState = WithFocusAndEnabled(m_uButtonState);
-    DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
+    DWORD color = m_dwTextColor;
     if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedTextColor)
         color = m_dwPushedTextColor;
     else if ((m_uButtonState & UISTATE_HOT) && m_dwHotTextColor)
         color = m_dwHotTextColor;
     else if ((m_uButtonState & UISTATE_FOCUSED) && m_dwFocusedTextColor)
         color = m_dwFocusedTextColor;
-    if (!IsEnabled()) {
-        color =
-            m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
-    }
-    RECT rc = Deflate(m_rcItem, m_rcTextPadding);
-    if (m_bShowHtml) {
-        int links = 0;
-        CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.c_str(), color, nullptr, nullptr,
-                                    links, m_uTextStyle);
-    } else {
-        CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
-    }
+    DrawLabelText(hDC, TextColorFor(color));
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
@@ -289,9 +244,7 @@ LPCTSTR COptionUI::GetClass() const {
 }
 
 void* COptionUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Option") == 0)
-        return this;
-    return CButtonUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Option") ? this : CButtonUI::GetInterface(pstrName);
 }
 
 void COptionUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
@@ -409,15 +362,12 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetGroup(pstrValue);
     else if (name == L"selected")
         Selected(ParseBool(pstrValue));
-    else if (name == L"selectedimage")
-        SetSelectedImage(PictureAttribute(this, pstrName, pstrValue));
-    else if (name == L"selectedhotimage")
-        SetSelectedHotImage(PictureAttribute(this, pstrName, pstrValue));
     else if (name == L"selectedtextcolor" || name == L"selectedbkcolor")
         SetStateColor(this, name, ColorAttribute(this, pstrName, pstrValue));
-    else if (name == L"foreimage")
-        SetForeImage(PictureAttribute(this, pstrName, pstrValue));
-    else
+    else if (!SetPictureAttribute(this, pstrName, pstrValue,
+                                  {{L"selectedimage", &COptionUI::SetSelectedImage},
+                                   {L"selectedhotimage", &COptionUI::SetSelectedHotImage},
+                                   {L"foreimage", &COptionUI::SetForeImage}}))
         CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -458,9 +408,7 @@ LPCTSTR CCheckBoxUI::GetClass() const {
 }
 
 void* CCheckBoxUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"CheckBox") == 0)
-        return this;
-    return COptionUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"CheckBox") ? this : COptionUI::GetInterface(pstrName);
 }
 
 }  // namespace DuiLib

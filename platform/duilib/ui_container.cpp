@@ -25,6 +25,22 @@ void Unclip(HDC hDC) {
         cairo_restore(cr);
 }
 
+// The children in the flow (or the floating ones) that meet the clip.
+void PaintChildren(const CStdPtrArray& items, HDC hDC, const RECT& clip, bool floating) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        auto* child = static_cast<CControlUI*>(items.GetAt(i));
+        if (!child->IsVisible() || child->IsFloat() != floating)
+            continue;
+        RECT pos = child->GetPos();
+        RECT meet;
+        if (!win::IntersectRect(&meet, &clip, &pos))
+            continue;
+        ClipTo(hDC, clip);
+        child->DoPaint(hDC, clip);
+        Unclip(hDC);
+    }
+}
+
 }  // namespace
 
 CContainerUI::CContainerUI() = default;
@@ -41,11 +57,10 @@ LPCTSTR CContainerUI::GetClass() const {
 }
 
 void* CContainerUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"IContainer") == 0)
+    if (IsInterface(pstrName, L"IContainer"))
         return static_cast<IContainerUI*>(this);
-    if (pstrName && std::wcscmp(pstrName, L"Container") == 0)
-        return static_cast<CContainerUI*>(this);
-    return CControlUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Container") ? static_cast<CContainerUI*>(this)
+                                               : CControlUI::GetInterface(pstrName);
 }
 
 CControlUI* CContainerUI::GetItemAt(int iIndex) const {
@@ -71,19 +86,7 @@ int CContainerUI::GetCount() const {
 }
 
 bool CContainerUI::Add(CControlUI* pControl) {
-    if (!pControl)
-        return false;
-    if (m_pManager) {
-        m_pManager->InitControls(pControl, this);
-    } else {
-        pControl->SetManager(nullptr, this, false);
-    }
-    if (IsVisible()) {
-        NeedUpdate();
-    } else {
-        pControl->SetInternVisible(false);
-    }
-    return m_items.Add(pControl);
+    return CContainerUI::AddAt(pControl, m_items.GetSize());  // not an override's
 }
 
 bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
@@ -136,14 +139,8 @@ void CContainerUI::RemoveAll() {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) {
-            m_pParent->DoEvent(event);
-        } else {
-            CControlUI::DoEvent(event);
-        }
+    if (PassOnMouse(event))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS) {
         m_bFocused = true;
         return;
@@ -152,85 +149,12 @@ void CContainerUI::DoEvent(TEventUI& event) {
         m_bFocused = false;
         return;
     }
-    CScrollBarUI* v = m_pVerticalScrollBar;
-    if (v && v->IsVisible() && v->IsEnabled()) {
-        if (event.Type == UIEVENT_KEYDOWN) {
-            switch (event.chKey) {
-                case win::VK_DOWN:
-                    LineDown();
-                    return;
-                case win::VK_UP:
-                    LineUp();
-                    return;
-                case win::VK_NEXT:
-                    PageDown();
-                    return;
-                case win::VK_PRIOR:
-                    PageUp();
-                    return;
-                case win::VK_HOME:
-                    HomeUp();
-                    return;
-                case win::VK_END:
-                    EndDown();
-                    return;
-                default:
-                    break;
-            }
-        } else if (event.Type == UIEVENT_SCROLLWHEEL) {
-            switch (win::LOWORD(event.wParam)) {
-                case 0:  // line up
-                    LineUp();
-                    SendRetrievalDialogScroll(this, 1);
-                    SendSettingsScrollSection(v->GetScrollPos());
-                    return;
-                case 1:  // line down
-                    LineDown();
-                    SendRetrievalDialogScroll(this, 0);
-                    SendSettingsScrollSection(v->GetScrollPos());
-                    return;
-                default:
-                    break;
-            }
-        }
-    }
-    CScrollBarUI* h = m_pHorizontalScrollBar;
-    if (h && h->IsVisible() && h->IsEnabled()) {
-        if (event.Type == UIEVENT_KEYDOWN) {
-            switch (event.chKey) {
-                case win::VK_DOWN:
-                    LineRight();
-                    return;
-                case win::VK_UP:
-                    LineLeft();
-                    return;
-                case win::VK_NEXT:
-                    PageRight();
-                    return;
-                case win::VK_PRIOR:
-                    PageLeft();
-                    return;
-                case win::VK_HOME:
-                    HomeLeft();
-                    return;
-                case win::VK_END:
-                    EndRight();
-                    return;
-                default:
-                    break;
-            }
-        } else if (event.Type == UIEVENT_SCROLLWHEEL) {
-            switch (win::LOWORD(event.wParam)) {
-                case 0:
-                    LineLeft();
-                    return;
-                case 1:
-                    LineRight();
-                    return;
-                default:
-                    break;
-            }
-        }
+    // The vertical bar takes keys and the wheel first, the horizontal one
+    // what is left.
+    for (bool vertical : {true, false}) {
+        CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+        if (bar && bar->IsVisible() && bar->IsEnabled() && ScrollOnEvent(event, vertical))
+            return;
     }
     CControlUI::DoEvent(event);
 }
@@ -312,23 +236,8 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
 
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    if (m_items.IsEmpty())
-        return;
-    RECT inner = m_rcItem;
-    inner.left += m_rcInset.left;
-    inner.top += m_rcInset.top;
-    inner.right -= m_rcInset.right;
-    inner.bottom -= m_rcInset.bottom;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* control = ItemAt(i);
-        if (!control->IsVisible())
-            continue;
-        if (control->IsFloat()) {
-            SetFloatPos(i);
-        } else {
-            control->SetPos(inner, false);
-        }
-    }
+    RECT inner = InsetRect();
+    PlaceChildren([&](int, CControlUI* child) { child->SetPos(inner, false); });
 }
 
 void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
@@ -336,51 +245,16 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (!win::IntersectRect(&paint, &rcPaint, &m_rcItem))
         return;
     CControlUI::DoPaint(hDC, rcPaint);
-    if (!m_items.IsEmpty()) {
-        RECT inner = m_rcItem;
-        inner.left += m_rcInset.left;
-        inner.top += m_rcInset.top;
-        inner.right -= m_rcInset.right;
-        inner.bottom -= m_rcInset.bottom;
-        if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-            inner.right -= m_pVerticalScrollBar->GetFixedWidth();
-        }
-        if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-            inner.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-        }
-        RECT clip;
-        if (win::IntersectRect(&clip, &paint, &inner)) {
-            for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* control = ItemAt(i);
-                if (!control->IsVisible() || control->IsFloat())
-                    continue;
-                RECT pos = control->GetPos();
-                RECT tmp;
-                if (!win::IntersectRect(&tmp, &clip, &pos))
-                    continue;
-                ClipTo(hDC, clip);
-                control->DoPaint(hDC, clip);
-                Unclip(hDC);
-            }
-        }
-        for (int i = 0; i < m_items.GetSize(); ++i) {
-            CControlUI* control = ItemAt(i);
-            if (!control->IsVisible() || !control->IsFloat())
-                continue;
-            RECT pos = control->GetPos();
-            RECT tmp;
-            if (!win::IntersectRect(&tmp, &paint, &pos))
-                continue;
-            ClipTo(hDC, paint);
-            control->DoPaint(hDC, paint);
-            Unclip(hDC);
-        }
-    }
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
-    }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
+    // Children in the flow show inside the content area, floating ones
+    // anywhere in the container.
+    RECT inner = ContentRect();
+    RECT clip;
+    if (win::IntersectRect(&clip, &paint, &inner))
+        PaintChildren(m_items, hDC, clip, false);
+    PaintChildren(m_items, hDC, paint, true);
+    for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar}) {
+        if (bar && bar->IsVisible())
+            bar->DoPaint(hDC, rcPaint);
     }
 }
 
@@ -390,8 +264,11 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (name == L"inset") {
         if (std::optional<RECT> inset = RectAttribute(this, pstrName, value))
             SetInset(*inset);
-    } else if (name == L"mousechild") {
-        SetMouseChildEnabled(ParseBool(value));
+    } else if (SetBoolAttribute(this, pstrName, value,
+                                {{L"mousechild", &CContainerUI::SetMouseChildEnabled},
+                                 {L"autodestroy", &CContainerUI::SetAutoDestroy},
+                                 {L"delayeddestroy", &CContainerUI::SetDelayedDestroy}})) {
+        return;
     } else if (name == L"vscrollbar") {
         EnableScrollBar(ParseBool(value), GetHorizontalScrollBar() != nullptr);
     } else if (name == L"vscrollbarstyle") {
@@ -407,10 +284,6 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (name == L"childpadding") {
         if (std::optional<int> padding = IntAttribute(this, pstrName, value))
             SetChildPadding(*padding);
-    } else if (name == L"autodestroy") {
-        SetAutoDestroy(ParseBool(value));
-    } else if (name == L"delayeddestroy") {
-        SetDelayedDestroy(ParseBool(value));
     } else {
         CControlUI::SetAttribute(pstrName, pstrValue);
     }
@@ -452,17 +325,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uF
     if ((uFlags & UIFIND_HITTEST) && !m_bMouseChildEnabled) {
         return IsMouseEnabled() && !(uFlags & UIFIND_ME_FIRST) ? Proc(this, pData) : nullptr;
     }
-    RECT inner = m_rcItem;
-    inner.left += m_rcInset.left;
-    inner.top += m_rcInset.top;
-    inner.right -= m_rcInset.right;
-    inner.bottom -= m_rcInset.bottom;
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        inner.right -= m_pVerticalScrollBar->GetFixedWidth();
-    }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        inner.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-    }
+    RECT inner = ContentRect();
     int count = m_items.GetSize();
     for (int k = 0; k < count; ++k) {
         int i = (uFlags & UIFIND_TOP_FIRST) ? count - 1 - k : k;
@@ -539,78 +402,126 @@ void CContainerUI::SetScrollPos(SIZE szPos) {
     Invalidate();
 }
 
-void CContainerUI::ScrollAxisTo(bool vertical, int value) {
+bool CContainerUI::ScrollOnEvent(const TEventUI& event, bool vertical) {
+    using Move = void (CContainerUI::*)();
+    static const struct {
+        wchar_t key;
+        Move vertical;
+        Move horizontal;
+    } kKeys[] = {
+        {win::VK_DOWN, &CContainerUI::LineDown, &CContainerUI::LineRight},
+        {win::VK_UP, &CContainerUI::LineUp, &CContainerUI::LineLeft},
+        {win::VK_NEXT, &CContainerUI::PageDown, &CContainerUI::PageRight},
+        {win::VK_PRIOR, &CContainerUI::PageUp, &CContainerUI::PageLeft},
+        {win::VK_HOME, &CContainerUI::HomeUp, &CContainerUI::HomeLeft},
+        {win::VK_END, &CContainerUI::EndDown, &CContainerUI::EndRight},
+    };
+    if (event.Type == UIEVENT_KEYDOWN) {
+        for (const auto& key : kKeys) {
+            if (event.chKey != key.key)
+                continue;
+            (this->*(vertical ? key.vertical : key.horizontal))();
+            return true;
+        }
+        return false;
+    }
+    if (event.Type != UIEVENT_SCROLLWHEEL)
+        return false;
+    WORD code = win::LOWORD(event.wParam);
+    if (code != 0 && code != 1)
+        return false;
+    bool down = code == 1;
+    Move line = vertical ? (down ? &CContainerUI::LineDown : &CContainerUI::LineUp)
+                         : (down ? &CContainerUI::LineRight : &CContainerUI::LineLeft);
+    (this->*line)();
+    if (!vertical)
+        return true;
+    // The settings window follows the section in view; the retrieval
+    // dialog hears the direction (1 up, 0 down).
+    SendRetrievalDialogScroll(this, down ? 0 : 1);
+    SendSettingsScrollSection(m_pVerticalScrollBar->GetScrollPos());
+    return true;
+}
+
+void CContainerUI::Scroll(bool vertical, ScrollMove move) {
     SIZE pos = GetScrollPos();
-    (vertical ? pos.cy : pos.cx) = value;
+    int& axis = vertical ? pos.cy : pos.cx;
+    CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+    int line = bar ? bar->GetLineSize() : 8;
+    RECT inset = InsetRect();
+    int page = vertical ? inset.bottom - inset.top : inset.right - inset.left;
+    // A horizontal bar takes its height from the room a page shows.
+    if (vertical && m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        page -= m_pHorizontalScrollBar->GetFixedHeight();
+    switch (move) {
+        case ScrollMove::kLineBack:
+            axis -= line;
+            break;
+        case ScrollMove::kLineOn:
+            axis += line;
+            break;
+        case ScrollMove::kPageBack:
+            axis -= page;
+            break;
+        case ScrollMove::kPageOn:
+            axis += page;
+            break;
+        case ScrollMove::kHome:
+            axis = 0;
+            break;
+        case ScrollMove::kEnd:
+            axis = vertical ? GetScrollRange().cy : GetScrollRange().cx;
+            break;
+    }
     SetScrollPos(pos);
 }
 
-void CContainerUI::ScrollAxisBy(bool vertical, int delta) {
-    SIZE pos = GetScrollPos();
-    ScrollAxisTo(vertical, (vertical ? pos.cy : pos.cx) + delta);
-}
-
-int CContainerUI::ScrollLineSize(bool vertical) const {
-    CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
-    return bar ? bar->GetLineSize() : 8;
-}
-
-int CContainerUI::ScrollPageSize(bool vertical) const {
-    if (!vertical)
-        return m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-    // A horizontal bar takes its height from the room a page shows.
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-        page -= m_pHorizontalScrollBar->GetFixedHeight();
-    return page;
-}
-
 void CContainerUI::LineUp() {
-    ScrollAxisBy(true, -ScrollLineSize(true));
+    Scroll(true, ScrollMove::kLineBack);
 }
 
 void CContainerUI::LineDown() {
-    ScrollAxisBy(true, ScrollLineSize(true));
+    Scroll(true, ScrollMove::kLineOn);
 }
 
 void CContainerUI::PageUp() {
-    ScrollAxisBy(true, -ScrollPageSize(true));
+    Scroll(true, ScrollMove::kPageBack);
 }
 
 void CContainerUI::PageDown() {
-    ScrollAxisBy(true, ScrollPageSize(true));
+    Scroll(true, ScrollMove::kPageOn);
 }
 
 void CContainerUI::HomeUp() {
-    ScrollAxisTo(true, 0);
+    Scroll(true, ScrollMove::kHome);
 }
 
 void CContainerUI::EndDown() {
-    ScrollAxisTo(true, GetScrollRange().cy);
+    Scroll(true, ScrollMove::kEnd);
 }
 
 void CContainerUI::LineLeft() {
-    ScrollAxisBy(false, -ScrollLineSize(false));
+    Scroll(false, ScrollMove::kLineBack);
 }
 
 void CContainerUI::LineRight() {
-    ScrollAxisBy(false, ScrollLineSize(false));
+    Scroll(false, ScrollMove::kLineOn);
 }
 
 void CContainerUI::PageLeft() {
-    ScrollAxisBy(false, -ScrollPageSize(false));
+    Scroll(false, ScrollMove::kPageBack);
 }
 
 void CContainerUI::PageRight() {
-    ScrollAxisBy(false, ScrollPageSize(false));
+    Scroll(false, ScrollMove::kPageOn);
 }
 
 void CContainerUI::HomeLeft() {
-    ScrollAxisTo(false, 0);
+    Scroll(false, ScrollMove::kHome);
 }
 
 void CContainerUI::EndRight() {
-    ScrollAxisTo(false, GetScrollRange().cx);
+    Scroll(false, ScrollMove::kEnd);
 }
 
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
@@ -666,9 +577,13 @@ void CContainerUI::PlaceFloat(CControlUI* pControl) {
     pControl->SetPos(rc, false);
 }
 
+RECT CContainerUI::InsetRect() const {
+    return RECT{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
+                m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+}
+
 RECT CContainerUI::ContentRect() const {
-    RECT rc{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-            m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+    RECT rc = InsetRect();
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
         rc.right -= m_pVerticalScrollBar->GetFixedWidth();
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())

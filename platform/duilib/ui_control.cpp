@@ -55,7 +55,7 @@ LPCTSTR CControlUI::GetClass() const {
 }
 
 void* CControlUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Control") == 0)
+    if (IsInterface(pstrName, L"Control"))
         return this;
     return nullptr;
 }
@@ -414,10 +414,8 @@ void CControlUI::Event(TEventUI& event) {
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SETCURSOR) {
-        win::SetCursor(win::LoadCursorW(nullptr, win::IDC_ARROW));
+    if (ShowCursorFor(event, win::IDC_ARROW))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS) {
         m_bFocused = true;
         Invalidate();
@@ -506,20 +504,16 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetToolTip(value);
     } else if (name == L"userdata") {
         SetUserData(value);
-    } else if (name == L"enabled") {
-        SetEnabled(ParseBool(value));
-    } else if (name == L"mouse") {
-        SetMouseEnabled(ParseBool(value));
-    } else if (name == L"keyboard") {
-        SetKeyboardEnabled(ParseBool(value));
-    } else if (name == L"visible") {
-        SetVisible(ParseBool(value));
-    } else if (name == L"float") {
-        SetFloat(ParseBool(value));
+    } else if (SetBoolAttribute(this, pstrName, value,
+                                {{L"enabled", &CControlUI::SetEnabled},
+                                 {L"mouse", &CControlUI::SetMouseEnabled},
+                                 {L"keyboard", &CControlUI::SetKeyboardEnabled},
+                                 {L"visible", &CControlUI::SetVisible},
+                                 {L"float", &CControlUI::SetFloat},
+                                 {L"menu", &CControlUI::SetContextMenuUsed}})) {
+        return;
     } else if (name == L"shortcut") {
         SetShortcut(value[0]);
-    } else if (name == L"menu") {
-        SetContextMenuUsed(ParseBool(value));
     } else if (name == L"virtualwnd") {
         SetVirtualWnd(value);
     } else {
@@ -597,6 +591,31 @@ void CControlUI::PaintBkImage(HDC hDC) {
 }
 
 void CControlUI::PaintStatusImage(HDC) {}
+
+bool CControlUI::ShowCursorFor(const TEventUI& event, const wchar_t* cursor) {
+    if (event.Type != UIEVENT_SETCURSOR)
+        return false;
+    win::SetCursor(win::LoadCursorW(nullptr, cursor));
+    return true;
+}
+
+bool CControlUI::TrackHot(const TEventUI& event, UINT& uState) {
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (IsEnabled()) {
+            uState |= UISTATE_HOT;
+            Invalidate();
+        }
+        return true;
+    }
+    if (event.Type == UIEVENT_MOUSELEAVE) {
+        if (uState & UISTATE_HOT) {
+            uState &= ~UISTATE_HOT;
+            Invalidate();
+        }
+        return true;
+    }
+    return false;
+}
 
 UINT CControlUI::WithFocusAndEnabled(UINT uState) const {
     if (IsFocused())

@@ -8,11 +8,13 @@
 #include <cwchar>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_text.h"
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/ui/paint.h"
 
 namespace DuiLib {
@@ -28,20 +30,18 @@ int Height(const RECT& r) {
 
 // A pixbuf as a premultiplied ARGB surface; pixels of the mask colour become
 // transparent.
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, DWORD mask) {
+CairoSurfacePtr SurfaceFromPixbuf(GdkPixbuf* pixbuf, DWORD mask) {
     int w = gdk_pixbuf_get_width(pixbuf);
     int h = gdk_pixbuf_get_height(pixbuf);
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
     int src_stride = gdk_pixbuf_get_rowstride(pixbuf);
     const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* dst = cairo_image_surface_get_data(surface);
-    int dst_stride = cairo_image_surface_get_stride(surface);
+    cairo_surface_flush(surface.get());
+    unsigned char* dst = cairo_image_surface_get_data(surface.get());
+    int dst_stride = cairo_image_surface_get_stride(surface.get());
     bool use_mask = (mask & 0xFF000000u) != 0;
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + y * src_stride;
@@ -58,7 +58,7 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, DWORD mask) {
             d[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_mark_dirty(surface.get());
     return surface;
 }
 
@@ -239,30 +239,26 @@ HBITMAP CRenderEngine::LoadImage(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
     CDuiString path = CPaintManagerUI::FindResourceFile(bitmap);
     if (path.empty())
         return nullptr;
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(ToUtf8(path).c_str(), &error);
-    if (!pixbuf) {
-        if (error)
-            g_error_free(error);
+    glib::GErrorPtr error;
+    auto pixbuf = glib::GObjectPtr<GdkPixbuf>::Adopt(
+        gdk_pixbuf_new_from_file(ToUtf8(path).c_str(), glib::OutError(error)));
+    if (!pixbuf)
         return nullptr;
-    }
-    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf, mask);
-    g_object_unref(pixbuf);
-    return surface;
+    return SurfaceFromPixbuf(pixbuf.get(), mask).release();
 }
 
 TImageInfo* CRenderEngine::LoadImageInfo(LPCTSTR bitmap, LPCTSTR type, DWORD mask) {
     HBITMAP surface = LoadImage(bitmap, type, mask);
     if (!surface)
         return nullptr;
-    auto* info = new TImageInfo();
+    auto info = std::make_unique<TImageInfo>();
     info->hBitmap = surface;
     info->nX = cairo_image_surface_get_width(surface);
     info->nY = cairo_image_surface_get_height(surface);
     info->alphaChannel = true;
     info->sResType = type ? type : L"";
     info->dwMask = mask;
-    return info;
+    return info.release();
 }
 
 void CRenderEngine::FreeImage(TImageInfo* bitmap) {
@@ -278,23 +274,22 @@ CGifHandler* CRenderEngine::LoadGif(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int> delays = ScanGifDelays(bytes);
 
-    GError* error = nullptr;
-    GdkPixbufAnimation* anim = gdk_pixbuf_animation_new_from_file(file.c_str(), &error);
-    if (!anim) {
-        if (error)
-            g_error_free(error);
+    glib::GErrorPtr error;
+    auto anim = glib::GObjectPtr<GdkPixbufAnimation>::Adopt(
+        gdk_pixbuf_animation_new_from_file(file.c_str(), glib::OutError(error)));
+    if (!anim)
         return nullptr;
-    }
-    auto* gif = new CGifHandler();
+    auto gif = std::make_unique<CGifHandler>();
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GTimeVal now{0, 0};
-    GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(anim, &now);
+    auto iter = glib::GObjectPtr<GdkPixbufAnimationIter>::Adopt(
+        gdk_pixbuf_animation_get_iter(anim.get(), &now));
     size_t count = delays.empty() ? 1 : delays.size();
     for (size_t i = 0; i < count && i < 4096; ++i) {
-        GdkPixbuf* frame = gdk_pixbuf_animation_iter_get_pixbuf(iter);
+        GdkPixbuf* frame = gdk_pixbuf_animation_iter_get_pixbuf(iter.get());
         if (!frame)
             break;
-        HBITMAP surface = SurfaceFromPixbuf(frame, mask);
+        HBITMAP surface = SurfaceFromPixbuf(frame, mask).release();
         if (!surface)
             break;
         // A delay under 20 ms is shown by no display and would spin the
@@ -304,20 +299,16 @@ CGifHandler* CRenderEngine::LoadGif(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
             delay = 100;
         gif->AddFrame(surface, gdk_pixbuf_get_width(frame), gdk_pixbuf_get_height(frame), delay,
                       true);
-        int step = gdk_pixbuf_animation_iter_get_delay_time(iter);
+        int step = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
         if (step < 0)
             break;  // a still picture
         g_time_val_add(&now, static_cast<glong>(step) * 1000);
-        gdk_pixbuf_animation_iter_advance(iter, &now);
+        gdk_pixbuf_animation_iter_advance(iter.get(), &now);
     }
     G_GNUC_END_IGNORE_DEPRECATIONS
-    g_object_unref(iter);
-    g_object_unref(anim);
-    if (gif->GetFrameCount() == 0) {
-        delete gif;
+    if (gif->GetFrameCount() == 0)
         return nullptr;
-    }
-    return gif;
+    return gif.release();
 }
 
 void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
@@ -333,9 +324,10 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
     auto part = [&](RECT dst, RECT src, bool tile_x, bool tile_y) {
         if (Width(dst) <= 0 || Height(dst) <= 0 || Width(src) <= 0 || Height(src) <= 0)
             return;
-        cairo_surface_t* sub =
-            cairo_surface_create_for_rectangle(hBitmap, src.left, src.top, Width(src), Height(src));
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(sub);
+        CairoSurfacePtr sub(cairo_surface_create_for_rectangle(hBitmap, src.left, src.top,
+                                                               Width(src), Height(src)));
+        CairoPatternPtr owned(cairo_pattern_create_for_surface(sub.get()));
+        cairo_pattern_t* pattern = owned.get();
         cairo_pattern_set_extend(pattern,
                                  (tile_x || tile_y) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
         double sx = tile_x ? 1.0 : static_cast<double>(Width(src)) / Width(dst);
@@ -354,8 +346,6 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
         cairo_set_source(cr, pattern);
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
-        cairo_pattern_destroy(pattern);
-        cairo_surface_destroy(sub);
     };
     const RECT& c = rcCorners;
     const RECT& s = rcBmpPart;

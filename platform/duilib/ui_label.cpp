@@ -24,9 +24,7 @@ LPCTSTR CLabelUI::GetClass() const {
 }
 
 void* CLabelUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Label") == 0)
-        return this;
-    return CControlUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Label") ? this : CControlUI::GetInterface(pstrName);
 }
 
 void CLabelUI::SetTextStyle(UINT uStyle) {
@@ -81,17 +79,9 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CLabelUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SETFOCUS) {
-        m_bFocused = true;
+    // A label keeps the mouse coming and going to itself.
+    if (event.Type == UIEVENT_MOUSEENTER || event.Type == UIEVENT_MOUSELEAVE)
         return;
-    }
-    if (event.Type == UIEVENT_KILLFOCUS) {
-        m_bFocused = false;
-        return;
-    }
-    if (event.Type == UIEVENT_MOUSEENTER || event.Type == UIEVENT_MOUSELEAVE) {
-        return;
-    }
     CControlUI::DoEvent(event);
 }
 
@@ -99,25 +89,21 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
     std::wstring value = pstrValue ? pstrValue : L"";
     if (name == L"align") {
-        if (value.find(L"left") != std::wstring::npos) {
-            m_uTextStyle &= ~(DT_CENTER | DT_RIGHT);
-            m_uTextStyle |= DT_LEFT;
-        }
-        if (value.find(L"center") != std::wstring::npos) {
-            m_uTextStyle &= ~(DT_LEFT | DT_RIGHT);
-            m_uTextStyle |= DT_CENTER;
-        }
-        if (value.find(L"right") != std::wstring::npos) {
-            m_uTextStyle &= ~(DT_LEFT | DT_CENTER);
-            m_uTextStyle |= DT_RIGHT;
-        }
-        if (value.find(L"top") != std::wstring::npos) {
-            m_uTextStyle &= ~(DT_BOTTOM | DT_VCENTER);
-            m_uTextStyle |= DT_TOP;
-        }
-        if (value.find(L"bottom") != std::wstring::npos) {
-            m_uTextStyle &= ~(DT_TOP | DT_VCENTER);
-            m_uTextStyle |= DT_BOTTOM;
+        // Each word sets its side: "left", "center", "right", "top", "bottom".
+        static const struct {
+            const wchar_t* word;
+            UINT clear;
+            UINT set;
+        } kAligns[] = {
+            {L"left", DT_CENTER | DT_RIGHT, DT_LEFT},    {L"center", DT_LEFT | DT_RIGHT, DT_CENTER},
+            {L"right", DT_LEFT | DT_CENTER, DT_RIGHT},   {L"top", DT_BOTTOM | DT_VCENTER, DT_TOP},
+            {L"bottom", DT_TOP | DT_VCENTER, DT_BOTTOM},
+        };
+        for (const auto& align : kAligns) {
+            if (value.find(align.word) == std::wstring::npos)
+                continue;
+            m_uTextStyle &= ~align.clear;
+            m_uTextStyle |= align.set;
         }
         Invalidate();
     } else if (name == L"valign") {
@@ -149,10 +135,10 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (name == L"disabledtextcolor") {
         if (std::optional<DWORD> color = ColorAttribute(this, pstrName, pstrValue))
             SetDisabledTextColor(*color);
-    } else if (name == L"showhtml") {
-        SetShowHtml(ParseBool(pstrValue));
-    } else if (name == L"autocalcwidth") {
-        SetAutoCalcWidth(ParseBool(pstrValue));
+    } else if (SetBoolAttribute(this, pstrName, pstrValue,
+                                {{L"showhtml", &CLabelUI::SetShowHtml},
+                                 {L"autocalcwidth", &CLabelUI::SetAutoCalcWidth}})) {
+        return;
     } else {
         CControlUI::SetAttribute(pstrName, pstrValue);
     }
@@ -161,19 +147,30 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 void CLabelUI::PaintText(HDC hDC) {
     if (m_sText.empty() || !m_pManager)
         return;
-    DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    if (!IsEnabled()) {
-        color =
-            m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
-    }
+    DrawLabelText(hDC, TextColorFor(m_dwTextColor));
+}
+
+DWORD CLabelUI::TextColorFor(DWORD color) const {
+    if (!IsEnabled())
+        return m_dwDisabledTextColor ? m_dwDisabledTextColor
+                                     : m_pManager->GetDefaultDisabledColor();
+    return color ? color : m_pManager->GetDefaultFontColor();
+}
+
+void CLabelUI::DrawLabelText(HDC hDC, DWORD color, RECT* links, CDuiString* targets,
+                             int* link_count) {
     RECT rc = Deflate(m_rcItem, m_rcTextPadding);
-    if (m_bShowHtml) {
-        int links = 0;
-        CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.c_str(), color, nullptr, nullptr,
-                                    links, m_uTextStyle);
-    } else {
+    if (!m_bShowHtml) {
+        if (link_count)
+            *link_count = 0;
         CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
+        return;
     }
+    int count = link_count ? *link_count : 0;
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.c_str(), color, links, targets, count,
+                                m_uTextStyle);
+    if (link_count)
+        *link_count = count;
 }
 
 // ---- CTextUI ----
@@ -187,9 +184,7 @@ LPCTSTR CTextUI::GetClass() const {
 }
 
 void* CTextUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Text") == 0)
-        return this;
-    return CLabelUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Text") ? this : CLabelUI::GetInterface(pstrName);
 }
 
 UINT CTextUI::GetControlFlags() const {
@@ -201,13 +196,8 @@ CDuiString* CTextUI::GetLinkContent(int iIndex) {
 }
 
 void CTextUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (PassOnMouse(event))
         return;
-    }
     auto link_at = [&](POINT pt) {
         for (int i = 0; i < m_nLinks; ++i) {
             if (win::PtInRect(&m_rcLinks[i], pt))
@@ -215,11 +205,8 @@ void CTextUI::DoEvent(TEventUI& event) {
         }
         return -1;
     };
-    if (event.Type == UIEVENT_SETCURSOR) {
-        win::SetCursor(win::LoadCursorW(
-            nullptr, link_at(event.ptMouse) >= 0 ? win::IDC_HAND : win::IDC_ARROW));
+    if (ShowCursorFor(event, link_at(event.ptMouse) >= 0 ? win::IDC_HAND : win::IDC_ARROW))
         return;
-    }
     if ((event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) && IsEnabled()) {
         if (link_at(event.ptMouse) >= 0) {
             Invalidate();
@@ -265,24 +252,11 @@ SIZE CTextUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CTextUI::PaintText(HDC hDC) {
-    if (m_sText.empty() || !m_pManager) {
-        m_nLinks = 0;
+    m_nLinks = 0;
+    if (m_sText.empty() || !m_pManager)
         return;
-    }
-    DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    if (!IsEnabled()) {
-        color =
-            m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
-    }
-    RECT rc = Deflate(m_rcItem, m_rcTextPadding);
-    if (m_bShowHtml) {
-        m_nLinks = MAX_LINK;
-        CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.c_str(), color, m_rcLinks,
-                                    m_sLinks, m_nLinks, m_uTextStyle);
-    } else {
-        m_nLinks = 0;
-        CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
-    }
+    m_nLinks = MAX_LINK;
+    DrawLabelText(hDC, TextColorFor(m_dwTextColor), m_rcLinks, m_sLinks, &m_nLinks);
 }
 
 }  // namespace DuiLib

@@ -33,6 +33,15 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    // The colour a text shows in: the one given (the window's default for
+    // none) or, while disabled, the disabled one.
+    DWORD TextColorFor(DWORD color) const;
+    // The text within the text padding, marked up or plain; the links of
+    // marked-up text are kept in links and targets (link_count: room in,
+    // links out).
+    void DrawLabelText(HDC hDC, DWORD color, RECT* links = nullptr, CDuiString* targets = nullptr,
+                       int* link_count = nullptr);
+
     DWORD m_dwTextColor = 0;
     DWORD m_dwDisabledTextColor = 0;
     int m_iFont = -1;

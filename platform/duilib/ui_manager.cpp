@@ -37,11 +37,12 @@ std::unique_ptr<TFontInfo> MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold,
     info->bUnderline = bUnderline;
     info->bItalic = bItalic;
     std::string family = ToUtf8(std::wstring(info->sFontName) + kFontFallback);
-    info->desc = pango_font_description_new();
-    pango_font_description_set_family(info->desc, family.c_str());
-    pango_font_description_set_absolute_size(info->desc, info->iSize * PANGO_SCALE);
-    pango_font_description_set_weight(info->desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(info->desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    info->desc.reset(pango_font_description_new());
+    PangoFontDescription* desc = info->desc.get();
+    pango_font_description_set_family(desc, family.c_str());
+    pango_font_description_set_absolute_size(desc, info->iSize * PANGO_SCALE);
+    pango_font_description_set_weight(desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     info->tmHeight = info->iSize + info->iSize / 3;
     return info;
 }
@@ -78,11 +79,6 @@ TEventUI MakeEvent(int type, CControlUI* sender) {
     event.pSender = sender;
     event.dwTimestamp = Tick();
     return event;
-}
-
-TFontInfo::~TFontInfo() {
-    if (desc)
-        pango_font_description_free(desc);
 }
 
 TImageInfo::~TImageInfo() {

@@ -145,25 +145,33 @@ public:
     virtual ~ITranslateAccelerator() = default;
 };
 
+struct PangoFontDescriptionDeleter {
+    void operator()(PangoFontDescription* desc) const { pango_font_description_free(desc); }
+};
+
 struct TFontInfo {
     CDuiString sFontName;
     int iSize = 12;  // pixels
     bool bBold = false;
     bool bUnderline = false;
     bool bItalic = false;
-    PangoFontDescription* desc = nullptr;  // owned
-    int tmHeight = 0;                      // line height in pixels
-    ~TFontInfo();
+    std::unique_ptr<PangoFontDescription, PangoFontDescriptionDeleter> desc;
+    int tmHeight = 0;  // line height in pixels
 };
 
+// A picture as the manager keeps it; it owns its surface.
 struct TImageInfo {
-    HBITMAP hBitmap = nullptr;  // owned
+    TImageInfo() = default;
+    TImageInfo(const TImageInfo&) = delete;
+    TImageInfo& operator=(const TImageInfo&) = delete;
+    ~TImageInfo();
+
+    HBITMAP hBitmap = nullptr;
     int nX = 0;
     int nY = 0;
     bool alphaChannel = true;
     CDuiString sResType;
     DWORD dwMask = 0;
-    ~TImageInfo();
 };
 
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);

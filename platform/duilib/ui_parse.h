@@ -8,8 +8,11 @@
 // typing error in a skin never turns into a plausible number.
 
 #include <climits>
+#include <cwchar>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/duilib/ui_base.h"
 
@@ -40,6 +43,36 @@ std::optional<SIZE> SizeAttribute(const CControlUI* control, LPCTSTR name, LPCTS
 LPCTSTR PictureAttribute(const CControlUI* control, LPCTSTR name, LPCTSTR value);
 // Reports an attribute nobody took.
 void UnknownAttribute(const CControlUI* control, LPCTSTR name, LPCTSTR value);
+
+template <class Setter>
+Setter FindSetter(LPCTSTR name, std::initializer_list<std::pair<const wchar_t*, Setter>> setters) {
+    for (const auto& [key, set] : setters) {
+        if (name && std::wcscmp(name, key) == 0)
+            return set;
+    }
+    return nullptr;
+}
+
+// The "true"/"false" attributes and the pictures of a class, by name, each
+// with its setter; false for other names.
+template <class Control>
+bool SetBoolAttribute(
+    Control* control, LPCTSTR name, LPCTSTR value,
+    std::initializer_list<std::pair<const wchar_t*, void (Control::*)(bool)>> setters) {
+    auto set = FindSetter(name, setters);
+    if (set)
+        (control->*set)(ParseBool(value));
+    return set != nullptr;
+}
+template <class Control>
+bool SetPictureAttribute(
+    Control* control, LPCTSTR name, LPCTSTR value,
+    std::initializer_list<std::pair<const wchar_t*, void (Control::*)(LPCTSTR)>> setters) {
+    auto set = FindSetter(name, setters);
+    if (set)
+        (control->*set)(PictureAttribute(control, name, value));
+    return set != nullptr;
+}
 
 // The attributes of every control that draws a text of its own ("font",
 // "textcolor", "textpadding"); false for other names.

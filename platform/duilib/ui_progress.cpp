@@ -13,9 +13,7 @@ LPCTSTR CProgressUI::GetClass() const {
 }
 
 void* CProgressUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Progress") == 0)
-        return this;
-    return CLabelUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Progress") ? this : CLabelUI::GetInterface(pstrName);
 }
 
 void CProgressUI::SetHorizontal(bool bHorizontal) {
@@ -59,8 +57,10 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
     if (name == L"foreimage") {
         SetForeImage(PictureAttribute(this, pstrName, pstrValue));
-    } else if (name == L"hor") {
-        SetHorizontal(ParseBool(pstrValue));
+    } else if (SetBoolAttribute(this, pstrName, pstrValue,
+                                {{L"hor", &CProgressUI::SetHorizontal},
+                                 {L"isstretchfore", &CProgressUI::SetStretchForeImage}})) {
+        return;
     } else if (name == L"min" || name == L"max" || name == L"value") {
         std::optional<int> number = IntAttribute(this, pstrName, pstrValue, INT_MIN, INT_MAX);
         if (number && name == L"min")
@@ -69,8 +69,6 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
             SetMaxValue(*number);
         else if (number)
             SetValue(*number);
-    } else if (name == L"isstretchfore") {
-        SetStretchForeImage(ParseBool(pstrValue));
     } else if (name == L"forecolor") {
         if (std::optional<DWORD> color = ColorAttribute(this, pstrName, pstrValue)) {
             m_dwForeColor = *color;

@@ -8,6 +8,7 @@
 
 #include "platform/duilib/ui_html_text.h"
 #include "platform/duilib/ui_text.h"
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/ui/paint.h"
 
 namespace DuiLib {
@@ -31,11 +32,10 @@ PangoContext* SharedContext() {
     static PangoContext* context = nullptr;
     if (!context) {
         context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        CairoFontOptionsPtr options(cairo_font_options_create());
+        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+        pango_cairo_context_set_font_options(context, options.get());
     }
     return context;
 }
@@ -87,13 +87,34 @@ void ShowLayout(cairo_t* cr, PangoLayout* layout, const RECT& rc, UINT style) {
     cairo_restore(cr);
 }
 
+using LayoutPtr = glib::GObjectPtr<PangoLayout>;
+
+// The layout of a text in the font and style; marked up when parsed is
+// given (which then holds the links).
+LayoutPtr MakeLayout(CPaintManagerUI* pm, const std::wstring& text, int font, UINT style, int width,
+                     HtmlText* parsed) {
+    LayoutPtr layout = LayoutPtr::Adopt(pango_layout_new(SharedContext()));
+    pango_layout_set_font_description(layout.get(), FontDescriptionOf(pm, font));
+    if (parsed) {
+        DWORD link = pm ? pm->GetDefaultLinkFontColor() : 0xFF0000FF;
+        *parsed = ParseHtmlText(pm, text, link);
+        pango_layout_set_text(layout.get(), parsed->text.c_str(),
+                              static_cast<int>(parsed->text.size()));
+        pango_layout_set_attributes(layout.get(), parsed->attrs.get());
+    } else {
+        std::string utf8 = ToUtf8(text);
+        pango_layout_set_text(layout.get(), utf8.c_str(), static_cast<int>(utf8.size()));
+    }
+    ApplyStyle(layout.get(), style, width);
+    return layout;
+}
+
 }  // namespace
 
 const PangoFontDescription* FontDescriptionOf(CPaintManagerUI* pm, int font) {
     TFontInfo* info = pm ? pm->GetFontInfo(font) : nullptr;
-    if (info && info->desc) {
-        return info->desc;
-    }
+    if (info && info->desc)
+        return info->desc.get();
     static PangoFontDescription* fallback = pango_font_description_from_string(
         "Microsoft YaHei,WenQuanYi Zen Hei,Noto Sans CJK SC,sans-serif 9");
     static bool sized = false;
@@ -120,8 +141,9 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD d
     cairo_t* cr = win::GetCairo(hDC);
     if (!cr)
         return;
-    cairo_pattern_t* p = bVertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
-                                   : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
+    CairoPatternPtr gradient(bVertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
+                                       : cairo_pattern_create_linear(rc.left, 0, rc.right, 0));
+    cairo_pattern_t* p = gradient.get();
     auto stop = [&](double at, DWORD c) {
         cairo_pattern_add_color_stop_rgba(p, at, ((c >> 16) & 0xFF) / 255.0,
                                           ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
@@ -134,7 +156,6 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD d
     cairo_rectangle(cr, rc.left, rc.top, Width(rc), Height(rc));
     cairo_fill(cr);
     cairo_restore(cr);
-    cairo_pattern_destroy(p);
 }
 
 void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor) {
@@ -208,43 +229,31 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
 
 PangoLayout* CRenderEngine::CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                              UINT uStyle, int width, bool html) {
-    PangoLayout* layout = pango_layout_new(SharedContext());
-    pango_layout_set_font_description(layout, FontDescriptionOf(pManager, iFont));
-    std::wstring text = pstrText ? pstrText : L"";
-    if (html) {
-        DWORD link = pManager ? pManager->GetDefaultLinkFontColor() : 0xFF0000FF;
-        HtmlText parsed = ParseHtmlText(pManager, text, link);
-        pango_layout_set_text(layout, parsed.text.c_str(), static_cast<int>(parsed.text.size()));
-        pango_layout_set_attributes(layout, parsed.attrs.get());
-    } else {
-        std::string utf8 = ToUtf8(text);
-        pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    }
-    ApplyStyle(layout, uStyle, width);
-    return layout;
+    HtmlText parsed;
+    return MakeLayout(pManager, pstrText ? pstrText : L"", iFont, uStyle, width,
+                      html ? &parsed : nullptr)
+        .release();
 }
 
 void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
                              DWORD dwTextColor, int iFont, UINT uStyle) {
     if (!pstrText)
         return;
-    PangoLayout* layout = CreateTextLayout(pManager, pstrText, iFont, uStyle, Width(rc), false);
+    LayoutPtr layout = MakeLayout(pManager, pstrText, iFont, uStyle, Width(rc), nullptr);
     if (uStyle & DT_CALCRECT) {
         int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout, &w, &h);
+        pango_layout_get_pixel_size(layout.get(), &w, &h);
         rc.right = rc.left + w;
         rc.bottom = rc.top + h;
-        g_object_unref(layout);
         return;
     }
     cairo_t* cr = win::GetCairo(hDC);
     if (cr && *pstrText) {
         cairo_save(cr);
         SetSourceArgb(cr, dwTextColor, true);
-        ShowLayout(cr, layout, rc, uStyle);
+        ShowLayout(cr, layout.get(), rc, uStyle);
         cairo_restore(cr);
     }
-    g_object_unref(layout);
 }
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
@@ -254,19 +263,13 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
     nLinkRects = 0;
     if (!pstrText)
         return;
-    PangoLayout* layout = pango_layout_new(SharedContext());
-    pango_layout_set_font_description(layout, FontDescriptionOf(pManager, -1));
-    DWORD link = pManager ? pManager->GetDefaultLinkFontColor() : 0xFF0000FF;
-    HtmlText parsed = ParseHtmlText(pManager, pstrText, link);
-    pango_layout_set_text(layout, parsed.text.c_str(), static_cast<int>(parsed.text.size()));
-    pango_layout_set_attributes(layout, parsed.attrs.get());
-    ApplyStyle(layout, uStyle, Width(rc));
+    HtmlText parsed;
+    LayoutPtr layout = MakeLayout(pManager, pstrText, -1, uStyle, Width(rc), &parsed);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
+    pango_layout_get_pixel_size(layout.get(), &w, &h);
     if (uStyle & DT_CALCRECT) {
         rc.right = rc.left + w;
         rc.bottom = rc.top + h;
-        g_object_unref(layout);
         return;
     }
     double y0 = rc.top;
@@ -276,9 +279,10 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
         y0 = rc.bottom - h;
     for (size_t i = 0; i < parsed.link_spans.size() && nLinkRects < capacity; ++i) {
         PangoRectangle a, b;
-        pango_layout_index_to_pos(layout, parsed.link_spans[i].first, &a);
+        pango_layout_index_to_pos(layout.get(), parsed.link_spans[i].first, &a);
         pango_layout_index_to_pos(
-            layout, std::max(parsed.link_spans[i].first, parsed.link_spans[i].second - 1), &b);
+            layout.get(), std::max(parsed.link_spans[i].first, parsed.link_spans[i].second - 1),
+            &b);
         int left = std::min(a.x, b.x) / PANGO_SCALE;
         int right = std::max(a.x, b.x + b.width) / PANGO_SCALE;
         int top = std::min(a.y, b.y) / PANGO_SCALE;
@@ -295,19 +299,17 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
     if (cr) {
         cairo_save(cr);
         SetSourceArgb(cr, dwTextColor, true);
-        ShowLayout(cr, layout, rc, uStyle);
+        ShowLayout(cr, layout.get(), rc, uStyle);
         cairo_restore(cr);
     }
-    g_object_unref(layout);
 }
 
 SIZE CRenderEngine::GetTextSize(HDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                 UINT uStyle) {
-    PangoLayout* layout =
-        CreateTextLayout(pManager, pstrText, iFont, uStyle & ~DT_END_ELLIPSIS, 0, false);
+    LayoutPtr layout = MakeLayout(pManager, pstrText ? pstrText : L"", iFont,
+                                  uStyle & ~DT_END_ELLIPSIS, 0, nullptr);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(layout.get(), &w, &h);
     return SIZE{w, h};
 }
 

@@ -107,6 +107,16 @@ public:
                                          UINT uStyle, int width, bool html);
 };
 
+// Owned cairo objects (GObjects of GLib, GTK and pango: glib::GObjectPtr).
+struct CairoDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
+using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoDeleter>;
+using CairoFontOptionsPtr = std::unique_ptr<cairo_font_options_t, CairoDeleter>;
+
 // The pango description the kit draws the manager's font with (the default
 // font for -1 or an unknown index; a built-in one without a manager).
 const PangoFontDescription* FontDescriptionOf(CPaintManagerUI* pm, int font);

@@ -11,10 +11,12 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/duilib/ui_text.h"
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/ui/message_loop.h"
 
 namespace DuiLib {
@@ -36,6 +38,24 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The entry of the folder whose name is the UTF-8 name without regard to
+// case, or empty.
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
+    if (!dir || !g_utf8_validate(name.c_str(), -1, nullptr))
+        return {};
+    glib::GCharPtr want(g_utf8_casefold(name.c_str(), -1));
+    while (dirent* entry = readdir(dir.get())) {
+        // Names that are not UTF-8 match nothing a skin can name.
+        if (!g_utf8_validate(entry->d_name, -1, nullptr))
+            continue;
+        glib::GCharPtr have(g_utf8_casefold(entry->d_name, -1));
+        if (std::strcmp(want.get(), have.get()) == 0)
+            return entry->d_name;
+    }
+    return {};
+}
+
 // Finds each part of a relative path in its folder, ignoring case when the
 // exact name is missing (skins written on Windows).
 std::string MatchCase(const std::string& base, const std::string& rel) {
@@ -52,22 +72,7 @@ std::string MatchCase(const std::string& base, const std::string& rel) {
             current + (current.empty() || current.back() == '/' ? "" : "/") + part;
         struct stat st;
         if (stat(candidate.c_str(), &st) != 0) {
-            DIR* dir = opendir(current.empty() ? "." : current.c_str());
-            if (!dir)
-                return {};
-            std::string found;
-            gchar* want = g_utf8_casefold(part.c_str(), -1);
-            while (dirent* entry = readdir(dir)) {
-                gchar* have = g_utf8_casefold(entry->d_name, -1);
-                bool same = std::strcmp(want, have) == 0;
-                g_free(have);
-                if (same) {
-                    found = entry->d_name;
-                    break;
-                }
-            }
-            g_free(want);
-            closedir(dir);
+            std::string found = FindNoCase(current.empty() ? "." : current, part);
             if (found.empty())
                 return {};
             candidate = current + (current.empty() || current.back() == '/' ? "" : "/") + found;

@@ -22,9 +22,7 @@ LPCTSTR CScrollBarUI::GetClass() const {
 }
 
 void* CScrollBarUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"ScrollBar") == 0)
-        return this;
-    return CControlUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"ScrollBar") ? this : CControlUI::GetInterface(pstrName);
 }
 
 void CScrollBarUI::SetVisible(bool bVisible) {
@@ -193,13 +191,8 @@ void CScrollBarUI::Step(bool) {
 }
 
 void CScrollBarUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
+    if (PassOnMouseTo(m_pOwner, event))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS)
         return;
     if ((event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) && IsEnabled()) {

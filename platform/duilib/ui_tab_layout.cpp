@@ -20,9 +20,7 @@ LPCTSTR CTabLayoutUI::GetClass() const {
 }
 
 void* CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"TabLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"TabLayout") ? this : CContainerUI::GetInterface(pstrName);
 }
 
 bool CTabLayoutUI::Add(CControlUI* pControl) {
@@ -118,18 +116,10 @@ void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-              m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    RECT area = InsetRect();
+    PlaceChildren([&](int i, CControlUI* c) {
         if (i != m_iCurSel)
-            continue;
+            return;
         RECT pad = c->GetPadding();
         RECT child{area.left + pad.left, area.top + pad.top, area.right - pad.right,
                    area.bottom - pad.bottom};
@@ -139,7 +129,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
         if (sz.cy > 0)
             child.bottom = child.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
         c->SetPos(child, false);
-    }
+    });
 }
 
 }  // namespace DuiLib

@@ -12,9 +12,7 @@ LPCTSTR CTileLayoutUI::GetClass() const {
 }
 
 void* CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"TileLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"TileLayout") ? this : CContainerUI::GetInterface(pstrName);
 }
 
 void CTileLayoutUI::SetItemSize(SIZE szItem) {
@@ -58,14 +56,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int column = 0;
     int row_height = 0;
     int needed = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    PlaceChildren([&](int, CControlUI* c) {
         RECT pad = c->GetPadding();
         SIZE sz = c->EstimateSize(SIZE{cell_w, area.bottom - area.top});
         int h = m_szItem.cy > 0 ? m_szItem.cy : (sz.cy > 0 ? sz.cy : cell_w);
@@ -84,7 +75,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
             needed += row_height + m_iChildPadding;
             row_height = 0;
         }
-    }
+    });
     needed += row_height;
     ProcessScrollBar(area, 0, needed);
 }
