@@ -4,11 +4,14 @@
 // left out, and the rest of the skin is built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 #include <memory>
+#include <string>
 
 #include "platform/duilib/tests/kit_fixture.h"
+#include "platform/duilib/ui_text.h"
 
 using namespace DuiLib;
 
@@ -172,6 +175,26 @@ TEST_F(Builder, TheKitsOwnTestSkinsBuildWithoutAReport) {
     CMenuWnd menu;  // makes the menu skin's own elements, as when it opens
     EXPECT_NE(Build(L"menu.xml", &menu), nullptr);
     EXPECT_TRUE(reports_.seen.empty());
+}
+
+TEST(SkinText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    const struct {
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {"ab\xF0", L"ab\xFFFD"},  // a four-byte lead at the end
+        {"\xE6\x96", L"\xFFFD\xFFFD"},
+        {"x\xFFy", L"x\xFFFDy"},
+        {"\xE8\xAF\xAD\xE6\x96\x87", L"语文"},
+        {std::string("a\0b", 3), L"a"},
+    };
+    for (const auto& c : cases) {
+        // On the heap, so reading past the end is seen.
+        auto bytes = std::make_unique<char[]>(c.bytes.size() + 1);
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.get());
+        EXPECT_EQ(FromUtf8(bytes.get()), c.text);
+        EXPECT_EQ(FromUtf8(bytes.get(), static_cast<long>(c.bytes.size())), c.text);
+    }
 }
 
 // A text and what it reads as; nothing when it does not read.
