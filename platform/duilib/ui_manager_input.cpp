@@ -175,7 +175,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 }
 
 bool CPaintManagerUI::OnAsyncNotify(UINT, WPARAM, LPARAM, LRESULT&) {
+    // Taken out first: a control going may hand over others to delete.
+    std::vector<std::unique_ptr<CControlUI>> doomed = std::move(m_aDelayedCleanup);
     m_aDelayedCleanup.clear();
+    doomed.clear();
     FlushAsyncNotify();
     return true;
 }
