@@ -90,6 +90,11 @@ void MainFrame::OnFinalMessage(DuiLib::HWND hWnd) {
 }
 
 DuiLib::CControlUI* MainFrame::CreateControl(DuiLib::LPCTSTR pstrClass) {
+    return CreateMainFrameControl(pstrClass, &m_PaintManager);
+}
+
+DuiLib::CControlUI* CreateMainFrameControl(DuiLib::LPCTSTR pstrClass,
+                                           DuiLib::CPaintManagerUI* manager) {
     const DuiLib::CDuiString tag(pstrClass);
     const wchar_t* skin = nullptr;
     if (EqualsNoCase(tag, L"SY_frame")) {
@@ -103,7 +108,7 @@ DuiLib::CControlUI* MainFrame::CreateControl(DuiLib::LPCTSTR pstrClass) {
         return nullptr;
     }
     DuiLib::CDialogBuilder builder;
-    return builder.Create(skin, nullptr, nullptr, &m_PaintManager);
+    return builder.Create(skin, nullptr, nullptr, manager);
 }
 
 DuiLib::LRESULT MainFrame::OnDestroy(DuiLib::UINT, DuiLib::WPARAM, DuiLib::LPARAM,

@@ -152,3 +152,9 @@ bool AllowTabClick(const std::wstring& title);
 // The download folder of config/config.ini, or the program folder's
 // "download/"; also reads the tab-click interval.
 std::wstring GetDownloadFolder();
+
+// The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
+// each built from its skin into the manager; null for every other tag.
+// MainFrame::CreateControl answers with it.
+DuiLib::CControlUI* CreateMainFrameControl(DuiLib::LPCTSTR pstrClass,
+                                           DuiLib::CPaintManagerUI* manager);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/duilib/ui_manager.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/win/ui/message_loop.h"
 
 namespace DuiLib {
@@ -181,40 +182,15 @@ void CDuiRect::Union(CDuiRect& rc) {
 }
 
 DWORD ParseColor(LPCTSTR value) {
-    if (!value)
-        return 0;
-    while (*value == L' ') ++value;
-    if (*value == L'#') {
-        ++value;
-    } else if (value[0] == L'0' && (value[1] == L'x' || value[1] == L'X')) {
-        value += 2;
-    }
-    wchar_t* end = nullptr;
-    unsigned long color = std::wcstoul(value, &end, 16);
-    if (end && end - value <= 6) {
-        color |= 0xFF000000ul;
-    }
-    return static_cast<DWORD>(color);
+    return ReadColor(value).value_or(0);
 }
 
 RECT ParseRect(LPCTSTR value) {
-    long parts[4] = {0, 0, 0, 0};
-    const wchar_t* p = value ? value : L"";
-    for (int i = 0; i < 4 && *p; ++i) {
-        wchar_t* end = nullptr;
-        parts[i] = std::wcstol(p, &end, 10);
-        if (end == p)
-            break;
-        p = end;
-        while (*p == L',' || *p == L' ') ++p;
-    }
-    return RECT{static_cast<LONG>(parts[0]), static_cast<LONG>(parts[1]),
-                static_cast<LONG>(parts[2]), static_cast<LONG>(parts[3])};
+    return ReadRect(value).value_or(RECT{0, 0, 0, 0});
 }
 
 SIZE ParseSize(LPCTSTR value) {
-    RECT r = ParseRect(value);
-    return SIZE{r.left, r.top};
+    return ReadSize(value).value_or(SIZE{0, 0});
 }
 
 bool ParseBool(LPCTSTR value) {

@@ -127,11 +127,12 @@ constexpr DWORD UI_WNDSTYLE_EX_DIALOG = win::WS_EX_TOOLWINDOW;
 constexpr UINT UI_CLASSSTYLE_FRAME = 0;
 constexpr UINT UI_CLASSSTYLE_DIALOG = win::CS_DBLCLKS;
 
-// Parses "#AARRGGBB", "#RRGGBB" or "0xAARRGGBB" (alpha FF when left out).
+// A colour, rectangle or size as skins write them (see ui_parse.h for the
+// checked forms); 0 or empty when the text is not one.
 DWORD ParseColor(LPCTSTR value);
-// Parses "a,b,c,d" into a rectangle; missing numbers stay 0.
 RECT ParseRect(LPCTSTR value);
 SIZE ParseSize(LPCTSTR value);
+// True for "true" only.
 bool ParseBool(LPCTSTR value);
 
 // A window with a window procedure that is a virtual member.

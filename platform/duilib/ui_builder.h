@@ -4,6 +4,8 @@
 // "Window" carries the window's attributes, fonts, pictures and default
 // attribute lists, and whose first control element is the root control.
 
+#include <memory>
+
 #include "platform/duilib/ui_control.h"
 
 namespace DuiLib {
@@ -47,7 +49,7 @@ public:
 
 private:
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
     CDuiString m_sError;
 };
 

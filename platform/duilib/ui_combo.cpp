@@ -2,6 +2,8 @@
 #include <cwchar>
 
 #include "platform/duilib/ui_list.h"
+#include "platform/duilib/ui_parse.h"
+#include "platform/duilib/ui_popup.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/ui/cursor.h"
 #include "platform/win/ui/paint.h"
@@ -11,7 +13,7 @@ namespace DuiLib {
 // The drop-down list of a combo box: a pop-up window that borrows the
 // combo's entries while it is open and gives them back when it closes. It
 // closes when an entry is chosen, on Esc, and when it loses the activation.
-class CComboWnd : public CWindowWnd, public INotifyUI {
+class CComboWnd : public CPopupWnd, public INotifyUI {
 public:
     explicit CComboWnd(CComboUI* owner) : m_pOwner(owner) {}
 
@@ -113,22 +115,13 @@ protected:
                 }
                 return 0;
             }
-            case win::WM_KILLFOCUS:
-            case win::WM_ACTIVATE:
-                if (uMsg == win::WM_KILLFOCUS || win::LOWORD(wParam) == win::WA_INACTIVE) {
-                    HWND to = reinterpret_cast<HWND>(uMsg == win::WM_KILLFOCUS ? wParam : lParam);
-                    if (to != m_hWnd)
-                        Close();
-                }
-                break;
             case win::WM_KEYDOWN:
                 if (wParam == win::VK_ESCAPE || wParam == win::VK_RETURN) {
                     Close();
                     return 0;
                 }
                 if (wParam == win::VK_UP || wParam == win::VK_DOWN) {
-                    TEventUI event;
-                    event.Type = UIEVENT_KEYDOWN;
+                    TEventUI event = MakeEvent(UIEVENT_KEYDOWN, m_pOwner);
                     event.chKey = static_cast<wchar_t>(wParam);
                     m_pOwner->DoEvent(event);
                     return 0;
@@ -144,10 +137,7 @@ protected:
             default:
                 break;
         }
-        LRESULT result = 0;
-        if (m_pm.MessageHandler(uMsg, wParam, lParam, result))
-            return result;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+        return CPopupWnd::HandleMessage(uMsg, wParam, lParam);
     }
 
 private:
@@ -165,8 +155,7 @@ private:
     }
 
     CComboUI* m_pOwner;
-    CPaintManagerUI m_pm;
-    CVerticalLayoutUI* m_pLayout = nullptr;
+    CVerticalLayoutUI* m_pLayout = nullptr;  // the root of m_pm
     bool m_bChosen = false;
 };
 
@@ -186,11 +175,10 @@ LPCTSTR CComboUI::GetClass() const {
 }
 
 void* CComboUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Combo") == 0)
+    if (IsInterface(pstrName, L"Combo"))
         return static_cast<CComboUI*>(this);
-    if (pstrName && std::wcscmp(pstrName, L"IList") == 0)
-        return static_cast<IListOwnerUI*>(this);
-    return CContainerUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"IList") ? static_cast<IListOwnerUI*>(this)
+                                           : CContainerUI::GetInterface(pstrName);
 }
 
 UINT CComboUI::GetControlFlags() const {
@@ -214,37 +202,16 @@ void CComboUI::SetEnabled(bool bEnable) {
     }
 }
 
-void CComboUI::Reindex() {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (auto* item = static_cast<IListItemUI*>(GetItemAt(i)->GetInterface(L"ListItem")))
-            item->SetIndex(i);
-    }
-}
-
 bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel)
         return true;
     int old = m_iCurSel;
-    if (m_iCurSel >= 0) {
-        if (auto* item =
-                static_cast<IListItemUI*>(GetItemAt(m_iCurSel)->GetInterface(L"ListItem"))) {
-            item->Select(false);
-        }
-        m_iCurSel = -1;
-    }
-    if (iIndex < 0 || iIndex >= GetCount()) {
-        Invalidate();
+    bool selected = MoveListSelection(*this, m_iCurSel, iIndex) != nullptr;
+    Invalidate();
+    if (!selected)
         return false;
-    }
-    CControlUI* control = GetItemAt(iIndex);
-    auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"));
-    if (!item || !control->IsVisible() || !control->IsEnabled())
-        return false;
-    m_iCurSel = iIndex;
-    item->Select(true);
     if (bTakeFocus)
         SetFocus();
-    Invalidate();
     if (m_pManager)
         m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(m_iCurSel), old);
     return true;
@@ -253,13 +220,12 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
 bool CComboUI::SetItemIndex(CControlUI* pControl, int iIndex) {
     if (!CContainerUI::SetItemIndex(pControl, iIndex))
         return false;
-    Reindex();
+    IndexListRows(*this);
     return true;
 }
 
 bool CComboUI::Add(CControlUI* pControl) {
-    if (auto* item =
-            pControl ? static_cast<IListItemUI*>(pControl->GetInterface(L"ListItem")) : nullptr) {
+    if (IListItemUI* item = AsListItem(pControl)) {
         item->SetOwner(this);
         item->SetIndex(GetCount());
     }
@@ -269,11 +235,10 @@ bool CComboUI::Add(CControlUI* pControl) {
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
     if (!CContainerUI::AddAt(pControl, iIndex))
         return false;
-    if (auto* item = static_cast<IListItemUI*>(pControl->GetInterface(L"ListItem")))
+    if (IListItemUI* item = AsListItem(pControl))
         item->SetOwner(this);
-    Reindex();
-    if (m_iCurSel >= iIndex)
-        ++m_iCurSel;
+    IndexListRows(*this);
+    m_iCurSel = SelectionAfterInsert(m_iCurSel, iIndex);
     return true;
 }
 
@@ -286,11 +251,8 @@ bool CComboUI::RemoveAt(int iIndex) {
     CloseDropDown();
     if (!CContainerUI::RemoveAt(iIndex))
         return false;
-    Reindex();
-    if (iIndex == m_iCurSel)
-        m_iCurSel = -1;
-    else if (iIndex < m_iCurSel)
-        --m_iCurSel;
+    IndexListRows(*this);
+    m_iCurSel = SelectionAfterRemove(m_iCurSel, iIndex);
     return true;
 }
 
@@ -367,19 +329,11 @@ void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CComboUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (PassOnMouse(event) || TrackHot(event, m_uButtonState) ||
+        ShowCursorFor(event, win::IDC_HAND)) {
         return;
     }
     switch (event.Type) {
-        case UIEVENT_SETFOCUS:
-        case UIEVENT_KILLFOCUS:
-            m_bFocused = event.Type == UIEVENT_SETFOCUS;
-            Invalidate();
-            return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
             if (IsEnabled() && !m_pWindow) {
@@ -413,19 +367,6 @@ void CComboUI::DoEvent(TEventUI& event) {
                 return;
             }
             break;
-        case UIEVENT_MOUSEENTER:
-            if (::win::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-            return;
-        case UIEVENT_SETCURSOR:
-            win::SetCursor(win::LoadCursorW(nullptr, win::IDC_HAND));
-            return;
         default:
             break;
     }
@@ -434,25 +375,24 @@ void CComboUI::DoEvent(TEventUI& event) {
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue)) {
+    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue, this)) {
         Invalidate();
-    } else if (name == L"textpadding")
-        SetTextPadding(ParseRect(pstrValue));
-    else if (name == L"normalimage")
-        SetNormalImage(pstrValue);
-    else if (name == L"hotimage")
-        SetHotImage(pstrValue);
-    else if (name == L"pushedimage")
-        SetPushedImage(pstrValue);
-    else if (name == L"focusedimage")
-        SetFocusedImage(pstrValue);
-    else if (name == L"disabledimage")
-        SetDisabledImage(pstrValue);
-    else if (name == L"dropbox")
+    } else if (name == L"textpadding") {
+        if (std::optional<RECT> rc = RectAttribute(this, pstrName, pstrValue))
+            SetTextPadding(*rc);
+    } else if (SetPictureAttribute(this, pstrName, pstrValue,
+                                   {{L"normalimage", &CComboUI::SetNormalImage},
+                                    {L"hotimage", &CComboUI::SetHotImage},
+                                    {L"pushedimage", &CComboUI::SetPushedImage},
+                                    {L"focusedimage", &CComboUI::SetFocusedImage},
+                                    {L"disabledimage", &CComboUI::SetDisabledImage}})) {
+        return;
+    } else if (name == L"dropbox")
         SetDropBoxAttributeList(pstrValue);
-    else if (name == L"dropboxsize")
-        SetDropBoxSize(ParseSize(pstrValue));
-    else
+    else if (name == L"dropboxsize") {
+        if (std::optional<SIZE> size = SizeAttribute(this, pstrName, pstrValue))
+            SetDropBoxSize(*size);
+    } else
         CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -498,7 +438,7 @@ void CComboUI::PaintText(HDC hDC) {
     CControlUI* control = GetItemAt(m_iCurSel);
     if (!control)
         return;
-    auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"));
+    IListItemUI* item = AsListItem(control);
     RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
     if (item && control->GetInterface(L"ListLabelElement")) {

@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_scroll_report.h"
+#include "platform/duilib/ui_scrollbar.h"
 #include "platform/win/ui/paint.h"
 
 namespace DuiLib {
 
 namespace {
-
-// Where scrolling is reported to (see CScrollBarUI::ReportScroll).
-constexpr UINT kSettingsScrollSection = 5168;
-constexpr UINT kRetrievalDialogScroll = 5189;
-const wchar_t* const kSettingsWindowClass = L"MRDKsettingsWnd";
-const wchar_t* const kRetrievalDialogClass = L"XTRetrivalDialogWndClass";
-const wchar_t* const kRetrievalDialogTitle = L"MRDKXTRetirevalDialog";
-const wchar_t* const kRetrievalContainer = L"switchXTVertical";
-
-int Clamp(int v, int lo, int hi) {
-    return std::max(lo, std::min(v, hi));
-}
 
 void ClipTo(HDC hDC, const RECT& rc) {
     if (cairo_t* cr = win::GetCairo(hDC)) {
@@ -36,22 +25,23 @@ void Unclip(HDC hDC) {
         cairo_restore(cr);
 }
 
+// The children in the flow (or the floating ones) that meet the clip.
+void PaintChildren(const CStdPtrArray& items, HDC hDC, const RECT& clip, bool floating) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        auto* child = static_cast<CControlUI*>(items.GetAt(i));
+        if (!child->IsVisible() || child->IsFloat() != floating)
+            continue;
+        RECT pos = child->GetPos();
+        RECT meet;
+        if (!win::IntersectRect(&meet, &clip, &pos))
+            continue;
+        ClipTo(hDC, clip);
+        child->DoPaint(hDC, clip);
+        Unclip(hDC);
+    }
+}
+
 }  // namespace
-
-void SendSettingsScrollSection(int scrollPos) {
-    if (HWND settings = win::FindLocalWindow(kSettingsWindowClass, nullptr)) {
-        win::SendMessageW(settings, kSettingsScrollSection,
-                          static_cast<WPARAM>(CScrollBarUI::GetSectionIndex(scrollPos)), 0);
-    }
-}
-
-void SendRetrievalDialogScroll(CControlUI* container, WPARAM code) {
-    if (!container || container->GetName() != kRetrievalContainer)
-        return;
-    if (HWND dialog = win::FindLocalWindow(kRetrievalDialogClass, kRetrievalDialogTitle)) {
-        win::SendMessageW(dialog, kRetrievalDialogScroll, code, 0);
-    }
-}
 
 CContainerUI::CContainerUI() = default;
 
@@ -67,11 +57,10 @@ LPCTSTR CContainerUI::GetClass() const {
 }
 
 void* CContainerUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"IContainer") == 0)
+    if (IsInterface(pstrName, L"IContainer"))
         return static_cast<IContainerUI*>(this);
-    if (pstrName && std::wcscmp(pstrName, L"Container") == 0)
-        return static_cast<CContainerUI*>(this);
-    return CControlUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Container") ? static_cast<CContainerUI*>(this)
+                                               : CControlUI::GetInterface(pstrName);
 }
 
 CControlUI* CContainerUI::GetItemAt(int iIndex) const {
@@ -97,19 +86,7 @@ int CContainerUI::GetCount() const {
 }
 
 bool CContainerUI::Add(CControlUI* pControl) {
-    if (!pControl)
-        return false;
-    if (m_pManager) {
-        m_pManager->InitControls(pControl, this);
-    } else {
-        pControl->SetManager(nullptr, this, false);
-    }
-    if (IsVisible()) {
-        NeedUpdate();
-    } else {
-        pControl->SetInternVisible(false);
-    }
-    return m_items.Add(pControl);
+    return CContainerUI::AddAt(pControl, m_items.GetSize());  // not an override's
 }
 
 bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
@@ -162,14 +139,8 @@ void CContainerUI::RemoveAll() {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) {
-            m_pParent->DoEvent(event);
-        } else {
-            CControlUI::DoEvent(event);
-        }
+    if (PassOnMouse(event))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS) {
         m_bFocused = true;
         return;
@@ -178,85 +149,12 @@ void CContainerUI::DoEvent(TEventUI& event) {
         m_bFocused = false;
         return;
     }
-    CScrollBarUI* v = m_pVerticalScrollBar;
-    if (v && v->IsVisible() && v->IsEnabled()) {
-        if (event.Type == UIEVENT_KEYDOWN) {
-            switch (event.chKey) {
-                case win::VK_DOWN:
-                    LineDown();
-                    return;
-                case win::VK_UP:
-                    LineUp();
-                    return;
-                case win::VK_NEXT:
-                    PageDown();
-                    return;
-                case win::VK_PRIOR:
-                    PageUp();
-                    return;
-                case win::VK_HOME:
-                    HomeUp();
-                    return;
-                case win::VK_END:
-                    EndDown();
-                    return;
-                default:
-                    break;
-            }
-        } else if (event.Type == UIEVENT_SCROLLWHEEL) {
-            switch (win::LOWORD(event.wParam)) {
-                case 0:  // line up
-                    LineUp();
-                    SendRetrievalDialogScroll(this, 1);
-                    SendSettingsScrollSection(v->GetScrollPos());
-                    return;
-                case 1:  // line down
-                    LineDown();
-                    SendRetrievalDialogScroll(this, 0);
-                    SendSettingsScrollSection(v->GetScrollPos());
-                    return;
-                default:
-                    break;
-            }
-        }
-    }
-    CScrollBarUI* h = m_pHorizontalScrollBar;
-    if (h && h->IsVisible() && h->IsEnabled()) {
-        if (event.Type == UIEVENT_KEYDOWN) {
-            switch (event.chKey) {
-                case win::VK_DOWN:
-                    LineRight();
-                    return;
-                case win::VK_UP:
-                    LineLeft();
-                    return;
-                case win::VK_NEXT:
-                    PageRight();
-                    return;
-                case win::VK_PRIOR:
-                    PageLeft();
-                    return;
-                case win::VK_HOME:
-                    HomeLeft();
-                    return;
-                case win::VK_END:
-                    EndRight();
-                    return;
-                default:
-                    break;
-            }
-        } else if (event.Type == UIEVENT_SCROLLWHEEL) {
-            switch (win::LOWORD(event.wParam)) {
-                case 0:
-                    LineLeft();
-                    return;
-                case 1:
-                    LineRight();
-                    return;
-                default:
-                    break;
-            }
-        }
+    // The vertical bar takes keys and the wheel first, the horizontal one
+    // what is left.
+    for (bool vertical : {true, false}) {
+        CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+        if (bar && bar->IsVisible() && bar->IsEnabled() && ScrollOnEvent(event, vertical))
+            return;
     }
     CControlUI::DoEvent(event);
 }
@@ -338,23 +236,8 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
 
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    if (m_items.IsEmpty())
-        return;
-    RECT inner = m_rcItem;
-    inner.left += m_rcInset.left;
-    inner.top += m_rcInset.top;
-    inner.right -= m_rcInset.right;
-    inner.bottom -= m_rcInset.bottom;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* control = ItemAt(i);
-        if (!control->IsVisible())
-            continue;
-        if (control->IsFloat()) {
-            SetFloatPos(i);
-        } else {
-            control->SetPos(inner, false);
-        }
-    }
+    RECT inner = InsetRect();
+    PlaceChildren([&](int, CControlUI* child) { child->SetPos(inner, false); });
 }
 
 void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
@@ -362,51 +245,16 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (!win::IntersectRect(&paint, &rcPaint, &m_rcItem))
         return;
     CControlUI::DoPaint(hDC, rcPaint);
-    if (!m_items.IsEmpty()) {
-        RECT inner = m_rcItem;
-        inner.left += m_rcInset.left;
-        inner.top += m_rcInset.top;
-        inner.right -= m_rcInset.right;
-        inner.bottom -= m_rcInset.bottom;
-        if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-            inner.right -= m_pVerticalScrollBar->GetFixedWidth();
-        }
-        if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-            inner.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-        }
-        RECT clip;
-        if (win::IntersectRect(&clip, &paint, &inner)) {
-            for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* control = ItemAt(i);
-                if (!control->IsVisible() || control->IsFloat())
-                    continue;
-                RECT pos = control->GetPos();
-                RECT tmp;
-                if (!win::IntersectRect(&tmp, &clip, &pos))
-                    continue;
-                ClipTo(hDC, clip);
-                control->DoPaint(hDC, clip);
-                Unclip(hDC);
-            }
-        }
-        for (int i = 0; i < m_items.GetSize(); ++i) {
-            CControlUI* control = ItemAt(i);
-            if (!control->IsVisible() || !control->IsFloat())
-                continue;
-            RECT pos = control->GetPos();
-            RECT tmp;
-            if (!win::IntersectRect(&tmp, &paint, &pos))
-                continue;
-            ClipTo(hDC, paint);
-            control->DoPaint(hDC, paint);
-            Unclip(hDC);
-        }
-    }
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
-    }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
+    // Children in the flow show inside the content area, floating ones
+    // anywhere in the container.
+    RECT inner = ContentRect();
+    RECT clip;
+    if (win::IntersectRect(&clip, &paint, &inner))
+        PaintChildren(m_items, hDC, clip, false);
+    PaintChildren(m_items, hDC, paint, true);
+    for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar}) {
+        if (bar && bar->IsVisible())
+            bar->DoPaint(hDC, rcPaint);
     }
 }
 
@@ -414,9 +262,13 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
     LPCTSTR value = pstrValue ? pstrValue : L"";
     if (name == L"inset") {
-        SetInset(ParseRect(value));
-    } else if (name == L"mousechild") {
-        SetMouseChildEnabled(ParseBool(value));
+        if (std::optional<RECT> inset = RectAttribute(this, pstrName, value))
+            SetInset(*inset);
+    } else if (SetBoolAttribute(this, pstrName, value,
+                                {{L"mousechild", &CContainerUI::SetMouseChildEnabled},
+                                 {L"autodestroy", &CContainerUI::SetAutoDestroy},
+                                 {L"delayeddestroy", &CContainerUI::SetDelayedDestroy}})) {
+        return;
     } else if (name == L"vscrollbar") {
         EnableScrollBar(ParseBool(value), GetHorizontalScrollBar() != nullptr);
     } else if (name == L"vscrollbarstyle") {
@@ -430,11 +282,8 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         if (m_pHorizontalScrollBar)
             m_pHorizontalScrollBar->ApplyAttributeList(value);
     } else if (name == L"childpadding") {
-        SetChildPadding(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (name == L"autodestroy") {
-        SetAutoDestroy(ParseBool(value));
-    } else if (name == L"delayeddestroy") {
-        SetDelayedDestroy(ParseBool(value));
+        if (std::optional<int> padding = IntAttribute(this, pstrName, value))
+            SetChildPadding(*padding);
     } else {
         CControlUI::SetAttribute(pstrName, pstrValue);
     }
@@ -476,17 +325,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uF
     if ((uFlags & UIFIND_HITTEST) && !m_bMouseChildEnabled) {
         return IsMouseEnabled() && !(uFlags & UIFIND_ME_FIRST) ? Proc(this, pData) : nullptr;
     }
-    RECT inner = m_rcItem;
-    inner.left += m_rcInset.left;
-    inner.top += m_rcInset.top;
-    inner.right -= m_rcInset.right;
-    inner.bottom -= m_rcInset.bottom;
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        inner.right -= m_pVerticalScrollBar->GetFixedWidth();
-    }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        inner.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-    }
+    RECT inner = ContentRect();
     int count = m_items.GetSize();
     for (int k = 0; k < count; ++k) {
         int i = (uFlags & UIFIND_TOP_FIRST) ? count - 1 - k : k;
@@ -563,78 +402,126 @@ void CContainerUI::SetScrollPos(SIZE szPos) {
     Invalidate();
 }
 
-void CContainerUI::ScrollAxisTo(bool vertical, int value) {
+bool CContainerUI::ScrollOnEvent(const TEventUI& event, bool vertical) {
+    using Move = void (CContainerUI::*)();
+    static const struct {
+        wchar_t key;
+        Move vertical;
+        Move horizontal;
+    } kKeys[] = {
+        {win::VK_DOWN, &CContainerUI::LineDown, &CContainerUI::LineRight},
+        {win::VK_UP, &CContainerUI::LineUp, &CContainerUI::LineLeft},
+        {win::VK_NEXT, &CContainerUI::PageDown, &CContainerUI::PageRight},
+        {win::VK_PRIOR, &CContainerUI::PageUp, &CContainerUI::PageLeft},
+        {win::VK_HOME, &CContainerUI::HomeUp, &CContainerUI::HomeLeft},
+        {win::VK_END, &CContainerUI::EndDown, &CContainerUI::EndRight},
+    };
+    if (event.Type == UIEVENT_KEYDOWN) {
+        for (const auto& key : kKeys) {
+            if (event.chKey != key.key)
+                continue;
+            (this->*(vertical ? key.vertical : key.horizontal))();
+            return true;
+        }
+        return false;
+    }
+    if (event.Type != UIEVENT_SCROLLWHEEL)
+        return false;
+    WORD code = win::LOWORD(event.wParam);
+    if (code != 0 && code != 1)
+        return false;
+    bool down = code == 1;
+    Move line = vertical ? (down ? &CContainerUI::LineDown : &CContainerUI::LineUp)
+                         : (down ? &CContainerUI::LineRight : &CContainerUI::LineLeft);
+    (this->*line)();
+    if (!vertical)
+        return true;
+    // The settings window follows the section in view; the retrieval
+    // dialog hears the direction (1 up, 0 down).
+    SendRetrievalDialogScroll(this, down ? 0 : 1);
+    SendSettingsScrollSection(m_pVerticalScrollBar->GetScrollPos());
+    return true;
+}
+
+void CContainerUI::Scroll(bool vertical, ScrollMove move) {
     SIZE pos = GetScrollPos();
-    (vertical ? pos.cy : pos.cx) = value;
+    int& axis = vertical ? pos.cy : pos.cx;
+    CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+    int line = bar ? bar->GetLineSize() : 8;
+    RECT inset = InsetRect();
+    int page = vertical ? inset.bottom - inset.top : inset.right - inset.left;
+    // A horizontal bar takes its height from the room a page shows.
+    if (vertical && m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        page -= m_pHorizontalScrollBar->GetFixedHeight();
+    switch (move) {
+        case ScrollMove::kLineBack:
+            axis -= line;
+            break;
+        case ScrollMove::kLineOn:
+            axis += line;
+            break;
+        case ScrollMove::kPageBack:
+            axis -= page;
+            break;
+        case ScrollMove::kPageOn:
+            axis += page;
+            break;
+        case ScrollMove::kHome:
+            axis = 0;
+            break;
+        case ScrollMove::kEnd:
+            axis = vertical ? GetScrollRange().cy : GetScrollRange().cx;
+            break;
+    }
     SetScrollPos(pos);
 }
 
-void CContainerUI::ScrollAxisBy(bool vertical, int delta) {
-    SIZE pos = GetScrollPos();
-    ScrollAxisTo(vertical, (vertical ? pos.cy : pos.cx) + delta);
-}
-
-int CContainerUI::ScrollLineSize(bool vertical) const {
-    CScrollBarUI* bar = vertical ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
-    return bar ? bar->GetLineSize() : 8;
-}
-
-int CContainerUI::ScrollPageSize(bool vertical) const {
-    if (!vertical)
-        return m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-    int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-    // A horizontal bar takes its height from the room a page shows.
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-        page -= m_pHorizontalScrollBar->GetFixedHeight();
-    return page;
-}
-
 void CContainerUI::LineUp() {
-    ScrollAxisBy(true, -ScrollLineSize(true));
+    Scroll(true, ScrollMove::kLineBack);
 }
 
 void CContainerUI::LineDown() {
-    ScrollAxisBy(true, ScrollLineSize(true));
+    Scroll(true, ScrollMove::kLineOn);
 }
 
 void CContainerUI::PageUp() {
-    ScrollAxisBy(true, -ScrollPageSize(true));
+    Scroll(true, ScrollMove::kPageBack);
 }
 
 void CContainerUI::PageDown() {
-    ScrollAxisBy(true, ScrollPageSize(true));
+    Scroll(true, ScrollMove::kPageOn);
 }
 
 void CContainerUI::HomeUp() {
-    ScrollAxisTo(true, 0);
+    Scroll(true, ScrollMove::kHome);
 }
 
 void CContainerUI::EndDown() {
-    ScrollAxisTo(true, GetScrollRange().cy);
+    Scroll(true, ScrollMove::kEnd);
 }
 
 void CContainerUI::LineLeft() {
-    ScrollAxisBy(false, -ScrollLineSize(false));
+    Scroll(false, ScrollMove::kLineBack);
 }
 
 void CContainerUI::LineRight() {
-    ScrollAxisBy(false, ScrollLineSize(false));
+    Scroll(false, ScrollMove::kLineOn);
 }
 
 void CContainerUI::PageLeft() {
-    ScrollAxisBy(false, -ScrollPageSize(false));
+    Scroll(false, ScrollMove::kPageBack);
 }
 
 void CContainerUI::PageRight() {
-    ScrollAxisBy(false, ScrollPageSize(false));
+    Scroll(false, ScrollMove::kPageOn);
 }
 
 void CContainerUI::HomeLeft() {
-    ScrollAxisTo(false, 0);
+    Scroll(false, ScrollMove::kHome);
 }
 
 void CContainerUI::EndRight() {
-    ScrollAxisTo(false, GetScrollRange().cx);
+    Scroll(false, ScrollMove::kEnd);
 }
 
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
@@ -688,6 +575,20 @@ void CContainerUI::PlaceFloat(CControlUI* pControl) {
     RECT rc{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + w,
             m_rcItem.top + xy.cy + h};
     pControl->SetPos(rc, false);
+}
+
+RECT CContainerUI::InsetRect() const {
+    return RECT{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
+                m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+}
+
+RECT CContainerUI::ContentRect() const {
+    RECT rc = InsetRect();
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    return rc;
 }
 
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
@@ -759,373 +660,6 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
             }
         }
     }
-}
-
-// ---- layouts ----
-
-namespace {
-
-// The content area of a layout: its rect less inset and visible scroll bars.
-RECT ContentRect(const RECT& item, const RECT& inset, CScrollBarUI* v, CScrollBarUI* h) {
-    RECT rc{item.left + inset.left, item.top + inset.top, item.right - inset.right,
-            item.bottom - inset.bottom};
-    if (v && v->IsVisible())
-        rc.right -= v->GetFixedWidth();
-    if (h && h->IsVisible())
-        rc.bottom -= h->GetFixedHeight();
-    return rc;
-}
-
-}  // namespace
-
-namespace {
-
-// The two line layouts are one algorithm with the axes swapped: "along" is
-// the direction the children follow each other, "across" the other one.
-struct LineAxis {
-    bool vertical;
-
-    int& Along(SIZE& size) const { return vertical ? size.cy : size.cx; }
-    int& Across(SIZE& size) const { return vertical ? size.cx : size.cy; }
-    int PaddingAlong(const RECT& pad) const {
-        return vertical ? pad.top + pad.bottom : pad.left + pad.right;
-    }
-    int PaddingAcross(const RECT& pad) const {
-        return vertical ? pad.left + pad.right : pad.top + pad.bottom;
-    }
-    int ClampAlong(CControlUI* c, int v) const {
-        return vertical ? Clamp(v, c->GetMinHeight(), c->GetMaxHeight())
-                        : Clamp(v, c->GetMinWidth(), c->GetMaxWidth());
-    }
-    int ClampAcross(CControlUI* c, int v) const {
-        return vertical ? Clamp(v, c->GetMinWidth(), c->GetMaxWidth())
-                        : Clamp(v, c->GetMinHeight(), c->GetMaxHeight());
-    }
-    int FixedAcross(CControlUI* c) const {
-        return vertical ? c->GetFixedWidth() : c->GetFixedHeight();
-    }
-};
-
-}  // namespace
-
-void CContainerUI::PlaceInLine(bool vertical) {
-    const LineAxis axis{vertical};
-    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
-    if (m_items.IsEmpty()) {
-        ProcessScrollBar(area, 0, 0);
-        return;
-    }
-    SIZE available{area.right - area.left, area.bottom - area.top};
-    int adjustables = 0;
-    int fixed_total = 0;
-    int counted = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible() || c->IsFloat())
-            continue;
-        SIZE sz = c->EstimateSize(available);
-        if (axis.Along(sz) == 0)
-            ++adjustables;
-        else
-            fixed_total += axis.ClampAlong(c, axis.Along(sz));
-        fixed_total += axis.PaddingAlong(c->GetPadding());
-        ++counted;
-    }
-    if (counted > 1)
-        fixed_total += (counted - 1) * m_iChildPadding;
-    int remaining = std::max(0, axis.Along(available) - fixed_total);
-    int share = adjustables ? remaining / adjustables : 0;
-    SIZE scroll = GetScrollPos();
-    int x = area.left - scroll.cx;
-    int y = area.top - scroll.cy;
-    int needed = 0;
-    int seen = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(available);
-        if (axis.Along(sz) == 0) {
-            ++seen;
-            axis.Along(sz) = seen == adjustables ? remaining - share * (adjustables - 1) : share;
-        }
-        axis.Along(sz) = axis.ClampAlong(c, axis.Along(sz));
-        // Across the line only a fixed size counts; otherwise the child fills it.
-        axis.Across(sz) = axis.FixedAcross(c);
-        if (axis.Across(sz) == 0)
-            axis.Across(sz) = axis.Across(available) - axis.PaddingAcross(pad);
-        axis.Across(sz) = axis.ClampAcross(c, axis.Across(sz));
-        RECT child{x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy};
-        c->SetPos(child, false);
-        int step = axis.Along(sz) + axis.PaddingAlong(pad);
-        (vertical ? y : x) += step + m_iChildPadding;
-        needed += step;
-    }
-    if (counted > 1)
-        needed += (counted - 1) * m_iChildPadding;
-    if (vertical)
-        ProcessScrollBar(area, 0, needed);
-    else
-        ProcessScrollBar(area, needed, 0);
-}
-
-LPCTSTR CVerticalLayoutUI::GetClass() const {
-    return L"VerticalLayoutUI";
-}
-
-void* CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"VerticalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CVerticalLayoutUI::GetControlFlags() const {
-    return 0;
-}
-
-SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) {
-    SIZE fixed = CControlUI::EstimateSize(szAvailable);
-    return fixed;
-}
-
-void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    PlaceInLine(true);
-}
-
-LPCTSTR CHorizontalLayoutUI::GetClass() const {
-    return L"HorizontalLayoutUI";
-}
-
-void* CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"HorizontalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CHorizontalLayoutUI::GetControlFlags() const {
-    return 0;
-}
-
-SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) {
-    return CControlUI::EstimateSize(szAvailable);
-}
-
-void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    PlaceInLine(false);
-}
-
-LPCTSTR CTabLayoutUI::GetClass() const {
-    return L"TabLayoutUI";
-}
-
-void* CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"TabLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-bool CTabLayoutUI::Add(CControlUI* pControl) {
-    if (!CContainerUI::Add(pControl))
-        return false;
-    if (m_iCurSel == -1 && pControl->IsVisible()) {
-        m_iCurSel = GetItemIndex(pControl);
-    } else {
-        pControl->SetVisible(false);
-    }
-    if (m_iInitSel == GetCount() - 1) {
-        int wanted = m_iInitSel;
-        m_iInitSel = -1;
-        SelectItem(wanted);
-    }
-    return true;
-}
-
-bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex) {
-    if (!CContainerUI::AddAt(pControl, iIndex))
-        return false;
-    if (m_iCurSel == -1 && pControl->IsVisible()) {
-        m_iCurSel = GetItemIndex(pControl);
-    } else if (m_iCurSel != -1 && iIndex <= m_iCurSel) {
-        ++m_iCurSel;
-        pControl->SetVisible(false);
-    } else {
-        pControl->SetVisible(false);
-    }
-    return true;
-}
-
-bool CTabLayoutUI::Remove(CControlUI* pControl) {
-    int index = GetItemIndex(pControl);
-    if (index < 0)
-        return false;
-    if (!CContainerUI::Remove(pControl))
-        return false;
-    if (m_iCurSel == index) {
-        m_iCurSel = -1;
-        if (GetCount() > 0)
-            SelectItem(std::min(index, GetCount() - 1));
-    } else if (m_iCurSel > index) {
-        --m_iCurSel;
-    }
-    return true;
-}
-
-void CTabLayoutUI::RemoveAll() {
-    m_iCurSel = -1;
-    CContainerUI::RemoveAll();
-    NeedParentUpdate();
-}
-
-int CTabLayoutUI::GetCurSel() const {
-    return m_iCurSel;
-}
-
-bool CTabLayoutUI::SelectItem(int iIndex) {
-    if (iIndex < 0 || iIndex >= m_items.GetSize())
-        return false;
-    if (iIndex == m_iCurSel)
-        return true;
-    int old = m_iCurSel;
-    m_iCurSel = iIndex;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        ItemAt(i)->SetVisible(i == iIndex);
-    }
-    NeedParentUpdate();
-    NeedUpdate();
-    if (m_pManager) {
-        m_pManager->SetNextTabControl();
-        m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, static_cast<WPARAM>(m_iCurSel),
-                               static_cast<LPARAM>(old));
-    }
-    return true;
-}
-
-bool CTabLayoutUI::SelectItem(CControlUI* pControl) {
-    int index = GetItemIndex(pControl);
-    return index >= 0 && SelectItem(index);
-}
-
-void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (pstrName && std::wcscmp(pstrName, L"selectedid") == 0) {
-        int wanted = static_cast<int>(std::wcstol(pstrValue ? pstrValue : L"0", nullptr, 10));
-        if (!SelectItem(wanted))
-            m_iInitSel = wanted;
-        return;
-    }
-    CContainerUI::SetAttribute(pstrName, pstrValue);
-}
-
-void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-              m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        if (i != m_iCurSel)
-            continue;
-        RECT pad = c->GetPadding();
-        RECT child{area.left + pad.left, area.top + pad.top, area.right - pad.right,
-                   area.bottom - pad.bottom};
-        SIZE sz = c->EstimateSize(SIZE{child.right - child.left, child.bottom - child.top});
-        if (sz.cx > 0)
-            child.right = child.left + Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-        if (sz.cy > 0)
-            child.bottom = child.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        c->SetPos(child, false);
-    }
-}
-
-LPCTSTR CTileLayoutUI::GetClass() const {
-    return L"TileLayoutUI";
-}
-
-void* CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"TileLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(pstrName);
-}
-
-void CTileLayoutUI::SetItemSize(SIZE szItem) {
-    m_szItem = szItem;
-    NeedUpdate();
-}
-
-void CTileLayoutUI::SetColumns(int nCols) {
-    if (nCols <= 0)
-        return;
-    m_nColumns = nCols;
-    NeedUpdate();
-}
-
-void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    std::wstring name = pstrName ? pstrName : L"";
-    if (name == L"itemsize") {
-        SetItemSize(ParseSize(pstrValue));
-    } else if (name == L"columns") {
-        SetColumns(static_cast<int>(std::wcstol(pstrValue ? pstrValue : L"1", nullptr, 10)));
-    } else {
-        CContainerUI::SetAttribute(pstrName, pstrValue);
-    }
-}
-
-void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    RECT area = ContentRect(m_rcItem, m_rcInset, m_pVerticalScrollBar, m_pHorizontalScrollBar);
-    int width = area.right - area.left;
-    int columns = m_nColumns;
-    if (m_szItem.cx > 0) {
-        columns = std::max(1, (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding));
-    }
-    int cell_w =
-        m_szItem.cx > 0 ? m_szItem.cx : (width - (columns - 1) * m_iChildPadding) / columns;
-    SIZE scroll = GetScrollPos();
-    int x0 = area.left - scroll.cx;
-    int y = area.top - scroll.cy;
-    int column = 0;
-    int row_height = 0;
-    int needed = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* c = ItemAt(i);
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(SIZE{cell_w, area.bottom - area.top});
-        int h = m_szItem.cy > 0 ? m_szItem.cy : (sz.cy > 0 ? sz.cy : cell_w);
-        int w = sz.cx > 0 ? std::min<int>(sz.cx, cell_w) : cell_w - pad.left - pad.right;
-        int x = x0 + column * (cell_w + m_iChildPadding);
-        RECT child{x + pad.left, y + pad.top, x + pad.left + w,
-                   y + pad.top + h - pad.top - pad.bottom};
-        if (m_szItem.cy <= 0)
-            child.bottom = y + pad.top + h;
-        c->SetPos(child, false);
-        row_height =
-            std::max(row_height, static_cast<int>(child.bottom - y) + static_cast<int>(pad.bottom));
-        if (++column >= columns) {
-            column = 0;
-            y += row_height + m_iChildPadding;
-            needed += row_height + m_iChildPadding;
-            row_height = 0;
-        }
-    }
-    needed += row_height;
-    ProcessScrollBar(area, 0, needed);
 }
 
 }  // namespace DuiLib

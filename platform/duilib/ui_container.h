@@ -93,6 +93,23 @@ protected:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // Places a floating child relative to this container.
     void PlaceFloat(CControlUI* pControl);
+    // The control less its inset; ContentRect also less the visible bars.
+    RECT InsetRect() const;
+    RECT ContentRect() const;
+    // Places each visible child: a floating one where it floats, the others
+    // by place(index, child).
+    template <class Place>
+    void PlaceChildren(Place place) {
+        for (int i = 0; i < m_items.GetSize(); ++i) {
+            CControlUI* child = ItemAt(i);
+            if (!child->IsVisible())
+                continue;
+            if (child->IsFloat())
+                SetFloatPos(i);
+            else
+                place(i, child);
+        }
+    }
     // Lays the children out in one line, top to bottom or left to right:
     // fixed sizes first, the rest of the room shared by the others.
     void PlaceInLine(bool vertical);
@@ -110,30 +127,28 @@ protected:
     CScrollBarUI* m_pHorizontalScrollBar = nullptr;
 
 private:
+    enum class ScrollMove { kLineBack, kLineOn, kPageBack, kPageOn, kHome, kEnd };
     // Moves the scroll position on one axis, the other staying where it is.
-    void ScrollAxisTo(bool vertical, int value);
-    void ScrollAxisBy(bool vertical, int delta);
-    int ScrollLineSize(bool vertical) const;
-    int ScrollPageSize(bool vertical) const;
+    void Scroll(bool vertical, ScrollMove move);
+    // Arrow, page, home and end keys and the wheel on the bar of the axis;
+    // true when the event moved it.
+    bool ScrollOnEvent(const TEventUI& event, bool vertical);
 };
 
+// Children one below the other (CVerticalLayoutUI) or side by side
+// (CHorizontalLayoutUI): fixed sizes first, the rest shared by the others.
 class CVerticalLayoutUI : public CContainerUI {
 public:
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    UINT GetControlFlags() const override;
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
-    // The height the children need (fixed heights, padding, insets).
-    SIZE EstimateSize(SIZE szAvailable) override;
 };
 
 class CHorizontalLayoutUI : public CContainerUI {
 public:
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    UINT GetControlFlags() const override;
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
-    SIZE EstimateSize(SIZE szAvailable) override;
 };
 
 class CTabLayoutUI : public CContainerUI {

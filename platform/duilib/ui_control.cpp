@@ -5,11 +5,32 @@
 #include <cmath>
 #include <cwchar>
 
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/ui/cursor.h"
 #include "platform/win/ui/paint.h"
 
 namespace DuiLib {
+
+namespace {
+
+// The length attributes ("width", "minheight", ...) of a control.
+void SetLength(CControlUI* control, const std::wstring& name, int length) {
+    if (name == L"width")
+        control->SetFixedWidth(length);
+    else if (name == L"height")
+        control->SetFixedHeight(length);
+    else if (name == L"minwidth")
+        control->SetMinWidth(length);
+    else if (name == L"minheight")
+        control->SetMinHeight(length);
+    else if (name == L"maxwidth")
+        control->SetMaxWidth(length);
+    else if (name == L"maxheight")
+        control->SetMaxHeight(length);
+}
+
+}  // namespace
 
 CControlUI::CControlUI() = default;
 
@@ -34,7 +55,7 @@ LPCTSTR CControlUI::GetClass() const {
 }
 
 void* CControlUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Control") == 0)
+    if (IsInterface(pstrName, L"Control"))
         return this;
     return nullptr;
 }
@@ -393,10 +414,8 @@ void CControlUI::Event(TEventUI& event) {
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SETCURSOR) {
-        win::SetCursor(win::LoadCursorW(nullptr, win::IDC_ARROW));
+    if (ShowCursorFor(event, win::IDC_ARROW))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS) {
         m_bFocused = true;
         Invalidate();
@@ -426,54 +445,57 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
     LPCTSTR value = pstrValue ? pstrValue : L"";
     if (name == L"pos") {
-        RECT rc = ParseRect(value);
-        SIZE xy{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom};
-        SetFixedXY(xy);
-        SetFixedWidth(rc.right - rc.left);
-        SetFixedHeight(rc.bottom - rc.top);
-    } else if (name == L"padding") {
-        SetPadding(ParseRect(value));
-    } else if (name == L"bkcolor" || name == L"bkcolor1") {
-        SetBkColor(ParseColor(value));
-    } else if (name == L"bkcolor2") {
-        SetBkColor2(ParseColor(value));
-    } else if (name == L"bkcolor3") {
-        SetBkColor3(ParseColor(value));
-    } else if (name == L"bordercolor") {
-        SetBorderColor(ParseColor(value));
-    } else if (name == L"focusbordercolor") {
-        SetFocusBorderColor(ParseColor(value));
-    } else if (name == L"bordersize") {
-        std::wstring v = value;
-        if (v.find(L',') == std::wstring::npos) {
-            SetBorderSize(static_cast<int>(std::wcstol(value, nullptr, 10)));
-        } else {
-            SetBorderSize(ParseRect(value));
+        if (std::optional<RECT> rc = RectAttribute(this, pstrName, value)) {
+            SetFixedXY(
+                SIZE{rc->left >= 0 ? rc->left : rc->right, rc->top >= 0 ? rc->top : rc->bottom});
+            SetFixedWidth(rc->right - rc->left);
+            SetFixedHeight(rc->bottom - rc->top);
         }
-    } else if (name == L"leftbordersize") {
-        m_rcBorderSize.left = static_cast<LONG>(std::wcstol(value, nullptr, 10));
-    } else if (name == L"topbordersize") {
-        m_rcBorderSize.top = static_cast<LONG>(std::wcstol(value, nullptr, 10));
-    } else if (name == L"rightbordersize") {
-        m_rcBorderSize.right = static_cast<LONG>(std::wcstol(value, nullptr, 10));
-    } else if (name == L"bottombordersize") {
-        m_rcBorderSize.bottom = static_cast<LONG>(std::wcstol(value, nullptr, 10));
+    } else if (name == L"padding") {
+        if (std::optional<RECT> rc = RectAttribute(this, pstrName, value))
+            SetPadding(*rc);
+    } else if (name == L"bkcolor" || name == L"bkcolor1") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, value))
+            SetBkColor(*color);
+    } else if (name == L"bkcolor2") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, value))
+            SetBkColor2(*color);
+    } else if (name == L"bkcolor3") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, value))
+            SetBkColor3(*color);
+    } else if (name == L"bordercolor") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, value))
+            SetBorderColor(*color);
+    } else if (name == L"focusbordercolor") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, value))
+            SetFocusBorderColor(*color);
+    } else if (name == L"bordersize") {
+        if (std::wcschr(value, L',')) {
+            if (std::optional<RECT> rc = RectAttribute(this, pstrName, value))
+                SetBorderSize(*rc);
+        } else if (std::optional<int> size = IntAttribute(this, pstrName, value, 0)) {
+            SetBorderSize(*size);
+        }
+    } else if (name == L"leftbordersize" || name == L"topbordersize" ||
+               name == L"rightbordersize" || name == L"bottombordersize") {
+        if (std::optional<int> size = IntAttribute(this, pstrName, value, 0)) {
+            RECT border = m_rcBorderSize;
+            LONG* side = name[0] == L'l'   ? &border.left
+                         : name[0] == L't' ? &border.top
+                         : name[0] == L'r' ? &border.right
+                                           : &border.bottom;
+            *side = *size;
+            SetBorderSize(border);
+        }
     } else if (name == L"borderround") {
-        SetBorderRound(ParseSize(value));
+        if (std::optional<SIZE> round = SizeAttribute(this, pstrName, value))
+            SetBorderRound(*round);
     } else if (name == L"bkimage") {
-        SetBkImage(value);
-    } else if (name == L"width") {
-        SetFixedWidth(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (name == L"height") {
-        SetFixedHeight(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (name == L"minwidth") {
-        SetMinWidth(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (name == L"minheight") {
-        SetMinHeight(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (name == L"maxwidth") {
-        SetMaxWidth(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (name == L"maxheight") {
-        SetMaxHeight(static_cast<int>(std::wcstol(value, nullptr, 10)));
+        SetBkImage(PictureAttribute(this, pstrName, value));
+    } else if (name == L"width" || name == L"height" || name == L"minwidth" ||
+               name == L"minheight" || name == L"maxwidth" || name == L"maxheight") {
+        if (std::optional<int> length = IntAttribute(this, pstrName, value, 0))
+            SetLength(this, name, *length);
     } else if (name == L"name") {
         SetName(value);
     } else if (name == L"text") {
@@ -482,22 +504,20 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetToolTip(value);
     } else if (name == L"userdata") {
         SetUserData(value);
-    } else if (name == L"enabled") {
-        SetEnabled(ParseBool(value));
-    } else if (name == L"mouse") {
-        SetMouseEnabled(ParseBool(value));
-    } else if (name == L"keyboard") {
-        SetKeyboardEnabled(ParseBool(value));
-    } else if (name == L"visible") {
-        SetVisible(ParseBool(value));
-    } else if (name == L"float") {
-        SetFloat(ParseBool(value));
+    } else if (SetBoolAttribute(this, pstrName, value,
+                                {{L"enabled", &CControlUI::SetEnabled},
+                                 {L"mouse", &CControlUI::SetMouseEnabled},
+                                 {L"keyboard", &CControlUI::SetKeyboardEnabled},
+                                 {L"visible", &CControlUI::SetVisible},
+                                 {L"float", &CControlUI::SetFloat},
+                                 {L"menu", &CControlUI::SetContextMenuUsed}})) {
+        return;
     } else if (name == L"shortcut") {
         SetShortcut(value[0]);
-    } else if (name == L"menu") {
-        SetContextMenuUsed(ParseBool(value));
     } else if (name == L"virtualwnd") {
         SetVirtualWnd(value);
+    } else {
+        UnknownAttribute(this, pstrName, value);
     }
 }
 
@@ -571,6 +591,31 @@ void CControlUI::PaintBkImage(HDC hDC) {
 }
 
 void CControlUI::PaintStatusImage(HDC) {}
+
+bool CControlUI::ShowCursorFor(const TEventUI& event, const wchar_t* cursor) {
+    if (event.Type != UIEVENT_SETCURSOR)
+        return false;
+    win::SetCursor(win::LoadCursorW(nullptr, cursor));
+    return true;
+}
+
+bool CControlUI::TrackHot(const TEventUI& event, UINT& uState) {
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (IsEnabled()) {
+            uState |= UISTATE_HOT;
+            Invalidate();
+        }
+        return true;
+    }
+    if (event.Type == UIEVENT_MOUSELEAVE) {
+        if (uState & UISTATE_HOT) {
+            uState &= ~UISTATE_HOT;
+            Invalidate();
+        }
+        return true;
+    }
+    return false;
+}
 
 UINT CControlUI::WithFocusAndEnabled(UINT uState) const {
     if (IsFocused())

@@ -3,11 +3,17 @@
 // CControlUI: the base of every control: name, text, place in the layout,
 // colours, pictures, border, visibility and the event path.
 
+#include <cwchar>
 #include <initializer_list>
 
 #include "platform/duilib/ui_manager.h"
 
 namespace DuiLib {
+
+// GetInterface's test: whether the interface asked for is the one named.
+inline bool IsInterface(LPCTSTR wanted, LPCTSTR name) {
+    return wanted && std::wcscmp(wanted, name) == 0;
+}
 
 class CControlUI {
 public:
@@ -140,6 +146,28 @@ public:
     CDuiString GetVirtualWnd() const { return m_sVirtualWnd; }
 
 protected:
+    // A mouse event that reaches a control taking no mouse goes on to the
+    // control that stands for it (its parent, or an owner given), or without
+    // one to the base handling; true when it was passed on.
+    bool PassOnMouse(TEventUI& event) { return PassOnMouseTo(m_pParent, event); }
+    template <class Target>
+    bool PassOnMouseTo(Target* target, TEventUI& event) {
+        if (IsMouseEnabled() || event.Type <= UIEVENT__MOUSEBEGIN ||
+            event.Type >= UIEVENT__MOUSEEND) {
+            return false;
+        }
+        if (target)
+            target->DoEvent(event);
+        else
+            CControlUI::DoEvent(event);
+        return true;
+    }
+    // The mouse entering an enabled control makes its state hot, leaving
+    // ends that; true for those two events.
+    bool TrackHot(const TEventUI& event, UINT& uState);
+    // Answers the window's cursor question with the named system cursor
+    // (IDC_HAND, ...); true for that event.
+    static bool ShowCursorFor(const TEventUI& event, const wchar_t* cursor);
     // The state with its focused and disabled bits brought up to date.
     UINT WithFocusAndEnabled(UINT uState) const;
     struct StateImage {

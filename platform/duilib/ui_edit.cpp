@@ -3,9 +3,12 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
+#include "platform/duilib/ui_native_editor.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/duilib/ui_text.h"
 #include "platform/win/ui/cursor.h"
@@ -14,51 +17,10 @@
 
 namespace DuiLib {
 
-namespace {
-
-std::string CssColor(DWORD argb) {
-    char buf[16];
-    std::snprintf(buf, sizeof(buf), "#%02x%02x%02x", (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
-                  argb & 0xFF);
-    return buf;
-}
-
-// Styles the native editor like the control under it: font, colours, no
-// frame of its own.
-void StyleNative(GtkWidget* widget, CPaintManagerUI* pm, int font, DWORD text, DWORD back) {
-    TFontInfo* info = pm ? pm->GetFontInfo(font) : nullptr;
-    std::string family = info ? ToUtf8(info->sFontName) : "sans-serif";
-    int size = info ? info->iSize : 12;
-    std::string css = "* { font-family: \"" + family +
-                      "\", \"WenQuanYi Zen Hei\", sans-serif; font-size: " + std::to_string(size) +
-                      "px; font-weight: " + (info && info->bBold ? "bold" : "normal") +
-                      "; color: " + CssColor(text) + "; background: " + CssColor(back) +
-                      "; border: none; box-shadow: none; outline: none; min-height: 0; padding: 0 "
-                      "2px; margin: 0; }";
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                   GTK_STYLE_PROVIDER(provider),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    g_object_unref(provider);
-}
-
-}  // namespace
-
 CEditUI::CEditUI() {
     m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
     m_rcTextPadding = RECT{4, 3, 4, 3};
     m_dwBackColor = 0xFFFFFFFF;
-}
-
-CEditUI::~CEditUI() {
-    if (m_uEndSource)
-        g_source_remove(m_uEndSource);
-    if (m_pEntry) {
-        g_signal_handlers_disconnect_by_data(m_pEntry, this);
-        gtk_widget_destroy(m_pEntry);
-        m_pEntry = nullptr;
-    }
 }
 
 LPCTSTR CEditUI::GetClass() const {
@@ -66,9 +28,7 @@ LPCTSTR CEditUI::GetClass() const {
 }
 
 void* CEditUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Edit") == 0)
-        return this;
-    return CLabelUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Edit") ? this : CLabelUI::GetInterface(pstrName);
 }
 
 UINT CEditUI::GetControlFlags() const {
@@ -101,10 +61,11 @@ void CEditUI::SetText(LPCTSTR pstrText) {
     CDuiString text = Filter(CDuiString(pstrText));
     m_sText = text;
     m_nSelStart = m_nSelEnd = static_cast<long>(m_sText.size());
-    if (m_pEntry && !m_bSyncing) {
+    GtkWidget* entry = GetNativeEntry();
+    if (entry && !m_bSyncing) {
         m_bSyncing = true;
-        gtk_entry_set_text(GTK_ENTRY(m_pEntry), ToUtf8(m_sText).c_str());
-        gtk_editable_set_position(GTK_EDITABLE(m_pEntry), -1);
+        gtk_entry_set_text(GTK_ENTRY(entry), ToUtf8(m_sText).c_str());
+        gtk_editable_set_position(GTK_EDITABLE(entry), -1);
         m_bSyncing = false;
     }
     Invalidate();
@@ -116,21 +77,21 @@ CDuiString CEditUI::GetText() const {
 
 void CEditUI::SetMaxChar(UINT uMax) {
     m_uMaxChar = uMax;
-    if (m_pEntry)
-        gtk_entry_set_max_length(GTK_ENTRY(m_pEntry), static_cast<gint>(uMax));
+    if (GtkWidget* entry = GetNativeEntry())
+        gtk_entry_set_max_length(GTK_ENTRY(entry), static_cast<gint>(uMax));
 }
 
 void CEditUI::SetReadOnly(bool bReadOnly) {
     m_bReadOnly = bReadOnly;
-    if (m_pEntry)
-        gtk_editable_set_editable(GTK_EDITABLE(m_pEntry), !bReadOnly);
+    if (GtkWidget* entry = GetNativeEntry())
+        gtk_editable_set_editable(GTK_EDITABLE(entry), !bReadOnly);
     Invalidate();
 }
 
 void CEditUI::SetPasswordMode(bool bPasswordMode) {
     m_bPasswordMode = bPasswordMode;
-    if (m_pEntry)
-        gtk_entry_set_visibility(GTK_ENTRY(m_pEntry), !bPasswordMode);
+    if (GtkWidget* entry = GetNativeEntry())
+        gtk_entry_set_visibility(GTK_ENTRY(entry), !bPasswordMode);
     Invalidate();
 }
 
@@ -183,8 +144,8 @@ void CEditUI::SetSel(long nStartChar, long nEndChar) {
         nEndChar = length;
     m_nSelStart = nStartChar;
     m_nSelEnd = nEndChar;
-    if (m_pEntry)
-        gtk_editable_select_region(GTK_EDITABLE(m_pEntry), nStartChar, nEndChar);
+    if (GtkWidget* entry = GetNativeEntry())
+        gtk_editable_select_region(GTK_EDITABLE(entry), nStartChar, nEndChar);
 }
 
 void CEditUI::SetSelAll() {
@@ -218,9 +179,10 @@ void CEditUI::ApplyTextChange(const CDuiString& text) {
     if (text == m_sText)
         return;
     m_sText = text;
-    if (m_pEntry && !m_bSyncing) {
+    GtkWidget* entry = GetNativeEntry();
+    if (entry && !m_bSyncing) {
         m_bSyncing = true;
-        gtk_entry_set_text(GTK_ENTRY(m_pEntry), ToUtf8(m_sText).c_str());
+        gtk_entry_set_text(GTK_ENTRY(entry), ToUtf8(m_sText).c_str());
         m_bSyncing = false;
     }
     Invalidate();
@@ -259,10 +221,7 @@ void CEditUI::InsertTyped(wchar_t ch) {
 }
 
 void CEditUI::StartNativeEdit() {
-    if (m_pEntry || !m_pManager || win::IsHeadless() || !IsVisible() || !IsEnabled())
-        return;
-    HWND hwnd = m_pManager->GetPaintWindow();
-    if (!win::GetNativeContainer(hwnd))
+    if (m_editor || !IsVisible() || !IsEnabled() || !CNativeEditor::Possible(m_pManager))
         return;
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_has_frame(GTK_ENTRY(entry), FALSE);
@@ -276,37 +235,41 @@ void CEditUI::StartNativeEdit() {
         gtk_entry_set_alignment(GTK_ENTRY(entry), 0.5f);
     if (m_uTextStyle & DT_RIGHT)
         gtk_entry_set_alignment(GTK_ENTRY(entry), 1.0f);
-    DWORD text = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    StyleNative(entry, m_pManager, m_iFont, text, m_dwEditbkColor);
     m_bSyncing = true;
     gtk_entry_set_text(GTK_ENTRY(entry), ToUtf8(m_sText).c_str());
     m_bSyncing = false;
-    g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), this);
-    g_signal_connect(entry, "activate", G_CALLBACK(OnEntryActivate), this);
-    g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKey), this);
-    g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnEntryFocusOut), this);
-    m_pEntry = entry;
-    win::AddNativeChild(hwnd, entry, EntryRect());
-    gtk_widget_grab_focus(entry);
+    // No frame of its own: the control draws it.
+    char back[64];
+    std::snprintf(back, sizeof(back), "background: #%06x; ", m_dwEditbkColor & 0xFFFFFF);
+    std::string css = std::string(back) +
+                      "border: none; box-shadow: none; outline: none; min-height: 0; padding: 0 "
+                      "2px; margin: 0;";
+    // Enter is "return", from "activate"; Alt+F4 reaches the window, Tab and
+    // Esc stay out of the entry.
+    m_editor = std::make_unique<CNativeEditor>(
+        [this] { EndNativeEdit(); },
+        [this](UINT vk, bool alt) {
+            if (alt && vk == win::VK_F4) {
+                win::SendMessageW(m_pManager->GetPaintWindow(), win::WM_SYSKEYDOWN, vk, 1 << 29);
+                return true;
+            }
+            return vk == win::VK_TAB || vk == win::VK_ESCAPE;
+        });
+    m_editor->Connect(entry, "changed", G_CALLBACK(OnEntryChanged), this);
+    m_editor->Connect(entry, "activate", G_CALLBACK(OnEntryActivate), this);
+    m_editor->Start(m_pManager, entry, m_iFont, TextColorFor(m_dwTextColor), css, EntryRect());
     gtk_editable_select_region(GTK_EDITABLE(entry), m_nSelStart, m_nSelEnd);
     Invalidate();
 }
 
 void CEditUI::EndNativeEdit() {
-    if (!m_pEntry)
+    GtkWidget* entry = GetNativeEntry();
+    if (!entry)
         return;
-    GtkWidget* entry = m_pEntry;
-    m_pEntry = nullptr;
-    g_signal_handlers_disconnect_by_data(entry, this);
-    CDuiString text = FromUtf8(gtk_entry_get_text(GTK_ENTRY(entry)));
-    gint start = 0, end = 0;
-    gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end);
-    gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
-    gtk_widget_destroy(entry);
-    m_sText = text;
-    m_nSelStart = m_nSelEnd = pos;
-    (void)start;
-    (void)end;
+    // What was typed stays with the control.
+    m_sText = FromUtf8(gtk_entry_get_text(GTK_ENTRY(entry)));
+    m_nSelStart = m_nSelEnd = gtk_editable_get_position(GTK_EDITABLE(entry));
+    m_editor.reset();
     Invalidate();
 }
 
@@ -335,62 +298,10 @@ void CEditUI::OnEntryActivate(GtkWidget*, void* self) {
         edit->m_pManager->SendNotify(edit, DUI_MSGTYPE_RETURN);
 }
 
-int CEditUI::OnEntryKey(GtkWidget*, void* event, void* self) {
-    auto* edit = static_cast<CEditUI*>(self);
-    auto* key = static_cast<GdkEventKey*>(event);
-    if (!edit->m_pManager)
-        return FALSE;
-    UINT vk = win::VirtualKeyFromGdk(key->keyval);
-    if (!vk || vk == win::VK_RETURN)
-        return FALSE;  // Enter is "return", from "activate"
-    // The window's filters see the key first, as they would on Windows.
-    LRESULT result = 0;
-    HWND hwnd = edit->m_pManager->GetPaintWindow();
-    bool alt = (key->state & GDK_MOD1_MASK) != 0;
-    UINT msg = alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN;
-    if (CPaintManagerUI::RunPreFilters(hwnd, msg, vk, 1, result))
-        return TRUE;
-    if (alt && vk == win::VK_F4) {
-        win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, vk, 1 << 29);
-        return TRUE;
-    }
-    if (vk == win::VK_TAB || vk == win::VK_ESCAPE)
-        return TRUE;
-    return FALSE;
-}
-
-int CEditUI::OnEndIdle(void* self) {
-    auto* edit = static_cast<CEditUI*>(self);
-    edit->m_uEndSource = 0;
-    edit->EndNativeEdit();
-    return FALSE;
-}
-
-int CEditUI::OnEntryFocusOut(GtkWidget*, void*, void* self) {
-    // The window lost the keyboard: the entry goes (after this signal), the
-    // control keeps the focus within its window.
-    auto* edit = static_cast<CEditUI*>(self);
-    if (!edit->m_uEndSource)
-        edit->m_uEndSource = g_idle_add(reinterpret_cast<GSourceFunc>(OnEndIdle), edit);
-    return FALSE;
-}
-
 void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    if (m_pEntry && m_pManager)
-        win::MoveNativeChild(m_pManager->GetPaintWindow(), m_pEntry, EntryRect());
-}
-
-void CEditUI::SetVisible(bool bVisible) {
-    CControlUI::SetVisible(bVisible);
-    if (!IsVisible())
-        EndNativeEdit();
-}
-
-void CEditUI::SetInternVisible(bool bVisible) {
-    CControlUI::SetInternVisible(bVisible);
-    if (!IsVisible())
-        EndNativeEdit();
+    if (m_editor)
+        m_editor->Move(EntryRect());
 }
 
 SIZE CEditUI::EstimateSize(SIZE szAvailable) {
@@ -401,77 +312,45 @@ SIZE CEditUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (PassOnMouse(event) || TrackHot(event, m_uButtonState) || EditWithFocus(event) ||
+        (IsEnabled() && ShowCursorFor(event, win::IDC_IBEAM))) {
         return;
     }
     switch (event.Type) {
-        case UIEVENT_SETCURSOR:
-            if (IsEnabled()) {
-                win::SetCursor(win::LoadCursorW(nullptr, win::IDC_IBEAM));
-                return;
-            }
-            break;
         case UIEVENT_WINDOWSIZE:
-            if (m_pEntry && m_pManager)
-                win::MoveNativeChild(m_pManager->GetPaintWindow(), m_pEntry, EntryRect());
-            return;
-        case UIEVENT_SETFOCUS:
-            m_bFocused = true;
-            if (IsEnabled())
-                StartNativeEdit();
-            Invalidate();
-            return;
-        case UIEVENT_KILLFOCUS:
-            m_bFocused = false;
-            EndNativeEdit();
-            Invalidate();
+            if (m_editor)
+                m_editor->Move(EntryRect());
             return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
         case UIEVENT_RBUTTONDOWN:
             if (IsEnabled()) {
-                if (m_bFocused && !m_pEntry)
+                if (m_bFocused && !GetNativeEntry())
                     StartNativeEdit();
-                if (!m_pEntry)
+                if (!GetNativeEntry())
                     m_nSelStart = m_nSelEnd = static_cast<long>(m_sText.size());
             }
             return;
         case UIEVENT_BUTTONUP:
         case UIEVENT_MOUSEMOVE:
             return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            if (IsEnabled()) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_CHAR:
             if (!IsEnabled())
                 return;
-            if (m_pEntry) {
+            if (GtkWidget* entry = GetNativeEntry()) {
                 // Typed through the window (tests, other code): into the entry.
                 if (event.chKey == L'\r') {
                     if (m_pManager)
                         m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
                 } else if (event.chKey >= 32 && !m_bReadOnly) {
                     std::string utf8 = ToUtf8(std::wstring(1, event.chKey));
-                    gint pos = gtk_editable_get_position(GTK_EDITABLE(m_pEntry));
-                    gtk_editable_insert_text(GTK_EDITABLE(m_pEntry), utf8.c_str(), -1, &pos);
-                    gtk_editable_set_position(GTK_EDITABLE(m_pEntry), pos);
+                    gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
+                    gtk_editable_insert_text(GTK_EDITABLE(entry), utf8.c_str(), -1, &pos);
+                    gtk_editable_set_position(GTK_EDITABLE(entry), pos);
                 } else if (event.chKey == 8 && !m_bReadOnly) {
-                    gint pos = gtk_editable_get_position(GTK_EDITABLE(m_pEntry));
+                    gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
                     if (pos > 0)
-                        gtk_editable_delete_text(GTK_EDITABLE(m_pEntry), pos - 1, pos);
+                        gtk_editable_delete_text(GTK_EDITABLE(entry), pos - 1, pos);
                 }
                 return;
             }
@@ -483,7 +362,7 @@ void CEditUI::DoEvent(TEventUI& event) {
             InsertTyped(event.chKey);
             return;
         case UIEVENT_KEYDOWN:
-            if (m_pEntry)
+            if (GetNativeEntry())
                 return;
             switch (event.chKey) {
                 case win::VK_LEFT:
@@ -519,27 +398,26 @@ void CEditUI::DoEvent(TEventUI& event) {
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (name == L"readonly")
-        SetReadOnly(ParseBool(pstrValue));
-    else if (name == L"numberonly")
-        SetNumberOnly(ParseBool(pstrValue));
-    else if (name == L"password")
-        SetPasswordMode(ParseBool(pstrValue));
-    else if (name == L"passwordchar")
+    if (SetBoolAttribute(this, pstrName, pstrValue,
+                         {{L"readonly", &CEditUI::SetReadOnly},
+                          {L"numberonly", &CEditUI::SetNumberOnly},
+                          {L"password", &CEditUI::SetPasswordMode}}) ||
+        SetPictureAttribute(this, pstrName, pstrValue,
+                            {{L"normalimage", &CEditUI::SetNormalImage},
+                             {L"hotimage", &CEditUI::SetHotImage},
+                             {L"focusedimage", &CEditUI::SetFocusedImage},
+                             {L"disabledimage", &CEditUI::SetDisabledImage}})) {
+        return;
+    }
+    if (name == L"passwordchar")
         SetPasswordChar(pstrValue && *pstrValue ? pstrValue[0] : L'*');
-    else if (name == L"maxchar")
-        SetMaxChar(static_cast<UINT>(std::wcstoul(pstrValue ? pstrValue : L"255", nullptr, 10)));
-    else if (name == L"normalimage")
-        SetNormalImage(pstrValue);
-    else if (name == L"hotimage")
-        SetHotImage(pstrValue);
-    else if (name == L"focusedimage")
-        SetFocusedImage(pstrValue);
-    else if (name == L"disabledimage")
-        SetDisabledImage(pstrValue);
-    else if (name == L"nativebkcolor")
-        SetNativeEditBkColor(ParseColor(pstrValue));
-    else
+    else if (name == L"maxchar") {
+        if (std::optional<int> chars = IntAttribute(this, pstrName, pstrValue, 0, INT_MAX))
+            SetMaxChar(static_cast<UINT>(*chars));
+    } else if (name == L"nativebkcolor") {
+        if (std::optional<DWORD> color = ColorAttribute(this, pstrName, pstrValue))
+            SetNativeEditBkColor(*color);
+    } else
         CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -553,12 +431,9 @@ void CEditUI::PaintStatusImage(HDC hDC) {
 }
 
 void CEditUI::PaintText(HDC hDC) {
-    if (m_pEntry || !m_pManager)
+    if (GetNativeEntry() || !m_pManager)
         return;  // the native entry shows the text
-    DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    if (!IsEnabled())
-        color =
-            m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
+    DWORD color = TextColorFor(m_dwTextColor);
     CDuiString text = m_sText;
     if (m_bPasswordMode)
         text.assign(m_sText.size(), m_cPasswordChar);

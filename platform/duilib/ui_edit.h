@@ -5,16 +5,19 @@
 // desktop; otherwise it paints its text itself and takes typed characters
 // directly (headless windows, tests).
 
+#include <memory>
+
 #include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_native_editor.h"
 
 typedef struct _GtkWidget GtkWidget;
 
 namespace DuiLib {
 
-class CEditUI : public CLabelUI {
+class CEditUI : public CNativelyEdited<CLabelUI> {
 public:
     CEditUI();
-    ~CEditUI() override;
+    ~CEditUI() override = default;
 
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
@@ -52,8 +55,6 @@ public:
     long GetCaret() const { return m_nSelEnd; }
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
-    void SetVisible(bool bVisible = true) override;
-    void SetInternVisible(bool bVisible = true) override;
     SIZE EstimateSize(SIZE szAvailable) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -61,11 +62,11 @@ public:
     void PaintText(HDC hDC) override;
 
     // The native entry while editing on a display, else null.
-    GtkWidget* GetNativeEntry() const { return m_pEntry; }
+    GtkWidget* GetNativeEntry() const { return NativeWidget(); }
 
 private:
-    void StartNativeEdit();
-    void EndNativeEdit();
+    void StartNativeEdit() override;
+    void EndNativeEdit() override;
     void ApplyTextChange(const CDuiString& text);
     void InsertTyped(wchar_t ch);
     RECT EntryRect() const;
@@ -73,9 +74,6 @@ private:
 
     static void OnEntryChanged(GtkWidget* entry, void* self);
     static void OnEntryActivate(GtkWidget* entry, void* self);
-    static int OnEntryKey(GtkWidget* entry, void* event, void* self);
-    static int OnEntryFocusOut(GtkWidget* entry, void* event, void* self);
-    static int OnEndIdle(void* self);
 
     UINT m_uMaxChar = 255;
     bool m_bReadOnly = false;
@@ -90,9 +88,7 @@ private:
     CDuiString m_sDisabledImage;
     long m_nSelStart = 0;
     long m_nSelEnd = 0;
-    GtkWidget* m_pEntry = nullptr;
     bool m_bSyncing = false;
-    unsigned m_uEndSource = 0;
 };
 
 }  // namespace DuiLib

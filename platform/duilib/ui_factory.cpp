@@ -1,6 +1,5 @@
 #include "platform/duilib/ui_factory.h"
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -11,34 +10,45 @@
 
 namespace DuiLib {
 
-CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
-    static const std::map<std::wstring, std::function<CControlUI*()>> factories = {
-        {L"Control", [] { return new CControlUI(); }},
-        {L"Container", [] { return new CContainerUI(); }},
-        {L"VerticalLayout", [] { return new CVerticalLayoutUI(); }},
-        {L"HorizontalLayout", [] { return new CHorizontalLayoutUI(); }},
-        {L"TabLayout", [] { return new CTabLayoutUI(); }},
-        {L"TileLayout", [] { return new CTileLayoutUI(); }},
-        {L"Label", [] { return new CLabelUI(); }},
-        {L"Text", [] { return new CTextUI(); }},
-        {L"Button", [] { return new CButtonUI(); }},
-        {L"Option", [] { return new COptionUI(); }},
-        {L"CheckBox", [] { return new CCheckBoxUI(); }},
-        {L"Progress", [] { return new CProgressUI(); }},
-        {L"Edit", [] { return new CEditUI(); }},
-        {L"List", [] { return new CListUI(); }},
-        {L"ListHeader", [] { return new CListHeaderUI(); }},
-        {L"ListHeaderItem", [] { return new CListHeaderItemUI(); }},
-        {L"ListLabelElement", [] { return new CListLabelElementUI(); }},
-        {L"ListContainerElement", [] { return new CListContainerElementUI(); }},
-        {L"Combo", [] { return new CComboUI(); }},
-        {L"RichEdit", [] { return new CRichEditUI(); }},
-        {L"ScrollBar",
-         [] {
-             auto* bar = new CScrollBarUI();
-             bar->SetVisible(true);
-             return bar;
-         }},
+namespace {
+
+template <class T>
+std::unique_ptr<CControlUI> Make() {
+    return std::make_unique<T>();
+}
+
+// A scroll bar of its own in a skin shows from the start.
+std::unique_ptr<CControlUI> MakeScrollBar() {
+    auto bar = std::make_unique<CScrollBarUI>();
+    bar->SetVisible(true);
+    return bar;
+}
+
+}  // namespace
+
+std::unique_ptr<CControlUI> CreateBuiltinControl(LPCTSTR pstrClass) {
+    static const std::map<std::wstring, std::unique_ptr<CControlUI> (*)()> factories = {
+        {L"Control", &Make<CControlUI>},
+        {L"Container", &Make<CContainerUI>},
+        {L"VerticalLayout", &Make<CVerticalLayoutUI>},
+        {L"HorizontalLayout", &Make<CHorizontalLayoutUI>},
+        {L"TabLayout", &Make<CTabLayoutUI>},
+        {L"TileLayout", &Make<CTileLayoutUI>},
+        {L"Label", &Make<CLabelUI>},
+        {L"Text", &Make<CTextUI>},
+        {L"Button", &Make<CButtonUI>},
+        {L"Option", &Make<COptionUI>},
+        {L"CheckBox", &Make<CCheckBoxUI>},
+        {L"Progress", &Make<CProgressUI>},
+        {L"Edit", &Make<CEditUI>},
+        {L"List", &Make<CListUI>},
+        {L"ListHeader", &Make<CListHeaderUI>},
+        {L"ListHeaderItem", &Make<CListHeaderItemUI>},
+        {L"ListLabelElement", &Make<CListLabelElementUI>},
+        {L"ListContainerElement", &Make<CListContainerElementUI>},
+        {L"Combo", &Make<CComboUI>},
+        {L"RichEdit", &Make<CRichEditUI>},
+        {L"ScrollBar", &MakeScrollBar},
     };
     if (!pstrClass)
         return nullptr;

@@ -11,6 +11,8 @@
 #include "platform/duilib/ui_list.h"
 #include "platform/duilib/ui_manager.h"
 #include "platform/duilib/ui_menu.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
+#include "platform/duilib/ui_report.h"
 #include "platform/duilib/ui_richedit.h"
 #include "platform/duilib/window_impl_base.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/ui/cursor.h"
 #include "platform/win/ui/paint.h"
@@ -10,14 +11,6 @@
 namespace DuiLib {
 
 namespace {
-
-int Number(LPCTSTR value) {
-    return static_cast<int>(std::wcstol(value ? value : L"0", nullptr, 10));
-}
-
-IListItemUI* AsListItem(CControlUI* control) {
-    return control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
-}
 
 // The background of a row by its state, as the owner's list info says.
 void PaintRowBackground(HDC hDC, CPaintManagerUI* pm, const RECT& rc, const TListInfoUI* info,
@@ -70,75 +63,49 @@ void PaintRowText(HDC hDC, CPaintManagerUI* pm, const RECT& rcItem, const TListI
     }
 }
 
-// The list elements below share their selection and mouse handling; they only
-// differ in their base class, so these helpers take the row's state by reference.
-
 IListOwnerUI* ListOwnerOf(CControlUI* pOwner) {
     return pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(L"IList")) : nullptr;
 }
 
-bool SelectRow(CControlUI* row, bool& selected, IListOwnerUI* owner, int index, bool bSelect) {
-    if (!row->IsEnabled())
-        return false;
-    if (bSelect == selected)
-        return true;
-    selected = bSelect;
-    if (bSelect && owner)
-        owner->SelectItem(index);
-    row->CControlUI::Invalidate();
-    return true;
-}
-
-// A hidden row cannot stay the selected one.
-void DeselectIfHidden(const CControlUI* row, bool& selected, IListOwnerUI* owner) {
-    if (row->IsVisible() || !selected)
-        return;
-    selected = false;
-    if (owner)
-        owner->SelectItem(-1);
-}
-
-// A click notifies "itemclick" and selects the row; entering and leaving
-// switch its hot look. True when the event was one of the row's own.
-bool HandleRowMouse(CControlUI* row, IListItemUI* item, UINT& uButtonState, const TEventUI& event) {
-    switch (event.Type) {
-        case UIEVENT_BUTTONDOWN:
-        case UIEVENT_RBUTTONDOWN:
-            if (row->IsEnabled()) {
-                if (CPaintManagerUI* pm = row->GetManager())
-                    pm->SendNotify(row, DUI_MSGTYPE_ITEMCLICK);
-                item->Select();
-                row->CControlUI::Invalidate();
-            }
-            return true;
-        case UIEVENT_MOUSEMOVE:
-        case UIEVENT_BUTTONUP:
-            return true;
-        case UIEVENT_MOUSEENTER:
-            if (row->IsEnabled()) {
-                uButtonState |= UISTATE_HOT;
-                row->CControlUI::Invalidate();
-            }
-            return true;
-        case UIEVENT_MOUSELEAVE:
-            if (uButtonState & UISTATE_HOT) {
-                uButtonState &= ~UISTATE_HOT;
-                row->CControlUI::Invalidate();
-            }
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
-bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue) {
+bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue,
+                          const CControlUI* control) {
+    static const std::pair<const wchar_t*, DWORD TListInfoUI::*> kColors[] = {
+        {L"itemtextcolor", &TListInfoUI::dwTextColor},
+        {L"itembkcolor", &TListInfoUI::dwBkColor},
+        {L"itemselectedtextcolor", &TListInfoUI::dwSelectedTextColor},
+        {L"itemselectedbkcolor", &TListInfoUI::dwSelectedBkColor},
+        {L"itemhottextcolor", &TListInfoUI::dwHotTextColor},
+        {L"itemhotbkcolor", &TListInfoUI::dwHotBkColor},
+        {L"itemdisabledtextcolor", &TListInfoUI::dwDisabledTextColor},
+        {L"itemdisabledbkcolor", &TListInfoUI::dwDisabledBkColor},
+        {L"itemlinecolor", &TListInfoUI::dwLineColor},
+    };
+    static const std::pair<const wchar_t*, CDuiString TListInfoUI::*> kPictures[] = {
+        {L"itembkimage", &TListInfoUI::sBkImage},
+        {L"itemselectedimage", &TListInfoUI::sSelectedImage},
+        {L"itemhotimage", &TListInfoUI::sHotImage},
+    };
     std::wstring name = pstrName ? pstrName : L"";
     std::wstring value = pstrValue ? pstrValue : L"";
-    if (name == L"itemfont")
-        info.nFont = Number(pstrValue);
-    else if (name == L"itemalign") {
+    for (const auto& [key, field] : kColors) {
+        if (name != key)
+            continue;
+        if (std::optional<DWORD> color = ColorAttribute(control, pstrName, pstrValue))
+            info.*field = *color;
+        return true;
+    }
+    for (const auto& [key, field] : kPictures) {
+        if (name != key)
+            continue;
+        info.*field = PictureAttribute(control, pstrName, value.c_str());
+        return true;
+    }
+    if (name == L"itemfont") {
+        if (std::optional<int> font = IntAttribute(control, pstrName, pstrValue, -1, INT_MAX))
+            info.nFont = *font;
+    } else if (name == L"itemalign") {
         info.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
         if (value.find(L"center") != std::wstring::npos)
             info.uTextStyle |= DT_CENTER;
@@ -149,39 +116,56 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue
             info.uTextStyle |= DT_END_ELLIPSIS;
         else
             info.uTextStyle &= ~DT_END_ELLIPSIS;
-    } else if (name == L"itemtextpadding")
-        info.rcTextPadding = ParseRect(pstrValue);
-    else if (name == L"itemtextcolor")
-        info.dwTextColor = ParseColor(pstrValue);
-    else if (name == L"itembkcolor")
-        info.dwBkColor = ParseColor(pstrValue);
-    else if (name == L"itembkimage")
-        info.sBkImage = value;
-    else if (name == L"itemaltbk")
+    } else if (name == L"itemtextpadding") {
+        if (std::optional<RECT> rc = RectAttribute(control, pstrName, pstrValue))
+            info.rcTextPadding = *rc;
+    } else if (name == L"itemaltbk") {
         info.bAlternateBk = ParseBool(pstrValue);
-    else if (name == L"itemselectedtextcolor")
-        info.dwSelectedTextColor = ParseColor(pstrValue);
-    else if (name == L"itemselectedbkcolor")
-        info.dwSelectedBkColor = ParseColor(pstrValue);
-    else if (name == L"itemselectedimage")
-        info.sSelectedImage = value;
-    else if (name == L"itemhottextcolor")
-        info.dwHotTextColor = ParseColor(pstrValue);
-    else if (name == L"itemhotbkcolor")
-        info.dwHotBkColor = ParseColor(pstrValue);
-    else if (name == L"itemhotimage")
-        info.sHotImage = value;
-    else if (name == L"itemdisabledtextcolor")
-        info.dwDisabledTextColor = ParseColor(pstrValue);
-    else if (name == L"itemdisabledbkcolor")
-        info.dwDisabledBkColor = ParseColor(pstrValue);
-    else if (name == L"itemlinecolor")
-        info.dwLineColor = ParseColor(pstrValue);
-    else if (name == L"itemshowhtml")
+    } else if (name == L"itemshowhtml") {
         info.bShowHtml = ParseBool(pstrValue);
-    else
+    } else {
         return false;
+    }
     return true;
+}
+
+IListItemUI* AsListItem(CControlUI* control) {
+    return control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
+}
+
+void IndexListRows(const IContainerUI& rows) {
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        if (IListItemUI* item = AsListItem(rows.GetItemAt(i)))
+            item->SetIndex(i);
+    }
+}
+
+CControlUI* MoveListSelection(const IContainerUI& rows, int& cur, int index) {
+    if (cur >= 0) {
+        if (IListItemUI* item = AsListItem(rows.GetItemAt(cur)))
+            item->Select(false);
+        cur = -1;
+    }
+    CControlUI* control = index >= 0 ? rows.GetItemAt(index) : nullptr;
+    IListItemUI* item = AsListItem(control);
+    if (!item || !control->IsVisible() || !control->IsEnabled())
+        return nullptr;
+    cur = index;  // before Select, which tells the owner again
+    if (!item->Select(true)) {
+        cur = -1;
+        return nullptr;
+    }
+    return control;
+}
+
+int SelectionAfterInsert(int cur, int index) {
+    return cur >= 0 && cur >= index ? cur + 1 : cur;
+}
+
+int SelectionAfterRemove(int cur, int index) {
+    if (index == cur)
+        return -1;
+    return index < cur ? cur - 1 : cur;
 }
 
 // ---- list body and header ----
@@ -201,9 +185,8 @@ LPCTSTR CListHeaderUI::GetClass() const {
 }
 
 void* CListHeaderUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"ListHeader") == 0)
-        return this;
-    return CHorizontalLayoutUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"ListHeader") ? this
+                                                : CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
 SIZE CListHeaderUI::EstimateSize(SIZE) {
@@ -226,9 +209,7 @@ LPCTSTR CListHeaderItemUI::GetClass() const {
 }
 
 void* CListHeaderItemUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"ListHeaderItem") == 0)
-        return this;
-    return CLabelUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"ListHeaderItem") ? this : CLabelUI::GetInterface(pstrName);
 }
 
 // ---- list ----
@@ -243,11 +224,10 @@ LPCTSTR CListUI::GetClass() const {
 }
 
 void* CListUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"List") == 0)
+    if (IsInterface(pstrName, L"List"))
         return static_cast<CListUI*>(this);
-    if (pstrName && std::wcscmp(pstrName, L"IList") == 0)
-        return static_cast<IListOwnerUI*>(this);
-    return CVerticalLayoutUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"IList") ? static_cast<IListOwnerUI*>(this)
+                                           : CVerticalLayoutUI::GetInterface(pstrName);
 }
 
 UINT CListUI::GetControlFlags() const {
@@ -267,15 +247,8 @@ int CListUI::GetCount() const {
 bool CListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
     if (!m_pList->SetItemIndex(pControl, iIndex))
         return false;
-    Reindex();
+    IndexListRows(*m_pList);
     return true;
-}
-
-void CListUI::Reindex() {
-    for (int i = 0; i < m_pList->GetCount(); ++i) {
-        if (IListItemUI* item = AsListItem(m_pList->GetItemAt(i)))
-            item->SetIndex(i);
-    }
 }
 
 bool CListUI::Add(CControlUI* pControl) {
@@ -305,9 +278,8 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
         return false;
     if (IListItemUI* item = AsListItem(pControl))
         item->SetOwner(this);
-    Reindex();
-    if (m_iCurSel >= iIndex)
-        ++m_iCurSel;
+    IndexListRows(*m_pList);
+    m_iCurSel = SelectionAfterInsert(m_iCurSel, iIndex);
     return true;
 }
 
@@ -319,11 +291,8 @@ bool CListUI::Remove(CControlUI* pControl) {
 bool CListUI::RemoveAt(int iIndex) {
     if (!m_pList->RemoveAt(iIndex))
         return false;
-    Reindex();
-    if (iIndex == m_iCurSel)
-        m_iCurSel = -1;
-    else if (iIndex < m_iCurSel)
-        --m_iCurSel;
+    IndexListRows(*m_pList);
+    m_iCurSel = SelectionAfterRemove(m_iCurSel, iIndex);
     return true;
 }
 
@@ -336,23 +305,11 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel)
         return true;
     int old = m_iCurSel;
-    if (m_iCurSel >= 0) {
-        if (IListItemUI* item = AsListItem(GetItemAt(m_iCurSel)))
-            item->Select(false);
-        m_iCurSel = -1;
-    }
-    if (iIndex < 0) {
-        if (m_pManager && old >= 0)
+    CControlUI* control = MoveListSelection(*m_pList, m_iCurSel, iIndex);
+    if (!control) {
+        // Clearing the selection is news too.
+        if (iIndex < 0 && m_pManager && old >= 0)
             m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(-1), old);
-        return false;
-    }
-    CControlUI* control = GetItemAt(iIndex);
-    IListItemUI* item = AsListItem(control);
-    if (!item || !control->IsVisible() || !control->IsEnabled())
-        return false;
-    m_iCurSel = iIndex;  // before Select, which tells this list again
-    if (!item->Select(true)) {
-        m_iCurSel = -1;
         return false;
     }
     EnsureVisible(iIndex);
@@ -432,13 +389,8 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CListUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CVerticalLayoutUI::DoEvent(event);
+    if (PassOnMouse(event))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
         m_bFocused = event.Type == UIEVENT_SETFOCUS;
         return;
@@ -479,23 +431,13 @@ void CListUI::DoEvent(TEventUI& event) {
 }
 
 int CListUI::FindSelectableFrom(int iIndex, bool bForward) const {
-    if (GetCount() == 0)
-        return -1;
-    if (iIndex < 0)
-        iIndex = 0;
-    if (iIndex >= GetCount())
-        iIndex = GetCount() - 1;
-    for (int i = iIndex; i >= 0 && i < GetCount(); i += bForward ? 1 : -1) {
-        CControlUI* c = GetItemAt(i);
-        if (AsListItem(c) && c->IsVisible() && c->IsEnabled())
-            return i;
-    }
-    return m_iCurSel;
+    int found = FindSelectable(iIndex, bForward);
+    return found >= 0 ? found : m_iCurSel;
 }
 
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue)) {
+    if (SetListInfoAttribute(m_ListInfo, pstrName, pstrValue, this)) {
         Invalidate();
     } else if (name == L"header") {
         m_pHeader->SetVisible(std::wstring(pstrValue ? pstrValue : L"") != L"hidden");
@@ -507,76 +449,113 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
 }
 
-// ---- list elements ----
+// ---- list rows ----
+
+template <class Base>
+void* CListItemBase<Base>::GetInterface(LPCTSTR pstrName) {
+    if (IsInterface(pstrName, L"ListItem"))
+        return static_cast<IListItemUI*>(this);
+    return Base::GetInterface(pstrName);
+}
+
+template <class Base>
+void CListItemBase<Base>::SetOwner(CControlUI* pOwner) {
+    m_pOwner = ListOwnerOf(pOwner);
+}
+
+template <class Base>
+bool CListItemBase<Base>::Select(bool bSelect) {
+    if (!this->IsEnabled())
+        return false;
+    if (bSelect == m_bSelected)
+        return true;
+    m_bSelected = bSelect;
+    if (bSelect && m_pOwner)
+        m_pOwner->SelectItem(m_iIndex);
+    this->Invalidate();
+    return true;
+}
+
+template <class Base>
+void CListItemBase<Base>::SetVisible(bool bVisible) {
+    Base::SetVisible(bVisible);
+    // A hidden row cannot stay the selected one.
+    if (this->IsVisible() || !m_bSelected)
+        return;
+    m_bSelected = false;
+    if (m_pOwner)
+        m_pOwner->SelectItem(-1);
+}
+
+template <class Base>
+void CListItemBase<Base>::SetEnabled(bool bEnable) {
+    Base::SetEnabled(bEnable);
+    if (!this->IsEnabled())
+        m_uButtonState = 0;
+}
+
+template <class Base>
+bool CListItemBase<Base>::Activate() {
+    if (!Base::Activate())
+        return false;
+    if (this->m_pManager)
+        this->m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+    return true;
+}
+
+template <class Base>
+void CListItemBase<Base>::DoEvent(TEventUI& event) {
+    if (this->PassOnMouseTo(m_pOwner, event) || this->TrackHot(event, m_uButtonState))
+        return;
+    bool enabled = this->IsEnabled();
+    switch (event.Type) {
+        case UIEVENT_DBLCLICK:
+            if (enabled)
+                Activate();
+            return;
+        case UIEVENT_KEYDOWN:
+            if (enabled && event.chKey == win::VK_RETURN) {
+                Activate();
+                return;
+            }
+            break;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_RBUTTONDOWN:
+            if (enabled) {
+                if (CPaintManagerUI* pm = this->GetManager())
+                    pm->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+                Select();
+                this->Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSEMOVE:
+        case UIEVENT_BUTTONUP:
+            return;
+        default:
+            break;
+    }
+    if (m_pOwner)
+        m_pOwner->DoEvent(event);
+    else
+        Base::DoEvent(event);
+}
+
+template <class Base>
+void CListItemBase<Base>::DrawItemBk(HDC hDC, const RECT& rcItem) {
+    PaintRowBackground(hDC, this->m_pManager, rcItem, m_pOwner ? m_pOwner->GetListInfo() : nullptr,
+                       m_iIndex, this->IsEnabled(), m_bSelected,
+                       (m_uButtonState & UISTATE_HOT) != 0);
+}
+
+template class CListItemBase<CControlUI>;
+template class CListItemBase<CContainerUI>;
 
 LPCTSTR CListElementUI::GetClass() const {
     return L"ListElementUI";
 }
 
 void* CListElementUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"ListItem") == 0)
-        return static_cast<IListItemUI*>(this);
-    if (pstrName && std::wcscmp(pstrName, L"ListElement") == 0)
-        return static_cast<CListElementUI*>(this);
-    return CControlUI::GetInterface(pstrName);
-}
-
-UINT CListElementUI::GetControlFlags() const {
-    return UIFLAG_WANTRETURN;
-}
-
-void CListElementUI::SetOwner(CControlUI* pOwner) {
-    m_pOwner = ListOwnerOf(pOwner);
-}
-
-bool CListElementUI::Select(bool bSelect) {
-    return SelectRow(this, m_bSelected, m_pOwner, m_iIndex, bSelect);
-}
-
-void CListElementUI::SetVisible(bool bVisible) {
-    CControlUI::SetVisible(bVisible);
-    DeselectIfHidden(this, m_bSelected, m_pOwner);
-}
-
-void CListElementUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
-    if (!IsEnabled())
-        m_uButtonState = 0;
-}
-
-bool CListElementUI::Activate() {
-    if (!CControlUI::Activate())
-        return false;
-    if (m_pManager)
-        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-    return true;
-}
-
-void CListElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
-        return;
-    }
-    if (event.Type == UIEVENT_DBLCLICK && IsEnabled()) {
-        Activate();
-        return;
-    }
-    if (event.Type == UIEVENT_KEYDOWN && IsEnabled() && event.chKey == win::VK_RETURN) {
-        Activate();
-        return;
-    }
-    if (m_pOwner)
-        m_pOwner->DoEvent(event);
-    else
-        CControlUI::DoEvent(event);
-}
-
-void CListElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-    PaintRowBackground(hDC, m_pManager, rcItem, m_pOwner ? m_pOwner->GetListInfo() : nullptr,
-                       m_iIndex, IsEnabled(), m_bSelected, (m_uButtonState & UISTATE_HOT) != 0);
+    return IsInterface(pstrName, L"ListElement") ? this : CListItemBase::GetInterface(pstrName);
 }
 
 LPCTSTR CListLabelElementUI::GetClass() const {
@@ -584,19 +563,8 @@ LPCTSTR CListLabelElementUI::GetClass() const {
 }
 
 void* CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"ListLabelElement") == 0)
-        return this;
-    return CListElementUI::GetInterface(pstrName);
-}
-
-void CListLabelElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        CListElementUI::DoEvent(event);
-        return;
-    }
-    if (HandleRowMouse(this, this, m_uButtonState, event))
-        return;
-    CListElementUI::DoEvent(event);
+    return IsInterface(pstrName, L"ListLabelElement") ? this
+                                                      : CListElementUI::GetInterface(pstrName);
 }
 
 SIZE CListLabelElementUI::EstimateSize(SIZE szAvailable) {
@@ -626,72 +594,8 @@ LPCTSTR CListContainerElementUI::GetClass() const {
 }
 
 void* CListContainerElementUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"ListItem") == 0)
-        return static_cast<IListItemUI*>(this);
-    if (pstrName && std::wcscmp(pstrName, L"ListContainerElement") == 0)
-        return static_cast<CListContainerElementUI*>(this);
-    return CContainerUI::GetInterface(pstrName);
-}
-
-UINT CListContainerElementUI::GetControlFlags() const {
-    return UIFLAG_WANTRETURN;
-}
-
-void CListContainerElementUI::SetOwner(CControlUI* pOwner) {
-    m_pOwner = ListOwnerOf(pOwner);
-}
-
-bool CListContainerElementUI::Select(bool bSelect) {
-    return SelectRow(this, m_bSelected, m_pOwner, m_iIndex, bSelect);
-}
-
-void CListContainerElementUI::SetVisible(bool bVisible) {
-    CContainerUI::SetVisible(bVisible);
-    DeselectIfHidden(this, m_bSelected, m_pOwner);
-}
-
-void CListContainerElementUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
-    if (!IsEnabled())
-        m_uButtonState = 0;
-}
-
-bool CListContainerElementUI::Activate() {
-    if (!CContainerUI::Activate())
-        return false;
-    if (m_pManager)
-        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-    return true;
-}
-
-void CListContainerElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
-        return;
-    }
-    switch (event.Type) {
-        case UIEVENT_DBLCLICK:
-            if (IsEnabled())
-                Activate();
-            return;
-        case UIEVENT_KEYDOWN:
-            if (IsEnabled() && event.chKey == win::VK_RETURN) {
-                Activate();
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    if (HandleRowMouse(this, this, m_uButtonState, event))
-        return;
-    if (m_pOwner)
-        m_pOwner->DoEvent(event);
-    else
-        CContainerUI::DoEvent(event);
+    return IsInterface(pstrName, L"ListContainerElement") ? this
+                                                          : CListItemBase::GetInterface(pstrName);
 }
 
 void CListContainerElementUI::DoPaint(HDC hDC, const RECT& rcPaint) {
@@ -703,10 +607,5 @@ void CListContainerElementUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CListContainerElementUI::DrawItemText(HDC, const RECT&) {}
-
-void CListContainerElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-    PaintRowBackground(hDC, m_pManager, rcItem, m_pOwner ? m_pOwner->GetListInfo() : nullptr,
-                       m_iIndex, IsEnabled(), m_bSelected, (m_uButtonState & UISTATE_HOT) != 0);
-}
 
 }  // namespace DuiLib

@@ -49,8 +49,10 @@ public:
     virtual void DrawItemText(HDC hDC, const RECT& rcItem) = 0;
 };
 
-// Applies the list-wide "item..." attributes; false for other names.
-bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue);
+// Applies the list-wide "item..." attributes; false for other names. A bad
+// value is reported for the control and leaves the entry as it was.
+bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue,
+                          const CControlUI* control = nullptr);
 
 class CListUI;
 
@@ -89,15 +91,16 @@ public:
     CContainerUI* GetList() const { return m_pList; }
     TListInfoUI* GetListInfo() override { return &m_ListInfo; }
 
-    // Rows go to the list body, header parts to the header.
+    // The rows are those of the list body.
+    int GetCount() const override;
     CControlUI* GetItemAt(int iIndex) const override;
     int GetItemIndex(CControlUI* pControl) const override;
-    bool SetItemIndex(CControlUI* pControl, int iIndex) override;
-    int GetCount() const override;
+    // Rows go to the list body, header parts to the header.
     bool Add(CControlUI* pControl) override;
     bool AddAt(CControlUI* pControl, int iIndex) override;
     bool Remove(CControlUI* pControl) override;
     bool RemoveAt(int iIndex) override;
+    bool SetItemIndex(CControlUI* pControl, int iIndex) override;
     void RemoveAll() override;
 
     int GetCurSel() const override { return m_iCurSel; }
@@ -124,7 +127,6 @@ public:
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
 
 protected:
-    void Reindex();
     int FindSelectableFrom(int iIndex, bool bForward) const;
 
     int m_iCurSel = -1;
@@ -133,11 +135,14 @@ protected:
     TListInfoUI m_ListInfo;
 };
 
-class CListElementUI : public CControlUI, public IListItemUI {
+// What every row of a list keeps and does, whatever control it is made of:
+// its index and owner, the selection, the hot look, activation (double
+// click, Enter) and the row's mouse ("itemclick" and selection on a press).
+template <class Base>
+class CListItemBase : public Base, public IListItemUI {
 public:
-    LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    UINT GetControlFlags() const override;
+    UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
 
     int GetIndex() const override { return m_iIndex; }
     void SetIndex(int iIndex) override { m_iIndex = iIndex; }
@@ -157,45 +162,44 @@ protected:
     bool m_bSelected = false;
     UINT m_uButtonState = 0;
     IListOwnerUI* m_pOwner = nullptr;
+};
+extern template class CListItemBase<CControlUI>;
+extern template class CListItemBase<CContainerUI>;
+
+class CListElementUI : public CListItemBase<CControlUI> {
+public:
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
 };
 
 class CListLabelElementUI : public CListElementUI {
 public:
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    void DoEvent(TEventUI& event) override;
     SIZE EstimateSize(SIZE szAvailable) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void DrawItemText(HDC hDC, const RECT& rcItem) override;
 };
 
-class CListContainerElementUI : public CContainerUI, public IListItemUI {
+class CListContainerElementUI : public CListItemBase<CContainerUI> {
 public:
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    UINT GetControlFlags() const override;
-
-    int GetIndex() const override { return m_iIndex; }
-    void SetIndex(int iIndex) override { m_iIndex = iIndex; }
-    IListOwnerUI* GetOwner() override { return m_pOwner; }
-    void SetOwner(CControlUI* pOwner) override;
-    bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool bSelect = true) override;
-    void SetVisible(bool bVisible = true) override;
-    void SetEnabled(bool bEnable = true) override;
-    bool Activate() override;
-
-    void DoEvent(TEventUI& event) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void DrawItemText(HDC hDC, const RECT& rcItem) override;
-    void DrawItemBk(HDC hDC, const RECT& rcItem);
-
-protected:
-    int m_iIndex = -1;
-    bool m_bSelected = false;
-    UINT m_uButtonState = 0;
-    IListOwnerUI* m_pOwner = nullptr;
 };
+
+// Shared by the list and the combo box, whose rows are IListItemUI.
+IListItemUI* AsListItem(CControlUI* control);
+// Gives each row its index in rows.
+void IndexListRows(const IContainerUI& rows);
+// Moves the selection (cur) to the row at index: the old row loses it, the
+// new one, a visible and enabled row, takes it. The row now selected, or
+// null (cur is then -1).
+CControlUI* MoveListSelection(const IContainerUI& rows, int& cur, int index);
+// Where the selection goes when a row is inserted or removed at index.
+int SelectionAfterInsert(int cur, int index);
+int SelectionAfterRemove(int cur, int index);
 
 class CComboWnd;
 
@@ -262,7 +266,6 @@ public:
 
 private:
     friend class CComboWnd;
-    void Reindex();
 
     CComboWnd* m_pWindow = nullptr;
     int m_iCurSel = -1;

@@ -1,16 +1,12 @@
 #include "platform/duilib/ui_manager.h"
 
-#include <dirent.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
-#include <mutex>
 
 #include "platform/duilib/ui_control.h"
+#include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/duilib/ui_text.h"
 #include "platform/win/ui/message_loop.h"
@@ -22,74 +18,13 @@ namespace DuiLib {
 
 namespace {
 
-constexpr UINT kAsyncNotifyMessage = win::WM_APP + 0x101;
 const wchar_t* const kFontFallback =
     L",Microsoft YaHei,WenQuanYi Zen Hei,Noto Sans CJK SC,sans-serif";
 
-HINSTANCE g_instance = nullptr;
-CDuiString g_resource_path;
-CDuiString g_current_path;
-std::mutex g_resource_mutex;
-std::map<UINT, CDuiString> g_resource_files;
 std::map<HWND, CPaintManagerUI*> g_managers;  // UI thread only
-
-std::wstring Wide(const std::string& text) {
-    return FromUtf8(text.c_str(), static_cast<long>(text.size()));
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Finds each part of a relative path in its folder, ignoring case when the
-// exact name is missing (skins written on Windows).
-std::string MatchCase(const std::string& base, const std::string& rel) {
-    std::string current = base;
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t slash = rel.find('/', start);
-        std::string part =
-            rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        start = slash == std::string::npos ? rel.size() + 1 : slash + 1;
-        if (part.empty() || part == ".")
-            continue;
-        std::string candidate =
-            current + (current.empty() || current.back() == '/' ? "" : "/") + part;
-        struct stat st;
-        if (stat(candidate.c_str(), &st) != 0) {
-            DIR* dir = opendir(current.empty() ? "." : current.c_str());
-            if (!dir)
-                return {};
-            std::string found;
-            gchar* want = g_utf8_casefold(part.c_str(), -1);
-            while (dirent* entry = readdir(dir)) {
-                gchar* have = g_utf8_casefold(entry->d_name, -1);
-                bool same = std::strcmp(want, have) == 0;
-                g_free(have);
-                if (same) {
-                    found = entry->d_name;
-                    break;
-                }
-            }
-            g_free(want);
-            closedir(dir);
-            if (found.empty())
-                return {};
-            candidate = current + (current.empty() || current.back() == '/' ? "" : "/") + found;
-        }
-        current = candidate;
-    }
-    return current;
-}
 
 DWORD Tick() {
     return static_cast<DWORD>(g_get_monotonic_time() / 1000);
-}
-
-bool IsInputMessage(UINT msg) {
-    return (msg >= win::WM_KEYDOWN && msg <= win::WM_SYSCHAR) ||
-           (msg >= win::WM_MOUSEMOVE && msg <= win::WM_MOUSEHWHEEL);
 }
 
 // A font of the skin: its pango description falls back on common faces.
@@ -102,22 +37,14 @@ std::unique_ptr<TFontInfo> MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold,
     info->bUnderline = bUnderline;
     info->bItalic = bItalic;
     std::string family = ToUtf8(std::wstring(info->sFontName) + kFontFallback);
-    info->desc = pango_font_description_new();
-    pango_font_description_set_family(info->desc, family.c_str());
-    pango_font_description_set_absolute_size(info->desc, info->iSize * PANGO_SCALE);
-    pango_font_description_set_weight(info->desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(info->desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    info->desc.reset(pango_font_description_new());
+    PangoFontDescription* desc = info->desc.get();
+    pango_font_description_set_family(desc, family.c_str());
+    pango_font_description_set_absolute_size(desc, info->iSize * PANGO_SCALE);
+    pango_font_description_set_weight(desc, bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     info->tmHeight = info->iSize + info->iSize / 3;
     return info;
-}
-
-// An event the manager sends to a control of its own accord.
-TEventUI MakeEvent(int type, CControlUI* sender) {
-    TEventUI event;
-    event.Type = type;
-    event.pSender = sender;
-    event.dwTimestamp = Tick();
-    return event;
 }
 
 template <typename T>
@@ -145,9 +72,13 @@ bool RemoveOne(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-TFontInfo::~TFontInfo() {
-    if (desc)
-        pango_font_description_free(desc);
+// An event the manager sends to a control of its own accord.
+TEventUI MakeEvent(int type, CControlUI* sender) {
+    TEventUI event;
+    event.Type = type;
+    event.pSender = sender;
+    event.dwTimestamp = Tick();
+    return event;
 }
 
 TImageInfo::~TImageInfo() {
@@ -164,12 +95,10 @@ CPaintManagerUI::~CPaintManagerUI() {
     RemoveAllTimers();
     if (m_hWndPaint)
         g_managers.erase(m_hWndPaint);
-    if (m_pRoot) {
-        CControlUI* root = m_pRoot;
-        m_pRoot = nullptr;
-        delete root;
-    }
-    for (CControlUI* control : m_aDelayedCleanup) delete control;
+    // The tree goes while the manager no longer calls it its root.
+    std::unique_ptr<CControlUI> root = std::move(m_pRoot);
+    root.reset();
+    m_aDelayedCleanup.clear();
 }
 
 void CPaintManagerUI::Init(HWND hWnd) {
@@ -232,94 +161,6 @@ void CPaintManagerUI::SetTransparent(int nOpacity) {
     win::SetWindowLongW(m_hWndPaint, win::GWL_EXSTYLE, static_cast<LONG>(ex | win::WS_EX_LAYERED));
     win::SetLayeredWindowAttributes(m_hWndPaint, 0, static_cast<BYTE>(m_nOpacity), win::LWA_ALPHA);
 }
-
-HINSTANCE CPaintManagerUI::GetInstance() {
-    return g_instance;
-}
-
-CDuiString CPaintManagerUI::GetInstancePath() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (n <= 0)
-        return L"./";
-    std::string path(buffer, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return Wide(path.substr(0, slash + 1));
-}
-
-CDuiString CPaintManagerUI::GetCurrentPath() {
-    if (!g_current_path.empty())
-        return g_current_path;
-    char buffer[4096];
-    if (!getcwd(buffer, sizeof(buffer)))
-        return L"";
-    return Wide(buffer);
-}
-
-void CPaintManagerUI::SetInstance(HINSTANCE hInst) {
-    g_instance = hInst;
-}
-void CPaintManagerUI::SetCurrentPath(LPCTSTR pStrPath) {
-    g_current_path = pStrPath;
-}
-
-void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath) {
-    std::lock_guard<std::mutex> lock(g_resource_mutex);
-    g_resource_path = pStrPath;
-    for (auto& c : g_resource_path) {
-        if (c == L'\\')
-            c = L'/';
-    }
-    if (!g_resource_path.empty() && g_resource_path.back() != L'/')
-        g_resource_path.push_back(L'/');
-}
-
-const CDuiString& CPaintManagerUI::GetResourcePath() {
-    return g_resource_path;
-}
-
-void CPaintManagerUI::SetResourceFile(UINT id, LPCTSTR pStrFile) {
-    std::lock_guard<std::mutex> lock(g_resource_mutex);
-    g_resource_files[id] = pStrFile;
-}
-
-CDuiString CPaintManagerUI::GetResourceFile(UINT id) {
-    std::lock_guard<std::mutex> lock(g_resource_mutex);
-    auto it = g_resource_files.find(id);
-    return it == g_resource_files.end() ? CDuiString() : it->second;
-}
-
-CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
-    if (!name || !*name)
-        return CDuiString();
-    std::wstring rel = name;
-    for (auto& c : rel) {
-        if (c == L'\\')
-            c = L'/';
-    }
-    std::string rel8 = ToUtf8(rel);
-    if (!rel8.empty() && rel8[0] == '/') {
-        return Exists(rel8) ? CDuiString(rel) : CDuiString();
-    }
-    std::wstring base =
-        g_resource_path.empty() ? std::wstring(GetInstancePath()) : std::wstring(g_resource_path);
-    std::string base8 = ToUtf8(base);
-    if (!base8.empty() && base8.back() == '/')
-        base8.pop_back();
-    std::string direct = base8 + "/" + rel8;
-    if (Exists(direct))
-        return Wide(direct);
-    std::string matched = MatchCase(base8, rel8);
-    if (!matched.empty() && Exists(matched))
-        return Wide(matched);
-    return CDuiString();
-}
-
-void CPaintManagerUI::MessageLoop() {
-    win::RunMessageLoop();
-}
-
-void CPaintManagerUI::Term() {}
 
 void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
                                      bool bItalic) {
@@ -425,51 +266,59 @@ void CPaintManagerUI::RemoveAllDefaultAttributeList() {
 
 void CPaintManagerUI::SetWindowAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
-    if (name == L"size") {
-        SIZE s = ParseSize(pstrValue);
-        SetInitSize(s.cx, s.cy);
-    } else if (name == L"sizebox") {
-        m_rcSizeBox = ParseRect(pstrValue);
-    } else if (name == L"caption") {
-        m_rcCaption = ParseRect(pstrValue);
-    } else if (name == L"roundcorner") {
-        SIZE s = ParseSize(pstrValue);
-        SetRoundCorner(s.cx, s.cy);
-    } else if (name == L"mininfo") {
-        SIZE s = ParseSize(pstrValue);
-        SetMinInfo(s.cx, s.cy);
-    } else if (name == L"maxinfo") {
-        SIZE s = ParseSize(pstrValue);
-        SetMaxInfo(s.cx, s.cy);
+    static const std::pair<const wchar_t*, void (CPaintManagerUI::*)(DWORD)> kColors[] = {
+        {L"disabledfontcolor", &CPaintManagerUI::SetDefaultDisabledColor},
+        {L"defaultfontcolor", &CPaintManagerUI::SetDefaultFontColor},
+        {L"linkfontcolor", &CPaintManagerUI::SetDefaultLinkFontColor},
+        {L"linkhoverfontcolor", &CPaintManagerUI::SetDefaultLinkHoverFontColor},
+        {L"selectedcolor", &CPaintManagerUI::SetDefaultSelectedBkColor},
+    };
+    static const std::pair<const wchar_t*, void (CPaintManagerUI::*)(int, int)> kSizes[] = {
+        {L"size", &CPaintManagerUI::SetInitSize},
+        {L"roundcorner", &CPaintManagerUI::SetRoundCorner},
+        {L"mininfo", &CPaintManagerUI::SetMinInfo},
+        {L"maxinfo", &CPaintManagerUI::SetMaxInfo},
+    };
+    for (const auto& [key, set] : kColors) {
+        if (name != key)
+            continue;
+        if (std::optional<DWORD> color = ColorAttribute(nullptr, pstrName, pstrValue))
+            (this->*set)(*color);
+        return;
+    }
+    for (const auto& [key, set] : kSizes) {
+        if (name != key)
+            continue;
+        if (std::optional<SIZE> size = SizeAttribute(nullptr, pstrName, pstrValue))
+            (this->*set)(size->cx, size->cy);
+        return;
+    }
+    if (name == L"sizebox" || name == L"caption") {
+        if (std::optional<RECT> rc = RectAttribute(nullptr, pstrName, pstrValue))
+            (name == L"sizebox" ? m_rcSizeBox : m_rcCaption) = *rc;
     } else if (name == L"alpha") {
-        SetTransparent(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+        if (std::optional<int> alpha = IntAttribute(nullptr, pstrName, pstrValue, 0, 255))
+            SetTransparent(*alpha);
     } else if (name == L"bktrans") {
         SetBackgroundTransparent(ParseBool(pstrValue));
-    } else if (name == L"disabledfontcolor") {
-        SetDefaultDisabledColor(ParseColor(pstrValue));
-    } else if (name == L"defaultfontcolor") {
-        SetDefaultFontColor(ParseColor(pstrValue));
-    } else if (name == L"linkfontcolor") {
-        SetDefaultLinkFontColor(ParseColor(pstrValue));
-    } else if (name == L"linkhoverfontcolor") {
-        SetDefaultLinkHoverFontColor(ParseColor(pstrValue));
-    } else if (name == L"selectedcolor") {
-        SetDefaultSelectedBkColor(ParseColor(pstrValue));
+    } else {
+        UnknownAttribute(nullptr, pstrName, pstrValue);
     }
 }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
     if (!pControl)
         return false;
-    if (m_pRoot && m_pRoot != pControl) {
-        delete m_pRoot;
+    if (m_pRoot.get() != pControl) {
+        std::unique_ptr<CControlUI> old = std::move(m_pRoot);
+        old.reset();
+        m_pRoot.reset(pControl);
     }
     m_pFocus = nullptr;
     m_pEventHover = nullptr;
     m_pEventClick = nullptr;
     m_pEventKey = nullptr;
     m_aAsyncNotify.clear();
-    m_pRoot = pControl;
     m_bUpdateNeeded = true;
     m_bFirstLayout = true;
     m_bFocusNeeded = true;
@@ -731,7 +580,7 @@ bool CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
     if (!pControl)
         return false;
     pControl->SetManager(this, nullptr, false);
-    m_aDelayedCleanup.push_back(pControl);
+    m_aDelayedCleanup.emplace_back(pControl);
     win::PostMessageW(m_hWndPaint, kAsyncNotifyMessage, 0, 0);
     return true;
 }
@@ -769,7 +618,7 @@ CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
     if (!pParent)
-        pParent = m_pRoot;
+        pParent = m_pRoot.get();
     if (!pParent)
         return nullptr;
     return pParent->FindControl(FindControlFromPoint, &pt,
@@ -778,7 +627,7 @@ CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt
 
 CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const {
     if (!pParent)
-        pParent = m_pRoot;
+        pParent = m_pRoot.get();
     if (!pParent || !pstrName)
         return nullptr;
     return pParent->FindControl(__FindControlFromName, const_cast<wchar_t*>(pstrName), UIFIND_ALL);
@@ -787,7 +636,7 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR p
 CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass,
                                                    int iIndex) {
     if (!pParent)
-        pParent = m_pRoot;
+        pParent = m_pRoot.get();
     if (!pParent || !pstrClass)
         return nullptr;
     std::pair<LPCTSTR, int> info{pstrClass, iIndex};
@@ -818,345 +667,5 @@ void CPaintManagerUI::ForgetControl(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::RenameControl(CControlUI*, LPCTSTR, LPCTSTR) {}
-
-void CPaintManagerUI::UpdateToolTip(CControlUI* hover) {
-    CDuiString tip = hover ? hover->GetToolTip() : CDuiString();
-    if (tip == m_sCurrentToolTip)
-        return;
-    m_sCurrentToolTip = tip;
-    win::SetWindowToolTip(m_hWndPaint, tip.c_str());
-}
-
-void CPaintManagerUI::UpdateHover(POINT pt) {
-    CControlUI* control = FindControl(pt);
-    if (control && control->GetManager() != this)
-        control = nullptr;
-    if (control == m_pEventHover)
-        return;
-    TEventUI event;
-    event.ptMouse = pt;
-    event.dwTimestamp = Tick();
-    if (m_pEventHover) {
-        CControlUI* old = m_pEventHover;
-        m_pEventHover = nullptr;
-        event.Type = UIEVENT_MOUSELEAVE;
-        event.pSender = old;
-        old->Event(event);
-    }
-    if (control) {
-        m_pEventHover = control;
-        event.Type = UIEVENT_MOUSEENTER;
-        event.pSender = control;
-        control->Event(event);
-    }
-    UpdateToolTip(m_pEventHover);
-}
-
-void CPaintManagerUI::Paint() {
-    win::PAINTSTRUCT ps;
-    HDC dc = win::BeginPaint(m_hWndPaint, &ps);
-    if (!m_pRoot || m_bInPaint) {
-        win::EndPaint(m_hWndPaint, &ps);
-        return;
-    }
-    m_bInPaint = true;
-    RECT client;
-    win::GetClientRect(m_hWndPaint, &client);
-    if (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded()) {
-        m_bUpdateNeeded = false;
-        if (!win::IsRectEmpty(&client)) {
-            m_pRoot->SetPos(client, false);
-        }
-        if (m_bFirstLayout) {
-            m_bFirstLayout = false;
-            SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
-        }
-    }
-    if (m_bFocusNeeded) {
-        m_bFocusNeeded = false;
-        if (!m_pFocus)
-            SetNextTabControl();
-    }
-    if (cairo_t* cr = win::GetCairo(dc)) {
-        // Pixels the skin leaves alone stay clear (round corners).
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_rectangle(cr, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                        ps.rcPaint.bottom - ps.rcPaint.top);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }
-    if (m_pRoot)
-        m_pRoot->DoPaint(dc, ps.rcPaint);
-    m_bInPaint = false;
-    win::EndPaint(m_hWndPaint, &ps);
-}
-
-bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
-    std::vector<IMessageFilterUI*> filters = m_aPreMessageFilters;
-    for (IMessageFilterUI* filter : filters) {
-        bool handled = false;
-        LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
-        if (handled) {
-            lRes = result;
-            return true;
-        }
-    }
-    if (uMsg == win::WM_KEYDOWN && wParam == win::VK_TAB) {
-        if (m_pFocus && m_pFocus->IsVisible() && m_pFocus->IsEnabled() &&
-            m_pFocus->GetInterface(L"RichEdit") != nullptr) {
-            return false;  // a rich edit that wants tab keeps it
-        }
-        SetNextTabControl(win::GetKeyState(win::VK_SHIFT) >= 0);
-        lRes = 0;
-        return true;
-    }
-    return false;
-}
-
-bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
-    if (!m_hWndPaint)
-        return false;
-    std::vector<IMessageFilterUI*> filters = m_aMessageFilters;
-    for (IMessageFilterUI* filter : filters) {
-        bool handled = false;
-        LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
-        if (handled) {
-            lRes = result;
-            return true;
-        }
-    }
-    lRes = 0;
-    switch (uMsg) {
-        case kAsyncNotifyMessage: {
-            for (CControlUI* control : m_aDelayedCleanup) delete control;
-            m_aDelayedCleanup.clear();
-            FlushAsyncNotify();
-            return true;
-        }
-        case win::WM_CLOSE: {
-            // Events to controls end with the window.
-            if (m_pEventHover) {
-                TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover);
-                m_pEventHover->Event(event);
-            }
-            if (m_pEventClick) {
-                TEventUI event = MakeEvent(UIEVENT_BUTTONUP, m_pEventClick);
-                m_pEventClick->Event(event);
-            }
-            m_pEventHover = m_pEventClick = m_pEventKey = nullptr;
-            SetFocus(nullptr);
-            return false;
-        }
-        case win::WM_ERASEBKGND:
-            lRes = 1;
-            return true;
-        case win::WM_PAINT:
-            Paint();
-            return true;
-        case win::WM_SIZE: {
-            if (m_pFocus) {
-                TEventUI event = MakeEvent(UIEVENT_WINDOWSIZE, m_pFocus);
-                m_pFocus->Event(event);
-            }
-            if (m_pRoot)
-                m_pRoot->NeedUpdate();
-            NeedUpdate();
-            return false;
-        }
-        case win::WM_TIMER: {
-            for (const TimerInfo& timer : m_aTimers) {
-                if (timer.uWinTimer == wParam) {
-                    TEventUI event = MakeEvent(UIEVENT_TIMER, timer.pSender);
-                    event.ptMouse = m_ptLastMousePos;
-                    event.wParam = timer.nLocalID;
-                    event.lParam = lParam;
-                    timer.pSender->Event(event);
-                    return true;
-                }
-            }
-            return false;
-        }
-        case win::WM_MOUSELEAVE: {
-            if (m_pEventHover && !m_bMouseCapture) {
-                CControlUI* old = m_pEventHover;
-                m_pEventHover = nullptr;
-                TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old);
-                event.ptMouse = m_ptLastMousePos;
-                old->Event(event);
-                UpdateToolTip(nullptr);
-            }
-            return false;
-        }
-        case win::WM_MOUSEMOVE: {
-            POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            m_ptLastMousePos = pt;
-            if (!m_pEventClick)
-                UpdateHover(pt);
-            TEventUI event;
-            event.Type = UIEVENT_MOUSEMOVE;
-            event.ptMouse = pt;
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.dwTimestamp = Tick();
-            event.wKeyState = static_cast<WORD>(wParam);
-            CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
-            if (target) {
-                event.pSender = target;
-                target->Event(event);
-            }
-            return false;
-        }
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONDBLCLK:
-        case win::WM_RBUTTONDOWN: {
-            POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            m_ptLastMousePos = pt;
-            CControlUI* control = FindControl(pt);
-            if (!control || control->GetManager() != this)
-                return false;
-            if (uMsg != win::WM_RBUTTONDOWN)
-                m_pEventClick = control;
-            control->SetFocus();
-            if (uMsg != win::WM_RBUTTONDOWN)
-                SetCapture();
-            TEventUI event;
-            event.Type = uMsg == win::WM_LBUTTONDOWN     ? UIEVENT_BUTTONDOWN
-                         : uMsg == win::WM_LBUTTONDBLCLK ? UIEVENT_DBLCLICK
-                                                         : UIEVENT_RBUTTONDOWN;
-            event.ptMouse = pt;
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.wKeyState = static_cast<WORD>(wParam);
-            event.dwTimestamp = Tick();
-            event.pSender = control;
-            control->Event(event);
-            if (uMsg == win::WM_RBUTTONDOWN)
-                m_pEventClick = nullptr;
-            return false;
-        }
-        case win::WM_LBUTTONUP: {
-            POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            m_ptLastMousePos = pt;
-            if (!m_pEventClick)
-                return false;
-            ReleaseCapture();
-            CControlUI* control = m_pEventClick;
-            m_pEventClick = nullptr;
-            TEventUI event;
-            event.Type = UIEVENT_BUTTONUP;
-            event.ptMouse = pt;
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.wKeyState = static_cast<WORD>(wParam);
-            event.dwTimestamp = Tick();
-            event.pSender = control;
-            control->Event(event);
-            UpdateHover(pt);
-            return false;
-        }
-        case win::WM_CONTEXTMENU: {
-            POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            win::ScreenToClient(m_hWndPaint, &pt);
-            CControlUI* control = FindControl(pt);
-            if (!control || !control->IsContextMenuUsed())
-                return false;
-            TEventUI event = MakeEvent(UIEVENT_CONTEXTMENU, control);
-            event.ptMouse = pt;
-            control->Event(event);
-            return false;
-        }
-        case win::WM_MOUSEWHEEL: {
-            POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            win::ScreenToClient(m_hWndPaint, &pt);
-            m_ptLastMousePos = pt;
-            CControlUI* control = FindControl(pt);
-            if (!control || control->GetManager() != this)
-                return false;
-            int delta = win::GET_WHEEL_DELTA_WPARAM(wParam);
-            TEventUI event;
-            event.Type = UIEVENT_SCROLLWHEEL;
-            event.pSender = control;
-            event.wParam = win::MAKEWPARAM(delta < 0 ? 1 : 0, 0);  // line down : line up
-            event.lParam = lParam;
-            event.ptMouse = pt;
-            event.wKeyState = static_cast<WORD>(win::LOWORD(wParam));
-            event.dwTimestamp = Tick();
-            control->Event(event);
-            return true;
-        }
-        case win::WM_CHAR:
-        case win::WM_KEYDOWN:
-        case win::WM_SYSKEYDOWN: {
-            if (!m_pFocus)
-                return false;
-            TEventUI event;
-            event.Type = uMsg == win::WM_CHAR      ? UIEVENT_CHAR
-                         : uMsg == win::WM_KEYDOWN ? UIEVENT_KEYDOWN
-                                                   : UIEVENT_SYSKEY;
-            event.chKey = static_cast<wchar_t>(wParam);
-            event.ptMouse = m_ptLastMousePos;
-            event.wKeyState = 0;
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.dwTimestamp = Tick();
-            event.pSender = m_pFocus;
-            if (uMsg == win::WM_KEYDOWN)
-                m_pEventKey = m_pFocus;
-            m_pFocus->Event(event);
-            return uMsg != win::WM_SYSKEYDOWN;
-        }
-        case win::WM_KEYUP: {
-            if (!m_pEventKey)
-                return false;
-            TEventUI event;
-            event.Type = UIEVENT_KEYUP;
-            event.chKey = static_cast<wchar_t>(wParam);
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.dwTimestamp = Tick();
-            event.pSender = m_pEventKey;
-            CControlUI* control = m_pEventKey;
-            m_pEventKey = nullptr;
-            control->Event(event);
-            return true;
-        }
-        case win::WM_SETCURSOR: {
-            if (win::LOWORD(static_cast<WPARAM>(lParam)) != win::HTCLIENT)
-                return false;
-            if (m_bMouseCapture)
-                return false;
-            CControlUI* control = FindControl(m_ptLastMousePos);
-            POINT pt;
-            if (win::GetCursorPos(&pt) && win::ScreenToClient(m_hWndPaint, &pt)) {
-                if (CControlUI* at = FindControl(pt))
-                    control = at;
-            }
-            if (!control || !(control->GetControlFlags() & UIFLAG_SETCURSOR))
-                return false;
-            TEventUI event;
-            event.Type = UIEVENT_SETCURSOR;
-            event.pSender = control;
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.ptMouse = pt;
-            event.dwTimestamp = Tick();
-            control->Event(event);
-            lRes = TRUE;
-            return true;
-        }
-        default:
-            break;
-    }
-    return false;
-}
-
-bool CPaintManagerUI::RunPreFilters(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                    LRESULT& lRes) {
-    if (!IsInputMessage(uMsg))
-        return false;
-    CPaintManagerUI* manager = FromWindow(hWnd);
-    return manager && manager->PreMessageHandler(uMsg, wParam, lParam, lRes);
-}
 
 }  // namespace DuiLib

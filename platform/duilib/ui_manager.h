@@ -145,28 +145,40 @@ public:
     virtual ~ITranslateAccelerator() = default;
 };
 
+struct PangoFontDescriptionDeleter {
+    void operator()(PangoFontDescription* desc) const { pango_font_description_free(desc); }
+};
+
 struct TFontInfo {
     CDuiString sFontName;
     int iSize = 12;  // pixels
     bool bBold = false;
     bool bUnderline = false;
     bool bItalic = false;
-    PangoFontDescription* desc = nullptr;  // owned
-    int tmHeight = 0;                      // line height in pixels
-    ~TFontInfo();
+    std::unique_ptr<PangoFontDescription, PangoFontDescriptionDeleter> desc;
+    int tmHeight = 0;  // line height in pixels
 };
 
+// A picture as the manager keeps it; it owns its surface.
 struct TImageInfo {
-    HBITMAP hBitmap = nullptr;  // owned
+    TImageInfo() = default;
+    TImageInfo(const TImageInfo&) = delete;
+    TImageInfo& operator=(const TImageInfo&) = delete;
+    ~TImageInfo();
+
+    HBITMAP hBitmap = nullptr;
     int nX = 0;
     int nY = 0;
     bool alphaChannel = true;
     CDuiString sResType;
     DWORD dwMask = 0;
-    ~TImageInfo();
 };
 
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
+
+// An event the kit sends to a control of its own accord (not as the mouse
+// or keyboard made it): its type, sender and time.
+TEventUI MakeEvent(int type, CControlUI* sender);
 
 class CPaintManagerUI {
 public:
@@ -302,7 +314,7 @@ public:
     int GetPostPaintCount() const { return 0; }
     bool AddDelayedCleanup(CControlUI* pControl);
 
-    CControlUI* GetRoot() const { return m_pRoot; }
+    CControlUI* GetRoot() const { return m_pRoot.get(); }
     CControlUI* FindControl(POINT pt) const;
     CControlUI* FindControl(LPCTSTR pstrName) const;
     CControlUI* FindSubControlByPoint(CControlUI* pParent, POINT pt) const;
@@ -334,11 +346,32 @@ private:
     void Paint();
     void FlushAsyncNotify();
     void UpdateHover(POINT pt);
-    void ApplyRoundCorner();
     void UpdateToolTip(CControlUI* hover);
 
+    // The window's messages as events to the controls, one handler per kind
+    // (ui_manager_input.cpp); true when the message is used up.
+    using InputHandler = bool (CPaintManagerUI::*)(UINT, WPARAM, LPARAM, LRESULT&);
+    bool OnAsyncNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnEraseBackground(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnPaint(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnMouseLeave(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnContextMenu(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnMouseWheel(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnKey(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnSetCursor(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
+    // Posted to the window: delayed clean-ups and asynchronous notifications.
+    static constexpr UINT kAsyncNotifyMessage = win::WM_APP + 0x101;
+
     HWND m_hWndPaint = nullptr;
-    CControlUI* m_pRoot = nullptr;
+    std::unique_ptr<CControlUI> m_pRoot;
     CControlUI* m_pFocus = nullptr;
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
@@ -364,7 +397,7 @@ private:
     std::vector<IMessageFilterUI*> m_aPreMessageFilters;
     std::vector<IMessageFilterUI*> m_aMessageFilters;
     std::deque<TNotifyUI> m_aAsyncNotify;
-    std::vector<CControlUI*> m_aDelayedCleanup;
+    std::vector<std::unique_ptr<CControlUI>> m_aDelayedCleanup;
     std::map<std::wstring, std::unique_ptr<CStdPtrArray>> m_mOptionGroups;
 
     struct TimerInfo {

@@ -28,9 +28,8 @@ LPCTSTR CMenuUI::GetClass() const {
 }
 
 void* CMenuUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"Menu") == 0)
-        return static_cast<CMenuUI*>(this);
-    return CListUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"Menu") ? static_cast<CMenuUI*>(this)
+                                          : CListUI::GetInterface(pstrName);
 }
 
 SIZE CMenuUI::EstimateSize(SIZE szAvailable) {
@@ -59,9 +58,8 @@ LPCTSTR CMenuElementUI::GetClass() const {
 }
 
 void* CMenuElementUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"MenuElement") == 0)
-        return static_cast<CMenuElementUI*>(this);
-    return CListContainerElementUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"MenuElement") ? static_cast<CMenuElementUI*>(this)
+                                                 : CListContainerElementUI::GetInterface(pstrName);
 }
 
 void CMenuElementUI::DoEvent(TEventUI& event) {
@@ -221,14 +219,6 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             win::MoveWindow(m_hWnd, x, y, size.cx, size.cy, FALSE);
             return 0;
         }
-        case win::WM_KILLFOCUS:
-            if (reinterpret_cast<HWND>(wParam) != m_hWnd)
-                Close();
-            break;
-        case win::WM_ACTIVATE:
-            if (win::LOWORD(wParam) == win::WA_INACTIVE)
-                Close();
-            break;
         case win::WM_KEYDOWN:
             if (wParam == win::VK_ESCAPE) {
                 Close();
@@ -252,10 +242,7 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    LRESULT result = 0;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, result))
-        return result;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    return CPopupWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CMenuWnd::OnFinalMessage(HWND) {

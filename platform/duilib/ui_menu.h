@@ -8,6 +8,7 @@
 
 #include "platform/duilib/ui_builder.h"
 #include "platform/duilib/ui_list.h"
+#include "platform/duilib/ui_popup.h"
 
 namespace DuiLib {
 
@@ -46,7 +47,7 @@ protected:
     CMenuWnd* m_pWindow = nullptr;  // a sub-menu; none in this kit
 };
 
-class CMenuWnd : public CWindowWnd, public INotifyUI, public IDialogBuilderCallback {
+class CMenuWnd : public CPopupWnd, public INotifyUI, public IDialogBuilderCallback {
 public:
     explicit CMenuWnd(HWND hParent = nullptr);
 
@@ -74,7 +75,6 @@ protected:
 
 private:
     HWND m_hParent;
-    CPaintManagerUI m_pm;
     CPaintManagerUI* m_pMainManager = nullptr;
     IDialogBuilderCallback* m_pCallback = nullptr;
     CDuiString m_sXml;

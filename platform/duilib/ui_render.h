@@ -32,7 +32,9 @@ struct TDrawInfo {
     bool bHasSource = false;
     bool bHasDest = false;
 };
-bool ParseDrawInfo(LPCTSTR pStrImage, TDrawInfo* info);
+// False without a file to draw. clean, when given, tells whether every part
+// was understood: an unknown key or a value that does not parse is left out.
+bool ParseDrawInfo(LPCTSTR pStrImage, TDrawInfo* info, bool* clean = nullptr);
 
 // Decoded frames of an animated GIF.
 struct TGifFrame {
@@ -104,6 +106,20 @@ public:
     static PangoLayout* CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                          UINT uStyle, int width, bool html);
 };
+
+// Owned cairo objects (GObjects of GLib, GTK and pango: glib::GObjectPtr).
+struct CairoDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
+using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoDeleter>;
+using CairoFontOptionsPtr = std::unique_ptr<cairo_font_options_t, CairoDeleter>;
+
+// The pango description the kit draws the manager's font with (the default
+// font for -1 or an unknown index; a built-in one without a manager).
+const PangoFontDescription* FontDescriptionOf(CPaintManagerUI* pm, int font);
 
 // Adds a closed rectangle with elliptic corners (radii rx, ry, both above
 // zero) to the current path of cr.

@@ -1,4 +1,5 @@
 #include "platform/duilib/ui_richedit.h"
+#include "platform/duilib/ui_parse.h"
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -8,6 +9,8 @@
 #include <cwctype>
 
 #include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_html_text.h"
+#include "platform/duilib/ui_native_editor.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/duilib/ui_text.h"
 #include "platform/win/ui/cursor.h"
@@ -45,25 +48,13 @@ CRichEditUI::CRichEditUI() {
     EnableScrollBar(true, false);
 }
 
-CRichEditUI::~CRichEditUI() {
-    if (m_uEndSource)
-        g_source_remove(m_uEndSource);
-    if (m_pView) {
-        g_signal_handlers_disconnect_by_data(m_pView, this);
-        g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)),
-                                             this);
-        gtk_widget_destroy(m_pView);
-    }
-}
-
 LPCTSTR CRichEditUI::GetClass() const {
     return L"RichEditUI";
 }
 
 void* CRichEditUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && std::wcscmp(pstrName, L"RichEdit") == 0)
-        return static_cast<CRichEditUI*>(this);
-    return CContainerUI::GetInterface(pstrName);
+    return IsInterface(pstrName, L"RichEdit") ? static_cast<CRichEditUI*>(this)
+                                              : CContainerUI::GetInterface(pstrName);
 }
 
 UINT CRichEditUI::GetControlFlags() const {
@@ -90,8 +81,8 @@ void CRichEditUI::SetText(LPCTSTR pstrText) {
 
 void CRichEditUI::SetReadOnly(bool bReadOnly) {
     m_bReadOnly = bReadOnly;
-    if (m_pView)
-        gtk_text_view_set_editable(GTK_TEXT_VIEW(m_pView), !bReadOnly);
+    if (GtkWidget* view = NativeWidget())
+        gtk_text_view_set_editable(GTK_TEXT_VIEW(view), !bReadOnly);
 }
 
 void CRichEditUI::SetFont(int index) {
@@ -324,16 +315,18 @@ RECT CRichEditUI::TextRect() const {
     return rc;
 }
 
-void* CRichEditUI::BuildLayout(int width) {
-    PangoLayout* layout =
-        CRenderEngine::CreateTextLayout(m_pManager, L"", m_iFont, m_uTextStyle, width, false);
+glib::GObjectPtr<PangoLayout> CRichEditUI::BuildLayout(int width) {
+    auto owned = glib::GObjectPtr<PangoLayout>::Adopt(
+        CRenderEngine::CreateTextLayout(m_pManager, L"", m_iFont, m_uTextStyle, width, false));
+    PangoLayout* layout = owned.get();
     std::string utf8 = ToUtf8(m_sText);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_width(layout, std::max(width, 1) * PANGO_SCALE);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     pango_layout_set_indent(layout, static_cast<int>(m_lStartIndent / 15) * PANGO_SCALE);
-    PangoAttrList* attrs = pango_attr_list_new();
+    PangoAttrListPtr owned_attrs(pango_attr_list_new());
+    PangoAttrList* attrs = owned_attrs.get();
     auto add = [&](PangoAttribute* attr, LONG s, LONG e) {
         attr->start_index = static_cast<guint>(ByteOffset(m_sText, s));
         attr->end_index = static_cast<guint>(ByteOffset(m_sText, e));
@@ -383,16 +376,13 @@ void* CRichEditUI::BuildLayout(int width) {
         }
     }
     pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
-    return layout;
+    return owned;
 }
 
 int CRichEditUI::GetTextHeight() {
     RECT rc = TextRect();
-    auto* layout = static_cast<PangoLayout*>(BuildLayout(rc.right - rc.left));
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(BuildLayout(rc.right - rc.left).get(), &w, &h);
     return h;
 }
 
@@ -409,20 +399,8 @@ void CRichEditUI::UpdateScroll() {
 void CRichEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
     UpdateScroll();
-    if (m_pView && m_pManager)
-        win::MoveNativeChild(m_pManager->GetPaintWindow(), m_pView, TextRect());
-}
-
-void CRichEditUI::SetVisible(bool bVisible) {
-    CContainerUI::SetVisible(bVisible);
-    if (!IsVisible())
-        EndNativeEdit();
-}
-
-void CRichEditUI::SetInternVisible(bool bVisible) {
-    CContainerUI::SetInternVisible(bVisible);
-    if (!IsVisible())
-        EndNativeEdit();
+    if (m_editor)
+        m_editor->Move(TextRect());
 }
 
 void CRichEditUI::TypedChar(wchar_t ch) {
@@ -457,9 +435,8 @@ void CRichEditUI::OnBufferChanged(void* buffer, void* self) {
         return;
     GtkTextIter start, end;
     gtk_text_buffer_get_bounds(GTK_TEXT_BUFFER(buffer), &start, &end);
-    gchar* text = gtk_text_buffer_get_text(GTK_TEXT_BUFFER(buffer), &start, &end, FALSE);
-    CDuiString typed = FromUtf8(text);
-    g_free(text);
+    glib::GCharPtr text(gtk_text_buffer_get_text(GTK_TEXT_BUFFER(buffer), &start, &end, FALSE));
+    CDuiString typed = FromUtf8(text.get());
     if (static_cast<int>(typed.size()) > edit->m_iLimitText) {
         typed.resize(static_cast<size_t>(edit->m_iLimitText));
         edit->m_bSyncing = true;
@@ -478,60 +455,24 @@ void CRichEditUI::OnBufferChanged(void* buffer, void* self) {
         edit->m_pManager->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
 }
 
-int CRichEditUI::OnViewKey(GtkWidget*, void* event, void* self) {
-    auto* edit = static_cast<CRichEditUI*>(self);
-    auto* key = static_cast<GdkEventKey*>(event);
-    if (!edit->m_pManager)
-        return FALSE;
-    UINT vk = win::VirtualKeyFromGdk(key->keyval);
-    if (vk == win::VK_RETURN && !edit->m_bWantReturn) {
-        edit->m_pManager->SendNotify(edit, DUI_MSGTYPE_RETURN);
-        return TRUE;
-    }
-    if (!vk || vk == win::VK_RETURN)
-        return FALSE;
-    LRESULT result = 0;
-    bool alt = (key->state & GDK_MOD1_MASK) != 0;
-    if (CPaintManagerUI::RunPreFilters(edit->m_pManager->GetPaintWindow(),
-                                       alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN, vk, 1, result)) {
-        return TRUE;
-    }
-    return FALSE;
-}
-
 void CRichEditUI::ShowTextChange() {
     // m_bSyncing keeps the view's own change signal from coming back here.
-    if (m_pView && !m_bSyncing) {
+    GtkWidget* view = NativeWidget();
+    if (view && !m_bSyncing) {
         m_bSyncing = true;
         std::string utf8 = ToUtf8(m_sText);
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_pView)), utf8.c_str(),
-                                 -1);
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), utf8.c_str(), -1);
         m_bSyncing = false;
     }
     UpdateScroll();
     Invalidate();
 }
 
-int CRichEditUI::OnEndIdle(void* self) {
-    auto* edit = static_cast<CRichEditUI*>(self);
-    edit->m_uEndSource = 0;
-    edit->EndNativeEdit();
-    return FALSE;
-}
-
-int CRichEditUI::OnViewFocusOut(GtkWidget*, void*, void* self) {
-    auto* edit = static_cast<CRichEditUI*>(self);
-    if (!edit->m_uEndSource)
-        edit->m_uEndSource = g_idle_add(reinterpret_cast<GSourceFunc>(OnEndIdle), edit);
-    return FALSE;
-}
-
 void CRichEditUI::StartNativeEdit() {
-    if (m_pView || m_bReadOnly || !m_pManager || win::IsHeadless() || !IsVisible() || !IsEnabled())
+    if (m_editor || m_bReadOnly || !IsVisible() || !IsEnabled() ||
+        !CNativeEditor::Possible(m_pManager)) {
         return;
-    HWND hwnd = m_pManager->GetPaintWindow();
-    if (!win::GetNativeContainer(hwnd))
-        return;
+    }
     GtkWidget* view = gtk_text_view_new();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
@@ -539,25 +480,17 @@ void CRichEditUI::StartNativeEdit() {
     m_bSyncing = true;
     gtk_text_buffer_set_text(buffer, utf8.c_str(), -1);
     m_bSyncing = false;
-    TFontInfo* info = m_pManager->GetFontInfo(m_iFont);
     DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    char css[512];
-    std::snprintf(css, sizeof(css),
-                  "* { font-family: \"%s\", \"WenQuanYi Zen Hei\", sans-serif; font-size: %dpx; "
-                  "color: #%02x%02x%02x; }",
-                  ToUtf8(info->sFontName).c_str(), info->iSize, (color >> 16) & 0xFF,
-                  (color >> 8) & 0xFF, color & 0xFF);
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(view), GTK_STYLE_PROVIDER(provider),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    g_object_unref(provider);
-    g_signal_connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
-    g_signal_connect(view, "focus-out-event", G_CALLBACK(OnViewFocusOut), this);
-    g_signal_connect(view, "key-press-event", G_CALLBACK(OnViewKey), this);
-    m_pView = view;
-    win::AddNativeChild(hwnd, view, TextRect());
-    gtk_widget_grab_focus(view);
+    // Enter ends the input of a rich edit that wants no new lines.
+    m_editor = std::make_unique<CNativeEditor>([this] { EndNativeEdit(); },
+                                               [this](UINT vk, bool) {
+                                                   if (vk != win::VK_RETURN || m_bWantReturn)
+                                                       return false;
+                                                   m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+                                                   return true;
+                                               });
+    m_editor->Connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
+    m_editor->Start(m_pManager, view, m_iFont, color, "", TextRect());
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     gtk_text_buffer_place_cursor(buffer, &end);
@@ -565,51 +498,30 @@ void CRichEditUI::StartNativeEdit() {
 }
 
 void CRichEditUI::EndNativeEdit() {
-    if (!m_pView)
+    if (!m_editor)
         return;
-    GtkWidget* view = m_pView;
-    m_pView = nullptr;
-    g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), this);
-    g_signal_handlers_disconnect_by_data(view, this);
-    gtk_widget_destroy(view);
+    m_editor.reset();
     UpdateScroll();
     Invalidate();
 }
 
 void CRichEditUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (PassOnMouse(event) || EditWithFocus(event) ||
+        ShowCursorFor(event, m_bReadOnly ? win::IDC_ARROW : win::IDC_IBEAM)) {
         return;
     }
     switch (event.Type) {
-        case UIEVENT_SETCURSOR:
-            win::SetCursor(
-                win::LoadCursorW(nullptr, m_bReadOnly ? win::IDC_ARROW : win::IDC_IBEAM));
-            return;
-        case UIEVENT_SETFOCUS:
-            m_bFocused = true;
-            StartNativeEdit();
-            Invalidate();
-            return;
-        case UIEVENT_KILLFOCUS:
-            m_bFocused = false;
-            EndNativeEdit();
-            Invalidate();
-            return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
-            if (m_bFocused && !m_pView)
+            if (m_bFocused && !m_editor)
                 StartNativeEdit();
             return;
         case UIEVENT_CHAR:
-            if (!m_pView)
+            if (!m_editor)
                 TypedChar(event.chKey);
             return;
         case UIEVENT_KEYDOWN:
-            if (!m_pView && event.chKey == win::VK_RETURN)
+            if (!m_editor && event.chKey == win::VK_RETURN)
                 return;  // the character follows
             break;
         default:
@@ -621,23 +533,20 @@ void CRichEditUI::DoEvent(TEventUI& event) {
 void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName ? pstrName : L"";
     std::wstring value = pstrValue ? pstrValue : L"";
-    if (name == L"readonly")
-        SetReadOnly(ParseBool(pstrValue));
-    else if (name == L"wantreturn")
-        SetWantReturn(ParseBool(pstrValue));
-    else if (name == L"multiline" || name == L"rich" || name == L"wanttab" ||
-             name == L"wantctrlreturn" || name == L"autovscroll" || name == L"autohscroll" ||
-             name == L"transparent") {
+    if (SetBoolAttribute(this, pstrName, pstrValue,
+                         {{L"readonly", &CRichEditUI::SetReadOnly},
+                          {L"wantreturn", &CRichEditUI::SetWantReturn}}))
+        return;
+    if (name == L"multiline" || name == L"rich" || name == L"wanttab" ||
+        name == L"wantctrlreturn" || name == L"autovscroll" || name == L"autohscroll" ||
+        name == L"transparent") {
         // The rich edit is always multi-line and rich.
-    } else if (name == L"font")
-        SetFont(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
-    else if (name == L"textcolor")
-        SetTextColor(ParseColor(pstrValue));
-    else if (name == L"textpadding")
-        SetTextPadding(ParseRect(pstrValue));
-    else if (name == L"maxchar")
-        SetLimitText(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
-    else if (name == L"text")
+    } else if (SetTextAttribute(this, pstrName, pstrValue)) {
+        return;
+    } else if (name == L"maxchar") {
+        if (std::optional<int> chars = IntAttribute(this, pstrName, pstrValue, 0, INT_MAX))
+            SetLimitText(*chars);
+    } else if (name == L"text")
         SetText(pstrValue);
     else if (name == L"align") {
         m_uTextStyle &= ~(DT_CENTER | DT_RIGHT);
@@ -655,9 +564,9 @@ void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         return;
     CControlUI::DoPaint(hDC, rcPaint);
     cairo_t* cr = win::GetCairo(hDC);
-    if (cr && !m_pView && m_pManager && !m_sText.empty()) {
+    if (cr && !m_editor && m_pManager && !m_sText.empty()) {
         RECT rc = TextRect();
-        auto* layout = static_cast<PangoLayout*>(BuildLayout(rc.right - rc.left));
+        glib::GObjectPtr<PangoLayout> layout = BuildLayout(rc.right - rc.left);
         DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
         if (!IsEnabled())
             color = m_pManager->GetDefaultDisabledColor();
@@ -671,10 +580,9 @@ void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                              (color & 0xFF) / 255.0);
         cairo_move_to(cr, rc.left, rc.top - scroll);
-        pango_cairo_update_layout(cr, layout);
-        pango_cairo_show_layout(cr, layout);
+        pango_cairo_update_layout(cr, layout.get());
+        pango_cairo_show_layout(cr, layout.get());
         cairo_restore(cr);
-        g_object_unref(layout);
     }
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
         m_pVerticalScrollBar->DoPaint(hDC, rcPaint);

@@ -9,9 +9,11 @@
 // GtkTextView while it has the focus; what is typed there takes the default
 // look.
 
+#include <memory>
 #include <vector>
 
 #include "platform/duilib/ui_container.h"
+#include "platform/duilib/ui_native_editor.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -83,10 +85,10 @@ public:
     virtual HRESULT TxSendMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* plresult) = 0;
 };
 
-class CRichEditUI : public CContainerUI, public ITextServices {
+class CRichEditUI : public CNativelyEdited<CContainerUI>, public ITextServices {
 public:
     CRichEditUI();
-    ~CRichEditUI() override;
+    ~CRichEditUI() override = default;
 
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
@@ -124,8 +126,6 @@ public:
     int GetTextHeight();
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
-    void SetVisible(bool bVisible = true) override;
-    void SetInternVisible(bool bVisible = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
@@ -155,18 +155,15 @@ private:
     void ReplaceRange(LONG start, LONG end, const CDuiString& text, const Format& format);
     Format FormatAt(LONG pos) const;
     void Normalise();
-    void* BuildLayout(int width);  // PangoLayout*, owned by the caller
+    glib::GObjectPtr<PangoLayout> BuildLayout(int width);
     RECT TextRect() const;
     void UpdateScroll();
     // After m_sText changed: the native view, the scroll range and the paint follow.
     void ShowTextChange();
-    void StartNativeEdit();
-    void EndNativeEdit();
+    void StartNativeEdit() override;
+    void EndNativeEdit() override;
     void TypedChar(wchar_t ch);
     static void OnBufferChanged(void* buffer, void* self);
-    static int OnViewFocusOut(GtkWidget* view, void* event, void* self);
-    static int OnViewKey(GtkWidget* view, void* event, void* self);
-    static int OnEndIdle(void* self);
 
     CDuiString m_sText;
     std::vector<Run> m_runs;
@@ -180,9 +177,7 @@ private:
     int m_iLimitText = 32 * 1024;
     LONG m_lStartIndent = 0;
     RECT m_rcTextPadding{4, 3, 4, 3};
-    GtkWidget* m_pView = nullptr;
     bool m_bSyncing = false;
-    unsigned m_uEndSource = 0;
 };
 
 }  // namespace DuiLib

@@ -4,7 +4,10 @@
 
 #include <glib.h>
 
+#include <cstring>
 #include <string>
+
+#include "platform/glib/gobject_ptr.h"
 
 namespace DuiLib {
 
@@ -19,14 +22,17 @@ inline std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
+// Up to the first zero character. Bytes that are not UTF-8 (a damaged skin
+// file) each become U+FFFD: the fast conversion would read past them.
 inline std::wstring FromUtf8(const char* text, long length = -1) {
     if (!text)
         return std::wstring();
+    if (length >= 0)
+        length = static_cast<long>(strnlen(text, static_cast<size_t>(length)));
+    glib::GCharPtr valid(g_utf8_make_valid(text, length));
     glong n = 0;
-    gunichar* ucs = g_utf8_to_ucs4_fast(text, length, &n);
-    std::wstring out(ucs, ucs + n);
-    g_free(ucs);
-    return out;
+    glib::GMallocPtr<gunichar> ucs(g_utf8_to_ucs4_fast(valid.get(), -1, &n));
+    return std::wstring(ucs.get(), ucs.get() + n);
 }
 
 }  // namespace DuiLib

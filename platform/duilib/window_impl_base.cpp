@@ -1,16 +1,12 @@
 #include "platform/duilib/window_impl_base.h"
 
 #include <cwchar>
-#include <mutex>
 
 #include "platform/win/ui/region.h"
 
 namespace DuiLib {
 
 namespace {
-
-std::mutex g_reporter_mutex;
-SkinFailureReporter g_reporter;
 
 bool IsClientClass(LPCTSTR cls) {
     static const wchar_t* const kClient[] = {L"ButtonUI", L"OptionUI",   L"TextUI", L"CheckBoxUI",
@@ -29,12 +25,13 @@ LONG SkinStyle(HWND hwnd) {
     return style | static_cast<LONG>(win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN);
 }
 
-}  // namespace
-
-void SetSkinFailureReporter(SkinFailureReporter reporter) {
-    std::lock_guard<std::mutex> lock(g_reporter_mutex);
-    g_reporter = std::move(reporter);
+// The answer of a handler that leaves the message to the next in line.
+LRESULT Unhandled(BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
 }
+
+}  // namespace
 
 // ---- CNotifyPump ----
 
@@ -118,16 +115,6 @@ LRESULT WindowImplBase::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool&) 
     return FALSE;
 }
 
-LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
 LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     if (win::IsIconic(m_hWnd))
         bHandled = FALSE;
@@ -195,16 +182,6 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHand
     return 0;
 }
 
-LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     SIZE corner = m_PaintManager.GetRoundCorner();
     if (!win::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0)) {
@@ -220,11 +197,6 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
                               TRUE);
         }
     }
-    bHandled = FALSE;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
     return 0;
 }
@@ -263,13 +235,10 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     CControlUI* root = builder.Create(STRINGorID(skin.c_str()), L"xml", this, &m_PaintManager);
     if (!root) {
         // No message box: the window stays, empty, and the program goes on.
-        SkinFailureReporter reporter;
-        {
-            std::lock_guard<std::mutex> lock(g_reporter_mutex);
-            reporter = g_reporter;
-        }
-        if (reporter)
-            reporter(skin);
+        SkinReport report;
+        report.problem = SkinProblem::kNoControl;
+        report.file = skin;
+        ReportSkinProblem(report);
         return 0;
     }
     m_PaintManager.AttachDialog(root);
@@ -278,39 +247,54 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
+// Handlers that leave their message to the paint manager and the default.
+
+LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    return Unhandled(bHandled);
+}
+
+LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    return Unhandled(bHandled);
+}
+
+LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    return Unhandled(bHandled);
+}
+
+LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    return Unhandled(bHandled);
+}
+
+LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    return Unhandled(bHandled);
+}
+
 LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LRESULT WindowImplBase::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LRESULT WindowImplBase::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LRESULT WindowImplBase::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LRESULT WindowImplBase::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return Unhandled(bHandled);
 }
 
 LONG WindowImplBase::GetStyle() {

@@ -4,10 +4,9 @@
 // the paint manager, answers the caption / size box hit test and routes
 // notifications through a message map.
 
-#include <functional>
-
 #include "platform/duilib/ui_builder.h"
 #include "platform/duilib/ui_controls.h"
+#include "platform/duilib/ui_report.h"
 
 namespace DuiLib {
 
@@ -85,11 +84,6 @@ protected:                                                       \
     ;                             \
     return entries;               \
     }
-
-// Called with the skin file name when a window's skin builds no control.
-// The platform cannot log by itself; the program installs the reporter.
-using SkinFailureReporter = std::function<void(const CDuiString& skinFile)>;
-void SetSkinFailureReporter(SkinFailureReporter reporter);
 
 class WindowImplBase : public CWindowWnd,
                        public CNotifyPump,

@@ -54,8 +54,10 @@ void CButtonGifUI::DoEvent(TEventUI& event) {
 }
 
 void CButtonGifUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (pstrName && std::wcscmp(pstrName, L"NormalGifFile") == 0)
+    if (pstrName && std::wcscmp(pstrName, L"NormalGifFile") == 0) {
         LoadGif(pstrValue);
+        return;
+    }
     CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 

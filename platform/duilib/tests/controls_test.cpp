@@ -5,25 +5,16 @@
 #include "platform/duilib/tests/kit_fixture.h"
 
 using namespace DuiLib;
-using kittest::At;
-using kittest::Click;
-using kittest::Settle;
-using kittest::TestWindow;
-using kittest::WS_POPUP_VISIBLE;
 
+namespace kittest {
 namespace {
 
-class Controls : public ::testing::Test {
+class Controls : public Kit {
 protected:
     void SetUp() override {
-        kittest::SetUpKit();
-        hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 0, 0, 420, 360);
+        Kit::SetUp();
+        hwnd = w.Open(420, 360);
         ASSERT_NE(hwnd, nullptr);
-        Settle(hwnd);
-    }
-    void TearDown() override {
-        if (win::IsWindow(hwnd))
-            win::DestroyWindow(hwnd);
     }
     void Type(const std::wstring& text) {
         for (wchar_t c : text) win::SendMessageW(hwnd, win::WM_CHAR, c, 0);
@@ -244,3 +235,4 @@ TEST_F(Controls, MenuOpensAtThePointAndAChoiceReachesTheMainWindow) {
 }
 
 }  // namespace
+}  // namespace kittest

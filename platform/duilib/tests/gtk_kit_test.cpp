@@ -1,5 +1,6 @@
 // The kit on a display: skinned windows are GTK windows whose caption and
-// size box the desktop can use, and edits type through a native GtkEntry.
+// size box the desktop can use, and edits type through a native GtkEntry
+// (rich edits a GtkTextView) that lives as long as the editing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -7,11 +8,8 @@
 #include "platform/win/ui/native.h"
 
 using namespace DuiLib;
-using kittest::Click;
-using kittest::Settle;
-using kittest::TestWindow;
-using kittest::WS_POPUP_VISIBLE;
 
+namespace kittest {
 namespace {
 
 class GtkKit : public ::testing::Test {
@@ -19,18 +17,25 @@ protected:
     void SetUp() override {
         if (!win::InitUi(win::UiMode::Gtk) || win::IsHeadless())
             GTEST_SKIP() << "no display";
-        kittest::SetUpKit();
+        SetUpKit();
+    }
+
+    // Opens the window and waits until the desktop shows it.
+    static HWND OpenShown(TestWindow& w, int x, int y, int cx, int cy) {
+        HWND hwnd = w.Open(x, y, cx, cy);
+        if (!hwnd || !win::PumpUntil(
+                         [&] { return gtk_widget_get_mapped(win::GetNativeWidget(hwnd)); }, 3000))
+            return nullptr;
+        Settle(hwnd);
+        return hwnd;
     }
 };
 
 TEST_F(GtkKit, CaptionAndSizeBoxAnswerTheHitTest) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 100, 100, 400, 300);
+    HWND hwnd = OpenShown(w, 100, 100, 400, 300);
     ASSERT_NE(hwnd, nullptr);
-    GtkWidget* window = win::GetNativeWidget(hwnd);
-    ASSERT_TRUE(GTK_IS_WINDOW(window));
-    ASSERT_TRUE(win::PumpUntil([&] { return gtk_widget_get_mapped(window); }, 3000));
-    Settle(hwnd);
+    ASSERT_TRUE(GTK_IS_WINDOW(win::GetNativeWidget(hwnd)));
     auto hit = [&](int x, int y) {
         return win::SendMessageW(hwnd, win::WM_NCHITTEST, 0, win::MAKELPARAM(100 + x, 100 + y));
     };
@@ -41,15 +46,12 @@ TEST_F(GtkKit, CaptionAndSizeBoxAnswerTheHitTest) {
     EXPECT_EQ(hit(200, 150), win::HTCLIENT);
     // The round corners shape the GTK window too.
     EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(GtkKit, EditTypesThroughANativeEntryWhileItHasTheFocus) {
     TestWindow w(L"controls.xml");
-    HWND hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 50, 50, 420, 360);
-    ASSERT_TRUE(
-        win::PumpUntil([&] { return gtk_widget_get_mapped(win::GetNativeWidget(hwnd)); }, 3000));
-    Settle(hwnd);
+    HWND hwnd = OpenShown(w, 50, 50, 420, 360);
+    ASSERT_NE(hwnd, nullptr);
     auto* edit = w.Find<CEditUI>(L"name");
     ASSERT_NE(edit, nullptr);
     Click(hwnd, edit);
@@ -75,13 +77,63 @@ TEST_F(GtkKit, EditTypesThroughANativeEntryWhileItHasTheFocus) {
     EXPECT_EQ(edit->GetNativeEntry(), nullptr);
     EXPECT_EQ(edit->GetText().size(), 8u);
     EXPECT_EQ(w.Count(DUI_MSGTYPE_KILLFOCUS, L"name"), 1);
-    win::DestroyWindow(hwnd);
+}
+
+// The native text view that lies over the window's rich edit, or null.
+GtkWidget* NativeTextView(HWND hwnd) {
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(win::GetNativeContainer(hwnd)));
+    for (GList* child = children; child; child = child->next) {
+        if (GTK_IS_TEXT_VIEW(child->data))
+            found = GTK_WIDGET(child->data);
+    }
+    g_list_free(children);
+    return found;
+}
+
+TEST_F(GtkKit, RichEditsNativeViewEndsWhenTheWindowLosesTheKeyboardAndWithTheControl) {
+    TestWindow w(L"controls.xml");
+    HWND hwnd = OpenShown(w, 50, 50, 420, 360);
+    ASSERT_NE(hwnd, nullptr);
+    auto* rich = w.Find<CRichEditUI>(L"notes");
+    ASSERT_NE(rich, nullptr);
+    rich->SetFocus();
+    GtkWidget* view = NativeTextView(hwnd);
+    ASSERT_NE(view, nullptr);
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "写在这里", -1);
+    EXPECT_EQ(rich->GetText(), L"写在这里");
+    EXPECT_GE(w.Count(DUI_MSGTYPE_TEXTCHANGED, L"notes"), 1);
+
+    // The keyboard goes to another window: the view goes once the signal
+    // is over, the text and the control's focus stay.
+    GdkEvent* out = gdk_event_new(GDK_FOCUS_CHANGE);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(view, "focus-out-event", out, &handled);
+    gdk_event_free(out);
+    EXPECT_NE(NativeTextView(hwnd), nullptr);
+    EXPECT_TRUE(win::PumpUntil([&] { return NativeTextView(hwnd) == nullptr; }, 2000));
+    EXPECT_EQ(rich->GetText(), L"写在这里");
+    EXPECT_EQ(w.pm().GetFocus(), rich);
+
+    // Editing again, the control goes: its view (and the pending end of
+    // a focus-out) go with it.
+    TEventUI press = MakeEvent(UIEVENT_BUTTONDOWN, rich);
+    rich->DoEvent(press);
+    view = NativeTextView(hwnd);
+    ASSERT_NE(view, nullptr);
+    out = gdk_event_new(GDK_FOCUS_CHANGE);
+    g_signal_emit_by_name(view, "focus-out-event", out, &handled);
+    gdk_event_free(out);
+    static_cast<CContainerUI*>(rich->GetParent())->Remove(rich);
+    EXPECT_TRUE(win::PumpUntil([&] { return NativeTextView(hwnd) == nullptr; }, 2000));
+    win::PumpMessages(50);
+    EXPECT_EQ(w.pm().FindControl(L"notes"), nullptr);
 }
 
 TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
     TestWindow w(L"controls.xml");
-    HWND hwnd = w.Create(nullptr, L"controls", WS_POPUP_VISIBLE(), 0, 50, 50, 420, 360);
-    Settle(hwnd);
+    HWND hwnd = w.Open(50, 50, 420, 360);
+    ASSERT_NE(hwnd, nullptr);
     auto* combo = w.Find<CComboUI>(L"grade");
     Click(hwnd, combo);
     ASSERT_TRUE(combo->IsDropped());
@@ -94,7 +146,7 @@ TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
     EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(drop)), GDK_WINDOW_TYPE_HINT_UTILITY);
     combo->CloseDropDown();
     EXPECT_FALSE(combo->IsDropped());
-    win::DestroyWindow(hwnd);
 }
 
 }  // namespace
+}  // namespace kittest

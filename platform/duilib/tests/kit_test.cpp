@@ -11,18 +11,9 @@
 #include "platform/win/ui/paint.h"
 
 using namespace DuiLib;
-using kittest::At;
-using kittest::Click;
-using kittest::Settle;
-using kittest::TestWindow;
-using kittest::WS_POPUP_VISIBLE;
 
+namespace kittest {
 namespace {
-
-class Kit : public ::testing::Test {
-protected:
-    void SetUp() override { kittest::SetUpKit(); }
-};
 
 bool SameRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
     return r.left == l && r.top == t && r.right == rr && r.bottom == b;
@@ -35,9 +26,8 @@ std::string Show(const RECT& r) {
 
 TEST_F(Kit, BuildsTheSkinAndFindsControlsByNameAndPoint) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 50, 50);
+    HWND hwnd = w.Open(50, 50);
     ASSERT_NE(hwnd, nullptr);
-    Settle(hwnd);
     RECT rc;
     win::GetWindowRect(hwnd, &rc);
     EXPECT_EQ(rc.right - rc.left, 400);  // the skin's size
@@ -64,8 +54,7 @@ TEST_F(Kit, BuildsTheSkinAndFindsControlsByNameAndPoint) {
 
 TEST_F(Kit, NestedLayoutsPlaceChildrenByFixedSizesPaddingAndInset) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
-    Settle(hwnd);
+    HWND hwnd = w.Open(400, 300);
     struct Case {
         const wchar_t* name;
         LONG l, t, r, b;
@@ -89,13 +78,11 @@ TEST_F(Kit, NestedLayoutsPlaceChildrenByFixedSizesPaddingAndInset) {
     Settle(hwnd);
     EXPECT_TRUE(SameRect(w.pm().FindControl(L"middle")->GetPos(), 10, 10, 390, 245))
         << Show(w.pm().FindControl(L"middle")->GetPos());
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(Kit, MouseClicksNotifyAndOptionGroupsKeepOneSelected) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
-    Settle(hwnd);
+    HWND hwnd = w.Open(400, 300);
     auto* ok = w.Find<CButtonUI>(L"ok");
     Click(hwnd, ok);
     EXPECT_EQ(w.Count(DUI_MSGTYPE_CLICK, L"ok"), 1);
@@ -125,13 +112,11 @@ TEST_F(Kit, MouseClicksNotifyAndOptionGroupsKeepOneSelected) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetSize(), 3);
     EXPECT_EQ(w.pm().GetOptionGroup(L"nogroup"), nullptr);
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(Kit, TabSwitchingShowsOnePageAndNotifies) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
-    Settle(hwnd);
+    HWND hwnd = w.Open(400, 300);
     auto* tabs = w.Find<CTabLayoutUI>(L"tabs");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->GetCurSel(), 0);
@@ -143,13 +128,11 @@ TEST_F(Kit, TabSwitchingShowsOnePageAndNotifies) {
     // The button of the hidden page is not under the mouse any more.
     EXPECT_NE(w.pm().FindControl(POINT{200, 60}), w.pm().FindControl(L"ok"));
     EXPECT_FALSE(tabs->SelectItem(5));
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(Kit, KeyboardMovesFocusAndPressesButtons) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
-    Settle(hwnd);
+    HWND hwnd = w.Open(400, 300);
     CControlUI* first = w.pm().GetFocus();
     ASSERT_NE(first, nullptr);  // the first tab stop takes the focus
     win::SendMessageW(hwnd, win::WM_KEYDOWN, win::VK_TAB, 0);
@@ -162,7 +145,6 @@ TEST_F(Kit, KeyboardMovesFocusAndPressesButtons) {
     w.Find<CButtonUI>(L"ok")->SetFocus();
     win::SendMessageW(hwnd, win::WM_KEYDOWN, win::VK_SPACE, 0);
     EXPECT_EQ(w.Count(DUI_MSGTYPE_CLICK, L"ok"), 1);
-    win::DestroyWindow(hwnd);
 }
 
 class TimerButton : public CButtonUI {
@@ -180,8 +162,7 @@ public:
 
 TEST_F(Kit, ControlTimersReachTheirControlUntilKilled) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
-    Settle(hwnd);
+    ASSERT_NE(w.Open(400, 300), nullptr);
     auto* button = new TimerButton();
     static_cast<CContainerUI*>(w.pm().FindControl(L"page2"))->Add(button);
     ASSERT_TRUE(w.pm().SetTimer(button, 42, 5));
@@ -193,14 +174,13 @@ TEST_F(Kit, ControlTimersReachTheirControlUntilKilled) {
     w.pm().SetTimer(button, 43, 5);
     static_cast<CContainerUI*>(w.pm().FindControl(L"page2"))->Remove(button);
     win::PumpMessages(40);
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(Kit, ModalLoopReturnsTheCloseCodeAndFreesTheOwner) {
     TestWindow owner(L"layout.xml", L"KitOwner");
-    HWND owner_hwnd = owner.Create(nullptr, L"owner", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    HWND owner_hwnd = owner.Open(400, 300);
     TestWindow dialog(L"layout.xml", L"KitDialog");
-    HWND dialog_hwnd = dialog.Create(owner_hwnd, L"dialog", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    HWND dialog_hwnd = dialog.Open(0, 0, 400, 300, owner_hwnd);
     bool owner_disabled_meanwhile = false;
     win::PostTask([&] {
         owner_disabled_meanwhile = !win::IsWindowEnabled(owner_hwnd);
@@ -213,22 +193,17 @@ TEST_F(Kit, ModalLoopReturnsTheCloseCodeAndFreesTheOwner) {
 
     // The skin's close button closes with the default code.
     TestWindow second(L"layout.xml", L"KitDialog");
-    HWND second_hwnd = second.Create(owner_hwnd, L"second", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
-    win::PostTask([&] {
-        Settle(second_hwnd);
-        Click(second_hwnd, second.pm().FindControl(L"closebtn"));
-    });
+    HWND second_hwnd = second.Open(0, 0, 400, 300, owner_hwnd);
+    win::PostTask([&] { Click(second_hwnd, second.pm().FindControl(L"closebtn")); });
     EXPECT_EQ(second.ShowModal(), static_cast<UINT>(win::IDOK));
-    win::DestroyWindow(owner_hwnd);
 }
 
 TEST_F(Kit, ASkinThatFailsLeavesAnEmptyWindowAndIsReported) {
-    std::vector<CDuiString> reported;
-    SetSkinFailureReporter([&](const CDuiString& skin) { reported.push_back(skin); });
+    Reports reports;
     for (const wchar_t* skin :
          {L"missing.xml", L"<Window><Broken></Window>", L"<Window size=\"10,10\"/>"}) {
         TestWindow w(skin);
-        HWND hwnd = w.Create(nullptr, L"broken", WS_POPUP_VISIBLE(), 0, 0, 0, 100, 80);
+        HWND hwnd = w.Open(100, 80);
         ASSERT_NE(hwnd, nullptr);
         EXPECT_TRUE(win::IsWindow(hwnd));
         EXPECT_EQ(w.pm().GetRoot(), nullptr);
@@ -237,11 +212,9 @@ TEST_F(Kit, ASkinThatFailsLeavesAnEmptyWindowAndIsReported) {
         win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, 0, At(5, 5));
         win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(5, 5));
         EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
-        win::DestroyWindow(hwnd);
     }
-    ASSERT_EQ(reported.size(), 3u);
-    EXPECT_EQ(reported[0], L"missing.xml");
-    SetSkinFailureReporter(nullptr);
+    ASSERT_EQ(reports.Count(SkinProblem::kNoControl), 3);
+    EXPECT_EQ(reports.seen[0].file, L"missing.xml");
 }
 
 TEST(ScrollSections, BoundsOfTheFourSections) {
@@ -274,8 +247,7 @@ private:
 
 TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
     TestWindow w(L"scroll.xml");
-    HWND hwnd = w.Create(nullptr, L"scroll", WS_POPUP_VISIBLE(), 0, 0, 0, 300, 200);
-    Settle(hwnd);
+    HWND hwnd = w.Open(300, 200);
     auto* list = w.Find<CContainerUI>(L"switchXTVertical");
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetVerticalScrollBar(), nullptr);
@@ -286,9 +258,9 @@ TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
     win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(50, 50));
     EXPECT_EQ(list->GetScrollPos().cy, 8);
 
-    Receiver settings(L"MRDKsettingsWnd");
+    Guarded<Receiver> settings(L"MRDKsettingsWnd");
     settings.Create(nullptr, L"settings", WS_POPUP_VISIBLE(), 0);
-    Receiver dialog(L"XTRetrivalDialogWndClass");
+    Guarded<Receiver> dialog(L"XTRetrivalDialogWndClass");
     dialog.Create(nullptr, L"MRDKXTRetirevalDialog", WS_POPUP_VISIBLE(), 0);
     list->SetScrollPos(SIZE{0, 118});
     win::SendMessageW(hwnd, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), At(50, 50));
@@ -329,14 +301,11 @@ TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
     size_t held = settings.got.size();
     win::PumpMessages(200);
     EXPECT_EQ(settings.got.size(), held);  // released: no more steps
-    win::DestroyWindow(settings.GetHWND());
-    win::DestroyWindow(dialog.GetHWND());
-    win::DestroyWindow(hwnd);
 }
 
 TEST_F(Kit, ChineseTextHasAGlyphForEveryCharacter) {
     TestWindow w(L"layout.xml");
-    HWND hwnd = w.Create(nullptr, L"layout", WS_POPUP_VISIBLE(), 0, 0, 0, 400, 300);
+    w.Open(400, 300);
     for (int font : {-1, 0, 1}) {
         PangoLayout* layout = CRenderEngine::CreateTextLayout(
             &w.pm(), L"提示：下载失败，请重新下载！确定", font, DT_SINGLELINE, 0, false);
@@ -348,12 +317,7 @@ TEST_F(Kit, ChineseTextHasAGlyphForEveryCharacter) {
     EXPECT_EQ(pango_layout_get_unknown_glyphs_count(html), 0);
     EXPECT_STREQ(pango_layout_get_text(html), "名师辅导");
     g_object_unref(html);
-    win::DestroyWindow(hwnd);
 }
-
-}  // namespace
-
-namespace {
 
 // A control laid out with no room still asks for its rounded corners; the
 // drawing context must stay usable for everything painted after it.
@@ -372,3 +336,4 @@ TEST(RoundCorners, APathWithNoRoomLeavesTheContextUsable) {
 }
 
 }  // namespace
+}  // namespace kittest

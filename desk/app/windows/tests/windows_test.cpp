@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "desk/app/windows/button_gif.h"
@@ -368,6 +369,26 @@ TEST_F(SharedWindows, AMissingSkinLeavesAnEmptyWindowAndOneDuiLibLogLine) {
     EXPECT_NE(log.find(L"[ERROR] - Create xml= NoSuchWindow.xml filed!\r\n"), std::wstring::npos)
         << log.size();
     EXPECT_EQ(log.find(L"Create xml="), log.rfind(L"Create xml="));  // one line
+    SetSkinFailureReporter(nullptr);
+}
+
+TEST_F(SharedWindows, WhatASkinLeavesOutIsOneDuiLibWarningNamingTheControlAndAttribute) {
+    mirel::test::TestHome home;
+    InstallSkinFailureLog();
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(
+        L"<Window><VerticalLayout><Control name=\"bar\" colour=\"#FF000000\" /><Blink />"
+        L"</VerticalLayout></Window>",
+        nullptr, nullptr, &pm));
+    ASSERT_NE(root, nullptr);
+    std::wstring log = ReadUtf16File(home.DataHome() + "/Mirel/crashdump/MRlog/DuiLib.log");
+    EXPECT_NE(log.find(L"[ WARN] - Skin (xml text), Control name=bar, colour=\"#FF000000\": "
+                       L"unknown attribute, ignored\r\n"),
+              std::wstring::npos)
+        << log.size();
+    EXPECT_NE(log.find(L"[ WARN] - Skin (xml text), Blink: unknown element, left out\r\n"),
+              std::wstring::npos);
     SetSkinFailureReporter(nullptr);
 }
 
