@@ -183,9 +183,8 @@ TEST(SkinText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
         std::wstring text;
     } cases[] = {
         {"ab\xF0", L"ab\xFFFD"},  // a four-byte lead at the end
-        {"\xE6\x96", L"\xFFFD\xFFFD"},
-        {"x\xFFy", L"x\xFFFDy"},
-        {"\xE8\xAF\xAD\xE6\x96\x87", L"语文"},
+        {"\xE6\x96", L"\xFFFD"},  // a cut three-byte sequence is one character
+        {"x\xFFy", L"x\xFFFDy"},        {"\xE8\xAF\xAD\xE6\x96\x87", L"语文"},
         {std::string("a\0b", 3), L"a"},
     };
     for (const auto& c : cases) {
