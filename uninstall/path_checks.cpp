@@ -20,6 +20,9 @@ bool IsUnder(std::string_view path, std::string_view folder) {
 }
 
 bool IsPlainAbsolute(std::string_view path) {
+    if (path == "/") {
+        return true;
+    }
     if (path.size() < 2 || path[0] != '/' || path.back() == '/' ||
         path.find('\0') != std::string_view::npos) {
         return false;

@@ -16,7 +16,7 @@ std::string ResolvePath(const std::string& path);
 bool IsUnder(std::string_view path, std::string_view folder);
 
 // An absolute path without ".", ".." or empty parts and without a trailing
-// "/".
+// "/" ("/" itself is one).
 bool IsPlainAbsolute(std::string_view path);
 
 }  // namespace mirel::uninstall

@@ -1,5 +1,6 @@
 #include "uninstall/program_runner.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +53,9 @@ int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& a
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The tools' chatter has no reader here; their exit code tells enough.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
     int error = posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);

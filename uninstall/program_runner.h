@@ -12,8 +12,8 @@ namespace mirel::uninstall {
 // The full path of the program of that name in PATH; empty when none.
 std::wstring FindProgramOnPath(const std::wstring& name);
 
-// Runs the program to its end; its exit code, -1 when it could not run or
-// ended by a signal.
+// Runs the program to its end, its output discarded; its exit code, -1 when
+// it could not run or ended by a signal.
 int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments);
 
 // Opens the address in the user's web browser through the desktop's opener

@@ -184,7 +184,7 @@ RecordCheck PrepareUninstall(const std::wstring& installFolder, UninstallPlan* p
         return RecordCheck::kMismatch;
     }
     UninstallPlan accepted;
-    const std::string share = record.prefix + "/share";
+    const std::string share = (record.prefix == "/" ? "" : record.prefix) + "/share";
     for (const std::string& file : record.files) {
         if (IsUnder(file, location)) {
             accepted.programFiles.push_back(win::FromSystemPath(file));
