@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/win/files.h"
+#include "platform/win/ui/window.h"
 #include "tests/support/test_home.h"
 #include "uninstall/uninstall_log.h"
 
@@ -34,6 +35,24 @@ bool Exists(const std::string& path) {
 bool IsLink(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void ClickAt(win::HWND hwnd, int x, int y) {
+    win::LPARAM at = win::MAKELPARAM(x, y);
+    win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, at);
+    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, at);
+}
+
+std::string InstallFakeOpener(const std::string& root, const std::string& notes) {
+    const std::string bin = root + "/bin";
+    MakeFolder(bin);
+    // Written aside and renamed, so a reader never sees half the notes.
+    mirel::test::WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" +
+                                                  notes + ".part'\nmv '" + notes + ".part' '" +
+                                                  notes + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    return bin;
 }
 
 std::wstring ReadLog() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/ui/types.h"
+
 namespace mirel::uninstall::test {
 
 std::wstring W(const std::string& path);
@@ -14,6 +16,14 @@ void MakeFolder(const std::string& path);
 void MakeLink(const std::string& target, const std::string& link);
 bool Exists(const std::string& path);  // without following a final link
 bool IsLink(const std::string& path);
+
+// A left click at a point of a window's client area, as the mouse gives it.
+void ClickAt(win::HWND hwnd, int x, int y);
+
+// A stand-in for the desktop's opener: "<root>/bin/xdg-open", which writes
+// its argument count and arguments, one a line, to `notes`. Returns the
+// folder to put first in PATH.
+std::string InstallFakeOpener(const std::string& root, const std::string& notes);
 
 // The uninstall log as text (its UTF-16LE decoded, byte-order mark
 // checked); empty when there is none.

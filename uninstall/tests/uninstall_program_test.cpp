@@ -36,6 +36,7 @@ namespace {
 using mirel::test::ReadFile;
 using mirel::test::TestHome;
 using mirel::test::WriteFile;
+using test::ClickAt;
 using test::Exists;
 using test::MakeFolder;
 using test::MakeLink;
@@ -90,13 +91,6 @@ void KillAndReap(pid_t pid) {
     }
 }
 
-void ClickAt(win::HWND hwnd, int x, int y) {
-    win::LPARAM at = win::MAKELPARAM(x, y);
-    win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, at);
-    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
-    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, at);
-}
-
 class UninstallProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,11 +107,7 @@ protected:
             << log;
         ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
         // The desktop's opener, a stand-in that notes its arguments.
-        const std::string bin = home_.Root() + "/bin";
-        MakeFolder(bin);
-        WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + opened_ +
-                                         ".part'\nmv '" + opened_ + ".part' '" + opened_ + "'\n");
-        chmod((bin + "/xdg-open").c_str(), 0755);
+        const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
         path_ = bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
     }
 

@@ -33,11 +33,18 @@ using test::Exists;
 using test::FakeInstall;
 using test::W;
 
-void ClickAt(win::HWND hwnd, int x, int y) {
-    win::LPARAM at = win::MAKELPARAM(x, y);
-    win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, at);
-    win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
-    win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, at);
+using test::ClickAt;
+
+// The question box of this process once it shows; null after a few seconds.
+win::HWND WaitForShownBox() {
+    for (int i = 0; i < 500; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        win::HWND box = win::FindLocalWindow(L"InstallMessageBoxWnd", nullptr);
+        if (box && win::IsWindowVisible(box)) {
+            return box;
+        }
+    }
+    return nullptr;
 }
 
 class UninstallWindows : public ::testing::Test {
@@ -54,11 +61,7 @@ protected:
         Flags().allDone = 0;
         // The finish page's web site goes to a stand-in for the desktop's
         // opener, which notes its arguments.
-        const std::string bin = home_.Root() + "/bin";
-        test::MakeFolder(bin);
-        WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + opened_ +
-                                         ".part'\nmv '" + opened_ + ".part' '" + opened_ + "'\n");
-        chmod((bin + "/xdg-open").c_str(), 0755);
+        const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
         setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
         setenv("HOME", home_.Root().c_str(), 1);
         setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:9", 1);
@@ -172,15 +175,7 @@ TEST_F(UninstallWindows, TheCloseButtonAsksFirstAndTheCancelButtonLeavesWithoutR
     // The question box is modal inside the click: a helper answers it.
     auto answer = [&](int x, int y) {
         return std::thread([x, y] {
-            win::HWND box = nullptr;
-            for (int i = 0; i < 500 && !box; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                box = win::FindLocalWindow(L"InstallMessageBoxWnd", nullptr);
-                if (box && !win::IsWindowVisible(box)) {
-                    box = nullptr;
-                }
-            }
-            if (box) {
+            if (win::HWND box = WaitForShownBox()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 ClickAt(box, x, y);
             }
@@ -222,14 +217,7 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
         std::atomic<bool> shown{false};
         std::wstring text;
         std::thread helper([&] {
-            win::HWND box = nullptr;
-            for (int i = 0; i < 500 && !box; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                box = win::FindLocalWindow(L"InstallMessageBoxWnd", nullptr);
-                if (box && !win::IsWindowVisible(box)) {
-                    box = nullptr;
-                }
-            }
+            win::HWND box = WaitForShownBox();
             if (!box) {
                 return;
             }
