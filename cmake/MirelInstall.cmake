@@ -1,8 +1,11 @@
 # The install step. It lays the product out as the build does: one program
 # folder with the programs and libraries beside skin/, config/ and the
 # reader's style.css, the render side in webext/. It also registers MirelReader
-# with the desktop for .mr documents: a desktop entry, the MIME type and the
-# icon under share/.
+# with the desktop for .mr documents (a desktop entry, the MIME type and the
+# icon under share/) and puts menu entries for MirelDesk and the uninstaller
+# MirelUni beside the reader's. Last, it writes the uninstall record
+# "uninstall.record" into the program folder: the install location and every
+# file laid out, which is what MirelUni removes.
 #
 #   cmake --install build/release --prefix /opt/mirel
 #
@@ -45,41 +48,83 @@ if(TARGET MirelReader)
     DESTINATION share/mime/packages)
   install(FILES ${CMAKE_SOURCE_DIR}/reader/desktop/mirel-reader.svg
     DESTINATION share/icons/hicolor/scalable/apps)
-  # The entry names the installed program, so it is written with the prefix
-  # of the install run (cmake --install --prefix), not of the configure run.
-  install(CODE "set(MIREL_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/reader/desktop/mirel-reader.desktop.in\")
+endif()
+
+# The menu entries: template, program, entry file.
+set(entries)
+if(TARGET MirelReader)
+  list(APPEND entries "${CMAKE_SOURCE_DIR}/reader/desktop/mirel-reader.desktop.in|MirelReader|mirel-reader.desktop")
+endif()
+if(TARGET MirelDesk)
+  list(APPEND entries "${CMAKE_SOURCE_DIR}/desk/app/desktop/mirel-desk.desktop.in|MirelDesk|mirel-desk.desktop")
+endif()
+if(TARGET MirelUni)
+  list(APPEND entries "${CMAKE_SOURCE_DIR}/uninstall/desktop/mirel-uninstall.desktop.in|MirelUni|mirel-uninstall.desktop")
+endif()
+
+install(CODE "set(MIREL_DESKTOP_ENTRIES \"${entries}\")
 set(MIREL_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/install-work\")
 set(MIREL_PROGRAM_DIR \"${program_dir}\")")
-  install(CODE [[
-    set(program "${CMAKE_INSTALL_PREFIX}/${MIREL_PROGRAM_DIR}/MirelReader")
+# The entries name the installed programs, so they are written with the
+# prefix of the install run (cmake --install --prefix), not of the configure
+# run.
+install(CODE [[
+  foreach(entry IN LISTS MIREL_DESKTOP_ENTRIES)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 template)
+    list(GET parts 1 program_name)
+    list(GET parts 2 entry_file)
+    set(program "${CMAKE_INSTALL_PREFIX}/${MIREL_PROGRAM_DIR}/${program_name}")
     # A quoted argument of the entry's Exec key: \ " ` $ escaped inside the
     # quotes, then every \ doubled for the key's string value.
     string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
     string(REPLACE "\\" "\\\\" quoted "${quoted}")
-    set(MIREL_READER_EXEC "\"${quoted}\"")
-    configure_file(${MIREL_DESKTOP_TEMPLATE} ${MIREL_DESKTOP_WORK}/mirel-reader.desktop @ONLY)
-    file(INSTALL ${MIREL_DESKTOP_WORK}/mirel-reader.desktop
+    set(MIREL_EXEC "\"${quoted}\"")
+    set(MIREL_READER_EXEC "${MIREL_EXEC}")
+    configure_file(${template} ${MIREL_DESKTOP_WORK}/${entry_file} @ONLY)
+    file(INSTALL ${MIREL_DESKTOP_WORK}/${entry_file}
       DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
-  ]])
-  install(CODE [[
-    if("$ENV{DESTDIR}" STREQUAL "")
-      set(share "${CMAKE_INSTALL_PREFIX}/share")
-      find_program(MIREL_UPDATE_MIME update-mime-database)
-      find_program(MIREL_UPDATE_DESKTOP update-desktop-database)
-      find_program(MIREL_UPDATE_ICONS gtk-update-icon-cache)
-      if(MIREL_UPDATE_MIME)
-        execute_process(COMMAND ${MIREL_UPDATE_MIME} "${share}/mime" RESULT_VARIABLE failed)
-        if(failed)
-          message(WARNING "update-mime-database failed; .mr files may not open with the reader")
-        endif()
-      endif()
-      if(MIREL_UPDATE_DESKTOP)
-        execute_process(COMMAND ${MIREL_UPDATE_DESKTOP} -q "${share}/applications")
-      endif()
-      if(MIREL_UPDATE_ICONS)
-        execute_process(COMMAND ${MIREL_UPDATE_ICONS} -q -t -f "${share}/icons/hicolor"
-                        OUTPUT_QUIET ERROR_QUIET)
+  endforeach()
+]])
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    set(share "${CMAKE_INSTALL_PREFIX}/share")
+    find_program(MIREL_UPDATE_MIME update-mime-database)
+    find_program(MIREL_UPDATE_DESKTOP update-desktop-database)
+    find_program(MIREL_UPDATE_ICONS gtk-update-icon-cache)
+    if(MIREL_UPDATE_MIME)
+      execute_process(COMMAND ${MIREL_UPDATE_MIME} "${share}/mime" RESULT_VARIABLE failed)
+      if(failed)
+        message(WARNING "update-mime-database failed; .mr files may not open with the reader")
       endif()
     endif()
+    if(MIREL_UPDATE_DESKTOP)
+      execute_process(COMMAND ${MIREL_UPDATE_DESKTOP} -q "${share}/applications")
+    endif()
+    if(MIREL_UPDATE_ICONS)
+      execute_process(COMMAND ${MIREL_UPDATE_ICONS} -q -t -f "${share}/icons/hicolor"
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+  endif()
+]])
+
+# The uninstall record, after everything else: the files of this install run
+# as CMake counted them (without DESTDIR), with the prefix written the same
+# way, so that the uninstaller can tell each file's place from its text. The
+# desktop's caches are shared with other programs and are not listed.
+if(TARGET MirelUni)
+  install(CODE [[
+    cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
+    string(REGEX REPLACE "(.)/+$" "\\1" prefix "${prefix}")
+    cmake_path(APPEND prefix "${MIREL_PROGRAM_DIR}" OUTPUT_VARIABLE location)
+    cmake_path(NORMAL_PATH location)
+    string(REGEX REPLACE "(.)/+$" "\\1" location "${location}")
+    set(text "MirelUninstallRecord 1\nlocation=${location}\nprefix=${prefix}\n")
+    foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      cmake_path(ABSOLUTE_PATH file NORMALIZE)
+      string(APPEND text "file=${file}\n")
+    endforeach()
+    file(WRITE "$ENV{DESTDIR}${location}/uninstall.record" "${text}")
+    message(STATUS "Uninstall record: $ENV{DESTDIR}${location}/uninstall.record")
   ]])
 endif()

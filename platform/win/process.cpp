@@ -107,10 +107,16 @@ DWORD GetCurrentProcessId() {
 }
 
 bool KillProcess(DWORD pid) {
-    // Ids above INT_MAX would reach kill() as negative numbers, which name
-    // whole process groups (and -1 every process): never pass them on.
-    if (pid == 0 || pid > INT_MAX) {
+    if (pid == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    // Ids above INT_MAX would reach kill() as negative numbers, which name
+    // whole process groups (and -1 every process): never pass them on. They
+    // are refused with a code of their own, since callers take
+    // ERROR_INVALID_PARAMETER for a process that has ended already.
+    if (pid > INT_MAX) {
+        SetLastError(ERROR_NOT_SUPPORTED);
         return false;
     }
     if (kill(static_cast<pid_t>(pid), SIGKILL) != 0) {

@@ -26,8 +26,9 @@ bool GetProcessList(std::vector<ProcessEntry>* processes);
 DWORD GetCurrentProcessId();
 
 // Ends a process at once (SIGKILL). Fails with ERROR_INVALID_PARAMETER when
-// there is no such process (also for id 0 and ids no process can have) and
-// with ERROR_ACCESS_DENIED when this process may not end it.
+// there is no such process (also for id 0), with ERROR_NOT_SUPPORTED for ids
+// above INT_MAX, which no process can have and kill() cannot take, and with
+// ERROR_ACCESS_DENIED when this process may not end it.
 bool KillProcess(DWORD pid);
 
 }  // namespace win

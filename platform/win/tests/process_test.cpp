@@ -69,9 +69,12 @@ TEST(Process, ChildIsListedAndEnded) {
 }
 
 TEST(Process, KillRefusesIdsNoProcessHas) {
-    for (win::DWORD pid : {0u, 0xFFFFFFFFu, 0x80000000u}) {
+    EXPECT_FALSE(win::KillProcess(0));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+    // Not the code of an ended process: a refused id was never ended.
+    for (win::DWORD pid : {0xFFFFFFFFu, 0x80000000u}) {
         EXPECT_FALSE(win::KillProcess(pid)) << pid;
-        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER) << pid;
+        EXPECT_EQ(win::GetLastError(), win::ERROR_NOT_SUPPORTED) << pid;
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// Path tests on the system's form of paths (UTF-8, "/" separated).
+
+#include <string>
+#include <string_view>
+
+namespace mirel::uninstall {
+
+// The path as the system resolves it (links followed, no "." or ".."
+// parts); empty when it does not exist.
+std::string ResolvePath(const std::string& path);
+
+// True when `path` lies inside `folder` (not the folder itself); decided on
+// the text, so both must be plain.
+bool IsUnder(std::string_view path, std::string_view folder);
+
+// An absolute path without ".", ".." or empty parts and without a trailing
+// "/" ("/" itself is one).
+bool IsPlainAbsolute(std::string_view path);
+
+}  // namespace mirel::uninstall

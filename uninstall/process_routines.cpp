@@ -1,0 +1,77 @@
+#include "uninstall/process_routines.h"
+
+#include <mutex>
+#include <vector>
+
+#include "desk/app/sysutil/update_process.h"
+#include "platform/win/process.h"
+#include "uninstall/uninstall_log.h"
+
+namespace mirel::uninstall {
+
+namespace {
+
+std::mutex g_FolderMutex;
+std::wstring g_ProductFolder;
+
+// The product's processes of that name, in the process list's order.
+std::vector<win::DWORD> ProductProcesses(const std::wstring& name) {
+    std::vector<win::DWORD> ids;
+    const std::wstring folder = GetProductFolder();
+    std::vector<win::ProcessEntry> processes;
+    if (folder.empty() || !win::GetProcessList(&processes)) {
+        return ids;
+    }
+    const std::wstring executable = folder + L"/" + name;
+    for (const win::ProcessEntry& process : processes) {
+        if (process.exePath == executable && process.pid != win::GetCurrentProcessId()) {
+            ids.push_back(process.pid);
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
+void SetProductFolder(const std::wstring& folder) {
+    std::lock_guard<std::mutex> lock(g_FolderMutex);
+    g_ProductFolder = folder;
+}
+
+std::wstring GetProductFolder() {
+    std::lock_guard<std::mutex> lock(g_FolderMutex);
+    return g_ProductFolder;
+}
+
+win::DWORD FindProcessId(const std::wstring& name) {
+    std::vector<win::DWORD> ids = ProductProcesses(name);
+    return ids.empty() ? 0 : ids.front();
+}
+
+bool IsAnyProcessRunning() {
+    for (const wchar_t* name : kProductPrograms) {
+        if (FindProcessId(name) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int KillProcessByName(const std::wstring& name) {
+    for (win::DWORD id : ProductProcesses(name)) {
+        if (TerminateProcessById(id) == win::ERROR_SUCCESS) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+win::DWORD TerminateProcessById(win::DWORD id) {
+    win::DWORD result = ::TerminateProcessById(id);
+    if (result != win::ERROR_SUCCESS && id != 0) {
+        WriteLog(L"OpenProcess,ProcID:%d, dwRlt:%08X", static_cast<int>(id), result);
+    }
+    return result;
+}
+
+}  // namespace mirel::uninstall

@@ -1,0 +1,230 @@
+// The uninstall record: what it takes to be accepted, and the removal of
+// what it lists, against records and product folders made to lead the
+// uninstaller astray.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_home.h"
+#include "uninstall/tests/uninstall_fixture.h"
+#include "uninstall/uninstall_record.h"
+#include "uninstall/uninstall_steps.h"
+
+namespace mirel::uninstall {
+namespace {
+
+using mirel::test::ReadFile;
+using mirel::test::TestHome;
+using mirel::test::WriteFile;
+using test::Exists;
+using test::FakeInstall;
+using test::MakeFolder;
+using test::MakeLink;
+using test::W;
+
+TEST(UninstallRecordText, AcceptsOnlyWellFormedRecords) {
+    const std::string good =
+        "MirelUninstallRecord 1\nlocation=/opt/m/lib/mirel\nprefix=/opt/m\n"
+        "file=/opt/m/lib/mirel/MirelDesk\n";
+    UninstallRecord record;
+    ASSERT_TRUE(ParseUninstallRecord(good, &record));
+    EXPECT_EQ(record.location, "/opt/m/lib/mirel");
+    EXPECT_EQ(record.prefix, "/opt/m");
+    EXPECT_EQ(record.files, std::vector<std::string>{"/opt/m/lib/mirel/MirelDesk"});
+
+    const std::string head = "MirelUninstallRecord 1\n";
+    const std::string prefix = "prefix=/opt/m\n";
+    const std::string file = "file=/opt/m/lib/mirel/MirelDesk\n";
+    for (const std::string& bad : {
+             std::string(""),
+             "MirelUninstallRecord 2\n" + prefix + file,
+             head + file,                                  // no prefix
+             head + prefix,                                // no file
+             head + prefix + "file=relative/MirelDesk\n",  // not absolute
+             head + prefix + "file=/opt/m/lib/mirel/../../../etc/passwd\n",
+             head + prefix + "file=/opt/m/lib/mirel/./x\n",
+             head + prefix + "file=/opt/m//lib/mirel/x\n",
+             head + prefix + "file=/opt/m/lib/mirel/\n",
+             head + prefix + prefix + file,                        // repeated
+             head + "location=/a\nlocation=/b\n" + prefix + file,  // repeated
+             head + prefix + file + "owner=root\n",                // unknown key
+             head + prefix + file + "no equals sign\n",
+             head + prefix + std::string("file=/opt/m/a\0b\n", 16),
+         }) {
+        EXPECT_FALSE(ParseUninstallRecord(bad, &record)) << bad;
+    }
+}
+
+class RecordCheckTest : public ::testing::Test {
+protected:
+    RecordCheck Check() {
+        shown_.clear();
+        return PrepareUninstall(W(install_.location), &plan_, &shown_);
+    }
+
+    TestHome home_;
+    FakeInstall install_{home_.Root()};
+    UninstallPlan plan_;
+    std::wstring shown_;
+};
+
+TEST_F(RecordCheckTest, TheInstallStepsRecordIsAcceptedAndSortedByPlace) {
+    install_.WriteStandardRecord();
+    ASSERT_EQ(Check(), RecordCheck::kAccepted);
+    EXPECT_EQ(plan_.location, W(install_.location));
+    EXPECT_EQ(plan_.programFiles.size(), install_.programFiles.size());
+    EXPECT_EQ(plan_.desktopFiles.size(), install_.shareFiles.size());
+    EXPECT_EQ(plan_.share, W(install_.prefix + "/share"));
+
+    // Without a location the record stands for the folder it lies in.
+    std::vector<std::string> lines{"prefix=" + install_.prefix, "file=" + install_.programFiles[0]};
+    install_.WriteRecord(lines);
+    EXPECT_EQ(Check(), RecordCheck::kAccepted);
+}
+
+TEST_F(RecordCheckTest, HostileOrDamagedRecordsAreRefusedWithTheirReason) {
+    const std::string elsewhere = home_.Root() + "/elsewhere";
+    MakeFolder(elsewhere);
+    const std::string copy = home_.Root() + "/copy/lib/mirel";
+    MakeFolder(copy);
+    WriteFile(copy + "/MirelDesk", "x");
+    WriteFile(copy + "/MirelUni", "x");
+    const char* real_home = getenv("HOME");
+    const std::string user_home = real_home ? real_home : "/root";
+    const std::string prefix = "prefix=" + install_.prefix;
+    const std::string file = "file=" + install_.programFiles[0];
+    struct Case {
+        std::vector<std::string> lines;
+        RecordCheck expected;
+    };
+    const Case cases[] = {
+        {{"location=/", "prefix=/", "file=/etc/passwd"}, RecordCheck::kUnsafeLocation},
+        {{"location=" + user_home, "prefix=/", "file=" + user_home + "/notes.txt"},
+         RecordCheck::kUnsafeLocation},
+        {{"location=/usr/lib", "prefix=/usr", "file=/usr/lib/libc.so.6"},
+         RecordCheck::kUnsafeLocation},
+        {{"location=/opt", "prefix=/", "file=/opt/x"}, RecordCheck::kUnsafeLocation},
+        {{"location=" + home_.DataHome(), prefix, "file=" + home_.DataHome() + "/x"},
+         RecordCheck::kUnsafeLocation},
+        {{"location=" + elsewhere, prefix, "file=" + elsewhere + "/x"}, RecordCheck::kNoMarkers},
+        {{"location=" + home_.Root() + "/missing", prefix, file}, RecordCheck::kNoMarkers},
+        {{"location=" + copy, "prefix=" + home_.Root() + "/copy", "file=" + copy + "/MirelDesk"},
+         RecordCheck::kMismatch},
+        {{"location=" + install_.location, "prefix=" + elsewhere, file}, RecordCheck::kMismatch},
+        {{"location=" + install_.location, prefix, "file=/etc/passwd"}, RecordCheck::kMismatch},
+        {{"location=" + install_.location, prefix,
+          "file=" + install_.prefix + "/share/applications/firefox.desktop"},
+         RecordCheck::kMismatch},
+        {{"location=" + install_.location, prefix, "file=" + install_.prefix + "/bin/mirel-x"},
+         RecordCheck::kMismatch},
+        {{"location=lib/mirel", prefix, file}, RecordCheck::kDamaged},
+    };
+    for (const Case& c : cases) {
+        install_.WriteRecord(c.lines);
+        EXPECT_EQ(Check(), c.expected) << c.lines[0];
+        std::wstring text = RefusalText(c.expected, shown_);
+        EXPECT_NE(text.find(L"没有删除任何文件"), std::wstring::npos);
+    }
+    install_.WriteRecord({"location=/"});
+    EXPECT_EQ(Check(), RecordCheck::kDamaged);
+    EXPECT_EQ(RefusalText(RecordCheck::kUnsafeLocation, L"/"),
+              L"无法卸载MirelDesk：安装位置“/”是系统文件夹或主文件夹，没有删除任何文件。");
+
+    ASSERT_EQ(unlink((install_.location + "/uninstall.record").c_str()), 0);
+    EXPECT_EQ(Check(), RecordCheck::kNoRecord);
+    EXPECT_EQ(PrepareUninstall(L"", &plan_, &shown_), RecordCheck::kNoRecord);
+}
+
+TEST_F(RecordCheckTest, TheLocationMustBeTheFolderTheRecordLiesIn) {
+    // The record of a product folder reached through a link is the same
+    // record; one copied into another folder that looks like a product is not.
+    install_.WriteStandardRecord();
+    MakeLink(install_.prefix, home_.Root() + "/prefix-link");
+    EXPECT_EQ(PrepareUninstall(W(home_.Root() + "/prefix-link/lib/mirel"), &plan_, &shown_),
+              RecordCheck::kAccepted);
+
+    const std::string other = home_.Root() + "/other";
+    MakeFolder(other);
+    WriteFile(other + "/MirelDesk", "x");
+    WriteFile(other + "/MirelUni", "x");
+    WriteFile(other + "/uninstall.record", ReadFile(install_.location + "/uninstall.record"));
+    EXPECT_EQ(PrepareUninstall(W(other), &plan_, &shown_), RecordCheck::kMismatch);
+}
+
+TEST_F(RecordCheckTest, RemovalTakesOnlyRecordedFilesAndFollowsNoLinkOutOfTheFolder) {
+    const std::string outside = home_.Root() + "/outside";
+    MakeFolder(outside + "/MirelDesk");
+    WriteFile(outside + "/MirelDesk/main_frame.xml", "not the product's");
+    WriteFile(outside + "/close.png", "not the product's either");
+    // A recorded folder replaced by a link out of the product, a recorded
+    // file replaced by a link, a file planted beside the product's.
+    const std::string skin = install_.location + "/skin/MirelDesk";
+    ASSERT_EQ(unlink((skin + "/main_frame.xml").c_str()), 0);
+    ASSERT_EQ(unlink((skin + "/common/close.png").c_str()), 0);
+    ASSERT_EQ(rmdir((skin + "/common").c_str()), 0);
+    ASSERT_EQ(rmdir(skin.c_str()), 0);
+    MakeLink(outside + "/MirelDesk", skin);
+    ASSERT_EQ(unlink((install_.location + "/libGrablet.so").c_str()), 0);
+    MakeLink(outside + "/close.png", install_.location + "/libGrablet.so");
+    WriteFile(install_.location + "/planted.txt", "the user's");
+    install_.WriteStandardRecord();
+    ASSERT_EQ(Check(), RecordCheck::kAccepted);
+
+    EXPECT_FALSE(RemoveProgramFiles(plan_)) << "the files behind the link stay";
+    EXPECT_EQ(ReadFile(outside + "/MirelDesk/main_frame.xml"), "not the product's");
+    EXPECT_EQ(ReadFile(outside + "/close.png"), "not the product's either");
+    EXPECT_FALSE(Exists(install_.location + "/libGrablet.so")) << "the link itself goes";
+    EXPECT_FALSE(Exists(install_.location + "/MirelDesk"));
+    EXPECT_FALSE(Exists(install_.location + "/MirelUni"));
+    EXPECT_EQ(ReadFile(install_.location + "/planted.txt"), "the user's");
+    EXPECT_TRUE(Exists(install_.location + "/uninstall.record"));
+
+    SetUninstallPlan(plan_);
+    DeleteUninstallKey();
+    EXPECT_FALSE(Exists(install_.location + "/uninstall.record"));
+    EXPECT_TRUE(Exists(install_.location)) << "the planted file keeps its folder";
+}
+
+TEST_F(RecordCheckTest, TheWorkerRemovesTheInstallAndTheUsersEntriesAndData) {
+    install_.WriteStandardRecord();
+    ASSERT_EQ(Check(), RecordCheck::kAccepted);
+    setenv("HOME", home_.Root().c_str(), 1);
+    const std::string config = home_.Root() + "/config";
+    const std::string data = home_.DataHome();
+    const std::string outside = home_.Root() + "/outside";
+    MakeFolder(outside);
+    WriteFile(outside + "/kept.txt", "keep me");
+    MakeFolder(config + "/autostart");
+    WriteFile(config + "/autostart/mrdk.desktop", "[Desktop Entry]\n");
+    WriteFile(config + "/autostart/other.desktop", "[Desktop Entry]\n");
+    MakeFolder(data + "/Mirel/main/.cache");
+    WriteFile(data + "/Mirel/main/.cache/x", "x");
+    MakeLink(outside, data + "/Mirel/link");
+    MakeFolder(data + "/applications");
+    WriteFile(data + "/applications/mirel-desk.desktop", "[Desktop Entry]\n");
+    WriteFile(data + "/applications/someone-else.desktop", "[Desktop Entry]\n");
+
+    SetUninstallPlan(plan_);
+    EXPECT_EQ(UninstallThreadProc(nullptr), 0);
+    EXPECT_EQ(Flags().folderRemoved, 1);
+    EXPECT_EQ(Flags().allDone, 1);
+    EXPECT_FALSE(Exists(install_.prefix + "/lib/mirel"));
+    for (const std::string& file : install_.shareFiles) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+    EXPECT_TRUE(Exists(install_.prefix + "/share/applications")) << "shared folders stay";
+    EXPECT_FALSE(Exists(config + "/autostart/mrdk.desktop"));
+    EXPECT_TRUE(Exists(config + "/autostart/other.desktop"));
+    EXPECT_FALSE(Exists(data + "/Mirel"));
+    EXPECT_EQ(ReadFile(outside + "/kept.txt"), "keep me");
+    EXPECT_FALSE(Exists(data + "/applications/mirel-desk.desktop"));
+    EXPECT_TRUE(Exists(data + "/applications/someone-else.desktop"));
+    EXPECT_NE(test::ReadLog().find(L"begin to uninstall path = " + W(install_.location)),
+              std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace mirel::uninstall

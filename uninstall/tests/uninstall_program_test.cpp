@@ -1,0 +1,369 @@
+// MirelUni as users run it: installed with the product into a prefix by the
+// install step, started from its menu entry, driven through its real
+// windows on the display, next to a running MirelDesk of that install and a
+// namesake elsewhere; and started on records made to do harm.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/files.h"
+#include "platform/win/mutex.h"
+#include "platform/win/process.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+#include "uninstall/tests/uninstall_fixture.h"
+#include "uninstall/uninstall_app.h"
+#include "uninstall/uninstall_record.h"
+
+extern char** environ;
+
+namespace mirel::uninstall {
+namespace {
+
+using mirel::test::ReadFile;
+using mirel::test::TestHome;
+using mirel::test::WriteFile;
+using test::ClickAt;
+using test::Exists;
+using test::MakeFolder;
+using test::MakeLink;
+using test::W;
+
+// Where the program test clicks: the centres of the skins' buttons in
+// window coordinates (the pages lie below the 36-pixel caption).
+constexpr int kUninstallButtonX = 454, kUninstallButtonY = 36 + 232;
+constexpr int kYesButtonX = 196, kYesButtonY = 144;
+constexpr int kNoButtonX = 292, kNoButtonY = 144;
+
+bool Poll(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Runs a tool to its end; its exit code, -1 when it could not run.
+int RunTool(const std::vector<std::string>& args, std::string* output) {
+    std::string command;
+    for (const std::string& arg : args) {
+        command += "'" + arg + "' ";
+    }
+    command += "2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        output->append(buffer, n);
+    }
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ProcessAlive(pid_t pid) {
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+void KillAndReap(pid_t pid) {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+class UninstallProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no display";
+        }
+        setenv("HOME", home_.Root().c_str(), 1);
+        prefix_ = home_.Root() + "/install root";
+        programDir_ = prefix_ + "/lib/mirel";
+        std::string log;
+        ASSERT_EQ(
+            RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log),
+            0)
+            << log;
+        ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
+        // The desktop's opener, a stand-in that notes its arguments.
+        const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
+        path_ = bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    }
+
+    void TearDown() override {
+        for (pid_t pid : started_) {
+            KillAndReap(pid);
+        }
+    }
+
+    // Starts a program with the test's environment and these changes.
+    pid_t Start(const std::string& program, std::vector<std::string> args,
+                const std::map<std::string, std::string>& changes = {}) {
+        std::map<std::string, std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            size_t eq = entry.find('=');
+            vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        vars["PATH"] = path_;
+        vars["MIREL_SERVICE_ROOT"] = service_.BaseUrl();
+        // The engine and the desktop libraries keep memory until exit.
+        vars["ASAN_OPTIONS"] = "detect_leaks=0";
+        vars.erase("LSAN_OPTIONS");
+        for (const auto& [name, value] : changes) {
+            vars[name] = value;
+        }
+        std::vector<std::string> env;
+        for (const auto& [name, value] : vars) {
+            env.push_back(name + "=" + value);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0)
+            << program;
+        started_.push_back(pid);
+        return pid;
+    }
+
+    // The exit code of a started program, -1 on time-out.
+    int WaitForExit(pid_t pid, int timeout_ms = 30000) {
+        int status = 0;
+        if (!Poll([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout_ms)) {
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // The program the uninstaller's menu entry starts.
+    std::string MenuEntryProgram() {
+        std::string entry = ReadFile(prefix_ + "/share/applications/mirel-uninstall.desktop");
+        size_t exec = entry.find("\nExec=\"");
+        size_t end = entry.find("\"\n", exec + 7);
+        return exec == std::string::npos || end == std::string::npos
+                   ? std::string()
+                   : entry.substr(exec + 7, end - exec - 7);
+    }
+
+    std::vector<std::string> WorkFolders() {
+        std::vector<std::string> found;
+        if (DIR* dir = opendir(home_.Tmp().c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (std::string(entry->d_name).rfind("{0E281CEE", 0) == 0) {
+                    found.push_back(home_.Tmp() + "/" + entry->d_name);
+                }
+            }
+            closedir(dir);
+        }
+        return found;
+    }
+
+    win::HWND WaitForWindow(const wchar_t* className, int timeout_ms = 30000) {
+        win::HWND found = nullptr;
+        Poll(
+            [&] {
+                found = win::FindWindowW(className, nullptr);
+                return found && win::IsWindowVisible(found);
+            },
+            timeout_ms);
+        return found;
+    }
+
+    bool AllRecordedFilesExist() {
+        for (const std::string& file : record_.files) {
+            if (!Exists(file)) {
+                ADD_FAILURE() << file << " is gone";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TestHome home_;
+    mirel::test::TestService service_;
+    std::string prefix_;
+    std::string programDir_;
+    std::string path_;
+    const std::string opened_ = home_.Root() + "/opened.txt";
+    UninstallRecord record_;
+    std::vector<pid_t> started_;
+};
+
+TEST_F(UninstallProgram, RemovesTheInstallFromItsMenuEntryAndLeavesEverythingElse) {
+    ASSERT_TRUE(service_.Running());
+    // Planted beside the product and outside it; links out of the product
+    // folder and out of the user's data folder.
+    const std::string outside = home_.Root() + "/outside";
+    MakeFolder(outside);
+    WriteFile(outside + "/kept.txt", "the user's");
+    WriteFile(programDir_ + "/planted.txt", "the user's");
+    MakeLink(outside, programDir_ + "/skin/link-out");
+    const std::string data = home_.DataHome();
+    MakeFolder(data + "/Mirel/main");
+    WriteFile(data + "/Mirel/main/.cookies", "x");
+    MakeLink(outside, data + "/Mirel/link-out");
+    MakeFolder(home_.Root() + "/config/autostart");
+    WriteFile(home_.Root() + "/config/autostart/mrdk.desktop", "[Desktop Entry]\n");
+    ASSERT_NE(ReadFile(prefix_ + "/share/mime/globs2").find("application/x-mirel-document"),
+              std::string::npos);
+
+    // The install's MirelDesk, and a program called MirelDesk elsewhere.
+    pid_t desk = Start(programDir_ + "/MirelDesk", {});
+    ASSERT_NE(WaitForWindow(L"MRDKUIMainFrame"), nullptr) << "the installed MirelDesk runs";
+    const std::string elsewhere = home_.Root() + "/elsewhere";
+    MakeFolder(elsewhere);
+    ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(elsewhere + "/MirelDesk"), true));
+    pid_t namesake = Start(elsewhere + "/MirelDesk", {"120"});
+
+    const std::string uninstaller = MenuEntryProgram();
+    ASSERT_EQ(uninstaller, programDir_ + "/MirelUni");
+    pid_t first = Start(uninstaller, {});
+    EXPECT_EQ(WaitForExit(first), 0) << "the first stage ends once the copy runs";
+
+    // The copy asks to close the running programs: yes.
+    win::HWND question = WaitForWindow(L"InstallMessageBoxWnd");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(win::GetWindowTextString(question), L"MessageBoxWnd");
+    ClickAt(question, kYesButtonX, kYesButtonY);
+    EXPECT_TRUE(Poll([&] { return !ProcessAlive(desk); }, 10000)) << "the install's MirelDesk ends";
+
+    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(win::GetWindowTextString(wizard), L"卸载MirelDesk");
+    std::vector<std::string> work = WorkFolders();
+    ASSERT_EQ(work.size(), 1u);
+    struct stat info;
+    ASSERT_EQ(stat(work[0].c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the work folder is private";
+    win::DWORD owner = 0;
+    win::GetWindowThreadProcessId(wizard, &owner);
+    char exe[4096] = {};
+    ASSERT_GT(readlink(("/proc/" + std::to_string(owner) + "/exe").c_str(), exe, sizeof exe - 1),
+              0);
+    EXPECT_EQ(std::string(exe), work[0] + "/~tempUnMRDK") << "the wizard runs from the copy";
+    ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
+
+    ASSERT_TRUE(Poll([&] { return !Exists(programDir_ + "/MirelDesk"); }, 30000));
+    // Enter finishes once the finish page shows; before that it does nothing.
+    ASSERT_TRUE(Poll(
+        [&] {
+            win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
+            return !win::IsWindow(wizard);
+        },
+        30000));
+    ASSERT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000))
+        << "the copy removes its work folder with itself";
+
+    for (const std::string& file : record_.files) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+    EXPECT_FALSE(Exists(programDir_ + "/uninstall.record"));
+    EXPECT_EQ(ReadFile(prefix_ + "/share/mime/globs2").find("application/x-mirel-document"),
+              std::string::npos)
+        << "the MIME type is gone";
+    EXPECT_EQ(ReadFile(prefix_ + "/share/applications/mimeinfo.cache").find("mirel-"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(programDir_ + "/planted.txt"), "the user's");
+    EXPECT_TRUE(test::IsLink(programDir_ + "/skin/link-out"));
+    EXPECT_EQ(ReadFile(outside + "/kept.txt"), "the user's");
+    EXPECT_FALSE(Exists(data + "/Mirel"));
+    EXPECT_FALSE(Exists(home_.Root() + "/config/autostart/mrdk.desktop"));
+    EXPECT_TRUE(ProcessAlive(namesake)) << "a MirelDesk elsewhere lives on";
+    Poll([&] { return Exists(opened_); }, 5000);
+    EXPECT_EQ(ReadFile(opened_), "1\n" + service_.BaseUrl() + "/\n");
+    EXPECT_NE(test::ReadLog().find(L"begin to uninstall path = " + W(programDir_)),
+              std::wstring::npos);
+}
+
+TEST_F(UninstallProgram, HostileRecordsRemoveNothingAndSayWhy) {
+    const std::string skin = programDir_ + "/skin/MirelUninstallSkin";
+    const std::string bare = home_.Root() + "/bare";
+    MakeFolder(bare);
+    const std::string prefix = "prefix=" + prefix_;
+    const std::string file = "file=" + programDir_ + "/MirelDesk";
+    struct Case {
+        std::vector<std::string> lines;
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        {{"location=/", "prefix=/", "file=/etc/hostname"}, L"安装位置“/”是系统文件夹或主文件夹"},
+        {{"location=" + home_.Root(), "prefix=/", "file=" + home_.Root() + "/outside"},
+         L"是系统文件夹或主文件夹"},
+        {{"location=" + bare, prefix, file}, L"中没有MirelDesk的程序"},
+        {{"MirelDesk uninstall"}, L"卸载记录已损坏"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "MirelUninstallRecord 1\n";
+        for (const std::string& line : c.lines) {
+            text += line + "\n";
+        }
+        WriteFile(programDir_ + "/uninstall.record", text);
+        // The second stage as the copy runs it, off-screen: the message box
+        // answers at once.
+        pid_t second =
+            Start(programDir_ + "/MirelUni", {skin, programDir_}, {{"MIREL_UI_HEADLESS", "1"}});
+        EXPECT_EQ(WaitForExit(second), 2) << c.lines[0];
+        std::wstring log = test::ReadLog();
+        EXPECT_NE(log.find(L"[Failed] 无法卸载MirelDesk："), std::wstring::npos);
+        EXPECT_NE(log.find(c.reason), std::wstring::npos) << c.lines[0];
+        EXPECT_TRUE(AllRecordedFilesExist()) << c.lines[0];
+        EXPECT_TRUE(Exists(programDir_ + "/uninstall.record"));
+    }
+    EXPECT_TRUE(Exists("/etc/hostname"));
+}
+
+TEST_F(UninstallProgram, KeepingTheRunningProgramsEndsWithoutRemovingAnything) {
+    // A product program of this install runs.
+    ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(programDir_ + "/Update"), true));
+    pid_t updater = Start(programDir_ + "/Update", {"120"});
+    pid_t second =
+        Start(programDir_ + "/MirelUni", {programDir_ + "/skin/MirelUninstallSkin", programDir_});
+    win::HWND question = WaitForWindow(L"InstallMessageBoxWnd");
+    ASSERT_NE(question, nullptr);
+    ClickAt(question, kNoButtonX, kNoButtonY);
+    EXPECT_EQ(WaitForExit(second), 1);
+    EXPECT_TRUE(ProcessAlive(updater));
+    EXPECT_TRUE(AllRecordedFilesExist());
+    EXPECT_TRUE(Exists(programDir_ + "/MirelUni")) << "only a copy in a work folder deletes itself";
+}
+
+TEST_F(UninstallProgram, ASecondFirstStageEndsAtOnce) {
+    win::MutexHandle first = win::CreateMutexW(kFirstStageMutex, true);
+    ASSERT_TRUE(first.IsOwned());
+    pid_t again = Start(programDir_ + "/MirelUni", {});
+    EXPECT_EQ(WaitForExit(again), 255) << "-1";
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
+}  // namespace
+}  // namespace mirel::uninstall

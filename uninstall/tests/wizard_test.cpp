@@ -1,0 +1,255 @@
+// The wizard and its question box as real windows on the display, read
+// from the product's skin folder, with the removal under them run on a
+// product folder laid out like an install.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/duilib/ui_lib.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+#include "uninstall/message_box_frame.h"
+#include "uninstall/process_routines.h"
+#include "uninstall/tests/uninstall_fixture.h"
+#include "uninstall/uninstall_record.h"
+#include "uninstall/uninstall_steps.h"
+#include "uninstall/wizard_frame.h"
+
+namespace mirel::uninstall {
+namespace {
+
+using mirel::test::ReadFile;
+using mirel::test::TestHome;
+using mirel::test::WriteFile;
+using test::Exists;
+using test::FakeInstall;
+using test::W;
+
+using test::ClickAt;
+
+// The question box of this process once it shows; null after a few seconds.
+win::HWND WaitForShownBox() {
+    for (int i = 0; i < 500; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        win::HWND box = win::FindLocalWindow(L"InstallMessageBoxWnd", nullptr);
+        if (box && win::IsWindowVisible(box)) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+class UninstallWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no display";
+        }
+        ASSERT_TRUE(win::InitUi(win::UiMode::Gtk));
+        const std::string skin =
+            std::string(std::getenv("MIREL_PRODUCT_DIR")) + "/skin/MirelUninstallSkin/";
+        DuiLib::CPaintManagerUI::SetResourcePath(W(skin).c_str());
+        Flags().folderRemoved = 0;
+        Flags().allDone = 0;
+        // The finish page's web site goes to a stand-in for the desktop's
+        // opener, which notes its arguments.
+        const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
+        setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+        setenv("HOME", home_.Root().c_str(), 1);
+        setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:9", 1);
+    }
+
+    void OpenWizard() {
+        install_.WriteStandardRecord();
+        UninstallPlan plan;
+        std::wstring shown;
+        ASSERT_EQ(PrepareUninstall(W(install_.location), &plan, &shown), RecordCheck::kAccepted);
+        SetProductFolder(plan.location);
+        SetUninstallPlan(plan);
+        wizard_ = std::make_unique<MainFrame>();
+        ASSERT_TRUE(wizard_->Create(nullptr, L"卸载MirelDesk", 0x10C70000u,
+                                    win::WS_EX_WINDOWEDGE | win::WS_EX_TOPMOST));
+        wizard_->CenterWindow();
+        wizard_->ShowWindow(true);
+        hwnd_ = wizard_->GetHWND();
+        ASSERT_TRUE(win::PumpUntil(
+            [&] { return !win::IsRectEmpty(&Control(L"WizardTab")->GetPos()); }, 5000));
+    }
+
+    void TearDown() override {
+        if (hwnd_ && win::IsWindow(hwnd_)) {
+            win::DestroyWindow(hwnd_);
+        }
+    }
+
+    DuiLib::CControlUI* Control(const wchar_t* name) {
+        return wizard_->GetPaintManager()->FindControl(name);
+    }
+    int Page() { return static_cast<DuiLib::CTabLayoutUI*>(Control(L"WizardTab"))->GetCurSel(); }
+    void Click(const wchar_t* name) {
+        const win::RECT& r = Control(name)->GetPos();
+        ClickAt(hwnd_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void Key(win::UINT message, win::WPARAM key) { win::SendMessageW(hwnd_, message, key, 0); }
+
+    TestHome home_;
+    FakeInstall install_{home_.Root()};
+    const std::string opened_ = home_.Root() + "/opened.txt";
+    std::unique_ptr<MainFrame> wizard_;
+    win::HWND hwnd_ = nullptr;
+};
+
+TEST_F(UninstallWindows, EnterUninstallsAndTheWizardCanBeLeftOnlyThroughItsFinishPage) {
+    OpenWizard();
+    // No system close, Alt+F4 or caption double click ends the wizard.
+    win::SendMessageW(hwnd_, win::WM_CLOSE, 0, 0);
+    win::SendMessageW(hwnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    Key(win::WM_SYSKEYDOWN, win::VK_F4);
+    win::SendMessageW(hwnd_, win::WM_NCLBUTTONDBLCLK, 0, 0);
+    win::PumpMessages(50);
+    ASSERT_TRUE(win::IsWindow(hwnd_));
+    EXPECT_EQ(Page(), 0);
+
+    Key(win::WM_KEYDOWN, win::VK_RETURN);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_FALSE(Control(L"Wizard_CloseBtn")->IsVisible());
+    EXPECT_EQ(std::wstring(Control(L"VerticalLayoutUIUNInstall")->GetBkImage()), L"卸载背景2.png");
+    Key(win::WM_KEYDOWN, win::VK_RETURN);
+    win::SendMessageW(hwnd_, win::WM_CLOSE, 0, 0);
+    EXPECT_EQ(Page(), 1) << "Enter on the progress page does nothing";
+    EXPECT_TRUE(win::IsWindow(hwnd_));
+
+    ASSERT_TRUE(win::PumpUntil([&] { return Page() == 2; }, 20000));
+    EXPECT_EQ(static_cast<DuiLib::CProgressUI*>(Control(L"Wizard_UninstallProgress"))->GetValue(),
+              kProgressFull);
+    EXPECT_FALSE(Exists(install_.location)) << "the finish page shows once all is removed";
+    for (const std::string& file : install_.shareFiles) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+
+    Key(win::WM_KEYDOWN, win::VK_RETURN);
+    ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
+    ASSERT_TRUE(win::PumpUntil([&] { return Exists(opened_); }, 5000));
+    EXPECT_EQ(ReadFile(opened_), "1\nhttp://127.0.0.1:9/\n")
+        << "the web site reaches the opener as one argument";
+}
+
+TEST_F(UninstallWindows, TheProgressBarWaitsForEachStageOfTheWorker) {
+    OpenWizard();
+    auto* bar = static_cast<DuiLib::CProgressUI*>(Control(L"Wizard_UninstallProgress"));
+    struct Case {
+        int value;
+        int folderRemoved;
+        int allDone;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 120},       {28400, 0, 0, 28500}, {28500, 0, 0, 28500}, {100, 1, 0, 28500},
+        {29850, 1, 0, 29900}, {29900, 1, 0, 29900}, {29000, 1, 1, 29999}, {29950, 0, 0, 28500},
+    };
+    for (const Case& c : cases) {
+        bar->SetValue(c.value);
+        Flags().folderRemoved = c.folderRemoved;
+        Flags().allDone = c.allDone;
+        wizard_->OnProgressTimer(kProgressTimerId);
+        EXPECT_EQ(bar->GetValue(), c.expected) << c.value << " " << c.folderRemoved << c.allDone;
+        EXPECT_EQ(Page(), 0);
+    }
+    bar->SetValue(kProgressFull);
+    wizard_->OnProgressTimer(kProgressTimerId + 1);
+    EXPECT_EQ(bar->GetValue(), kProgressFull) << "other timers leave the bar";
+    wizard_->OnProgressTimer(kProgressTimerId);
+    EXPECT_EQ(Page(), 1) << "a full bar moves on to the next page";
+}
+
+TEST_F(UninstallWindows, TheCloseButtonAsksFirstAndTheCancelButtonLeavesWithoutRemoving) {
+    OpenWizard();
+    // The question box is modal inside the click: a helper answers it.
+    auto answer = [&](int x, int y) {
+        return std::thread([x, y] {
+            if (win::HWND box = WaitForShownBox()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ClickAt(box, x, y);
+            }
+        });
+    };
+    std::thread no = answer(292, 144);  // "NOBtn"
+    Click(L"Wizard_CloseBtn");
+    no.join();
+    win::PumpMessages(50);
+    ASSERT_TRUE(win::IsWindow(hwnd_)) << "no: the wizard stays";
+
+    std::thread yes = answer(196, 144);  // "YESBtn"
+    Click(L"Wizard_CloseBtn");
+    yes.join();
+    ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
+    EXPECT_TRUE(wizard_->AllowsClose());
+    EXPECT_TRUE(Exists(install_.location + "/MirelDesk"));
+
+    OpenWizard();
+    Click(L"CancelBtn4UninstallPage");
+    ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
+    EXPECT_TRUE(Exists(install_.location + "/MirelDesk"));
+    EXPECT_FALSE(Exists(opened_));
+}
+
+TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
+    struct Case {
+        const char* what;
+        int x, y;  // a click there, or Enter when x is 0
+        bool yes;
+    };
+    const Case cases[] = {
+        {"YESBtn", 196, 144, true},
+        {"NOBtn", 292, 144, false},
+        {"CloseBtn", 342, 18, false},
+        {"Enter", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> shown{false};
+        std::wstring text;
+        std::thread helper([&] {
+            win::HWND box = WaitForShownBox();
+            if (!box) {
+                return;
+            }
+            shown = true;
+            text = win::GetWindowTextString(box);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (c.x == 0) {
+                win::SendMessageW(box, win::WM_KEYDOWN, win::VK_RETURN, 0);
+            } else {
+                ClickAt(box, c.x, c.y);
+            }
+        });
+        bool answer = AskQuestion(nullptr, kRunningProgramsQuestion);
+        helper.join();
+        EXPECT_TRUE(shown) << c.what;
+        EXPECT_EQ(text, L"MessageBoxWnd") << c.what;
+        EXPECT_EQ(answer, c.yes) << c.what;
+        win::PumpMessages(20);
+    }
+}
+
+TEST_F(UninstallWindows, TheFinishMessageRunsTheLastStepsOnTheWizardsThread) {
+    OpenWizard();
+    test::MakeFolder(home_.Root() + "/config/autostart");
+    WriteFile(home_.Root() + "/config/autostart/mrdk.desktop", "");
+    win::SendMessageW(hwnd_, WM_MRDK_UNINSTALL_FINISH, 0, 0);
+    EXPECT_EQ(Flags().allDone, 1);
+    EXPECT_FALSE(Exists(install_.location + "/uninstall.record"));
+    EXPECT_FALSE(Exists(home_.Root() + "/config/autostart/mrdk.desktop"));
+    EXPECT_FALSE(Exists(install_.shareFiles[0]));
+    EXPECT_TRUE(Exists(install_.location + "/MirelDesk")) << "the program folder is the worker's";
+}
+
+}  // namespace
+}  // namespace mirel::uninstall

@@ -1,0 +1,49 @@
+#pragma once
+
+// MirelUni's start. The uninstaller lives in the folder it removes, so it
+// works in two stages. The first (started without arguments, from the
+// program folder or its menu entry) copies its skin and itself into a new
+// private work folder and starts the copy with two arguments: the skin copy
+// and the program folder. The second (the copy) checks the uninstall record,
+// asks to close the product's running programs, shows the wizard and, when
+// it closes, deletes the work folder with itself in it.
+
+#include <string>
+
+namespace mirel::uninstall {
+
+// Keeps two first stages apart.
+inline constexpr wchar_t kFirstStageMutex[] = L"{90742717-8441-43B7-9608-2000AD15F67F}";
+// Work folders are named this, "-" and random characters.
+inline constexpr wchar_t kWorkFolderName[] = L"{0E281CEE-6C53-4686-8ABC-0562171F86C8}";
+// The program's copy in the work folder, and its skin copy.
+inline constexpr wchar_t kProgramCopyName[] = L"~tempUnMRDK";
+inline constexpr wchar_t kSkinCopyName[] = L"skin";
+// The skin folder in the program folder.
+inline constexpr wchar_t kSkinFolder[] = L"skin/MirelUninstallSkin";
+
+inline constexpr wchar_t kStartFailedText[] = L"卸载程序启动失败，请关闭程序或重启机器后再试";
+
+// Exit codes: -1 another first stage runs; 1 the user kept the running
+// programs, or there is no display; 2 the uninstall record was refused;
+// 0 otherwise.
+int wWinMain(int argc, char** argv);
+
+// Makes a new work folder in the temporary folder, readable by this user
+// only. An existing folder is never taken. False when none can be made.
+bool CreateWorkDirectory(std::wstring* folder);
+
+// The work folder the running program lies in when it is the copy of a
+// first stage; empty otherwise.
+std::wstring WorkFolderOfProgram();
+
+// Removes the running program's file when it is the copy in a work folder
+// (the program runs on without it); the installed program is never removed
+// this way. True when the file is gone.
+bool SelfDelete();
+
+// The two stages. `program` is the running program's path.
+int RunFirstStage(const std::wstring& program);
+int RunSecondStage(const std::wstring& skinFolder, const std::wstring& installFolder);
+
+}  // namespace mirel::uninstall

@@ -1,0 +1,224 @@
+#include "uninstall/uninstall_record.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "uninstall/path_checks.h"
+
+namespace mirel::uninstall {
+
+namespace {
+
+constexpr std::string_view kHeader = "MirelUninstallRecord 1";
+constexpr size_t kMaxRecordBytes = 16u << 20;
+
+// Program and data folders of the system that an install location can never
+// be (every top-level folder is refused besides).
+constexpr const char* kSystemFolders[] = {
+    "/usr/bin",           "/usr/sbin",
+    "/usr/lib",           "/usr/lib32",
+    "/usr/lib64",         "/usr/libx32",
+    "/usr/libexec",       "/usr/include",
+    "/usr/share",         "/usr/src",
+    "/usr/games",         "/usr/local",
+    "/usr/local/bin",     "/usr/local/sbin",
+    "/usr/local/lib",     "/usr/local/share",
+    "/usr/local/include", "/usr/local/libexec",
+    "/var/lib",           "/var/cache",
+    "/var/log",           "/var/tmp",
+    "/var/opt",           "/etc/xdg",
+    "/etc/opt",           "/usr/lib/x86_64-linux-gnu",
+};
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') {
+        return home;
+    }
+    struct passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// The folders whose loss would take the user's own files with it.
+std::vector<std::string> UserFolders() {
+    std::vector<std::string> folders{HomeFolder()};
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const char* value = std::getenv(name);
+        if (value && *value == '/') {
+            folders.push_back(value);
+        }
+    }
+    folders.push_back(win::ToSystemPath(win::GetTempPath()));
+    return folders;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool HasMarkers(const std::string& folder) {
+    return IsRegularFile(folder + "/MirelDesk") && IsRegularFile(folder + "/MirelUni");
+}
+
+std::string BaseName(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+bool SetOnce(std::string* field, std::string_view value) {
+    if (!field->empty() || !IsPlainAbsolute(value)) {
+        return false;
+    }
+    *field = std::string(value);
+    return true;
+}
+
+bool ParseLine(std::string_view line, UninstallRecord* record) {
+    size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return false;
+    }
+    std::string_view key = line.substr(0, equals);
+    std::string_view value = line.substr(equals + 1);
+    if (key == "location") {
+        return value.empty() ? record->location.empty() : SetOnce(&record->location, value);
+    }
+    if (key == "prefix") {
+        return SetOnce(&record->prefix, value);
+    }
+    if (key == "file" && IsPlainAbsolute(value)) {
+        record->files.emplace_back(value);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseUninstallRecord(std::string_view text, UninstallRecord* record) {
+    UninstallRecord parsed;
+    size_t start = 0;
+    bool first = true;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (first) {
+            if (line != kHeader) {
+                return false;
+            }
+            first = false;
+            continue;
+        }
+        if (!line.empty() && !ParseLine(line, &parsed)) {
+            return false;
+        }
+    }
+    if (first || parsed.prefix.empty() || parsed.files.empty()) {
+        return false;
+    }
+    *record = std::move(parsed);
+    return true;
+}
+
+bool IsUnsafeLocation(const std::string& path) {
+    if (path.empty() || path == "/" || path.find('/', 1) == std::string::npos) {
+        return true;
+    }
+    for (const char* folder : kSystemFolders) {
+        if (path == folder) {
+            return true;
+        }
+    }
+    for (const std::string& folder : UserFolders()) {
+        std::string resolved = ResolvePath(folder);
+        for (const std::string& form : {folder, resolved}) {
+            std::string plain = form;
+            while (plain.size() > 1 && plain.back() == '/') {
+                plain.pop_back();
+            }
+            if (!plain.empty() && (path == plain || IsUnder(plain, path))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+RecordCheck PrepareUninstall(const std::wstring& installFolder, UninstallPlan* plan,
+                             std::wstring* shown) {
+    *shown = installFolder;
+    const std::string folder =
+        installFolder.empty() ? "" : ResolvePath(win::ToSystemPath(installFolder));
+    std::string text;
+    if (folder.empty() ||
+        !win::ReadWholeFile(win::FromSystemPath(folder) + L"/" + kRecordFileName, &text)) {
+        return RecordCheck::kNoRecord;
+    }
+    UninstallRecord record;
+    if (text.size() > kMaxRecordBytes || !ParseUninstallRecord(text, &record)) {
+        return RecordCheck::kDamaged;
+    }
+    const std::string location = record.location.empty() ? folder : record.location;
+    *shown = win::FromSystemPath(location);
+    const std::string resolved = ResolvePath(location);
+    if (IsUnsafeLocation(location) || (!resolved.empty() && IsUnsafeLocation(resolved))) {
+        return RecordCheck::kUnsafeLocation;
+    }
+    if (resolved.empty() || !HasMarkers(resolved)) {
+        return RecordCheck::kNoMarkers;
+    }
+    if (resolved != folder || !IsUnder(location, record.prefix)) {
+        return RecordCheck::kMismatch;
+    }
+    UninstallPlan accepted;
+    const std::string share = (record.prefix == "/" ? "" : record.prefix) + "/share";
+    for (const std::string& file : record.files) {
+        if (IsUnder(file, location)) {
+            accepted.programFiles.push_back(win::FromSystemPath(file));
+        } else if (IsUnder(file, share) && StartsWith(BaseName(file), "mirel-")) {
+            accepted.desktopFiles.push_back(win::FromSystemPath(file));
+        } else {
+            return RecordCheck::kMismatch;
+        }
+    }
+    accepted.location = win::FromSystemPath(resolved);
+    accepted.recordedLocation = win::FromSystemPath(location);
+    accepted.share = win::FromSystemPath(ResolvePath(share));
+    *plan = std::move(accepted);
+    return RecordCheck::kAccepted;
+}
+
+std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
+    const std::wstring head = L"无法卸载MirelDesk：";
+    const std::wstring tail = L"没有删除任何文件。";
+    switch (check) {
+        case RecordCheck::kAccepted:
+            return L"";
+        case RecordCheck::kNoRecord:
+            return head + L"在“" + location + L"”中找不到卸载记录，" + tail;
+        case RecordCheck::kDamaged:
+            return head + L"卸载记录已损坏，" + tail;
+        case RecordCheck::kUnsafeLocation:
+            return head + L"安装位置“" + location + L"”是系统文件夹或主文件夹，" + tail;
+        case RecordCheck::kNoMarkers:
+            return head + L"安装位置“" + location + L"”中没有MirelDesk的程序，" + tail;
+        case RecordCheck::kMismatch:
+            return head + L"卸载记录与安装位置“" + location + L"”不符，" + tail;
+    }
+    return L"";
+}
+
+}  // namespace mirel::uninstall
