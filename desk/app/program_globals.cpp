@@ -3,6 +3,7 @@
 #include "desk/app/crash/crash_dump.h"
 #include "desk/app/logger/logger.h"
 #include "desk/app/net/file_downloader.h"
+#include "desk/browser/page_transfer.h"
 
 // Constant tables: built by the compiler, so no start-up order touches them.
 const SubjectEntry g_SubjectTable10[10] = {
@@ -45,6 +46,8 @@ void InitProgramGlobals() {
     mirel::HttpFileDownloader::Init();
     g_UserIdText = L"0";
     g_ClientVersion.clear();
+    InitPageDownloadGlobals();
+    InitVoiceAnswerGlobals();
     // The registry of loggers exists from here on.
     GetLogger(L"MirelDesk");
 }
