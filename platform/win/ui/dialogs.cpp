@@ -289,36 +289,9 @@ bool CopyOut(const std::wstring& text, wchar_t* buffer, DWORD room) {
     return true;
 }
 
-BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
-    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
-        return FALSE;
-    }
-    std::wstring start(ofn->lpstrFile, wcsnlen(ofn->lpstrFile, ofn->nMaxFile));
-    DialogRecord record{DialogKind::kOpenFile, ofn->hwndOwner, Text(ofn->lpstrTitle), start,
-                        ofn->Flags};
-    if (IsHeadless() || IsQuitPending()) {
-        RememberOnly(record);
-        return FALSE;
-    }
-    std::string title = utf8::Encode(Text(ofn->lpstrTitle));
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(
-        title.empty() ? nullptr : title.c_str(), ParentWindow(ofn->hwndOwner),
-        GTK_FILE_CHOOSER_ACTION_OPEN, Label("_Cancel"), GTK_RESPONSE_CANCEL, Label("_Open"),
-        GTK_RESPONSE_ACCEPT, nullptr);
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_file_chooser_set_local_only(chooser, TRUE);
-    auto filters = ParseFilter(ofn->lpstrFilter);
-    for (size_t i = 0; i < filters.size(); ++i) {
-        GtkFileFilter* filter = MakeFilter(filters[i].first, filters[i].second);
-        gtk_file_chooser_add_filter(chooser, filter);
-        if (i + 1 == (ofn->nFilterIndex ? ofn->nFilterIndex : 1)) {
-            gtk_file_chooser_set_filter(chooser, filter);
-        }
-    }
-    StartFrom(chooser, start, ofn->lpstrInitialDir);
-
+// Runs a chooser made by the caller until it answers: the chosen path, or
+// empty when it was cancelled (or answered with nothing).
+std::wstring RunChooser(GtkWidget* dialog, const DialogRecord& record) {
     std::uint64_t id = Push(record, dialog, 0);
     std::wstring path;
     struct Chosen {
@@ -339,15 +312,46 @@ BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
     int response = RunDialog(dialog, false);
     OpenDialog answered = Pop(id);
     if (response == kChosenByCode && answered.chosen) {
-        path = answered.file;
-    } else if (response != GTK_RESPONSE_ACCEPT) {
-        return FALSE;
+        return answered.file;
     }
+    return response == GTK_RESPONSE_ACCEPT ? path : std::wstring();
+}
+
+GtkWidget* NewChooser(const wchar_t* title, HWND owner, GtkFileChooserAction action,
+                      const char* accept) {
+    std::string text = utf8::Encode(Text(title));
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        text.empty() ? nullptr : text.c_str(), ParentWindow(owner), action, Label("_Cancel"),
+        GTK_RESPONSE_CANCEL, Label(accept), GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+    return dialog;
+}
+
+void AddFilters(GtkFileChooser* chooser, const OPENFILENAMEW* ofn) {
+    auto filters = ParseFilter(ofn->lpstrFilter);
+    for (size_t i = 0; i < filters.size(); ++i) {
+        GtkFileFilter* filter = MakeFilter(filters[i].first, filters[i].second);
+        gtk_file_chooser_add_filter(chooser, filter);
+        if (i + 1 == (ofn->nFilterIndex ? ofn->nFilterIndex : 1)) {
+            gtk_file_chooser_set_filter(chooser, filter);
+        }
+    }
+}
+
+std::wstring BaseName(const std::wstring& path) {
+    std::wstring::size_type slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Hands the chosen path back through the caller's buffers, or leaves them
+// alone when it does not fit.
+BOOL ReturnFile(OPENFILENAMEW* ofn, const std::wstring& path) {
     if (path.empty()) {
         return FALSE;
     }
-    std::wstring::size_type slash = path.rfind(L'/');
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::wstring name = BaseName(path);
     if (path.size() + 1 > ofn->nMaxFile ||
         (ofn->lpstrFileTitle && name.size() + 1 > ofn->nMaxFileTitle)) {
         return FALSE;
@@ -357,6 +361,98 @@ BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
         CopyOut(name, ofn->lpstrFileTitle, ofn->nMaxFileTitle);
     }
     return TRUE;
+}
+
+bool UsableFileDialog(const OPENFILENAMEW* ofn) {
+    return ofn && ofn->lpstrFile && ofn->nMaxFile > 0;
+}
+
+BOOL ShowOpenFile(OPENFILENAMEW* ofn) {
+    if (!UsableFileDialog(ofn)) {
+        return FALSE;
+    }
+    std::wstring start(ofn->lpstrFile, wcsnlen(ofn->lpstrFile, ofn->nMaxFile));
+    DialogRecord record{DialogKind::kOpenFile, ofn->hwndOwner, Text(ofn->lpstrTitle), start,
+                        ofn->Flags};
+    if (IsHeadless() || IsQuitPending()) {
+        RememberOnly(record);
+        return FALSE;
+    }
+    GtkWidget* dialog =
+        NewChooser(ofn->lpstrTitle, ofn->hwndOwner, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    AddFilters(chooser, ofn);
+    StartFrom(chooser, start, ofn->lpstrInitialDir);
+    return ReturnFile(ofn, RunChooser(dialog, record));
+}
+
+// The default extension goes on a name that has none of its own.
+std::wstring WithDefaultExtension(const std::wstring& path, const wchar_t* extension) {
+    if (!extension || !*extension || path.empty() || path.back() == L'/') {
+        return path;
+    }
+    const std::wstring name = BaseName(path);
+    const std::wstring::size_type dot = name.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0 && dot + 1 < name.size()) {
+        return path;
+    }
+    std::wstring ext = extension;
+    if (!ext.empty() && ext.front() == L'.') {
+        ext.erase(0, 1);
+    }
+    return (name.size() && name.back() == L'.' ? path : path + L".") + ext;
+}
+
+BOOL ShowSaveFile(OPENFILENAMEW* ofn) {
+    if (!UsableFileDialog(ofn)) {
+        return FALSE;
+    }
+    std::wstring start(ofn->lpstrFile, wcsnlen(ofn->lpstrFile, ofn->nMaxFile));
+    DialogRecord record{DialogKind::kSaveFile, ofn->hwndOwner, Text(ofn->lpstrTitle), start,
+                        ofn->Flags};
+    if (IsHeadless() || IsQuitPending()) {
+        RememberOnly(record);
+        return FALSE;
+    }
+    GtkWidget* dialog =
+        NewChooser(ofn->lpstrTitle, ofn->hwndOwner, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser,
+                                                   (ofn->Flags & OFN_OVERWRITEPROMPT) != 0);
+    AddFilters(chooser, ofn);
+    // The start text names a file to save: its folder (when it has one that
+    // exists) is opened and its name proposed.
+    StartFrom(chooser, start, ofn->lpstrInitialDir);
+    const std::wstring name = BaseName(start);
+    if (!name.empty()) {
+        gtk_file_chooser_set_current_name(chooser, utf8::Encode(name).c_str());
+    }
+    return ReturnFile(ofn, WithDefaultExtension(RunChooser(dialog, record), ofn->lpstrDefExt));
+}
+
+ItemIdList ShowFolderChooser(BROWSEINFOW* info) {
+    DialogRecord record{DialogKind::kFolder, info->hwndOwner, Text(info->lpszTitle), std::wstring(),
+                        info->ulFlags};
+    if (IsHeadless() || IsQuitPending()) {
+        RememberOnly(record);
+        return nullptr;
+    }
+    GtkWidget* dialog = NewChooser(info->lpszTitle, info->hwndOwner,
+                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
+    std::wstring folder = RunChooser(dialog, record);
+    if (folder.empty()) {
+        return nullptr;
+    }
+    while (folder.size() > 1 && folder.back() == L'/') {
+        folder.pop_back();
+    }
+    if (info->pszDisplayName) {
+        std::wstring name = folder == L"/" ? folder : BaseName(folder);
+        if (!CopyOut(name, info->pszDisplayName, MAX_PATH)) {
+            info->pszDisplayName[0] = L'\0';
+        }
+    }
+    return std::make_unique<ITEMIDLIST>(ITEMIDLIST{folder});
 }
 
 }  // namespace
@@ -379,6 +475,42 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
     BOOL result = FALSE;
     RunOnUiThread([&] { result = ShowOpenFile(ofn); });
     return result;
+}
+
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) {
+    if (!IsUiInitialised()) {
+        InitUi();
+    }
+    BOOL result = FALSE;
+    RunOnUiThread([&] { result = ShowSaveFile(ofn); });
+    return result;
+}
+
+ItemIdList SHBrowseForFolderW(BROWSEINFOW* info) {
+    if (!info) {
+        return nullptr;
+    }
+    if (!IsUiInitialised()) {
+        InitUi();
+    }
+    ItemIdList item;
+    RunOnUiThread([&] { item = ShowFolderChooser(info); });
+    return item;
+}
+
+BOOL SHGetPathFromIDListEx(const ITEMIDLIST* item, wchar_t* path, DWORD room) {
+    if (!path || room == 0) {
+        return FALSE;
+    }
+    if (!item || item->path.empty() || !CopyOut(item->path, path, room)) {
+        path[0] = L'\0';
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL SHGetPathFromIDListW(const ITEMIDLIST* item, wchar_t* path) {
+    return SHGetPathFromIDListEx(item, path, MAX_PATH);
 }
 
 DialogRecord GetOpenDialog() {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The desktop's common dialogs: the message box and the open-file dialog,
-// with the Windows API's names and values, shown as GTK dialogs.
+// The desktop's common dialogs: the message box, the open-file and save-file
+// dialogs and the folder chooser, with the Windows API's names and values,
+// shown as GTK dialogs.
 //
 // Both are modal: they run a nested loop of the window layer until the user
 // answers, and a quit of the program's loop ends them (the quit stays pending
@@ -9,10 +10,12 @@
 // UI thread and the caller waits for its answer.
 //
 // Without a display (headless mode) nothing is shown: a message box answers
-// with its first button at once and the file dialog as cancelled. Either way
+// with its first button at once and the file and folder dialogs as
+// cancelled. Either way
 // the dialog is recorded, and a dialog on the screen can be read and answered
 // by code (GetOpenDialog, EndOpenDialog), so tests never wait for a person.
 
+#include <memory>
 #include <string>
 
 #include "platform/win/ui/types.h"
@@ -43,10 +46,13 @@ int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
 
 // Flags of the open-file dialog. The dialog always lets the user pick only
 // files that exist; the flags are kept so that callers read as written.
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
+constexpr DWORD OFN_EX_NOPLACESBAR = 0x00000001;
 
 struct OPENFILENAMEW {
     DWORD lStructSize = sizeof(OPENFILENAMEW);
@@ -66,6 +72,10 @@ struct OPENFILENAMEW {
     const wchar_t* lpstrInitialDir = nullptr;  // used when lpstrFile names no folder
     const wchar_t* lpstrTitle = nullptr;       // null: the desktop's own title
     DWORD Flags = 0;
+    // Save dialog: the extension (without its dot) given to a name the user
+    // typed without one; null: none.
+    const wchar_t* lpstrDefExt = nullptr;
+    DWORD FlagsEx = 0;
 };
 
 // Shows the open-file dialog and waits. TRUE when the user chose a file: its
@@ -75,14 +85,55 @@ struct OPENFILENAMEW {
 // as they were.
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 
+// Shows the save-file dialog and waits. lpstrFile in: the name (or path) to
+// start from; out: the chosen path, with lpstrDefExt added when the user
+// gave the name no extension. OFN_OVERWRITEPROMPT asks before an existing
+// file is chosen. TRUE and FALSE as GetOpenFileNameW.
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
+
+// Flags of the folder chooser. It always offers folders of the file system
+// only, with a field to type a path; the flags are kept so that callers read
+// as written.
+constexpr UINT BIF_RETURNONLYFSDIRS = 0x00000001;
+constexpr UINT BIF_EDITBOX = 0x00000010;
+constexpr UINT BIF_NEWDIALOGSTYLE = 0x00000040;
+constexpr UINT BIF_BROWSEFORCOMPUTER = 0x00001000;
+constexpr UINT BIF_BROWSEFILEJUNCTIONS = 0x00010000;
+
+struct BROWSEINFOW {
+    HWND hwndOwner = nullptr;
+    // Out (may be null): the chosen folder's name, MAX_PATH characters.
+    wchar_t* pszDisplayName = nullptr;
+    const wchar_t* lpszTitle = nullptr;
+    UINT ulFlags = 0;
+};
+
+// The folder a chooser returned (an item of the desktop's name space).
+struct ITEMIDLIST {
+    std::wstring path;
+};
+using ItemIdList = std::unique_ptr<ITEMIDLIST>;
+
+constexpr DWORD MAX_PATH = 260;
+
+// Shows the folder chooser and waits: the chosen folder, or null when the
+// user cancelled or nothing could be shown.
+ItemIdList SHBrowseForFolderW(BROWSEINFOW* info);
+// The item's path without a trailing "/" (the root stays "/"), into a buffer
+// of MAX_PATH characters; FALSE (buffer emptied) when there is no item or
+// the path does not fit.
+BOOL SHGetPathFromIDListW(const ITEMIDLIST* item, wchar_t* path);
+// The same into a buffer of `room` characters.
+BOOL SHGetPathFromIDListEx(const ITEMIDLIST* item, wchar_t* path, DWORD room);
+
 // What a dialog shows, for code that reads or answers it.
-enum class DialogKind { kNone, kMessageBox, kOpenFile };
+enum class DialogKind { kNone, kMessageBox, kOpenFile, kSaveFile, kFolder };
 struct DialogRecord {
     DialogKind kind = DialogKind::kNone;
     HWND owner = nullptr;
-    std::wstring caption;  // the box's caption, or the file dialog's title
-    std::wstring text;     // the box's text, or the file the dialog starts from
-    UINT flags = 0;        // the box's type, or the dialog's Flags
+    std::wstring caption;  // the box's caption, or the dialog's title
+    std::wstring text;     // the box's text, or the file a file dialog starts from
+    UINT flags = 0;        // the box's type, or the dialog's flags
 };
 
 // The innermost dialog on the screen now (kind kNone when there is none).
@@ -90,8 +141,8 @@ DialogRecord GetOpenDialog();
 // The last dialog shown in this process, on the screen or answered at once.
 DialogRecord GetLastDialog();
 // Answers the innermost dialog on the screen as the user would: a message
-// box with the button of `result`; the file dialog with IDOK and `file` as
-// the chosen file, or with IDCANCEL. False when no dialog is open or it has
+// box with the button of `result`; a file or folder dialog with IDOK and
+// `file` as the chosen file or folder, or with IDCANCEL. False when no dialog is open or it has
 // no such answer. Any thread; the dialog ends once the UI thread runs.
 bool EndOpenDialog(int result, const std::wstring& file = std::wstring());
 

@@ -1,4 +1,4 @@
-// The message box and the open-file dialog on a display: what they show,
+// The message box, the file dialogs and the folder chooser on a display: what they show,
 // what each answer returns, closing, quitting; and without a display.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -250,6 +250,97 @@ TEST_F(OpenFile, CancelAndAPathTooLongForTheBufferLeaveTheBuffersAlone) {
     EXPECT_EQ(std::wstring(title_), L"B.MR");
 }
 
+TEST_F(OpenFile, SaveProposesTheNameAndGivesAnUntypedNameTheDefaultExtension) {
+    wchar_t file[512] = L"试卷.mr";
+    OPENFILENAMEW ofn;
+    ofn.lpstrFilter = L"Mirel文件(*.mr)\0*.mr\0\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 512;
+    ofn.lpstrInitialDir = nullptr;
+    ofn.lpstrTitle = L"保存为";
+    ofn.lpstrDefExt = L"mr";
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    std::string proposed, title;
+    bool confirms = false;
+    {
+        Answerer answerer(
+            [&](GtkWidget* dialog) {
+                ASSERT_TRUE(GTK_IS_FILE_CHOOSER(dialog));
+                GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+                title = Title(dialog);
+                gchar* name = gtk_file_chooser_get_current_name(chooser);
+                proposed = name ? name : "";
+                g_free(name);
+                confirms = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
+            },
+            [&] { EndOpenDialog(IDOK, Wide(folder_ + "/answers")); });
+        EXPECT_TRUE(GetSaveFileNameW(&ofn));
+        EXPECT_EQ(answerer.seen().kind, DialogKind::kSaveFile);
+    }
+    EXPECT_EQ(title, "保存为");
+    EXPECT_EQ(proposed, "试卷.mr");
+    EXPECT_TRUE(confirms);
+    // A typed name without an extension gets the default one; one with its
+    // own keeps it; a cancel leaves the buffer as it was.
+    EXPECT_EQ(std::wstring(file), Wide(folder_ + "/answers.mr"));
+    {
+        Answerer answerer([](GtkWidget*) {},
+                          [&] { EndOpenDialog(IDOK, Wide(folder_ + "/x.txt")); });
+        EXPECT_TRUE(GetSaveFileNameW(&ofn));
+    }
+    EXPECT_EQ(std::wstring(file), Wide(folder_ + "/x.txt"));
+    {
+        Answerer answerer([](GtkWidget*) {}, [] { EndOpenDialog(IDCANCEL); });
+        EXPECT_FALSE(GetSaveFileNameW(&ofn));
+    }
+    EXPECT_EQ(std::wstring(file), Wide(folder_ + "/x.txt"));
+}
+
+TEST_F(OpenFile, TheFolderChooserGivesTheFolderItsNameAndNothingOnCancel) {
+    wchar_t name[MAX_PATH] = L"unchanged";
+    BROWSEINFOW info;
+    info.pszDisplayName = name;
+    info.lpszTitle = L"选择存储路径";
+    info.ulFlags = BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_BROWSEFILEJUNCTIONS;
+    std::string title;
+    GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+    ItemIdList item;
+    {
+        Answerer answerer(
+            [&](GtkWidget* dialog) {
+                title = Title(dialog);
+                action = gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog));
+            },
+            [&] { EndOpenDialog(IDOK, Wide(folder_ + "/")); });
+        item = SHBrowseForFolderW(&info);
+        EXPECT_EQ(answerer.seen().kind, DialogKind::kFolder);
+        EXPECT_EQ(answerer.seen().caption, L"选择存储路径");
+    }
+    EXPECT_EQ(title, "选择存储路径");
+    EXPECT_EQ(action, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    ASSERT_TRUE(item);
+    wchar_t path[MAX_PATH];
+    EXPECT_TRUE(SHGetPathFromIDListW(item.get(), path));
+    EXPECT_EQ(std::wstring(path), Wide(folder_));  // no trailing "/"
+    EXPECT_EQ(std::wstring(name), L"papers");
+    wchar_t small[4];
+    EXPECT_FALSE(SHGetPathFromIDListEx(item.get(), small, 4));
+    EXPECT_EQ(small[0], L'\0');
+
+    {
+        Answerer answerer([](GtkWidget*) {}, [] { EndOpenDialog(IDOK, L"/"); });
+        item = SHBrowseForFolderW(&info);
+    }
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(SHGetPathFromIDListW(item.get(), path));
+    EXPECT_EQ(std::wstring(path), L"/");
+    {
+        Answerer answerer([](GtkWidget*) {}, [] { EndOpenDialog(IDCANCEL); });
+        EXPECT_FALSE(SHBrowseForFolderW(&info));
+    }
+    EXPECT_FALSE(SHGetPathFromIDListW(nullptr, path));
+}
+
 TEST(HeadlessDialogs, BoxAnswersItsFirstButtonAndFileDialogCancelsAtOnce) {
     ASSERT_TRUE(InitUi(UiMode::Headless));
     if (!IsHeadless()) {
@@ -269,6 +360,12 @@ TEST(HeadlessDialogs, BoxAnswersItsFirstButtonAndFileDialogCancelsAtOnce) {
     EXPECT_EQ(std::wstring(file), L"/nowhere/a.mr");
     EXPECT_EQ(GetLastDialog().kind, DialogKind::kOpenFile);
     EXPECT_EQ(GetLastDialog().caption, L"打开试题");
+    EXPECT_FALSE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(GetLastDialog().kind, DialogKind::kSaveFile);
+    BROWSEINFOW info;
+    info.lpszTitle = L"选择存储路径";
+    EXPECT_FALSE(SHBrowseForFolderW(&info));
+    EXPECT_EQ(GetLastDialog().kind, DialogKind::kFolder);
     EXPECT_EQ(GetOpenDialog().kind, DialogKind::kNone);
 }
 
