@@ -1,9 +1,25 @@
 #include "desk/app/secondary_windows.h"
 
+#include <utility>
+
 SettingsOprater* g_SettingsWnd = nullptr;
 AboutDialog* g_AboutDialog = nullptr;
 CShowAllMessage* g_MessageCentre = nullptr;
 CPopUpServerMessage* g_PopUpMessage = nullptr;
+
+namespace {
+std::function<void(const std::wstring&)> g_DownloadPathSink;
+}  // namespace
+
+void ShowSettingsDownloadPath(const std::wstring& path) {
+    if (g_DownloadPathSink) {
+        g_DownloadPathSink(path);
+    }
+}
+
+void SetSettingsDownloadPathSink(std::function<void(const std::wstring&)> sink) {
+    g_DownloadPathSink = std::move(sink);
+}
 
 void CreateSecondaryWindows(win::HWND /*main_window*/) {
     // The settings window ("设置中心", 653 x 455), the About window
