@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/browser/mrdk_messages.h"
@@ -27,7 +28,7 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 
 std::wstring GetDownloadFolder() {
     const std::wstring program = win::GetModuleFolder() + L"/";
-    const std::wstring settings = program + L"config/config.ini";
+    const std::wstring settings = SettingsFilePath();
     std::wstring folder =
         win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", settings);
     if (folder.size() > 260) {

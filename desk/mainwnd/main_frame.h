@@ -149,7 +149,7 @@ extern unsigned g_LastTabClickTime;
 extern int g_TabClickInterval;
 bool AllowTabClick(const std::wstring& title);
 
-// The download folder of config/config.ini, or the program folder's
+// The download folder of the user's settings file, or the program folder's
 // "download/"; also reads the tab-click interval.
 std::wstring GetDownloadFolder();
 

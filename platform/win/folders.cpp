@@ -60,6 +60,15 @@ std::wstring GetLocalAppDataFolder() {
     return FromSystemPath(folder);
 }
 
+std::wstring GetUserConfigFolder() {
+    std::string folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (folder.empty()) {
+        std::string home = HomeFolder();
+        folder = (home == "/" ? "" : home) + "/.config";
+    }
+    return FromSystemPath(folder);
+}
+
 std::wstring GetTempPath() {
     std::string folder = AbsoluteFromEnvironment("TMPDIR");
     if (folder.empty()) {

@@ -10,6 +10,10 @@ namespace win {
 // when it is an absolute path, else ~/.local/share. No trailing "/".
 std::wstring GetLocalAppDataFolder();
 
+// The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config. No trailing "/".
+std::wstring GetUserConfigFolder();
+
 // The folder for temporary files: $TMPDIR when it is an absolute path, else
 // /tmp. Ends with "/", as Windows' GetTempPath does.
 std::wstring GetTempPath();

@@ -18,6 +18,7 @@ public:
 
     const std::string& Root() const { return root_; }
     std::string DataHome() const { return root_ + "/data"; }
+    std::string ConfigHome() const { return root_ + "/config"; }
     std::string Tmp() const { return root_ + "/tmp"; }
 
 private:

@@ -27,3 +27,11 @@ bool FolderExists(std::wstring path) {
 bool CreateFolder(std::wstring path) {
     return win::CreateDirectory(path);
 }
+
+std::wstring SettingsFilePath() {
+    return win::GetUserConfigFolder() + L"/Mirel/config.ini";
+}
+
+std::wstring ProgramConfigFile(const std::wstring& name) {
+    return win::GetModuleFolder() + L"/config/" + name;
+}

@@ -18,3 +18,11 @@ bool FolderExists(std::wstring path);
 // Creates the last folder of the path; false when it exists already or a
 // folder above it is missing (see win::GetLastError).
 bool CreateFolder(std::wstring path);
+
+// The user's settings file, "config.ini" in the "Mirel" folder of the user's
+// configuration folder: the programs' folder is shared by every user and may
+// not be writable. Writers create the folder (mode 0700) first.
+std::wstring SettingsFilePath();
+// A file the installation ships in the program folder's "config/" folder
+// ("configdefault.ini", "clientversion.ini"): read only.
+std::wstring ProgramConfigFile(const std::wstring& name);

@@ -298,12 +298,13 @@ TEST(DownloadFolder, FromTheSettingsFileOrTheProgramFolder) {
     win::OverrideModuleFolderForTest(win::FromSystemPath(program));
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
     EXPECT_EQ(g_TabClickInterval, 2);
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     mirel::test::WriteFile(
-        program + "/config/config.ini",
+        home.ConfigHome() + "/Mirel/config.ini",
         "[DownLoadSettings]\nDefaultFolder=" + home.Root() + "\n[ClickedTime]\nTime=5\n");
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(home.Root()));
     EXPECT_EQ(g_TabClickInterval, 5);
-    mirel::test::WriteFile(program + "/config/config.ini",
+    mirel::test::WriteFile(home.ConfigHome() + "/Mirel/config.ini",
                            "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
     win::OverrideModuleFolderForTest(L"");

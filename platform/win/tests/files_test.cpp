@@ -251,6 +251,9 @@ TEST(Folders, FromTheXdgVariables) {
     setenv("XDG_DATA_HOME", "relative/path", 1);
     setenv("HOME", home.Root().c_str(), 1);
     EXPECT_EQ(win::GetLocalAppDataFolder(), W(home.Root() + "/.local/share"));
+    EXPECT_EQ(win::GetUserConfigFolder(), W(home.ConfigHome()));
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(win::GetUserConfigFolder(), W(home.Root() + "/.config"));
 
     EXPECT_EQ(win::GetTempPath(), W(home.Tmp() + "/"));
     unsetenv("TMPDIR");
