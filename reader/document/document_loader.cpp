@@ -9,6 +9,7 @@
 
 #include "desk/app/crypto/aes.h"
 #include "desk/app/crypto/base64.h"
+#include "desk/app/crypto/secure_wipe.h"
 #include "platform/win/files.h"
 #include "reader/document/document_renderer.h"
 #include "reader/document/json_fields.h"
@@ -16,13 +17,6 @@
 namespace mirel::reader {
 
 namespace {
-
-void Wipe(void* data, std::size_t size) {
-    volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        p[i] = 0;
-    }
-}
 
 // Only regular files are read: a pipe or a device named as a document would
 // block the page build or never end.
@@ -63,19 +57,17 @@ DocumentStatus ReadDocumentFile(const std::wstring& path, std::size_t limit, std
     return DocumentStatus::kRendered;
 }
 
-// Deciphers the decoded bytes in place, block by block; the buffer grows to
-// whole blocks, the partial last block completed with zeros.
+// Deciphers the decoded bytes in place; the buffer grows to whole blocks, the
+// partial last block completed with zeros.
 bool Decipher(std::vector<std::uint8_t>& data, const DocumentKey& key) {
     AesContext context;
     if (!AesSetKey(context, kAesModeEcb, kDocumentKeyLength, key.bytes, nullptr)) {
         return false;
     }
-    data.resize((data.size() + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, 0);
-    bool ok = true;
-    for (std::size_t offset = 0; offset < data.size() && ok; offset += kAesBlockSize) {
-        ok = AesDecrypt(context, data.data() + offset);
-    }
-    Wipe(&context, sizeof context);
+    const std::size_t blocks = (data.size() + kAesBlockSize - 1) / kAesBlockSize;
+    data.resize(blocks * kAesBlockSize, 0);
+    const bool ok = blocks == 0 || AesDecryptBlocks(context, data.data(), blocks);
+    SecureWipe(&context, sizeof context);
     return ok;
 }
 
