@@ -108,6 +108,9 @@ DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
     }
 
     const std::size_t start = page.size();
+    // The page is about as long as the document's text: one allocation
+    // instead of a string that doubles and copies itself a dozen times.
+    page.reserve(start + length + length / 8);
     DocumentRenderer renderer(root, entries, answersFlag, limits);
     renderer.RenderDocument(page);
     if (renderer.Exhausted()) {

@@ -1,5 +1,6 @@
 #include "reader/document/document_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -72,32 +73,40 @@ void AppendOptions(std::string& page, const OptionLayout* layout, Json::CharRead
     if (layout == nullptr) {
         return;
     }
-    const std::array<std::string, 4> options = json::Options(reader, json::Text(owner, key));
-    for (std::size_t i = 0; i < options.size(); ++i) {
+    // Options that are not JSON text read as four empty texts.
+    std::string scratch;
+    Json::Value options;
+    json::Parse(reader, json::TextView(owner, key, scratch), options);
+    static const char* const kOptionKeys[4] = {"a", "b", "c", "d"};
+    for (std::size_t i = 0; i < 4; ++i) {
         page += (*layout)[i];
-        page += options[i];
+        json::AppendText(page, options, kOptionKeys[i]);
     }
     page += (*layout)[4];
 }
 
-// Maps each id to the positions of the list's elements that carry it.
-std::unordered_map<int, std::vector<std::size_t>> IndexBy(
-    const std::vector<const Json::Value*>& list, const char* key) {
-    std::unordered_map<int, std::vector<std::size_t>> index;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        index[json::Int(*list[i], key)].push_back(i);
-    }
-    return index;
-}
-
-const std::vector<std::size_t>& Positions(
-    const std::unordered_map<int, std::vector<std::size_t>>& index, int id) {
-    static const std::vector<std::size_t> kNone;
-    auto found = index.find(id);
-    return found == index.end() ? kNone : found->second;
-}
-
 }  // namespace
+
+DocumentRenderer::IdIndex::IdIndex(const std::vector<const Json::Value*>& list, const char* key) {
+    std::vector<std::pair<int, std::size_t>> pairs(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        pairs[i] = {json::Int(*list[i], key), i};
+    }
+    // By id, and within an id by position: list order.
+    std::sort(pairs.begin(), pairs.end());
+    ids_.reserve(pairs.size());
+    positions_.reserve(pairs.size());
+    for (const auto& [id, position] : pairs) {
+        ids_.push_back(id);
+        positions_.push_back(position);
+    }
+}
+
+DocumentRenderer::Positions DocumentRenderer::IdIndex::Of(int id) const {
+    const auto [first, last] = std::equal_range(ids_.begin(), ids_.end(), id);
+    const std::size_t* base = positions_.data();
+    return {base + (first - ids_.begin()), base + (last - ids_.begin())};
+}
 
 DocumentRenderer::DocumentRenderer(const Json::Value& root, QuestionEntryList& entries,
                                    int answersFlag, const DocumentLimits& limits)
@@ -110,9 +119,9 @@ DocumentRenderer::DocumentRenderer(const Json::Value& root, QuestionEntryList& e
       subQuestions_(json::Elements(root, "subQuesList")),
       explanations_(json::Elements(root, "answerList")),
       hasAnswerList_(json::Member(root, "answerList").isArray()),
-      questionsOfPaper_(IndexBy(questions_, "paperId")),
-      subQuestionsOf_(IndexBy(subQuestions_, "parentId")),
-      explanationsOf_(IndexBy(explanations_, "ques_id")) {}
+      questionsOfPaper_(questions_, "paperId"),
+      subQuestionsOf_(subQuestions_, "parentId"),
+      explanationsOf_(explanations_, "ques_id") {}
 
 DocumentRenderer::~DocumentRenderer() = default;
 
@@ -145,7 +154,7 @@ bool DocumentRenderer::RenderPaper(std::string& page, int paperIndex, int paperI
         }
         return true;
     }
-    for (std::size_t w : Positions(questionsOfPaper_, paperId)) {
+    for (std::size_t w : questionsOfPaper_.Of(paperId)) {
         if (!Step(page)) {
             break;
         }
@@ -159,7 +168,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
     if (paperIndex >= 0) {
         page += "<h2>";
         if (static_cast<std::size_t>(paperIndex) < papers_.size()) {
-            page += json::Text(*papers_[paperIndex], "title");
+            json::AppendText(page, *papers_[paperIndex], "title");
         }
         page += "</h2>";
     }
@@ -173,7 +182,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
     auto appendTitle = [&] {
         page += number;
         page += kSeparator;
-        page += json::Text(question, "title");
+        json::AppendText(page, question, "title");
     };
     // Hidden answers go to the answer sheet instead.
     auto addEntry = [&] {
@@ -185,7 +194,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
             page += "<div class = \"fillResult\">\n<h4>";
             page += kAnswerLabel;
             page += "</h4>\n<p>";
-            page += json::Text(question, "answer");
+            json::AppendText(page, question, "answer");
             page += "</p>";
             RenderAnswerList(page, quesId);
             page += "</div>";
@@ -207,7 +216,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
                 page += "<p class=\"resultRight\"><b><h4>";
                 page += kAnswerLabel;
                 page += "</b>";
-                page += json::Text(question, "answer");
+                json::AppendText(page, question, "answer");
                 page += "</h4></p>";
                 RenderAnswerList(page, quesId);
             } else {
@@ -244,7 +253,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
 }
 
 bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int baseTypeId) {
-    for (std::size_t i : Positions(subQuestionsOf_, quesId)) {
+    for (std::size_t i : subQuestionsOf_.Of(quesId)) {
         if (!Step(page)) {
             return true;
         }
@@ -258,7 +267,7 @@ bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int bas
             page += std::to_string(pageNum);
             page += ")";
             page += kSeparator;
-            page += json::Text(sub, "subTitle");
+            json::AppendText(page, sub, "subTitle");
             page += "\n</div>";
         }
         if (typeId == kSubWithOptions || typeId == kSubNoTitleWithOptions) {
@@ -301,20 +310,21 @@ bool DocumentRenderer::RenderAnswerList(std::string& page, int quesId) {
     if (!hasAnswerList_) {
         return false;
     }
-    for (std::size_t i : Positions(explanationsOf_, quesId)) {
+    for (std::size_t i : explanationsOf_.Of(quesId)) {
         if (!Step(page)) {
             break;
         }
         const Json::Value& explanation = *explanations_[i];
         page += "<p><font face=\"微软雅黑\"><strong>[";
-        page += json::Text(explanation, "title");
+        json::AppendText(page, explanation, "title");
         page += "]</font></strong>";
-        const std::string content = json::Text(explanation, "content");
+        std::string scratch;
+        const std::string_view content = json::TextView(explanation, "content", scratch);
         const std::size_t start = content.find_first_not_of(' ');
-        if (start == std::string::npos) {
+        if (start == std::string_view::npos) {
             page += kNoExplanation;
         } else {
-            page.append(content, start, std::string::npos);
+            page += content.substr(start);
         }
         page += "</p>";
     }
