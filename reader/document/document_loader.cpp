@@ -111,7 +111,9 @@ DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
     // The page is about as long as the document's text: one allocation
     // instead of a string that doubles and copies itself a dozen times.
     page.reserve(start + length + length / 8);
-    DocumentRenderer renderer(root, entries, answersFlag, limits);
+    DocumentLimits bounds = limits;
+    bounds.maxPageBytes = limits.PageBoundFor(length);
+    DocumentRenderer renderer(root, entries, answersFlag, bounds);
     renderer.RenderDocument(page);
     if (renderer.Exhausted()) {
         page.resize(start);
