@@ -32,9 +32,7 @@ public:
         if (CurrentDocumentPath() == path_ && client_->GetAnswersFlag() == answers_) {
             return;
         }
-        if (CefRefPtr<CefBrowser> browser = client_->GetBrowser()) {
-            browser->GetMainFrame()->LoadURL(kPageTriggerUrl);
-        }
+        client_->RequestPage();
     }
 
 private:
@@ -45,6 +43,12 @@ private:
 };
 
 }  // namespace
+
+bool WebClientHandler::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString&,
+                                     const CefString&, const CefPopupFeatures&, CefWindowInfo&,
+                                     CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) {
+    return true;
+}
 
 void WebClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     if (!m_Browser) {
@@ -60,11 +64,37 @@ void WebClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     CefQuitMessageLoop();
 }
 
+void WebClientHandler::RequestPage() {
+    if (CefRefPtr<CefBrowser> browser = GetBrowser()) {
+        m_PageRequested = true;
+        browser->GetMainFrame()->LoadURL(kPageTriggerUrl);
+    }
+}
+
+bool WebClientHandler::OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+                                      CefRefPtr<CefRequest> request, bool is_redirect) {
+    // Several requests before the first is decided make one build: it reads
+    // the newest document and answers flag anyway.
+    const bool requested = m_PageRequested && frame && frame->IsMain() && !is_redirect &&
+                           request->GetURL().ToString() == kPageTriggerUrl;
+    if (!requested) {
+        return true;
+    }
+    m_PageRequested = false;
+    ++m_ApprovedBuilds;
+    return false;
+}
+
 bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
                                             CefRefPtr<CefRequest> request) {
     if (request->GetURL().ToString() != kPageTriggerUrl) {
-        return false;
+        return true;
     }
+    // Only this thread takes from the count, so what it sees stays there.
+    if (m_ApprovedBuilds.load() <= 0) {
+        return true;
+    }
+    --m_ApprovedBuilds;
     const std::wstring path = CurrentDocumentPath();
     const int answers = m_AnswersFlag;
     std::string page;

@@ -51,6 +51,8 @@ protected:
     }
 
     mirel::test::TestHome home_;
+    // The golden pages' policy names this service.
+    test::ScopedEnv serviceRoot_{"MIREL_SERVICE_ROOT", "http://127.0.0.1"};
 };
 
 TEST_F(ReaderWindow, ShowsEachDocumentAsItsGoldenPageAndSwitchesItsAnswers) {
@@ -106,7 +108,7 @@ TEST_F(ReaderWindow, APageBuiltForAnOlderRequestIsFollowedByTheNewerOne) {
                                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                 }
                             })));
-    reader.browser()->GetMainFrame()->LoadURL(kPageTriggerUrl);
+    reader.client()->RequestPage();
     test::RunFor(500);
     ASSERT_TRUE(CefPostTask(TID_IO, new IoTask([&] { built = true; })));
     release = true;
