@@ -16,6 +16,7 @@
 #include "reader/document/page_envelope.h"
 #include "reader/document/tests/document_files.h"
 #include "reader/tests/reader_harness.h"
+#include "reader/tests/view_input.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -192,17 +193,7 @@ TEST_F(ReaderContainment, RefreshesAndFramesOpenNothingAndBuildNothing) {
 // Clicks the view at a point with the first button.
 void ClickView(GtkWidget* view, double x, double y) {
     for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-        event->button.button = 1;
-        event->button.x = x;
-        event->button.y = y;
-        event->button.time = GDK_CURRENT_TIME;
-        gdk_event_set_device(
-            event,
-            gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
-        gtk_widget_event(view, event);
-        gdk_event_free(event);
+        test::SendButton(view, type, 1, x, y);
         test::RunFor(50);
     }
 }

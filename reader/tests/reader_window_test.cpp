@@ -21,6 +21,7 @@
 #include "reader/document/tests/document_files.h"
 #include "reader/reader_app.h"
 #include "reader/tests/reader_harness.h"
+#include "reader/tests/view_input.h"
 #include "tests/support/test_home.h"
 #include "tools/mrdoc/document_writer.h"
 
@@ -309,16 +310,7 @@ bool MenuAfterRightClick(GtkWidget* view, double x, double y) {
         g_list_free(all);
         return shown;
     };
-    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
-    press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-    press->button.button = 3;
-    press->button.x = x;
-    press->button.y = y;
-    press->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(
-        press, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
-    gtk_widget_event(view, press);
-    gdk_event_free(press);
+    test::SendButton(view, GDK_BUTTON_PRESS, 3, x, y);
     bool shown = test::RunUntil([&] { return menus() > 0; }, 1500);
     GList* all = gtk_window_list_toplevels();
     for (GList* it = all; it; it = it->next) {
