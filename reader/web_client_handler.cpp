@@ -1,5 +1,8 @@
 #include "reader/web_client_handler.h"
 
+#include <cstdio>
+
+#include "desk/app/logger/logger.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/ui/dialogs.h"
@@ -18,6 +21,18 @@ void ShowOpenError(const std::wstring& path) {
     win::PostTask([path] {
         win::MessageBoxW(nullptr, MakeDocumentErrorText(path).c_str(), kReaderCaption, win::MB_OK);
     });
+}
+
+// A document_key setting that is not a key makes every document unreadable;
+// that is the deployment's fault, not the file's, so the damaged-file box
+// would mislead. It is told where the one who set it looks, without the
+// value.
+void ReportBadKey() {
+    LogError(GetLogger(L"MirelReader"),
+             L"the document_key setting is not 32 hexadecimal digits; no document can be opened");
+    std::fprintf(stderr,
+                 "MirelReader: the document_key setting (MIREL_DOCUMENT_KEY or document_key in "
+                 "config/mirel.ini) is not 32 hexadecimal digits; no document can be opened\n");
 }
 
 // Runs on the UI thread after the page of a build was handed to the browser.
@@ -98,7 +113,8 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
     const std::wstring path = CurrentDocumentPath();
     const int answers = m_AnswersFlag;
     std::string page;
-    const bool result = IsShowable(BuildDocumentPage(page, path, answers, m_Entries));
+    const DocumentStatus status = BuildDocumentPage(page, path, answers, m_Entries);
+    const bool result = IsShowable(status);
     std::string shown;
     {
         std::lock_guard<std::mutex> lock(m_PageLock);
@@ -108,7 +124,9 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
         }
         shown = m_LastPage;
     }
-    if (!result) {
+    if (status == DocumentStatus::kBadKey) {
+        ReportBadKey();
+    } else if (!result) {
         ShowOpenError(path);
     }
     frame->LoadString(shown, kPageUrl);

@@ -31,6 +31,7 @@ namespace {
 using test::DialogAnswerer;
 using test::ReaderRun;
 using test::ReadFixture;
+using test::ScopedEnv;
 using test::Wide;
 using test::WriteDocument;
 
@@ -273,6 +274,39 @@ TEST_F(ReaderWindow, ADamagedDocumentOnTheCommandLineLeavesAnEmptyPage) {
     }));
     // The engine hands an empty document back as one NUL.
     EXPECT_EQ(reader.ShownSource().find_first_not_of('\0'), std::string::npos);
+}
+
+// With a document_key setting that is not a key, no document can be read; the
+// program says so on standard error and in its log (reader_program_test)
+// instead of calling the document damaged.
+TEST_F(ReaderWindow, AnInvalidKeySettingBringsNoDamagedFileBox) {
+    const std::wstring path = Fixture("questions");
+    ScopedEnv badKey("MIREL_DOCUMENT_KEY", "not a key");
+    std::atomic<bool> stop{false};
+    std::atomic<bool> boxSeen{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            if (win::GetOpenDialog().kind != win::DialogKind::kNone) {
+                boxSeen = true;
+                win::EndOpenDialog(win::IDOK);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    {
+        ReaderRun reader(path);
+        EXPECT_TRUE(reader.started());
+        EXPECT_TRUE(test::RunUntil([&] {
+            CefRefPtr<CefBrowser> browser = reader.browser();
+            return browser && browser->GetMainFrame()->GetURL().ToString() == kPageUrl &&
+                   !browser->IsLoading();
+        }));
+        test::RunFor(1500);
+        EXPECT_FALSE(reader.client()->GetLastResult());
+    }
+    stop = true;
+    watcher.join();
+    EXPECT_FALSE(boxSeen.load());
 }
 
 TEST_F(ReaderWindow, ScriptsInsideADocumentNeverRun) {
