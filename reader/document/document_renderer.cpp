@@ -40,23 +40,12 @@ constexpr OptionLayout kSpansInRowOne = {"<div class = \"smallCategoryMain rowOn
                                          "</span><span>B.", "</span><span>C.", "</span><span>D.",
                                          "</span></p></div>\n"};
 
-const OptionLayout* QuestionLayout(int displayType) {
-    switch (displayType) {
-        case 1:
-            return &kRowFour;
-        case 2:
-            return &kRowTwo;
-        case 4:
-            return &kRowOne;
-        default:
-            return nullptr;
-    }
-}
-
-const OptionLayout* SubQuestionLayout(int displayType) {
+// The option layout of a "displayType": the same for questions and
+// sub-questions, but for 0, which only sub-questions have.
+const OptionLayout* LayoutOf(int displayType, bool subQuestion) {
     switch (displayType) {
         case 0:
-            return &kSpansInRowOne;
+            return subQuestion ? &kSpansInRowOne : nullptr;
         case 1:
             return &kRowFour;
         case 2:
@@ -210,8 +199,8 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
             page += "<div class = \"smallCategory\">\n<h4>";
             appendTitle();
             page += "</h4>\n";
-            AppendOptions(page, QuestionLayout(json::Int(question, "displayType")), *optionsReader_,
-                          question, "options");
+            AppendOptions(page, LayoutOf(json::Int(question, "displayType"), false),
+                          *optionsReader_, question, "options");
             if (answersShown_) {
                 page += "<p class=\"resultRight\"><b><h4>";
                 page += kAnswerLabel;
@@ -271,8 +260,8 @@ bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int bas
             page += "\n</div>";
         }
         if (typeId == kSubWithOptions || typeId == kSubNoTitleWithOptions) {
-            AppendOptions(page, SubQuestionLayout(json::Int(sub, "displayType")), *optionsReader_,
-                          sub, "subOptions");
+            AppendOptions(page, LayoutOf(json::Int(sub, "displayType"), true), *optionsReader_, sub,
+                          "subOptions");
             page += "</div>";
         } else if (typeId != kSubHidden) {
             // Title only; other types end their division here too, so a later

@@ -83,14 +83,6 @@ protected:
                                      kPicture + "\"}"));
     }
 
-    // The page the reader shows for a document, answers hidden.
-    std::string PageOf(const std::wstring& path) {
-        std::string page;
-        QuestionEntryList entries;
-        BuildDocumentPage(page, path, 0, entries);
-        return page;
-    }
-
     void OpenWithDialog(ReaderRun& reader, const std::wstring& path) {
         DialogAnswerer answerer(win::IDOK, path);
         reader.Click(L"cs");
@@ -144,7 +136,7 @@ TEST_F(ReaderContainment, MarkupLoadsPicturesOfTheServiceAndNothingFromElsewhere
         WriteDocument(home_.Tmp() + "/markup.mr", Document({std::begin(markup), std::end(markup)}));
     ReaderRun reader(path);
     ASSERT_TRUE(reader.started());
-    const std::string page = PageOf(path);
+    const std::string page = test::PageFor(path);
     ASSERT_TRUE(reader.WaitForPage(page));
     // The service's picture comes: sub-resources do load, from there.
     EXPECT_TRUE(test::RunUntil(
@@ -177,7 +169,7 @@ TEST_F(ReaderContainment, RefreshesAndFramesOpenNothingAndBuildNothing) {
         SCOPED_TRACE(element);
         const std::string file = home_.Tmp() + "/case" + std::to_string(++n) + ".mr";
         const std::wstring path = WriteDocument(file, Document({element}));
-        const std::string shown = PageOf(path);
+        const std::string shown = test::PageFor(path);
         OpenWithDialog(reader, path);
         ASSERT_TRUE(reader.WaitForPage(shown));
         WriteDocument(file, Document({"rebuilt"}));
@@ -215,13 +207,9 @@ TEST_F(ReaderContainment, ClickedLinksOpenNothing) {
                       "/window.html\">window</a>"}));
     ReaderRun reader(path);
     ASSERT_TRUE(reader.started());
-    win::MoveWindow(reader.hwnd(), 0, 0, 700, 900, TRUE);
-    const std::string page = PageOf(path);
-    ASSERT_TRUE(reader.WaitForPage(page));
-    GtkWidget* view = test::ViewOf(reader.browser());
+    const std::string page = test::PageFor(path);
+    GtkWidget* view = test::ShowPageSized(reader, page, 700, 900, 550);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(test::RunUntil([&] { return gtk_widget_get_allocated_height(view) > 550; }));
-    test::RunFor(300);
 
     ClickView(view, 100, 50);
     ASSERT_TRUE(test::RunUntil([&] { return reader.CountPagePixels(0x654321) > 0; }, 10000))

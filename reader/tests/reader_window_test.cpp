@@ -139,9 +139,7 @@ TEST_F(ReaderWindow, OpensCentredAtItsSizeWithoutDocumentAndCancelChangesNothing
     EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 1);
     EXPECT_NEAR((rect.top + rect.bottom) / 2, (work.top + work.bottom) / 2, 1);
 
-    std::string empty;
-    QuestionEntryList entries;
-    BuildDocumentPage(empty, L"", 0, entries);
+    const std::string empty = test::PageFor(L"");
     EXPECT_TRUE(reader.WaitForPage(empty));
     EXPECT_TRUE(reader.client()->GetLastResult());
 
@@ -250,9 +248,7 @@ TEST_F(ReaderWindow, AMissingFileShowsAnEmptyPageWithoutBox) {
     const std::wstring missing = Wide(home_.Tmp() + "/gone/试卷(2).mr");
     ReaderRun reader(missing);
     ASSERT_TRUE(reader.started());
-    std::string expected;
-    QuestionEntryList entries;
-    BuildDocumentPage(expected, missing, 0, entries);
+    const std::string expected = test::PageFor(missing);
     EXPECT_NE(expected.find("<h3>试卷</h3>"), std::string::npos);
     EXPECT_TRUE(reader.WaitForPage(expected));
     EXPECT_EQ(win::GetLastDialog().kind, win::DialogKind::kNone);
@@ -313,17 +309,14 @@ TEST_F(ReaderWindow, ScriptsInsideADocumentNeverRun) {
     const std::wstring path = test::WriteReaderFixture(home_.Tmp(), "scripts");
     ReaderRun reader(path);
     ASSERT_TRUE(reader.started());
-    std::string hidden;
-    QuestionEntryList entries;
-    BuildDocumentPage(hidden, path, 0, entries);
+    const std::string hidden = test::PageFor(path);
     ASSERT_NE(hidden.find("<script>document.title = 'script ran'</script>"), std::string::npos);
     ASSERT_TRUE(reader.WaitForPage(hidden));
     test::RunFor(1000);
     EXPECT_EQ(reader.ShownTitle(), "parsedemo");
 
     reader.Click(L"SwitchAnsShow");
-    std::string shown;
-    BuildDocumentPage(shown, path, 1, entries);
+    const std::string shown = test::PageFor(path, 1);
     ASSERT_TRUE(reader.WaitForPage(shown));
     test::RunFor(1000);
     EXPECT_EQ(reader.ShownTitle(), "parsedemo");
@@ -360,15 +353,8 @@ TEST_F(ReaderWindow, RightClickingThePageShowsNoMenuButALinkKeepsItsOwn) {
     const std::wstring path = test::WriteReaderFixture(home_.Tmp(), "link");
     ReaderRun reader(path);
     ASSERT_TRUE(reader.started());
-    win::MoveWindow(reader.hwnd(), 0, 0, 600, 500, TRUE);
-    std::string page;
-    QuestionEntryList entries;
-    BuildDocumentPage(page, path, 0, entries);
-    ASSERT_TRUE(reader.WaitForPage(page));
-    GtkWidget* view = test::ViewOf(reader.browser());
+    GtkWidget* view = test::ShowPageSized(reader, test::PageFor(path), 600, 500, 300);
     ASSERT_NE(view, nullptr);
-    test::RunUntil([&] { return gtk_widget_get_allocated_height(view) > 300; }, 15000);
-    test::RunFor(300);
     EXPECT_FALSE(MenuAfterRightClick(view, 3, 3));
     EXPECT_TRUE(MenuAfterRightClick(view, 100, 200));
 }
