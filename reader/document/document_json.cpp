@@ -13,8 +13,6 @@ namespace mirel::reader::json {
 
 namespace {
 
-// Below this the threads cost more than they save.
-constexpr std::size_t kSplitTextBytes = 256u << 10;
 // A member's value this long gets a thread of its own.
 constexpr std::size_t kThreadValueBytes = 64u << 10;
 constexpr std::size_t kMaxThreads = 3;
@@ -239,7 +237,7 @@ bool SplitRootObject(std::string_view text, std::vector<MemberText>& members) {
 }
 
 bool ParseDocument(std::string_view text, const DocumentLimits& limits, Json::Value& root) {
-    if (text.size() >= kSplitTextBytes && limits.maxNesting > 1) {
+    if (text.size() >= limits.splitTextBytes && limits.maxNesting > 1) {
         std::vector<MemberText> members;
         if (SplitRootObject(text, members) && ParseMembers(members, limits, root)) {
             return true;

@@ -14,10 +14,12 @@ namespace mirel::reader::json {
 // root, where that parse fails.
 //
 // Documents of the service are one object of a few very long arrays
-// (questions, sub-questions, explanations). For a large text whose root is
-// plainly such an object, the values of its largest members are parsed by
-// jsoncpp on threads of their own and put together afterwards; any text that
-// is not plainly laid out that way is parsed in one piece.
+// (questions, sub-questions, explanations). For a text of
+// limits.splitTextBytes or more whose root is plainly such an object, the
+// values of its members are parsed by jsoncpp apart, the longest on threads
+// of their own, and put together afterwards; any text that is not plainly
+// laid out that way, or whose pieces do not all parse, is parsed in one
+// piece.
 bool ParseDocument(std::string_view text, const DocumentLimits& limits, Json::Value& root);
 
 // One member of a root object as the split finds it.

@@ -82,7 +82,11 @@ void DecryptBlocks(const AesContext& context, std::uint8_t* data, std::size_t bl
 
 const Backend* AesNi() {
     static const Backend kAesNi = {"AES-NI", EncryptBlocks, DecryptBlocks};
-    static const bool available = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2");
+    static const bool available = [] {
+        // Needed where this runs before the program's constructors have.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2");
+    }();
     return available ? &kAesNi : nullptr;
 }
 
