@@ -24,10 +24,6 @@ struct DocumentLimits {
     // margin over what a document of maxFileBytes holds, about two seconds.
     std::size_t maxSteps = 2'000'000;
     int maxNesting = 100;  // JSON arrays and objects inside each other
-    // JSON texts this long have the values of their top-level members parsed
-    // apart, the longest on threads of their own (document_json.h); below it
-    // threads cost more than they save.
-    std::size_t splitTextBytes = 256u << 10;
 
     // The bound of the page of a document whose JSON text has textBytes bytes.
     std::size_t PageBoundFor(std::size_t textBytes) const {

@@ -11,7 +11,6 @@
 #include "desk/app/crypto/base64.h"
 #include "desk/app/crypto/secure_wipe.h"
 #include "platform/win/files.h"
-#include "reader/document/document_json.h"
 #include "reader/document/document_renderer.h"
 #include "reader/document/json_fields.h"
 
@@ -102,7 +101,7 @@ DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
     const std::size_t length = plain.empty() ? 0 : strnlen(json, plain.size());
 
     Json::Value root;
-    const bool parsed = json::ParseDocument({json, length}, limits, root);
+    const bool parsed = json::Parse(*json::MakeReader(limits), {json, length}, root);
     std::vector<std::uint8_t>().swap(plain);
     if (!parsed) {
         return DocumentStatus::kDamaged;

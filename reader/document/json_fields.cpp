@@ -55,13 +55,12 @@ std::vector<const Json::Value*> Elements(const Json::Value& object, const char* 
     return elements;
 }
 
-std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits, bool wholeText) {
+std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits) {
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     // Comments carry nothing the page shows; keeping them would only cost memory.
     builder["collectComments"] = false;
     builder["stackLimit"] = limits.maxNesting;
-    builder["failIfExtra"] = wholeText;
     return std::unique_ptr<Json::CharReader>(builder.newCharReader());
 }
 

@@ -39,10 +39,8 @@ std::string_view TextView(const Json::Value& object, const char* key, std::strin
 // The elements of a member that is an array, in order; empty otherwise.
 std::vector<const Json::Value*> Elements(const Json::Value& object, const char* key);
 
-// A reader of the document's JSON: comments allowed, nesting bounded. With
-// wholeText, a text holding more than one value (beyond comments and white
-// space) is refused; otherwise what follows the first value is not read.
-std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits, bool wholeText = false);
+// A reader of the document's JSON: comments allowed, nesting bounded.
+std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits);
 
 // False, with a null root, for text that is not JSON, also for nesting
 // beyond the bound (which jsoncpp reports by throwing).
