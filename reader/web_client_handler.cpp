@@ -36,19 +36,12 @@ void ReportBadKey() {
 }
 
 // Runs on the UI thread after the page of a build was handed to the browser.
-// A click that asked for another page meanwhile may have had its request
-// swallowed by that page's load: the newer page is asked for again.
 class NewerRequestCheck : public CefTask {
 public:
     NewerRequestCheck(CefRefPtr<WebClientHandler> client, std::wstring path, int answers)
         : client_(client), path_(std::move(path)), answers_(answers) {}
 
-    void Execute() override {
-        if (CurrentDocumentPath() == path_ && client_->GetAnswersFlag() == answers_) {
-            return;
-        }
-        client_->RequestPage();
-    }
+    void Execute() override { client_->AfterPageShown(path_, answers_); }
 
 private:
     CefRefPtr<WebClientHandler> client_;
@@ -77,6 +70,19 @@ void WebClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     (void)browser;
     m_Browser = nullptr;
     CefQuitMessageLoop();
+}
+
+void WebClientHandler::AfterPageShown(const std::wstring& path, int answers) {
+    if (CurrentDocumentPath() == path && GetAnswersFlag() == answers) {
+        // The page shown is the one asked for last: a request whose load the
+        // page's own load swallowed needs no build any more, and must not be
+        // left for a refresh of the document to use.
+        m_PageRequested = false;
+        return;
+    }
+    // A click that asked for another page meanwhile may have had its request
+    // swallowed by that page's load: the newer page is asked for again.
+    RequestPage();
 }
 
 void WebClientHandler::RequestPage() {

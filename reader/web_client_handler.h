@@ -74,6 +74,10 @@ public:
     // UI thread: asks for a new build of the page (the trigger address in the
     // main frame). Nothing without a browser.
     void RequestPage();
+    // UI thread, once the page built for that document and answers flag was
+    // handed to the browser: asks again when either changed meanwhile, and
+    // forgets a request still open when neither did.
+    void AfterPageShown(const std::wstring& path, int answers);
     void SetMainWindow(win::HWND hwnd) { m_hMainWnd = hwnd; }
 
     // 0: answers hidden (collected in the answer sheet), 1: shown in place.
