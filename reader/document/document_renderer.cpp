@@ -42,6 +42,21 @@ constexpr OptionLayout kSpansInRowOne = {"<div class = \"smallCategoryMain rowOn
 
 // The option layout of a "displayType": the same for questions and
 // sub-questions, but for 0, which only sub-questions have.
+// The markup around a shown answer: before the label, between the label and
+// the answer, after the answer, after the explanations.
+struct AnswerMarkup {
+    const char* beforeLabel;
+    const char* beforeAnswer;
+    const char* afterAnswer;
+    const char* afterExplanations;
+};
+
+constexpr AnswerMarkup kChoiceAnswer = {"<p class=\"resultRight\"><b><h4>", "</b>", "</h4></p>",
+                                        ""};
+// Fill-in and explained questions.
+constexpr AnswerMarkup kWrittenAnswer = {"<div class = \"fillResult\">\n<h4>", "</h4>\n<p>", "</p>",
+                                         "</div>"};
+
 const OptionLayout* LayoutOf(int displayType, bool subQuestion) {
     switch (displayType) {
         case 0:
@@ -173,22 +188,19 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
         page += kSeparator;
         json::AppendText(page, question, "title");
     };
-    // Hidden answers go to the answer sheet instead.
-    auto addEntry = [&] {
-        entries_.AddQuestionEntry(json::Text(question, "answer"), quesId, 0, type, 0);
-    };
-    // The answer block of fill-in and explained questions.
-    auto appendAnswerBlock = [&] {
+    // The answer with its explanations, or, hidden, the answer sheet's entry;
+    // then the end of the question's division.
+    auto appendAnswerBlock = [&](const AnswerMarkup& markup) {
         if (answersShown_) {
-            page += "<div class = \"fillResult\">\n<h4>";
+            page += markup.beforeLabel;
             page += kAnswerLabel;
-            page += "</h4>\n<p>";
+            page += markup.beforeAnswer;
             json::AppendText(page, question, "answer");
-            page += "</p>";
+            page += markup.afterAnswer;
             RenderAnswerList(page, quesId);
-            page += "</div>";
+            page += markup.afterExplanations;
         } else {
-            addEntry();
+            entries_.AddQuestionEntry(json::Text(question, "answer"), quesId, 0, type, 0);
         }
         page += "</div>";
     };
@@ -201,30 +213,16 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
             page += "</h4>\n";
             AppendOptions(page, LayoutOf(json::Int(question, "displayType"), false),
                           *optionsReader_, question, "options");
-            if (answersShown_) {
-                page += "<p class=\"resultRight\"><b><h4>";
-                page += kAnswerLabel;
-                page += "</b>";
-                json::AppendText(page, question, "answer");
-                page += "</h4></p>";
-                RenderAnswerList(page, quesId);
-            } else {
-                addEntry();
-            }
-            page += "</div>";
+            appendAnswerBlock(kChoiceAnswer);
             break;
         case kFillIn:
-            page += "<div class = \"fillCategory\">\n<h3>";
-            appendTitle();
-            page += "</h3>\n";
-            appendAnswerBlock();
-            break;
         case kExplained:
         case kExplainedLong:
-            page += "<div class=\"explainCategory\">\n<h3>";
+            page += type == kFillIn ? "<div class = \"fillCategory\">\n<h3>"
+                                    : "<div class=\"explainCategory\">\n<h3>";
             appendTitle();
             page += "</h3>\n";
-            appendAnswerBlock();
+            appendAnswerBlock(kWrittenAnswer);
             break;
         case kMaterial:
             page += "<div class = \"stuffCategory\">\n<div class = \"titleBig\">";
@@ -276,21 +274,29 @@ bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int bas
         page += "<div class=\"fillResult\">\n<h4>";
         page += kAnswerLabel;
         page += "</h4>\n";
-        if (!entries_.empty()) {
-            for (const QuestionEntry& child : entries_.Entries().front().children) {
-                if (!Step(page)) {
-                    return true;
-                }
-                page += "<p>(";
-                page += std::to_string(child.number);
-                page += ")";
-                page += kSeparator;
-                page += child.answer;
-                page += "</p>";
-            }
+        if (!entries_.empty() &&
+            !AppendSubAnswers(page, entries_.Entries().front().children, "</p>")) {
+            return true;
         }
         RenderAnswerList(page, quesId);
         page += "</div>\n";
+    }
+    return true;
+}
+
+bool DocumentRenderer::AppendSubAnswers(std::string& page,
+                                        const std::vector<QuestionEntry>& children,
+                                        const char* lineEnd) {
+    for (const QuestionEntry& child : children) {
+        if (!Step(page)) {
+            return false;
+        }
+        page += "<p>(";
+        page += std::to_string(child.number);
+        page += ")";
+        page += kSeparator;
+        page += child.answer;
+        page += lineEnd;
     }
     return true;
 }
@@ -357,16 +363,8 @@ void DocumentRenderer::RenderAnswerSheet(std::string& page, std::string_view hea
                 page += "<div class=\"resultList\">\n";
                 page += std::to_string(n);
                 page += kSeparator;
-                for (const QuestionEntry& child : entry.children) {
-                    if (!Step(page)) {
-                        return;
-                    }
-                    page += "<p>(";
-                    page += std::to_string(child.number);
-                    page += ")";
-                    page += kSeparator;
-                    page += child.answer;
-                    page += "</p>\n";
+                if (!AppendSubAnswers(page, entry.children, "</p>\n")) {
+                    return;
                 }
                 page += "</div>\n";
                 break;

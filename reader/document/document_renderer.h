@@ -83,6 +83,10 @@ private:
     };
 
     void RenderQuestion(std::string& page, std::size_t position, int paperIndex);
+    // The answer lines "(number)、answer" of a material question's
+    // sub-questions, each ended by lineEnd; false once the limits are passed.
+    bool AppendSubAnswers(std::string& page, const std::vector<QuestionEntry>& children,
+                          const char* lineEnd);
     bool Step(const std::string& page);
 
     QuestionEntryList& entries_;
