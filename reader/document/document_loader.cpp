@@ -57,52 +57,37 @@ DocumentStatus ReadDocumentFile(const std::wstring& path, std::size_t limit, std
     return DocumentStatus::kRendered;
 }
 
-// Deciphers the decoded bytes in place; the buffer grows to whole blocks, the
-// partial last block completed with zeros.
-bool Decipher(std::vector<std::uint8_t>& data, const DocumentKey& key) {
+// Decodes the file's Base64 text over itself and deciphers the bytes in
+// place: the buffer ends up as whole blocks, a partial last block completed
+// with zeros. False when no cipher could be set up.
+bool DecodeAndDecipher(std::string& text, const DocumentKey& key) {
+    text.resize(Base64DecodeInPlace(text.data(), text.size()));
+    const std::size_t blocks = (text.size() + kAesBlockSize - 1) / kAesBlockSize;
+    text.resize(blocks * kAesBlockSize, '\0');
     AesContext context;
     if (!AesSetKey(context, kAesModeEcb, kDocumentKeyLength, key.bytes, nullptr)) {
         return false;
     }
-    const std::size_t blocks = (data.size() + kAesBlockSize - 1) / kAesBlockSize;
-    data.resize(blocks * kAesBlockSize, 0);
-    const bool ok = blocks == 0 || AesDecryptBlocks(context, data.data(), blocks);
+    const bool ok = blocks == 0 ||
+                    AesDecryptBlocks(context, reinterpret_cast<std::uint8_t*>(text.data()), blocks);
     SecureWipe(&context, sizeof context);
     return ok;
 }
 
-}  // namespace
-
-DocumentStatus LoadDocument(std::string& page, const std::wstring& path, int answersFlag,
-                            QuestionEntryList& entries, const DocumentLimits& limits) {
-    std::string fileText;
-    const DocumentStatus read = ReadDocumentFile(path, limits.maxFileBytes, fileText);
-    if (read != DocumentStatus::kRendered) {
-        return read;
-    }
-    DocumentKey key;
-    if (!GetDocumentKey(key)) {
-        return DocumentStatus::kBadKey;
-    }
-    return RenderDocumentText(page, fileText, key, answersFlag, entries, limits);
-}
-
-DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
-                                  const DocumentKey& key, int answersFlag,
-                                  QuestionEntryList& entries, const DocumentLimits& limits) {
+// The whole build from the file's text, which it uses up as its buffer.
+DocumentStatus RenderFileText(std::string& page, std::string& fileText, const DocumentKey& key,
+                              int answersFlag, QuestionEntryList& entries,
+                              const DocumentLimits& limits) {
     if (fileText.size() > limits.maxFileBytes) {
         return DocumentStatus::kTooLarge;
     }
-    std::vector<std::uint8_t> plain = Base64Decode(fileText);
-    if (!Decipher(plain, key)) {
+    if (!DecodeAndDecipher(fileText, key)) {
         return DocumentStatus::kDamaged;
     }
-    const char* json = reinterpret_cast<const char*>(plain.data());
-    const std::size_t length = plain.empty() ? 0 : strnlen(json, plain.size());
-
+    const std::size_t length = strnlen(fileText.data(), fileText.size());
     Json::Value root;
-    const bool parsed = json::Parse(*json::MakeReader(limits), {json, length}, root);
-    std::vector<std::uint8_t>().swap(plain);
+    const bool parsed = json::Parse(*json::MakeReader(limits), {fileText.data(), length}, root);
+    std::string().swap(fileText);
     if (!parsed) {
         return DocumentStatus::kDamaged;
     }
@@ -120,6 +105,32 @@ DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
         return DocumentStatus::kTooLarge;
     }
     return DocumentStatus::kRendered;
+}
+
+}  // namespace
+
+DocumentStatus LoadDocument(std::string& page, const std::wstring& path, int answersFlag,
+                            QuestionEntryList& entries, const DocumentLimits& limits) {
+    std::string fileText;
+    const DocumentStatus read = ReadDocumentFile(path, limits.maxFileBytes, fileText);
+    if (read != DocumentStatus::kRendered) {
+        return read;
+    }
+    DocumentKey key;
+    if (!GetDocumentKey(key)) {
+        return DocumentStatus::kBadKey;
+    }
+    return RenderFileText(page, fileText, key, answersFlag, entries, limits);
+}
+
+DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
+                                  const DocumentKey& key, int answersFlag,
+                                  QuestionEntryList& entries, const DocumentLimits& limits) {
+    if (fileText.size() > limits.maxFileBytes) {
+        return DocumentStatus::kTooLarge;
+    }
+    std::string buffer(fileText);
+    return RenderFileText(page, buffer, key, answersFlag, entries, limits);
 }
 
 }  // namespace mirel::reader

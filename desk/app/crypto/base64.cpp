@@ -56,13 +56,16 @@ void Base64Encode(const std::uint8_t* bytes, std::size_t count, std::string& out
     out += '=';
 }
 
-std::vector<std::uint8_t> Base64Decode(std::string_view text) {
+namespace {
+
+// Decodes into `out`, which has room for text.size() / 4 * 3 bytes and may be
+// the text itself: a group's bytes are written after its four characters
+// were read, and three bytes take less room than four characters.
+std::size_t DecodeTo(std::string_view text, std::uint8_t* out) {
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         text = text.substr(0, nul);
     }
-    // Every group of four characters yields three bytes at most.
-    std::vector<std::uint8_t> out(text.size() / 4 * 3);
-    std::uint8_t* written = out.data();
+    std::uint8_t* written = out;
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = at + text.size();
     std::uint32_t accumulator = 0;
@@ -110,8 +113,23 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
         sextets = 0;
         yields = 3;
     }
-    out.resize(static_cast<std::size_t>(written - out.data()));
+    return static_cast<std::size_t>(written - out);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Base64Decode(std::string_view text) {
+    // Every group of four characters yields three bytes at most.
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    out.resize(DecodeTo(text, out.data()));
     return out;
+}
+
+std::size_t Base64DecodeInPlace(char* text, std::size_t size) {
+    if (text == nullptr) {
+        return 0;
+    }
+    return DecodeTo(std::string_view(text, size), reinterpret_cast<std::uint8_t*>(text));
 }
 
 }  // namespace mirel
