@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "desk/app/crypto/base64.h"
 #include "platform/cef/cef_client.h"
@@ -163,7 +164,14 @@ void MainFrame::ResizeBrowser() {
 }
 
 void MainFrame::LoadUrl(const char* url) {
-    if (CefRefPtr<CefBrowser> browser = m_Client ? m_Client->GetBrowser() : nullptr) {
+    if (!m_Client) {
+        return;
+    }
+    // The trigger address goes through the client, the only way a build is
+    // let through.
+    if (std::string(url) == kPageTriggerUrl) {
+        m_Client->RequestPage();
+    } else if (CefRefPtr<CefBrowser> browser = m_Client->GetBrowser()) {
         browser->GetMainFrame()->LoadURL(url);
     }
 }

@@ -1,5 +1,8 @@
 #include "reader/web_client_handler.h"
 
+#include <cstdio>
+
+#include "desk/app/logger/logger.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/ui/dialogs.h"
@@ -20,22 +23,25 @@ void ShowOpenError(const std::wstring& path) {
     });
 }
 
+// A document_key setting that is not a key makes every document unreadable;
+// that is the deployment's fault, not the file's, so the damaged-file box
+// would mislead. It is told where the one who set it looks, without the
+// value.
+void ReportBadKey() {
+    LogError(GetLogger(L"MirelReader"),
+             L"the document_key setting is not 32 hexadecimal digits; no document can be opened");
+    std::fprintf(stderr,
+                 "MirelReader: the document_key setting (MIREL_DOCUMENT_KEY or document_key in "
+                 "config/mirel.ini) is not 32 hexadecimal digits; no document can be opened\n");
+}
+
 // Runs on the UI thread after the page of a build was handed to the browser.
-// A click that asked for another page meanwhile may have had its request
-// swallowed by that page's load: the newer page is asked for again.
 class NewerRequestCheck : public CefTask {
 public:
     NewerRequestCheck(CefRefPtr<WebClientHandler> client, std::wstring path, int answers)
         : client_(client), path_(std::move(path)), answers_(answers) {}
 
-    void Execute() override {
-        if (CurrentDocumentPath() == path_ && client_->GetAnswersFlag() == answers_) {
-            return;
-        }
-        if (CefRefPtr<CefBrowser> browser = client_->GetBrowser()) {
-            browser->GetMainFrame()->LoadURL(kPageTriggerUrl);
-        }
-    }
+    void Execute() override { client_->AfterPageShown(path_, answers_); }
 
 private:
     CefRefPtr<WebClientHandler> client_;
@@ -45,6 +51,12 @@ private:
 };
 
 }  // namespace
+
+bool WebClientHandler::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString&,
+                                     const CefString&, const CefPopupFeatures&, CefWindowInfo&,
+                                     CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) {
+    return true;
+}
 
 void WebClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     if (!m_Browser) {
@@ -60,15 +72,55 @@ void WebClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     CefQuitMessageLoop();
 }
 
+void WebClientHandler::AfterPageShown(const std::wstring& path, int answers) {
+    if (CurrentDocumentPath() == path && GetAnswersFlag() == answers) {
+        // The page shown is the one asked for last: a request whose load the
+        // page's own load swallowed needs no build any more, and must not be
+        // left for a refresh of the document to use.
+        m_PageRequested = false;
+        return;
+    }
+    // A click that asked for another page meanwhile may have had its request
+    // swallowed by that page's load: the newer page is asked for again.
+    RequestPage();
+}
+
+void WebClientHandler::RequestPage() {
+    if (CefRefPtr<CefBrowser> browser = GetBrowser()) {
+        m_PageRequested = true;
+        browser->GetMainFrame()->LoadURL(kPageTriggerUrl);
+    }
+}
+
+bool WebClientHandler::OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+                                      CefRefPtr<CefRequest> request, bool is_redirect) {
+    // Several requests before the first is decided make one build: it reads
+    // the newest document and answers flag anyway.
+    const bool requested = m_PageRequested && frame && frame->IsMain() && !is_redirect &&
+                           request->GetURL().ToString() == kPageTriggerUrl;
+    if (!requested) {
+        return true;
+    }
+    m_PageRequested = false;
+    ++m_ApprovedBuilds;
+    return false;
+}
+
 bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
                                             CefRefPtr<CefRequest> request) {
     if (request->GetURL().ToString() != kPageTriggerUrl) {
-        return false;
+        return true;
     }
+    // Only this thread takes from the count, so what it sees stays there.
+    if (m_ApprovedBuilds.load() <= 0) {
+        return true;
+    }
+    --m_ApprovedBuilds;
     const std::wstring path = CurrentDocumentPath();
     const int answers = m_AnswersFlag;
     std::string page;
-    const bool result = IsShowable(BuildDocumentPage(page, path, answers, m_Entries));
+    const DocumentStatus status = BuildDocumentPage(page, path, answers, m_Entries);
+    const bool result = IsShowable(status);
     std::string shown;
     {
         std::lock_guard<std::mutex> lock(m_PageLock);
@@ -78,7 +130,9 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
         }
         shown = m_LastPage;
     }
-    if (!result) {
+    if (status == DocumentStatus::kBadKey) {
+        ReportBadKey();
+    } else if (!result) {
         ShowOpenError(path);
     }
     frame->LoadString(shown, kPageUrl);

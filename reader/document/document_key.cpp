@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "desk/app/crypto/hex.h"
+#include "desk/app/crypto/secure_wipe.h"
 #include "platform/win/settings.h"
 
 #ifndef MIREL_DOCUMENT_KEY_WORDS
@@ -14,26 +16,6 @@ namespace {
 
 constexpr char kDocumentKeySetting[] = "document_key";
 
-void Wipe(void* data, std::size_t size) {
-    volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        p[i] = 0;
-    }
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Made on the stack from the build's constants each time, so the program holds
 // no stored copy of the key bytes.
 void BuiltInKey(DocumentKey& key) {
@@ -43,34 +25,17 @@ void BuiltInKey(DocumentKey& key) {
             key.bytes[4 * w + b] = static_cast<std::uint8_t>(words[w] >> (8 * b));
         }
     }
-    Wipe(words, sizeof words);
+    SecureWipe(words, sizeof words);
 }
 
 }  // namespace
 
 DocumentKey::~DocumentKey() {
-    Wipe(bytes, sizeof bytes);
+    SecureWipe(bytes, sizeof bytes);
 }
 
 bool ParseDocumentKey(std::string_view hex, DocumentKey& key) {
-    if (hex.size() != 2 * kDocumentKeyLength) {
-        return false;
-    }
-    std::uint8_t parsed[kDocumentKeyLength];
-    for (std::size_t i = 0; i < kDocumentKeyLength; ++i) {
-        const int high = HexValue(hex[2 * i]);
-        const int low = HexValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            Wipe(parsed, sizeof parsed);
-            return false;
-        }
-        parsed[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-    for (std::size_t i = 0; i < kDocumentKeyLength; ++i) {
-        key.bytes[i] = parsed[i];
-    }
-    Wipe(parsed, sizeof parsed);
-    return true;
+    return HexToBytes(hex, key.bytes, kDocumentKeyLength);
 }
 
 bool GetDocumentKey(DocumentKey& key) {
@@ -80,7 +45,7 @@ bool GetDocumentKey(DocumentKey& key) {
         return true;
     }
     const bool parsed = ParseDocumentKey(setting, key);
-    Wipe(setting.data(), setting.size());
+    SecureWipe(setting.data(), setting.size());
     return parsed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "desk/app/crypto/aes.h"
 #include "desk/app/crypto/base64.h"
+#include "desk/app/crypto/secure_wipe.h"
 #include "platform/win/files.h"
 #include "reader/document/document_renderer.h"
 #include "reader/document/json_fields.h"
@@ -16,13 +17,6 @@
 namespace mirel::reader {
 
 namespace {
-
-void Wipe(void* data, std::size_t size) {
-    volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        p[i] = 0;
-    }
-}
 
 // Only regular files are read: a pipe or a device named as a document would
 // block the page build or never end.
@@ -63,20 +57,54 @@ DocumentStatus ReadDocumentFile(const std::wstring& path, std::size_t limit, std
     return DocumentStatus::kRendered;
 }
 
-// Deciphers the decoded bytes in place, block by block; the buffer grows to
-// whole blocks, the partial last block completed with zeros.
-bool Decipher(std::vector<std::uint8_t>& data, const DocumentKey& key) {
+// Decodes the file's Base64 text over itself and deciphers the bytes in
+// place: the buffer ends up as whole blocks, a partial last block completed
+// with zeros. False when no cipher could be set up.
+bool DecodeAndDecipher(std::string& text, const DocumentKey& key) {
+    text.resize(Base64DecodeInPlace(text.data(), text.size()));
+    const std::size_t blocks = (text.size() + kAesBlockSize - 1) / kAesBlockSize;
+    text.resize(blocks * kAesBlockSize, '\0');
     AesContext context;
     if (!AesSetKey(context, kAesModeEcb, kDocumentKeyLength, key.bytes, nullptr)) {
         return false;
     }
-    data.resize((data.size() + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, 0);
-    bool ok = true;
-    for (std::size_t offset = 0; offset < data.size() && ok; offset += kAesBlockSize) {
-        ok = AesDecrypt(context, data.data() + offset);
-    }
-    Wipe(&context, sizeof context);
+    const bool ok = blocks == 0 ||
+                    AesDecryptBlocks(context, reinterpret_cast<std::uint8_t*>(text.data()), blocks);
+    SecureWipe(&context, sizeof context);
     return ok;
+}
+
+// The whole build from the file's text, which it uses up as its buffer.
+DocumentStatus RenderFileText(std::string& page, std::string& fileText, const DocumentKey& key,
+                              int answersFlag, QuestionEntryList& entries,
+                              const DocumentLimits& limits) {
+    if (fileText.size() > limits.maxFileBytes) {
+        return DocumentStatus::kTooLarge;
+    }
+    if (!DecodeAndDecipher(fileText, key)) {
+        return DocumentStatus::kDamaged;
+    }
+    const std::size_t length = strnlen(fileText.data(), fileText.size());
+    Json::Value root;
+    const bool parsed = json::Parse(*json::MakeReader(limits), {fileText.data(), length}, root);
+    std::string().swap(fileText);
+    if (!parsed) {
+        return DocumentStatus::kDamaged;
+    }
+
+    const std::size_t start = page.size();
+    // The page is about as long as the document's text: one allocation
+    // instead of a string that doubles and copies itself a dozen times.
+    page.reserve(start + length + length / 8);
+    DocumentLimits bounds = limits;
+    bounds.maxPageBytes = limits.PageBoundFor(length);
+    DocumentRenderer renderer(root, entries, answersFlag, bounds);
+    renderer.RenderDocument(page);
+    if (renderer.Exhausted()) {
+        page.resize(start);
+        return DocumentStatus::kTooLarge;
+    }
+    return DocumentStatus::kRendered;
 }
 
 }  // namespace
@@ -92,7 +120,7 @@ DocumentStatus LoadDocument(std::string& page, const std::wstring& path, int ans
     if (!GetDocumentKey(key)) {
         return DocumentStatus::kBadKey;
     }
-    return RenderDocumentText(page, fileText, key, answersFlag, entries, limits);
+    return RenderFileText(page, fileText, key, answersFlag, entries, limits);
 }
 
 DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
@@ -101,28 +129,8 @@ DocumentStatus RenderDocumentText(std::string& page, std::string_view fileText,
     if (fileText.size() > limits.maxFileBytes) {
         return DocumentStatus::kTooLarge;
     }
-    std::vector<std::uint8_t> plain = Base64Decode(fileText);
-    if (!Decipher(plain, key)) {
-        return DocumentStatus::kDamaged;
-    }
-    const char* json = reinterpret_cast<const char*>(plain.data());
-    const std::size_t length = plain.empty() ? 0 : strnlen(json, plain.size());
-
-    Json::Value root;
-    const bool parsed = json::Parse(*json::MakeReader(limits), {json, length}, root);
-    std::vector<std::uint8_t>().swap(plain);
-    if (!parsed) {
-        return DocumentStatus::kDamaged;
-    }
-
-    const std::size_t start = page.size();
-    DocumentRenderer renderer(root, entries, answersFlag, limits);
-    renderer.RenderDocument(page);
-    if (renderer.Exhausted()) {
-        page.resize(start);
-        return DocumentStatus::kTooLarge;
-    }
-    return DocumentStatus::kRendered;
+    std::string buffer(fileText);
+    return RenderFileText(page, buffer, key, answersFlag, entries, limits);
 }
 
 }  // namespace mirel::reader

@@ -1,5 +1,6 @@
 #include "reader/document/document_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -39,23 +40,27 @@ constexpr OptionLayout kSpansInRowOne = {"<div class = \"smallCategoryMain rowOn
                                          "</span><span>B.", "</span><span>C.", "</span><span>D.",
                                          "</span></p></div>\n"};
 
-const OptionLayout* QuestionLayout(int displayType) {
-    switch (displayType) {
-        case 1:
-            return &kRowFour;
-        case 2:
-            return &kRowTwo;
-        case 4:
-            return &kRowOne;
-        default:
-            return nullptr;
-    }
-}
+// The option layout of a "displayType": the same for questions and
+// sub-questions, but for 0, which only sub-questions have.
+// The markup around a shown answer: before the label, between the label and
+// the answer, after the answer, after the explanations.
+struct AnswerMarkup {
+    const char* beforeLabel;
+    const char* beforeAnswer;
+    const char* afterAnswer;
+    const char* afterExplanations;
+};
 
-const OptionLayout* SubQuestionLayout(int displayType) {
+constexpr AnswerMarkup kChoiceAnswer = {"<p class=\"resultRight\"><b><h4>", "</b>", "</h4></p>",
+                                        ""};
+// Fill-in and explained questions.
+constexpr AnswerMarkup kWrittenAnswer = {"<div class = \"fillResult\">\n<h4>", "</h4>\n<p>", "</p>",
+                                         "</div>"};
+
+const OptionLayout* LayoutOf(int displayType, bool subQuestion) {
     switch (displayType) {
         case 0:
-            return &kSpansInRowOne;
+            return subQuestion ? &kSpansInRowOne : nullptr;
         case 1:
             return &kRowFour;
         case 2:
@@ -72,32 +77,40 @@ void AppendOptions(std::string& page, const OptionLayout* layout, Json::CharRead
     if (layout == nullptr) {
         return;
     }
-    const std::array<std::string, 4> options = json::Options(reader, json::Text(owner, key));
-    for (std::size_t i = 0; i < options.size(); ++i) {
+    // Options that are not JSON text read as four empty texts.
+    std::string scratch;
+    Json::Value options;
+    json::Parse(reader, json::TextView(owner, key, scratch), options);
+    static const char* const kOptionKeys[4] = {"a", "b", "c", "d"};
+    for (std::size_t i = 0; i < 4; ++i) {
         page += (*layout)[i];
-        page += options[i];
+        json::AppendText(page, options, kOptionKeys[i]);
     }
     page += (*layout)[4];
 }
 
-// Maps each id to the positions of the list's elements that carry it.
-std::unordered_map<int, std::vector<std::size_t>> IndexBy(
-    const std::vector<const Json::Value*>& list, const char* key) {
-    std::unordered_map<int, std::vector<std::size_t>> index;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        index[json::Int(*list[i], key)].push_back(i);
-    }
-    return index;
-}
-
-const std::vector<std::size_t>& Positions(
-    const std::unordered_map<int, std::vector<std::size_t>>& index, int id) {
-    static const std::vector<std::size_t> kNone;
-    auto found = index.find(id);
-    return found == index.end() ? kNone : found->second;
-}
-
 }  // namespace
+
+DocumentRenderer::IdIndex::IdIndex(const std::vector<const Json::Value*>& list, const char* key) {
+    std::vector<std::pair<int, std::size_t>> pairs(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        pairs[i] = {json::Int(*list[i], key), i};
+    }
+    // By id, and within an id by position: list order.
+    std::sort(pairs.begin(), pairs.end());
+    ids_.reserve(pairs.size());
+    positions_.reserve(pairs.size());
+    for (const auto& [id, position] : pairs) {
+        ids_.push_back(id);
+        positions_.push_back(position);
+    }
+}
+
+DocumentRenderer::Positions DocumentRenderer::IdIndex::Of(int id) const {
+    const auto [first, last] = std::equal_range(ids_.begin(), ids_.end(), id);
+    const std::size_t* base = positions_.data();
+    return {base + (first - ids_.begin()), base + (last - ids_.begin())};
+}
 
 DocumentRenderer::DocumentRenderer(const Json::Value& root, QuestionEntryList& entries,
                                    int answersFlag, const DocumentLimits& limits)
@@ -110,9 +123,9 @@ DocumentRenderer::DocumentRenderer(const Json::Value& root, QuestionEntryList& e
       subQuestions_(json::Elements(root, "subQuesList")),
       explanations_(json::Elements(root, "answerList")),
       hasAnswerList_(json::Member(root, "answerList").isArray()),
-      questionsOfPaper_(IndexBy(questions_, "paperId")),
-      subQuestionsOf_(IndexBy(subQuestions_, "parentId")),
-      explanationsOf_(IndexBy(explanations_, "ques_id")) {}
+      questionsOfPaper_(questions_, "paperId"),
+      subQuestionsOf_(subQuestions_, "parentId"),
+      explanationsOf_(explanations_, "ques_id") {}
 
 DocumentRenderer::~DocumentRenderer() = default;
 
@@ -145,7 +158,7 @@ bool DocumentRenderer::RenderPaper(std::string& page, int paperIndex, int paperI
         }
         return true;
     }
-    for (std::size_t w : Positions(questionsOfPaper_, paperId)) {
+    for (std::size_t w : questionsOfPaper_.Of(paperId)) {
         if (!Step(page)) {
             break;
         }
@@ -159,7 +172,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
     if (paperIndex >= 0) {
         page += "<h2>";
         if (static_cast<std::size_t>(paperIndex) < papers_.size()) {
-            page += json::Text(*papers_[paperIndex], "title");
+            json::AppendText(page, *papers_[paperIndex], "title");
         }
         page += "</h2>";
     }
@@ -173,24 +186,21 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
     auto appendTitle = [&] {
         page += number;
         page += kSeparator;
-        page += json::Text(question, "title");
+        json::AppendText(page, question, "title");
     };
-    // Hidden answers go to the answer sheet instead.
-    auto addEntry = [&] {
-        entries_.AddQuestionEntry(json::Text(question, "answer"), quesId, 0, type, 0);
-    };
-    // The answer block of fill-in and explained questions.
-    auto appendAnswerBlock = [&] {
+    // The answer with its explanations, or, hidden, the answer sheet's entry;
+    // then the end of the question's division.
+    auto appendAnswerBlock = [&](const AnswerMarkup& markup) {
         if (answersShown_) {
-            page += "<div class = \"fillResult\">\n<h4>";
+            page += markup.beforeLabel;
             page += kAnswerLabel;
-            page += "</h4>\n<p>";
-            page += json::Text(question, "answer");
-            page += "</p>";
+            page += markup.beforeAnswer;
+            json::AppendText(page, question, "answer");
+            page += markup.afterAnswer;
             RenderAnswerList(page, quesId);
-            page += "</div>";
+            page += markup.afterExplanations;
         } else {
-            addEntry();
+            entries_.AddQuestionEntry(json::Text(question, "answer"), quesId, 0, type, 0);
         }
         page += "</div>";
     };
@@ -201,32 +211,18 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
             page += "<div class = \"smallCategory\">\n<h4>";
             appendTitle();
             page += "</h4>\n";
-            AppendOptions(page, QuestionLayout(json::Int(question, "displayType")), *optionsReader_,
-                          question, "options");
-            if (answersShown_) {
-                page += "<p class=\"resultRight\"><b><h4>";
-                page += kAnswerLabel;
-                page += "</b>";
-                page += json::Text(question, "answer");
-                page += "</h4></p>";
-                RenderAnswerList(page, quesId);
-            } else {
-                addEntry();
-            }
-            page += "</div>";
+            AppendOptions(page, LayoutOf(json::Int(question, "displayType"), false),
+                          *optionsReader_, question, "options");
+            appendAnswerBlock(kChoiceAnswer);
             break;
         case kFillIn:
-            page += "<div class = \"fillCategory\">\n<h3>";
-            appendTitle();
-            page += "</h3>\n";
-            appendAnswerBlock();
-            break;
         case kExplained:
         case kExplainedLong:
-            page += "<div class=\"explainCategory\">\n<h3>";
+            page += type == kFillIn ? "<div class = \"fillCategory\">\n<h3>"
+                                    : "<div class=\"explainCategory\">\n<h3>";
             appendTitle();
             page += "</h3>\n";
-            appendAnswerBlock();
+            appendAnswerBlock(kWrittenAnswer);
             break;
         case kMaterial:
             page += "<div class = \"stuffCategory\">\n<div class = \"titleBig\">";
@@ -244,7 +240,7 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
 }
 
 bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int baseTypeId) {
-    for (std::size_t i : Positions(subQuestionsOf_, quesId)) {
+    for (std::size_t i : subQuestionsOf_.Of(quesId)) {
         if (!Step(page)) {
             return true;
         }
@@ -258,12 +254,12 @@ bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int bas
             page += std::to_string(pageNum);
             page += ")";
             page += kSeparator;
-            page += json::Text(sub, "subTitle");
+            json::AppendText(page, sub, "subTitle");
             page += "\n</div>";
         }
         if (typeId == kSubWithOptions || typeId == kSubNoTitleWithOptions) {
-            AppendOptions(page, SubQuestionLayout(json::Int(sub, "displayType")), *optionsReader_,
-                          sub, "subOptions");
+            AppendOptions(page, LayoutOf(json::Int(sub, "displayType"), true), *optionsReader_, sub,
+                          "subOptions");
             page += "</div>";
         } else if (typeId != kSubHidden) {
             // Title only; other types end their division here too, so a later
@@ -278,21 +274,29 @@ bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int bas
         page += "<div class=\"fillResult\">\n<h4>";
         page += kAnswerLabel;
         page += "</h4>\n";
-        if (!entries_.empty()) {
-            for (const QuestionEntry& child : entries_.Entries().front().children) {
-                if (!Step(page)) {
-                    return true;
-                }
-                page += "<p>(";
-                page += std::to_string(child.number);
-                page += ")";
-                page += kSeparator;
-                page += child.answer;
-                page += "</p>";
-            }
+        if (!entries_.empty() &&
+            !AppendSubAnswers(page, entries_.Entries().front().children, "</p>")) {
+            return true;
         }
         RenderAnswerList(page, quesId);
         page += "</div>\n";
+    }
+    return true;
+}
+
+bool DocumentRenderer::AppendSubAnswers(std::string& page,
+                                        const std::vector<QuestionEntry>& children,
+                                        const char* lineEnd) {
+    for (const QuestionEntry& child : children) {
+        if (!Step(page)) {
+            return false;
+        }
+        page += "<p>(";
+        page += std::to_string(child.number);
+        page += ")";
+        page += kSeparator;
+        page += child.answer;
+        page += lineEnd;
     }
     return true;
 }
@@ -301,20 +305,21 @@ bool DocumentRenderer::RenderAnswerList(std::string& page, int quesId) {
     if (!hasAnswerList_) {
         return false;
     }
-    for (std::size_t i : Positions(explanationsOf_, quesId)) {
+    for (std::size_t i : explanationsOf_.Of(quesId)) {
         if (!Step(page)) {
             break;
         }
         const Json::Value& explanation = *explanations_[i];
         page += "<p><font face=\"微软雅黑\"><strong>[";
-        page += json::Text(explanation, "title");
+        json::AppendText(page, explanation, "title");
         page += "]</font></strong>";
-        const std::string content = json::Text(explanation, "content");
+        std::string scratch;
+        const std::string_view content = json::TextView(explanation, "content", scratch);
         const std::size_t start = content.find_first_not_of(' ');
-        if (start == std::string::npos) {
+        if (start == std::string_view::npos) {
             page += kNoExplanation;
         } else {
-            page.append(content, start, std::string::npos);
+            page += content.substr(start);
         }
         page += "</p>";
     }
@@ -358,16 +363,8 @@ void DocumentRenderer::RenderAnswerSheet(std::string& page, std::string_view hea
                 page += "<div class=\"resultList\">\n";
                 page += std::to_string(n);
                 page += kSeparator;
-                for (const QuestionEntry& child : entry.children) {
-                    if (!Step(page)) {
-                        return;
-                    }
-                    page += "<p>(";
-                    page += std::to_string(child.number);
-                    page += ")";
-                    page += kSeparator;
-                    page += child.answer;
-                    page += "</p>\n";
+                if (!AppendSubAnswers(page, entry.children, "</p>\n")) {
+                    return;
                 }
                 page += "</div>\n";
                 break;

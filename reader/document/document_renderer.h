@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "reader/document/document_limits.h"
@@ -64,7 +63,30 @@ public:
     bool Exhausted() const { return exhausted_; }
 
 private:
+    // Positions in one of the lists, a run of an IdIndex.
+    struct Positions {
+        const std::size_t* first;
+        const std::size_t* last;
+        const std::size_t* begin() const { return first; }
+        const std::size_t* end() const { return last; }
+    };
+    // Positions of a list's elements by the id they point to, in list order:
+    // each question finds its own instead of walking every list.
+    class IdIndex {
+    public:
+        IdIndex(const std::vector<const Json::Value*>& list, const char* key);
+        Positions Of(int id) const;
+
+    private:
+        std::vector<int> ids_;  // ascending
+        std::vector<std::size_t> positions_;
+    };
+
     void RenderQuestion(std::string& page, std::size_t position, int paperIndex);
+    // The answer lines "(number)、answer" of a material question's
+    // sub-questions, each ended by lineEnd; false once the limits are passed.
+    bool AppendSubAnswers(std::string& page, const std::vector<QuestionEntry>& children,
+                          const char* lineEnd);
     bool Step(const std::string& page);
 
     QuestionEntryList& entries_;
@@ -77,11 +99,9 @@ private:
     std::vector<const Json::Value*> subQuestions_;
     std::vector<const Json::Value*> explanations_;
     bool hasAnswerList_ = false;
-    // Positions in the lists above by the id they point to, in list order:
-    // each question finds its own instead of walking every list.
-    std::unordered_map<int, std::vector<std::size_t>> questionsOfPaper_;
-    std::unordered_map<int, std::vector<std::size_t>> subQuestionsOf_;
-    std::unordered_map<int, std::vector<std::size_t>> explanationsOf_;
+    IdIndex questionsOfPaper_;
+    IdIndex subQuestionsOf_;
+    IdIndex explanationsOf_;
 
     std::size_t steps_ = 0;
     bool exhausted_ = false;

@@ -18,16 +18,28 @@ int Int(const Json::Value& object, const char* key) {
     return value.isConvertibleTo(Json::intValue) ? value.asInt() : 0;
 }
 
-std::string Text(const Json::Value& object, const char* key) {
+std::string_view TextView(const Json::Value& object, const char* key, std::string& scratch) {
     const Json::Value& value = Member(object, key);
-    if (!value.isConvertibleTo(Json::stringValue)) {
-        return {};
+    std::string_view text;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (value.getString(&begin, &end)) {
+        text = std::string_view(begin, static_cast<std::size_t>(end - begin));
+    } else if (value.isConvertibleTo(Json::stringValue)) {
+        scratch = value.asString();
+        text = scratch;
     }
-    std::string text = value.asString();
-    if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
-        text.resize(nul);
-    }
-    return text;
+    return text.substr(0, text.find('\0'));
+}
+
+std::string Text(const Json::Value& object, const char* key) {
+    std::string scratch;
+    return std::string(TextView(object, key, scratch));
+}
+
+void AppendText(std::string& page, const Json::Value& object, const char* key) {
+    std::string scratch;
+    page += TextView(object, key, scratch);
 }
 
 std::vector<const Json::Value*> Elements(const Json::Value& object, const char* key) {
@@ -54,25 +66,14 @@ std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits) {
 
 bool Parse(Json::CharReader& reader, std::string_view text, Json::Value& root) {
     try {
-        return reader.parse(text.data(), text.data() + text.size(), &root, nullptr);
+        if (reader.parse(text.data(), text.data() + text.size(), &root, nullptr)) {
+            return true;
+        }
     } catch (const std::exception&) {
         // Nesting beyond the stack limit, or a document too big for memory.
-        root = Json::Value();
-        return false;
     }
-}
-
-std::array<std::string, 4> Options(Json::CharReader& reader, std::string_view text) {
-    std::array<std::string, 4> options;
-    Json::Value parsed;
-    if (!Parse(reader, text, parsed)) {
-        return options;
-    }
-    static const char* const kKeys[4] = {"a", "b", "c", "d"};
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        options[i] = Text(parsed, kKeys[i]);
-    }
-    return options;
+    root = Json::Value();
+    return false;
 }
 
 }  // namespace mirel::reader::json

@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,18 +28,22 @@ int Int(const Json::Value& object, const char* key);
 // would, so the page never holds a NUL byte.
 std::string Text(const Json::Value& object, const char* key);
 
+// The same text appended to `page`; a string member is appended from where
+// the parsed document holds it, without a copy of its own.
+void AppendText(std::string& page, const Json::Value& object, const char* key);
+
+// The same text as a view: into the parsed document for a string member,
+// into `scratch` (replaced) for a number or true/false.
+std::string_view TextView(const Json::Value& object, const char* key, std::string& scratch);
+
 // The elements of a member that is an array, in order; empty otherwise.
 std::vector<const Json::Value*> Elements(const Json::Value& object, const char* key);
 
 // A reader of the document's JSON: comments allowed, nesting bounded.
 std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits);
 
-// False for text that is not JSON, also for nesting beyond the bound (which
-// jsoncpp reports by throwing).
+// False, with a null root, for text that is not JSON, also for nesting
+// beyond the bound (which jsoncpp reports by throwing).
 bool Parse(Json::CharReader& reader, std::string_view text, Json::Value& root);
-
-// The four option texts "a" to "d" of an "options" or "subOptions" text,
-// which holds a JSON object; all empty when the text is not one.
-std::array<std::string, 4> Options(Json::CharReader& reader, std::string_view text);
 
 }  // namespace mirel::reader::json

@@ -1,6 +1,8 @@
 #include "reader/document/page_envelope.h"
 
+#include "desk/app/net/service_root.h"
 #include "desk/app/sysutil/text_conversion.h"
+#include "reader/document/page_policy.h"
 
 namespace mirel::reader {
 
@@ -49,8 +51,13 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 void AppendPageHead(std::string& page, const std::wstring& documentPath) {
+    // The policy comes first, before anything of the document could load.
     page +=
-        "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>parsedemo</title>\n</head>"
+        "<html>\n<head>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" "
+        "content=\"";
+    page += PagePolicy(ServiceRoot());
+    page +=
+        "\">\n<title>parsedemo</title>\n</head>"
         "<body onselectstart='return false;'><div align='center'><h3>";
     page += EscapeHtml(TitleFromPath(WideToUtf8(documentPath)));
     page += "</h3></div>";

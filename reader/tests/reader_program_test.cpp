@@ -1,6 +1,8 @@
 // The MirelReader program itself, started as the shell starts it: its
 // window as other programs find it, its end, a crash, and no display.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -49,8 +51,9 @@ protected:
     void Start(std::vector<std::string> args, std::vector<std::string> unset = {}) {
         StartProgram(MIREL_READER_PATH, std::move(args), std::move(unset));
     }
+    // `errors`, when given, becomes the program's standard error.
     void StartProgram(const std::string& program, std::vector<std::string> args,
-                      std::vector<std::string> unset = {}) {
+                      std::vector<std::string> unset = {}, int errors = -1) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
@@ -77,8 +80,15 @@ protected:
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()),
-                  0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (errors >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, errors, 2);
+        }
+        const int started =
+            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(started, 0);
     }
 
     // Waits for the program's end; its wait status.
@@ -168,6 +178,65 @@ TEST_F(ReaderProgram, WithoutADisplayItEndsAtOnceAsAFailure) {
     int status = WaitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+// What the program writes on standard error until `wanted` shows in it or
+// the time is up.
+std::string ReadUntil(int fd, const std::string& wanted, int timeout_ms = 30000) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (text.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// ASCII text as a UTF-16LE log holds it.
+std::string Utf16Le(const std::string& ascii) {
+    std::string text;
+    for (char c : ascii) {
+        text += c;
+        text += '\0';
+    }
+    return text;
+}
+
+// A document_key setting that is not a key is the deployment's fault: the
+// program says so where the one who set it looks, naming the setting and
+// never its value, instead of calling every document damaged.
+TEST_F(ReaderProgram, AnInvalidDocumentKeySettingIsToldOnStandardErrorAndInTheLog) {
+    test::ScopedEnv badKey("MIREL_DOCUMENT_KEY", "0123456789abcdef-not-a-key");
+    int errors[2];
+    ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+    StartProgram(MIREL_READER_PATH, {document_}, {}, errors[1]);
+    close(errors[1]);
+    const std::string said = ReadUntil(errors[0], "no document can be opened");
+    close(errors[0]);
+    EXPECT_NE(said.find("document_key setting"), std::string::npos) << said;
+    EXPECT_NE(said.find("MIREL_DOCUMENT_KEY"), std::string::npos) << said;
+    EXPECT_EQ(said.find("not-a-key"), std::string::npos) << said;
+
+    const std::string log =
+        mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelReader.log");
+    EXPECT_NE(log.find(Utf16Le("the document_key setting is not 32 hexadecimal digits")),
+              std::string::npos);
+    EXPECT_EQ(log.find(Utf16Le("not-a-key")), std::string::npos);
+
+    win::HWND window = WaitForWindow(L"MRReaderMainFrame");
+    ASSERT_NE(window, nullptr);
+    win::PostMessageW(window, win::WM_CLOSE, 0, 0);
+    const int status = WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Runs a tool to its end; its exit code, -1 when it could not run.

@@ -21,6 +21,7 @@
 #include "reader/document/tests/document_files.h"
 #include "reader/reader_app.h"
 #include "reader/tests/reader_harness.h"
+#include "reader/tests/view_input.h"
 #include "tests/support/test_home.h"
 #include "tools/mrdoc/document_writer.h"
 
@@ -30,6 +31,7 @@ namespace {
 using test::DialogAnswerer;
 using test::ReaderRun;
 using test::ReadFixture;
+using test::ScopedEnv;
 using test::Wide;
 using test::WriteDocument;
 
@@ -51,6 +53,8 @@ protected:
     }
 
     mirel::test::TestHome home_;
+    // The golden pages' policy names this service.
+    test::ScopedEnv serviceRoot_{"MIREL_SERVICE_ROOT", "http://127.0.0.1"};
 };
 
 TEST_F(ReaderWindow, ShowsEachDocumentAsItsGoldenPageAndSwitchesItsAnswers) {
@@ -106,7 +110,7 @@ TEST_F(ReaderWindow, APageBuiltForAnOlderRequestIsFollowedByTheNewerOne) {
                                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                 }
                             })));
-    reader.browser()->GetMainFrame()->LoadURL(kPageTriggerUrl);
+    reader.client()->RequestPage();
     test::RunFor(500);
     ASSERT_TRUE(CefPostTask(TID_IO, new IoTask([&] { built = true; })));
     release = true;
@@ -135,9 +139,7 @@ TEST_F(ReaderWindow, OpensCentredAtItsSizeWithoutDocumentAndCancelChangesNothing
     EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 1);
     EXPECT_NEAR((rect.top + rect.bottom) / 2, (work.top + work.bottom) / 2, 1);
 
-    std::string empty;
-    QuestionEntryList entries;
-    BuildDocumentPage(empty, L"", 0, entries);
+    const std::string empty = test::PageFor(L"");
     EXPECT_TRUE(reader.WaitForPage(empty));
     EXPECT_TRUE(reader.client()->GetLastResult());
 
@@ -246,9 +248,7 @@ TEST_F(ReaderWindow, AMissingFileShowsAnEmptyPageWithoutBox) {
     const std::wstring missing = Wide(home_.Tmp() + "/gone/试卷(2).mr");
     ReaderRun reader(missing);
     ASSERT_TRUE(reader.started());
-    std::string expected;
-    QuestionEntryList entries;
-    BuildDocumentPage(expected, missing, 0, entries);
+    const std::string expected = test::PageFor(missing);
     EXPECT_NE(expected.find("<h3>试卷</h3>"), std::string::npos);
     EXPECT_TRUE(reader.WaitForPage(expected));
     EXPECT_EQ(win::GetLastDialog().kind, win::DialogKind::kNone);
@@ -272,21 +272,51 @@ TEST_F(ReaderWindow, ADamagedDocumentOnTheCommandLineLeavesAnEmptyPage) {
     EXPECT_EQ(reader.ShownSource().find_first_not_of('\0'), std::string::npos);
 }
 
+// With a document_key setting that is not a key, no document can be read; the
+// program says so on standard error and in its log (reader_program_test)
+// instead of calling the document damaged.
+TEST_F(ReaderWindow, AnInvalidKeySettingBringsNoDamagedFileBox) {
+    const std::wstring path = Fixture("questions");
+    ScopedEnv badKey("MIREL_DOCUMENT_KEY", "not a key");
+    std::atomic<bool> stop{false};
+    std::atomic<bool> boxSeen{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            if (win::GetOpenDialog().kind != win::DialogKind::kNone) {
+                boxSeen = true;
+                win::EndOpenDialog(win::IDOK);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    {
+        ReaderRun reader(path);
+        EXPECT_TRUE(reader.started());
+        EXPECT_TRUE(test::RunUntil([&] {
+            CefRefPtr<CefBrowser> browser = reader.browser();
+            return browser && browser->GetMainFrame()->GetURL().ToString() == kPageUrl &&
+                   !browser->IsLoading();
+        }));
+        test::RunFor(1500);
+        EXPECT_FALSE(reader.client()->GetLastResult());
+    }
+    stop = true;
+    watcher.join();
+    EXPECT_FALSE(boxSeen.load());
+}
+
 TEST_F(ReaderWindow, ScriptsInsideADocumentNeverRun) {
     const std::wstring path = test::WriteReaderFixture(home_.Tmp(), "scripts");
     ReaderRun reader(path);
     ASSERT_TRUE(reader.started());
-    std::string hidden;
-    QuestionEntryList entries;
-    BuildDocumentPage(hidden, path, 0, entries);
+    const std::string hidden = test::PageFor(path);
     ASSERT_NE(hidden.find("<script>document.title = 'script ran'</script>"), std::string::npos);
     ASSERT_TRUE(reader.WaitForPage(hidden));
     test::RunFor(1000);
     EXPECT_EQ(reader.ShownTitle(), "parsedemo");
 
     reader.Click(L"SwitchAnsShow");
-    std::string shown;
-    BuildDocumentPage(shown, path, 1, entries);
+    const std::string shown = test::PageFor(path, 1);
     ASSERT_TRUE(reader.WaitForPage(shown));
     test::RunFor(1000);
     EXPECT_EQ(reader.ShownTitle(), "parsedemo");
@@ -307,16 +337,7 @@ bool MenuAfterRightClick(GtkWidget* view, double x, double y) {
         g_list_free(all);
         return shown;
     };
-    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
-    press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-    press->button.button = 3;
-    press->button.x = x;
-    press->button.y = y;
-    press->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(
-        press, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
-    gtk_widget_event(view, press);
-    gdk_event_free(press);
+    test::SendButton(view, GDK_BUTTON_PRESS, 3, x, y);
     bool shown = test::RunUntil([&] { return menus() > 0; }, 1500);
     GList* all = gtk_window_list_toplevels();
     for (GList* it = all; it; it = it->next) {
@@ -332,15 +353,8 @@ TEST_F(ReaderWindow, RightClickingThePageShowsNoMenuButALinkKeepsItsOwn) {
     const std::wstring path = test::WriteReaderFixture(home_.Tmp(), "link");
     ReaderRun reader(path);
     ASSERT_TRUE(reader.started());
-    win::MoveWindow(reader.hwnd(), 0, 0, 600, 500, TRUE);
-    std::string page;
-    QuestionEntryList entries;
-    BuildDocumentPage(page, path, 0, entries);
-    ASSERT_TRUE(reader.WaitForPage(page));
-    GtkWidget* view = test::ViewOf(reader.browser());
+    GtkWidget* view = test::ShowPageSized(reader, test::PageFor(path), 600, 500, 300);
     ASSERT_NE(view, nullptr);
-    test::RunUntil([&] { return gtk_widget_get_allocated_height(view) > 300; }, 15000);
-    test::RunFor(300);
     EXPECT_FALSE(MenuAfterRightClick(view, 3, 3));
     EXPECT_TRUE(MenuAfterRightClick(view, 100, 200));
 }

@@ -5,6 +5,7 @@
 
 #include "desk/app/crypto/aes.h"
 #include "desk/app/crypto/base64.h"
+#include "desk/app/crypto/secure_wipe.h"
 
 namespace mirel::mrdoc {
 
@@ -13,10 +14,12 @@ std::string EncodeDocument(std::string_view plain, const reader::DocumentKey& ke
     std::vector<std::uint8_t> blocks(plain.begin(), plain.end());
     blocks.resize((blocks.size() + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, 0);
     AesContext context;
+    // A 16-byte key is always taken, so every block is enciphered.
     AesSetKey(context, kAesModeEcb, reader::kDocumentKeyLength, key.bytes, nullptr);
-    for (std::size_t offset = 0; offset < blocks.size(); offset += kAesBlockSize) {
-        AesEncrypt(context, blocks.data() + offset);
+    if (!blocks.empty()) {
+        AesEncryptBlocks(context, blocks.data(), blocks.size() / kAesBlockSize);
     }
+    SecureWipe(&context, sizeof context);
     std::string text;
     Base64Encode(blocks.data(), blocks.size(), text);
     if (text.empty()) {

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "desk/app/crypto/aes_backend.h"
+#include "desk/app/crypto/secure_wipe.h"
+
 namespace mirel {
 
 namespace {
@@ -103,10 +106,10 @@ constexpr Table MakeDecryptTable(int row) {
     return t;
 }
 
-constexpr Table kTe0 = MakeEncryptTable(0), kTe1 = MakeEncryptTable(1), kTe2 = MakeEncryptTable(2),
-                kTe3 = MakeEncryptTable(3);
-constexpr Table kTd0 = MakeDecryptTable(0), kTd1 = MakeDecryptTable(1), kTd2 = MakeDecryptTable(2),
-                kTd3 = MakeDecryptTable(3);
+constexpr std::array<Table, 4> kEncryptTables = {MakeEncryptTable(0), MakeEncryptTable(1),
+                                                 MakeEncryptTable(2), MakeEncryptTable(3)};
+constexpr std::array<Table, 4> kDecryptTables = {MakeDecryptTable(0), MakeDecryptTable(1),
+                                                 MakeDecryptTable(2), MakeDecryptTable(3)};
 
 constexpr std::uint8_t B0(std::uint32_t w) {
     return static_cast<std::uint8_t>(w);
@@ -147,72 +150,48 @@ std::uint32_t InvMixColumn(std::uint32_t w) {
     return Word(r[0], r[1], r[2], r[3]);
 }
 
-// Working words may hold key-dependent state; clear them in a way the compiler
-// cannot drop as a dead store.
-void Wipe(std::uint32_t* words, std::size_t count) {
-    volatile std::uint32_t* p = words;
-    for (std::size_t i = 0; i < count; ++i) {
-        p[i] = 0;
-    }
-}
-
 bool Usable(const AesContext& c) {
     return (c.keyWords == 4 || c.keyWords == 6 || c.keyWords == 8) && c.rounds == c.keyWords + 6 &&
            c.mode == kAesModeEcb;
 }
 
-void AesEncryptBlock(const AesContext& c, std::uint8_t* block) {
-    const std::uint32_t* rk = c.encryptKeys;
+// Blocks through the cipher (forward) or the equivalent inverse cipher.
+// Column i of a round takes row r from column i + r (ShiftRows) forward, and
+// from column i - r (InvShiftRows) inverse, that is i + 3r modulo 4.
+template <bool kInverse>
+void RunBlocksWithTables(const AesContext& c, std::uint8_t* data, std::size_t blocks) {
+    constexpr int kStep = kInverse ? 3 : 1;
+    const std::array<Table, 4>& tables = kInverse ? kDecryptTables : kEncryptTables;
+    const ByteTable& box = kInverse ? kInverseSBox : kSBox;
     std::uint32_t s[4], t[4];
-    for (int i = 0; i < 4; ++i) {
-        s[i] = Load(block + 4 * i) ^ rk[i];
-    }
-    for (int round = 1; round < c.rounds; ++round) {
+    for (std::uint8_t* block = data; block != data + kAesBlockSize * blocks;
+         block += kAesBlockSize) {
+        const std::uint32_t* rk = kInverse ? c.decryptKeys : c.encryptKeys;
+        for (int i = 0; i < 4; ++i) {
+            s[i] = Load(block + 4 * i) ^ rk[i];
+        }
+        for (int round = 1; round < c.rounds; ++round) {
+            rk += 4;
+            for (int i = 0; i < 4; ++i) {
+                t[i] = tables[0][B0(s[i])] ^ tables[1][B1(s[(i + kStep) % 4])] ^
+                       tables[2][B2(s[(i + 2 * kStep) % 4])] ^
+                       tables[3][B3(s[(i + 3 * kStep) % 4])] ^ rk[i];
+            }
+            for (int i = 0; i < 4; ++i) {
+                s[i] = t[i];
+            }
+        }
         rk += 4;
         for (int i = 0; i < 4; ++i) {
-            t[i] = kTe0[B0(s[i])] ^ kTe1[B1(s[(i + 1) % 4])] ^ kTe2[B2(s[(i + 2) % 4])] ^
-                   kTe3[B3(s[(i + 3) % 4])] ^ rk[i];
-        }
-        for (int i = 0; i < 4; ++i) {
-            s[i] = t[i];
-        }
-    }
-    rk += 4;
-    for (int i = 0; i < 4; ++i) {
-        t[i] = Word(kSBox[B0(s[i])], kSBox[B1(s[(i + 1) % 4])], kSBox[B2(s[(i + 2) % 4])],
-                    kSBox[B3(s[(i + 3) % 4])]) ^
-               rk[i];
-        Store(t[i], block + 4 * i);
-    }
-    Wipe(s, 4);
-    Wipe(t, 4);
-}
-
-void AesDecryptBlock(const AesContext& c, std::uint8_t* block) {
-    const std::uint32_t* rk = c.decryptKeys;
-    std::uint32_t s[4], t[4];
-    for (int i = 0; i < 4; ++i) {
-        s[i] = Load(block + 4 * i) ^ rk[i];
-    }
-    for (int round = 1; round < c.rounds; ++round) {
-        rk += 4;
-        for (int i = 0; i < 4; ++i) {
-            t[i] = kTd0[B0(s[i])] ^ kTd1[B1(s[(i + 3) % 4])] ^ kTd2[B2(s[(i + 2) % 4])] ^
-                   kTd3[B3(s[(i + 1) % 4])] ^ rk[i];
-        }
-        for (int i = 0; i < 4; ++i) {
-            s[i] = t[i];
+            t[i] = Word(box[B0(s[i])], box[B1(s[(i + kStep) % 4])], box[B2(s[(i + 2 * kStep) % 4])],
+                        box[B3(s[(i + 3 * kStep) % 4])]) ^
+                   rk[i];
+            Store(t[i], block + 4 * i);
         }
     }
-    rk += 4;
-    for (int i = 0; i < 4; ++i) {
-        t[i] = Word(kInverseSBox[B0(s[i])], kInverseSBox[B1(s[(i + 3) % 4])],
-                    kInverseSBox[B2(s[(i + 2) % 4])], kInverseSBox[B3(s[(i + 1) % 4])]) ^
-               rk[i];
-        Store(t[i], block + 4 * i);
-    }
-    Wipe(s, 4);
-    Wipe(t, 4);
+    // The working words hold key-dependent state.
+    SecureWipe(s, sizeof s);
+    SecureWipe(t, sizeof t);
 }
 
 }  // namespace
@@ -263,25 +242,48 @@ bool AesSetKey(AesContext& context, int mode, std::size_t keyLength, const std::
     }
 
     context = next;
-    Wipe(next.encryptKeys, 60);
-    Wipe(next.decryptKeys, 60);
+    SecureWipe(&next, sizeof next);
     return true;
 }
 
 bool AesEncrypt(const AesContext& context, std::uint8_t* block) {
-    if (block == nullptr || !Usable(context)) {
-        return false;
-    }
-    AesEncryptBlock(context, block);
-    return true;
+    return AesEncryptBlocks(context, block, 1);
 }
 
 bool AesDecrypt(const AesContext& context, std::uint8_t* block) {
-    if (block == nullptr || !Usable(context)) {
+    return AesDecryptBlocks(context, block, 1);
+}
+
+bool AesEncryptBlocks(const AesContext& context, std::uint8_t* data, std::size_t blocks) {
+    if (data == nullptr || !Usable(context)) {
         return false;
     }
-    AesDecryptBlock(context, block);
+    aes_backend::Active().encrypt(context, data, blocks);
     return true;
 }
+
+bool AesDecryptBlocks(const AesContext& context, std::uint8_t* data, std::size_t blocks) {
+    if (data == nullptr || !Usable(context)) {
+        return false;
+    }
+    aes_backend::Active().decrypt(context, data, blocks);
+    return true;
+}
+
+namespace aes_backend {
+
+const Backend& Tables() {
+    static const Backend kTables = {"tables", RunBlocksWithTables<false>,
+                                    RunBlocksWithTables<true>};
+    return kTables;
+}
+
+const Backend& Active() {
+    // Chosen once: the processor does not change under the program.
+    static const Backend& active = AesNi() ? *AesNi() : Tables();
+    return active;
+}
+
+}  // namespace aes_backend
 
 }  // namespace mirel

@@ -38,4 +38,11 @@ bool AesEncrypt(const AesContext& context, std::uint8_t* block);
 // was, when the context holds no key.
 bool AesDecrypt(const AesContext& context, std::uint8_t* block);
 
+// The same for `blocks` consecutive 16-byte blocks, each on its own (ECB):
+// the results of AesEncrypt or AesDecrypt block by block, faster on many.
+// False, leaving the data as it was, when the context holds no key or the
+// data is null.
+bool AesEncryptBlocks(const AesContext& context, std::uint8_t* data, std::size_t blocks);
+bool AesDecryptBlocks(const AesContext& context, std::uint8_t* data, std::size_t blocks);
+
 }  // namespace mirel

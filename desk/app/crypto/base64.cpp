@@ -56,17 +56,41 @@ void Base64Encode(const std::uint8_t* bytes, std::size_t count, std::string& out
     out += '=';
 }
 
-std::vector<std::uint8_t> Base64Decode(std::string_view text) {
+namespace {
+
+// Decodes into `out`, which has room for text.size() / 4 * 3 bytes and may be
+// the text itself: a group's bytes are written after its four characters
+// were read, and three bytes take less room than four characters.
+std::size_t DecodeTo(std::string_view text, std::uint8_t* out) {
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         text = text.substr(0, nul);
     }
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
+    std::uint8_t* written = out;
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
     std::uint32_t accumulator = 0;
     int sextets = 0;
     int yields = 3;
-    for (char c : text) {
-        std::uint8_t value = kDecode[static_cast<unsigned char>(c)];
+    while (at != end) {
+        // Whole groups of four alphabet characters, the bulk of a document,
+        // go at once; skip and padding marks have their top bits set.
+        while (sextets == 0 && end - at >= 4) {
+            const std::uint32_t a = kDecode[at[0]], b = kDecode[at[1]], c = kDecode[at[2]],
+                                d = kDecode[at[3]];
+            if ((a | b | c | d) & 0xc0) {
+                break;
+            }
+            const std::uint32_t group = a << 18 | b << 12 | c << 6 | d;
+            written[0] = static_cast<std::uint8_t>(group >> 16);
+            written[1] = static_cast<std::uint8_t>(group >> 8);
+            written[2] = static_cast<std::uint8_t>(group);
+            written += 3;
+            at += 4;
+        }
+        if (at == end) {
+            break;
+        }
+        std::uint8_t value = kDecode[*at++];
         if (value == kSkip) {
             continue;
         }
@@ -78,18 +102,34 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
         if (++sextets < 4) {
             continue;
         }
-        out.push_back(static_cast<std::uint8_t>(accumulator >> 16));
+        *written++ = static_cast<std::uint8_t>(accumulator >> 16);
         if (yields >= 2) {
-            out.push_back(static_cast<std::uint8_t>(accumulator >> 8));
+            *written++ = static_cast<std::uint8_t>(accumulator >> 8);
         }
         if (yields >= 3) {
-            out.push_back(static_cast<std::uint8_t>(accumulator));
+            *written++ = static_cast<std::uint8_t>(accumulator);
         }
         accumulator = 0;
         sextets = 0;
         yields = 3;
     }
+    return static_cast<std::size_t>(written - out);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Base64Decode(std::string_view text) {
+    // Every group of four characters yields three bytes at most.
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    out.resize(DecodeTo(text, out.data()));
     return out;
+}
+
+std::size_t Base64DecodeInPlace(char* text, std::size_t size) {
+    if (text == nullptr) {
+        return 0;
+    }
+    return DecodeTo(std::string_view(text, size), reinterpret_cast<std::uint8_t*>(text));
 }
 
 }  // namespace mirel

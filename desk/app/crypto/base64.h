@@ -25,4 +25,9 @@ void Base64Encode(const std::uint8_t* bytes, std::size_t count, std::string& out
 // 4 characters).
 std::vector<std::uint8_t> Base64Decode(std::string_view text);
 
+// The same decoding over the text itself: the bytes are written from its
+// start (never ahead of what is still to be read); returns their count. What
+// lies behind them is left as it was.
+std::size_t Base64DecodeInPlace(char* text, std::size_t size);
+
 }  // namespace mirel

@@ -201,39 +201,47 @@ TEST(DocumentDecoding, TheKeyComesFromTheSettingOrTheBuild) {
     }
 }
 
+// A JSON array of `count` elements made by `element` from their position.
+template <typename Element>
+std::string Array(int count, Element element) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + element(i);
+    }
+    return text + "]";
+}
+
 TEST(DocumentDecoding, HugeDocumentsAndPagesStopWithAnError) {
     mirel::test::TestHome home;
-    DocumentLimits limits;
-    limits.maxFileBytes = 4096;
-    limits.maxPageBytes = 64 * 1024;
-    limits.maxSteps = 100000;
-
     // Every question shares one id, so each repeats every explanation: the
     // page grows with the product of the two.
-    std::string repeated = R"({"questionList": [)";
-    std::string explanations = R"(], "answerList": [)";
-    for (int i = 0; i < 200; ++i) {
-        repeated += std::string(i ? "," : "") + R"({"quesId": 1, "baseTypeId": 3})";
-        explanations += std::string(i ? "," : "") + R"({"ques_id": 1, "content": "x"})";
-    }
-    repeated += explanations + "]}";
+    const std::string repeated =
+        R"({"questionList": )" +
+        Array(200, [](int) { return std::string(R"({"quesId": 1, "baseTypeId": 3})"); }) +
+        R"(, "answerList": )" +
+        Array(200, [](int) { return std::string(R"({"ques_id": 1, "content": "x"})"); }) + "}";
     // Sub-questions that show nothing still fill the answer sheet.
-    std::string hidden = R"({"questionList": [)";
-    std::string subs = R"(], "subQuesList": [)";
-    for (int i = 0; i < 400; ++i) {
-        hidden += std::string(i ? "," : "") + R"({"quesId": 1, "baseTypeId": 6})";
-        subs += std::string(i ? "," : "") + R"({"parentId": 1, "typeId": 3})";
-    }
-    hidden += subs + "]}";
+    const std::string hidden =
+        R"({"questionList": )" +
+        Array(400, [](int) { return std::string(R"({"quesId": 1, "baseTypeId": 6})"); }) +
+        R"(, "subQuesList": )" +
+        Array(400, [](int) { return std::string(R"({"parentId": 1, "typeId": 3})"); }) + "}";
 
+    DocumentLimits smallFile;
+    smallFile.maxFileBytes = 4096;
+    DocumentLimits smallPage;
+    smallPage.maxPageBytes = 64 * 1024;
+    DocumentLimits fewSteps;
+    fewSteps.pageAllowance = fewSteps.maxPageBytes = 1u << 30;
+    fewSteps.maxSteps = 100000;
     struct Case {
         const char* name;
         std::string plain;
         DocumentLimits limits;
     } cases[] = {
-        {"file too long", std::string(4000, ' ') + kSmall, limits},
-        {"page too long", repeated, DocumentLimits{1u << 20, 64 * 1024, 1u << 30, 100}},
-        {"too many steps", hidden, DocumentLimits{1u << 20, 1u << 30, 100000, 100}},
+        {"file too long", std::string(4000, ' ') + kSmall, smallFile},
+        {"page too long", repeated, smallPage},
+        {"too many steps", hidden, fewSteps},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,11 +253,66 @@ TEST(DocumentDecoding, HugeDocumentsAndPagesStopWithAnError) {
         EXPECT_FALSE(IsShowable(DocumentStatus::kTooLarge));
     }
     // Within the bounds the same documents render.
+    DocumentLimits wide;
+    wide.pageAllowance = 16u << 20;
     const std::wstring path = WriteDocument(home.Tmp() + "/fits.mr", repeated);
     QuestionEntryList entries;
     std::string page;
-    EXPECT_EQ(LoadDocument(page, path, 1, entries), DocumentStatus::kRendered);
+    EXPECT_EQ(LoadDocument(page, path, 1, entries, wide), DocumentStatus::kRendered);
     EXPECT_GT(page.size(), 200u * 200u * 10u);
+}
+
+// Small documents whose markup multiplies their text: each of these asks for
+// a page of more than 100 MB from a few hundred kilobytes, in fewer steps
+// than the step bound. By default the page may only be a few times the
+// text, so each is refused instead of handing the browser such a page.
+TEST(DocumentDecoding, DocumentsThatMultiplyTheirTextAreRefusedByDefault) {
+    mirel::test::TestHome home;
+    auto same = [](const std::string& element) { return [element](int) { return element; }; };
+    const std::string text(1000, 'x');
+    const std::string explanations =
+        R"({"questionList": )" + Array(340, same(R"({"quesId":1,"baseTypeId":3})")) +
+        R"(, "answerList": )" + Array(340, same(R"({"ques_id":1,"content":")" + text + "\"}")) +
+        "}";
+    const std::string subQuestions =
+        R"({"questionList": )" + Array(320, same(R"({"quesId":1,"baseTypeId":6})")) +
+        R"(, "subQuesList": )" +
+        Array(320, same(R"({"parentId":1,"typeId":1,"subTitle":")" + text + "\"}")) + "}";
+    const std::string headings =
+        R"({"paperList": )" + Array(340, same(R"({"paperId":1,"title":")" + text + "\"}")) +
+        R"(, "questionList": )" + Array(340, same(R"({"paperId":1,"baseTypeId":7})")) + "}";
+    for (const std::string* plain : {&explanations, &subQuestions, &headings}) {
+        SCOPED_TRACE(plain->substr(0, 40));
+        ASSERT_LT(plain->size(), 400u * 1024);
+        const std::wstring path = WriteDocument(home.Tmp() + "/amplifying.mr", *plain);
+        for (int answers : {0, 1}) {
+            QuestionEntryList entries;
+            std::string page = "<prefix>";
+            EXPECT_EQ(LoadDocument(page, path, answers, entries), DocumentStatus::kTooLarge);
+            EXPECT_EQ(page.size(), 8u) << "the page is left as it was";
+        }
+    }
+
+    // A paper of many short questions makes the most markup for its text of
+    // any real document, and still renders.
+    const std::string shortQuestions =
+        R"({"questionList": )" +
+        Array(
+            15000,
+            [](int i) {
+                return R"({"quesId":)" + std::to_string(i) +
+                       R"(,"baseTypeId":1,"displayType":1,"title":"1+1=?",)"
+                       R"("options":"{\"a\":\"1\",\"b\":\"2\",\"c\":\"3\",\"d\":\"4\"}","answer":"B"})";
+            }) +
+        "}";
+    ASSERT_GT(shortQuestions.size(), 1500u * 1024);
+    const std::wstring path = WriteDocument(home.Tmp() + "/short.mr", shortQuestions);
+    for (int answers : {0, 1}) {
+        QuestionEntryList entries;
+        std::string page;
+        EXPECT_EQ(LoadDocument(page, path, answers, entries), DocumentStatus::kRendered);
+        EXPECT_GT(page.size(), shortQuestions.size());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desk/app/sysutil/text_conversion.h"
+#include "reader/document/page_envelope.h"
 #include "tests/support/test_home.h"
 #include "tools/mrdoc/document_writer.h"
 
@@ -31,6 +32,13 @@ std::wstring WriteDocument(const std::string& path, const std::string& plain) {
     DeploymentKey(key);
     mirel::test::WriteFile(path, mrdoc::EncodeDocument(plain, key));
     return Wide(path);
+}
+
+std::string PageFor(const std::wstring& path, int answers) {
+    std::string page;
+    QuestionEntryList entries;
+    BuildDocumentPage(page, path, answers, entries);
+    return page;
 }
 
 void ExpectGolden(const std::string& goldenName, const std::string& page) {

@@ -17,6 +17,10 @@ void DeploymentKey(DocumentKey& key);
 // Writes `plain` as a .mr document under the deployment's key.
 std::wstring WriteDocument(const std::string& path, const std::string& plain);
 
+// The whole page the reader shows for a document (BuildDocumentPage), with
+// answers hidden (0) or shown (1).
+std::string PageFor(const std::wstring& path, int answers = 0);
+
 // Compares a page with its golden file. With MIREL_UPDATE_GOLDENS=1 in the
 // environment the golden is written instead (then read it against the
 // format before committing it).

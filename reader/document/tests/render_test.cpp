@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "reader/document/page_envelope.h"
+#include "reader/document/page_policy.h"
 #include "reader/document/question_entry.h"
 #include "reader/document/tests/document_files.h"
 #include "tests/support/test_home.h"
@@ -17,6 +19,8 @@ using test::WriteDocument;
 
 TEST(DocumentPage, FixturesMatchTheirGoldenPages) {
     mirel::test::TestHome home;
+    // The page's policy names the service.
+    test::ScopedEnv serviceRoot("MIREL_SERVICE_ROOT", "http://127.0.0.1");
     // questions: every base type, layout and sub-question type, no papers;
     // papers: papers with interleaved questions; wrong_types: members of
     // other JSON types.
@@ -48,13 +52,49 @@ TEST(DocumentPage, SwitchingAnswersTwiceGivesTheSamePage) {
 }
 
 TEST(DocumentPage, WithoutDocumentThePageHasAnEmptyHeadingAndBody) {
+    test::ScopedEnv serviceRoot("MIREL_SERVICE_ROOT", "https://study.example.com");
     QuestionEntryList entries;
     std::string page = "left over";
     EXPECT_EQ(BuildDocumentPage(page, L"", 0, entries), DocumentStatus::kNotOpened);
-    EXPECT_EQ(page,
-              "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>parsedemo</title>\n</head>"
-              "<body onselectstart='return false;'><div align='center'><h3></h3></div>"
-              "<div class=\"groupCategory\">\n</div></body>\n</html>");
+    EXPECT_EQ(
+        page,
+        "<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "img-src https://study.example.com:443 data:; media-src https://study.example.com:443; "
+        "style-src https://study.example.com:443 'unsafe-inline'; "
+        "font-src https://study.example.com:443; frame-src 'none'; form-action 'none'; "
+        "base-uri 'none'\">\n<title>parsedemo</title>\n</head>"
+        "<body onselectstart='return false;'><div align='center'><h3></h3></div>"
+        "<div class=\"groupCategory\">\n</div></body>\n</html>");
+}
+
+// The service root becomes the one origin the page may load from; a setting
+// that is not a plain http(s) address, or that would slip words into the
+// policy or the markup, allows nothing at all.
+TEST(DocumentPage, ThePolicyAllowsOnlyTheServicesOrigin) {
+    const std::pair<const char*, const char*> roots[] = {
+        {"http://127.0.0.1", "http://127.0.0.1:80"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"HTTPS://study.example.com/base/", "https://study.example.com:443"},
+        {"https://study.example.com:8443", "https://study.example.com:8443"},
+        {"http://[::1]:8080", "http://[::1]:8080"},
+        {"http://[::1]", "http://[::1]:80"},
+        {"ftp://study.example.com", ""},
+        {"study.example.com", ""},
+        {"http://", ""},
+        {"http://user@evil.example", ""},
+        {"http://a b.example", ""},
+        {"http://study.example.com:99999", ""},
+        {"http://x.example; script-src *", ""},
+        {"http://x.example\"><script>", ""},
+        {"javascript://x.example", ""},
+    };
+    for (const auto& [root, origin] : roots) {
+        EXPECT_EQ(ServiceOrigin(root), origin) << root;
+    }
+    EXPECT_EQ(PagePolicy("not a root"),
+              "default-src 'none'; img-src data:; media-src 'none'; style-src 'unsafe-inline'; "
+              "font-src 'none'; frame-src 'none'; form-action 'none'; base-uri 'none'");
 }
 
 TEST(DocumentPage, HeadingComesFromTheFileName) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "desk/app/crypto/aes_backend.h"
 #include "desk/app/crypto/hex.h"
 #include "desk/app/crypto/tests/openssl_reference.h"
 
@@ -78,39 +79,87 @@ TEST(Aes, RefusesBadKeysAndLeavesTheContextAsItWas) {
     EXPECT_EQ(block, expected);
 }
 
-// Random keys and blocks against OpenSSL, for every key size: catches faults
-// in the key schedule and the tables that three fixed vectors could miss.
-TEST(Aes, AgreesWithOpenSslOnRandomKeysAndBlocks) {
-    std::mt19937 random(20240611);
+std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t n) {
     std::uniform_int_distribution<int> byte(0, 255);
-    auto randomBytes = [&](std::size_t n) {
-        std::vector<std::uint8_t> bytes(n);
-        for (auto& b : bytes) {
-            b = static_cast<std::uint8_t>(byte(random));
-        }
-        return bytes;
-    };
-    for (std::size_t keyLength : {16u, 24u, 32u}) {
-        const int rounds = keyLength == 16 ? 300 : 50;
-        for (int i = 0; i < rounds; ++i) {
-            const std::vector<std::uint8_t> key = randomBytes(keyLength);
-            const std::vector<std::uint8_t> plain = randomBytes(16);
-            AesContext context;
-            ASSERT_TRUE(
-                mirel::AesSetKey(context, mirel::kAesModeEcb, key.size(), key.data(), nullptr));
+    std::vector<std::uint8_t> bytes(n);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(byte(random));
+    }
+    return bytes;
+}
 
-            std::vector<std::uint8_t> block = plain;
-            ASSERT_TRUE(mirel::AesEncrypt(context, block.data()));
-            const std::vector<std::uint8_t> reference =
-                mirel::test::OpenSslEcb(true, key, plain, false);
-            ASSERT_EQ(block, reference) << "key " << mirel::BytesToHex(key.data(), key.size());
+// The codes that can run here: the tables always, AES-NI where the
+// processor has it.
+std::vector<const mirel::aes_backend::Backend*> Backends() {
+    std::vector<const mirel::aes_backend::Backend*> backends = {&mirel::aes_backend::Tables()};
+    if (const mirel::aes_backend::Backend* ni = mirel::aes_backend::AesNi()) {
+        backends.push_back(ni);
+    }
+    return backends;
+}
 
-            std::vector<std::uint8_t> back = plain;
-            ASSERT_TRUE(mirel::AesDecrypt(context, back.data()));
-            ASSERT_EQ(back, mirel::test::OpenSslEcb(false, key, plain, false))
-                << "key " << mirel::BytesToHex(key.data(), key.size());
+// Random keys and runs of blocks against OpenSSL, for every key size and each
+// code: catches faults in the key schedule, the tables, the AES-NI rounds and
+// in how runs of blocks are split (a run of up to 40 blocks crosses the
+// AES-NI code's groups of eight and its remainder).
+TEST(Aes, EachCodeAgreesWithOpenSslOnRandomKeysAndRuns) {
+    std::mt19937 random(20240611);
+    for (const mirel::aes_backend::Backend* backend : Backends()) {
+        SCOPED_TRACE(backend->name);
+        for (std::size_t keyLength : {16u, 24u, 32u}) {
+            for (int i = 0; i < 60; ++i) {
+                const std::vector<std::uint8_t> key = RandomBytes(random, keyLength);
+                const std::size_t blocks = static_cast<std::size_t>(i % 41);
+                const std::vector<std::uint8_t> plain = RandomBytes(random, 16 * blocks);
+                AesContext context;
+                ASSERT_TRUE(
+                    mirel::AesSetKey(context, mirel::kAesModeEcb, key.size(), key.data(), nullptr));
+
+                std::vector<std::uint8_t> data = plain;
+                backend->encrypt(context, data.data(), blocks);
+                ASSERT_EQ(data, mirel::test::OpenSslEcb(true, key, plain, false))
+                    << "key " << mirel::BytesToHex(key.data(), key.size()) << ", " << blocks;
+                data = plain;
+                backend->decrypt(context, data.data(), blocks);
+                ASSERT_EQ(data, mirel::test::OpenSslEcb(false, key, plain, false))
+                    << "key " << mirel::BytesToHex(key.data(), key.size()) << ", " << blocks;
+            }
         }
     }
+}
+
+// The cipher's own functions run the fastest code there is, block by block
+// or in runs, with the same results.
+TEST(Aes, TheFunctionsRunTheFastestCodeWithTheSameResults) {
+    if (mirel::aes_backend::AesNi()) {
+        EXPECT_EQ(&mirel::aes_backend::Active(), mirel::aes_backend::AesNi());
+    } else {
+        EXPECT_EQ(&mirel::aes_backend::Active(), &mirel::aes_backend::Tables());
+    }
+    std::mt19937 random(7);
+    const std::vector<std::uint8_t> key = RandomBytes(random, 16);
+    const std::vector<std::uint8_t> plain = RandomBytes(random, 16 * 19);
+    AesContext context;
+    ASSERT_TRUE(mirel::AesSetKey(context, mirel::kAesModeEcb, key.size(), key.data(), nullptr));
+    const std::vector<std::uint8_t> reference = mirel::test::OpenSslEcb(true, key, plain, false);
+
+    std::vector<std::uint8_t> byBlock = plain;
+    for (std::size_t offset = 0; offset < byBlock.size(); offset += 16) {
+        ASSERT_TRUE(mirel::AesEncrypt(context, byBlock.data() + offset));
+    }
+    EXPECT_EQ(byBlock, reference);
+    std::vector<std::uint8_t> inRuns = plain;
+    ASSERT_TRUE(mirel::AesEncryptBlocks(context, inRuns.data(), 19));
+    EXPECT_EQ(inRuns, reference);
+    ASSERT_TRUE(mirel::AesDecryptBlocks(context, inRuns.data(), 19));
+    EXPECT_EQ(inRuns, plain);
+
+    // Runs refuse what single blocks refuse, and leave the data alone.
+    AesContext empty;
+    EXPECT_FALSE(mirel::AesEncryptBlocks(empty, inRuns.data(), 19));
+    EXPECT_FALSE(mirel::AesDecryptBlocks(empty, inRuns.data(), 19));
+    EXPECT_EQ(inRuns, plain);
+    EXPECT_FALSE(mirel::AesDecryptBlocks(context, nullptr, 1));
 }
 
 }  // namespace

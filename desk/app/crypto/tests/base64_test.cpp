@@ -13,6 +13,15 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// Decodes the text into a new buffer and over itself; both must agree.
+std::vector<std::uint8_t> Decode(const std::string& text) {
+    const std::vector<std::uint8_t> decoded = mirel::Base64Decode(text);
+    std::string buffer = text;
+    buffer.resize(mirel::Base64DecodeInPlace(buffer.data(), buffer.size()));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), decoded) << text;
+    return decoded;
+}
+
 std::string Encode(const std::vector<std::uint8_t>& bytes) {
     std::string out = "previous content";
     mirel::Base64Encode(bytes.data(), bytes.size(), out);
@@ -31,11 +40,11 @@ TEST(Base64, Rfc4648Vectors) {
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(Encode(Bytes(plain)), encoded) << plain;
-        EXPECT_EQ(mirel::Base64Decode(encoded), Bytes(plain)) << encoded;
+        EXPECT_EQ(Decode(encoded), Bytes(plain)) << encoded;
     }
     const std::vector<std::uint8_t> high = {0xfb, 0xff, 0xbf};
     EXPECT_EQ(Encode(high), "+/+/");
-    EXPECT_EQ(mirel::Base64Decode("+/+/"), high);
+    EXPECT_EQ(Decode("+/+/"), high);
 }
 
 TEST(Base64, RoundTripsEveryLengthAndByteValue) {
@@ -45,7 +54,7 @@ TEST(Base64, RoundTripsEveryLengthAndByteValue) {
         const std::string text = Encode(bytes);
         ASSERT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
         ASSERT_EQ(text.find_first_of("\r\n"), std::string::npos);
-        ASSERT_EQ(mirel::Base64Decode(text), bytes) << length;
+        ASSERT_EQ(Decode(text), bytes) << length;
         bytes.push_back(length < 256 ? static_cast<std::uint8_t>(length)
                                      : static_cast<std::uint8_t>(random()));
     }
@@ -54,7 +63,7 @@ TEST(Base64, RoundTripsEveryLengthAndByteValue) {
 TEST(Base64, DecodeSkipsEverythingOutsideTheAlphabet) {
     const std::vector<std::uint8_t> expected = Bytes("Many hands make light work.");
     const std::string clean = "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu";
-    ASSERT_EQ(mirel::Base64Decode(clean), expected);
+    ASSERT_EQ(Decode(clean), expected);
 
     const std::string noisy[] = {
         "TWFueSBo\r\nYW5kcyBt\r\nYWtlIGxp\r\nZ2h0IHdv\r\ncmsu\r\n",
@@ -64,10 +73,10 @@ TEST(Base64, DecodeSkipsEverythingOutsideTheAlphabet) {
         "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu" + std::string(1, '\0') + "QUJD",
     };
     for (const auto& text : noisy) {
-        EXPECT_EQ(mirel::Base64Decode(text), expected) << text;
+        EXPECT_EQ(Decode(text), expected) << text;
     }
-    EXPECT_TRUE(mirel::Base64Decode(std::string("\0Zm9v", 5)).empty());
-    EXPECT_TRUE(mirel::Base64Decode("\r\n !?*\x80").empty());
+    EXPECT_TRUE(Decode(std::string("\0Zm9v", 5)).empty());
+    EXPECT_TRUE(Decode("\r\n !?*\x80").empty());
 }
 
 TEST(Base64, PaddingAndIncompleteGroups) {
@@ -85,10 +94,10 @@ TEST(Base64, PaddingAndIncompleteGroups) {
         {"Zm9vYg=\n=", "foob"},
     };
     for (const auto& [text, plain] : cases) {
-        EXPECT_EQ(mirel::Base64Decode(text), Bytes(plain)) << text;
+        EXPECT_EQ(Decode(text), Bytes(plain)) << text;
     }
     // A group of padding alone still yields its first byte, as every group does.
-    EXPECT_EQ(mirel::Base64Decode("===="), std::vector<std::uint8_t>{0});
+    EXPECT_EQ(Decode("===="), std::vector<std::uint8_t>{0});
 }
 
 }  // namespace

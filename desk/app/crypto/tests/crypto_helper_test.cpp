@@ -123,11 +123,27 @@ TEST(CryptoHelper, RefusesNullTextAndUnbuiltModes) {
     EXPECT_TRUE(cbc.CipherBuffer().empty());
 }
 
-TEST(BytesToHex, LowercaseTwoDigitsPerByte) {
+TEST(Hex, LowercaseTwoDigitsPerByte) {
     const std::uint8_t bytes[] = {0, 10, 255};
     EXPECT_EQ(mirel::BytesToHex(bytes, 3), "000aff");
     EXPECT_EQ(mirel::BytesToHex(bytes, 0), "");
     EXPECT_EQ(mirel::BytesToHex(nullptr, 5), "");
+}
+
+// Keys are read from settings with HexToBytes: exactly the digits of the
+// length asked for, or nothing written at all.
+TEST(Hex, ReadsExactlyTheDigitsOfTheLengthOrNothing) {
+    std::uint8_t out[3] = {0x11, 0x22, 0x33};
+    ASSERT_TRUE(mirel::HexToBytes("00aFff", out, 3));
+    EXPECT_EQ(mirel::BytesToHex(out, 3), "00afff");
+    for (const char* bad :
+         {"", "00af", "00afff00", "00aff", "00aff ", " 0aff0", "00afgf", "+0afff", "0x00af"}) {
+        std::uint8_t kept[3] = {0x11, 0x22, 0x33};
+        EXPECT_FALSE(mirel::HexToBytes(bad, kept, 3)) << bad;
+        EXPECT_EQ(mirel::BytesToHex(kept, 3), "112233") << bad;
+    }
+    EXPECT_FALSE(mirel::HexToBytes("00", nullptr, 1));
+    EXPECT_TRUE(mirel::HexToBytes("", out, 0));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
+
+#include "desk/app/crypto/hex.h"
 
 namespace mirel::test {
 
@@ -33,15 +36,11 @@ inline std::vector<std::uint8_t> OpenSslEcb(bool encrypt, const std::vector<std:
     return out;
 }
 
-inline std::vector<std::uint8_t> FromHex(const char* hex) {
-    std::vector<std::uint8_t> bytes;
-    for (; hex[0] && hex[1]; hex += 2) {
-        unsigned value = 0;
-        for (int i = 0; i < 2; ++i) {
-            char c = hex[i];
-            value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
+// The bytes of a hexadecimal text; empty when it is not one.
+inline std::vector<std::uint8_t> FromHex(std::string_view hex) {
+    std::vector<std::uint8_t> bytes(hex.size() / 2);
+    if (!HexToBytes(hex, bytes.data(), bytes.size())) {
+        bytes.clear();
     }
     return bytes;
 }

@@ -1,0 +1,227 @@
+// What a document's own markup may make the reader do, with scripts off: on
+// the real engine, against the local test service as the service (question
+// pictures live there) and a second instance on another address as a
+// stranger that nothing may reach.
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <json/json.h>
+#include <webkit2/webkit2.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/win/ui/window.h"
+#include "reader/document/page_envelope.h"
+#include "reader/document/tests/document_files.h"
+#include "reader/tests/reader_harness.h"
+#include "reader/tests/view_input.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace mirel::reader {
+namespace {
+
+using test::DialogAnswerer;
+using test::ReaderRun;
+using test::ScopedEnv;
+using test::WriteDocument;
+
+// A 4 x 4 picture in PNG.
+constexpr char kPicture[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGPQrb0ERwzEcQBfghfBRurmbwAAAABJRU5E"
+    "rkJggg==";
+constexpr char kPicturePath[] = "/pictures/q1.png";
+
+// A document of fill-in questions whose titles are the given markup.
+std::string Document(const std::vector<std::string>& titles) {
+    Json::Value root;
+    Json::Value& questions = root["questionList"];
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        Json::Value question;
+        question["quesId"] = static_cast<int>(i + 1);
+        question["baseTypeId"] = 3;
+        question["title"] = titles[i];
+        question["answer"] = "A";
+        questions.append(question);
+    }
+    return Json::writeString(Json::StreamWriterBuilder(), root);
+}
+
+// The paths a service was asked for.
+std::vector<std::string> RequestPaths(mirel::test::TestService& service) {
+    Json::Value requests;
+    std::vector<std::string> paths;
+    std::istringstream text(service.Requests());
+    if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &requests, nullptr)) {
+        ADD_FAILURE() << "the service's capture is not JSON";
+        return paths;
+    }
+    for (const Json::Value& request : requests) {
+        paths.push_back(request["path"].asString());
+    }
+    return paths;
+}
+
+std::string Joined(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) {
+        text += path + " ";
+    }
+    return text;
+}
+
+class ReaderContainment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service_.Running());
+        ASSERT_TRUE(stranger_.Running());
+        ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kPicturePath +
+                                     R"(", "headers": {"Content-Type": "image/png"}, )"
+                                     R"("body_base64": ")" +
+                                     kPicture + "\"}"));
+    }
+
+    void OpenWithDialog(ReaderRun& reader, const std::wstring& path) {
+        DialogAnswerer answerer(win::IDOK, path);
+        reader.Click(L"cs");
+        answerer.Seen();
+    }
+
+    // The view's address and source stay those of the page built for the
+    // document for a while, and the stranger hears nothing.
+    void ExpectThePageStays(ReaderRun& reader, const std::string& page) {
+        test::RunFor(2000);
+        EXPECT_EQ(reader.ShownSource(), page);
+        EXPECT_EQ(reader.browser()->GetMainFrame()->GetURL().ToString(), kPageUrl);
+        EXPECT_EQ(Joined(RequestPaths(stranger_)), "");
+    }
+
+    std::string Stranger() const { return stranger_.BaseUrl(); }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    mirel::test::TestService stranger_{
+        mirel::test::TestService::Options::Serving("", mirel::test::UniqueLoopbackAddress())};
+    ScopedEnv serviceRoot_{"MIREL_SERVICE_ROOT", service_.BaseUrl().c_str()};
+};
+
+TEST_F(ReaderContainment, MarkupLoadsPicturesOfTheServiceAndNothingFromElsewhere) {
+    const std::string s = Stranger();
+    const std::string markup[] = {
+        "<img src=\"" + service_.BaseUrl() + kPicturePath + "\">",
+        "<img src=\"" + s + "/img.png\"><img srcset=\"" + s + "/srcset.png 1x\">",
+        "<picture><source srcset=\"" + s + "/source.png\"><img src=\"data:,\"></picture>",
+        "<link rel=\"stylesheet\" href=\"" + s + "/link.css\">",
+        "<style>@import url(\"" + s + "/import.css\"); .x { background: url(\"" + s +
+            "/background.png\") } @font-face { font-family: f; src: url(\"" + s +
+            "/font.woff\") } .f { font-family: f }</style><p class=\"x f\">styled</p>",
+        "<div style=\"background-image: url('" + s + "/inline.png')\">inline</div>",
+        "<iframe src=\"" + s + "/frame.html\"></iframe><frameset><frame src=\"" + s +
+            "/frame2.html\"></frameset>",
+        "<video src=\"" + s + "/video.mp4\" preload=\"auto\" poster=\"" + s +
+            "/poster.png\"></video><audio src=\"" + s + "/audio.mp3\" preload=\"auto\"></audio>",
+        "<video preload=\"auto\"><source src=\"" + s + "/source.mp4\"><track default src=\"" + s +
+            "/track.vtt\"></video>",
+        "<object data=\"" + s + "/object.html\"></object><embed src=\"" + s + "/embed.html\">",
+        "<input type=\"image\" src=\"" + s + "/input.png\"><svg><image href=\"" + s +
+            "/svg.png\" width=\"4\" height=\"4\"/></svg>",
+        "<link rel=\"prefetch\" href=\"" + s +
+            "/prefetch\"><link rel=\"preload\" as=\"image\" href=\"" + s +
+            "/preload.png\"><link rel=\"icon\" href=\"" + s + "/icon.png\">",
+        "<base href=\"" + s + "/base/\"><img src=\"relative.png\">",
+    };
+    const std::wstring path =
+        WriteDocument(home_.Tmp() + "/markup.mr", Document({std::begin(markup), std::end(markup)}));
+    ReaderRun reader(path);
+    ASSERT_TRUE(reader.started());
+    const std::string page = test::PageFor(path);
+    ASSERT_TRUE(reader.WaitForPage(page));
+    // The service's picture comes: sub-resources do load, from there.
+    EXPECT_TRUE(test::RunUntil(
+        [&] { return Joined(RequestPaths(service_)).find(kPicturePath) != std::string::npos; }));
+    ExpectThePageStays(reader, page);
+    EXPECT_EQ(Joined(RequestPaths(service_)), std::string(kPicturePath) + " ");
+}
+
+// A refresh or a frame of a document, to a stranger or to the reader's own
+// addresses, opens nothing in the page's place, and only the program's own
+// request builds a page: the document is replaced on disk once it shows, and
+// the page stays that of the first build (before, a refresh or a frame to
+// the trigger address rebuilt and reloaded the page for ever).
+TEST_F(ReaderContainment, RefreshesAndFramesOpenNothingAndBuildNothing) {
+    const std::string trigger = kPageTriggerUrl;
+    const std::string page = kPageUrl;
+    const std::string markup[] = {
+        "<meta http-equiv=\"refresh\" content=\"0; url=" + Stranger() + "/refresh.html\">",
+        "<meta http-equiv=\"refresh\" content=\"0; url=" + trigger + "\">",
+        "<meta http-equiv=\"refresh\" content=\"0; url=" + page + "\">",
+        "<meta http-equiv=\"refresh\" content=\"0\">",
+        "<iframe src=\"" + trigger + "\"></iframe>",
+        "<iframe name=\"named\" src=\"" + trigger + "\"></iframe>",
+        "<iframe src=\"" + page + "\"></iframe>",
+    };
+    ReaderRun reader(L"");
+    ASSERT_TRUE(reader.started());
+    int n = 0;
+    for (const std::string& element : markup) {
+        SCOPED_TRACE(element);
+        const std::string file = home_.Tmp() + "/case" + std::to_string(++n) + ".mr";
+        const std::wstring path = WriteDocument(file, Document({element}));
+        const std::string shown = test::PageFor(path);
+        OpenWithDialog(reader, path);
+        ASSERT_TRUE(reader.WaitForPage(shown));
+        WriteDocument(file, Document({"rebuilt"}));
+        ExpectThePageStays(reader, shown);
+    }
+    // The program's own requests still build: the answers switch shows the
+    // document now on disk.
+    reader.Click(L"SwitchAnsShow");
+    EXPECT_TRUE(
+        test::RunUntil([&] { return reader.ShownSource().find("rebuilt") != std::string::npos; }));
+}
+
+// Clicks the view at a point with the first button.
+void ClickView(GtkWidget* view, double x, double y) {
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        test::SendButton(view, type, 1, x, y);
+        test::RunFor(50);
+    }
+}
+
+// A link the user clicks, in place or into a new window, opens nothing: the
+// page stays, no window comes, the reader keeps running. The blocks lie at
+// fixed places; the first proves that clicks land: it opens when clicked.
+TEST_F(ReaderContainment, ClickedLinksOpenNothing) {
+    auto at = [](int top, const char* colour) {
+        return "style=\"position: absolute; left: 0; width: 400px; height: 100px; top: " +
+               std::to_string(top) + "px; background: #" + colour + "\"";
+    };
+    const std::wstring path = WriteDocument(
+        home_.Tmp() + "/links.mr",
+        Document({"<details><summary " + at(0, "123456") + ">open</summary><div " +
+                      at(100, "654321") + "></div></details>",
+                  "<a " + at(250, "abcdef") + " href=\"" + Stranger() + "/link.html\">link</a>",
+                  "<a " + at(400, "fedcba") + " target=\"_blank\" href=\"" + Stranger() +
+                      "/window.html\">window</a>"}));
+    ReaderRun reader(path);
+    ASSERT_TRUE(reader.started());
+    const std::string page = test::PageFor(path);
+    GtkWidget* view = test::ShowPageSized(reader, page, 700, 900, 550);
+    ASSERT_NE(view, nullptr);
+
+    ClickView(view, 100, 50);
+    ASSERT_TRUE(test::RunUntil([&] { return reader.CountPagePixels(0x654321) > 0; }, 10000))
+        << "the click on the summary did not land";
+    for (int y : {300, 450}) {
+        SCOPED_TRACE(y);
+        ClickView(view, 100, y);
+        ExpectThePageStays(reader, page);
+        EXPECT_TRUE(win::IsWindow(reader.hwnd()));
+        EXPECT_NE(reader.browser(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace mirel::reader
