@@ -91,6 +91,7 @@ const char kAppExtensionCode[] =
 
 ClientApp::ClientApp() {
     CreateRenderDelegates(render_delegates_);
+    CreateDomRenderDelegate(render_delegates_);
     CreateRenderDelegateJs(render_delegates_);
     cookieable_schemes_.push_back("http");
     cookieable_schemes_.push_back("https");
