@@ -167,15 +167,8 @@ TEST_F(SectionPageTest, TheFolderGoesIntoPagesThatHaveTheMessagesFrame) {
 
 TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheReleaseTimesIt) {
     // A window of the main window's class that is not this client's own.
-    static const bool registered = [] {
-        win::WNDCLASSW wc;
-        wc.lpfnWndProc = DecoyProc;
-        wc.lpszClassName = L"MRDKUIMainFrame";
-        return win::RegisterClassW(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    win::HWND decoy = win::CreateWindowExW(0, L"MRDKUIMainFrame", L"other", 0, 0, 0, 10, 10,
-                                           nullptr, nullptr, nullptr, nullptr);
+    win::HWND decoy = web_client_test::MakeWindowOfClass(L"MRDKUIMainFrame", DecoyProc, 0);
+    ASSERT_TRUE(decoy);
     g_decoy_got.clear();
 
     Show("");

@@ -21,19 +21,19 @@ win::LRESULT RecorderProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win
     return win::DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
-win::HWND MakeMainWindow() {
-    static const bool registered = [] {
-        win::WNDCLASSW wc;
-        wc.lpfnWndProc = RecorderProc;
-        wc.lpszClassName = L"WebClientTestMain";
-        return win::RegisterClassW(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return win::CreateWindowExW(0, L"WebClientTestMain", L"main", win::WS_VISIBLE, 0, 0, 800, 600,
-                                nullptr, nullptr, nullptr, nullptr);
-}
-
 }  // namespace
+
+win::HWND MakeWindowOfClass(const wchar_t* class_name, win::WNDPROC proc, win::DWORD style) {
+    static std::set<std::wstring> registered;
+    if (registered.insert(class_name).second) {
+        win::WNDCLASSW wc;
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = class_name;
+        EXPECT_NE(win::RegisterClassW(&wc), 0) << "class registration";
+    }
+    return win::CreateWindowExW(0, class_name, L"main", style, 0, 0, 800, 600, nullptr, nullptr,
+                                nullptr, nullptr);
+}
 
 size_t CountPosted(win::UINT msg) {
     size_t n = 0;
@@ -50,7 +50,7 @@ void WebClientTest::SetUp() {
     ASSERT_TRUE(runtime_->started());
     g_posted.clear();
     g_BrowserCount = 0;
-    main_ = MakeMainWindow();
+    main_ = MakeWindowOfClass(L"WebClientTestMain", RecorderProc, win::WS_VISIBLE);
     ASSERT_TRUE(main_);
     client_ = new WebClient();
     client_->m_MainHwnd = main_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Posted {
 // Everything the stand-in main window received, in order.
 extern std::vector<Posted> g_posted;
 size_t CountPosted(win::UINT msg);
+
+// A top-level window of the class (registered with `proc` on first use).
+win::HWND MakeWindowOfClass(const wchar_t* class_name, win::WNDPROC proc, win::DWORD style);
 
 class RecordingOwner : public WebClientOwner {
 public:
