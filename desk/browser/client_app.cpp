@@ -5,6 +5,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/value_conversion.h"
+#include "desk/browser/web_process_crash.h"
 #include "platform/cef/cef_cookie.h"
 
 namespace {
@@ -91,6 +92,7 @@ const char kAppExtensionCode[] =
 
 ClientApp::ClientApp() {
     CreateRenderDelegates(render_delegates_);
+    CreateDomRenderDelegate(render_delegates_);
     CreateRenderDelegateJs(render_delegates_);
     cookieable_schemes_.push_back("http");
     cookieable_schemes_.push_back("https");
@@ -114,10 +116,13 @@ void ClientApp::OnContextInitialized() {
 }
 
 void ClientApp::OnRenderThreadCreated(CefRefPtr<CefListValue> extra_info) {
-    // The web process reads the service root from the program's start-up
-    // data (see OnRenderProcessThreadCreated).
+    // The web process reads the service root and how to write its crash
+    // dumps from the program's start-up data (see OnRenderProcessThreadCreated).
     if (extra_info && extra_info->GetType(0) == VTYPE_STRING) {
         SetBridgeServiceRoot(extra_info->GetString(0).ToString());
+    }
+    if (extra_info && extra_info->GetType(1) == VTYPE_LIST) {
+        ConfigureWebProcessCrashHandler(extra_info->GetList(1));
     }
     for (auto& delegate : render_delegates_) {
         delegate->OnRenderThreadCreated(this, extra_info);

@@ -73,6 +73,7 @@ public:
 
 private:
     static void CreateRenderDelegates(RenderDelegateSet& delegates);
+    static void CreateDomRenderDelegate(RenderDelegateSet& delegates);
     static void CreateRenderDelegateJs(RenderDelegateSet& delegates);
 
     // CefApp

@@ -1,6 +1,7 @@
 #include "desk/browser/web_client.h"
 
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/dom_page_message.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/cef_command_line.h"
@@ -27,6 +28,14 @@ WebClient::WebClient() {
     // Where the focus of a page went: whether the user can type there.
     m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {
         page.client.m_FocusOnEditable = page.arguments->GetBool(0);
+        return true;
+    });
+    // A section page's record button was pressed: this client's own main
+    // window starts the recording.
+    m_MessageDelegates.Add(kRecordStartMessage, "", [](const PageMessage& page) {
+        if (page.client.m_MainHwnd) {
+            win::PostMessageW(page.client.m_MainHwnd, WM_MRDK_RECORD_START, 2, 0);
+        }
         return true;
     });
     CreateFileDialogDelegates(m_MessageDelegates);

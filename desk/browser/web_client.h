@@ -27,6 +27,11 @@ class WebClientOwner {
 public:
     // Shows the home (detection) section again, reloading its page.
     virtual void LoadHomePage() = 0;
+    // The main window's download folder (sent to the section pages), and
+    // the folder the user chose for it, which the settings window's
+    // download-path field follows.
+    virtual std::wstring DownloadFolder() const = 0;
+    virtual void SetDownloadFolder(const std::wstring& folder) = 0;
 
 protected:
     ~WebClientOwner() = default;

@@ -8,8 +8,16 @@
 // handler reads its arguments without testing their types again. Until a
 // name has its row, the client answers its messages as not handled.
 
+#include "desk/browser/file_dialog.h"
 #include "desk/browser/web_client.h"
 
-void WebClient::CreateFileDialogDelegates(PageMessageTable& /*delegates*/) {}
+void WebClient::CreateFileDialogDelegates(PageMessageTable& delegates) {
+    // The page asks for its download folder; what it sends with the
+    // message is not read.
+    delegates.Add("Dialog.FileOpen", "|v*", [](const PageMessage& page) {
+        ChooseStorageFolder(page.client, page.browser->GetHost());
+        return true;
+    });
+}
 
 void WebClient::CreateBindingDelegates(PageMessageTable& /*delegates*/) {}

@@ -76,6 +76,10 @@ public:
     // The microphone set-up and the recorder, which reports to the main
     // window, at window start-up.
     virtual void InitDevices(win::HWND main_window) = 0;
+    // A page's record button was pressed: the recording mark is set and,
+    // when the recorder is ready, it records the spoken answer into `path`
+    // (an ".mp3" path: MP3).
+    virtual void StartRecording(const std::wstring& path) = 0;
 };
 
 // The watch over section page loads (20 s limit).

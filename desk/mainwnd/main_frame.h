@@ -52,6 +52,8 @@ public:
     // kVideoViewArea).
     void ShowArea(int area);
     void LoadHomePage() override;
+    std::wstring DownloadFolder() const override { return m_DownloadFolder; }
+    void SetDownloadFolder(const std::wstring& folder) override;
     void LoadMainBrowserPage(const std::wstring& url);
     void LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
                              const std::wstring& code, const std::wstring& flag);
@@ -122,6 +124,7 @@ private:
     DuiLib::LRESULT OnSectionTabMessage(const SectionTabMessages& messages, DuiLib::UINT message,
                                         int current);
     void OnMainBrowserCreated();
+    void StartVoiceAnswerRecording();
     void RestoreFromHandOver();
     void CloseBrowsersForExit();
     std::wstring MsctHomeUrl() const;

@@ -1,9 +1,13 @@
 // The main window's window messages, its close handling and the private
 // messages of its start-up and section tabs.
 
+#include "desk/app/secondary_windows.h"
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/path_join.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/page_transfer.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 
@@ -188,6 +192,10 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
         case WM_MRDK_ZNJF_PAGE_LOADED:
             HideTabBrowsers();
             return 1;
+        case WM_MRDK_RECORD_START:
+            bHandled = TRUE;
+            StartVoiceAnswerRecording();
+            return 1;
         case WM_MRDK_SHOW_ACCOUNT_DIALOG:
             bHandled = TRUE;
             if (parts.accounts) {
@@ -262,4 +270,19 @@ void MainFrame::OnMainBrowserCreated() {
     g_CurrentTab = kSectionMsct;
     m_TabTitle = msct.title;
     win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+}
+
+// A section page's record button was pressed (its web process asked the
+// browser client, which posted the message here): the spoken answer is
+// recorded into the per-user data folder.
+void MainFrame::StartVoiceAnswerRecording() {
+    g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+    if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
+        recorder->StartRecording(g_VoiceAnswerFile);
+    }
+}
+
+void MainFrame::SetDownloadFolder(const std::wstring& folder) {
+    m_DownloadFolder = folder;
+    ShowSettingsDownloadPath(m_DownloadFolder);
 }

@@ -44,7 +44,8 @@ public:
     virtual CefString GetElementAttribute(const CefString& attrName) = 0;
     virtual bool SetElementAttribute(const CefString& attrName, const CefString& value) = 0;
     virtual CefString GetElementInnerText() = 0;
-    // The listener stays attached until the document goes away.
+    // The listener stays attached until the document goes away. Adding the
+    // same listener again for the same event type and capture adds nothing.
     virtual void AddEventListener(const CefString& eventType,
                                   CefRefPtr<CefDOMEventListener> listener, bool useCapture) = 0;
 };

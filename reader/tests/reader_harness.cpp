@@ -6,7 +6,6 @@
 
 #include <cairo.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -195,36 +194,6 @@ void ReaderRun::Click(const wchar_t* control) {
     win::SendMessageW(hwnd_, win::WM_MOUSEMOVE, 0, at);
     win::SendMessageW(hwnd_, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
     win::SendMessageW(hwnd_, win::WM_LBUTTONUP, 0, at);
-}
-
-DialogAnswerer::DialogAnswerer(int result, std::wstring file)
-    : thread_([this, result, file] {
-          auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-          while (win::GetOpenDialog().kind == win::DialogKind::kNone) {
-              if (std::chrono::steady_clock::now() > deadline) {
-                  finished_ = true;
-                  return;
-              }
-              std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          }
-          seen_ = win::GetOpenDialog();
-          win::EndOpenDialog(result, file);
-          finished_ = true;
-      }) {}
-
-DialogAnswerer::~DialogAnswerer() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
-const win::DialogRecord& DialogAnswerer::Seen() {
-    // The dialog may still have to come up on this thread.
-    RunUntil([&] { return finished_.load(); }, 45000);
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-    return seen_;
 }
 
 std::wstring WriteReaderFixture(const std::string& folder, const std::string& name) {

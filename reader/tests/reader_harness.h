@@ -5,10 +5,8 @@
 // product folder and the main window with a first argument; and reads back
 // what its browser shows.
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/cef/cef_browser.h"
 #include "platform/cef/tests/cef_harness.h"
@@ -64,25 +62,8 @@ private:
     CefRefPtr<WebClientHandler> client_;
 };
 
-// Waits on a thread of its own for the next dialog (message box or file
-// dialog) and answers it, while the UI thread sits in the dialog's loop;
-// keeps what the dialog showed. Joined by the destructor.
-class DialogAnswerer {
-public:
-    DialogAnswerer(int result, std::wstring file = std::wstring());
-    ~DialogAnswerer();
-    DialogAnswerer(const DialogAnswerer&) = delete;
-    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
-
-    // Pumps the UI loop until the answer was given; what the dialog showed
-    // (kind kNone when none came).
-    const win::DialogRecord& Seen();
-
-private:
-    std::atomic<bool> finished_{false};
-    win::DialogRecord seen_;
-    std::thread thread_;
-};
+// Answers the next dialog, as every browser test can.
+using cef_test::DialogAnswerer;
 
 // The skin kit reads the reader's skins from the product folder.
 void UseProductSkins();

@@ -1,6 +1,5 @@
 #include "desk/app/crash/crash_dump.h"
 
-#include "platform/win/crash/crash_handler.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"
@@ -55,7 +54,7 @@ bool InstallCrashHandler() {
     return InstallCrashHandler(MakeCrashDumpContext());
 }
 
-bool InstallCrashHandler(const CrashDumpContext& context) {
+win::CrashHandlerConfig MakeCrashHandlerConfig(const CrashDumpContext& context) {
     // A crash before the first log line would otherwise find no folder.
     win::CreateDirectoryTree(context.dumpFolder);
     win::CrashHandlerConfig config;
@@ -64,7 +63,11 @@ bool InstallCrashHandler(const CrashDumpContext& context) {
     config.reporterPath = win::ToSystemPath(context.programFolder + kCrashReporterName);
     config.headerText = "executable: " + win::ToSystemPath(context.executableName) + "\n" +
                         "version: " + win::ToSystemPath(FileNamePart(context.clientVersion)) + "\n";
-    return win::InstallFatalSignalHandler(config);
+    return config;
+}
+
+bool InstallCrashHandler(const CrashDumpContext& context) {
+    return win::InstallFatalSignalHandler(MakeCrashHandlerConfig(context));
 }
 
 }  // namespace mirel

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/win/crash/crash_handler.h"
+
 namespace mirel {
 
 // The crash reporter started after a dump, shipped beside the program.
@@ -20,6 +22,11 @@ struct CrashDumpContext {
 // The process's context: its executable, the crash folder and the client
 // version of the program folder's version file.
 CrashDumpContext MakeCrashDumpContext();
+
+// What the crash handler of a process with this context writes and starts;
+// the crash folder is created when missing. The program hands it to its web
+// processes too, so their dumps carry the program's name.
+win::CrashHandlerConfig MakeCrashHandlerConfig(const CrashDumpContext& context);
 
 // Installs the crash handler for the whole process with the process's own
 // context (MakeCrashDumpContext). From then on a crash on any thread writes

@@ -12,6 +12,7 @@
 
 #include "desk/browser/client_app.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
@@ -24,104 +25,9 @@
 namespace {
 
 using cef_test::RunUntil;
-
-struct Posted {
-    win::UINT msg;
-    win::WPARAM wparam;
-    win::LPARAM lparam;
-};
-std::vector<Posted> g_posted;
-
-win::LRESULT RecorderProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
-    if (msg >= win::WM_USER) {
-        g_posted.push_back({msg, wparam, lparam});
-        return 0;
-    }
-    return win::DefWindowProcW(hwnd, msg, wparam, lparam);
-}
-
-// A top-level window standing in for the main window: it hosts the
-// browsers and records the messages the client posts to it.
-win::HWND MakeMainWindow() {
-    static const bool registered = [] {
-        win::WNDCLASSW wc;
-        wc.lpfnWndProc = RecorderProc;
-        wc.lpszClassName = L"WebClientTestMain";
-        return win::RegisterClassW(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return win::CreateWindowExW(0, L"WebClientTestMain", L"main", win::WS_VISIBLE, 0, 0, 800, 600,
-                                nullptr, nullptr, nullptr, nullptr);
-}
-
-size_t CountPosted(win::UINT msg) {
-    size_t n = 0;
-    for (const Posted& p : g_posted) {
-        n += p.msg == msg;
-    }
-    return n;
-}
-
-class RecordingOwner : public WebClientOwner {
-public:
-    void LoadHomePage() override { ++home_loads; }
-    int home_loads = 0;
-};
-
-class WebClientTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(service_.Running());
-        setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
-        runtime_ = std::make_unique<cef_test::Runtime>(new ClientApp());
-        ASSERT_TRUE(runtime_->started());
-        g_posted.clear();
-        g_BrowserCount = 0;
-        main_ = MakeMainWindow();
-        ASSERT_TRUE(main_);
-        client_ = new WebClient();
-        client_->m_MainHwnd = main_;
-        client_->m_Owner = &owner_;
-        client_->m_TabRect = win::RECT{10, 100, 610, 500};
-    }
-
-    void TearDown() override {
-        client_ = nullptr;
-        runtime_.reset();
-        win::DestroyWindow(main_);
-    }
-
-    std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
-
-    // The main browser, as the main window creates it.
-    CefRefPtr<CefBrowser> OpenMain(const std::string& path) {
-        CefWindowInfo info;
-        info.SetAsChild(main_, CefRect(0, 0, 400, 300));
-        EXPECT_TRUE(
-            CefBrowserHost::CreateBrowser(info, client_.get(), Url(path), CefBrowserSettings()));
-        EXPECT_TRUE(RunUntil([&] { return client_->m_Browser.get() != nullptr; }));
-        CefRefPtr<CefBrowser> browser = client_->GetBrowser();
-        EXPECT_TRUE(browser && RunUntil([&] { return !browser->IsLoading(); }));
-        return browser;
-    }
-
-    // Opens a page from the main browser's page with window.open, as the
-    // main window does for a section.
-    void OpenFromPage(CefRefPtr<CefBrowser> main, int kind, const std::string& path) {
-        client_->m_Sections.SetPendingKind(kind);
-        size_t before = client_->m_Sections.Browsers().size();
-        main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url(path) + "');", "", 0);
-        ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }))
-            << path;
-    }
-
-    mirel::test::TestHome home_;
-    mirel::test::TestService service_;
-    std::unique_ptr<cef_test::Runtime> runtime_;
-    win::HWND main_ = nullptr;
-    RecordingOwner owner_;
-    CefRefPtr<WebClient> client_;
-};
+using web_client_test::CountPosted;
+using web_client_test::g_posted;
+using web_client_test::WebClientTest;
 
 TEST_F(WebClientTest, FirstBrowserIsTheMainOneAndTellsTheMainWindow) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");

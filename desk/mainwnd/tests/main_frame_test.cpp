@@ -13,8 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "desk/app/secondary_windows.h"
+#include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/update_process.h"
 #include "desk/browser/client_app.h"
+#include "desk/browser/dom_page_message.h"
+#include "desk/browser/page_transfer.h"
+#include "desk/mainwnd/collaborators.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -185,6 +190,46 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     std::string loaded = ctbj->GetMainFrame()->GetURL().ToString();
     EXPECT_NE(loaded.find("/html/ctbj/index.html?q="), std::string::npos) << loaded;
     EXPECT_NE(loaded.find("sendMessage"), std::string::npos) << loaded;
+}
+
+// The recorder as the main window asks for it.
+class RecorderStandIn : public VoiceRecorder {
+public:
+    void InitDevices(win::HWND) override {}
+    void StartRecording(const std::wstring& path) override { paths.push_back(path); }
+    std::vector<std::wstring> paths;
+};
+
+TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
+    InitAppDataDir();
+    RecorderStandIn recorder;
+    MainFrameParts parts;
+    parts.recorder = &recorder;
+    SetMainFrameParts(parts);
+    MainFrame* frame = Open();
+    WebClient& client = *g_WebClient;
+    frame->NavigateTab(Url("/html/test_a/section.html"), 5);
+    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.Browsers().count(5) == 1; }));
+    CefRefPtr<CefBrowser> ctbj = client.m_Sections.Browsers().find(5)->second;
+    ASSERT_TRUE(RunUntil([&] { return ctbj->GetFrame(CefString("right")) != nullptr; }));
+
+    // The page message and the press travel the same way to the page, so
+    // the button is hooked before it is pressed.
+    SendDomPageMessage(ctbj, 2);
+    ctbj->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return !recorder.paths.empty(); }));
+    EXPECT_EQ(recorder.paths, std::vector<std::wstring>{GetAppDataDir() + L"/mr.mp3"});
+    EXPECT_EQ(g_VoiceAnswerFile, GetAppDataDir() + L"/mr.mp3");
+
+    // The folder the chooser gives is the window's, and the settings field
+    // follows it.
+    std::wstring shown;
+    SetSettingsDownloadPathSink([&shown](const std::wstring& path) { shown = path; });
+    frame->SetDownloadFolder(L"/data/下载/");
+    SetSettingsDownloadPathSink(nullptr);
+    EXPECT_EQ(frame->m_DownloadFolder, L"/data/下载/");
+    EXPECT_EQ(shown, L"/data/下载/");
+    SetMainFrameParts(MainFrameParts());
 }
 
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {

@@ -172,7 +172,12 @@ public:
             return;
         }
         JSCContext* jsc = context_->jsc();
-        JsValue fn = NewNativeFunction(jsc, "listener", new ListenerHandler(listener));
+        // The same function for the same listener: the document keeps one
+        // registration however often the listener is added.
+        JsValue& fn = context_->ListenerFunction(listener.get());
+        if (!fn) {
+            fn = NewNativeFunction(jsc, "listener", new ListenerHandler(listener));
+        }
         JsValue type = String(context_.get(), eventType);
         JsValue capture = JsValue::Adopt(jsc_value_new_boolean(jsc, useCapture));
         context_->Helper("listen", {node_->jsc(), type.get(), fn.get(), capture.get()});

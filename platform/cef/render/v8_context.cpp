@@ -109,6 +109,7 @@ void V8ContextImpl::Invalidate() {
         value->Drop();
     }
     helpers_.reset();
+    listener_functions_.clear();
     frame_ = nullptr;
     browser_ = nullptr;
 }

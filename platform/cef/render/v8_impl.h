@@ -5,11 +5,13 @@
 
 #include <jsc/jsc.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/cef/cef_dom.h"
 #include "platform/cef/cef_v8.h"
 #include "platform/glib/gobject_ptr.h"
 
@@ -59,6 +61,13 @@ public:
     bool HelperSays(const char* name, std::initializer_list<JSCValue*> args);
     // The exception pending in the context, taken out of it (none: null).
     CefRefPtr<CefV8Exception> TakeException();
+    // The script function that stands for a DOM listener in this context,
+    // empty until the layer made one (dom_impl.cpp). One function per
+    // listener lets the document drop a second registration of the same
+    // listener for the same node and event type. Emptied with the context.
+    JsValue& ListenerFunction(const CefDOMEventListener* listener) {
+        return listener_functions_[listener];
+    }
 
     static V8ContextImpl* Find(JSCContext* context);
     // The context of running script, else the last entered one.
@@ -71,6 +80,7 @@ private:
     JsValue helpers_;
     bool valid_ = true;
     std::set<V8ValueImpl*> values_;
+    std::map<const CefDOMEventListener*, JsValue> listener_functions_;
     IMPLEMENT_REFCOUNTING(V8ContextImpl);
 };
 

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
+#include "platform/win/ui/dialogs.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -137,5 +140,25 @@ std::string TestCachePath();
 
 // Process ids of the engine's web processes started by this process.
 std::vector<int> WebProcessIds();
+
+// Waits on a thread of its own for the next dialog (message box or file
+// dialog) and answers it, while the UI thread sits in the dialog's loop;
+// keeps what the dialog showed. Joined by the destructor.
+class DialogAnswerer {
+public:
+    DialogAnswerer(int result, std::wstring file = std::wstring());
+    ~DialogAnswerer();
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    // Pumps the UI loop until the answer was given; what the dialog showed
+    // (kind kNone when none came).
+    const win::DialogRecord& Seen();
+
+private:
+    std::atomic<bool> finished_{false};
+    win::DialogRecord seen_;
+    std::thread thread_;
+};
 
 }  // namespace cef_test

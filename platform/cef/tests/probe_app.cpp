@@ -95,21 +95,27 @@ private:
     IMPLEMENT_REFCOUNTING(ProbeHandler);
 };
 
+// One listener for the whole process, added on every visit that asks for
+// one: it reports through the browser of the event's context.
 class Listener : public CefDOMEventListener {
 public:
-    explicit Listener(CefRefPtr<CefBrowser> browser) : browser_(browser) {}
     void HandleEvent(CefRefPtr<CefDOMEvent> event) override {
+        CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
         CefRefPtr<CefDOMNode> target = event->GetTarget();
-        Send(browser_, "event",
+        Send(context->GetBrowser(), "event",
              {event->GetType().ToString(),
               target ? target->GetElementAttribute("id").ToString() : std::string("?"),
               event->GetDocument() ? event->GetDocument()->GetTitle().ToString() : "none"});
     }
 
 private:
-    CefRefPtr<CefBrowser> browser_;
     IMPLEMENT_REFCOUNTING(Listener);
 };
+
+CefRefPtr<Listener> TheListener() {
+    static CefRefPtr<Listener> listener = new Listener;
+    return listener;
+}
 
 class Visitor : public CefDOMVisitor {
 public:
@@ -127,7 +133,7 @@ public:
         bool had = node->HasElementAttribute(attribute_);
         node->SetElementAttribute(attribute_, value_);
         if (!listen_.empty()) {
-            node->AddEventListener(listen_, new Listener(browser_), false);
+            node->AddEventListener(listen_, TheListener(), false);
         }
         Send(browser_, "visited",
              {node->GetElementTagName().ToString(), before, had ? "had" : "had not",

@@ -203,6 +203,23 @@ TEST_F(RenderTest, DocumentsAreVisitedAndTheirEventsHeard) {
     ASSERT_TRUE(client_->WaitForMessage("event"));
     EXPECT_EQ(Strings(client_->MessagesNamed("event")[0].arguments),
               (std::vector<std::string>{"click", "box", "probe"}));
+
+    // The same listener added again for the same event hears it once; for
+    // another event type it is a registration of its own.
+    visit("box", "data-x", "3", "click");
+    visit("box", "data-x", "4", "click");
+    visit("box", "data-x", "5", "mousedown");
+    browser->GetMainFrame()->ExecuteJavaScript(
+        "var box = document.getElementById('box');"
+        "box.dispatchEvent(new MouseEvent('mousedown')); box.click();"
+        "probe.send('clicked', '');",
+        "", 0);
+    ASSERT_TRUE(client_->WaitForMessage("clicked"));
+    std::vector<std::string> heard;
+    for (const auto& m : client_->MessagesNamed("event")) {
+        heard.push_back(m.arguments->GetString(0).ToString());
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"click", "mousedown", "click"}));
 }
 
 }  // namespace

@@ -34,14 +34,30 @@ char g_DumpPath[kPathRoom + 96];
 // The thread that writes the dump; others that crash meanwhile wait for the
 // process to end.
 std::atomic<long> g_CrashingThread{0};
+std::atomic<bool> g_Installed{false};
 // A stack of its own, so that a stack overflow can still be reported.
 alignas(16) char g_AlternateStack[64 * 1024];
 
-bool CopyText(char* target, size_t room, const std::string& text) {
-    if (text.size() >= room || text.find('\0') != std::string::npos) {
+bool Fits(size_t room, const std::string& text) {
+    return text.size() < room && text.find('\0') == std::string::npos;
+}
+
+void CopyText(char* target, const std::string& text) {
+    std::memcpy(target, text.c_str(), text.size() + 1);
+}
+
+// All of the configuration or none of it.
+bool SetConfig(const CrashHandlerConfig& config) {
+    if (!Fits(sizeof g_DumpPrefix, config.dumpPathPrefix) ||
+        !Fits(sizeof g_DumpSuffix, config.dumpPathSuffix) ||
+        !Fits(sizeof g_ReporterPath, config.reporterPath) ||
+        !Fits(sizeof g_HeaderText, config.headerText)) {
         return false;
     }
-    std::memcpy(target, text.c_str(), text.size() + 1);
+    CopyText(g_DumpPrefix, config.dumpPathPrefix);
+    CopyText(g_DumpSuffix, config.dumpPathSuffix);
+    CopyText(g_ReporterPath, config.reporterPath);
+    CopyText(g_HeaderText, config.headerText);
     return true;
 }
 
@@ -271,10 +287,7 @@ void FatalSignalHandler(int signal_number, siginfo_t* info, void* context) {
 }  // namespace
 
 bool InstallFatalSignalHandler(const CrashHandlerConfig& config) {
-    if (!CopyText(g_DumpPrefix, sizeof g_DumpPrefix, config.dumpPathPrefix) ||
-        !CopyText(g_DumpSuffix, sizeof g_DumpSuffix, config.dumpPathSuffix) ||
-        !CopyText(g_ReporterPath, sizeof g_ReporterPath, config.reporterPath) ||
-        !CopyText(g_HeaderText, sizeof g_HeaderText, config.headerText)) {
+    if (!SetConfig(config)) {
         return false;
     }
     // The first backtrace loads the unwinder; done here, the handler's call
@@ -299,7 +312,12 @@ bool InstallFatalSignalHandler(const CrashHandlerConfig& config) {
             return false;
         }
     }
+    g_Installed = true;
     return true;
+}
+
+bool ConfigureFatalSignalHandler(const CrashHandlerConfig& config) {
+    return g_Installed && SetConfig(config);
 }
 
 }  // namespace win

@@ -27,6 +27,12 @@ struct CrashHandlerConfig {
 // replaces the configuration. False when the handler could not be set.
 bool InstallFatalSignalHandler(const CrashHandlerConfig& config);
 
+// Replaces the configuration of the installed handler without installing it
+// again: a handler that a library put on top of it since, and that hands
+// down the signals it does not take, stays on top. False (nothing changed)
+// when no handler was installed or the configuration does not fit.
+bool ConfigureFatalSignalHandler(const CrashHandlerConfig& config);
+
 // The first line of every dump, for readers of the format.
 inline constexpr const char* kCrashDumpMagic = "Mirel crash dump 1";
 

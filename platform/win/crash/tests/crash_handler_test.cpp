@@ -1,5 +1,6 @@
 #include "platform/win/crash/crash_handler.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -163,6 +164,52 @@ TEST_F(FatalSignal, AMissingFolderStillEndsTheProcessAsACrash) {
         },
         testing::KilledBySignal(SIGSEGV), "");
     EXPECT_FALSE(mirel::test::PathExists(home_.Root() + "/missing"));
+    EXPECT_TRUE(WaitForFile(marker_));
+}
+
+// A library's fault handler put on top of ours after it was installed, as a
+// script engine does for the faults it takes itself: it leaves a mark and
+// hands the signal down.
+struct sigaction g_below;
+char g_top_mark[4096];
+
+void TopHandler(int signal_number, siginfo_t* info, void* context) {
+    int fd = open(g_top_mark, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+    }
+    g_below.sa_sigaction(signal_number, info, context);
+}
+
+TEST_F(FatalSignal, ANewConfigurationLeavesAHandlerOnTopInItsPlace) {
+    EXPECT_FALSE(win::ConfigureFatalSignalHandler(config_)) << "nothing installed yet";
+    const std::string top_mark = home_.Root() + "/top-ran";
+    std::snprintf(g_top_mark, sizeof g_top_mark, "%s", top_mark.c_str());
+    EXPECT_EXIT(
+        {
+            NoCoreFile();
+            // Installed before the configuration is known: it writes nothing.
+            if (!win::InstallFatalSignalHandler(win::CrashHandlerConfig())) {
+                _exit(3);
+            }
+            struct sigaction top {};
+            top.sa_sigaction = TopHandler;
+            top.sa_flags = SA_SIGINFO;
+            sigaction(SIGSEGV, &top, &g_below);
+            win::CrashHandlerConfig too_long = config_;
+            too_long.dumpPathSuffix.assign(100, 'x');
+            if (win::ConfigureFatalSignalHandler(too_long) ||
+                !win::ConfigureFatalSignalHandler(config_)) {
+                _exit(4);
+            }
+            CrashNow();
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_TRUE(mirel::test::PathExists(top_mark)) << "the handler on top was passed over";
+    auto dumps = Dumps(home_.Root());
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(dumps[0]).filename().string().rfind("crash_testv1.0.0.9.", 0),
+              0u);
     EXPECT_TRUE(WaitForFile(marker_));
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+
+// The main browser client on the engine, for the tests of its parts: the
+// runtime with MirelDesk's render side, the test service as the service
+// root, a top-level window standing in for the main window (it hosts the
+// browsers and records what is posted to it) and an owner standing in for
+// the main window's side of the client.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desk/browser/web_client.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace web_client_test {
+
+// A message posted (or sent) to the stand-in main window.
+struct Posted {
+    win::UINT msg;
+    win::WPARAM wparam;
+    win::LPARAM lparam;
+};
+// Everything the stand-in main window received, in order.
+extern std::vector<Posted> g_posted;
+size_t CountPosted(win::UINT msg);
+
+// A top-level window of the class (registered with `proc` on first use).
+win::HWND MakeWindowOfClass(const wchar_t* class_name, win::WNDPROC proc, win::DWORD style);
+
+class RecordingOwner : public WebClientOwner {
+public:
+    void LoadHomePage() override { ++home_loads; }
+    std::wstring DownloadFolder() const override { return download_folder; }
+    void SetDownloadFolder(const std::wstring& folder) override {
+        download_folder = folder;
+        ++folders_set;
+    }
+
+    int home_loads = 0;
+    std::wstring download_folder;
+    int folders_set = 0;
+};
+
+class WebClientTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
+    // The main browser, as the main window creates it.
+    CefRefPtr<CefBrowser> OpenMain(const std::string& path);
+    // Opens a page from the main browser's page with window.open, as the
+    // main window does for a section.
+    void OpenFromPage(CefRefPtr<CefBrowser> main, int kind, const std::string& path);
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::unique_ptr<cef_test::Runtime> runtime_;
+    win::HWND main_ = nullptr;
+    RecordingOwner owner_;
+    CefRefPtr<WebClient> client_;
+};
+
+}  // namespace web_client_test
