@@ -14,7 +14,9 @@
 #include <string>
 
 #include "desk/app/sysutil/update_process.h"
+#include "desk/app/windows/latest_version_wnd.h"
 #include "desk/browser/client_app.h"
+#include "desk/browser/mrdk_messages.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -210,6 +212,34 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     EXPECT_EQ(g_MainFrame, nullptr);
     EXPECT_EQ(g_WebClient->m_Owner, nullptr);
     EXPECT_EQ(g_WebClient->m_MainHwnd, nullptr);
+}
+
+TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts) {
+    MainFrame* frame = Open();
+    win::HWND hwnd = frame->GetHWND();
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
+    ASSERT_TRUE(frame->m_LatestVersionWnd);
+    win::HWND latest = frame->m_LatestVersionWnd->GetHWND();
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(win::GetWindowTextString(latest), L"提示窗口");
+    EXPECT_EQ(win::GetWindowOwner(latest), hwnd);
+    EXPECT_TRUE(win::IsWindowVisible(latest));
+    // Every further message shows the same window again.
+    win::ShowWindow(latest, win::SW_HIDE);
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
+    EXPECT_EQ(frame->m_LatestVersionWnd->GetHWND(), latest);
+    EXPECT_TRUE(win::IsWindowVisible(latest));
+
+    // Each alert message makes an alert of its own.
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT, 0, 0);
+    win::HWND first = win::FindWindowW(L"RightBottomAlert", nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(win::GetWindowOwner(first), hwnd);
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT, 0, 0);
+    win::DestroyWindow(first);
+    win::HWND second = win::FindWindowW(L"RightBottomAlert", nullptr);
+    EXPECT_TRUE(second);
+    EXPECT_NE(second, first);
 }
 
 std::string FakeUpdater() {
