@@ -158,7 +158,7 @@ void CPopUpServerMessage::StartSlide(const RECT& work, const RECT& monitor) {
     m_nDirection = slide.direction;
     m_nTargetX = m_nCurrentX = slide.x;
     m_nTargetY = m_nCurrentY = slide.y;
-    win::SetTimer(m_hWnd, kSlideTimerId, 20, nullptr);
+    m_bSliding = win::SetTimer(m_hWnd, kSlideTimerId, 20, nullptr) != 0;
 }
 
 void CPopUpServerMessage::SlideStep() {
@@ -184,14 +184,17 @@ void CPopUpServerMessage::SlideStep() {
             moving = true;
             break;
     }
-    if (!moving)
+    if (!moving) {
         win::KillTimer(m_hWnd, kSlideTimerId);
+        m_bSliding = false;
+    }
     ShowWindow(true, true);
     win::MoveWindow(m_hWnd, m_nCurrentX, m_nCurrentY, kWidth, kHeight, TRUE);
 }
 
 void CPopUpServerMessage::HideAway() {
     win::KillTimer(m_hWnd, kSlideTimerId);
+    m_bSliding = false;
     win::MoveWindow(m_hWnd, 0, 0, 0, 0, TRUE);
     ShowWindow(false, true);
 }

@@ -67,6 +67,7 @@ public:
 
     DuiLib::CRichEditUI* GetMessageEdit() const { return m_pEdit; }
     int GetDirection() const { return m_nDirection; }
+    bool IsSliding() const { return m_bSliding; }
 
 protected:
     DuiLib::CDuiString GetSkinFolder() override;
@@ -83,6 +84,7 @@ private:
     int m_nCurrentY = 0;
     int m_nDirection = kSlideUp;
     int m_nStep = 5;
+    bool m_bSliding = false;
     bool m_bClosing = false;
 };
 

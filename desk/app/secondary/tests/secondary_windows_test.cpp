@@ -4,7 +4,6 @@
 // on the display when there is one (Xvfb under CTest).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,22 +140,12 @@ protected:
         return edits;
     }
 
-    // Runs the slide's timer until the pop-up has rested for a while (its
-    // steps come every 20 ms).
+    // Runs the slide's timer until the pop-up rests.
     static bool SlideEnds() {
-        using Clock = std::chrono::steady_clock;
-        HWND hwnd = g_PopUpMessage->GetHWND();
-        RECT last = WindowRect(hwnd);
-        Clock::time_point since = Clock::now();
         return win::PumpUntil(
-            [&] {
-                RECT now = WindowRect(hwnd);
-                if (!win::EqualRect(&now, &last)) {
-                    last = now;
-                    since = Clock::now();
-                }
-                return win::IsWindowVisible(hwnd) &&
-                       Clock::now() - since > std::chrono::milliseconds(200);
+            [] {
+                return !g_PopUpMessage->IsSliding() &&
+                       win::IsWindowVisible(g_PopUpMessage->GetHWND());
             },
             5000);
     }
@@ -332,6 +321,7 @@ TEST_F(SecondaryWindows, PopUpSlidesFromEachPanelSideAndRestsJustInside) {
         EXPECT_EQ(last.bottom - last.top, 162);
         EXPECT_TRUE(win::IsWindowVisible(hwnd));
         // The last tick stopped the timer.
+        EXPECT_FALSE(g_PopUpMessage->IsSliding());
         EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));
         ShowPopUpMessageWnd(false);
     }
