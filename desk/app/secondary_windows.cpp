@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "desk/app/secondary/about_dialog.h"
+#include "desk/app/secondary/local_notices.h"
+
 SettingsOprater* g_SettingsWnd = nullptr;
 AboutDialog* g_AboutDialog = nullptr;
 CShowAllMessage* g_MessageCentre = nullptr;
@@ -21,8 +24,8 @@ void SetSettingsDownloadPathSink(std::function<void(const std::wstring&)> sink) 
     g_DownloadPathSink = std::move(sink);
 }
 
-void CreateSecondaryWindows(win::HWND /*main_window*/) {
-    // The settings window ("设置中心", 653 x 455), the About window
-    // ("AboutUs", centred and hidden), the message centre ("消息", hidden)
-    // and the pop-up message window join here as they are built.
+void CreateSecondaryWindows(win::HWND main_window) {
+    // The settings window ("设置中心", 653 x 455) joins here as it is built.
+    CreateAboutDialog(main_window);
+    CreateMessageWindows(main_window);
 }

@@ -4,6 +4,7 @@
 
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/disable_wnd.h"
+#include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"

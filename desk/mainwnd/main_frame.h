@@ -85,7 +85,8 @@ public:
     std::wstring m_DownloadFolder;
     CFeedBackWnd* m_FeedbackWnd = nullptr;
     CPlayVideo* m_VideoWnd = nullptr;
-    LatestVersionRemindWnd* m_LatestVersionWnd = nullptr;
+    // Made by the first WM_MRDK_SHOW_LATEST_VERSION, shown by every one.
+    std::unique_ptr<LatestVersionRemindWnd> m_LatestVersionWnd;
     std::unique_ptr<DisableWnd> m_DisableWnd;
     DuiLib::CWindowWnd* m_AnswerDetailWnd = nullptr;
     int m_NetworkOk = 0;
@@ -125,6 +126,7 @@ private:
                                         int current);
     void OnMainBrowserCreated();
     void StartVoiceAnswerRecording();
+    void ShowLatestVersion();
     void RestoreFromHandOver();
     void CloseBrowsersForExit();
     std::wstring MsctHomeUrl() const;

@@ -5,6 +5,8 @@
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/path_join.h"
 #include "desk/app/windows/disable_wnd.h"
+#include "desk/app/windows/latest_version_wnd.h"
+#include "desk/app/windows/right_bottom_alert.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_transfer.h"
@@ -196,6 +198,16 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             bHandled = TRUE;
             StartVoiceAnswerRecording();
             return 1;
+        // From the updater: the installed version is the newest, or an
+        // update is installed and the program may restart.
+        case WM_MRDK_SHOW_LATEST_VERSION:
+            bHandled = TRUE;
+            ShowLatestVersion();
+            return 1;
+        case WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT:
+            bHandled = TRUE;
+            CreateRightBottomAlert(m_hWnd);
+            return 1;
         case WM_MRDK_SHOW_ACCOUNT_DIALOG:
             bHandled = TRUE;
             if (parts.accounts) {
@@ -207,6 +219,16 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             bHandled = FALSE;
             return 0;
     }
+}
+
+// One latest-version window, made once (again if its window has gone) and
+// shown in the middle of the screen each time.
+void MainFrame::ShowLatestVersion() {
+    if (!m_LatestVersionWnd || !win::IsWindow(m_LatestVersionWnd->GetHWND())) {
+        m_LatestVersionWnd = std::make_unique<LatestVersionRemindWnd>();
+        m_LatestVersionWnd->Create(m_hWnd, L"提示窗口", 0x96C80000, 0, 0, 0, 600, 320);
+    }
+    m_LatestVersionWnd->ShowCentered();
 }
 
 // A section's page is on show in its own browser (select: its tab alone),

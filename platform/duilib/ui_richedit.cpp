@@ -588,4 +588,59 @@ void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
 }
 
+LRESULT RichEditExSetSel(ITextServices* services, LONG start, LONG end) {
+    if (!services)
+        return 0;
+    CHARRANGE range{start, end};
+    LRESULT result = 0;
+    services->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range), &result);
+    return result;
+}
+
+bool RichEditSetCharFormat(ITextServices* services, const CharLook& look) {
+    if (!services)
+        return false;
+    CHARFORMATW cf;
+    services->TxSendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf),
+                            nullptr);
+    if (look.face) {
+        std::wcsncpy(cf.szFaceName, look.face, 31);
+        cf.szFaceName[31] = 0;
+        cf.dwMask |= CFM_FACE;
+    }
+    if (look.points > 0) {
+        cf.yHeight = look.points * 20;
+        cf.dwMask |= CFM_SIZE;
+    }
+    cf.crTextColor = look.color;
+    cf.dwMask |= CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
+    cf.dwEffects &= ~(CFE_AUTOCOLOR | CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_LINK);
+    cf.dwEffects |= (look.bold ? CFE_BOLD : 0) | (look.italic ? CFE_ITALIC : 0) |
+                    (look.underline ? CFE_UNDERLINE : 0) | (look.link ? CFE_LINK : 0);
+    LRESULT result = 0;
+    services->TxSendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf),
+                            &result);
+    return result != 0;
+}
+
+bool RichEditAppendText(ITextServices* services, const wchar_t* text, const CharLook& look,
+                        LONG start_indent, bool can_undo) {
+    if (!services || !text)
+        return false;
+    CHARRANGE sel;
+    services->TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel), nullptr);
+    const LONG start = sel.cpMin;
+    const LONG end = start + static_cast<LONG>(std::wcslen(text));
+    services->TxSendMessage(EM_REPLACESEL, can_undo ? TRUE : FALSE, reinterpret_cast<LPARAM>(text),
+                            nullptr);
+    RichEditExSetSel(services, start, end);
+    bool formatted = RichEditSetCharFormat(services, look);
+    PARAFORMAT2 pf;
+    pf.dwMask = PFM_STARTINDENT;
+    pf.dxStartIndent = start_indent;
+    services->TxSendMessage(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf), nullptr);
+    RichEditExSetSel(services, end, end);
+    return formatted;
+}
+
 }  // namespace DuiLib

@@ -180,4 +180,32 @@ private:
     bool m_bSyncing = false;
 };
 
+// How a run of text looks: a face (null keeps the selection's), a size in
+// points (0 or less keeps it), a colour as a COLORREF (0x00BBGGRR) and four
+// effects.
+struct CharLook {
+    const wchar_t* face = nullptr;
+    int points = 0;
+    COLORREF color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool link = false;
+};
+
+// The formatting the programs' notice views do through a rich edit's text
+// services. Each returns false for null services (or text).
+//
+// Selects the range; (-1, -1) puts the caret at the end with nothing
+// selected. Returns the message's result (the selection's end).
+LRESULT RichEditExSetSel(ITextServices* services, LONG start, LONG end);
+// Gives the selection the look: the face is cut to 31 characters, the size
+// becomes twips, the colour replaces the automatic one and the four effects
+// are set or cleared.
+bool RichEditSetCharFormat(ITextServices* services, const CharLook& look);
+// Inserts the text at the caret (replacing the selection) with the look and
+// the paragraph's start indent (twips), and leaves the caret after it.
+bool RichEditAppendText(ITextServices* services, const wchar_t* text, const CharLook& look,
+                        LONG start_indent, bool can_undo);
+
 }  // namespace DuiLib

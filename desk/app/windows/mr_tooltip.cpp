@@ -1,33 +1,14 @@
 #include "desk/app/windows/mr_tooltip.h"
 
 #include "desk/app/windows/find_controls.h"
+#include "desk/app/windows/text_width.h"
 
 using namespace DuiLib;
 
 unsigned EstimateTipWidth(const std::wstring& text) {
-    // Counted in UTF-16 units, as the text is on Windows: a character beyond
-    // the first plane is two units. Units above U+00FF are all wide (no
-    // digit or letter test holds for them there).
-    size_t length = 0;
-    size_t lower = 0;
-    size_t wide = 0;
-    for (wchar_t c : text) {
-        auto code = static_cast<std::uint32_t>(c);
-        if (code > 0xFFFF) {
-            length += 2;
-            wide += 2;
-            continue;
-        }
-        ++length;
-        if (code >= 'a' && code <= 'z') {
-            ++lower;
-        } else if (code > 0xFF) {
-            ++wide;
-        }
-    }
-    size_t narrow = length - lower - wide;
-    double s = 0.5 * static_cast<double>(narrow) + 1.0 * static_cast<double>(wide) +
-               0.4 * static_cast<double>(lower);
+    const TextUnits units = CountTextUnits(text);
+    double s = 0.5 * static_cast<double>(units.narrow()) + 1.0 * static_cast<double>(units.wide) +
+               0.4 * static_cast<double>(units.lower);
     float sum = (static_cast<float>(s) + 1.0f) * 14.0f;
     return static_cast<unsigned>(sum);
 }

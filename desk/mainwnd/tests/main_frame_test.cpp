@@ -16,8 +16,10 @@
 #include "desk/app/secondary_windows.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/update_process.h"
+#include "desk/app/windows/latest_version_wnd.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/dom_page_message.h"
+#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/mainwnd/collaborators.h"
 #include "platform/cef/tests/cef_harness.h"
@@ -255,6 +257,34 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     EXPECT_EQ(g_MainFrame, nullptr);
     EXPECT_EQ(g_WebClient->m_Owner, nullptr);
     EXPECT_EQ(g_WebClient->m_MainHwnd, nullptr);
+}
+
+TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts) {
+    MainFrame* frame = Open();
+    win::HWND hwnd = frame->GetHWND();
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
+    ASSERT_TRUE(frame->m_LatestVersionWnd);
+    win::HWND latest = frame->m_LatestVersionWnd->GetHWND();
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(win::GetWindowTextString(latest), L"提示窗口");
+    EXPECT_EQ(win::GetWindowOwner(latest), hwnd);
+    EXPECT_TRUE(win::IsWindowVisible(latest));
+    // Every further message shows the same window again.
+    win::ShowWindow(latest, win::SW_HIDE);
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
+    EXPECT_EQ(frame->m_LatestVersionWnd->GetHWND(), latest);
+    EXPECT_TRUE(win::IsWindowVisible(latest));
+
+    // Each alert message makes an alert of its own.
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT, 0, 0);
+    win::HWND first = win::FindWindowW(L"RightBottomAlert", nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(win::GetWindowOwner(first), hwnd);
+    win::SendMessageW(hwnd, WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT, 0, 0);
+    win::DestroyWindow(first);
+    win::HWND second = win::FindWindowW(L"RightBottomAlert", nullptr);
+    EXPECT_TRUE(second);
+    EXPECT_NE(second, first);
 }
 
 std::string FakeUpdater() {

@@ -188,6 +188,63 @@ TEST_F(Controls, RichEditKeepsTheLookOfEachRunThroughTheTextServices) {
     EXPECT_TRUE(win::RenderWindowToSurface(hwnd));
 }
 
+TEST_F(Controls, RichEditHelpersAppendRunsWithTheirOwnLookAtTheCaret) {
+    auto* rich = w.Find<CRichEditUI>(L"notes");
+    ASSERT_NE(rich, nullptr);
+    rich->SetText(L"语文试卷(paper.mr)");
+    ITextServices* ts = rich->GetTextServices();
+    const std::wstring long_face(40, L'F');
+    struct Case {
+        const wchar_t* text;
+        CharLook look;
+        std::wstring face;  // what the run reads back
+        LONG twips;
+        DWORD effects;
+    } cases[] = {
+        {L"  下载失败，请重新下载！", {L"宋体", 9, 0x0000FF}, L"宋体", 180, 0},
+        // No face and no size: the run before gives them.
+        {L" again",
+         {nullptr, 0, 0x00FF00, true, false, true, false},
+         L"宋体",
+         180,
+         CFE_BOLD | CFE_UNDERLINE},
+        {L" http://x",
+         {long_face.c_str(), 12, 0, false, true, false, true},
+         long_face.substr(0, 31),
+         240,
+         CFE_ITALIC | CFE_LINK},
+    };
+    std::wstring expected = rich->GetText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        EXPECT_EQ(RichEditExSetSel(ts, -1, -1), static_cast<LRESULT>(expected.size()));
+        const LONG start = static_cast<LONG>(expected.size());
+        ASSERT_TRUE(RichEditAppendText(ts, c.text, c.look, 0, false));
+        expected += c.text;
+        EXPECT_EQ(rich->GetText(), expected);
+        // The caret is after the new text, nothing selected.
+        EXPECT_EQ(rich->GetSel().cpMin, static_cast<LONG>(expected.size()));
+        EXPECT_EQ(rich->GetSel().cpMax, static_cast<LONG>(expected.size()));
+        CHARFORMATW cf;
+        rich->SetSel(start + 1, start + 1);
+        rich->GetSelectionCharFormat(cf);
+        EXPECT_EQ(cf.crTextColor, c.look.color);
+        EXPECT_EQ(cf.dwEffects, c.effects);  // never the automatic colour
+        EXPECT_EQ(cf.szFaceName, c.face);
+        EXPECT_EQ(cf.yHeight, c.twips);
+    }
+    // The text before the first append keeps the control's own look.
+    CHARFORMATW first;
+    rich->SetSel(1, 1);
+    rich->GetSelectionCharFormat(first);
+    EXPECT_EQ(first.dwEffects, CFE_AUTOCOLOR);
+
+    EXPECT_EQ(RichEditExSetSel(nullptr, -1, -1), 0);
+    EXPECT_FALSE(RichEditSetCharFormat(nullptr, CharLook{}));
+    EXPECT_FALSE(RichEditAppendText(ts, nullptr, CharLook{}, 0, false));
+    EXPECT_EQ(rich->GetText(), expected);
+}
+
 TEST_F(Controls, ProgressClampsItsValue) {
     auto* progress = w.Find<CProgressUI>(L"progress");
     ASSERT_NE(progress, nullptr);

@@ -380,6 +380,27 @@ int GetSystemMetrics(int index) {
     }
 }
 
+namespace {
+char g_primary_monitor;
+}  // namespace
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+    if (flags == MONITOR_DEFAULTTONULL && !IsWindow(hwnd)) {
+        return nullptr;
+    }
+    return reinterpret_cast<HMONITOR>(&g_primary_monitor);
+}
+
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
+    if (monitor != reinterpret_cast<HMONITOR>(&g_primary_monitor) || !info) {
+        return FALSE;
+    }
+    info->rcMonitor = OnUi([] { return detail::ScreenRect(); });
+    info->rcWork = OnUi([] { return detail::WorkArea(); });
+    info->dwFlags = MONITORINFOF_PRIMARY;
+    return TRUE;
+}
+
 BOOL SystemParametersInfoW(UINT action, UINT, void* pv, UINT) {
     if (action != SPI_GETWORKAREA || !pv) {
         return FALSE;

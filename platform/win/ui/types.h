@@ -25,6 +25,8 @@ struct HRGN__;
 using HRGN = HRGN__*;  // a window region (see region.h)
 struct HMENU__;
 using HMENU = HMENU__*;  // accepted and ignored: windows have no native menus
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;  // a monitor (see MonitorFromWindow)
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 struct HICON__;
@@ -114,6 +116,13 @@ struct MINMAXINFO {
     POINT ptMaxPosition;
     POINT ptMinTrackSize;
     POINT ptMaxTrackSize;
+};
+
+struct MONITORINFO {
+    DWORD cbSize = sizeof(MONITORINFO);
+    RECT rcMonitor;  // screen coordinates
+    RECT rcWork;     // the monitor without the panels and docks of the desktop
+    DWORD dwFlags = 0;
 };
 
 struct PAINTSTRUCT {
@@ -333,6 +342,7 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
 constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
 
 // Dialog results, the usual close codes of modal windows.
 constexpr UINT IDOK = 1;

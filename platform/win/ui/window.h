@@ -130,6 +130,12 @@ short GetKeyState(int virtual_key);
 // Screen.
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfoW(UINT action, UINT param, void* pv, UINT win_ini);
+// The layer knows the primary monitor only: every window is on it, and
+// MONITOR_DEFAULTTONULL gives null only for a window that does not exist.
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+// The monitor's rectangle and work area (from GDK; the screen without a
+// display); FALSE for a monitor that is not one.
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 
 // Rectangles.
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);

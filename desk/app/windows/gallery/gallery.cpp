@@ -1,5 +1,7 @@
 // The gallery: a window with every control of the skin kit, and buttons that
-// open the prompt box, the overlay, the tooltip and a pop-up menu, so a
+// open the prompt box, the overlay, the tooltip, a pop-up menu, the About
+// and latest-version windows, the bottom-right alert, the pop-up notice and
+// the message centre (with sample notices, never the user's store), so a
 // person can look at the kit and use it. Not shipped with the programs.
 //
 //   mirel_gallery              opens the gallery (GTK, or headless without a display)
@@ -12,10 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "desk/app/program_globals.h"
+#include "desk/app/secondary/about_dialog.h"
+#include "desk/app/secondary/message_centre_wnd.h"
+#include "desk/app/secondary/popup_message_wnd.h"
 #include "desk/app/windows/button_gif.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/gm_prompts_wnd.h"
+#include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/mr_tooltip.h"
+#include "desk/app/windows/right_bottom_alert.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/message_loop.h"
@@ -43,6 +51,14 @@ const wchar_t* const kTeachers[][3] = {
     {L"钱文轩", L"数学", L"天津南开中学"},
     {L"冯若曦", L"语文", L"西安高新一中"},
 };
+
+const std::vector<StoredNotice> kSampleNotices = {
+    {"2024-03-04", "语文期中试卷(paper.mr)", {{"  下载失败，请重新下载！", "0000FF"}}},
+    {"2024-03-05", "《荷塘月色》微课(lesson.flv)", {{"  上传失败！", "0000FF"}}},
+    {"2024-03-06", "您的错题本已更新，详见 http://127.0.0.1/html/ctbj/index.html", {}},
+};
+
+constexpr DWORD kSmallWindowStyle = 0x96C80000;
 
 std::wstring ExecutableFolder() {
     return CPaintManagerUI::GetInstancePath();
@@ -112,6 +128,51 @@ public:
         win::SetTimer(m_hWnd, kTipTimer, 3000, nullptr);
     }
 
+    AboutDialog* About() {
+        if (!m_pAbout) {
+            m_pAbout = std::make_unique<AboutDialog>();
+            m_pAbout->Create(m_hWnd, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
+            m_pAbout->CenterWindow();
+        }
+        m_pAbout->ShowWindow(true, true);
+        return m_pAbout.get();
+    }
+
+    LatestVersionRemindWnd* Latest() {
+        if (!m_pLatest) {
+            m_pLatest = std::make_unique<LatestVersionRemindWnd>();
+            m_pLatest->Create(m_hWnd, L"提示窗口", kSmallWindowStyle, 0, 0, 0, 600, 320);
+        }
+        m_pLatest->ShowCentered();
+        return m_pLatest.get();
+    }
+
+    // A notice slides in: each click the next sample.
+    CPopUpServerMessage* PopUp() {
+        if (!m_pPopUp) {
+            m_pPopUp = new CPopUpServerMessage();  // deletes itself with its window
+            m_pPopUp->Create(nullptr, L"消息", kSmallWindowStyle,
+                             win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, 0, 0, 0, 0);
+        }
+        m_pPopUp->ShowNotice(kSampleNotices[m_nNextSample++ % kSampleNotices.size()]);
+        win::MONITORINFO monitor;
+        win::GetMonitorInfoW(win::MonitorFromWindow(m_hWnd, win::MONITOR_DEFAULTTOPRIMARY),
+                             &monitor);
+        m_pPopUp->StartSlide(monitor.rcWork, monitor.rcMonitor);
+        return m_pPopUp;
+    }
+
+    CShowAllMessage* Centre() {
+        if (!m_pCentre) {
+            m_pCentre = new CShowAllMessage();  // deletes itself with its window
+            m_pCentre->Create(m_hWnd, L"消息", kSmallWindowStyle, 0, 0, 0, 653, 455);
+            m_pCentre->ShowNotices(kSampleNotices);
+        }
+        m_pCentre->CenterWindow();
+        m_pCentre->ShowWindow(true, true);
+        return m_pCentre;
+    }
+
     CMenuWnd* OpenMenu(POINT screen) {
         auto* menu = new CMenuWnd(m_hWnd);
         menu->Init(nullptr, L"gallery_menu.xml", L"xml", screen,
@@ -127,6 +188,9 @@ protected:
     }
 
     void OnFinalMessage(HWND hWnd) override {
+        // The pop-up has no owner: it goes with the gallery.
+        if (m_pPopUp)
+            win::DestroyWindow(m_pPopUp->GetHWND());
         WindowImplBase::OnFinalMessage(hWnd);
         win::PostQuitMessage(0);
     }
@@ -188,6 +252,16 @@ protected:
             } else {
                 OpenPrompt(true);
             }
+        } else if (name == L"btnAbout") {
+            About();
+        } else if (name == L"btnLatest") {
+            Latest();
+        } else if (name == L"btnAlert") {
+            CreateRightBottomAlert(m_hWnd);
+        } else if (name == L"btnPopUp") {
+            PopUp();
+        } else if (name == L"btnCentre") {
+            Centre();
         } else if (name == L"btnNormal") {
             SetEcho(L"menuEcho", L"普通按钮被点击");
         }
@@ -268,6 +342,11 @@ private:
     CProgressUI* m_pProgress = nullptr;
     std::unique_ptr<DisableWnd> m_pOverlay;
     std::unique_ptr<CMrTooltip> m_pTip;
+    std::unique_ptr<AboutDialog> m_pAbout;
+    std::unique_ptr<LatestVersionRemindWnd> m_pLatest;
+    CPopUpServerMessage* m_pPopUp = nullptr;
+    CShowAllMessage* m_pCentre = nullptr;
+    size_t m_nNextSample = 0;
 };
 
 bool Render(HWND hwnd, const std::string& folder, const char* name) {
@@ -314,6 +393,15 @@ int RenderAll(const std::string& folder) {
     gallery.ShowTipAt(L"editTipTarget", L"请输入6-16位密码");
     ok = Render(gallery.Tip()->GetHWND(), folder, "tooltip") && ok;
 
+    ok = Render(gallery.About()->GetHWND(), folder, "about") && ok;
+    ok = Render(gallery.Latest()->GetHWND(), folder, "latest-version") && ok;
+    RightBottomAlert* alert = CreateRightBottomAlert(hwnd);
+    ok = alert && Render(alert->GetHWND(), folder, "right-bottom-alert") && ok;
+    CPopUpServerMessage* popup = gallery.PopUp();
+    for (int tick = 0; tick < 40; ++tick) popup->SlideStep();
+    ok = Render(popup->GetHWND(), folder, "popup-message") && ok;
+    ok = Render(gallery.Centre()->GetHWND(), folder, "message-centre") && ok;
+
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {
         ok = Render(menu->GetHWND(), folder, "menu") && ok;
@@ -332,6 +420,7 @@ int RenderAll(const std::string& folder) {
 
 int main(int argc, char** argv) {
     CPaintManagerUI::SetResourcePath((ExecutableFolder() + L"skin/").c_str());
+    g_ClientVersion = L"v2.3.1";
     if (argc >= 2 && std::strcmp(argv[1], "--png") == 0) {
         if (argc < 3) {
             std::fprintf(stderr, "usage: mirel_gallery --png FOLDER\n");

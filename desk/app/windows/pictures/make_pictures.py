@@ -139,6 +139,9 @@ def icon(path, colour, mark):
     if mark == "i":
         c.fill(circle(16.5, 9.5, 2.1), rgba("#FFFFFF"))
         c.fill(round_rect(14.8, 13, 18.2, 24.5, 1.2), rgba("#FFFFFF"))
+    elif mark == "v":
+        c.fill(both(segment(9.5, 16.5, 14.5, 21.5, 3.2), segment(14.5, 21.5, 23.5, 11, 3.2)),
+               rgba("#FFFFFF"))
     else:
         c.fill(round_rect(14.8, 7, 18.2, 19.5, 1.5), rgba("#FFFFFF"))
         c.fill(circle(16.5, 23.5, 2.1), rgba("#FFFFFF"))
@@ -154,6 +157,25 @@ def tooltip():
     arrow.fill(triangle((2, -1), (16, -1), (9, 9)), rgba(TIP_LINE))
     arrow.fill(triangle((4, -1), (14, -1), (9, 7.2)), rgba(TIP_BACK))
     arrow.png("tooltip/arrow.png")
+
+
+def message_sprite():
+    """The message centre's time line: a dot, and the pointer of a notice's bubble."""
+    c = Canvas(37, 15)
+    c.fill(circle(7.5, 7.5, 7), rgba(BLUE))
+    c.fill(circle(7.5, 7.5, 3), rgba("#FFFFFF"))
+    c.fill(triangle((23, 7.5), (37.5, 0.5), (37.5, 14.5)), rgba("#FFFFFF"))
+    c.png("Message/dilogSprite.png")
+
+
+def about_logo():
+    """The About window's picture: an open book on the product's blue."""
+    c = Canvas(64, 64)
+    c.fill(round_rect(0, 0, 64, 64, 12), rgba(BLUE))
+    page = rgba("#FFFFFF")
+    c.fill(both(triangle((14, 20), (31, 24), (31, 48)), triangle((14, 20), (14, 44), (31, 48))), page)
+    c.fill(both(triangle((50, 20), (33, 24), (33, 48)), triangle((50, 20), (50, 44), (33, 48))), page)
+    c.png("about/logo.png")
 
 
 def gif(path, frames, delay_cs, palette):
@@ -261,6 +283,9 @@ def main():
     close_sprite()
     icon("prompt/info.png", BLUE, "i")
     icon("upload/warring.png", ORANGE, "!")
+    icon("prompt/ok.png", "#3BA55C", "v")
+    message_sprite()
+    about_logo()
     tooltip()
     loading()
     gallery_check()

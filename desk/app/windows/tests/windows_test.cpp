@@ -4,6 +4,9 @@
 #include <pango/pango.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,10 +14,14 @@
 #include "desk/app/windows/button_gif.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/gm_prompts_wnd.h"
+#include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/app/windows/mr_tooltip.h"
+#include "desk/app/windows/right_bottom_alert.h"
 #include "desk/app/windows/skin_failure_log.h"
 #include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/paint.h"
 #include "tests/support/test_home.h"
@@ -349,6 +356,164 @@ std::wstring ReadUtf16File(const std::string& path) {
                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     }
     return out;
+}
+
+TEST_F(SharedWindows, LatestVersionWindowComesCentredAndOnlyHides) {
+    Owner owner;
+    HWND parent = owner.Create(nullptr, L"owner", kPopup, 0, 0, 0, 980, 640);
+    LatestVersionRemindWnd latest;
+    HWND hwnd = latest.Create(parent, L"提示窗口", 0x96C80000, 0, 0, 0, 600, 320);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(win::GetClassNameString(hwnd), L"LatestVersionWnd");
+    EXPECT_FALSE(win::GetWindowLongW(hwnd, win::GWL_STYLE) & win::WS_CAPTION);
+    win::ShowWindow(hwnd, win::SW_HIDE);
+    latest.ShowCentered();
+    EXPECT_TRUE(win::IsWindowVisible(hwnd));
+    RECT rc;
+    win::GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.left, win::GetSystemMetrics(win::SM_CXSCREEN) / 2 - 300);
+    EXPECT_EQ(rc.top, win::GetSystemMetrics(win::SM_CYSCREEN) / 2 - 160);
+    Settle(hwnd);
+
+    // Labels in the caption move the window; its buttons and the body take
+    // the mouse themselves.
+    CPaintManagerUI* pm = latest.GetPaintManager();
+    auto hit = [&](const wchar_t* name) {
+        const RECT& r = pm->FindControl(name)->GetPos();
+        POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        win::ClientToScreen(hwnd, &pt);
+        return win::SendMessageW(hwnd, win::WM_NCHITTEST, 0, win::MAKELPARAM(pt.x, pt.y));
+    };
+    EXPECT_EQ(hit(L"latestTitle"), win::HTCAPTION);
+    EXPECT_EQ(hit(L"closebtn"), win::HTCLIENT);
+    EXPECT_EQ(hit(L"latestText"), win::HTCLIENT);
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, 0, 0), TRUE);
+    win::MINMAXINFO info;
+    win::SendMessageW(hwnd, win::WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    RECT work;
+    win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(info.ptMaxSize.x, work.right);
+    EXPECT_EQ(info.ptMaxSize.y, work.bottom);
+
+    for (const wchar_t* button : {L"okbtn", L"closebtn"}) {
+        ClickAt(hwnd, pm->FindControl(button));
+        EXPECT_FALSE(win::IsWindowVisible(hwnd)) << button;
+        latest.ShowCentered();
+        Settle(hwnd);
+    }
+    // The desktop's close hides it and leaves the program be; minimising is
+    // the desktop's, and the next showing brings it back.
+    win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 1 << 29);
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(win::IsQuitPending());
+    latest.ShowCentered();
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    EXPECT_TRUE(win::IsIconic(hwnd));
+    latest.ShowCentered();
+    EXPECT_FALSE(win::IsIconic(hwnd));
+    EXPECT_TRUE(win::IsWindowVisible(hwnd));
+    win::DestroyWindow(parent);
+    EXPECT_FALSE(win::IsWindow(hwnd));
+}
+
+class Alert : public SharedWindows {
+protected:
+    void SetUp() override {
+        SharedWindows::SetUp();
+        parent_ = owner_.Create(nullptr, L"owner", kPopup, 0, 0, 0, 980, 640);
+        program_ = home_.Root() + "/program";
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_)));
+        win::OverrideModuleFolderForTest(win::FromSystemPath(program_));
+    }
+    void TearDown() override {
+        win::OverrideModuleFolderForTest(L"");
+        win::DestroyWindow(parent_);
+        SharedWindows::TearDown();
+    }
+
+    static RECT Rect(HWND hwnd) {
+        RECT rc{0, 0, 0, 0};
+        win::GetWindowRect(hwnd, &rc);
+        return rc;
+    }
+
+    mirel::test::TestHome home_;
+    Owner owner_;
+    HWND parent_ = nullptr;
+    std::string program_;
+};
+
+TEST_F(Alert, RisesFromBehindThePanelAndRestsAboveIt) {
+    RECT work;
+    win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
+    RightBottomAlert* first = CreateRightBottomAlert(parent_);
+    ASSERT_NE(first, nullptr);
+    HWND hwnd = first->GetHWND();
+    EXPECT_EQ(win::GetClassNameString(hwnd), L"RightBottomAlert");
+    EXPECT_EQ(win::GetWindowOwner(hwnd), parent_);
+    // At first only its top shows: its lower 40 pixels are behind the panel.
+    RECT start = Rect(hwnd);
+    EXPECT_EQ(start.right, work.right - 10);
+    EXPECT_EQ(start.bottom, work.bottom + 40);
+    EXPECT_EQ(start.right - start.left, 280);  // the skin's size
+
+    // A second one rises at the same place on its own timer.
+    RightBottomAlert* second = CreateRightBottomAlert(parent_);
+    HWND other = second->GetHWND();
+    auto resting = [&] {
+        return Rect(hwnd).bottom == work.bottom - 20 && Rect(other).bottom == work.bottom - 20;
+    };
+    ASSERT_TRUE(win::PumpUntil(resting, 3000));
+    win::PumpMessages(200);  // six steps and no more
+    EXPECT_TRUE(resting());
+    EXPECT_EQ(Rect(hwnd).right, work.right - 10);
+    RECT a = Rect(hwnd), b = Rect(other);
+    EXPECT_TRUE(win::EqualRect(&a, &b));
+    EXPECT_FALSE(win::KillTimer(hwnd, RightBottomAlert::kSlideTimerId));
+    // Another timer of the window does not carry it on upwards.
+    win::SendMessageW(hwnd, win::WM_TIMER, 77, 0);
+    EXPECT_EQ(Rect(hwnd).bottom, work.bottom - 20);
+
+    EXPECT_EQ(first->Reanchor(1, 2, 3, 4), 3);
+    first->Reanchor(0, 0, 0, 0);
+    EXPECT_EQ(Rect(hwnd).bottom, work.bottom);
+
+    // Its close button and the desktop's close end it (and its object).
+    Settle(hwnd);
+    ClickAt(hwnd, first->GetPaintManager()->FindControl(L"closebtn"));
+    EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd); }, 2000));
+    win::SendMessageW(other, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(other); }, 2000));
+    EXPECT_TRUE(win::IsWindow(parent_));
+    EXPECT_FALSE(win::IsQuitPending());
+}
+
+TEST_F(Alert, RestartStartsTheLauncherWithItsOneArgument) {
+    const std::string marker = home_.Root() + "/started";
+    const std::string launcher = program_ + "/Kickstand";
+    mirel::test::WriteFile(launcher, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + marker +
+                                         ".part'\nmv '" + marker + ".part' '" + marker + "'\n");
+    ASSERT_EQ(chmod(launcher.c_str(), 0755), 0);
+    RightBottomAlert* alert = CreateRightBottomAlert(parent_);
+    HWND hwnd = alert->GetHWND();
+    Settle(hwnd);
+    CControlUI* restart = alert->GetPaintManager()->FindControl(L"restart");
+    ASSERT_NE(restart, nullptr);
+    ClickAt(hwnd, restart);
+    ASSERT_TRUE(win::PumpUntil([&] { return mirel::test::PathExists(marker); }, 5000));
+    EXPECT_EQ(mirel::test::ReadFile(marker), "/updatecomplated|");
+    EXPECT_TRUE(win::IsWindow(hwnd));  // the alert stays
+
+    // Without the launcher: nothing to see, the alert stays, the log says why.
+    ASSERT_TRUE(win::DeleteFile(win::FromSystemPath(launcher)));
+    ClickAt(hwnd, restart);
+    win::PumpMessages(50);
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    EXPECT_TRUE(win::IsWindowVisible(hwnd));
+    std::wstring log = ReadUtf16File(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_NE(log.find(L"/Kickstand cannot be started"), std::wstring::npos);
+    win::DestroyWindow(hwnd);
 }
 
 TEST_F(SharedWindows, AMissingSkinLeavesAnEmptyWindowAndOneDuiLibLogLine) {

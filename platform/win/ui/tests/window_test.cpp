@@ -81,6 +81,14 @@ TEST_F(HeadlessWindows, MinimiseMaximiseRestoreAndPlacement) {
     RECT now;
     GetWindowRect(hwnd, &now);
     EXPECT_TRUE(EqualRect(&now, &work));
+    MONITORINFO monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL), &monitor));
+    EXPECT_TRUE(EqualRect(&monitor.rcWork, &work));
+    EXPECT_EQ(monitor.rcMonitor.right - monitor.rcMonitor.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(monitor.rcMonitor.bottom - monitor.rcMonitor.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(monitor.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_EQ(MonitorFromWindow(nullptr, MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_FALSE(GetMonitorInfoW(nullptr, &monitor));
     WINDOWPLACEMENT wp;
     ASSERT_TRUE(GetWindowPlacement(hwnd, &wp));
     EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));

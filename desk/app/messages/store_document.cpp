@@ -1,0 +1,156 @@
+#include "desk/app/messages/store_document.h"
+
+#include <strings.h>
+
+namespace message_store {
+
+namespace {
+
+// The coloured line of a failed upload or download.
+struct TypeLine {
+    int type;
+    const char* text;
+};
+constexpr TypeLine kTypeLines[] = {
+    {kUploadFailedNotice, "  上传失败！"},
+    {kDownloadFailedNotice, "  下载失败，请重新下载！"},
+};
+constexpr char kLineColor[] = "0000FF";
+
+// Ids compare as bytes without regard to ASCII case; a missing id is empty.
+bool SameUser(const char* id, const std::string& user) {
+    return strcasecmp(id ? id : "", user.c_str()) == 0;
+}
+
+// How deep the elements nest, read from the tags alone and without trusting
+// anything: an open tag deepens, a closing or self-closing tag returns.
+// Values in our files never hold a raw "<" or ">", so a real store reads
+// exactly; a made-up file may read deeper than it is, which only refuses
+// it sooner.
+int NestingDepth(const std::string& bytes) {
+    int depth = 0;
+    int deepest = 0;
+    std::size_t close = 0;  // the next ">" at or after the tag; npos: none left
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '<' || i + 1 >= bytes.size()) {
+            continue;
+        }
+        const char next = bytes[i + 1];
+        if (next == '/') {
+            --depth;
+            continue;
+        }
+        if (next == '?' || next == '!') {
+            continue;
+        }
+        if (close != std::string::npos && close <= i) {
+            close = bytes.find('>', i);
+        }
+        const bool self_closing = close != std::string::npos && bytes[close - 1] == '/';
+        if (!self_closing && ++depth > deepest) {
+            deepest = depth;
+        }
+    }
+    return deepest;
+}
+
+std::string Attribute(const TiXmlElement& element, const char* name) {
+    const char* value = element.Attribute(name);
+    return value ? value : "";
+}
+
+TiXmlElement* NewMessageInfo(int type, const std::string& date, const std::string& text) {
+    auto* message = new TiXmlElement("MessageInfo");
+    message->SetAttribute("ShowTime", date);
+    message->SetAttribute("ShowInfo", text);
+    for (const TypeLine& line : kTypeLines) {
+        if (line.type != type) {
+            continue;
+        }
+        auto* other = new TiXmlElement("OhterMessageInfo");
+        other->SetAttribute("ShowInfo", line.text);
+        other->SetAttribute("color", kLineColor);
+        message->LinkEndChild(other);
+    }
+    return message;
+}
+
+}  // namespace
+
+bool ParseStore(const std::string& bytes, TiXmlDocument* doc) {
+    if (bytes.size() > kMaxStoreBytes || bytes.find('\0') != std::string::npos ||
+        NestingDepth(bytes) > kMaxStoreDepth) {
+        return false;
+    }
+    doc->Clear();
+    doc->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    return !doc->Error();
+}
+
+void NewStore(TiXmlDocument* doc) {
+    doc->Clear();
+    doc->LinkEndChild(new TiXmlDeclaration("1.0", "gb2312", ""));
+    doc->LinkEndChild(new TiXmlElement("AllUser"));
+}
+
+std::string PrintStore(const TiXmlDocument& doc) {
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+TiXmlElement* AllUserOf(TiXmlDocument* doc, bool create) {
+    TiXmlElement* all = doc->FirstChildElement("AllUser");
+    if (!all && create) {
+        all = new TiXmlElement("AllUser");
+        doc->LinkEndChild(all);
+    }
+    return all;
+}
+
+TiXmlElement* FindUser(TiXmlElement* all_user, const std::string& user) {
+    if (!all_user) {
+        return nullptr;
+    }
+    for (TiXmlElement* info = all_user->FirstChildElement("UserInfo"); info;
+         info = info->NextSiblingElement("UserInfo")) {
+        if (SameUser(info->Attribute("ShowUserId"), user)) {
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+void AppendNotice(TiXmlElement* all_user, const std::string& user, int type,
+                  const std::string& date, const std::string& text) {
+    TiXmlElement* info = FindUser(all_user, user);
+    if (!info) {
+        info = new TiXmlElement("UserInfo");
+        info->SetAttribute("ShowUserId", user);
+        all_user->LinkEndChild(info);
+    }
+    info->LinkEndChild(NewMessageInfo(type, date, text));
+}
+
+StoredNotice ReadNotice(const TiXmlElement& message_info) {
+    StoredNotice notice;
+    notice.date = Attribute(message_info, "ShowTime");
+    notice.text = Attribute(message_info, "ShowInfo");
+    for (const TiXmlElement* other = message_info.FirstChildElement("OhterMessageInfo"); other;
+         other = other->NextSiblingElement("OhterMessageInfo")) {
+        notice.lines.push_back(
+            NoticeLine{Attribute(*other, "ShowInfo"), Attribute(*other, "color")});
+    }
+    return notice;
+}
+
+std::vector<StoredNotice> ReadNotices(const TiXmlElement& user_info) {
+    std::vector<StoredNotice> notices;
+    for (const TiXmlElement* message = user_info.FirstChildElement("MessageInfo"); message;
+         message = message->NextSiblingElement("MessageInfo")) {
+        notices.push_back(ReadNotice(*message));
+    }
+    return notices;
+}
+
+}  // namespace message_store

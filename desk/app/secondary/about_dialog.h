@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/duilib/ui_lib.h"
+
+// The About window: the product name and "MirelDesk软件V" followed by the
+// client version without its first character. Start-up creates it hidden
+// (g_AboutDialog); it lives for the whole run, hidden and shown. Its buttons
+// and the desktop's close hide it; any other close request while the
+// program runs leaves it open and centred; the program's exit closes it.
+class AboutDialog : public DuiLib::WindowImplBase {
+public:
+    AboutDialog();
+
+    DuiLib::LPCTSTR GetWindowClassName() const override;
+    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                  DuiLib::LPARAM lParam) override;
+    void InitWindow() override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    // Sets the closing mark and closes the window with the code.
+    virtual void CloseForExit(DuiLib::UINT code);
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
+    DuiLib::LRESULT OnMouseHover(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                 DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                 DuiLib::BOOL& bHandled) override;
+
+private:
+    DuiLib::CControlUI* m_pCloseBtn = nullptr;
+    DuiLib::CControlUI* m_pVersion = nullptr;
+    bool m_bClosing = false;
+};
+
+// Start-up: the About window owned by the main window ("AboutUs"), placed in
+// the middle of the screen and hidden, in g_AboutDialog.
+void CreateAboutDialog(win::HWND main_window);
+// The tray's "about": shows the About window with activation.
+void ShowAboutDialog();
