@@ -78,7 +78,7 @@ public:
     virtual void InitDevices(win::HWND main_window) = 0;
 };
 
-// The watch over section page loads (20 s limit).
+// The watch over section page loads (20 s limit; load_watchdog.h).
 class LoadWatchdog {
 public:
     virtual ~LoadWatchdog() = default;
@@ -112,3 +112,7 @@ struct MainFrameParts {
 
 void SetMainFrameParts(const MainFrameParts& parts);
 const MainFrameParts& GetMainFrameParts();
+
+// Watches the load of a page in the browser of the kind (id) when the
+// watchdog is installed.
+void WatchPageLoad(int id, const std::wstring& url);

@@ -1,8 +1,10 @@
 // The main window's window messages, its close handling and the private
 // messages of its start-up and section tabs.
 
+#include "desk/app/logger/logger.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/browser/js_invoke.h"
+#include "desk/browser/load_watch.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
@@ -188,6 +190,13 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
         case WM_MRDK_ZNJF_PAGE_LOADED:
             HideTabBrowsers();
             return 1;
+        case WM_MRDK_PAGE_LOAD_TIMEOUT: {
+            // The main browser's first page is watched as -1; it counts as
+            // the home section's.
+            const int id = static_cast<int>(wParam);
+            OnLoadTimeout(id == -1 ? kSectionSy : id);
+            return 1;
+        }
         case WM_MRDK_SHOW_ACCOUNT_DIALOG:
             bHandled = TRUE;
             if (parts.accounts) {
@@ -199,6 +208,17 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             bHandled = FALSE;
             return 0;
     }
+}
+
+void MainFrame::OnLoadTimeout(int id) {
+    // The main browser (ids -1 and 0) is not among the section browsers:
+    // a late home page is only logged.
+    if (g_WebClient && FindLoadWatch(id, nullptr)) {
+        if (CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(id)) {
+            g_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
+        }
+    }
+    LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
 }
 
 // A section's page is on show in its own browser (select: its tab alone),
@@ -254,7 +274,7 @@ void MainFrame::OnMainBrowserCreated() {
     const Section& msct = kSections[kSectionMsct];
     if (g_WebClient) {
         SectionState& sections = g_WebClient->m_Sections;
-        sections.SetPendingKind(kSectionMsct);
+        sections.SetCurrentKind(kSectionMsct);
         sections.SetOnlyPending(kSectionMsct);
         OpenSectionTab(kSectionMsct, MsctHomeUrl(),
                        g_CurrentTab == kSectionMsct || !sections.IsLoaded(kSectionMsct));

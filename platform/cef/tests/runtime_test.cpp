@@ -150,15 +150,7 @@ protected:
 
     std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
 
-    size_t RequestsFor(const std::string& path) {
-        std::string all = service_.Requests();
-        size_t count = 0;
-        for (size_t at = all.find("\"" + path); at != std::string::npos;
-             at = all.find("\"" + path, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
+    size_t RequestsFor(const std::string& path) { return service_.CountRequests(path); }
 };
 
 TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {

@@ -1,0 +1,76 @@
+#pragma once
+
+// The main browser client on the engine, for its tests: real section pages
+// from the local test service in real web views with the render side
+// loaded, a top-level window standing in for the main window that records
+// what the client posts to it, and an owner that records what the client
+// asks of the main window.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/browser/web_client.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace web_client_test {
+
+struct Posted {
+    win::UINT msg;
+    win::WPARAM wparam;
+    win::LPARAM lparam;
+};
+// What the client posted to the stand-in main window, in order.
+extern std::vector<Posted> g_posted;
+size_t CountPosted(win::UINT msg);
+
+class RecordingOwner : public WebClientOwner {
+public:
+    struct Navigation {
+        std::wstring url;
+        int kind;
+        bool show;
+    };
+    void LoadHomePage() override;
+    void NavigateTab(const std::wstring& url, int kind, bool show) override;
+    std::wstring DownloadFolder() const override { return download_folder; }
+
+    int home_loads = 0;
+    // Loads the home page into this browser, as the main window does.
+    CefRefPtr<CefBrowser> home_browser;
+    std::wstring home_url;
+    std::vector<Navigation> navigations;
+    std::wstring download_folder;
+};
+
+class WebClientTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
+    std::wstring WideUrl(const std::string& path) const;
+
+    // The main browser, as the main window creates it.
+    CefRefPtr<CefBrowser> OpenMain(const std::string& path);
+    // Opens a page from the main browser's page with window.open, as the
+    // main window does for a section; the browser filed.
+    CefRefPtr<CefBrowser> OpenFromPage(CefRefPtr<CefBrowser> main, int kind,
+                                       const std::string& path);
+    // The arguments the desktop's web browser was started with, one a line.
+    std::string OpenedInWebBrowser() const;
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::unique_ptr<cef_test::Runtime> runtime_;
+    win::HWND main_ = nullptr;
+    RecordingOwner owner_;
+    CefRefPtr<WebClient> client_;
+    std::string opened_log_;
+};
+
+}  // namespace web_client_test
