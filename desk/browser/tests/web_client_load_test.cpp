@@ -43,6 +43,19 @@ protected:
         cef_test::RunFor(200);
     }
 
+    // Loads the address into the browser and waits for its load end: the
+    // famous-school tab is put back on every load end (no famous-school page
+    // is asked for in these tests). What the client posted is kept from the
+    // load's start.
+    void LoadToItsEnd(CefRefPtr<CefBrowser> browser, const std::string& url) {
+        g_posted.clear();
+        browser->GetMainFrame()->LoadURL(url);
+        EXPECT_TRUE(RunUntil([&] {
+            return CountPosted(WM_MRDK_MXHJ_TAB_RESTORE) > 0 && !browser->IsLoading();
+        })) << url;
+        cef_test::RunFor(100);
+    }
+
     std::string Log() const {
         return mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
     }
@@ -135,8 +148,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     // current section.
     cef_test::RunFor(300);
     g_CurrentTab = kSectionCtbj;
-    g_posted.clear();
-    Load(main, Url("/html/ctbj/index.html"), Url("/html/ctbj/index.html"));
+    LoadToItsEnd(main, Url("/html/ctbj/index.html"));
     for (win::UINT restore :
          {WM_MRDK_MSCT_TAB_RESTORE, WM_MRDK_GRZX_TAB_RESTORE, WM_MRDK_MXHJ_TAB_RESTORE}) {
         ASSERT_EQ(CountPosted(restore), 1u) << restore;
@@ -149,9 +161,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     // The msct page asked for is on show: its tab alone, its move done.
     sections.SetOnlyPending(kSectionMsct);
     sections.SetRedirecting(kSectionMsct, 1);
-    g_posted.clear();
-    Load(main, Url("/html/msct/index.html?currentEdu=2"),
-         Url("/html/msct/index.html?currentEdu=2"));
+    LoadToItsEnd(main, Url("/html/msct/index.html?currentEdu=2"));
     EXPECT_EQ(CountPosted(WM_MRDK_MSCT_TAB_SELECT), 1u);
     EXPECT_EQ(CountPosted(WM_MRDK_MSCT_TAB_RESTORE), 0u);
     EXPECT_EQ(CountPosted(WM_MRDK_GRZX_TAB_RESTORE), 1u);
@@ -159,24 +169,18 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
 
     // Another origin's page of the same path is not the section's.
     sections.SetRedirecting(kSectionMsct, 1);
-    g_posted.clear();
-    const std::string foreign_msct = foreign.BaseUrl() + "/html/msct/index.html";
-    Load(main, foreign_msct, foreign_msct);
+    LoadToItsEnd(main, foreign.BaseUrl() + "/html/msct/index.html");
     EXPECT_EQ(CountPosted(WM_MRDK_MSCT_TAB_SELECT), 0u);
     EXPECT_EQ(sections.Redirecting(kSectionMsct), 1);
     sections.SetOnlyPending(kPopupNone);
 
     // The home page in the main frame; the code-search pages unless the
     // video view is current.
-    g_posted.clear();
-    const std::string home = Url("/html/home/detector/detectleft.html?subject=YW&flag=2");
-    Load(main, home, home);
+    LoadToItsEnd(main, Url("/html/home/detector/detectleft.html?subject=YW&flag=2"));
     EXPECT_EQ(CountPosted(WM_MRDK_HOME_PAGE_LOADED), 1u);
     for (int current : {static_cast<int>(kSectionZnjf), static_cast<int>(kVideoPageKind)}) {
         g_CurrentTab = current;
-        g_posted.clear();
-        Load(main, Url("/html/snmr/index.html?n=" + std::to_string(current)),
-             Url("/html/snmr/index.html?n=" + std::to_string(current)));
+        LoadToItsEnd(main, Url("/html/snmr/index.html?n=" + std::to_string(current)));
         EXPECT_EQ(CountPosted(WM_MRDK_ZNJF_PAGE_LOADED), current == kSectionZnjf ? 1u : 0u);
         EXPECT_EQ(CountPosted(WM_MRDK_HOME_PAGE_LOADED), 0u);
     }
@@ -185,8 +189,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     // each change of its loading state).
     for (int uploads : {0, 3}) {
         g_UploadItemCount = uploads;
-        g_posted.clear();
-        Load(main, Url("/html/msct/teach_main.html"), Url("/html/msct/teach_main.html"));
+        LoadToItsEnd(main, Url("/html/msct/teach_main.html"));
         EXPECT_EQ(CountPosted(WM_MRDK_UPLOAD_COMPLETED) > 0, uploads > 0) << uploads;
         for (const auto& posted : g_posted) {
             if (posted.msg == WM_MRDK_UPLOAD_COMPLETED) {
