@@ -36,7 +36,7 @@ foreach(target IN ITEMS MirelDeskRender)
   endif()
 endforeach()
 
-foreach(data IN ITEMS skin config)
+foreach(data IN ITEMS skin config erroinfo)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${data})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/${data}/ DESTINATION ${program_dir}/${data})
   endif()

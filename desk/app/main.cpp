@@ -15,6 +15,7 @@
 #include "desk/app/windows/skin_failure_log.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/skip_home_flag.h"
+#include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
@@ -116,6 +117,12 @@ int RunMirelDesk(int argc, char** argv) {
             return 0;
         }
     }
+
+    // The main window's parts of the program; they outlive the window.
+    PageLoadWatchdog watchdog;
+    MainFrameParts parts;
+    parts.watchdog = &watchdog;
+    SetMainFrameParts(parts);
 
     InitAppDataDir();
     MainFrame* frame = new MainFrame();

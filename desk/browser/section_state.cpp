@@ -96,6 +96,13 @@ void SectionState::File(int kind, CefRefPtr<CefBrowser> browser) {
     }
 }
 
+int SectionState::FilePending(CefRefPtr<CefBrowser> browser) {
+    const int kind = m_PendingPopupKind;
+    File(kind, browser);
+    m_PendingPopupKind = kPopupNone;
+    return kind;
+}
+
 bool SectionState::Forget(CefRefPtr<CefBrowser> browser) {
     for (auto it = m_PopupBrowsers.begin(); it != m_PopupBrowsers.end(); ++it) {
         if (it->second->IsSame(browser)) {

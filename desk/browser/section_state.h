@@ -18,12 +18,16 @@ public:
 
     SectionState();
 
-    // The kind under which the next pop-up browser is filed; the main window
-    // also takes it as the kind whose browser is current.
+    // The kind under which the next pop-up browser is filed: set just
+    // before a page is asked to open one, back to kPopupNone once it has
+    // been filed.
     int PendingKind() const { return m_PendingPopupKind; }
     void SetPendingKind(int kind) { m_PendingPopupKind = kind; }
+    // The kind whose browser is current (shown over the others).
+    int CurrentKind() const { return m_CurrentKind; }
+    void SetCurrentKind(int kind) { m_CurrentKind = kind; }
     // A payment pop-up: the next payment kind (16 upwards) becomes the
-    // pending kind and is marked loaded.
+    // pending kind and is marked loaded. The current kind stays.
     int NextPaymentKind();
 
     // The browser of the kind has been opened ([kSectionSy]: the main
@@ -31,7 +35,8 @@ public:
     bool IsLoaded(int kind) const;
     void SetLoaded(int kind, bool loaded);
 
-    // The section that the main window's openers made current (0 to 9).
+    // The section that the main window's openers, or a page handed over to
+    // its section's own browser, made current (0 to 9).
     bool IsActive(int section) const;
     void SetActive(int section, bool active);
     // That section active, every other not.
@@ -55,6 +60,9 @@ public:
     // order): a section kind is marked loaded, and the msct, grzx and mxhj
     // sections learn their own browser.
     void File(int kind, CefRefPtr<CefBrowser> browser);
+    // Files a new pop-up browser under the pending kind, which goes back to
+    // none; the kind it was filed under.
+    int FilePending(CefRefPtr<CefBrowser> browser);
     // Forgets a browser that has gone (its first entry); false when it was
     // not filed.
     bool Forget(CefRefPtr<CefBrowser> browser);
@@ -78,15 +86,15 @@ private:
     static const OwnBrowserSection* FindOwnBrowserSection(int kind);
 
     unsigned char m_SectionLoaded[kKindFlags] = {};
-    // Which section's page was last asked for in the section's own browser
-    // (kept by the navigation of the pages).
-    unsigned char m_SectionRedirected[kKindFlags] = {};
+    // Which section was last asked for, by the openers or by a page's
+    // navigation handed over to the section's own browser.
     unsigned char m_SectionActive[10] = {};
     unsigned char m_SectionPending[3] = {};
     int m_MsctRedirecting = 0;
     int m_GrzxRedirecting = 0;
     int m_MxhjRedirecting = 0;
     int m_PendingPopupKind = kPopupNone;
+    int m_CurrentKind = kPopupNone;
     int m_PaymentCounter = kFirstPaymentKind - 1;
     int m_MsctBrowserId = kNoBrowserId;
     int m_GrzxBrowserId = kNoBrowserId;

@@ -3,14 +3,17 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/cef_command_line.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
 
 CefRefPtr<WebClient> g_WebClient;
 int g_BrowserCount = 0;
 int g_CurrentTab = 0;
 unsigned char g_PageLoadDone = 0;
+std::atomic<int> g_UploadItemCount{0};
 
 namespace {
 
@@ -25,6 +28,7 @@ void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
 }  // namespace
 
 WebClient::WebClient() {
+    LoadErrorPage(win::GetModuleFolder() + L"/erroinfo/erroinfo.html");
     // Where the focus of a page went: whether the user can type there.
     m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {
         page.client.m_FocusOnEditable = page.arguments->GetBool(0);
@@ -69,8 +73,7 @@ void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
-    const int kind = m_Sections.PendingKind();
-    m_Sections.File(kind, browser);
+    const int kind = m_Sections.FilePending(browser);
     switch (kind) {
         case kFeedbackKind:
             m_FeedbackBrowser = browser;

@@ -27,9 +27,13 @@ class WebClientOwner {
 public:
     // Shows the home (detection) section again, reloading its page.
     virtual void LoadHomePage() = 0;
-    // The main window's download folder (sent to the section pages), and
-    // the folder the user chose for it, which the settings window's
-    // download-path field follows.
+    // Makes the browser of the kind current and loads the address into it,
+    // opening that browser first when the kind has none; with `show`, that
+    // browser alone of the section browsers is shown.
+    virtual void NavigateTab(const std::wstring& url, int kind, bool show) = 0;
+    // The main window's download folder (sent to the section pages; ends
+    // with "/"), and the folder the user chose for it, which the settings
+    // window's download-path field follows.
     virtual std::wstring DownloadFolder() const = 0;
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
 
@@ -85,8 +89,19 @@ public:
     void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/) override {}
     void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                    int httpStatusCode) override;
+    void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
+                     const CefString& errorText, const CefString& failedUrl) override;
 
-    // CefRequestHandler
+    // CefRequestHandler: where navigations go (web_client_navigation.cpp).
+    // The section pages' hand-over decides on the UI thread, in
+    // OnBeforeBrowse, since it drives the main window; the pseudo addresses
+    // are refused on the IO thread.
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefRequest> request, bool is_redirect) override;
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                              CefRefPtr<CefRequest> request) override;
+    void OnProtocolExecution(CefRefPtr<CefBrowser> browser, const CefString& url,
+                             bool& allow_os_execution) override;
     bool OnBeforePluginLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
                             const CefString& policy_url, CefRefPtr<CefWebPluginInfo> info) override;
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
@@ -111,6 +126,20 @@ public:
     // CefDragHandler: links are never dropped into a page.
     bool OnDragEnter(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDragData> dragData,
                      cef_drag_operations_mask_t mask) override;
+
+    // Failed and stalled loads (web_client_load.cpp). The program's error
+    // page, read once from "erroinfo/erroinfo.html" of the program folder,
+    // takes the place of a page that failed or stalled, under its address.
+    void LoadErrorPage(const std::wstring& path);
+    // The watchdog's late load of the tab: the error page in the frame,
+    // under the watched address.
+    void ShowLoadTimeoutPage(CefRefPtr<CefFrame> frame, int tab_id);
+    // Calls the page function "initalPath" of the frame with the download
+    // folder.
+    void SendInitialPathToPage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+    // A section's start page failed: the section's browser counts as not
+    // opened, so that its next opening makes a new one.
+    void ResetSectionLoaded(const std::wstring& url);
 
     // The main window and its owner link (see WebClientOwner).
     win::HWND m_MainHwnd = nullptr;
@@ -151,6 +180,10 @@ private:
     void ReadDefaultBrowserA();
     // Files a browser that is not the main browser under the pending kind.
     void FilePopupBrowser(CefRefPtr<CefBrowser> browser);
+    // A navigation to a page of the msct, grzx or mxhj section: true when
+    // it is cancelled (the page went to the section's own browser).
+    bool HandOverSectionPage(CefRefPtr<CefBrowser> browser, const std::wstring& url);
+    void HandOver(const std::wstring& url, int kind, bool again);
 
     IMPLEMENT_REFCOUNTING(WebClient);
 };

@@ -4,8 +4,15 @@
 // service root (the "service_root" setting) followed by a path; the two
 // pseudo addresses name pages the program shows itself; the payment
 // addresses are the payment provider's ("payment_gateway" setting).
+//
+// An address belongs to the service when its parsed origin (scheme, host,
+// port: mirel::ParseWebOrigin) is the service root's; its path is the text
+// after the authority up to "?" or "#". Nothing here searches an address for
+// a text, so another site's address that carries the service root or a
+// section's path in its query is never taken for the service's.
 
 #include <string>
+#include <string_view>
 
 // The service root as wide text, without a trailing "/".
 std::wstring ServiceRootW();
@@ -21,6 +28,25 @@ std::wstring VideoPagePseudoUrl();
 std::wstring PaymentGatewayUrl();
 std::wstring PaymentControlInstallerUrl();
 
-// True for an address outside the service: neither a section's start page
-// nor anything that contains the service root followed by "/".
+// True for an http or https address.
+bool IsWebAddress(const std::wstring& url);
+// True when the address is of the service's origin.
+bool IsServiceAddress(const std::wstring& url);
+// The service's page of that path (any query), or any page below that
+// folder (a path ending with "/").
+bool IsServicePage(const std::wstring& url, std::wstring_view path);
+bool IsServicePageUnder(const std::wstring& url, std::wstring_view folder);
+
+// True for an address outside the service: any origin but the service's.
 bool IsOutsideHomeSections(const std::wstring& url);
+// The famous-teacher pages that load where they were asked for, not in the
+// section's own browser (search and list pages embedded in other pages).
+bool IsInlineMsctPage(const std::wstring& url);
+
+// Decodes "%XY" escapes of two hexadecimal digits (either case) and "+" as
+// a space; every other byte, and a "%" not followed by two hexadecimal
+// digits, is kept as it is.
+std::string UrlDecode(const std::string& text);
+// The address as a page sees it once its escapes are decoded: how watched
+// addresses are compared.
+std::wstring DecodedAddress(const std::wstring& url);

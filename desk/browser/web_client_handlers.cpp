@@ -5,19 +5,31 @@
 
 #include "desk/browser/web_client.h"
 
+namespace {
+
+std::wstring Lowered(std::wstring text) {
+    for (wchar_t& c : text) {
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
 bool WebClient::OnBeforePluginLoad(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*url*/,
                                    const CefString& /*policy_url*/,
                                    CefRefPtr<CefWebPluginInfo> info) {
     return info && info->GetName() == "Adobe Acrobat";
 }
 
+// A page whose web process died is replaced by the home page, unless it is
+// the start page itself: a start page that kills its process would be
+// reloaded for ever. Addresses are compared without regard to case, as the
+// engine may spell the same page in other letters.
 void WebClient::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
                                           cef_termination_status_t /*status*/) {
-    std::wstring address = browser->GetMainFrame()->GetURL().ToWString();
-    for (wchar_t& c : address) {
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    }
-    if (address.compare(0, m_StartUrl.size(), m_StartUrl) == 0) {
+    const std::wstring address = Lowered(browser->GetMainFrame()->GetURL().ToWString());
+    if (address.compare(0, m_StartUrl.size(), Lowered(m_StartUrl)) == 0) {
         return;
     }
     if (m_Owner) {

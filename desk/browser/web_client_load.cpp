@@ -1,21 +1,77 @@
 // Load events of the main browser client: which section a finished page
-// belongs to, told to the main window.
+// belongs to (told to the main window), the section pages' DOM messages and
+// download folder, the end of a watched load, and the program's error page
+// in place of a page that failed or stalled.
 
+#include <fstream>
+
+#include "desk/app/sysutil/path_join.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/dom_page_message.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/load_watch.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
+
+namespace {
+
+// The kinds of SendDomPageMessage.
+enum DomPageMessage { kDomXt = 0, kDomSnmr = 1, kDomCtbj = 2 };
+
+std::wstring StartPageUrl(SectionKind kind) {
+    return ServiceRootW() + kSections[kind].start_page;
+}
+
+// The kind of a pop-up browser that is the first of its kind (the one the
+// main window shows, loads into and hands to the error page), else
+// kPopupNone.
+int FirstOfKind(const SectionState& sections, const CefRefPtr<CefBrowser>& browser) {
+    for (const auto& [kind, filed] : sections.Browsers()) {
+        if (filed->IsSame(browser)) {
+            CefRefPtr<CefBrowser> first = sections.BrowserOf(kind);
+            return first && first->IsSame(browser) ? kind : kPopupNone;
+        }
+    }
+    return kPopupNone;
+}
+
+// The section whose start page the address is; -1 for any other address.
+int SectionOfStartPage(const std::wstring& url) {
+    const std::wstring root = ServiceRootW();
+    for (const Section& section : kSections) {
+        const std::wstring start = root + section.start_page;
+        if (section.kind == kSectionMsct) {
+            // Whatever follows: the school level, the skip-home mark.
+            if (IsServicePage(url, section.start_page)) {
+                return section.kind;
+            }
+        } else if (url == start || (section.by_level && (url == start + L"?currentEdu=1" ||
+                                                         url == start + L"?currentEdu=2"))) {
+            return section.kind;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
 
 void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                           int /*httpStatusCode*/) {
     AutoLock lock_scope(&m_Lock);
     const std::wstring main_url = browser->GetMainFrame()->GetURL().ToWString();
+    const std::wstring frame_url = frame->GetURL().ToWString();
     const win::LPARAM window = reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle());
     // The section whose page the main window asked for is now on show; any
     // other load puts the tab of the current section back.
     for (const SectionTabMessages& section : kSectionTabMessages) {
         if (m_Sections.IsPending(section.kind)) {
-            if (main_url.find(SectionOf(section.kind).folder) != std::wstring::npos) {
+            if (IsServicePageUnder(main_url, SectionOf(section.kind).folder)) {
                 m_Sections.SetRedirecting(section.kind, 0);
                 win::PostMessageW(m_MainHwnd, section.select, 0, window);
             }
@@ -24,18 +80,101 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
                               window);
         }
     }
-    if (frame->IsMain() && main_url == HomeDetectorUrl()) {
+    // The section pages' listeners, and the home page's check of who is
+    // signed in.
+    if (!frame->IsMain() && main_url == StartPageUrl(kSectionTx)) {
+        SendDomPageMessage(browser, kDomXt);
+    } else if (!frame->IsMain() && main_url == StartPageUrl(kSectionZnjf)) {
+        SendDomPageMessage(browser, kDomSnmr);
+    } else if (frame->GetName() == "right" && main_url == StartPageUrl(kSectionCtbj)) {
+        SendDomPageMessage(browser, kDomCtbj);
+    } else if (frame->IsMain() && main_url == HomeDetectorUrl()) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_HOME_PAGE_LOADED, 0, window);
     }
-    if (main_url.find(SectionOf(kSectionZnjf).folder) != std::wstring::npos &&
+    if (IsServicePage(frame_url, L"/html/snmr/newtitle/snGoodPapeList.html") ||
+        IsServicePage(frame_url, L"/html/xt/ques/index.html")) {
+        SendInitialPathToPage(browser, frame);
+    }
+    if (IsServicePageUnder(main_url, SectionOf(kSectionZnjf).folder) &&
         g_CurrentTab != kVideoPageKind && !browser->IsLoading()) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_ZNJF_PAGE_LOADED, 0, 0);
     }
+    // The watched load has ended: that of the address, and that of the
+    // browser's kind wherever its page went (after a redirect).
+    EndLoadWatch(main_url);
+    const int kind = FirstOfKind(m_Sections, browser);
+    if (kind > kSectionSy) {
+        EndLoadWatchOfTab(kind);
+    }
 }
 
-void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> /*browser*/, bool isLoading,
+void WebClient::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
+                            ErrorCode errorCode, const CefString& /*errorText*/,
+                            const CefString& failedUrl) {
+    BridgeLog(BridgeLogLevel::kError, "OnLoadError:%d", static_cast<int>(errorCode));
+    if (errorCode == ERR_ABORTED) {
+        return;
+    }
+    const std::string failed = failedUrl.ToString();
+    // A music player's link: the page stays as it is (no program is
+    // started for it, see OnProtocolExecution).
+    if (errorCode == ERR_UNKNOWN_URL_SCHEME && failed.rfind("spotify:", 0) == 0) {
+        return;
+    }
+    ResetSectionLoaded(failedUrl.ToWString());
+    if (frame) {
+        frame->LoadString(m_ErrorPage, failed);
+    }
+}
+
+void WebClient::ShowLoadTimeoutPage(CefRefPtr<CefFrame> frame, int tab_id) {
+    std::wstring address;
+    FindLoadWatch(tab_id, &address);
+    ResetSectionLoaded(address);
+    if (frame) {
+        frame->LoadString(m_ErrorPage, address);
+    }
+}
+
+void WebClient::ResetSectionLoaded(const std::wstring& url) {
+    const int section = SectionOfStartPage(url);
+    if (section >= 0) {
+        m_Sections.SetLoaded(section, false);
+    }
+}
+
+void WebClient::LoadErrorPage(const std::wstring& path) {
+    m_ErrorPage.clear();
+    std::ifstream file(win::ToSystemPath(path));
+    for (std::string line; std::getline(file, line);) {
+        m_ErrorPage += line;
+        m_ErrorPage += '\n';
+    }
+}
+
+// The folder goes to the page as a script string literal (SendJsInvoke2),
+// exactly as it is: nothing in it is doubled or escaped by hand.
+void WebClient::SendInitialPathToPage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+    if (!browser || !frame || !frame->IsValid()) {
+        return;
+    }
+    std::wstring folder = m_Owner ? m_Owner->DownloadFolder() : std::wstring();
+    if (folder.empty()) {
+        folder = mirel::WithTrailingSeparator(win::GetModuleFolder() + L"/download");
+    }
+    const std::string frame_id = std::to_string(frame->GetIdentifier());
+    SendJsInvoke2(browser, "initalPath", 2, frame_id.c_str(), WideToUtf8(folder).c_str());
+}
+
+void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading,
                                      bool /*canGoBack*/, bool /*canGoForward*/) {
     if (!isLoading) {
         g_PageLoadDone = 1;
+    }
+    const int uploads = g_UploadItemCount;
+    if (uploads > 0 && IsServicePage(browser->GetMainFrame()->GetURL().ToWString(),
+                                     L"/html/msct/teach_main.html")) {
+        win::PostMessageW(m_MainHwnd, WM_MRDK_UPLOAD_COMPLETED, static_cast<win::WPARAM>(uploads),
+                          0);
     }
 }

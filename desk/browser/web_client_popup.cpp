@@ -1,5 +1,6 @@
 // Where windows that pages open go: child browsers of the program's windows
-// for the service's pages, the desktop's web browser for everything else.
+// for the service's pages, the desktop's web browser for other web pages,
+// nowhere for anything else.
 
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
@@ -22,7 +23,8 @@ void MakeChild(CefWindowInfo& info, CefWindowHandle parent, bool transparent) {
     info.transparent_painting = transparent;
 }
 
-// The desktop's opener, which starts the user's web browser for an address.
+// The desktop's opener, which starts the user's web browser (the one
+// xdg-settings names as default-web-browser) for a web address.
 std::wstring FindDesktopOpener() {
     for (const wchar_t* path :
          {L"/usr/local/bin/xdg-open", L"/usr/bin/xdg-open", L"/bin/xdg-open"}) {
@@ -60,10 +62,14 @@ bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFr
     if (target.find(PaymentGatewayUrl()) != std::wstring::npos) {
         m_Sections.NextPaymentKind();
     }
+    // Only a web address reaches the web browser (OpenWithDefaultBrowser).
     OpenWithDefaultBrowser(target);
     return true;
 }
 
+// On Linux the default web browser is the desktop's: the program that
+// starts it is xdg-open, which asks the desktop (xdg-settings'
+// default-web-browser) which browser that is. Empty without xdg-open.
 void WebClient::ReadDefaultBrowserW() {
     m_DefaultBrowserW = FindDesktopOpener();
 }
@@ -72,7 +78,15 @@ void WebClient::ReadDefaultBrowserA() {
     m_DefaultBrowserA = win::ToSystemPath(FindDesktopOpener());
 }
 
+// The address is the program's one argument (no shell reads it), and only
+// an http or https address is handed over: a file, script or other
+// scheme's address would have the desktop run or open something else.
 void WebClient::OpenWithDefaultBrowser(const std::wstring& url) {
+    if (!IsWebAddress(url)) {
+        BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s",
+                  win::ToSystemPath(url).c_str());
+        return;
+    }
     if (m_DefaultBrowserW.empty() || !win::StartProgram(m_DefaultBrowserW, {url})) {
         BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for %s",
                   win::ToSystemPath(url).c_str());
@@ -80,8 +94,13 @@ void WebClient::OpenWithDefaultBrowser(const std::wstring& url) {
 }
 
 void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
+    const std::wstring wide = win::FromSystemPath(url);
+    if (!IsWebAddress(wide)) {
+        BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s", url.c_str());
+        return;
+    }
     if (m_DefaultBrowserA.empty() ||
-        !win::StartProgram(win::FromSystemPath(m_DefaultBrowserA), {win::FromSystemPath(url)})) {
+        !win::StartProgram(win::FromSystemPath(m_DefaultBrowserA), {wide})) {
         BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for %s", url.c_str());
     }
 }

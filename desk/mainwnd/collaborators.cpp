@@ -13,3 +13,9 @@ void SetMainFrameParts(const MainFrameParts& parts) {
 const MainFrameParts& GetMainFrameParts() {
     return g_parts;
 }
+
+void WatchPageLoad(int id, const std::wstring& url) {
+    if (LoadWatchdog* watchdog = g_parts.watchdog) {
+        watchdog->StartLoadWatch(id, url);
+    }
+}

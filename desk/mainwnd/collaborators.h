@@ -82,7 +82,7 @@ public:
     virtual void StartRecording(const std::wstring& path) = 0;
 };
 
-// The watch over section page loads (20 s limit).
+// The watch over section page loads (20 s limit; load_watchdog.h).
 class LoadWatchdog {
 public:
     virtual ~LoadWatchdog() = default;
@@ -116,3 +116,7 @@ struct MainFrameParts {
 
 void SetMainFrameParts(const MainFrameParts& parts);
 const MainFrameParts& GetMainFrameParts();
+
+// Watches the load of a page in the browser of the kind (id) when the
+// watchdog is installed.
+void WatchPageLoad(int id, const std::wstring& url);

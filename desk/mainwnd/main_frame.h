@@ -44,7 +44,7 @@ public:
     // (opening the browser with window.open when the kind has none yet);
     // with `show`, the browser of the kind is shown and the others hidden.
     // A loaded kind that is not the current section is only switched to.
-    void NavigateTab(const std::wstring& url, int kind, bool show = true);
+    void NavigateTab(const std::wstring& url, int kind, bool show = true) override;
     // As NavigateTab without showing or hiding browsers, and without
     // marking a kind above the sections loaded.
     void NavigateTabQuiet(const std::wstring& url, int kind);
@@ -70,6 +70,9 @@ public:
     void OpenGrzxPage(bool navigate);
     void HideDisableWnd();
     std::wstring GetClientVersion() const { return m_ClientVersion; }
+    // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
+    // the error page under the watched address; every late load is logged.
+    void OnLoadTimeout(int id);
 
     // Members shared with the rest of the program.
     DuiLib::HWND m_hWndMain = nullptr;

@@ -4,10 +4,12 @@
 #include "desk/app/secondary_windows.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/path_join.h"
+#include "desk/app/logger/logger.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/right_bottom_alert.h"
 #include "desk/browser/js_invoke.h"
+#include "desk/browser/load_watch.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/mainwnd/collaborators.h"
@@ -208,6 +210,13 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             bHandled = TRUE;
             CreateRightBottomAlert(m_hWnd);
             return 1;
+        case WM_MRDK_PAGE_LOAD_TIMEOUT: {
+            // The main browser's first page is watched as -1; it counts as
+            // the home section's.
+            const int id = static_cast<int>(wParam);
+            OnLoadTimeout(id == -1 ? kSectionSy : id);
+            return 1;
+        }
         case WM_MRDK_SHOW_ACCOUNT_DIALOG:
             bHandled = TRUE;
             if (parts.accounts) {
@@ -229,6 +238,17 @@ void MainFrame::ShowLatestVersion() {
         m_LatestVersionWnd->Create(m_hWnd, L"提示窗口", 0x96C80000, 0, 0, 0, 600, 320);
     }
     m_LatestVersionWnd->ShowCentered();
+}
+
+void MainFrame::OnLoadTimeout(int id) {
+    // The main browser (ids -1 and 0) is not among the section browsers:
+    // a late home page is only logged.
+    if (g_WebClient && FindLoadWatch(id, nullptr)) {
+        if (CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(id)) {
+            g_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
+        }
+    }
+    LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
 }
 
 // A section's page is on show in its own browser (select: its tab alone),
@@ -284,7 +304,7 @@ void MainFrame::OnMainBrowserCreated() {
     const Section& msct = kSections[kSectionMsct];
     if (g_WebClient) {
         SectionState& sections = g_WebClient->m_Sections;
-        sections.SetPendingKind(kSectionMsct);
+        sections.SetCurrentKind(kSectionMsct);
         sections.SetOnlyPending(kSectionMsct);
         OpenSectionTab(kSectionMsct, MsctHomeUrl(),
                        g_CurrentTab == kSectionMsct || !sections.IsLoaded(kSectionMsct));

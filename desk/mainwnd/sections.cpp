@@ -38,23 +38,17 @@ void SetVisible(DuiLib::CControlUI* control, int state) {
     }
 }
 
-void StartLoadWatch(int id, const std::wstring& url) {
-    if (LoadWatchdog* watchdog = GetMainFrameParts().watchdog) {
-        watchdog->StartLoadWatch(id, url);
-    }
-}
-
 bool IsSectionBrowserKind(int kind) {
     return kind >= 0 && kind <= kLastSectionBrowserKind;
 }
 
-// Shows the browsers of the pending kind and hides the other section
+// Shows the browsers of the current kind and hides the other section
 // browsers; the main browser is hidden first.
-void ShowPendingKind(WebClient& client) {
+void ShowCurrentKind(WebClient& client) {
     win::ShowWindow(WindowOf(client.m_Browser), win::SW_HIDE);
-    const int pending = client.m_Sections.PendingKind();
+    const int current = client.m_Sections.CurrentKind();
     for (const auto& [kind, browser] : client.m_Sections.Browsers()) {
-        if (kind == pending) {
+        if (kind == current) {
             win::ShowWindow(WindowOf(browser), win::SW_SHOW);
         } else if (IsSectionBrowserKind(kind)) {
             win::ShowWindow(WindowOf(browser), win::SW_HIDE);
@@ -63,13 +57,14 @@ void ShowPendingKind(WebClient& client) {
 }
 
 // Opens a browser for the kind: window.open in the main browser's page,
-// whose new pop-up the client files under the pending kind. The address
+// whose new pop-up the client files under the pending kind, set here. The address
 // goes into the script as a string literal, so no address can end the
 // literal or add script of its own.
-void OpenBrowserFromMainPage(WebClient& client, const std::wstring& url) {
+void OpenBrowserFromMainPage(WebClient& client, int kind, const std::wstring& url) {
     if (!client.m_Browser) {
         return;
     }
+    client.m_Sections.SetPendingKind(kind);
     std::string script =
         OslTools::JsInvoke::BuildInvokeScript("window.open", {win::ToSystemPath(url)});
     client.m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
@@ -109,7 +104,7 @@ void MainFrame::CreateMainBrowser() {
     settings.default_encoding = "UTF-8";
     settings.universal_access_from_file_urls = STATE_ENABLED;
     CefBrowserHost::CreateBrowser(info, client.get(), HomeDetectorUrl(), settings);
-    StartLoadWatch(-1, ServiceRootW() + L"/html/home/question/indexleft.html?subject=YW&flag=1");
+    WatchPageLoad(-1, ServiceRootW() + L"/html/home/question/indexleft.html?subject=YW&flag=1");
 }
 
 void MainFrame::LayoutCurrentBrowser() {
@@ -128,7 +123,7 @@ void MainFrame::LayoutCurrentBrowser() {
             Place(WindowOf(client.m_Browser), rect);
         }
     }
-    const int pending = client.m_Sections.PendingKind();
+    const int current = client.m_Sections.CurrentKind();
     for (const auto& [kind, browser] : client.m_Sections.Browsers()) {
         win::HWND hwnd = WindowOf(browser);
         if (kind == kVideoPageKind) {
@@ -136,7 +131,7 @@ void MainFrame::LayoutCurrentBrowser() {
             continue;
         }
         Place(hwnd, client.m_TabRect);
-        win::ShowWindow(hwnd, kind == pending ? win::SW_SHOW : win::SW_HIDE);
+        win::ShowWindow(hwnd, kind == current ? win::SW_SHOW : win::SW_HIDE);
     }
 }
 
@@ -146,14 +141,14 @@ void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
     }
     WebClient& client = *g_WebClient;
     SectionState& sections = client.m_Sections;
-    sections.SetPendingKind(kind);
+    sections.SetCurrentKind(kind);
     const bool was_loaded = sections.IsLoaded(kind);
     if (was_loaded && kind != g_CurrentTab) {
         g_CurrentTab = kind;
     } else {
         SendJsContextClear();
         if (!was_loaded) {
-            OpenBrowserFromMainPage(client, url);
+            OpenBrowserFromMainPage(client, kind, url);
             // Kinds beyond the sections count as opened at once, so that
             // the next navigation loads into the browser on its way.
             if (!IsSectionKind(kind)) {
@@ -163,7 +158,7 @@ void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
         LoadInBrowserOf(client, kind, url);
     }
     if (show) {
-        ShowPendingKind(client);
+        ShowCurrentKind(client);
     }
 }
 
@@ -173,14 +168,14 @@ void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
     }
     WebClient& client = *g_WebClient;
     SectionState& sections = client.m_Sections;
-    sections.SetPendingKind(kind);
+    sections.SetCurrentKind(kind);
     if (sections.IsLoaded(kind) && kind != g_CurrentTab) {
         g_CurrentTab = kind;
         return;
     }
     SendJsContextClear();
     if (!sections.IsLoaded(kind)) {
-        OpenBrowserFromMainPage(client, url);
+        OpenBrowserFromMainPage(client, kind, url);
     }
     LoadInBrowserOf(client, kind, url);
 }
@@ -236,7 +231,7 @@ void MainFrame::LoadHomePage() {
         m_SyFlag = L"2";
         m_SubjectCode = L"YW";
         const std::wstring url = HomeDetectorUrl();
-        StartLoadWatch(kSectionSy, url);
+        WatchPageLoad(kSectionSy, url);
         LoadMainBrowserPage(url);
         if (lists) {
             lists->LoadHomeLists(*this, g_HomeAreaId);
@@ -343,7 +338,7 @@ void MainFrame::HideTabBrowsers() {
         return;
     }
     LayoutCurrentBrowser();
-    ShowPendingKind(*g_WebClient);
+    ShowCurrentKind(*g_WebClient);
 }
 
 void MainFrame::SelectMsctTab() {

@@ -6,16 +6,6 @@
 #include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"
 
-namespace {
-
-void StartLoadWatch(int id, const std::wstring& url) {
-    if (LoadWatchdog* watchdog = GetMainFrameParts().watchdog) {
-        watchdog->StartLoadWatch(id, url);
-    }
-}
-
-}  // namespace
-
 void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
     // The caption buttons first.
     WindowImplBase::OnClick(msg);
@@ -41,7 +31,7 @@ void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
         g_WebClient->m_Sections.MakeOnlyActive(kind);
     }
     if (watch) {
-        StartLoadWatch(kind, url);
+        WatchPageLoad(kind, url);
     }
     ShowArea(SectionOf(kind).area);
     LayoutCurrentBrowser();
@@ -55,11 +45,11 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
     SectionState* sections = g_WebClient ? &g_WebClient->m_Sections : nullptr;
     const int kind = tab.kind;
     auto loaded = [&] { return sections && sections->IsLoaded(kind); };
-    // The guarded tabs name the pending kind also for a refused click.
+    // The guarded tabs make their kind current also for a refused click.
     auto guard = [&] {
         bool accepted = AllowTabClick(tab.title);
         if (sections) {
-            sections->SetPendingKind(kind);
+            sections->SetCurrentKind(kind);
         }
         return accepted;
     };
@@ -118,7 +108,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
                 HideAllBrowsers();
                 ShowArea(tab.area);
                 if (sections) {
-                    sections->SetPendingKind(kind);
+                    sections->SetCurrentKind(kind);
                 }
             }
             SetTabFlag(tab.key, false);

@@ -155,6 +155,16 @@ std::string TestService::Requests() {
     return body;
 }
 
+size_t TestService::CountRequests(const std::string& path) {
+    const std::string all = Requests();
+    size_t count = 0;
+    for (size_t at = all.find("\"" + path); at != std::string::npos;
+         at = all.find("\"" + path, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 bool TestService::Control(const std::string& method, const std::string& path,
                           const std::string& body, std::string* reply_body) {
     if (!Running()) {

@@ -48,6 +48,9 @@ public:
     bool Reset();
     // Every request received so far, as the service's JSON text.
     std::string Requests();
+    // How many requests so far were for a path (and query) that begins
+    // with `path`.
+    size_t CountRequests(const std::string& path);
 
 private:
     bool Control(const std::string& method, const std::string& path, const std::string& body,

@@ -233,14 +233,26 @@ TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {
     Exit(*first);
 }
 
+// The stalled section is given up after the watchdog's limit (shortened
+// here), which the log tells; the other sections work meanwhile.
 TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
     ASSERT_TRUE(service_.SetRule(R"({"path": "/html/msct/index.html", "stall": true,)"
                                  R"( "stall_seconds": 60})"));
-    auto program = Start();
+    StartOptions options;
+    options.environment = {"MIREL_PAGE_LOAD_TIMEOUT_MS=1500"};
+    auto program = Start(options);
     ASSERT_TRUE(program->WaitForMainWindow());
     ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
     ClickTab(*program, kTx);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    const std::string timed_out = win::WideToUtf16Le(L"加载URL：2超时！");
+    bool logged = false;
+    for (int i = 0; i < 100 && !logged; ++i) {
+        logged = mirel::test::ReadFile(DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log")
+                     .find(timed_out) != std::string::npos;
+        desk_test::Sleep(100);
+    }
+    EXPECT_TRUE(logged) << "the stalled famous-teacher page was not given up";
     Exit(*program);
 }
 

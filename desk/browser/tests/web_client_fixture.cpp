@@ -1,8 +1,13 @@
 #include "desk/browser/tests/web_client_fixture.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <set>
 
 #include "desk/browser/client_app.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
 
 namespace web_client_test {
@@ -43,6 +48,17 @@ size_t CountPosted(win::UINT msg) {
     return n;
 }
 
+void RecordingOwner::LoadHomePage() {
+    ++home_loads;
+    if (home_browser) {
+        home_browser->GetMainFrame()->LoadURL(home_url);
+    }
+}
+
+void RecordingOwner::NavigateTab(const std::wstring& url, int kind, bool show) {
+    navigations.push_back({url, kind, show});
+}
+
 void WebClientTest::SetUp() {
     ASSERT_TRUE(service_.Running());
     setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
@@ -50,12 +66,24 @@ void WebClientTest::SetUp() {
     ASSERT_TRUE(runtime_->started());
     g_posted.clear();
     g_BrowserCount = 0;
+    g_CurrentTab = 0;
+    // The program folder: the product's, with the error page.
+    win::OverrideModuleFolderForTest(win::FromSystemPath(std::getenv("MIREL_PRODUCT_DIR")));
     main_ = MakeWindowOfClass(L"WebClientTestMain", RecorderProc, win::WS_VISIBLE);
     ASSERT_TRUE(main_);
     client_ = new WebClient();
     client_->m_MainHwnd = main_;
     client_->m_Owner = &owner_;
     client_->m_TabRect = win::RECT{10, 100, 610, 500};
+    // The desktop's web browser: a stand-in that writes down its arguments.
+    opened_log_ = home_.Root() + "/opened.txt";
+    const std::string opener = home_.Root() + "/web-browser";
+    mirel::test::WriteFile(
+        opener,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_log_ + "'\n");
+    chmod(opener.c_str(), 0755);
+    client_->m_DefaultBrowserW = win::FromSystemPath(opener);
+    client_->m_DefaultBrowserA = opener;
     g_WebClient = client_;
 }
 
@@ -64,6 +92,11 @@ void WebClientTest::TearDown() {
     client_ = nullptr;
     runtime_.reset();
     win::DestroyWindow(main_);
+    win::OverrideModuleFolderForTest(L"");
+}
+
+std::wstring WebClientTest::WideUrl(const std::string& path) const {
+    return win::FromSystemPath(Url(path));
 }
 
 CefRefPtr<CefBrowser> WebClientTest::OpenMain(const std::string& path) {
@@ -77,12 +110,24 @@ CefRefPtr<CefBrowser> WebClientTest::OpenMain(const std::string& path) {
     return browser;
 }
 
-void WebClientTest::OpenFromPage(CefRefPtr<CefBrowser> main, int kind, const std::string& path) {
+CefRefPtr<CefBrowser> WebClientTest::OpenFromPage(CefRefPtr<CefBrowser> main, int kind,
+                                                  const std::string& path) {
     client_->m_Sections.SetPendingKind(kind);
     size_t before = client_->m_Sections.Browsers().size();
     main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url(path) + "');", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }))
+    EXPECT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }))
         << path;
+    CefRefPtr<CefBrowser> opened;
+    for (const auto& entry : client_->m_Sections.Browsers()) {
+        if (entry.first == kind) {
+            opened = entry.second;
+        }
+    }
+    return opened;
+}
+
+std::string WebClientTest::OpenedInWebBrowser() const {
+    return mirel::test::ReadFile(opened_log_);
 }
 
 }  // namespace web_client_test

@@ -1,10 +1,10 @@
 #pragma once
 
-// The main browser client on the engine, for the tests of its parts: the
-// runtime with MirelDesk's render side, the test service as the service
-// root, a top-level window standing in for the main window (it hosts the
-// browsers and records what is posted to it) and an owner standing in for
-// the main window's side of the client.
+// The main browser client on the engine, for its tests: real section pages
+// from the local test service in real web views with the render side
+// loaded, a top-level window standing in for the main window that records
+// what the client posts to it, and an owner that records what the client
+// asks of the main window.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,13 @@ win::HWND MakeWindowOfClass(const wchar_t* class_name, win::WNDPROC proc, win::D
 
 class RecordingOwner : public WebClientOwner {
 public:
-    void LoadHomePage() override { ++home_loads; }
+    struct Navigation {
+        std::wstring url;
+        int kind;
+        bool show;
+    };
+    void LoadHomePage() override;
+    void NavigateTab(const std::wstring& url, int kind, bool show) override;
     std::wstring DownloadFolder() const override { return download_folder; }
     void SetDownloadFolder(const std::wstring& folder) override {
         download_folder = folder;
@@ -43,6 +49,10 @@ public:
     }
 
     int home_loads = 0;
+    // Loads the home page into this browser, as the main window does.
+    CefRefPtr<CefBrowser> home_browser;
+    std::wstring home_url;
+    std::vector<Navigation> navigations;
     std::wstring download_folder;
     int folders_set = 0;
 };
@@ -53,11 +63,16 @@ protected:
     void TearDown() override;
 
     std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
+    std::wstring WideUrl(const std::string& path) const;
+
     // The main browser, as the main window creates it.
     CefRefPtr<CefBrowser> OpenMain(const std::string& path);
     // Opens a page from the main browser's page with window.open, as the
-    // main window does for a section.
-    void OpenFromPage(CefRefPtr<CefBrowser> main, int kind, const std::string& path);
+    // main window does for a section; the browser filed.
+    CefRefPtr<CefBrowser> OpenFromPage(CefRefPtr<CefBrowser> main, int kind,
+                                       const std::string& path);
+    // The arguments the desktop's web browser was started with, one a line.
+    std::string OpenedInWebBrowser() const;
 
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
@@ -65,6 +80,7 @@ protected:
     win::HWND main_ = nullptr;
     RecordingOwner owner_;
     CefRefPtr<WebClient> client_;
+    std::string opened_log_;
 };
 
 }  // namespace web_client_test

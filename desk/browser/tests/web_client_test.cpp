@@ -1,5 +1,6 @@
-// The main browser client on the engine: real section pages from the local
-// test service in real web views, with the render side loaded.
+// The main browser client on the engine: its browsers, where pop-ups and
+// section pages go, page messages, closing and a dead web process; real
+// pages from the local test service in real web views.
 
 #include "desk/browser/web_client.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "desk/browser/client_app.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/web_client_addresses.h"
@@ -48,7 +48,12 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     OpenFromPage(main, 5, "/html/ctbj/index.html");
     OpenFromPage(main, 5, "/html/ctbj/index.html");
     OpenFromPage(main, 2, "/html/msct/index.html");
-    OpenFromPage(main, kPopupNone, "/html/xt/index.html");
+    EXPECT_EQ(client_->m_Sections.PendingKind(), kPopupNone) << "back to none once filed";
+    // A window a page opens later is not taken for a section's browser.
+    size_t before = client_->m_Sections.Browsers().size();
+    main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url("/html/xt/index.html") + "');",
+                                            "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }));
 
     EXPECT_EQ(client_->m_Sections.Browsers().count(5), 2u) << "both stay filed under the kind";
     EXPECT_EQ(client_->m_Sections.Browsers().count(2), 1u);
@@ -58,7 +63,6 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     EXPECT_FALSE(client_->m_Sections.IsLoaded(1)) << "kind -1 marks no section";
     EXPECT_EQ(client_->m_Sections.OwnBrowserId(kSectionMsct),
               client_->m_Sections.Browsers().find(2)->second->GetIdentifier());
-    EXPECT_EQ(client_->m_Sections.PendingKind(), kPopupNone) << "the kind is not reset";
     EXPECT_EQ(g_BrowserCount, 5);
 
     // Each is a child of the main window, on the tab area.
@@ -72,33 +76,96 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     }
 }
 
-TEST_F(WebClientTest, TheVideoPageBrowserIsHiddenAndPaymentPopUpsGoElsewhere) {
+// Where each window a page asks for goes: a child of one of the program's
+// windows (created, filed later), or the desktop's web browser (refused
+// here), or nowhere.
+TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
+    win::HWND feedback = win::CreateWindowExW(0, L"WebClientTestMain", L"feedback", 0, 0, 0, 10, 10,
+                                              nullptr, nullptr, nullptr, nullptr);
+    win::HWND answer = win::CreateWindowExW(0, L"WebClientTestMain", L"answer", 0, 0, 0, 10, 10,
+                                            nullptr, nullptr, nullptr, nullptr);
+    client_->m_FeedbackHwnd = feedback;
+    client_->m_AnswerDetailHwnd = answer;
+    const std::string gateway = win::ToSystemPath(PaymentGatewayUrl());
+    const std::string service_page = Url("/html/xt/index.html");
+    struct Case {
+        std::string target;
+        win::HWND parent;  // null: no child browser
+        bool transparent;
+        bool opened;  // handed to the desktop's web browser
+    };
+    const Case cases[] = {
+        {Url("/html/feedback/feedback.html"), feedback, true, false},
+        {win::ToSystemPath(AnswerDetailPseudoUrl()), answer, true, false},
+        {win::ToSystemPath(VideoPagePseudoUrl()), main_, true, false},
+        {service_page, main_, false, false},
+        {service_page + "?currentEdu=1#top", main_, false, false},
+        {win::ToSystemPath(PaymentControlInstallerUrl()), main_, false, false},
+        {gateway + "pay?order=1", nullptr, false, true},
+        {"https://elsewhere.example/page", nullptr, false, true},
+        // The service root as a parameter, or as a user name, of another
+        // site: that site's page.
+        {"http://elsewhere.example/go?to=" + service_page, nullptr, false, true},
+        {"http://" + service_.BaseUrl().substr(7) + "@elsewhere.example/", nullptr, false, true},
+        // Nothing but web pages reaches the web browser.
+        {"file:///etc/passwd", nullptr, false, false},
+        {"javascript:alert(1)", nullptr, false, false},
+        {"about:blank", nullptr, false, false},
+        {"mailto:someone@elsewhere.example", nullptr, false, false},
+        {"x-scheme-handler:run", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        CefWindowInfo info;
+        CefRefPtr<CefClient> same = client_.get();
+        CefBrowserSettings settings;
+        const std::string before = OpenedInWebBrowser();
+        bool refused = client_->OnBeforePopup(main, main->GetMainFrame(), c.target, "",
+                                              CefPopupFeatures(), info, same, settings, nullptr);
+        EXPECT_EQ(refused, c.parent == nullptr) << c.target;
+        if (c.parent) {
+            EXPECT_EQ(info.parent_window, c.parent) << c.target;
+            EXPECT_EQ(info.style, 0x56010000u) << c.target;
+            EXPECT_EQ(info.width, 1) << c.target;
+            EXPECT_EQ(info.transparent_painting, c.transparent) << c.target;
+        }
+        if (c.opened) {
+            ASSERT_TRUE(RunUntil([&] { return OpenedInWebBrowser() == before + c.target + "\n"; }))
+                << c.target << " was not handed over whole, as one argument";
+        } else {
+            cef_test::RunFor(100);
+            EXPECT_EQ(OpenedInWebBrowser(), before) << c.target;
+        }
+    }
+    // The payment pop-up was numbered, the first as 16.
+    EXPECT_EQ(client_->m_Sections.PendingKind(), kFirstPaymentKind);
+    EXPECT_TRUE(client_->m_Sections.IsLoaded(kFirstPaymentKind));
+
+    // The same from a page; the hidden video-page browser is created hidden.
     client_->m_Sections.SetPendingKind(kVideoPageKind);
     main->GetMainFrame()->ExecuteJavaScript(
-        "window.open('" + win::ToSystemPath(VideoPagePseudoUrl()) + "');", "", 0);
+        "window.open('" + win::ToSystemPath(VideoPagePseudoUrl()) +
+            "'); window.open('https://elsewhere.example/from-page');",
+        "", 0);
     ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().count(53) == 1; }));
     win::HWND video = client_->m_Sections.Browsers().find(53)->second->GetHost()->GetWindowHandle();
     EXPECT_FALSE(win::IsWindowVisible(video));
+    ASSERT_TRUE(RunUntil([&] {
+        return OpenedInWebBrowser().find("https://elsewhere.example/from-page\n") !=
+               std::string::npos;
+    }));
+    EXPECT_EQ(client_->m_Sections.Browsers().size(), 1u);
 
-    // A page outside the service never becomes a child browser.
-    CefWindowInfo info;
-    CefRefPtr<CefClient> same = client_.get();
-    CefBrowserSettings settings;
-    EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(), "http://elsewhere.example/", "",
-                                       CefPopupFeatures(), info, same, settings, nullptr));
-    EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(),
-                                       win::ToSystemPath(PaymentGatewayUrl()) + "pay?order=1", "",
-                                       CefPopupFeatures(), info, same, settings, nullptr));
-    EXPECT_EQ(client_->m_Sections.PendingKind(), kFirstPaymentKind);
-    EXPECT_TRUE(client_->m_Sections.IsLoaded(kFirstPaymentKind));
-    // An address that merely carries the service root counts as inside.
-    EXPECT_FALSE(client_->OnBeforePopup(main, main->GetMainFrame(),
-                                        "http://elsewhere.example/?back=" + Url("/html/xt/"), "",
-                                        CefPopupFeatures(), info, same, settings, nullptr));
-    EXPECT_EQ(info.parent_window, main_);
-    EXPECT_EQ(info.style, 0x56010000u);
+    // The narrow opener of the payment dialog keeps to web pages as well.
+    const std::string before = OpenedInWebBrowser();
+    client_->OpenWithDefaultBrowserA("file:///bin/sh");
+    client_->OpenWithDefaultBrowserA("https://pay.elsewhere.example/?a=1&b=;rm -rf x");
+    ASSERT_TRUE(RunUntil([&] {
+        return OpenedInWebBrowser() == before + "https://pay.elsewhere.example/?a=1&b=;rm -rf x\n";
+    }));
+    win::DestroyWindow(feedback);
+    win::DestroyWindow(answer);
 }
 
 TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTakes) {
@@ -171,20 +238,36 @@ TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
     EXPECT_TRUE(client_->m_IsClosing);
 }
 
-TEST_F(WebClientTest, ADeadWebProcessReloadsTheHomePage) {
-    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html?subject=YW&flag=2");
+// A dead web process brings the home page back, but not the home page's
+// own: a home page that kills its web process is not reloaded for ever.
+TEST_F(WebClientTest, ADeadWebProcessReloadsTheHomePageOnce) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/xt/index.html");
     ASSERT_TRUE(main);
-    // The start address holds capitals, so even the home page itself counts
-    // as elsewhere once lowered.
-    client_->m_StartUrl =
-        win::FromSystemPath(Url("/html/home/detector/detectleft.html?subject=YW&flag=2"));
+    // The start address holds capitals; the dead page's address is compared
+    // with it without regard to case.
+    const std::string home = Url("/html/home/detector/detectleft.html?subject=YW&flag=2");
+    ASSERT_EQ(client_->GetStartUrl(), win::FromSystemPath(home));
+    owner_.home_browser = main;
+    owner_.home_url = win::FromSystemPath(home);
     for (int pid : cef_test::WebProcessIds()) {
         kill(pid, SIGKILL);
     }
     ASSERT_TRUE(RunUntil([&] { return owner_.home_loads == 1; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !main->IsLoading() && main->GetMainFrame()->GetURL().ToString() == home; }));
+
+    // Now the home page's own process dies.
+    ASSERT_FALSE(cef_test::WebProcessIds().empty());
+    for (int pid : cef_test::WebProcessIds()) {
+        kill(pid, SIGKILL);
+    }
+    cef_test::RunFor(1500);
+    EXPECT_EQ(owner_.home_loads, 1) << "the home page was reloaded after its own death";
 
     // Without its owner (the main window has gone) nothing is reached.
     client_->m_Owner = nullptr;
+    main->GetMainFrame()->LoadURL(Url("/html/xt/index.html"));
+    ASSERT_TRUE(RunUntil([&] { return !main->IsLoading(); }));
     client_->OnRenderProcessTerminated(main, TS_PROCESS_CRASHED);
     EXPECT_EQ(owner_.home_loads, 1);
 }
@@ -230,14 +313,42 @@ TEST(WebClientRules, StartAddressIsTheHomeDetectorPageOfTheService) {
               L"http://127.0.0.1:8123/html/home/detector/detectleft.html?subject=YW&flag=2");
 }
 
-TEST(WebClientRules, OutsideAddresses) {
+// Whether an address is the service's, and which of its pages it is: by
+// the parsed origin and path, never by a text found somewhere in it.
+TEST(WebClientRules, ServiceAddressesByOriginAndPath) {
     setenv("MIREL_SERVICE_ROOT", "http://svc.test", 1);
-    EXPECT_FALSE(IsOutsideHomeSections(L"http://svc.test/html/xt/index.html"));
-    EXPECT_FALSE(IsOutsideHomeSections(L"http://svc.test/html/grzx/index.html?currentEdu=1"));
-    EXPECT_FALSE(IsOutsideHomeSections(L"http://svc.test/anything"));
-    EXPECT_TRUE(IsOutsideHomeSections(L"http://svc.test"));
-    EXPECT_TRUE(IsOutsideHomeSections(L"http://svc.testing/html/xt/index.html"));
-    EXPECT_TRUE(IsOutsideHomeSections(L"https://other.example/"));
+    struct Case {
+        const wchar_t* url;
+        bool outside;
+        bool under_msct;
+        bool inline_msct;
+    };
+    const Case cases[] = {
+        {L"http://svc.test/html/msct/teacher/t.html?id=1", false, true, false},
+        {L"HTTP://SVC.TEST:80/html/msct/index.html", false, true, false},
+        {L"http://svc.test/html/msct/search/msctListTeacher.html?key=a", false, true, true},
+        {L"http://svc.test/html/msct/search/msctListTeacher.htmlx", false, true, false},
+        {L"http://svc.test", false, false, false},
+        {L"http://svc.test?x=/html/msct/", false, false, false},
+        {L"http://svc.test/other/html/msct/x.html", false, false, false},
+        {L"http://svc.test/html/MSCT/x.html", false, false, false},
+        {L"https://svc.test/html/msct/x.html", true, false, false},
+        {L"http://svc.test:8080/html/msct/x.html", true, false, false},
+        {L"http://svc.testing/html/msct/x.html", true, false, false},
+        {L"http://elsewhere.example/?to=http://svc.test/html/msct/x.html", true, false, false},
+        {L"http://elsewhere.example/http://svc.test/html/msct/x.html", true, false, false},
+        {L"http://svc.test@elsewhere.example/html/msct/x.html", true, false, false},
+        {L"javascript:'http://svc.test/html/msct/'", true, false, false},
+        {L"", true, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = win::ToSystemPath(c.url);
+        EXPECT_EQ(IsOutsideHomeSections(c.url), c.outside) << name;
+        EXPECT_EQ(IsServicePageUnder(c.url, L"/html/msct/"), c.under_msct) << name;
+        EXPECT_EQ(IsInlineMsctPage(c.url), c.inline_msct) << name;
+    }
+    EXPECT_TRUE(IsServicePage(L"http://svc.test/html/xt/index.html?x#y", L"/html/xt/index.html"));
+    EXPECT_FALSE(IsServicePage(L"http://svc.test/html/xt/index.html/", L"/html/xt/index.html"));
 }
 
 }  // namespace

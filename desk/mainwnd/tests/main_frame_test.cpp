@@ -22,7 +22,9 @@
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/load_watchdog.h"
 #include "platform/cef/tests/cef_harness.h"
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/spawn.h"
@@ -60,6 +62,7 @@ protected:
         if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
             win::DestroyWindow(g_MainFrame->GetHWND());
         }
+        SetMainFrameParts(MainFrameParts());
         g_WebClient = nullptr;
         runtime_.reset();
         win::OverrideModuleFolderForTest(L"");
@@ -82,6 +85,27 @@ protected:
         return win::IsWindowVisible(browser->GetHost()->GetWindowHandle()) != FALSE;
     }
 
+    // A click on a control of the window, as the skin kit reports it.
+    static void ClickControl(MainFrame* frame, const wchar_t* name) {
+        DuiLib::TNotifyUI click;
+        click.sType = L"click";
+        click.pSender = frame->GetPaintManager()->FindControl(name);
+        ASSERT_TRUE(click.pSender) << name;
+        frame->OnClick(click);
+    }
+
+    // The program folder as installed: the error page beside the program.
+    void LayOutErrorPage() {
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_folder_ + "/erroinfo")));
+        ASSERT_TRUE(win::CopyFile(win::FromSystemPath(ProductDir() + "/erroinfo/erroinfo.html"),
+                                  win::FromSystemPath(program_folder_ + "/erroinfo/erroinfo.html"),
+                                  false));
+    }
+
+    std::string Log() const {
+        return mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    }
+
     bool ControlVisible(MainFrame* frame, const wchar_t* name) {
         DuiLib::CControlUI* control = frame->GetPaintManager()->FindControl(name);
         return control && control->IsVisible();
@@ -95,6 +119,8 @@ protected:
     mirel::test::TestService service_;
     std::string program_folder_;
     std::unique_ptr<cef_test::Runtime> runtime_;
+    // Installed by a test; it outlives the window, which stops it.
+    std::unique_ptr<PageLoadWatchdog> watchdog_;
 };
 
 TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
@@ -285,6 +311,65 @@ TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts)
     win::HWND second = win::FindWindowW(L"RightBottomAlert", nullptr);
     EXPECT_TRUE(second);
     EXPECT_NE(second, first);
+}
+
+// A section page that never comes is replaced by the error page under its
+// address once the watchdog's limit has passed; a page that was sent on
+// elsewhere and loaded there stays.
+TEST_F(MainFrameTest, AStalledSectionPageShowsTheErrorPageAndALoadedOneStays) {
+    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "1500", 1);
+    watchdog_ = std::make_unique<PageLoadWatchdog>();
+    MainFrameParts parts;
+    parts.watchdog = watchdog_.get();
+    SetMainFrameParts(parts);
+    LayOutErrorPage();
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/html/ctbj/index.html", "stall": true, "stall_seconds": 60})"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/xfdq/index.html", "status": 302, )"
+                                 R"("headers": {"Location": "/html/xt/index.html?moved=1"}})"));
+    MainFrame* frame = Open();
+    WebClient& client = *g_WebClient;
+
+    ClickControl(frame, L"ctbj");
+    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.BrowserOf(kSectionCtbj) != nullptr; }));
+    CefRefPtr<CefBrowser> ctbj = client.m_Sections.BrowserOf(kSectionCtbj);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(ctbj) == "页面暂时无法打开"; }, 15000))
+        << "shows \"" << cef_test::TitleOf(ctbj) << "\"";
+    EXPECT_EQ(ctbj->GetMainFrame()->GetURL().ToWString(), Url("/html/ctbj/index.html"));
+    EXPECT_FALSE(client.m_Sections.IsLoaded(kSectionCtbj)) << "the section opens anew next time";
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"加载URL：5超时！")), std::string::npos);
+
+    ClickControl(frame, L"xfdjq");
+    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.BrowserOf(kSectionXfdjq) != nullptr; }));
+    CefRefPtr<CefBrowser> xfdq = client.m_Sections.BrowserOf(kSectionXfdjq);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(xfdq) == "选题"; }));
+    cef_test::RunFor(3000);
+    EXPECT_EQ(cef_test::TitleOf(xfdq), "选题") << "a loaded page was replaced";
+    EXPECT_EQ(Log().find(win::WideToUtf16Le(L"加载URL：6超时！")), std::string::npos);
+}
+
+// A page of the main browser that belongs to a section with a browser of
+// its own goes there; the main browser keeps its page.
+TEST_F(MainFrameTest, APersonalCentrePageAskedForInTheHomePageOpensInItsSection) {
+    MainFrame* frame = Open();
+    WebClient& client = *g_WebClient;
+    frame->LoadHomePage();
+    CefRefPtr<CefBrowser> main = client.m_Browser;
+    ASSERT_TRUE(RunUntil([&] { return !main->IsLoading(); }));
+    const std::wstring home = main->GetMainFrame()->GetURL().ToWString();
+    main->GetMainFrame()->ExecuteJavaScript(
+        "location.href = '" + service_.BaseUrl() + "/html/grzx/index.html?flag=3';", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.BrowserOf(kSectionGrzx) != nullptr; }));
+    CefRefPtr<CefBrowser> grzx = client.m_Sections.BrowserOf(kSectionGrzx);
+    ASSERT_TRUE(RunUntil([&] {
+        return !grzx->IsLoading() &&
+               grzx->GetMainFrame()->GetURL().ToWString() == Url("/html/grzx/index.html?flag=3");
+    }));
+    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(client.m_Sections.CurrentKind(), kSectionGrzx);
+    EXPECT_EQ(client.m_Sections.PendingKind(), kPopupNone);
+    EXPECT_TRUE(RunUntil([&] { return Visible(grzx) && !Visible(main); }));
+    EXPECT_EQ(main->GetMainFrame()->GetURL().ToWString(), home);
 }
 
 std::string FakeUpdater() {

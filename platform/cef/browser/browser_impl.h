@@ -160,6 +160,12 @@ private:
 
     bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
     void ReportAborted(CefRefPtr<CefFrame> frame, const std::string& url);
+    // A load the engine refused before it began (a port it never uses, the
+    // address 0.0.0.0): the view started it and then committed an empty
+    // page instead, without reporting a failure.
+    bool RefusedByEngine(WebKitWebView* view) const;
+    // Such a load ends as a failed one (no load end).
+    void ReportRefused(const std::string& url);
     void OnFrameCommitted(GVariant* parameters);
     void OnFrameGone(GVariant* parameters);
     void OnFrameLoaded(GVariant* parameters);
@@ -182,6 +188,8 @@ private:
     CefRefPtr<FrameImpl> main_frame_;
     std::map<int64_t, CefRefPtr<FrameImpl>> sub_frames_;
     bool load_failed_ = false;
+    // The address the main frame's current load started with (UI thread).
+    std::string started_url_;
     bool closing_ = false;
     std::atomic<bool> closed_{false};
     bool drag_refused_ = false;

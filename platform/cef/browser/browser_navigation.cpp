@@ -4,6 +4,9 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/glib/gobject_ptr.h"
 
 #include "platform/cef/browser/browser_impl.h"
@@ -14,6 +17,31 @@
 namespace cef_browser {
 
 namespace {
+
+constexpr char kBlankPage[] = "about:blank";
+
+// The ports the engine never connects to: the "bad ports" of the Fetch
+// standard, which WebKit follows.
+constexpr int kRefusedPorts[] = {
+    1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,
+    42,   43,   53,   69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,
+    111,  113,  115,  117,  119,  123,  135,  137,  139,  143,  161,  179,  389,  427,
+    465,  512,  513,  514,  515,  526,  530,  531,  532,  540,  548,  554,  556,  563,
+    587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049, 3659, 4045, 4190,
+    5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+
+bool IsRefusedPort(const std::string& url) {
+    GUri* parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!parsed) {
+        return false;
+    }
+    const int port = g_uri_get_port(parsed);
+    const bool web = g_strcmp0(g_uri_get_scheme(parsed), "http") == 0 ||
+                     g_strcmp0(g_uri_get_scheme(parsed), "https") == 0;
+    g_uri_unref(parsed);
+    return web && std::find(std::begin(kRefusedPorts), std::end(kRefusedPorts), port) !=
+                      std::end(kRefusedPorts);
+}
 
 cef_errorcode_t ErrorCodeOf(const GError* error) {
     if (!error) {
@@ -110,9 +138,15 @@ void BrowserImpl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
     CefRefPtr<CefLoadHandler> handler = self->client_ ? self->client_->GetLoadHandler() : nullptr;
     if (event == WEBKIT_LOAD_STARTED) {
         self->load_failed_ = false;
+        const char* uri = webkit_web_view_get_uri(view);
+        self->started_url_ = uri ? uri : "";
         return;
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
+        if (self->RefusedByEngine(view)) {
+            self->ReportRefused(self->started_url_);
+            return;
+        }
         if (handler) {
             handler->OnLoadStart(self.get(), self->main_frame_.get());
         }
@@ -279,6 +313,22 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
     return true;
 }
 
+bool BrowserImpl::RefusedByEngine(WebKitWebView* view) const {
+    const char* committed = webkit_web_view_get_uri(view);
+    return committed && g_strcmp0(committed, kBlankPage) == 0 && !started_url_.empty() &&
+           started_url_ != kBlankPage;
+}
+
+void BrowserImpl::ReportRefused(const std::string& url) {
+    load_failed_ = true;
+    cef_log::Warning("the engine refused to load %s", url.c_str());
+    if (CefRefPtr<CefLoadHandler> handler = client_ ? client_->GetLoadHandler() : nullptr) {
+        handler->OnLoadError(this, main_frame_.get(),
+                             IsRefusedPort(url) ? ERR_UNSAFE_PORT : ERR_ADDRESS_INVALID,
+                             "refused by the engine", url);
+    }
+}
+
 // A navigation the client cancelled ends as an aborted load, as a request
 // the network layer cancels would.
 void BrowserImpl::ReportAborted(CefRefPtr<CefFrame> frame, const std::string& url) {
@@ -321,6 +371,17 @@ GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
     CefRefPtr<CefLifeSpanHandler> popup_handler = client ? client->GetLifeSpanHandler() : nullptr;
     if (popup_handler) {
         popup_handler->OnAfterCreated(browser.get());
+    }
+    if (uri && IsRefusedPort(uri)) {
+        // The engine leaves such a pop-up empty without a word; it fails as
+        // its opener's loads do, once its creation is through.
+        std::string refused = uri;
+        UiQueue().Post(cef_tasks::Closure([browser, refused] {
+                           if (!browser->closed_) {
+                               browser->ReportRefused(refused);
+                           }
+                       }),
+                       0);
     }
     // The engine takes the view as it is: the browser and its window hold it.
     return GTK_WIDGET(popup.get());

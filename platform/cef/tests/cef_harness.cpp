@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -153,6 +154,12 @@ GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
     }
     glib::GListPtr children(gtk_container_get_children(GTK_CONTAINER(container)));
     return children ? GTK_WIDGET(children->data) : nullptr;
+}
+
+std::string TitleOf(CefRefPtr<CefBrowser> browser) {
+    GtkWidget* view = ViewOf(browser);
+    const char* title = view ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(view)) : nullptr;
+    return title ? title : "";
 }
 
 std::vector<int> WebProcessIds() {

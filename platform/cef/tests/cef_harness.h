@@ -134,6 +134,8 @@ protected:
 
 // The web view inside a browser's window (null for no browser).
 GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
+// The title of the document a browser shows (empty without one).
+std::string TitleOf(CefRefPtr<CefBrowser> browser);
 
 // The cache folder tests give the runtime (inside the scratch home).
 std::string TestCachePath();

@@ -150,15 +150,7 @@ protected:
 
     std::string Url(const std::string& path) const { return service_.BaseUrl() + path; }
 
-    size_t RequestsFor(const std::string& path) {
-        std::string all = service_.Requests();
-        size_t count = 0;
-        for (size_t at = all.find("\"" + path); at != std::string::npos;
-             at = all.find("\"" + path, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
+    size_t RequestsFor(const std::string& path) { return service_.CountRequests(path); }
 };
 
 TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {
@@ -214,6 +206,36 @@ TEST_F(RuntimeTest, LoadsReportTheirEndTheirStatusAndTheirErrors) {
         << client_->load_errors[0];
     cef_test::RunFor(200);
     EXPECT_EQ(client_->loads.size(), loads) << "a failed load has no load end";
+
+    // A port the engine refuses to use (discard, 9) fails like any other
+    // load: the engine itself only shows an empty page for it.
+    size_t errors = client_->load_errors.size();
+    loads = client_->loads.size();
+    browser->GetMainFrame()->LoadURL("http://127.0.0.1:9/gone.html");
+    ASSERT_TRUE(RunUntil([&] { return client_->load_errors.size() > errors; }, 10000));
+    EXPECT_EQ(client_->load_errors.back(), ERR_UNSAFE_PORT);
+    cef_test::RunFor(200);
+    EXPECT_EQ(client_->loads.size(), loads) << "a refused load has no load end";
+    // The program may show a page of its own under that address.
+    browser->GetMainFrame()->LoadString("<html><head><title>own page</title></head></html>",
+                                        "http://127.0.0.1:9/gone.html");
+    ASSERT_TRUE(RunUntil([&] { return client_->titles.back() == "own page"; }));
+    EXPECT_EQ(client_->load_errors.size(), errors + 1);
+    loads = client_->loads.size();
+
+    // A pop-up of such an address fails the same way; a page that goes
+    // there itself is left as it is (the engine starts no load at all).
+    browser->GetMainFrame()->LoadURL(Url("/bridge/layer.html"));
+    ASSERT_TRUE(RunUntil([&] { return client_->loads.size() > loads; }));
+    errors = client_->load_errors.size();
+    browser->GetMainFrame()->ExecuteJavaScript(
+        "window.open('http://127.0.0.1:9/popup.html'); location.href = 'http://127.0.0.1:9/';", "",
+        0);
+    ASSERT_TRUE(RunUntil([&] { return client_->load_errors.size() > errors; }, 10000));
+    EXPECT_EQ(client_->load_errors.back(), ERR_UNSAFE_PORT);
+    cef_test::RunFor(300);
+    EXPECT_EQ(client_->load_errors.size(), errors + 1);
+    EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), Url("/bridge/layer.html"));
 }
 
 TEST_F(RuntimeTest, TheRequestHandlerDecidesNavigationsButNotTheProgramsOwnContent) {

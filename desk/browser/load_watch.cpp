@@ -1,0 +1,79 @@
+#include "desk/browser/load_watch.h"
+
+#include <chrono>
+
+#include "desk/browser/web_client_addresses.h"
+
+std::vector<LoadWatchRecord> g_LoadWatchList;
+std::mutex g_LoadWatchLock;
+
+std::uint64_t LoadWatchTick() {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void StartLoadWatch(int id, const std::wstring& url) {
+    const std::uint64_t now = LoadWatchTick();
+    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
+    for (LoadWatchRecord& record : g_LoadWatchList) {
+        if (record.tab_id == id) {
+            record.start_tick = now;
+            record.active = 1;
+            record.address = url;
+            return;
+        }
+    }
+    g_LoadWatchList.push_back({id, now, 1, url});
+}
+
+bool EndLoadWatch(const std::wstring& url) {
+    const std::wstring loaded = DecodedAddress(url);
+    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
+    for (LoadWatchRecord& record : g_LoadWatchList) {
+        if (record.active && DecodedAddress(record.address) == loaded) {
+            record.active = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EndLoadWatchOfTab(int id) {
+    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
+    for (LoadWatchRecord& record : g_LoadWatchList) {
+        if (record.tab_id == id && record.active) {
+            record.active = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindLoadWatch(int id, std::wstring* address) {
+    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
+    for (const LoadWatchRecord& record : g_LoadWatchList) {
+        if (record.tab_id == id) {
+            if (address) {
+                *address = record.address;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<int> TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms) {
+    std::vector<int> late;
+    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
+    for (LoadWatchRecord& record : g_LoadWatchList) {
+        // A start after `now` (a tick read before the record was renewed)
+        // is no time at all, never a wrapped-around age.
+        if (record.active && now > record.start_tick && now - record.start_tick > limit_ms) {
+            record.active = 0;
+            late.push_back(record.tab_id);
+        }
+    }
+    return late;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The watch over page loads. The main window registers a load it starts
+// (StartLoadWatch, by the browser kind it goes to); the browser client ends
+// the watch when the page has loaded; the watch thread (desk/mainwnd's
+// LoadWatchdog) marks a load that stays open too long and tells the main
+// window, whose browser client then shows its error page in its place.
+//
+// The list and its lock live as long as the process, so browsers still
+// closing after the main window has gone may use them. Every use holds the
+// lock for the list alone, never while calling into the engine or a window.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct LoadWatchRecord {
+    // The browser kind the page goes to (a SectionKind, a further kind; -1
+    // for the main browser's first page).
+    int tab_id = 0;
+    // When it was registered, in milliseconds of LoadWatchTick.
+    std::uint64_t start_tick = 0;
+    // 1 while the load is watched; 0 once it has loaded or timed out.
+    int active = 0;
+    std::wstring address;
+};
+
+// At most one record per id: a new watch of an id takes its record again.
+extern std::vector<LoadWatchRecord> g_LoadWatchList;
+extern std::mutex g_LoadWatchLock;
+
+// Milliseconds of a clock that only moves forward (64 bits: it never wraps).
+std::uint64_t LoadWatchTick();
+
+// Watches the load of the address under the id, from now.
+void StartLoadWatch(int id, const std::wstring& url);
+// A page has loaded: the first watched load of that address ends. Addresses
+// are compared with their escapes decoded. False when none was watched.
+bool EndLoadWatch(const std::wstring& url);
+// A page has loaded in the browser of the kind: its watched load ends
+// (whatever address it ended at, after a redirect). False when none was
+// watched.
+bool EndLoadWatchOfTab(int id);
+// Whether a load is (or was) watched under the id, and its address.
+bool FindLoadWatch(int id, std::wstring* address);
+// At `now`, the watched loads older than limit_ms are marked done; their
+// ids, for the watch thread to report. Each registration times out once.
+std::vector<int> TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms);

@@ -1,0 +1,74 @@
+#include "desk/mainwnd/load_watchdog.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "desk/browser/load_watch.h"
+#include "desk/browser/mrdk_messages.h"
+#include "platform/win/settings.h"
+#include "platform/win/ui/window.h"
+
+std::uint64_t PageLoadTimeoutSetting() {
+    constexpr std::uint64_t kLongest = 24ull * 60 * 60 * 1000;
+    const std::string text = mirel::GetSetting("page_load_timeout_ms", "");
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 9) {
+        return PageLoadWatchdog::kDefaultLimitMs;
+    }
+    const std::uint64_t value = std::strtoull(text.c_str(), nullptr, 10);
+    return value >= 1 && value <= kLongest ? value : PageLoadWatchdog::kDefaultLimitMs;
+}
+
+PageLoadWatchdog::PageLoadWatchdog() : m_LimitMs(PageLoadTimeoutSetting()) {}
+
+PageLoadWatchdog::~PageLoadWatchdog() {
+    Stop();
+}
+
+void PageLoadWatchdog::StartLoadWatch(int id, const std::wstring& url) {
+    ::StartLoadWatch(id, url);
+}
+
+void PageLoadWatchdog::Start(win::HWND main_window) {
+    if (m_Thread.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_StopLock);
+        m_Stopping = false;
+    }
+    try {
+        m_Thread = std::thread(&PageLoadWatchdog::Run, this, main_window);
+    } catch (const std::system_error& error) {
+        std::printf("start thread failed,errno:%d\n", error.code().value());
+    }
+}
+
+void PageLoadWatchdog::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_StopLock);
+        m_Stopping = true;
+    }
+    m_Wake.notify_all();
+    if (m_Thread.joinable()) {
+        m_Thread.join();
+    }
+}
+
+void PageLoadWatchdog::Run(win::HWND main_window) {
+    std::unique_lock<std::mutex> lock(m_StopLock);
+    while (!m_Stopping) {
+        lock.unlock();
+        for (int id : TakeLateLoadWatches(LoadWatchTick(), m_LimitMs)) {
+            // Posted, never sent: the window may be busy, or gone.
+            win::PostMessageW(main_window, WM_MRDK_PAGE_LOAD_TIMEOUT,
+                              static_cast<win::WPARAM>(static_cast<std::intptr_t>(id)), 0);
+        }
+        lock.lock();
+        m_Wake.wait_for(lock, std::chrono::milliseconds(kPeriodMs), [this] { return m_Stopping; });
+    }
+}
