@@ -12,6 +12,7 @@
 
 #include "desk/browser/client_app.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/own_messages.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
@@ -228,16 +229,80 @@ TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTa
     EXPECT_NE(log.find(win::WideToUtf16Le(L"message \"texts\" refused: argument 0 is not a text")),
               std::string::npos);
 
-    // The focus report is the client's own row; a page that forges it with
-    // something other than true or false changes nothing.
+    // The focus report is the client's own row, fed by the render side.
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return client_->m_FocusOnEditable; }));
-    main->GetMainFrame()->ExecuteJavaScript(
-        "report('ClientRenderer.FocusedNodeChanged', ['no']); report('texts', ['after']);", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
-    EXPECT_TRUE(client_->m_FocusOnEditable);
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('button').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !client_->m_FocusOnEditable; }));
+}
+
+TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMessages) {
+    mirel::test::TestService::Options elsewhere;
+    elsewhere.host = mirel::test::UniqueLoopbackAddress();
+    mirel::test::TestService foreign(elsewhere);
+    ASSERT_TRUE(foreign.Running());
+    std::vector<std::string> seen;
+    ASSERT_TRUE(client_->m_MessageDelegates.Add("texts", "|s*", [&seen](const PageMessage& page) {
+        seen.push_back(page.arguments->GetString(0).ToString());
+        return true;
+    }));
+    const std::string foreign_page = foreign.BaseUrl() + "/bridge/foreign.html";
+    CefRefPtr<CefBrowser> main = OpenMain("/html/test_c/frames.html?other=" + foreign_page);
+    ASSERT_TRUE(main);
+    CefRefPtr<CefFrame> own;
+    CefRefPtr<CefFrame> outsider;
+    ASSERT_TRUE(RunUntil([&] {
+        own = main->GetFrame(CefString("own"));
+        outsider = main->GetFrame(CefString("elsewhere"));
+        return own && outsider && outsider->GetURL().ToString() == foreign_page;
+    }));
+
+    // The service's own documents reach the rows; a page may not use the
+    // names of the render side's own messages.
+    main->GetMainFrame()->ExecuteJavaScript(
+        "app.sendMessage('texts', ['main']);"
+        "try { app.sendMessage('ClientRenderer.FocusedNodeChanged', [true]); }"
+        "catch (e) { app.sendMessage('texts', [e.message]); }",
+        "", 0);
+    own->ExecuteJavaScript("app.sendMessage('texts', ['own frame']);", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen[0], "main");
+    EXPECT_EQ(seen[1], "The program keeps this message name for itself");
+    EXPECT_EQ(seen[2], "own frame");
+    EXPECT_FALSE(client_->m_FocusOnEditable);
+
+    // A web process that lies: messages it claims for a frame of another
+    // origin, for no page, for a frame it never had, or the render side's
+    // own names claimed for a page, reach no row.
+    auto forged = [&](const char* name, int64_t sender, CefRefPtr<CefListValue> args) {
+        return client_->OnProcessMessageReceived(
+            main, PID_RENDERER, CefProcessMessage::CreateReceived(name, args, sender));
+    };
+    CefRefPtr<CefListValue> text = CefListValue::Create();
+    text->SetString(0, "forged");
+    CefRefPtr<CefListValue> yes = CefListValue::Create();
+    yes->SetBool(0, true);
+    EXPECT_TRUE(forged("texts", outsider->GetIdentifier(), text));
+    EXPECT_TRUE(forged("texts", 0, text));
+    EXPECT_TRUE(forged("texts", 0x7FF00001, text));
+    EXPECT_TRUE(forged(kFocusedNodeChangedMessage, main->GetMainFrame()->GetIdentifier(), yes));
+    EXPECT_FALSE(client_->m_FocusOnEditable);
+    EXPECT_EQ(seen.size(), 3u);
+    // What the render side sends as its own still counts.
+    EXPECT_TRUE(forged(kFocusedNodeChangedMessage, 0, yes));
+    EXPECT_TRUE(client_->m_FocusOnEditable);
+
+    std::string log =
+        mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    for (const std::wstring& line :
+         {L"message \"texts\" refused: sent by " + win::FromSystemPath(foreign_page) +
+              L", which is no page of the service",
+          std::wstring(L"message \"texts\" refused: no page sent it"),
+          std::wstring(L"message \"texts\" refused: the frame that sent it is gone"),
+          std::wstring(
+              L"message \"ClientRenderer.FocusedNodeChanged\" refused: a page may not send it")}) {
+        EXPECT_NE(log.find(win::WideToUtf16Le(line)), std::string::npos) << win::ToSystemPath(line);
+    }
 }
 
 TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
