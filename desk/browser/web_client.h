@@ -39,7 +39,8 @@ class WebClient : public CefClient,
                   public CefRenderHandler,
                   public CefContextMenuHandler,
                   public CefCompletionHandler,
-                  public CefDragHandler {
+                  public CefDragHandler,
+                  public CefCookieVisitor {
 public:
     WebClient();
 
@@ -52,6 +53,15 @@ public:
     // Opens the address in the desktop's web browser.
     void OpenWithDefaultBrowser(const std::wstring& url);
     void OpenWithDefaultBrowserA(const std::string& url);
+
+    // The session cookie: set in the browsers' cookie store for the service
+    // root (on the IO thread) and saved in the session file. False, with
+    // nothing set or saved, while the browser runtime has no cookie store.
+    bool SetServiceCookie(const std::wstring& name, const std::wstring& value);
+    // Sign-out: the saved session goes at once; the session cookie and the
+    // outside sign-in sites' cookies go on the IO thread. False when there is
+    // no cookie store to remove them from.
+    bool ClearLoginCookies();
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
@@ -106,6 +116,10 @@ public:
     // CefDragHandler: links are never dropped into a page.
     bool OnDragEnter(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDragData> dragData,
                      cef_drag_operations_mask_t mask) override;
+
+    // CefCookieVisitor: traces the session cookie, never its value, for
+    // diagnosis; visits every cookie and deletes none.
+    bool Visit(const CefCookie& cookie, int count, int total, bool& deleteCookie) override;
 
     // The main window and its owner link (see WebClientOwner).
     win::HWND m_MainHwnd = nullptr;
