@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <functional>
+#include <utility>
 
 #include "desk/app/net/service_root.h"
 #include "desk/app/net/url_host.h"
@@ -18,16 +19,6 @@
 #include "platform/win/settings.h"
 
 namespace {
-
-class IoTask : public CefTask {
-public:
-    explicit IoTask(std::function<void()> work) : work_(std::move(work)) {}
-    void Execute() override { work_(); }
-
-private:
-    std::function<void()> work_;
-    IMPLEMENT_REFCOUNTING(IoTask);
-};
 
 // The host of the service root: the cookie's domain (a port is no part of
 // a cookie's domain).
@@ -54,13 +45,28 @@ void ClearLoginCookiesTask(CefRefPtr<CefCookieManager> manager, const std::strin
 }
 
 // The browsers' cookie store, fetched when the client has none yet; none
-// before the browser runtime has started and after it has ended.
-bool HasCookieManager(CefRefPtr<CefCookieManager>& manager) {
+// before the browser runtime has started and after it has ended. What
+// could not be done for the want of it is logged.
+bool HasCookieStore(CefRefPtr<CefCookieManager>& manager, const char* what) {
     if (!manager) {
         manager = CefCookieManager::GetGlobalManager();
     }
+    if (!manager) {
+        BridgeLog(BridgeLogLevel::kWarn, "%s: the browsers have no cookie store", what);
+    }
     return manager != nullptr;
 }
+
+bool PostToIo(std::function<void()> work, const char* what) {
+    if (!CefPostTask(TID_IO, CefCreateClosureTask(std::move(work)))) {
+        BridgeLog(BridgeLogLevel::kWarn, "%s: there is no IO thread", what);
+        return false;
+    }
+    return true;
+}
+
+constexpr char kNotSet[] = "the session cookie was not set";
+constexpr char kNotRemoved[] = "the sign-in cookies were not removed";
 
 }  // namespace
 
@@ -82,9 +88,7 @@ bool ClearCookieIni() {
 }
 
 bool WebClient::SetServiceCookie(const std::wstring& name, const std::wstring& value) {
-    if (!HasCookieManager(m_CookieManager)) {
-        BridgeLog(BridgeLogLevel::kWarn,
-                  "the session cookie was not set: the browsers have no cookie store yet");
+    if (!HasCookieStore(m_CookieManager, kNotSet)) {
         return false;
     }
     m_CookieName = name;
@@ -103,13 +107,8 @@ bool WebClient::SetServiceCookie(const std::wstring& name, const std::wstring& v
     cookie.path = "/";
     const std::string root = mirel::ServiceRoot();
     CefRefPtr<CefCookieManager> manager = m_CookieManager;
-    if (!CefPostTask(TID_IO, new IoTask([manager, root, cookie] {
-                         SetServiceCookieTask(manager, root, cookie);
-                     }))) {
-        BridgeLog(BridgeLogLevel::kWarn, "the session cookie was not set: no IO thread");
-        return false;
-    }
-    return true;
+    return PostToIo([manager, root, cookie] { SetServiceCookieTask(manager, root, cookie); },
+                    kNotSet);
 }
 
 bool WebClient::ClearLoginCookies() {
@@ -119,21 +118,14 @@ bool WebClient::ClearLoginCookies() {
         BridgeLog(BridgeLogLevel::kWarn, "the saved session could not be removed from %s",
                   win::ToSystemPath(SessionFilePath()).c_str());
     }
-    if (!HasCookieManager(m_CookieManager)) {
-        BridgeLog(BridgeLogLevel::kWarn,
-                  "the sign-in cookies were not removed: the browsers have no cookie store");
+    if (!HasCookieStore(m_CookieManager, kNotRemoved)) {
         return false;
     }
     const std::string root = mirel::ServiceRoot();
     CefRefPtr<CefCookieManager> manager = m_CookieManager;
     CefRefPtr<CefCompletionHandler> flushed = this;
-    if (!CefPostTask(TID_IO, new IoTask([manager, root, flushed] {
-                         ClearLoginCookiesTask(manager, root, flushed);
-                     }))) {
-        BridgeLog(BridgeLogLevel::kWarn, "the sign-in cookies were not removed: no IO thread");
-        return false;
-    }
-    return true;
+    return PostToIo([manager, root, flushed] { ClearLoginCookiesTask(manager, root, flushed); },
+                    kNotRemoved);
 }
 
 bool WebClient::Visit(const CefCookie& cookie, int /*count*/, int /*total*/, bool& deleteCookie) {

@@ -325,16 +325,6 @@ public:
     IMPLEMENT_REFCOUNTING(Cookies);
 };
 
-class IoCall : public CefTask {
-public:
-    explicit IoCall(std::function<void()> call) : call_(std::move(call)) {}
-    void Execute() override { call_(); }
-
-private:
-    std::function<void()> call_;
-    IMPLEMENT_REFCOUNTING(IoCall);
-};
-
 // Every cookie of the store, once a visit has gone through them all.
 std::vector<CefCookie> AllCookies() {
     std::vector<CefCookie> cookies;
@@ -366,7 +356,7 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
     CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
     ASSERT_TRUE(manager);
     auto set = [&](const std::string& url, const char* name) {
-        CefPostTask(TID_IO, new IoCall([manager, url, name] {
+        CefPostTask(TID_IO, CefCreateClosureTask([manager, url, name] {
                         CefCookie cookie;
                         cookie.name = name;
                         cookie.value = "v";
