@@ -19,6 +19,8 @@
 #include "platform/cef/cef_context_menu.h"
 #include "platform/cef/cef_cookie.h"
 
+class PageBindingTarget;
+
 // What the client asks of the main window. The main window installs itself
 // when it creates the client and withdraws before its object goes, so the
 // handlers of browsers that are still closing never reach a main window
@@ -124,6 +126,9 @@ public:
     // The main window and its owner link (see WebClientOwner).
     win::HWND m_MainHwnd = nullptr;
     WebClientOwner* m_Owner = nullptr;
+    // What the main window's page messages ask of the main window
+    // (page_binding.h); set and withdrawn with m_Owner.
+    PageBindingTarget* m_PageTarget = nullptr;
     win::HWND m_FeedbackHwnd = nullptr;
     win::HWND m_AnswerDetailHwnd = nullptr;
 

@@ -8,8 +8,11 @@
 // handler reads its arguments without testing their types again. Until a
 // name has its row, the client answers its messages as not handled.
 
+#include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
 
 void WebClient::CreateFileDialogDelegates(PageMessageTable& /*delegates*/) {}
 
-void WebClient::CreateBindingDelegates(PageMessageTable& /*delegates*/) {}
+void WebClient::CreateBindingDelegates(PageMessageTable& delegates) {
+    binding_::AddBindingRows(delegates);
+}

@@ -32,6 +32,11 @@ std::wstring SettingsFilePath() {
     return win::GetUserConfigFolder() + L"/Mirel/config.ini";
 }
 
+bool PrepareSettingsFolder() {
+    const std::wstring path = SettingsFilePath();
+    return win::CreatePrivateDirectoryTree(path.substr(0, path.rfind(L'/')));
+}
+
 std::wstring SessionFilePath() {
     return win::GetLocalAppDataFolder() + L"/Mirel/main/userinfo/Temp/FileInfoTemp.ini";
 }

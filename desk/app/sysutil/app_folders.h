@@ -23,6 +23,9 @@ bool CreateFolder(std::wstring path);
 // configuration folder: the programs' folder is shared by every user and may
 // not be writable. Writers create the folder (mode 0700) first.
 std::wstring SettingsFilePath();
+// Makes the settings file's folder (mode 0700) when it is missing; false
+// when it cannot be made.
+bool PrepareSettingsFolder();
 // The per-user session file, "FileInfoTemp.ini" in "Mirel/main/userinfo/Temp"
 // of the local application-data folder: the saved session key and the
 // sign-in window's remembered values.
