@@ -82,7 +82,11 @@ public:
     void FillUserPanel(UserRecord user);
     void ShowLoginPanel();
     void ShowDefaultUserPicture();
-    void ReloadCurrentTab();
+    // The current section's page again, for another member. With
+    // `msct_opens_next` (the caller opens the famous-teacher section right
+    // after) that section is left to the caller: opened twice at once it
+    // would get a second browser while its first is still on its way.
+    void ReloadCurrentTab(bool msct_opens_next = false);
 
     // PageBindingTarget: what the pages' messages ask of the window.
     void SignInFromPage(const PageLoginFields& login) override;

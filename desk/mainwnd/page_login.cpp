@@ -98,7 +98,7 @@ void MainFrame::OnPageLogin(const PageLoginFields& login) {
     ApplyUserRegion(mid, province);
     FillUserPanel(user);
     ShowLoginPanel();
-    ReloadCurrentTab();
+    ReloadCurrentTab(true);
     OpenMsctPage();
     SelectMsctTab();
 }

@@ -386,12 +386,12 @@ void MainFrame::OpenMsctPage() {
 
 // Another member: the current section's page is loaded again for them. The
 // native pages look after their own.
-void MainFrame::ReloadCurrentTab() {
+void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
     if (g_CurrentTab == kSectionTx && g_WebClient) {
         g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
         NavigateTab(SectionPageUrl(kSections[kSectionTx], g_EducationLevel), kSectionTx);
     }
-    if (g_CurrentTab == kSectionMsct) {
+    if (g_CurrentTab == kSectionMsct && !msct_opens_next) {
         ReopenMsctSection();
         g_CurrentTab = kSectionMsct;
     }

@@ -285,6 +285,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
     EXPECT_EQ(g_CurrentTab, kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
+    cef_test::RunFor(1000);
+    EXPECT_EQ(g_WebClient->m_Sections.Browsers().count(kSectionMsct), 1u)
+        << "the famous-teacher section, current at the sign-in, opens once";
 
     // A teacher whose region the store keeps with another area, with an
     // account window open; level 0 with education 2.
