@@ -9,6 +9,7 @@
 #include "desk/app/logger/logger.h"
 #include "desk/app/net/service_root.h"
 #include "desk/app/program_globals.h"
+#include "desk/app/secondary/local_notices.h"
 #include "desk/app/secondary_windows.h"
 #include "desk/app/start_gate.h"
 #include "desk/app/sysutil/sysutil.h"
@@ -30,6 +31,12 @@ namespace {
 // while the program has no account code, and start-up then finds no saved
 // session.
 const AutoSignInCalls kAccountSignIn{};
+
+// The pop-up message window and the message centre, hidden at sign-out.
+class NoticeWindows : public MessagePopups {
+public:
+    void HideMessagePopups() override { ::HideMessagePopups(); }
+};
 
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
@@ -120,8 +127,10 @@ int RunMirelDesk(int argc, char** argv) {
 
     // The main window's parts of the program; they outlive the window.
     PageLoadWatchdog watchdog;
+    NoticeWindows notices;
     MainFrameParts parts;
     parts.watchdog = &watchdog;
+    parts.popups = &notices;
     SetMainFrameParts(parts);
 
     InitAppDataDir();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/own_messages.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/value_conversion.h"
 #include "desk/browser/web_process_crash.h"
@@ -30,7 +31,7 @@ public:
         }
         bool handled = false;
         if (name == "sendMessage") {
-            handled = SendMessage(browser, arguments, exception);
+            handled = SendMessage(context->GetFrame(), arguments, exception);
         } else if (name == "setMessageCallback") {
             if (arguments.size() == 2 && arguments[0]->IsString() && arguments[1]->IsFunction()) {
                 client_app_->SetMessageCallback(arguments[0]->GetStringValue().ToString(),
@@ -52,13 +53,23 @@ public:
     }
 
 private:
-    static bool SendMessage(CefRefPtr<CefBrowser> browser, const CefV8ValueList& arguments,
+    // Sent on behalf of the page's frame, so that the program can check
+    // whose message it is.
+    static bool SendMessage(CefRefPtr<CefFrame> frame, const CefV8ValueList& arguments,
                             CefString& exception) {
-        if ((arguments.size() != 1 && arguments.size() != 2) || !arguments[0]->IsString()) {
+        if ((arguments.size() != 1 && arguments.size() != 2) || !arguments[0]->IsString() ||
+            !frame) {
             return false;
         }
         CefString message_name = arguments[0]->GetStringValue();
         if (message_name.empty()) {
+            return false;
+        }
+        if (IsRenderSideMessage(message_name.ToString())) {
+            BridgeLog(BridgeLogLevel::kWarn,
+                      "page message \"%s\" refused: the program keeps the name for itself",
+                      message_name.c_str());
+            exception = "The program keeps this message name for itself";
             return false;
         }
         CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(message_name);
@@ -72,7 +83,7 @@ private:
                 return false;
             }
         }
-        browser->SendProcessMessage(PID_BROWSER, message);
+        frame->SendProcessMessage(PID_BROWSER, message);
         return true;
     }
 
@@ -203,7 +214,7 @@ void ClientApp::OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<Cef
     text += L"\n";
     text += exception->GetScriptResourceName().ToWString();
 
-    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("exceptionHandleMsg");
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kUncaughtExceptionMessage);
     CefRefPtr<CefListValue> list = CefListValue::Create();
     list->SetString(0, text);
     message->GetArgumentList()->SetList(0, list);

@@ -1,5 +1,7 @@
 #include "desk/browser/client_renderer.h"
 
+#include "desk/browser/own_messages.h"
+
 namespace client_renderer {
 
 void ClientRenderDelegate::OnFocusedNodeChanged(CefRefPtr<ClientApp> /*app*/,
@@ -11,8 +13,7 @@ void ClientRenderDelegate::OnFocusedNodeChanged(CefRefPtr<ClientApp> /*app*/,
         return;
     }
     last_node_is_editable_ = is_editable;
-    CefRefPtr<CefProcessMessage> message =
-        CefProcessMessage::Create("ClientRenderer.FocusedNodeChanged");
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kFocusedNodeChangedMessage);
     message->GetArgumentList()->SetBool(0, is_editable);
     browser->SendProcessMessage(PID_BROWSER, message);
 }

@@ -17,6 +17,13 @@ void SetBridgeServiceRoot(const std::string& service_root) {
     g_service_known = mirel::ParseWebOrigin(service_root, g_service);
 }
 
+bool IsServiceOrigin(const std::string& url, const std::string& service_root) {
+    mirel::WebOrigin page;
+    mirel::WebOrigin service;
+    return mirel::ParseWebOrigin(service_root, service) && mirel::ParseWebOrigin(url, page) &&
+           page == service;
+}
+
 bool PageMayUseBridge(CefRefPtr<CefV8Context> context) {
     if (!context) {
         return false;

@@ -13,3 +13,7 @@ void SetBridgeServiceRoot(const std::string& service_root);
 
 // True when the document of the context was loaded from the service.
 bool PageMayUseBridge(CefRefPtr<CefV8Context> context);
+
+// True when the address is of the service root's origin: the one rule of
+// both sides, the program's own check of a message's sender included.
+bool IsServiceOrigin(const std::string& url, const std::string& service_root);

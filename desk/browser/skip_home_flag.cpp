@@ -1,10 +1,24 @@
 #include "desk/browser/skip_home_flag.h"
 
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/browser/bridge_log.h"
+#include "platform/win/files.h"
 #include "platform/win/profile.h"
 
 int g_MsctSkipHome = 0;
 
 bool ReadSkipHomeFlag() {
     return win::GetPrivateProfileInt(L"SetSkipHomeUrl", L"MSCTHtml", 0, SettingsFilePath()) == 1;
+}
+
+bool WriteSkipHomeFlag() {
+    const wchar_t* value = g_MsctSkipHome != 0 ? L"1" : L"0";
+    if (PrepareSettingsFolder() &&
+        win::WritePrivateProfileString(L"SetSkipHomeUrl", L"MSCTHtml", value, SettingsFilePath())) {
+        return true;
+    }
+    BridgeLog(BridgeLogLevel::kWarn, "the skip-home choice could not be saved in %s (error %u)",
+              win::ToSystemPath(SettingsFilePath()).c_str(),
+              static_cast<unsigned>(win::GetLastError()));
+    return false;
 }

@@ -1,8 +1,11 @@
 #include "desk/browser/web_client.h"
 
+#include "desk/app/net/service_root.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/own_messages.h"
+#include "desk/browser/page_origin.h"
 #include "desk/browser/upload_count.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/cef_command_line.h"
@@ -17,7 +20,29 @@ std::atomic<int> g_UploadItemCount{0};
 
 namespace {
 
-constexpr char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
+// Why the client does not take the message from its sender, or nothing.
+// The render side's own messages come only from the render side itself;
+// every other message must come from a document of the service, which is
+// checked here again whatever the web process checked before sending.
+std::string SenderProblem(CefRefPtr<CefBrowser> browser, CefProcessMessage& message,
+                          const std::string& name) {
+    const int64_t sender = message.GetSenderFrameId();
+    if (IsRenderSideMessage(name)) {
+        return sender == 0 ? std::string() : "a page may not send it";
+    }
+    if (sender == 0) {
+        return "no page sent it";
+    }
+    CefRefPtr<CefFrame> frame = browser->GetFrame(sender);
+    if (!frame || !frame->IsValid()) {
+        return "the frame that sent it is gone";
+    }
+    const std::string url = frame->GetURL().ToString();
+    if (!IsServiceOrigin(url, mirel::ServiceRoot())) {
+        return "sent by " + url + ", which is no page of the service";
+    }
+    return {};
+}
 
 void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
     win::HWND hwnd = browser->GetHost()->GetWindowHandle();
@@ -123,6 +148,10 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                          CefRefPtr<CefProcessMessage> message) {
     const std::string name = message->GetName().ToString();
+    if (std::string problem = SenderProblem(browser, *message, name); !problem.empty()) {
+        LogRefusedMessage(name, problem);
+        return true;
+    }
     const PageMessage page{*this, browser, source_process, message, message->GetArgumentList()};
     if (std::optional<bool> taken = m_MessageDelegates.Dispatch(name, page.arguments, page)) {
         return *taken;

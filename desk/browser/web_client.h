@@ -19,6 +19,8 @@
 #include "platform/cef/cef_context_menu.h"
 #include "platform/cef/cef_cookie.h"
 
+class PageBindingTarget;
+
 // What the client asks of the main window. The main window installs itself
 // when it creates the client and withdraws before its object goes, so the
 // handlers of browsers that are still closing never reach a main window
@@ -48,7 +50,8 @@ class WebClient : public CefClient,
                   public CefRenderHandler,
                   public CefContextMenuHandler,
                   public CefCompletionHandler,
-                  public CefDragHandler {
+                  public CefDragHandler,
+                  public CefCookieVisitor {
 public:
     WebClient();
 
@@ -61,6 +64,15 @@ public:
     // Opens the address in the desktop's web browser.
     void OpenWithDefaultBrowser(const std::wstring& url);
     void OpenWithDefaultBrowserA(const std::string& url);
+
+    // The session cookie: set in the browsers' cookie store for the service
+    // root (on the IO thread) and saved in the session file. False, with
+    // nothing set or saved, while the browser runtime has no cookie store.
+    bool SetServiceCookie(const std::wstring& name, const std::wstring& value);
+    // Sign-out: the saved session goes at once; the session cookie and the
+    // outside sign-in sites' cookies go on the IO thread. False when there is
+    // no cookie store to remove them from.
+    bool ClearLoginCookies();
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
@@ -140,10 +152,16 @@ public:
     // A section's start page failed: the section's browser counts as not
     // opened, so that its next opening makes a new one.
     void ResetSectionLoaded(const std::wstring& url);
+    // CefCookieVisitor: traces the session cookie, never its value, for
+    // diagnosis; visits every cookie and deletes none.
+    bool Visit(const CefCookie& cookie, int count, int total, bool& deleteCookie) override;
 
     // The main window and its owner link (see WebClientOwner).
     win::HWND m_MainHwnd = nullptr;
     WebClientOwner* m_Owner = nullptr;
+    // What the main window's page messages ask of the main window
+    // (page_binding.h); set and withdrawn with m_Owner.
+    PageBindingTarget* m_PageTarget = nullptr;
     win::HWND m_FeedbackHwnd = nullptr;
     win::HWND m_AnswerDetailHwnd = nullptr;
 

@@ -9,6 +9,7 @@
 // name has its row, the client answers its messages as not handled.
 
 #include "desk/browser/file_dialog.h"
+#include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
 
 void WebClient::CreateFileDialogDelegates(PageMessageTable& delegates) {
@@ -20,4 +21,6 @@ void WebClient::CreateFileDialogDelegates(PageMessageTable& delegates) {
     });
 }
 
-void WebClient::CreateBindingDelegates(PageMessageTable& /*delegates*/) {}
+void WebClient::CreateBindingDelegates(PageMessageTable& delegates) {
+    binding_::AddBindingRows(delegates);
+}

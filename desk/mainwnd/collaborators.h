@@ -2,7 +2,8 @@
 
 // The main window's collaborators that live in other parts of the program:
 // the account windows, the home lists, the tray icon, the transfer windows,
-// the voice recorder, the page-load watchdog and the native pages. Each is
+// the voice recorder, the page-load watchdog, the native pages, the message
+// pop-ups, the region store, the video pop-up and the user panel's display. Each is
 // an interface that its own code implements and start-up installs with
 // SetMainFrameParts; a part that is not installed is simply not there, and
 // the main window skips what it would have asked of it.
@@ -13,6 +14,8 @@
 
 #include <string>
 
+#include "desk/app/user_record.h"
+#include "desk/browser/page_binding.h"
 #include "platform/win/ui/types.h"
 
 class MainFrame;
@@ -59,14 +62,17 @@ public:
     virtual void Remove(win::HWND window) = 0;
 };
 
-// Downloads and uploads: their lists and windows.
-class TransferWindows {
+// Downloads and uploads: their lists and windows, and the pages' helpers
+// (page_binding.h).
+class TransferWindows : public PageTransferHelpers {
 public:
     virtual ~TransferWindows() = default;
     // Loads config/DownLoad.xml into the download task list.
     virtual void LoadDownloadList(const std::wstring& list_path) = 0;
     // The main window goes: the upload window saves its list and goes too.
     virtual void CloseUploadWindow() = 0;
+    // The upload window: made with `create`, shown with `show`.
+    virtual void ShowUploadManager(win::HWND parent, bool create, bool show) = 0;
 };
 
 // The microphone and the spoken-answer recorder.
@@ -80,7 +86,18 @@ public:
     // when the recorder is ready, it records the spoken answer into `path`
     // (an ".mp3" path: MP3).
     virtual void StartRecording(const std::wstring& path) = 0;
+    // The recorder is ready to record.
+    virtual bool IsReady() = 0;
+    // Stops a playback or ends a recording.
+    virtual void Stop() = 0;
+    // The mixer's line of the component type (kAnalogSourceLine, ...): true
+    // when muted or at volume 0; and switched on (`on` false) or off.
+    virtual bool GetLineControl(int component) = 0;
+    virtual bool SetLineControl(int component, bool on) = 0;
 };
+
+// The mixer's component type of the analog source line.
+inline constexpr int kAnalogSourceLine = 4;
 
 // The watch over section page loads (20 s limit; load_watchdog.h).
 class LoadWatchdog {
@@ -100,6 +117,50 @@ public:
     virtual void OnFamousSchoolTab(MainFrame& frame) = 0;
     // The "znjf" tab was clicked: shows the code-search page.
     virtual void ShowCodeSearchPage(MainFrame& frame) = 0;
+    // Another member signed in or out: the famous-school and code-search
+    // pages show (or, when not current, will show) what is the new member's.
+    virtual void ReloadForUser(MainFrame& frame) = 0;
+    // WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the current famous school is followed.
+    virtual void OnSchoolFollowed(MainFrame& frame) = 0;
+};
+
+// The pop-up message window and the message centre.
+class MessagePopups {
+public:
+    virtual ~MessagePopups() = default;
+    // Sign-out: both are hidden.
+    virtual void HideMessagePopups() = 0;
+};
+
+// The famous-school region of each member (config/MXHJUserInformation.xml).
+class RegionStore {
+public:
+    virtual ~RegionStore() = default;
+    // True when the store holds the member of that id (decimal text).
+    virtual bool IsStoredRegionUser(const std::string& member_id) = 0;
+    // The stored member id and area id texts; false when nothing is stored.
+    virtual bool LoadUserRegion(std::string& member_id, std::string& area_id) = 0;
+    virtual void SaveUserRegion(const std::string& member_id, const std::string& area_id) = 0;
+};
+
+// The video pop-up of the pages' "playVideo".
+class VideoPopup {
+public:
+    virtual ~VideoPopup() = default;
+    // Opens (or reuses) the pop-up, owned by the main window, on the video.
+    virtual void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+                                const std::wstring& url) = 0;
+    // Closes an open pop-up; nothing when none is open.
+    virtual void CloseVideo() = 0;
+};
+
+// The signed-in user panel's display: texts by user type and the member's
+// picture, downloaded for the panel.
+class UserPanel {
+public:
+    virtual ~UserPanel() = default;
+    virtual void Fill(MainFrame& frame, const UserRecord& user) = 0;
+    virtual void UpdatePicture(MainFrame& frame, const std::wstring& url) = 0;
 };
 
 // Borrowed; installed before the main window is created and kept for the
@@ -112,6 +173,10 @@ struct MainFrameParts {
     VoiceRecorder* recorder = nullptr;
     LoadWatchdog* watchdog = nullptr;
     NativePages* pages = nullptr;
+    MessagePopups* popups = nullptr;
+    RegionStore* regions = nullptr;
+    VideoPopup* video = nullptr;
+    UserPanel* panel = nullptr;
 };
 
 void SetMainFrameParts(const MainFrameParts& parts);

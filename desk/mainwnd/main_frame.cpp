@@ -67,6 +67,7 @@ MainFrame::~MainFrame() {
         if (g_WebClient->m_Owner == this) {
             g_WebClient->m_Owner = nullptr;
             g_WebClient->m_MainHwnd = nullptr;
+            g_WebClient->m_PageTarget = nullptr;
         }
     }
     if (g_MainFrame == this) {

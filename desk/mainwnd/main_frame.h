@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
 #include "desk/mainwnd/account_state.h"
@@ -21,7 +22,7 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
-class MainFrame : public DuiLib::WindowImplBase, public WebClientOwner {
+class MainFrame : public DuiLib::WindowImplBase, public WebClientOwner, public PageBindingTarget {
 public:
     MainFrame();
     ~MainFrame() override;
@@ -74,6 +75,37 @@ public:
     // the error page under the watched address; every late load is logged.
     void OnLoadTimeout(int id);
 
+    // The member's session: the page's sign-in and the sign-out.
+    void OnPageLogin(const PageLoginFields& login);
+    void Logout() override;
+    // The famous-school region of a member who signed in: a region the
+    // store keeps for this member wins for the run, and the store takes the
+    // province for the next sign-in.
+    void ApplyUserRegion(int member_id, int province);
+
+    // The user panel.
+    void FillUserPanel(UserRecord user);
+    void ShowLoginPanel();
+    void ShowDefaultUserPicture();
+    // The current section's page again, for another member. With
+    // `msct_opens_next` (the caller opens the famous-teacher section right
+    // after) that section is left to the caller: opened twice at once it
+    // would get a second browser while its first is still on its way.
+    void ReloadCurrentTab(bool msct_opens_next = false);
+
+    // PageBindingTarget: what the pages' messages ask of the window.
+    void SignInFromPage(const PageLoginFields& login) override;
+    void UpdateUserPicture(const std::wstring& url) override;
+    void SetUserSchoolGrade(const std::wstring& school, const std::wstring& grade) override;
+    void SetTeacherSchoolSubject(const std::wstring& school, const std::wstring& subjects) override;
+    void SetChangeCount(const std::wstring& text) override;
+    void SetUserPhone(const std::string& phone) override;
+    void SetUserExtra(const std::string& extra) override;
+    void StopVoiceRecording() override;
+    void SetVideoRequest(const std::wstring& title, const std::wstring& url) override;
+    void ShowUploadManager() override;
+    PageTransferHelpers* TransferHelpers() override;
+
     // Members shared with the rest of the program.
     DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
@@ -103,6 +135,18 @@ public:
     std::wstring m_ClientVersion;
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
+    // What "playVideo" asked to show.
+    std::wstring m_VideoTitle;
+    std::wstring m_VideoUrl;
+    // The famous-school page's introduction was opened; the control clicks
+    // read and clear it.
+    unsigned char m_IntroOpened = 0;
+    // The texts pages handed over for the control clicks ("mxSchoolPaper",
+    // "grzxReturnUrl"; UTF-8, at most 255 bytes), each with its flag.
+    std::string m_SchoolPaperText;
+    unsigned char m_SchoolPaperSet = 0;
+    std::string m_ReturnUrlText;
+    unsigned char m_ReturnUrlSet = 0;
 
 protected:
     DuiLib::CDuiString GetSkinFolder() override;
@@ -131,6 +175,9 @@ private:
     void StartVoiceAnswerRecording();
     void ShowLatestVersion();
     void RestoreFromHandOver();
+    DuiLib::LRESULT OnPageTextMessage(DuiLib::UINT message, DuiLib::WPARAM wParam);
+    // The famous-teacher section opened anew in a new browser.
+    void ReopenMsctSection();
     void CloseBrowsersForExit();
     std::wstring MsctHomeUrl() const;
 };

@@ -1,10 +1,10 @@
 // The main window's window messages, its close handling and the private
 // messages of its start-up and section tabs.
 
+#include "desk/app/logger/logger.h"
 #include "desk/app/secondary_windows.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/path_join.h"
-#include "desk/app/logger/logger.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/right_bottom_alert.h"
@@ -224,6 +224,28 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
                                                   static_cast<int>(lParam));
             }
             return 1;
+        case WM_MRDK_SIGNED_OUT:
+            ShowDefaultUserPicture();
+            win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
+            return 1;
+        case WM_MRDK_MXHJ_SCHOOL_FOLLOWED:
+            if (parts.pages) {
+                parts.pages->OnSchoolFollowed(*this);
+            }
+            return 1;
+        case WM_MRDK_MXHJ_INTRO_OPENED:
+            m_IntroOpened = 1;
+            return 1;
+        case WM_MRDK_MXHJ_SCHOOL_PAPER_ARG:
+        case WM_MRDK_GRZX_RETURN_URL:
+            return OnPageTextMessage(uMsg, wParam);
+        case WM_MRDK_VIDEO_ACTION:
+            // 2 and 3 come from the video pop-up's own page, which is the
+            // pop-up's to handle.
+            if (wParam == 1 && parts.video) {
+                parts.video->ShowVideoPopup(m_hWnd, m_VideoTitle, m_VideoUrl);
+            }
+            return 1;
         default:
             bHandled = FALSE;
             return 0;
@@ -249,6 +271,23 @@ void MainFrame::OnLoadTimeout(int id) {
         }
     }
     LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
+}
+
+// A text a page handed over (see TakePostedText): the window owns it now.
+DuiLib::LRESULT MainFrame::OnPageTextMessage(DuiLib::UINT message, DuiLib::WPARAM wParam) {
+    std::unique_ptr<std::string> text = TakePostedText(wParam);
+    if (!text) {
+        return 1;
+    }
+    if (message == WM_MRDK_GRZX_RETURN_URL) {
+        OpenGrzxPage(false);
+        m_ReturnUrlText = *text;
+        m_ReturnUrlSet = 1;
+    } else {
+        m_SchoolPaperText = *text;
+        m_SchoolPaperSet = 1;
+    }
+    return 1;
 }
 
 // A section's page is on show in its own browser (select: its tab alone),

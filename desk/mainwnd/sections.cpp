@@ -97,6 +97,7 @@ void MainFrame::CreateMainBrowser() {
         AutoLock lock_scope(&client->m_Lock);
         client->m_MainHwnd = m_hWnd;
         client->m_Owner = this;
+        client->m_PageTarget = this;
     }
     CefWindowInfo info;
     info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
@@ -353,25 +354,45 @@ std::wstring MainFrame::MsctHomeUrl() const {
     return url;
 }
 
-void MainFrame::OpenMsctPage() {
-    const Section& msct = kSections[kSectionMsct];
-    ShowArea(msct.area);
+void MainFrame::ReopenMsctSection() {
+    ShowArea(kSections[kSectionMsct].area);
     LayoutCurrentBrowser();
-    if (g_WebClient) {
-        SectionState& sections = g_WebClient->m_Sections;
-        sections.MakeOnlyActive(kSectionMsct);
-        sections.SetLoaded(kSectionMsct, false);
-        sections.SetPending(kSectionMsct, true);
-        // The section opens in a new browser; the old one is closed rather
-        // than left open (and shown) behind it.
-        while (CefRefPtr<CefBrowser> old = sections.Remove(kSectionMsct)) {
-            old->GetHost()->CloseBrowser(true);
-        }
-        NavigateTab(MsctHomeUrl(), kSectionMsct);
+    if (!g_WebClient) {
+        return;
     }
-    m_TabTitle = msct.title;
+    SectionState& sections = g_WebClient->m_Sections;
+    sections.MakeOnlyActive(kSectionMsct);
+    sections.SetLoaded(kSectionMsct, false);
+    sections.SetPending(kSectionMsct, true);
+    // The section opens in a new browser; the old one is closed rather
+    // than left open (and shown) behind it.
+    while (CefRefPtr<CefBrowser> old = sections.Remove(kSectionMsct)) {
+        old->GetHost()->CloseBrowser(true);
+    }
+    NavigateTab(MsctHomeUrl(), kSectionMsct);
+}
+
+void MainFrame::OpenMsctPage() {
+    ReopenMsctSection();
+    m_TabTitle = kSections[kSectionMsct].title;
     g_CurrentTab = kSectionMsct;
     win::PostMessageW(m_hWnd, WM_MRDK_MSCT_TAB_SELECT, 0, 0);
+}
+
+// Another member: the current section's page is loaded again for them. The
+// native pages look after their own.
+void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
+    if (g_CurrentTab == kSectionTx && g_WebClient) {
+        g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
+        NavigateTab(SectionPageUrl(kSections[kSectionTx], g_EducationLevel), kSectionTx);
+    }
+    if (g_CurrentTab == kSectionMsct && !msct_opens_next) {
+        ReopenMsctSection();
+        g_CurrentTab = kSectionMsct;
+    }
+    if (NativePages* pages = GetMainFrameParts().pages) {
+        pages->ReloadForUser(*this);
+    }
 }
 
 void MainFrame::OpenGrzxPage(bool navigate) {

@@ -10,6 +10,7 @@
 
 class CefBrowser;
 class CefDOMVisitor;
+class CefProcessMessage;
 class CefRequest;
 class CefV8Context;
 
@@ -44,4 +45,11 @@ public:
     virtual CefRefPtr<CefV8Context> GetV8Context() = 0;
     // Render side only: visits the frame's document.
     virtual void VisitDOM(CefRefPtr<CefDOMVisitor> visitor) = 0;
+    // Web process: sends the message to PID_BROWSER on behalf of the frame's
+    // document; the browser side finds the frame's identifier in
+    // CefProcessMessage::GetSenderFrameId. Browser process: to PID_RENDERER,
+    // the frame's web process, as CefBrowser::SendProcessMessage does. False
+    // when it cannot be sent (a frame that has gone, the wrong process).
+    virtual bool SendProcessMessage(CefProcessId target_process,
+                                    CefRefPtr<CefProcessMessage> message) = 0;
 };

@@ -7,6 +7,8 @@
 // thread run in the order they were posted.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/cef/cef_types.h"
 
@@ -14,6 +16,25 @@ class CefTask : public CefBase {
 public:
     virtual void Execute() = 0;
 };
+
+namespace cef_tasks {
+
+class ClosureTask : public CefTask {
+public:
+    explicit ClosureTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void Execute() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+    IMPLEMENT_REFCOUNTING(ClosureTask);
+};
+
+}  // namespace cef_tasks
+
+// A task that runs the function (the name of the engine API's wrapper).
+inline CefRefPtr<CefTask> CefCreateClosureTask(std::function<void()> closure) {
+    return new cef_tasks::ClosureTask(std::move(closure));
+}
 
 // True when the caller runs on that thread.
 bool CefCurrentlyOn(CefThreadId thread_id);

@@ -209,7 +209,9 @@ bool CreateDirectoryTree(const std::wstring& path) {
     return CreateSystemDirectoryTree(ToSystemPath(path));
 }
 
-bool CreateSystemDirectoryTree(const std::string& target) {
+namespace {
+
+bool MakeTree(const std::string& target, mode_t mode) {
     if (target.empty()) {
         return FailWith(ERROR_PATH_NOT_FOUND);
     }
@@ -220,12 +222,50 @@ bool CreateSystemDirectoryTree(const std::string& target) {
         if (part.empty() || part.back() == '/') {
             continue;
         }
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
             return FailWith(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
         }
     }
     if (!IsFolder(target)) {
         return FailWith(ERROR_ALREADY_EXISTS);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CreateSystemDirectoryTree(const std::string& target) {
+    return MakeTree(target, 0777);
+}
+
+bool CreatePrivateDirectoryTree(const std::wstring& path) {
+    const std::string target = ToSystemPath(path);
+    if (!MakeTree(target, 0700)) {
+        return false;
+    }
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0 && info.st_uid == geteuid() &&
+        (info.st_mode & 07777) != 0700 && chmod(target.c_str(), 0700) != 0) {
+        return FailWith(ErrorFromErrno(errno));
+    }
+    return true;
+}
+
+bool MakeOwnerOnlyFile(const std::wstring& path) {
+    const std::string target = ToSystemPath(path);
+    if (target.empty()) {
+        return FailWith(ERROR_PATH_NOT_FOUND);
+    }
+    UniqueFd fd(open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
+        return FailForPath(errno == ELOOP ? EACCES : errno, target);
+    }
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0) {
+        return FailWith(ErrorFromErrno(errno));
+    }
+    if (info.st_uid == geteuid() && (info.st_mode & 07777) != 0600 && fchmod(fd.get(), 0600) != 0) {
+        return FailWith(ErrorFromErrno(errno));
     }
     return true;
 }

@@ -37,6 +37,14 @@ bool CreateDirectory(const std::wstring& path);
 bool CreateDirectoryTree(const std::wstring& path);
 // The same for a path already in the system's form (bytes as they are).
 bool CreateSystemDirectoryTree(const std::string& path);
+// For what only the user may read (a saved session): every missing folder
+// of the path made with mode 0700, and the last folder, when it is the
+// user's already, narrowed to 0700. True when the folder exists afterwards.
+bool CreatePrivateDirectoryTree(const std::wstring& path);
+// The file made readable and writable by the user only: created empty with
+// mode 0600 when missing, narrowed to 0600 when it is the user's. Its
+// content is left as it is. A symbolic link is not followed (the call fails).
+bool MakeOwnerOnlyFile(const std::wstring& path);
 // An empty folder.
 bool RemoveDirectory(const std::wstring& path);
 // True when a file or folder of the name exists.

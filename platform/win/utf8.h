@@ -181,4 +181,19 @@ inline std::string Sanitize(std::string_view bytes) {
     return out;
 }
 
+// The longest start of the bytes that is at most `max` bytes long and ends
+// where a character ends, so that a character is never cut in half (an
+// ill-formed subpart counts as one character).
+inline std::string_view CutAtCharacter(std::string_view bytes, std::size_t max) {
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t next = end + DecodeOne(bytes.substr(end)).length;
+        if (next > max) {
+            break;
+        }
+        end = next;
+    }
+    return bytes.substr(0, end);
+}
+
 }  // namespace win::utf8

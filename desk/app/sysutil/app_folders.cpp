@@ -32,6 +32,21 @@ std::wstring SettingsFilePath() {
     return win::GetUserConfigFolder() + L"/Mirel/config.ini";
 }
 
+bool PrepareSettingsFolder() {
+    const std::wstring path = SettingsFilePath();
+    return win::CreatePrivateDirectoryTree(path.substr(0, path.rfind(L'/')));
+}
+
+std::wstring SessionFilePath() {
+    return win::GetLocalAppDataFolder() + L"/Mirel/main/userinfo/Temp/FileInfoTemp.ini";
+}
+
+bool PrepareSessionFile() {
+    const std::wstring path = SessionFilePath();
+    return win::CreatePrivateDirectoryTree(path.substr(0, path.rfind(L'/'))) &&
+           win::MakeOwnerOnlyFile(path);
+}
+
 std::wstring ProgramConfigFile(const std::wstring& name) {
     return win::GetModuleFolder() + L"/config/" + name;
 }

@@ -23,6 +23,19 @@ bool CreateFolder(std::wstring path);
 // configuration folder: the programs' folder is shared by every user and may
 // not be writable. Writers create the folder (mode 0700) first.
 std::wstring SettingsFilePath();
+// Makes the settings file's folder (mode 0700) when it is missing; false
+// when it cannot be made.
+bool PrepareSettingsFolder();
+// The per-user session file, "FileInfoTemp.ini" in "Mirel/main/userinfo/Temp"
+// of the local application-data folder: the saved session key and the
+// sign-in window's remembered values.
+std::wstring SessionFilePath();
+// The session file holds a secret: its folders are made when missing (mode
+// 0700, the last one narrowed to it) and the file itself with mode 0600
+// (an existing one narrowed to it). False when that fails; nothing should
+// then be written into it.
+bool PrepareSessionFile();
+
 // A file the installation ships in the program folder's "config/" folder
 // ("configdefault.ini", "clientversion.ini"): read only.
 std::wstring ProgramConfigFile(const std::wstring& name);

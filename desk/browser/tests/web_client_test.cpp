@@ -8,12 +8,21 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/own_messages.h"
+#include "desk/browser/session_cookie.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/web_client_addresses.h"
+#include "platform/cef/cef_task.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -201,16 +210,217 @@ TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTa
     EXPECT_NE(log.find(win::WideToUtf16Le(L"message \"texts\" refused: argument 0 is not a text")),
               std::string::npos);
 
-    // The focus report is the client's own row; a page that forges it with
-    // something other than true or false changes nothing.
+    // The focus report is the client's own row, fed by the render side.
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return client_->m_FocusOnEditable; }));
-    main->GetMainFrame()->ExecuteJavaScript(
-        "report('ClientRenderer.FocusedNodeChanged', ['no']); report('texts', ['after']);", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
-    EXPECT_TRUE(client_->m_FocusOnEditable);
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('button').focus();", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !client_->m_FocusOnEditable; }));
+}
+
+TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMessages) {
+    mirel::test::TestService::Options elsewhere;
+    elsewhere.host = mirel::test::UniqueLoopbackAddress();
+    mirel::test::TestService foreign(elsewhere);
+    ASSERT_TRUE(foreign.Running());
+    std::vector<std::string> seen;
+    ASSERT_TRUE(client_->m_MessageDelegates.Add("texts", "|s*", [&seen](const PageMessage& page) {
+        seen.push_back(page.arguments->GetString(0).ToString());
+        return true;
+    }));
+    const std::string foreign_page = foreign.BaseUrl() + "/bridge/foreign.html";
+    CefRefPtr<CefBrowser> main = OpenMain("/html/test_c/frames.html?other=" + foreign_page);
+    ASSERT_TRUE(main);
+    CefRefPtr<CefFrame> own;
+    CefRefPtr<CefFrame> outsider;
+    ASSERT_TRUE(RunUntil([&] {
+        own = main->GetFrame(CefString("own"));
+        outsider = main->GetFrame(CefString("elsewhere"));
+        return own && outsider && outsider->GetURL().ToString() == foreign_page;
+    }));
+
+    // The service's own documents reach the rows; a page may not use the
+    // names of the render side's own messages.
+    main->GetMainFrame()->ExecuteJavaScript(
+        "app.sendMessage('texts', ['main']);"
+        "try { app.sendMessage('ClientRenderer.FocusedNodeChanged', [true]); }"
+        "catch (e) { app.sendMessage('texts', [e.message]); }",
+        "", 0);
+    own->ExecuteJavaScript("app.sendMessage('texts', ['own frame']);", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen[0], "main");
+    EXPECT_EQ(seen[1], "The program keeps this message name for itself");
+    EXPECT_EQ(seen[2], "own frame");
+    EXPECT_FALSE(client_->m_FocusOnEditable);
+
+    // A web process that lies: messages it claims for a frame of another
+    // origin, for no page, for a frame it never had, or the render side's
+    // own names claimed for a page, reach no row.
+    auto forged = [&](const char* name, int64_t sender, CefRefPtr<CefListValue> args) {
+        return client_->OnProcessMessageReceived(
+            main, PID_RENDERER, CefProcessMessage::CreateReceived(name, args, sender));
+    };
+    CefRefPtr<CefListValue> text = CefListValue::Create();
+    text->SetString(0, "forged");
+    CefRefPtr<CefListValue> yes = CefListValue::Create();
+    yes->SetBool(0, true);
+    EXPECT_TRUE(forged("texts", outsider->GetIdentifier(), text));
+    EXPECT_TRUE(forged("texts", 0, text));
+    EXPECT_TRUE(forged("texts", 0x7FF00001, text));
+    EXPECT_TRUE(forged(kFocusedNodeChangedMessage, main->GetMainFrame()->GetIdentifier(), yes));
+    EXPECT_FALSE(client_->m_FocusOnEditable);
+    EXPECT_EQ(seen.size(), 3u);
+    // What the render side sends as its own still counts.
+    EXPECT_TRUE(forged(kFocusedNodeChangedMessage, 0, yes));
+    EXPECT_TRUE(client_->m_FocusOnEditable);
+
+    std::string log =
+        mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    for (const std::wstring& line :
+         {L"message \"texts\" refused: sent by " + win::FromSystemPath(foreign_page) +
+              L", which is no page of the service",
+          std::wstring(L"message \"texts\" refused: no page sent it"),
+          std::wstring(L"message \"texts\" refused: the frame that sent it is gone"),
+          std::wstring(
+              L"message \"ClientRenderer.FocusedNodeChanged\" refused: a page may not send it")}) {
+        EXPECT_NE(log.find(win::WideToUtf16Le(line)), std::string::npos) << win::ToSystemPath(line);
+    }
+}
+
+class Cookies : public CefCookieVisitor {
+public:
+    bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
+        seen.push_back(cookie);
+        done = count + 1 == total;
+        return true;
+    }
+    std::vector<CefCookie> seen;
+    bool done = false;
+    IMPLEMENT_REFCOUNTING(Cookies);
+};
+
+// Every cookie of the store, once a visit has gone through them all.
+std::vector<CefCookie> AllCookies() {
+    std::vector<CefCookie> cookies;
+    CefRefPtr<Cookies> visitor = new Cookies();
+    CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
+    EXPECT_TRUE(manager->VisitAllCookies(visitor.get()));
+    cef_test::RunFor(300);
+    return visitor->seen;
+}
+
+std::vector<std::string> CookieNames() {
+    std::vector<std::string> names;
+    for (const CefCookie& cookie : AllCookies()) {
+        names.push_back(cookie.name.ToString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
+    const std::string session = home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini";
+    // The outside sign-in sites' cookies, and one of the service that
+    // sign-out leaves alone.
+    CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
+    ASSERT_TRUE(manager);
+    auto set = [&](const std::string& url, const char* name) {
+        CefPostTask(TID_IO, CefCreateClosureTask([manager, url, name] {
+                        CefCookie cookie;
+                        cookie.name = name;
+                        cookie.value = "v";
+                        manager->SetCookie(url, cookie);
+                    }));
+    };
+    set(WeiboSiteUrl(), "SUB");
+    set(QqSiteUrl(), "skey");
+    set(service_.BaseUrl(), "keep");
+
+    const std::wstring key = L"\"k=1&2/3\"";
+    ASSERT_TRUE(client_->SetServiceCookie(L"OSL_SESSION_KEY", key));
+    EXPECT_EQ(client_->m_CookieValue, key);
+    // Saved at once, owner-only.
+    EXPECT_EQ(ModeOf(session), 0600u);
+    EXPECT_EQ(ModeOf(home_.DataHome() + "/Mirel/main/userinfo/Temp"), 0700u);
+    EXPECT_EQ(mirel::test::ReadFile(session), "[Cookie]\nMyCookie=\"k=1&2/3\"\n");
+    ASSERT_TRUE(RunUntil([] { return CookieNames().size() == 4; }));
+
+    // As the Part gives it: on the service's host, path "/", a session
+    // cookie that pages may read and that goes with every request.
+    for (const CefCookie& cookie : AllCookies()) {
+        if (cookie.name.ToString() != "OSL_SESSION_KEY") {
+            continue;
+        }
+        EXPECT_EQ(cookie.value.ToString(), "\"k=1&2/3\"");
+        EXPECT_EQ(cookie.domain.ToString(), service_.Host());
+        EXPECT_EQ(cookie.path.ToString(), "/");
+        EXPECT_FALSE(cookie.secure);
+        EXPECT_FALSE(cookie.httponly);
+        EXPECT_FALSE(cookie.has_expires);
+    }
+    std::vector<std::string> read;
+    client_->m_MessageDelegates.Add("page-ready", "s", [](const PageMessage&) { return true; });
+    client_->m_MessageDelegates.Add("cookie", "s", [&read](const PageMessage& page) {
+        read.push_back(page.arguments->GetString(0).ToString());
+        return true;
+    });
+    service_.Reset();
+    CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
+    ASSERT_TRUE(main);
+    EXPECT_NE(service_.Requests().find("OSL_SESSION_KEY=\\\"k=1&2/3\\\""), std::string::npos);
+    main->GetMainFrame()->ExecuteJavaScript("report('cookie', [document.cookie]);", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return !read.empty(); }));
+    EXPECT_NE(read[0].find("OSL_SESSION_KEY=\"k=1&2/3\""), std::string::npos) << read[0];
+
+    // Sign-out: the saved session is gone before the call returns; the
+    // session cookie and the outside sites' follow on the IO thread.
+    ASSERT_TRUE(client_->ClearLoginCookies());
+    EXPECT_EQ(mirel::test::ReadFile(session), "");
+    ASSERT_TRUE(RunUntil([] { return CookieNames() == std::vector<std::string>{"keep"}; }));
+    EXPECT_EQ(client_->m_CookieValue, key) << "the last value set is kept";
+}
+
+TEST(WebClientRules, WithoutACookieStoreNothingIsSetAndTheSavedSessionStillGoes) {
+    mirel::test::TestHome home;
+    const std::string session = home.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini";
+    CefRefPtr<WebClient> client = new WebClient();
+    EXPECT_FALSE(client->SetServiceCookie(L"OSL_SESSION_KEY", L"\"k\""));
+    EXPECT_FALSE(mirel::test::PathExists(session)) << "nothing saved for a cookie never set";
+    EXPECT_TRUE(client->m_CookieValue.empty());
+
+    ASSERT_TRUE(win::CreateDirectoryTree(
+        win::FromSystemPath(home.DataHome() + "/Mirel/main/userinfo/Temp")));
+    mirel::test::WriteFile(session, "[UserInfo]\nusername=someone\n[Cookie]\nMyCookie=\"k\"\n");
+    EXPECT_FALSE(client->ClearLoginCookies());
+    EXPECT_EQ(mirel::test::ReadFile(session), "[UserInfo]\nusername=someone\n");
+
+    // The diagnosis trace names the session cookie but never shows its value.
+    setenv("MIREL_DEBUG", "1", 1);
+    setenv("MIREL_SERVICE_ROOT", "http://svc.test:8080", 1);
+    const std::string trace = home.Tmp() + "/trace";
+    int saved = dup(STDERR_FILENO);
+    int file = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    CefCookie cookie;
+    cookie.name = "osl_session_key";
+    cookie.value = "secret-value";
+    cookie.domain = "SVC.test";
+    cookie.path = "/";
+    bool remove = true;
+    EXPECT_TRUE(client->Visit(cookie, 0, 1, remove));
+    EXPECT_FALSE(remove);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(file);
+    unsetenv("MIREL_DEBUG");
+    std::string traced = mirel::test::ReadFile(trace);
+    EXPECT_NE(traced.find("cookie.name.str=osl_session_key"), std::string::npos) << traced;
+    EXPECT_EQ(traced.find("secret-value"), std::string::npos) << traced;
 }
 
 TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {

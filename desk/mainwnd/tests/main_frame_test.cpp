@@ -23,6 +23,7 @@
 #include "desk/browser/page_transfer.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/load_watchdog.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -37,91 +38,7 @@ namespace {
 
 using cef_test::RunUntil;
 
-std::string ProductDir() {
-    return std::getenv("MIREL_PRODUCT_DIR");
-}
-
-class MainFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(service_.Running());
-        setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
-        // The program folder: where the updater would be.
-        program_folder_ = home_.Root() + "/program";
-        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_folder_ + "/config")));
-        win::OverrideModuleFolderForTest(win::FromSystemPath(program_folder_));
-        runtime_ = std::make_unique<cef_test::Runtime>(new ClientApp());
-        ASSERT_TRUE(runtime_->started());
-        DuiLib::CPaintManagerUI::SetResourcePath(
-            win::FromSystemPath(ProductDir() + "/skin/MirelDesk/").c_str());
-        g_CurrentTab = 0;
-        g_BrowserCount = 0;
-    }
-
-    void TearDown() override {
-        if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
-            win::DestroyWindow(g_MainFrame->GetHWND());
-        }
-        SetMainFrameParts(MainFrameParts());
-        g_WebClient = nullptr;
-        runtime_.reset();
-        win::OverrideModuleFolderForTest(L"");
-    }
-
-    // Creates the main window as start-up does and waits for its first
-    // section browser (the famous-teacher section of a start without a
-    // session).
-    MainFrame* Open() {
-        auto* frame = new MainFrame();
-        win::HWND hwnd = frame->Create(
-            nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
-        EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
-        EXPECT_TRUE(RunUntil([] { return g_WebClient->m_Sections.Browsers().count(2) == 1; }));
-        return frame;
-    }
-
-    static bool Visible(const CefRefPtr<CefBrowser>& browser) {
-        return win::IsWindowVisible(browser->GetHost()->GetWindowHandle()) != FALSE;
-    }
-
-    // A click on a control of the window, as the skin kit reports it.
-    static void ClickControl(MainFrame* frame, const wchar_t* name) {
-        DuiLib::TNotifyUI click;
-        click.sType = L"click";
-        click.pSender = frame->GetPaintManager()->FindControl(name);
-        ASSERT_TRUE(click.pSender) << name;
-        frame->OnClick(click);
-    }
-
-    // The program folder as installed: the error page beside the program.
-    void LayOutErrorPage() {
-        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_folder_ + "/erroinfo")));
-        ASSERT_TRUE(win::CopyFile(win::FromSystemPath(ProductDir() + "/erroinfo/erroinfo.html"),
-                                  win::FromSystemPath(program_folder_ + "/erroinfo/erroinfo.html"),
-                                  false));
-    }
-
-    std::string Log() const {
-        return mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
-    }
-
-    bool ControlVisible(MainFrame* frame, const wchar_t* name) {
-        DuiLib::CControlUI* control = frame->GetPaintManager()->FindControl(name);
-        return control && control->IsVisible();
-    }
-
-    std::wstring Url(const std::string& path) const {
-        return win::FromSystemPath(service_.BaseUrl() + path);
-    }
-
-    mirel::test::TestHome home_;
-    mirel::test::TestService service_;
-    std::string program_folder_;
-    std::unique_ptr<cef_test::Runtime> runtime_;
-    // Installed by a test; it outlives the window, which stops it.
-    std::unique_ptr<PageLoadWatchdog> watchdog_;
-};
+using MainFrameTest = main_frame_test::MainFrameFixture;
 
 TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     MainFrame* frame = Open();
@@ -225,6 +142,10 @@ class RecorderStandIn : public VoiceRecorder {
 public:
     void InitDevices(win::HWND) override {}
     void StartRecording(const std::wstring& path) override { paths.push_back(path); }
+    bool IsReady() override { return true; }
+    void Stop() override {}
+    bool GetLineControl(int) override { return false; }
+    bool SetLineControl(int, bool) override { return true; }
     std::vector<std::wstring> paths;
 };
 

@@ -40,6 +40,8 @@ public:
     CefRefPtr<CefBrowser> GetBrowser() override;
     CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
     void VisitDOM(CefRefPtr<CefDOMVisitor>) override {}
+    bool SendProcessMessage(CefProcessId target_process,
+                            CefRefPtr<CefProcessMessage> message) override;
 
     // Updated from the web process's reports.
     void Update(int64_t id, const std::string& name, const std::string& url);

@@ -249,6 +249,12 @@ CefString FrameImpl::GetURL() {
     return url_;
 }
 
+bool FrameImpl::SendProcessMessage(CefProcessId target_process,
+                                   CefRefPtr<CefProcessMessage> message) {
+    CefRefPtr<BrowserImpl> browser = LiveBrowser();
+    return browser && browser->SendProcessMessage(target_process, message);
+}
+
 CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
     std::lock_guard<std::mutex> lock(lock_);
     return browser_.get();

@@ -1,18 +1,19 @@
 #include "platform/cef/cef_process_message.h"
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::Create(const CefString& name) {
-    return new CefProcessMessage(name, CefListValue::Create());
+    return new CefProcessMessage(name, CefListValue::Create(), 0);
 }
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::Copy() {
-    return new CefProcessMessage(name_, arguments_->Copy());
+    return new CefProcessMessage(name_, arguments_->Copy(), 0);
 }
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::CreateReceived(const CefString& name,
-                                                               CefRefPtr<CefListValue> arguments) {
+                                                               CefRefPtr<CefListValue> arguments,
+                                                               int64_t sender_frame_id) {
     if (!arguments) {
         arguments = CefListValue::Create();
     }
     arguments->MarkReadOnly();
-    return new CefProcessMessage(name, std::move(arguments));
+    return new CefProcessMessage(name, std::move(arguments), sender_frame_id);
 }

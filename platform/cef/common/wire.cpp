@@ -212,17 +212,18 @@ CefRefPtr<CefListValue> DecodeList(GVariant* variant) {
     return variant ? DecodeListAt(variant, 0) : nullptr;
 }
 
-GVariant* EncodeMessage(CefProcessMessage& message) {
+GVariant* EncodeMessage(CefProcessMessage& message, int64_t sender_frame_id) {
     GVariant* arguments = EncodeList(*message.GetArgumentList());
     if (!arguments) {
         return nullptr;
     }
-    GVariant* parts[2] = {Bytes(message.GetName().utf8()), arguments};
-    return g_variant_new_tuple(parts, 2);
+    GVariant* parts[3] = {Bytes(message.GetName().utf8()), arguments,
+                          g_variant_new_int64(sender_frame_id)};
+    return g_variant_new_tuple(parts, 3);
 }
 
-glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message) {
-    glib::GVariantPtr encoded = glib::AdoptVariant(EncodeMessage(message));
+glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message, int64_t sender_frame_id) {
+    glib::GVariantPtr encoded = glib::AdoptVariant(EncodeMessage(message, sender_frame_id));
     if (!encoded) {
         cef_log::Warning("process message \"%s\" is nested too deeply to send",
                          message.GetName().c_str());
@@ -231,16 +232,18 @@ glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message) {
 }
 
 CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant) {
-    if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(ayav)"))) {
+    if (!variant || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(ayavx)"))) {
         return nullptr;
     }
     glib::GVariantPtr name(g_variant_get_child_value(variant, 0));
     glib::GVariantPtr arguments(g_variant_get_child_value(variant, 1));
+    gint64 sender = 0;
+    g_variant_get_child(variant, 2, "x", &sender);
     CefRefPtr<CefListValue> list = DecodeList(arguments.get());
-    if (!list) {
+    if (!list || sender < 0) {
         return nullptr;
     }
-    return CefProcessMessage::CreateReceived(TextOf(name.get()), list);
+    return CefProcessMessage::CreateReceived(TextOf(name.get()), list, sender);
 }
 
 }  // namespace cef_wire

@@ -7,12 +7,17 @@
 
 #include <glib.h>
 
+#include <cstdint>
+
 #include "platform/cef/cef_process_message.h"
 #include "platform/glib/gobject_ptr.h"
 
 namespace cef_wire {
 
-// A process message of the program: (name: ay, arguments: av).
+// A process message of the program: (name: ay, arguments: av, sender: x).
+// The sender is the frame whose document sent it from a web process, 0 for
+// what the render side sent as the browser's and for everything the
+// browser process sends.
 constexpr char kProcessMessage[] = "cef.message";
 // Render to browser: a frame's document got a script context
 // (frame id: x, parent id: x, is main: b, name: ay, url: ay).
@@ -34,14 +39,15 @@ GVariant* EncodeList(CefListValue& list);
 // The list, or null when the variant is not a well-formed encoded list.
 CefRefPtr<CefListValue> DecodeList(GVariant* variant);
 
-// Floating GVariant "(ayav)", or null when the arguments cannot be sent.
-GVariant* EncodeMessage(CefProcessMessage& message);
-// The received message (read-only arguments), or null when malformed.
+// Floating GVariant "(ayavx)", or null when the arguments cannot be sent.
+GVariant* EncodeMessage(CefProcessMessage& message, int64_t sender_frame_id = 0);
+// The received message (read-only arguments, the sender's frame id), or
+// null when malformed.
 CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant);
 
 // EncodeMessage for a message about to be sent: one that cannot be sent is
 // logged. The result is owned (not floating); null when it cannot be sent.
-glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message);
+glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message, int64_t sender_frame_id = 0);
 
 // Strings travel as byte arrays, so any text (even with NUL) arrives whole.
 GVariant* Bytes(const std::string& text);

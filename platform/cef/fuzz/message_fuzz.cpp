@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     glib::GBytesPtr bytes(g_bytes_new(data, size));
     glib::GVariantPtr variant =
-        glib::AdoptVariant(g_variant_new_from_bytes(G_VARIANT_TYPE("(ayav)"), bytes.get(), FALSE));
+        glib::AdoptVariant(g_variant_new_from_bytes(G_VARIANT_TYPE("(ayavx)"), bytes.get(), FALSE));
     CefRefPtr<CefProcessMessage> message = cef_wire::DecodeMessage(variant.get());
     if (message) {
         // What was accepted can be sent on again.
-        glib::AdoptVariant(cef_wire::EncodeMessage(*message));
+        glib::AdoptVariant(cef_wire::EncodeMessage(*message, message->GetSenderFrameId()));
     }
     return 0;
 }

@@ -196,6 +196,14 @@ void RenderFrame::VisitDOM(CefRefPtr<CefDOMVisitor> visitor) {
     }
 }
 
+bool RenderFrame::SendProcessMessage(CefProcessId target_process,
+                                     CefRefPtr<CefProcessMessage> message) {
+    if (target_process != PID_BROWSER || !frame_ || !browser_) {
+        return false;
+    }
+    return browser_->SendMessageFrom(message, id_);
+}
+
 // --- browsers ----------------------------------------------------------------------
 
 RenderBrowser::RenderBrowser(WebKitWebPage* page)
@@ -287,10 +295,14 @@ void RenderBrowser::SendToView(const char* name, glib::GVariantPtr parameters) {
 
 bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
                                        CefRefPtr<CefProcessMessage> message) {
-    if (target_process != PID_BROWSER || !message || !page_) {
+    return target_process == PID_BROWSER && SendMessageFrom(message, 0);
+}
+
+bool RenderBrowser::SendMessageFrom(CefRefPtr<CefProcessMessage> message, int64_t sender_frame_id) {
+    if (!message || !page_) {
         return false;
     }
-    glib::GVariantPtr encoded = cef_wire::EncodeOutgoing(*message);
+    glib::GVariantPtr encoded = cef_wire::EncodeOutgoing(*message, sender_frame_id);
     if (!encoded) {
         return false;
     }

@@ -36,6 +36,8 @@ public:
     CefRefPtr<CefBrowser> GetBrowser() override;
     CefRefPtr<CefV8Context> GetV8Context() override;
     void VisitDOM(CefRefPtr<CefDOMVisitor> visitor) override;
+    bool SendProcessMessage(CefProcessId target_process,
+                            CefRefPtr<CefProcessMessage> message) override;
 
     // For the layer.
     WebKitFrame* frame() const { return frame_; }
@@ -103,6 +105,9 @@ public:
     // Every sub-frame belongs to the document the main frame is leaving.
     void SubFramesGone();
     void SendToView(const char* name, glib::GVariantPtr parameters);
+    // A process message to the browser process, sent on behalf of the frame
+    // (0: the browser's own).
+    bool SendMessageFrom(CefRefPtr<CefProcessMessage> message, int64_t sender_frame_id);
     // The page closed: every frame is gone.
     void Closed();
 

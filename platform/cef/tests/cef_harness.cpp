@@ -29,7 +29,7 @@ void RunFor(int ms) {
 bool RecordingClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId,
                                                CefRefPtr<CefProcessMessage> message) {
     messages.push_back({browser->GetIdentifier(), message->GetName().ToString(),
-                        message->GetArgumentList()->Copy()});
+                        message->GetArgumentList()->Copy(), message->GetSenderFrameId()});
     return on_message ? on_message(browser, message) : false;
 }
 

@@ -39,6 +39,8 @@ public:
         int browser_id;
         std::string name;
         CefRefPtr<CefListValue> arguments;
+        // The frame whose document sent it; 0 for the render side's own.
+        int64_t sender_frame_id;
     };
     struct Load {
         int browser_id;

@@ -50,6 +50,12 @@ public:
         if (fn == "send" && args.size() == 2) {
             CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
             Send(context->GetBrowser(), args[0]->GetStringValue(), {args[1]->GetStringValue()});
+        } else if (fn == "sendAsPage" && args.size() == 2) {
+            CefRefPtr<CefProcessMessage> message =
+                CefProcessMessage::Create(args[0]->GetStringValue());
+            message->GetArgumentList()->SetString(0, args[1]->GetStringValue());
+            CefRefPtr<CefFrame> frame = CefV8Context::GetCurrentContext()->GetFrame();
+            retval = CefV8Value::CreateBool(frame->SendProcessMessage(PID_BROWSER, message));
         } else if (fn == "kinds") {
             std::string kinds;
             for (const auto& arg : args) {
@@ -156,6 +162,8 @@ const char kProbeCode[] =
     "var probe = {};\n"
     "(function () {\n"
     "  probe.send = function (n, v) { native function send(); return send(n, String(v)); };\n"
+    "  probe.sendAsPage = function (n, v) { native function sendAsPage(); "
+    "return sendAsPage(n, String(v)); };\n"
     "  probe.kinds = function () { native function kinds(); return kinds.apply(null, arguments); "
     "};\n"
     "  probe.fail = function (t) { native function fail(); return fail(t); };\n"

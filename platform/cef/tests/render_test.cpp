@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
 
 #include "platform/cef/tests/cef_harness.h"
@@ -158,6 +159,22 @@ TEST_F(RenderTest, FramesAndTheirContextsAreKnownToBothProcesses) {
     ASSERT_TRUE(client_->WaitForMessage("where", before + 1));
     EXPECT_EQ(client_->MessagesNamed("where")[0].arguments->GetString(0).ToString(),
               "/bridge/frame-right.html|right");
+    // A message a frame's document sends names that frame; one the render
+    // side sends as the browser's names none.
+    size_t sent = client_->CountOf("as-page");
+    right->ExecuteJavaScript("probe.sendAsPage('as-page', 'r'); probe.send('as-page', 'own');", "",
+                             0);
+    browser->GetMainFrame()->ExecuteJavaScript("probe.sendAsPage('as-page', 'm');", "", 0);
+    ASSERT_TRUE(client_->WaitForMessage("as-page", sent + 3));
+    std::map<std::string, int64_t> senders;
+    for (const auto& m : client_->MessagesNamed("as-page")) {
+        senders[m.arguments->GetString(0).ToString()] = m.sender_frame_id;
+    }
+    EXPECT_EQ(senders["r"], right->GetIdentifier());
+    EXPECT_EQ(senders["m"], browser->GetMainFrame()->GetIdentifier());
+    EXPECT_EQ(senders["own"], 0);
+    EXPECT_EQ(browser->GetFrame(senders["r"])->GetName().ToString(), "right");
+
     right->LoadURL(Url("probe.html"));
     ASSERT_TRUE(RunUntil([&] { return right->GetURL().ToString() == Url("probe.html"); }));
     EXPECT_TRUE(right->IsValid()) << "the frame stays, with a new document";

@@ -22,16 +22,6 @@ namespace {
 using cef_test::RecordingClient;
 using cef_test::RunUntil;
 
-class FnTask : public CefTask {
-public:
-    explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-    void Execute() override { fn_(); }
-
-private:
-    std::function<void()> fn_;
-    IMPLEMENT_REFCOUNTING(FnTask);
-};
-
 // A client whose request, life-span and download decisions a test chooses.
 class PolicyClient : public RecordingClient, public CefDownloadHandler {
 public:
@@ -160,25 +150,26 @@ TEST_F(RuntimeTest, TasksRunInOrderOnTheirThreads) {
     EXPECT_TRUE(CefCurrentlyOn(TID_UI));
     EXPECT_FALSE(CefCurrentlyOn(TID_IO));
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(CefPostTask(TID_UI, new FnTask([&order, i] { order.push_back(i); })));
+        ASSERT_TRUE(CefPostTask(TID_UI, CefCreateClosureTask([&order, i] { order.push_back(i); })));
     }
-    ASSERT_TRUE(CefPostDelayedTask(TID_UI, new FnTask([&order] { order.push_back(99); }), 30));
-    ASSERT_TRUE(CefPostTask(TID_IO, new FnTask([&] {
+    ASSERT_TRUE(
+        CefPostDelayedTask(TID_UI, CefCreateClosureTask([&order] { order.push_back(99); }), 30));
+    ASSERT_TRUE(CefPostTask(TID_IO, CefCreateClosureTask([&] {
                                 io_ok = CefCurrentlyOn(TID_IO) && !CefCurrentlyOn(TID_UI);
                                 // Back to the UI thread, as the program's IO tasks report.
-                                CefPostTask(TID_UI, new FnTask([&] { io_done = true; }));
+                                CefPostTask(TID_UI, CefCreateClosureTask([&] { io_done = true; }));
                             })));
     ASSERT_TRUE(RunUntil([&] { return order.size() == 6 && io_done; }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 99}));
     EXPECT_TRUE(io_ok);
 
     // The program's loop runs until something quits it.
-    ASSERT_TRUE(CefPostDelayedTask(TID_UI, new FnTask([] { CefQuitMessageLoop(); }), 20));
+    ASSERT_TRUE(CefPostDelayedTask(TID_UI, CefCreateClosureTask([] { CefQuitMessageLoop(); }), 20));
     CefRunMessageLoop();
 
     runtime_.reset();
-    EXPECT_FALSE(CefPostTask(TID_UI, new FnTask([] {})));
-    EXPECT_FALSE(CefPostTask(TID_IO, new FnTask([] {})));
+    EXPECT_FALSE(CefPostTask(TID_UI, CefCreateClosureTask([] {})));
+    EXPECT_FALSE(CefPostTask(TID_IO, CefCreateClosureTask([] {})));
 }
 
 TEST_F(RuntimeTest, LoadsReportTheirEndTheirStatusAndTheirErrors) {
@@ -333,7 +324,7 @@ TEST_F(RuntimeTest, CookiesSetOnTheIoThreadReachTheServiceUntilDeleted) {
     ASSERT_TRUE(manager);
     std::string root = service_.BaseUrl();
     std::atomic<bool> set{false};
-    CefPostTask(TID_IO, new FnTask([&] {
+    CefPostTask(TID_IO, CefCreateClosureTask([&] {
                     CefCookie cookie;
                     cookie.name = "OSL_SESSION_KEY";
                     cookie.value = "\"abc\"";

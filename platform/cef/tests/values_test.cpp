@@ -82,7 +82,7 @@ TEST(CefValues, MessagesCrossTheWireWhole) {
     nested->SetString(0, "\xF0\x9F\x98\x80");
     args->SetList(7, nested);
 
-    GVariant* encoded = g_variant_ref_sink(cef_wire::EncodeMessage(*message));
+    GVariant* encoded = g_variant_ref_sink(cef_wire::EncodeMessage(*message, 0x300005));
     ASSERT_NE(encoded, nullptr);
     // What crosses the process boundary is the serialised form.
     GBytes* data = g_variant_get_data_as_bytes(encoded);
@@ -94,6 +94,8 @@ TEST(CefValues, MessagesCrossTheWireWhole) {
     g_variant_unref(encoded);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->GetName(), message->GetName());
+    EXPECT_EQ(decoded->GetSenderFrameId(), 0x300005) << "the sending frame travels with it";
+    EXPECT_EQ(message->GetSenderFrameId(), 0) << "a message made here names no frame";
     CefRefPtr<CefListValue> got = decoded->GetArgumentList();
     ASSERT_EQ(got->GetSize(), 8u);
     EXPECT_EQ(got->GetType(0), VTYPE_NULL);
@@ -120,15 +122,18 @@ TEST(CefValues, TooDeepOrMalformedMessagesAreNeitherSentNorAccepted) {
     deep->GetArgumentList()->SetList(0, inner);
     EXPECT_EQ(cef_wire::EncodeMessage(*deep), nullptr);
 
-    const char* malformed[] = {"(ay)", "(ayai)", "(ayav)"};
+    const char* malformed[] = {"(ay)", "(ayai)", "(ayav)", "uint32 in av", "negative sender"};
     GVariant* samples[] = {
         g_variant_new("(@ay)", cef_wire::Bytes("x")),
         g_variant_new("(@ay@ai)", cef_wire::Bytes("x"),
                       g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)),
+        // Without the sender a message cannot tell whose it is.
+        g_variant_new_parsed("(@ay [], @av [])"),
         // A value of a type the wire does not use.
-        g_variant_new_parsed("(@ay [], [<uint32 5>])"),
+        g_variant_new_parsed("(@ay [], [<uint32 5>], int64 0)"),
+        g_variant_new_parsed("(@ay [], @av [], int64 -1)"),
     };
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         g_variant_ref_sink(samples[i]);
         EXPECT_EQ(cef_wire::DecodeMessage(samples[i]), nullptr) << malformed[i];
         g_variant_unref(samples[i]);

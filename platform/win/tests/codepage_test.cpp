@@ -1,4 +1,5 @@
 #include "platform/win/codepage.h"
+#include "platform/win/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -128,3 +129,26 @@ TEST(CodePage, ThreadsConvertIndependently) {
 }
 
 }  // namespace
+
+TEST(CodePage, CutsUtf8OnlyWhereACharacterEnds) {
+    using win::utf8::CutAtCharacter;
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // two characters of 3 bytes
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string kept;
+    } cases[] = {
+        {"abc", 255, "abc"},
+        {chinese, 6, chinese},
+        {chinese, 5, "\xE4\xB8\xAD"},
+        {chinese, 3, "\xE4\xB8\xAD"},
+        {chinese, 2, ""},
+        {"a\xF0\x9F\x98\x80", 4, "a"},
+        // An ill-formed byte is a character of its own.
+        {"ab\xFF\xE4\xB8\xAD", 4, "ab\xFF"},
+        {std::string(254, 'x') + chinese, 255, std::string(254, 'x')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CutAtCharacter(c.text, c.max), c.kept) << c.text << " " << c.max;
+    }
+}

@@ -217,6 +217,38 @@ TEST_F(Files, AtomicWriteReplacesWholeAndKeepsMode) {
     EXPECT_EQ(EntryCount(root_), 6u) << "no temporary file is left behind";
 }
 
+TEST_F(Files, PrivateFoldersAndFilesAreTheOwnersOnly) {
+    auto mode = [](const std::string& path) {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    ASSERT_EQ(mkdir((root_ + "/shared").c_str(), 0755), 0);
+    ASSERT_TRUE(win::CreatePrivateDirectoryTree(W(root_ + "/shared/a/b")));
+    EXPECT_EQ(mode(root_ + "/shared"), 0755u) << "a folder above that was there stays";
+    EXPECT_EQ(mode(root_ + "/shared/a"), 0700u);
+    EXPECT_EQ(mode(root_ + "/shared/a/b"), 0700u);
+    chmod((root_ + "/shared/a/b").c_str(), 0775);
+    ASSERT_TRUE(win::CreatePrivateDirectoryTree(W(root_ + "/shared/a/b")));
+    EXPECT_EQ(mode(root_ + "/shared/a/b"), 0700u) << "the last folder is narrowed";
+
+    const std::string file = root_ + "/shared/a/b/secret.ini";
+    ASSERT_TRUE(win::MakeOwnerOnlyFile(W(file)));
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(ReadFile(file), "");
+    WriteFile(file, "[k]\nv=1\n");
+    chmod(file.c_str(), 0644);
+    ASSERT_TRUE(win::MakeOwnerOnlyFile(W(file)));
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(ReadFile(file), "[k]\nv=1\n") << "the content stays";
+
+    ASSERT_EQ(symlink("secret.ini", (root_ + "/shared/a/b/link").c_str()), 0);
+    EXPECT_FALSE(win::MakeOwnerOnlyFile(W(root_ + "/shared/a/b/link")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(win::MakeOwnerOnlyFile(W(root_ + "/missing/secret.ini")));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(win::CreatePrivateDirectoryTree(W(file))) << "a file is in the way";
+}
+
 TEST_F(Files, ReadersNeverSeeAHalfWrittenFile) {
     std::string path = root_ + "/store";
     const std::string a(1 << 20, 'a');

@@ -1,0 +1,257 @@
+// The rows of the main window's pages, in the order of their table. Each
+// row's signature is checked first, so a row reads its arguments without
+// testing their kinds; missing arguments (after the "|") read as empty or
+// 0. A row answers true after "Dialog1", "Message.CTBJ", "login" and
+// "logout", false after the others.
+
+#include "desk/browser/page_binding.h"
+
+#include "desk/app/net/url_host.h"
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/path_join.h"
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/own_messages.h"
+#include "desk/browser/page_transfer.h"
+#include "desk/browser/skip_home_flag.h"
+#include "desk/browser/web_client.h"
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
+#include "platform/win/utf8.h"
+
+int g_PageLoginMid = -1;
+
+std::unique_ptr<std::string> TakePostedText(win::WPARAM wparam) {
+    return std::unique_ptr<std::string>(reinterpret_cast<std::string*>(wparam));
+}
+
+namespace binding_ {
+
+namespace {
+
+std::wstring Wide(const PageMessage& page, int index) {
+    return page.arguments->GetString(index).ToWString();
+}
+
+std::string Utf8(const PageMessage& page, int index) {
+    return page.arguments->GetString(index).ToString();
+}
+
+int Int(const PageMessage& page, int index) {
+    return page.arguments->GetInt(index);
+}
+
+PageBindingTarget* Target(const PageMessage& page) {
+    return page.client.m_PageTarget;
+}
+
+void PostToMain(const PageMessage& page, win::UINT message, win::WPARAM wparam = 0) {
+    win::PostMessageW(page.client.m_MainHwnd, message, wparam, 0);
+}
+
+// Argument 0 to the main window as an owned text (see TakePostedText).
+void PostText(const PageMessage& page, win::UINT message) {
+    const std::string whole = Utf8(page, 0);
+    auto text = std::make_unique<std::string>(win::utf8::CutAtCharacter(whole, kPageTextBytes));
+    if (win::PostMessageW(page.client.m_MainHwnd, message,
+                          reinterpret_cast<win::WPARAM>(text.get()), 0)) {
+        text.release();
+    }
+}
+
+PageLoginFields ReadLogin(const PageMessage& page) {
+    PageLoginFields login;
+    login.mid = Int(page, 0);
+    login.type = Int(page, 1);
+    login.photoPath = Utf8(page, 2);
+    if (login.type == 1) {
+        login.grade = Utf8(page, 4);
+    } else {
+        login.subject = Utf8(page, 3);
+    }
+    login.nickname = Utf8(page, 5);
+    login.loginName = Utf8(page, 6);
+    login.school = Utf8(page, 7);
+    login.province = Int(page, 8);
+    login.phone = Utf8(page, 9);
+    login.extra = Utf8(page, 10);
+    login.education = Int(page, 11);
+    login.level = Int(page, 12);
+    return login;
+}
+
+// The personal centre's profile changes, by the selector in argument 0.
+void UpdateUserPanel(PageBindingTarget& target, const PageMessage& page) {
+    switch (Int(page, 0)) {
+        case 0:
+            target.UpdateUserPicture(Wide(page, 1));
+            break;
+        case 1:
+            target.SetUserSchoolGrade(Wide(page, 1), Wide(page, 2));
+            break;
+        case 2:
+            target.SetTeacherSchoolSubject(Wide(page, 1), Wide(page, 2));
+            break;
+        case 3:
+            target.SetChangeCount(Wide(page, 1));
+            break;
+        case 4:
+            target.SetUserPhone(Utf8(page, 1));
+            break;
+        case 5:
+            target.SetUserExtra(Utf8(page, 1));
+            break;
+        default:
+            break;
+    }
+}
+
+// The payment page opens in the desktop's web browser, and only a web
+// address does: anything else could make the opener start a program.
+void OpenPaymentPage(const PageMessage& page) {
+    const std::string url = Utf8(page, 0);
+    mirel::WebOrigin origin;
+    if (!mirel::ParseWebOrigin(url, origin)) {
+        BridgeLog(BridgeLogLevel::kWarn,
+                  "payment page \"%s\" not opened: not an http or https "
+                  "address",
+                  url.c_str());
+        return;
+    }
+    page.client.OpenWithDefaultBrowserA(url);
+}
+
+void ShowScriptError(const PageMessage& page) {
+    CefRefPtr<CefListValue> report = page.arguments->GetList(0);
+    const std::wstring text = report ? report->GetString(0).ToWString() : std::wstring();
+    win::MessageBoxW(nullptr, text.c_str(), L"错误提示", win::MB_ICONERROR);
+}
+
+// A row whose work is the main window's: `work` runs with the target when
+// the main window is there. The row answers false.
+template <typename Work>
+PageMessageTable::Handler ForMainWindow(Work work) {
+    return [work](const PageMessage& page) {
+        if (PageBindingTarget* target = Target(page)) {
+            work(*target, page);
+        }
+        return false;
+    };
+}
+
+// A row of the transfer code's page helpers, reached through the main
+// window while both are there. The row answers false.
+template <typename Work>
+PageMessageTable::Handler ForTransfers(Work work) {
+    return ForMainWindow([work](PageBindingTarget& target, const PageMessage& page) {
+        if (PageTransferHelpers* helpers = target.TransferHelpers()) {
+            work(*helpers, page);
+        }
+    });
+}
+
+void AddTransferRows(PageMessageTable& d) {
+    using T = PageTransferHelpers;
+    using P = const PageMessage&;
+    d.Add("selectVedio", "|s", ForTransfers([](T& t, P p) { t.SelectVideoFile(Utf8(p, 0)); }));
+    d.Add("selectExercise", "|s",
+          ForTransfers([](T& t, P p) { t.SelectExerciseFile(Utf8(p, 0)); }));
+    d.Add("removeExerciseFile", "|i",
+          ForTransfers([](T& t, P p) { t.RemoveExerciseFile(Int(p, 0)); }));
+    d.Add("submitAddVedio", "|isss", ForTransfers([](T& t, P p) {
+              t.SubmitVideo(Int(p, 0), Wide(p, 1), Wide(p, 2), Wide(p, 3));
+          }));
+    d.Add("cancelAddVedio", "|v*", ForTransfers([](T& t, P) { t.CancelAddVideo(); }));
+    d.Add("uploadManager", "|v*",
+          ForMainWindow([](PageBindingTarget& t, P) { t.ShowUploadManager(); }));
+    d.Add("selectCourseware", "|s",
+          ForTransfers([](T& t, P p) { t.SelectCoursewareFile(Utf8(p, 0)); }));
+    d.Add("submitAddCourseware", "|isss", ForTransfers([](T& t, P p) {
+              t.SubmitCourseware(Int(p, 0), Wide(p, 1), Wide(p, 2), Wide(p, 3));
+          }));
+    d.Add("downloadObject", "|ss",
+          ForTransfers([](T& t, P p) { t.DownloadObject(Wide(p, 0), Wide(p, 1)); }));
+}
+
+}  // namespace
+
+void AddBindingRows(PageMessageTable& d) {
+    auto none = [](const PageMessage&) { return false; };
+    d.Add("Dialog1", "|sss", [](const PageMessage& page) {
+        g_DownloadFolder = Wide(page, 0);
+        g_PageDownloadName = Wide(page, 1);
+        g_PageDownloadMatch = Wide(page, 2);
+        return true;
+    });
+    d.Add("PayDialog", "|s", [](const PageMessage& page) {
+        OpenPaymentPage(page);
+        return false;
+    });
+    d.Add("play", "|v*", none);
+    d.Add("Message.CTBJ", "|sss", [](const PageMessage& page) {
+        g_VoiceAnswerMid = Utf8(page, 0);
+        g_VoiceAnswerErrqId = Utf8(page, 1);
+        g_VoiceAnswerVoxTime = Utf8(page, 2);
+        g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+        if (PageBindingTarget* target = Target(page)) {
+            target->StopVoiceRecording();
+        }
+        return true;
+    });
+    d.Add("login", "|iissssssissii", [](const PageMessage& page) {
+        const PageLoginFields login = ReadLogin(page);
+        g_PageLoginMid = login.mid;
+        if (PageBindingTarget* target = Target(page)) {
+            target->SignInFromPage(login);
+        }
+        return true;
+    });
+    d.Add("logins", "|v*", none);
+    d.Add("upgrzxinfo", "|iss", ForMainWindow(UpdateUserPanel));
+    for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
+        d.Add(name, "|v*", [](const PageMessage& page) {
+            PostToMain(page, WM_MRDK_MXHJ_SCHOOL_FOLLOWED);
+            return false;
+        });
+    }
+    d.Add("mxOnclickIntroduction", "|v*", [](const PageMessage& page) {
+        PostToMain(page, WM_MRDK_MXHJ_INTRO_OPENED);
+        return false;
+    });
+    d.Add("mxSchoolPaper", "|s", [](const PageMessage& page) {
+        PostText(page, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG);
+        return false;
+    });
+    d.Add("grzxReturnUrl", "|s", [](const PageMessage& page) {
+        PostText(page, WM_MRDK_GRZX_RETURN_URL);
+        return false;
+    });
+    d.Add("logout", "|v*", [](const PageMessage& page) {
+        if (PageBindingTarget* target = Target(page)) {
+            target->Logout();
+        } else {
+            // No main window any more: the session still goes.
+            page.client.ClearLoginCookies();
+        }
+        return true;
+    });
+    d.Add(kUncaughtExceptionMessage, "|S", [](const PageMessage& page) {
+        ShowScriptError(page);
+        return false;
+    });
+    AddTransferRows(d);
+    d.Add("playVideo", "|ss", [](const PageMessage& page) {
+        if (PageBindingTarget* target = Target(page)) {
+            target->SetVideoRequest(Wide(page, 0), Wide(page, 1));
+        }
+        PostToMain(page, WM_MRDK_VIDEO_ACTION, 1);
+        return false;
+    });
+    d.Add("msctSkipHome", "|s", [](const PageMessage& page) {
+        g_MsctSkipHome = Wide(page, 0) == L"0" ? 0 : 1;
+        WriteSkipHomeFlag();
+        return false;
+    });
+}
+
+}  // namespace binding_

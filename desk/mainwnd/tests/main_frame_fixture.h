@@ -1,0 +1,120 @@
+#pragma once
+
+// The main window in the test process, on the real engine and the product's
+// skins, against the local test service: a program folder of its own (with
+// "config/"), the browser runtime with the program's render side, and the
+// window created as start-up creates it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/browser/client_app.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/load_watchdog.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace main_frame_test {
+
+inline std::string ProductDir() {
+    return std::getenv("MIREL_PRODUCT_DIR");
+}
+
+class MainFrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Start(CefSettings()); }
+
+    // SetUp with the runtime's settings of the test's choosing.
+    void Start(CefSettings settings) {
+        ASSERT_TRUE(service_.Running());
+        setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
+        // The program folder: where the updater would be.
+        program_folder_ = home_.Root() + "/program";
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_folder_ + "/config")));
+        win::OverrideModuleFolderForTest(win::FromSystemPath(program_folder_));
+        // As start-up does before the window exists.
+        InitAppDataDir();
+        runtime_ = std::make_unique<cef_test::Runtime>(new ClientApp(), settings);
+        ASSERT_TRUE(runtime_->started());
+        DuiLib::CPaintManagerUI::SetResourcePath(
+            win::FromSystemPath(ProductDir() + "/skin/MirelDesk/").c_str());
+        g_CurrentTab = 0;
+        g_BrowserCount = 0;
+    }
+
+    void TearDown() override {
+        if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
+            win::DestroyWindow(g_MainFrame->GetHWND());
+        }
+        SetMainFrameParts(MainFrameParts());
+        g_WebClient = nullptr;
+        runtime_.reset();
+        win::OverrideModuleFolderForTest(L"");
+    }
+
+    // Creates the main window as start-up does and waits for its first
+    // section browser (the famous-teacher section of a start without a
+    // session).
+    MainFrame* Open() {
+        auto* frame = new MainFrame();
+        win::HWND hwnd = frame->Create(
+            nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+        EXPECT_TRUE(hwnd);
+        EXPECT_TRUE(cef_test::RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
+        EXPECT_TRUE(
+            cef_test::RunUntil([] { return g_WebClient->m_Sections.Browsers().count(2) == 1; }));
+        return frame;
+    }
+
+    static bool Visible(const CefRefPtr<CefBrowser>& browser) {
+        return win::IsWindowVisible(browser->GetHost()->GetWindowHandle()) != FALSE;
+    }
+
+    // A click on a control of the window, as the skin kit reports it.
+    static void ClickControl(MainFrame* frame, const wchar_t* name) {
+        DuiLib::TNotifyUI click;
+        click.sType = L"click";
+        click.pSender = frame->GetPaintManager()->FindControl(name);
+        ASSERT_TRUE(click.pSender) << name;
+        frame->OnClick(click);
+    }
+
+    // The program folder as installed: the error page beside the program.
+    void LayOutErrorPage() {
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program_folder_ + "/erroinfo")));
+        ASSERT_TRUE(win::CopyFile(win::FromSystemPath(ProductDir() + "/erroinfo/erroinfo.html"),
+                                  win::FromSystemPath(program_folder_ + "/erroinfo/erroinfo.html"),
+                                  false));
+    }
+
+    std::string Log() const {
+        return mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    }
+
+    bool ControlVisible(MainFrame* frame, const wchar_t* name) {
+        DuiLib::CControlUI* control = frame->GetPaintManager()->FindControl(name);
+        return control && control->IsVisible();
+    }
+
+    std::wstring Url(const std::string& path) const {
+        return win::FromSystemPath(service_.BaseUrl() + path);
+    }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+    std::string program_folder_;
+    std::unique_ptr<cef_test::Runtime> runtime_;
+    // Installed by a test; it outlives the window, which stops it.
+    std::unique_ptr<PageLoadWatchdog> watchdog_;
+};
+
+}  // namespace main_frame_test

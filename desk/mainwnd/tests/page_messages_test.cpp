@@ -1,0 +1,570 @@
+// The page messages of the main window's pages, sent by a real page of the
+// local test service through the real bridge to the main window in this
+// process. What later parts of the program own is recorded by test
+// collaborators installed as start-up installs the real ones.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desk/app/program_globals.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/page_transfer.h"
+#include "desk/browser/skip_home_flag.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "platform/win/codepage.h"
+#include "platform/win/profile.h"
+#include "platform/win/ui/dialogs.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+std::string Narrow(const std::wstring& text) {
+    return win::ToSystemPath(text);
+}
+
+// Every collaborator of the main window, recording what it is asked to do;
+// the region store keeps one member's region as the real one does.
+class RecordingParts : public AccountWindows,
+                       public HomeLists,
+                       public TransferWindows,
+                       public VoiceRecorder,
+                       public NativePages,
+                       public MessagePopups,
+                       public RegionStore,
+                       public VideoPopup,
+                       public UserPanel {
+public:
+    MainFrameParts Parts() {
+        MainFrameParts parts;
+        parts.accounts = this;
+        parts.lists = this;
+        parts.transfers = this;
+        parts.recorder = this;
+        parts.pages = this;
+        parts.popups = this;
+        parts.regions = this;
+        parts.video = this;
+        parts.panel = this;
+        return parts;
+    }
+
+    bool Called(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+
+    // AccountWindows
+    void ShowAccountDialog(MainFrame&, int which, int page) override {
+        Record("ShowAccountDialog " + std::to_string(which) + " " + std::to_string(page));
+    }
+    void ApplyLoginSession(MainFrame&) override { Record("ApplyLoginSession"); }
+    void SetEducation(MainFrame&, int level, bool tell) override {
+        Record("SetEducation " + std::to_string(level) + (tell ? " tell" : " quiet"));
+    }
+    void ShowEducationChooser(win::HWND, win::POINT) override {}
+    // HomeLists
+    void InitSubjectButtons(MainFrame&) override {}
+    void InitProvinceStrip(MainFrame&) override {}
+    void OnTimer(MainFrame&, win::UINT_PTR) override {}
+    void LoadHomeLists(MainFrame&, int province) override {
+        Record("LoadHomeLists " + std::to_string(province));
+    }
+    void RefreshListPage(MainFrame&) override {}
+    void SelectSubjectButton(MainFrame&, const std::wstring&) override {}
+    void StopWorkers() override {}
+    // TransferWindows
+    void LoadDownloadList(const std::wstring&) override {}
+    void CloseUploadWindow() override {}
+    void SelectVideoFile(const std::string& page) override { Record("SelectVideoFile " + page); }
+    void SelectExerciseFile(const std::string& page) override {
+        Record("SelectExerciseFile " + page);
+    }
+    void RemoveExerciseFile(int key) override {
+        Record("RemoveExerciseFile " + std::to_string(key));
+    }
+    void SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
+                     const std::wstring& folder) override {
+        Record("SubmitVideo " + std::to_string(id) + " " + Narrow(title) + " " +
+               Narrow(description) + " " + Narrow(folder));
+    }
+    void CancelAddVideo() override { Record("CancelAddVideo"); }
+    void ShowUploadManager(win::HWND parent, bool create, bool show) override {
+        Record(std::string("ShowUploadManager") +
+               (parent == g_MainFrame->GetHWND() ? " main" : "") + (create ? " create" : "") +
+               (show ? " show" : ""));
+    }
+    void SelectCoursewareFile(const std::string& page) override {
+        Record("SelectCoursewareFile " + page);
+    }
+    void SubmitCourseware(int id, const std::wstring& title, const std::wstring& description,
+                          const std::wstring& folder) override {
+        Record("SubmitCourseware " + std::to_string(id) + " " + Narrow(title) + " " +
+               Narrow(description) + " " + Narrow(folder));
+    }
+    void DownloadObject(const std::wstring& url, const std::wstring& name) override {
+        Record("DownloadObject " + Narrow(url) + " " + Narrow(name));
+    }
+    // VoiceRecorder
+    void InitDevices(win::HWND) override {}
+    void StartRecording(const std::wstring&) override {}
+    bool IsReady() override { return recorder_ready; }
+    void Stop() override { Record("StopRecorder"); }
+    bool GetLineControl(int component) override {
+        return component == kAnalogSourceLine && line_muted;
+    }
+    bool SetLineControl(int component, bool on) override {
+        Record("SetLineControl " + std::to_string(component) + (on ? " on" : " off"));
+        return true;
+    }
+    // NativePages
+    void OnFamousSchoolTab(MainFrame&) override {}
+    void ShowCodeSearchPage(MainFrame&) override {}
+    void ReloadForUser(MainFrame&) override { Record("ReloadForUser"); }
+    void OnSchoolFollowed(MainFrame&) override { Record("OnSchoolFollowed"); }
+    // MessagePopups
+    void HideMessagePopups() override { Record("HideMessagePopups"); }
+    // RegionStore
+    bool IsStoredRegionUser(const std::string& member_id) override {
+        return !stored_mid.empty() && stored_mid == member_id;
+    }
+    bool LoadUserRegion(std::string& member_id, std::string& area_id) override {
+        member_id = stored_mid;
+        area_id = stored_area;
+        return !stored_mid.empty();
+    }
+    void SaveUserRegion(const std::string& member_id, const std::string& area_id) override {
+        stored_mid = member_id;
+        stored_area = area_id;
+        Record("SaveUserRegion " + member_id + " " + area_id);
+    }
+    // VideoPopup
+    void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+                        const std::wstring& url) override {
+        Record(std::string("ShowVideoPopup") + (owner == g_MainFrame->GetHWND() ? " main " : " ") +
+               Narrow(title) + " " + Narrow(url));
+    }
+    void CloseVideo() override { Record("CloseVideo"); }
+    // UserPanel
+    void Fill(MainFrame&, const UserRecord& user) override {
+        Record("FillUserPanel " + std::to_string(user.mid) + " " + user.nickname);
+    }
+    void UpdatePicture(MainFrame&, const std::wstring& url) override {
+        Record("UpdatePicture " + Narrow(url));
+    }
+
+    std::vector<std::string> calls;
+    std::string stored_mid;
+    std::string stored_area;
+    bool recorder_ready = true;
+    bool line_muted = true;
+
+private:
+    void Record(const std::string& call) { calls.push_back(call); }
+};
+
+// An open account window, as far as the main window and the pages see it:
+// a window that records what it is posted.
+std::vector<win::UINT> g_account_window_got;
+
+win::LRESULT AccountWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam,
+                               win::LPARAM lparam) {
+    if (msg >= win::WM_USER) {
+        g_account_window_got.push_back(msg);
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+win::HWND MakeAccountWindow() {
+    static const bool registered = [] {
+        win::WNDCLASSW wc;
+        wc.lpfnWndProc = AccountWindowProc;
+        wc.lpszClassName = L"PageMessagesAccountWindow";
+        return win::RegisterClassW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return win::CreateWindowExW(0, L"PageMessagesAccountWindow", L"account", 0, 0, 0, 10, 10,
+                                nullptr, nullptr, nullptr, nullptr);
+}
+
+class PageMessagesTest : public main_frame_test::MainFrameFixture {
+protected:
+    void TearDown() override {
+        g_hAccountDialog = nullptr;
+        MainFrameFixture::TearDown();
+        SetMainFrameParts(MainFrameParts());
+    }
+
+    // The main window with the recording collaborators, and the test page
+    // open in a browser of its own (a kind the sign-in's reset leaves
+    // alone), sending as a section page does.
+    MainFrame* OpenWithPage() {
+        SetMainFrameParts(parts_.Parts());
+        MainFrame* frame = Open();
+        WebClient& client = *g_WebClient;
+        client.m_MessageDelegates.Add("done", "|v*", [this](const PageMessage&) {
+            ++done_;
+            return true;
+        });
+        client.m_MessageDelegates.Add("thrown", "ss", [this](const PageMessage& page) {
+            thrown_.push_back(page.arguments->GetString(0).ToString() + ": " +
+                              page.arguments->GetString(1).ToString());
+            return true;
+        });
+        frame->NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
+        EXPECT_TRUE(RunUntil([&] {
+            page_ = client.m_Sections.BrowserOf(kPageKind);
+            return page_ && !page_->IsLoading() &&
+                   page_->GetMainFrame()->GetURL().ToString().find("binding.html") !=
+                       std::string::npos;
+        }));
+        return frame;
+    }
+
+    // Runs the script in the page (send(...) calls) and waits until the
+    // program has taken every message it sent.
+    void PageSends(const std::string& script) {
+        const int want = done_ + 1;
+        page_->GetMainFrame()->ExecuteJavaScript(script + ";send('done', []);", "", 0);
+        ASSERT_TRUE(RunUntil([&] { return done_ == want; })) << script;
+    }
+
+    static bool MsctTabSelected(MainFrame* frame) {
+        auto* item = static_cast<DuiLib::COptionUI*>(frame->m_Controls.m_Quickbar->GetAt(2));
+        return item->IsSelected();
+    }
+
+    static constexpr int kPageKind = 12;
+    RecordingParts parts_;
+    CefRefPtr<CefBrowser> page_;
+    int done_ = 0;
+    std::vector<std::string> thrown_;
+};
+
+TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
+    MainFrame* frame = OpenWithPage();
+    ASSERT_TRUE(page_);
+    // The id of an earlier member is still about: the new one's replaces it.
+    g_UserIdText = L"42";
+    parts_.calls.clear();
+
+    // A student; province 0 and level 0 with education 1.
+    PageSends(
+        "send('login', [7, 1, 'pic/7.png', '数学', '高一', '小明', 'ming', '一中', 0, '138', "
+        "'extra', 1, 0])");
+    const AccountState& account = frame->m_Account;
+    EXPECT_EQ(g_PageLoginMid, 7);
+    EXPECT_EQ(account.m_SignedIn, 1);
+    EXPECT_EQ(account.m_MemberId, 7);
+    EXPECT_EQ(account.m_UserType, 1);
+    EXPECT_EQ(g_UserIdText, L"7");
+    EXPECT_EQ(g_MxhjAreaId, 1);
+    EXPECT_EQ(g_HomeAreaId, 1);
+    const UserRecord& user = account.m_User;
+    EXPECT_EQ(user.mid, 7);
+    EXPECT_EQ(user.grade, "高一");
+    EXPECT_EQ(user.subject, "") << "a student's subject is not read";
+    EXPECT_EQ(user.nickname, "小明");
+    EXPECT_EQ(user.loginName, "ming");
+    EXPECT_EQ(user.school, "一中");
+    EXPECT_EQ(user.photoPath, "pic/7.png");
+    EXPECT_EQ(user.phone, "138");
+    EXPECT_EQ(user.extra, "extra") << "the whole record reaches the window";
+    EXPECT_EQ(user.education, 1);
+    EXPECT_EQ(user.province, 0);
+    EXPECT_EQ(parts_.calls, (std::vector<std::string>{"LoadHomeLists 1", "SetEducation 1 quiet",
+                                                      "SaveUserRegion 7 1", "FillUserPanel 7 小明",
+                                                      "ReloadForUser"}));
+    EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
+    EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
+    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
+    cef_test::RunFor(1000);
+    EXPECT_EQ(g_WebClient->m_Sections.Browsers().count(kSectionMsct), 1u)
+        << "the famous-teacher section, current at the sign-in, opens once";
+
+    // A teacher whose region the store keeps with another area, with an
+    // account window open; level 0 with education 2.
+    parts_.calls.clear();
+    parts_.stored_mid = "8";
+    parts_.stored_area = "3";
+    win::HWND account_window = MakeAccountWindow();
+    g_hAccountDialog = account_window;
+    g_account_window_got.clear();
+    PageSends("send('login', [8, 2, '', 'SX', '高三', '', 'wang', '', 5, '', '', 2, 0])");
+    EXPECT_EQ(account.m_User.subject, "SX");
+    EXPECT_EQ(account.m_User.grade, "") << "a teacher's grade is not read";
+    EXPECT_EQ(g_HomeAreaId, 5);
+    EXPECT_EQ(g_MxhjAreaId, 3) << "the stored area wins for the run";
+    EXPECT_EQ(parts_.stored_area, "5") << "the store takes the province for the next time";
+    EXPECT_TRUE(parts_.Called("SetEducation 2 quiet"));
+    EXPECT_TRUE(RunUntil([] {
+        return std::count(g_account_window_got.begin(), g_account_window_got.end(),
+                          WM_MRDK_ACCOUNT_CHANGED) == 1;
+    }));
+
+    // A page whose sign-in failed (mid 0, or nothing at all): the account
+    // window is told, or the sign-in window asked for; no user data changes.
+    PageSends("send('login', [])");
+    EXPECT_EQ(account.m_SignedIn, 0);
+    EXPECT_EQ(account.m_MemberId, 8);
+    EXPECT_EQ(g_PageLoginMid, 0);
+    EXPECT_TRUE(RunUntil([] {
+        return std::count(g_account_window_got.begin(), g_account_window_got.end(),
+                          WM_MRDK_LOGIN_REJECTED) == 1;
+    }));
+    g_hAccountDialog = nullptr;
+    parts_.calls.clear();
+    PageSends("send('login', [0, 1])");
+    EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
+    EXPECT_EQ(parts_.calls, (std::vector<std::string>{"ShowAccountDialog 1 0"}));
+
+    // Sign-out: the saved session goes, the pop-ups and the video close, an
+    // open account window is told, and the sign-in window comes back over
+    // the famous-teacher section.
+    PageSends("send('login', [9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
+    ASSERT_TRUE(g_WebClient->SetServiceCookie(L"OSL_SESSION_KEY", L"\"key\""));
+    const std::wstring session =
+        win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
+    ASSERT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", session), L"key");
+    g_hAccountDialog = account_window;
+    g_account_window_got.clear();
+    parts_.calls.clear();
+    g_CurrentTab = kSectionTx;
+    PageSends("send('logout', ['ignored'])");
+    EXPECT_EQ(g_UserIdText, L"0");
+    EXPECT_EQ(account.m_MemberId, 0);
+    EXPECT_EQ(account.m_SignedIn, 0);
+    EXPECT_TRUE(win::GetPrivateProfileSectionNames(session).empty());
+    EXPECT_TRUE(parts_.Called("HideMessagePopups"));
+    EXPECT_TRUE(parts_.Called("CloseVideo"));
+    EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 1"); }));
+    EXPECT_EQ(g_account_window_got, std::vector<win::UINT>{WM_MRDK_ACCOUNT_CHANGED});
+    auto* picture =
+        static_cast<DuiLib::CButtonUI*>(frame->GetPaintManager()->FindControl(L"ButtonLoginPic"));
+    EXPECT_EQ(std::wstring(picture->GetNormalImage()), L"mainWnd/default_user_picture.png");
+    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
+    EXPECT_EQ(account.m_User.mid, 9) << "the record itself stays";
+    std::string log =
+        mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_NE(log.find(win::WideToUtf16Le(L"Get the message logout, begin to logout")),
+              std::string::npos);
+
+    // Nobody signed in: the sign-out still ends on the famous-teacher tab.
+    g_CurrentTab = kSectionCtbj;
+    PageSends("send('logout')");
+    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    win::DestroyWindow(account_window);
+}
+
+TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
+    MainFrame* frame = OpenWithPage();
+    ASSERT_TRUE(page_);
+    struct Case {
+        const char* send;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"send('selectVedio', ['{\"id\":1}'])", {"SelectVideoFile {\"id\":1}"}},
+        {"send('selectExercise', ['练习'])", {"SelectExerciseFile 练习"}},
+        {"send('removeExerciseFile', [3])", {"RemoveExerciseFile 3"}},
+        {"send('submitAddVedio', [4, '标题', '说明', '/up'])", {"SubmitVideo 4 标题 说明 /up"}},
+        {"send('cancelAddVedio')", {"CancelAddVideo"}},
+        {"send('uploadManager', [])", {"ShowUploadManager main show"}},
+        {"send('selectCourseware', ['c'])", {"SelectCoursewareFile c"}},
+        {"send('submitAddCourseware', [5])", {"SubmitCourseware 5   "}},
+        {"send('downloadObject', ['http://x/y.mr', 'y.mr'])",
+         {"DownloadObject http://x/y.mr y.mr"}},
+        {"send('upgrzxinfo', [0, 'http://p/a.png'])", {"UpdatePicture http://p/a.png"}},
+        {"send('mxRelaAttention'); send('mxRelaAttention1', [])",
+         {"OnSchoolFollowed", "OnSchoolFollowed"}},
+        {"send('playVideo', ['微课', 'http://v/1.flv'])",
+         {"ShowVideoPopup main 微课 http://v/1.flv"}},
+        // The recorder is ready and the line muted: both are seen to.
+        {"send('Message.CTBJ', ['11', '22', '3'])", {"StopRecorder", "SetLineControl 4 off"}},
+        // Names of the table in other letters, the rows without an action,
+        // and arguments of the wrong kind reach nothing.
+        {"send('LOGIN', [5]); send('Logout'); send('play', [1]); send('logins');"
+         "send('removeExerciseFile', ['3']); send('selectVedio', [1])",
+         {}},
+        {"send('upgrzxinfo', [6, 'x']); send('upgrzxinfo', [-1])", {}},
+    };
+    for (const Case& c : cases) {
+        parts_.calls.clear();
+        PageSends(c.send);
+        EXPECT_TRUE(RunUntil([&] { return parts_.calls.size() >= c.calls.size(); }, 5000));
+        cef_test::RunFor(50);
+        EXPECT_EQ(parts_.calls, c.calls) << c.send;
+    }
+    EXPECT_EQ(g_VoiceAnswerMid, "11");
+    EXPECT_EQ(g_VoiceAnswerErrqId, "22");
+    EXPECT_EQ(g_VoiceAnswerVoxTime, "3");
+    EXPECT_EQ(g_VoiceAnswerFile, win::FromSystemPath(home_.DataHome() + "/Mirel/mr.mp3"));
+    EXPECT_EQ(frame->m_VideoTitle, L"微课");
+    EXPECT_EQ(frame->m_VideoUrl, L"http://v/1.flv");
+
+    // A recorder that is not ready and a line that is on: nothing to do.
+    parts_.recorder_ready = false;
+    parts_.line_muted = false;
+    parts_.calls.clear();
+    PageSends("send('Message.CTBJ', [])");
+    EXPECT_TRUE(parts_.calls.empty());
+    EXPECT_EQ(g_VoiceAnswerMid, "");
+
+    // The personal centre's profile: the panel's texts and the record.
+    PageSends(
+        "send('upgrzxinfo', [1, '二中', '高二']); send('upgrzxinfo', [2, '三中', '物理']);"
+        "send('upgrzxinfo', [3, '小红']); send('upgrzxinfo', [4, '139']);"
+        "send('upgrzxinfo', [5, 'more'])");
+    DuiLib::CPaintManagerUI* manager = frame->GetPaintManager();
+    auto text = [&](const wchar_t* name) {
+        return std::wstring(manager->FindControl(name)->GetText().GetData());
+    };
+    EXPECT_EQ(text(L"LoginSchoolLabel"), L"二中 ");
+    EXPECT_EQ(text(L"loginGradeLabel"), L"高二年级");
+    EXPECT_EQ(text(L"loginTeacherSchool"), L"三中 ");
+    EXPECT_EQ(text(L"loginKeMu"), L"物理 ");
+    EXPECT_EQ(text(L"ChangeCount"), L"小红 ");
+    const UserRecord& user = frame->m_Account.m_User;
+    EXPECT_EQ(user.school, "三中");
+    EXPECT_EQ(user.grade, "高二");
+    EXPECT_EQ(user.subject, "物理");
+    EXPECT_EQ(user.nickname, "小红");
+    EXPECT_EQ(user.phone, "139");
+    EXPECT_EQ(user.extra, "more");
+
+    // The famous-school page's texts: owned by the window, at most 255
+    // bytes, never cut inside a character; the return address opens the
+    // personal centre.
+    const std::string long_text = std::string(253, 'a') + "中文";
+    PageSends("send('mxOnclickIntroduction'); send('mxSchoolPaper', ['" + long_text +
+              "']); send('grzxReturnUrl', ['http://back/'])");
+    ASSERT_TRUE(RunUntil([&] { return frame->m_ReturnUrlSet == 1; }));
+    EXPECT_EQ(frame->m_IntroOpened, 1);
+    EXPECT_EQ(frame->m_SchoolPaperSet, 1);
+    EXPECT_EQ(frame->m_SchoolPaperText, std::string(253, 'a'));
+    EXPECT_EQ(frame->m_ReturnUrlText, "http://back/");
+    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame->m_TabTitle, L"个人中心");
+}
+
+}  // namespace
+
+namespace {
+
+// The same, with the engine reporting the errors no script catches.
+class PageMessagesWithErrorsTest : public PageMessagesTest {
+protected:
+    void SetUp() override {
+        CefSettings settings;
+        settings.uncaught_exception_stack_size = 10;
+        Start(settings);
+    }
+};
+
+TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
+    OpenWithPage();
+    ASSERT_TRUE(page_);
+
+    // The next page download.
+    PageSends("send('Dialog1', ['/媒体/下载/', '试卷.mr', '试卷'])");
+    EXPECT_EQ(g_DownloadFolder, L"/媒体/下载/");
+    EXPECT_EQ(g_PageDownloadName, L"试卷.mr");
+    EXPECT_EQ(g_PageDownloadMatch, L"试卷");
+    PageSends("send('Dialog1')");
+    EXPECT_EQ(g_DownloadFolder, L"");
+
+    // The skip-home choice: "0" alone turns it off; it is saved at once.
+    const std::string settings = home_.ConfigHome() + "/Mirel/config.ini";
+    struct Skip {
+        const char* values;
+        int flag;
+    } skips[] = {{"['0']", 0}, {"['1']", 1}, {"['0']", 0}, {"['x']", 1}, {"['0']", 0},
+                 {"['']", 1},  {"['0']", 0}, {"[]", 1},    {"['00']", 1}};
+    for (const Skip& skip : skips) {
+        PageSends(std::string("send('msctSkipHome', ") + skip.values + ")");
+        EXPECT_EQ(g_MsctSkipHome, skip.flag) << skip.values;
+        EXPECT_EQ(win::GetPrivateProfileString(L"SetSkipHomeUrl", L"MSCTHtml", L"",
+                                               win::FromSystemPath(settings)),
+                  skip.flag ? L"1" : L"0")
+            << skip.values;
+    }
+    struct stat folder;
+    ASSERT_EQ(stat((home_.ConfigHome() + "/Mirel").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    // The payment page: only a web address goes to the desktop's browser,
+    // as one argument, never through a shell.
+    const std::string opened = home_.Tmp() + "/opened";
+    const std::string browser = home_.Tmp() + "/browser";
+    mirel::test::WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + opened + "\n");
+    chmod(browser.c_str(), 0755);
+    g_WebClient->m_DefaultBrowserA = browser;
+    PageSends(
+        "send('PayDialog', ['javascript:alert(1)']); send('PayDialog', ['file:///etc/passwd']);"
+        "send('PayDialog', ['--help']); send('PayDialog', []); send('PayDialog', [7]);"
+        "send('PayDialog', ['https://pay.example.com/pay?o=1&x=$(touch " +
+        home_.Tmp() + "/ran)']); send('PayDialog', ['http://pay.example.com/ok'])");
+    ASSERT_TRUE(RunUntil([&] {
+        const std::string lines = mirel::test::ReadFile(opened);
+        return std::count(lines.begin(), lines.end(), '\n') == 2;
+    }));
+    cef_test::RunFor(300);
+    std::string lines = mirel::test::ReadFile(opened);
+    EXPECT_NE(lines.find("https://pay.example.com/pay?o=1&x=$(touch " + home_.Tmp() + "/ran)\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("http://pay.example.com/ok\n"), std::string::npos) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_FALSE(mirel::test::PathExists(home_.Tmp() + "/ran"));
+
+    // A script error of the page: the render side's report shows the box;
+    // a page may not send that report itself.
+    PageSends("send('exceptionHandleMsg', [['forged']])");
+    EXPECT_EQ(thrown_, std::vector<std::string>{
+                           "exceptionHandleMsg: The program keeps this message name for itself"});
+    win::DialogRecord shown;
+    std::thread answerer([&shown] {
+        for (int i = 0; i < 1000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        shown = win::GetOpenDialog();
+        win::EndOpenDialog(win::IDOK);
+    });
+    page_->GetMainFrame()->ExecuteJavaScript("fail('boom');", "", 0);
+    bool answered = RunUntil([] {
+        return win::GetLastDialog().kind == win::DialogKind::kMessageBox &&
+               win::GetOpenDialog().kind == win::DialogKind::kNone;
+    });
+    answerer.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(shown.kind, win::DialogKind::kMessageBox);
+    EXPECT_EQ(shown.owner, nullptr);
+    EXPECT_EQ(shown.caption, L"错误提示");
+    EXPECT_EQ(shown.flags, win::MB_ICONERROR);
+    EXPECT_NE(shown.text.find(L"boom"), std::wstring::npos) << Narrow(shown.text);
+    EXPECT_NE(shown.text.find(L"Js行号:"), std::wstring::npos) << Narrow(shown.text);
+}
+
+TEST(SkipHomeFlag, OnlyTheValueOneTurnsItOn) {
+    mirel::test::TestHome home;
+    const std::string settings = home.ConfigHome() + "/Mirel/config.ini";
+    EXPECT_FALSE(ReadSkipHomeFlag()) << "no file";
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
+    for (const char* text : {"[Other]\nMSCTHtml=1\n", "[SetSkipHomeUrl]\nMSCTHtml=0\n",
+                             "[SetSkipHomeUrl]\nMSCTHtml=2\n", "[SetSkipHomeUrl]\nMSCTHtml=\n"}) {
+        mirel::test::WriteFile(settings, text);
+        EXPECT_FALSE(ReadSkipHomeFlag()) << text;
+    }
+    mirel::test::WriteFile(settings, "[SetSkipHomeUrl]\nMSCTHtml=1\n");
+    EXPECT_TRUE(ReadSkipHomeFlag());
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The signed-in user panel of the main window: its panels shown and hidden,
+// the texts the personal centre changes, and the member's record behind
+// them. What the panel shows of a whole record, and the member's picture,
+// are the user panel's own (the UserPanel collaborator).
+
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+
+namespace {
+
+// The control's text and tooltip; a control the skin lacks is skipped.
+void SetLabel(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const std::wstring& text) {
+    if (DuiLib::CControlUI* control = manager.FindControl(name)) {
+        control->SetText(text.c_str());
+        control->SetToolTip(text.c_str());
+    }
+}
+
+}  // namespace
+
+void MainFrame::FillUserPanel(UserRecord user) {
+    CopyUserRecord(m_Account.m_User, user);
+    if (UserPanel* panel = GetMainFrameParts().panel) {
+        panel->Fill(*this, user);
+    }
+}
+
+void MainFrame::ShowLoginPanel() {
+    if (DuiLib::CControlUI* login = m_PaintManager.FindControl(L"VerticalLayoutLogin")) {
+        login->SetVisible(true);
+        login->SetBkImage(L"");
+    }
+    if (DuiLib::CControlUI* logout = m_PaintManager.FindControl(L"VerticalLayoutLogOut")) {
+        logout->SetVisible(false);
+    }
+    if (DuiLib::CControlUI* school = m_PaintManager.FindControl(L"LoginSchoolLabel")) {
+        school->SetFocus();
+    }
+}
+
+void MainFrame::ShowDefaultUserPicture() {
+    if (auto* picture =
+            static_cast<DuiLib::CButtonUI*>(m_PaintManager.FindControl(L"ButtonLoginPic"))) {
+        picture->SetNormalImage(L"mainWnd/default_user_picture.png");
+    }
+}
+
+void MainFrame::UpdateUserPicture(const std::wstring& url) {
+    if (UserPanel* panel = GetMainFrameParts().panel) {
+        panel->UpdatePicture(*this, url);
+    }
+}
+
+void MainFrame::SetUserSchoolGrade(const std::wstring& school, const std::wstring& grade) {
+    SetLabel(m_PaintManager, L"LoginSchoolLabel", school + L" ");
+    SetLabel(m_PaintManager, L"loginGradeLabel", grade + L"年级");
+    m_Account.m_User.school = WideToUtf8(school);
+    m_Account.m_User.grade = WideToUtf8(grade);
+}
+
+void MainFrame::SetTeacherSchoolSubject(const std::wstring& school, const std::wstring& subjects) {
+    SetLabel(m_PaintManager, L"loginTeacherSchool", school + L" ");
+    SetLabel(m_PaintManager, L"loginKeMu", subjects + L" ");
+    m_Account.m_User.school = WideToUtf8(school);
+    m_Account.m_User.subject = WideToUtf8(subjects);
+}
+
+void MainFrame::SetChangeCount(const std::wstring& text) {
+    SetLabel(m_PaintManager, L"ChangeCount", text + L" ");
+    m_Account.m_User.nickname = WideToUtf8(text);
+}
+
+void MainFrame::SetUserPhone(const std::string& phone) {
+    m_Account.m_User.phone = phone;
+}
+
+void MainFrame::SetUserExtra(const std::string& extra) {
+    m_Account.m_User.extra = extra;
+}
