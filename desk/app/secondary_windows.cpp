@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "desk/app/settings/settings_wnd.h"
+
 SettingsOprater* g_SettingsWnd = nullptr;
 AboutDialog* g_AboutDialog = nullptr;
 CShowAllMessage* g_MessageCentre = nullptr;
@@ -21,8 +23,12 @@ void SetSettingsDownloadPathSink(std::function<void(const std::wstring&)> sink) 
     g_DownloadPathSink = std::move(sink);
 }
 
-void CreateSecondaryWindows(win::HWND /*main_window*/) {
-    // The settings window ("设置中心", 653 x 455), the About window
-    // ("AboutUs", centred and hidden), the message centre ("消息", hidden)
-    // and the pop-up message window join here as they are built.
+void CreateSecondaryWindows(win::HWND main_window) {
+    // The settings window ("设置中心", 653 x 455, centred, hidden until the
+    // tray menu shows it).
+    g_SettingsWnd = new SettingsOprater();
+    g_SettingsWnd->CreateSettingsWindow(main_window);
+    // The About window ("AboutUs", centred and hidden), the message centre
+    // ("消息", hidden) and the pop-up message window join here as they are
+    // built.
 }

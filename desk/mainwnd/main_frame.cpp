@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "desk/app/settings/download_folder.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/main_frame_marks.h"
@@ -27,7 +28,6 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 }  // namespace
 
 std::wstring GetDownloadFolder() {
-    const std::wstring program = win::GetModuleFolder() + L"/";
     const std::wstring settings = SettingsFilePath();
     std::wstring folder =
         win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", settings);
@@ -35,7 +35,7 @@ std::wstring GetDownloadFolder() {
         folder.resize(260);
     }
     if (folder.empty() || !win::PathFileExists(folder)) {
-        folder = program + L"download/";
+        folder = DefaultDownloadFolder();
     }
     std::wstring interval = win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", settings);
     g_TabClickInterval = static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
@@ -44,6 +44,7 @@ std::wstring GetDownloadFolder() {
 
 MainFrame::MainFrame() {
     g_MainFrame = this;
+    SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
@@ -70,6 +71,9 @@ MainFrame::~MainFrame() {
     }
     if (g_MainFrame == this) {
         g_MainFrame = nullptr;
+    }
+    if (GetSettingsMainWindow() == this) {
+        SetSettingsMainWindow(nullptr);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/app/settings/main_window_link.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
 #include "desk/mainwnd/account_state.h"
@@ -21,7 +22,7 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
-class MainFrame : public DuiLib::WindowImplBase, public WebClientOwner {
+class MainFrame : public DuiLib::WindowImplBase, public WebClientOwner, public SettingsMainWindow {
 public:
     MainFrame();
     ~MainFrame() override;
@@ -68,6 +69,14 @@ public:
     void OpenGrzxPage(bool navigate);
     void HideDisableWnd();
     std::wstring GetClientVersion() const { return m_ClientVersion; }
+
+    // What the settings window reads and writes of this window.
+    std::wstring GetSettingsDownloadFolder() const override { return m_DownloadFolder; }
+    void SetSettingsDownloadFolder(const std::wstring& folder) override {
+        m_DownloadFolder = folder;
+    }
+    void SetCloseChoice(unsigned char choice) override { m_CloseChoice = choice; }
+    void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }
 
     // Members shared with the rest of the program.
     DuiLib::HWND m_hWndMain = nullptr;
@@ -149,8 +158,8 @@ extern unsigned g_LastTabClickTime;
 extern int g_TabClickInterval;
 bool AllowTabClick(const std::wstring& title);
 
-// The download folder of the user's settings file, or the program folder's
-// "download/"; also reads the tab-click interval.
+// The download folder of the user's settings file, or DefaultDownloadFolder()
+// when that names no folder; also reads the tab-click interval.
 std::wstring GetDownloadFolder();
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),

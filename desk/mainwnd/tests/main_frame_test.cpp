@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/app/settings/download_folder.h"
 #include "desk/app/sysutil/update_process.h"
 #include "desk/browser/client_app.h"
 #include "platform/cef/tests/cef_harness.h"
@@ -291,12 +292,16 @@ TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
     EXPECT_TRUE(AllowTabClick(L"选题"));
 }
 
-TEST(DownloadFolder, FromTheSettingsFileOrTheProgramFolder) {
+TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     mirel::test::TestHome home;
+    setenv("HOME", home.Root().c_str(), 1);
     const std::string program = home.Root() + "/program";
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program + "/config")));
     win::OverrideModuleFolderForTest(win::FromSystemPath(program));
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
+    // Never the program folder, which its users may not write.
+    const std::string fallback = home.DataHome() + "/Mirel/download/";
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
+    EXPECT_EQ(GetDownloadFolder(), DefaultDownloadFolder());
     EXPECT_EQ(g_TabClickInterval, 2);
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     mirel::test::WriteFile(
@@ -306,7 +311,7 @@ TEST(DownloadFolder, FromTheSettingsFileOrTheProgramFolder) {
     EXPECT_EQ(g_TabClickInterval, 5);
     mirel::test::WriteFile(home.ConfigHome() + "/Mirel/config.ini",
                            "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
     win::OverrideModuleFolderForTest(L"");
 }
 
