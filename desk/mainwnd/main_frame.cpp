@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/settings/download_folder.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/disable_wnd.h"
@@ -194,7 +195,7 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
 
 void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     AccountWindows* accounts = GetMainFrameParts().accounts;
-    if (!accounts || !msg.pSender) {
+    if (!accounts || !msg.pSender || g_FeedbackBoxHwnd) {
         return;
     }
     DuiLib::RECT pos = msg.pSender->GetPos();

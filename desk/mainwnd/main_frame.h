@@ -68,6 +68,9 @@ public:
     void OpenMsctPage();
     void OpenGrzxPage(bool navigate);
     void HideDisableWnd();
+    // The feedback button: makes the feedback window (owned by this window,
+    // centred) or shows the one that is open.
+    void OpenFeedbackWindow();
     std::wstring GetClientVersion() const { return m_ClientVersion; }
 
     // What the settings window reads and writes of this window.
