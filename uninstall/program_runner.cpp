@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
@@ -15,31 +13,6 @@
 extern char** environ;
 
 namespace mirel::uninstall {
-
-std::wstring FindProgramOnPath(const std::wstring& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    const std::string file = win::ToSystemPath(name);
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) {
-            end = folders.size();
-        }
-        std::string folder = folders.substr(start, end - start);
-        start = end + 1;
-        if (folder.empty() || folder[0] != '/') {
-            continue;  // a relative folder would depend on where we stand
-        }
-        std::string candidate = folder + "/" + file;
-        struct stat info;
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0) {
-            return win::FromSystemPath(candidate);
-        }
-    }
-    return L"";
-}
 
 int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments) {
     std::vector<std::string> texts{win::ToSystemPath(path)};
@@ -73,7 +46,7 @@ int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& a
 }
 
 bool OpenInBrowser(const std::wstring& address) {
-    std::wstring opener = FindProgramOnPath(L"xdg-open");
+    std::wstring opener = win::FindProgramOnPath(L"xdg-open");
     return !opener.empty() && win::StartProgram(opener, {address});
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 
 // Other programs the uninstaller starts: the desktop's cache tools and the
-// desktop's opener. Each is found in the folders of PATH (absolute ones
-// only) and started with an argument vector, never through a shell.
+// desktop's opener. Each is found in the folders of PATH
+// (win::FindProgramOnPath) and started with an argument vector, never
+// through a shell.
 
 #include <string>
 #include <vector>
 
 namespace mirel::uninstall {
-
-// The full path of the program of that name in PATH; empty when none.
-std::wstring FindProgramOnPath(const std::wstring& name);
 
 // Runs the program to its end, its output discarded; its exit code, -1 when
 // it could not run or ended by a signal.

@@ -14,6 +14,7 @@
 
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
+#include "platform/win/spawn.h"
 #include "platform/win/unique_fd.h"
 #include "uninstall/file_routines.h"
 #include "uninstall/path_checks.h"
@@ -116,7 +117,7 @@ void RefreshDesktopCaches(const std::wstring& share) {
         if (!DirectoryExists(tool.folder)) {
             continue;
         }
-        std::wstring program = FindProgramOnPath(tool.name);
+        std::wstring program = win::FindProgramOnPath(tool.name);
         if (program.empty()) {
             WriteLog(L"[Failed] %ls not found", tool.name);
             continue;

@@ -4,6 +4,7 @@
 
 #include "desk/app/secondary/about_dialog.h"
 #include "desk/app/secondary/local_notices.h"
+#include "desk/app/settings/settings_wnd.h"
 
 SettingsOprater* g_SettingsWnd = nullptr;
 AboutDialog* g_AboutDialog = nullptr;
@@ -25,7 +26,11 @@ void SetSettingsDownloadPathSink(std::function<void(const std::wstring&)> sink) 
 }
 
 void CreateSecondaryWindows(win::HWND main_window) {
-    // The settings window ("设置中心", 653 x 455) joins here as it is built.
+    // The settings window ("设置中心", 653 x 455, centred, hidden until the
+    // tray menu shows it), the About window ("AboutUs", centred and hidden),
+    // the message centre ("消息", hidden) and the pop-up message window.
+    g_SettingsWnd = new SettingsOprater();
+    g_SettingsWnd->CreateSettingsWindow(main_window);
     CreateAboutDialog(main_window);
     CreateMessageWindows(main_window);
 }

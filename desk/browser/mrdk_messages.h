@@ -55,3 +55,11 @@ inline constexpr win::UINT WM_MRDK_EDUCATION_CHOSEN = 5257;
 inline constexpr win::UINT WM_MRDK_SIGNED_IN = 5266;
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_CREATED = 0x1431;
 inline constexpr win::UINT WM_MRDK_SHOW_ACCOUNT_DIALOG = 9236;
+// The settings window follows the section its page is scrolled to (sent by
+// the skin kit; wParam the section 0 to 3).
+inline constexpr win::UINT WM_MRDK_SETTINGS_SCROLL_SECTION = 5168;
+// A multipart post has its reply (wParam 0, lParam 0).
+inline constexpr win::UINT WM_MRDK_HTTP_REPLY_READY = 9232;
+// The feedback window's reachability test of the service has its answer
+// (wParam 1 reachable, 0 not; lParam 0).
+inline constexpr win::UINT WM_MRDK_FEEDBACK_HOST_CHECKED = 9240;

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "desk/app/feedback/feedback_wnd.h"
+#include "desk/app/settings/download_folder.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/latest_version_wnd.h"
@@ -28,7 +30,6 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 }  // namespace
 
 std::wstring GetDownloadFolder() {
-    const std::wstring program = win::GetModuleFolder() + L"/";
     const std::wstring settings = SettingsFilePath();
     std::wstring folder =
         win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", settings);
@@ -36,7 +37,7 @@ std::wstring GetDownloadFolder() {
         folder.resize(260);
     }
     if (folder.empty() || !win::PathFileExists(folder)) {
-        folder = program + L"download/";
+        folder = DefaultDownloadFolder();
     }
     std::wstring interval = win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", settings);
     g_TabClickInterval = static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
@@ -45,6 +46,7 @@ std::wstring GetDownloadFolder() {
 
 MainFrame::MainFrame() {
     g_MainFrame = this;
+    SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
@@ -72,6 +74,9 @@ MainFrame::~MainFrame() {
     }
     if (g_MainFrame == this) {
         g_MainFrame = nullptr;
+    }
+    if (GetSettingsMainWindow() == this) {
+        SetSettingsMainWindow(nullptr);
     }
 }
 
@@ -192,7 +197,7 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
 
 void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     AccountWindows* accounts = GetMainFrameParts().accounts;
-    if (!accounts || !msg.pSender) {
+    if (!accounts || !msg.pSender || g_FeedbackBoxHwnd) {
         return;
     }
     DuiLib::RECT pos = msg.pSender->GetPos();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/app/settings/main_window_link.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
@@ -22,7 +23,10 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
-class MainFrame : public DuiLib::WindowImplBase, public WebClientOwner, public PageBindingTarget {
+class MainFrame : public DuiLib::WindowImplBase,
+                  public WebClientOwner,
+                  public PageBindingTarget,
+                  public SettingsMainWindow {
 public:
     MainFrame();
     ~MainFrame() override;
@@ -70,6 +74,9 @@ public:
     void OpenMsctPage();
     void OpenGrzxPage(bool navigate);
     void HideDisableWnd();
+    // The feedback button: makes the feedback window (owned by this window,
+    // centred) or shows the one that is open.
+    void OpenFeedbackWindow();
     std::wstring GetClientVersion() const { return m_ClientVersion; }
     // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
     // the error page under the watched address; every late load is logged.
@@ -105,6 +112,14 @@ public:
     void SetVideoRequest(const std::wstring& title, const std::wstring& url) override;
     void ShowUploadManager() override;
     PageTransferHelpers* TransferHelpers() override;
+
+    // What the settings window reads and writes of this window.
+    std::wstring GetSettingsDownloadFolder() const override { return m_DownloadFolder; }
+    void SetSettingsDownloadFolder(const std::wstring& folder) override {
+        m_DownloadFolder = folder;
+    }
+    void SetCloseChoice(unsigned char choice) override { m_CloseChoice = choice; }
+    void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }
 
     // Members shared with the rest of the program.
     DuiLib::HWND m_hWndMain = nullptr;
@@ -204,8 +219,8 @@ extern unsigned g_LastTabClickTime;
 extern int g_TabClickInterval;
 bool AllowTabClick(const std::wstring& title);
 
-// The download folder of the user's settings file, or the program folder's
-// "download/"; also reads the tab-click interval.
+// The download folder of the user's settings file, or DefaultDownloadFolder()
+// when that names no folder; also reads the tab-click interval.
 std::wstring GetDownloadFolder();
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),

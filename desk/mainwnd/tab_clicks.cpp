@@ -1,6 +1,7 @@
 // Clicks on the main window: the caption buttons, the eight section tabs
 // and the account buttons.
 
+#include "desk/app/feedback/feedback_wnd.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
@@ -19,10 +20,39 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
     if (tab && !OnSectionTabClick(*tab)) {
         return;
     }
-    if (name == L"loginBtn") {
+    if (name == L"fdbkbtn") {
+        OpenFeedbackWindow();
+    } else if (name == L"loginBtn") {
         win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
     } else if (name == L"registerBtn" || name == L"ButtonRigister") {
         win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
+    }
+}
+
+void MainFrame::OpenFeedbackWindow() {
+    if (m_FeedbackWnd) {
+        if (win::IsWindow(m_FeedbackWnd->GetHWND())) {
+            win::ShowWindow(m_FeedbackWnd->GetHWND(), win::SW_SHOWNORMAL);
+        }
+        return;
+    }
+    // The window tells when it is gone; it deletes itself then.
+    auto* feedback = new CFeedBackWnd(CFeedBackWnd::Owner{[this] { return GetClientVersion(); },
+                                                          [this] {
+                                                              m_FeedbackWnd = nullptr;
+                                                              if (g_WebClient) {
+                                                                  g_WebClient->m_FeedbackHwnd =
+                                                                      nullptr;
+                                                              }
+                                                          }});
+    win::HWND hwnd = feedback->CreateFeedbackWindow(m_hWnd);
+    if (!hwnd) {
+        delete feedback;
+        return;
+    }
+    m_FeedbackWnd = feedback;
+    if (g_WebClient) {
+        g_WebClient->m_FeedbackHwnd = hwnd;
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <errno.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "platform/win/files.h"
@@ -51,6 +53,31 @@ bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arg
     }).detach();
     SetLastError(ERROR_SUCCESS);
     return true;
+}
+
+std::wstring FindProgramOnPath(const std::wstring& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    const std::string file = ToSystemPath(name);
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder[0] != '/') {
+            continue;
+        }
+        std::string candidate = folder + "/" + file;
+        struct stat info;
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return FromSystemPath(candidate);
+        }
+    }
+    return L"";
 }
 
 }  // namespace win

@@ -18,4 +18,9 @@ namespace win {
 bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
                   DWORD* process_id = nullptr);
 
+// The full path of the executable file of that name in the folders of PATH
+// (absolute folders only: a relative one would depend on where the program
+// stands); empty when there is none.
+std::wstring FindProgramOnPath(const std::wstring& name);
+
 }  // namespace win

@@ -11,7 +11,9 @@
 #include "desk/app/crypto/base64.h"
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/mrdk_messages.h"
 #include "platform/win/files.h"
+#include "platform/win/ui/window.h"
 
 namespace mirel {
 
@@ -143,7 +145,16 @@ int CHttpHelper::WriteMultipartBody(const HttpFormField* fields, int count,
 }
 
 int CHttpHelper::PostMultipart(const std::wstring& url, const HttpFormField* fields, int count,
-                               std::string& reply) {
+                               std::string& reply, win::HWND notify) {
+    const int result = Send(url, fields, count, reply);
+    if (notify) {
+        win::PostMessageW(notify, WM_MRDK_HTTP_REPLY_READY, 0, 0);
+    }
+    return result;
+}
+
+int CHttpHelper::Send(const std::wstring& url, const HttpFormField* fields, int count,
+                      std::string& reply) const {
     reply.clear();
     std::string address = WideToUtf8(url);
     std::string target = address.substr(0, address.find_first_of("?#"));

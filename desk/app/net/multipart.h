@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/ui/types.h"
+
 namespace mirel {
 
 inline constexpr std::uint8_t kFormFieldText = 1;
@@ -31,13 +33,20 @@ public:
     // service answered with a success status: reply then holds the reply's
     // text (at most kMaxReplyBytes, up to its first NUL byte). -1 when a file
     // cannot be read, the request cannot be made or sent, or the service
-    // answers with an error status: reply is then empty.
+    // answers with an error status: reply is then empty. With a `notify`
+    // window, WM_MRDK_HTTP_REPLY_READY (wParam 0, lParam 0) is posted to it
+    // once the reply is set, whatever the outcome, so a window that waits
+    // for the post always learns its end.
     int PostMultipart(const std::wstring& url, const HttpFormField* fields, int count,
-                      std::string& reply);
+                      std::string& reply, win::HWND notify = nullptr);
 
     // Builds the form's body into body: the text fields first, then the
     // files. 0 on success; -1 when a file cannot be read (body is then empty).
     int WriteMultipartBody(const HttpFormField* fields, int count, std::string& body) const;
+
+private:
+    int Send(const std::wstring& url, const HttpFormField* fields, int count,
+             std::string& reply) const;
 };
 
 // Builds a multipart/form-data body in memory; the caller sends it.

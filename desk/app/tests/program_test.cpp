@@ -131,6 +131,39 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
     Exit(*program);
 }
 
+// A top-level window of the program by its class, once it exists.
+win::HWND WaitForWindowOf(DeskProgram& program, const wchar_t* window_class) {
+    for (int i = 0; i < 100; ++i) {
+        win::HWND hwnd = win::FindWindowW(window_class, nullptr);
+        win::DWORD owner = 0;
+        win::GetWindowThreadProcessId(hwnd, &owner);
+        if (hwnd && static_cast<pid_t>(owner) == program.ProgramPid()) {
+            return hwnd;
+        }
+        desk_test::Sleep(100);
+    }
+    return nullptr;
+}
+
+TEST_F(ProgramTest, TheSettingsAndFeedbackWindowsAreWhereTheMainWindowExpectsThem) {
+    auto program = StartReady();
+    // The settings window is made at start, hidden until the tray shows it;
+    // the first start is counted in the user's own settings file.
+    win::HWND settings = WaitForWindowOf(*program, L"MRDKsettingsWnd");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(win::IsWindowVisible(settings));
+    EXPECT_EQ(win::GetWindowTextString(settings), L"设置中心");
+    EXPECT_NE(mirel::test::ReadFile(home_.ConfigHome() + "/Mirel/config.ini").find("FirstTime=1"),
+              std::string::npos);
+    // The caption's feedback button (the first of its four buttons, 42
+    // pixels each, at the window's right edge) opens the feedback window.
+    program->Click(980 - 168 + 21, 20);
+    win::HWND feedback = WaitForWindowOf(*program, L"FeedbackWnd");
+    ASSERT_TRUE(feedback);
+    EXPECT_TRUE(win::IsWindowVisible(feedback));
+    Exit(*program);
+}
+
 TEST_F(ProgramTest, ExitEndsEveryProcessAndKeepsTheCookieStoreInPlace) {
     // The home page sets a lasting cookie, as the service's pages do.
     ASSERT_TRUE(service_.SetRule(

@@ -13,7 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/secondary_windows.h"
+#include "desk/app/settings/download_folder.h"
+#include "desk/app/settings/settings_wnd.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/update_process.h"
 #include "desk/app/windows/latest_version_wnd.h"
@@ -353,6 +356,50 @@ TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     EXPECT_EQ(g_MainFrame, nullptr);
 }
 
+TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
+    // The user's settings say: hide to the tray.
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
+    mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
+                           "[FirstRun]\nFirstTime=1\n[CloseButtonSetting]\nType=1\n");
+    mirel::test::WriteFile(program_folder_ + "/config/clientversion.ini",
+                           "[version]\nversion=V2.3.4.5\n");
+    MainFrame* frame = Open();
+    EXPECT_EQ(frame->m_CloseChoice, 1) << "exit until the settings are read";
+    CreateSecondaryWindows(frame->GetHWND());
+    ASSERT_NE(g_SettingsWnd, nullptr);
+    EXPECT_EQ(frame->m_CloseChoice, 0);
+    EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");
+    win::HWND settings = g_SettingsWnd->GetHWND();
+    EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
+    EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";
+    EXPECT_EQ(g_SettingsWnd->GetFolderText(), frame->m_DownloadFolder);
+
+    // The feedback button opens one feedback window, owned by the main
+    // window and host of the feedback page's browser.
+    auto click_feedback = [&] {
+        DuiLib::RECT r = frame->GetPaintManager()->FindControl(L"fdbkbtn")->GetPos();
+        win::LPARAM at = win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        win::SendMessageW(frame->GetHWND(), win::WM_MOUSEMOVE, 0, at);
+        win::SendMessageW(frame->GetHWND(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        win::SendMessageW(frame->GetHWND(), win::WM_LBUTTONUP, 0, at);
+    };
+    click_feedback();
+    ASSERT_NE(frame->m_FeedbackWnd, nullptr);
+    win::HWND feedback = frame->m_FeedbackWnd->GetHWND();
+    EXPECT_EQ(win::GetClassNameString(feedback), L"FeedbackWnd");
+    EXPECT_EQ(win::GetWindowOwner(feedback), frame->GetHWND());
+    EXPECT_EQ(g_WebClient->m_FeedbackHwnd, feedback);
+    win::ShowWindow(feedback, win::SW_HIDE);
+    click_feedback();
+    EXPECT_EQ(frame->m_FeedbackWnd->GetHWND(), feedback) << "the open one is shown again";
+    EXPECT_TRUE(win::IsWindowVisible(feedback));
+
+    // Gone, it leaves nothing behind in the main window or the browser client.
+    win::DestroyWindow(feedback);
+    EXPECT_EQ(frame->m_FeedbackWnd, nullptr);
+    EXPECT_EQ(g_WebClient->m_FeedbackHwnd, nullptr);
+}
+
 TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
     g_TabClickInterval = 2;
     g_LastTabClickName.clear();
@@ -372,12 +419,16 @@ TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
     EXPECT_TRUE(AllowTabClick(L"选题"));
 }
 
-TEST(DownloadFolder, FromTheSettingsFileOrTheProgramFolder) {
+TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     mirel::test::TestHome home;
+    setenv("HOME", home.Root().c_str(), 1);
     const std::string program = home.Root() + "/program";
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program + "/config")));
     win::OverrideModuleFolderForTest(win::FromSystemPath(program));
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
+    // Never the program folder, which its users may not write.
+    const std::string fallback = home.DataHome() + "/Mirel/download/";
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
+    EXPECT_EQ(GetDownloadFolder(), DefaultDownloadFolder());
     EXPECT_EQ(g_TabClickInterval, 2);
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     mirel::test::WriteFile(
@@ -387,7 +438,7 @@ TEST(DownloadFolder, FromTheSettingsFileOrTheProgramFolder) {
     EXPECT_EQ(g_TabClickInterval, 5);
     mirel::test::WriteFile(home.ConfigHome() + "/Mirel/config.ini",
                            "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(program + "/download/"));
+    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
     win::OverrideModuleFolderForTest(L"");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win/spawn.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,6 +56,31 @@ TEST(StartProgram, MissingAndRelativeProgramsFail) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(win::StartProgram(L"Update", {}));
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+}
+
+TEST(FindProgramOnPath, TakesTheFirstExecutableFileOfTheAbsoluteFolders) {
+    mirel::test::TestHome home;
+    const std::string root = home.Root();
+    for (const char* folder : {"/rel", "/first", "/dir/tool", "/second"}) {
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(root + folder)));
+    }
+    for (const char* tool : {"/rel/tool", "/first/tool", "/second/tool"}) {
+        mirel::test::WriteFile(root + tool, "#!/bin/sh\n");
+    }
+    chmod((root + "/rel/tool").c_str(), 0755);
+    chmod((root + "/second/tool").c_str(), 0755);
+    const char* saved = getenv("PATH");
+    const std::string kept = saved ? saved : "";
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    // Passed over: a relative folder, a file that cannot be run, a folder
+    // named like the tool, an empty entry.
+    setenv("PATH", ("rel:" + root + "/first:" + root + "/dir::" + root + "/second").c_str(), 1);
+    EXPECT_EQ(win::FindProgramOnPath(L"tool"), win::FromSystemPath(root + "/second/tool"));
+    EXPECT_EQ(win::FindProgramOnPath(L"missing"), L"");
+    setenv("PATH", kept.c_str(), 1);
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <zlib.h>
 
 #include "desk/app/net/tests/captured.h"
+#include "desk/browser/mrdk_messages.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -170,6 +173,41 @@ TEST_F(PostMultipart, KeepsTheReplysHeadDecompressedAndUpToANul) {
     ASSERT_TRUE(service_.SetRule(R"({"path": "/nul", "body_base64": "b2sAbW9yZQ=="})"));
     ASSERT_EQ(helper_.PostMultipart(Url("/nul"), fields, 1, reply), 0);
     EXPECT_EQ(reply, "ok");
+}
+
+int g_replies_ready = 0;
+
+win::LRESULT CountRepliesReady(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                               win::LPARAM lParam) {
+    if (msg == WM_MRDK_HTTP_REPLY_READY && wParam == 0 && lParam == 0) {
+        ++g_replies_ready;
+    }
+    return win::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PostMultipart, AWaitingWindowLearnsTheEndOfEveryPost) {
+    ASSERT_TRUE(win::InitUi(win::UiMode::Headless));
+    win::WNDCLASSW wc;
+    wc.lpfnWndProc = &CountRepliesReady;
+    wc.lpszClassName = L"ReplyReadyCounter";
+    win::RegisterClassW(&wc);
+    win::HWND hwnd = win::CreateWindowExW(0, L"ReplyReadyCounter", L"", win::WS_POPUP, 0, 0, 10, 10,
+                                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    HttpFormField fields[] = {Text("t", "v")};
+    std::string reply;
+    // Posted by the post itself, after its reply is set: a success, a
+    // failure, a form that cannot be read.
+    EXPECT_EQ(helper_.PostMultipart(Url(), fields, 1, reply, hwnd), 0);
+    EXPECT_EQ(helper_.PostMultipart(L"http://127.0.0.1:1/x", fields, 1, reply, hwnd), -1);
+    HttpFormField missing[] = {File("pic", "gone.jpg", home_.Tmp() + "/gone.jpg")};
+    EXPECT_EQ(helper_.PostMultipart(Url(), missing, 1, reply, hwnd), -1);
+    EXPECT_TRUE(win::PumpUntil([] { return g_replies_ready == 3; }, 5000));
+    // Without a window nothing is posted anywhere.
+    EXPECT_EQ(helper_.PostMultipart(Url(), fields, 1, reply), 0);
+    win::PumpMessages(50);
+    EXPECT_EQ(g_replies_ready, 3);
+    win::DestroyWindow(hwnd);
 }
 
 TEST(MultipartForm, BuildsItsBodyPartByPart) {

@@ -1,8 +1,10 @@
 // The gallery: a window with every control of the skin kit, and buttons that
 // open the prompt box, the overlay, the tooltip, a pop-up menu, the About
-// and latest-version windows, the bottom-right alert, the pop-up notice and
-// the message centre (with sample notices, never the user's store), so a
-// person can look at the kit and use it. Not shipped with the programs.
+// and latest-version windows, the bottom-right alert, the pop-up notice, the
+// message centre (with sample notices), the settings window and the feedback
+// window, so a person can look at the kit and use it. Not shipped with the
+// programs. It keeps its settings and data in a folder of its own under
+// $TMPDIR, never in the user's.
 //
 //   mirel_gallery              opens the gallery (GTK, or headless without a display)
 //   mirel_gallery --png DIR    renders each window to DIR/<name>.png and exits
@@ -10,14 +12,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary/about_dialog.h"
 #include "desk/app/secondary/message_centre_wnd.h"
 #include "desk/app/secondary/popup_message_wnd.h"
+#include "desk/app/settings/settings_wnd.h"
 #include "desk/app/windows/button_gif.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/gm_prompts_wnd.h"
@@ -26,6 +31,8 @@
 #include "desk/app/windows/right_bottom_alert.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/paint.h"
 
@@ -173,6 +180,24 @@ public:
         return m_pCentre;
     }
 
+    // The settings window, made once and shown as the tray menu shows it.
+    SettingsOprater* Settings() {
+        if (!m_pSettings) {
+            m_pSettings = new SettingsOprater();  // deletes itself with its window
+            m_pSettings->CreateSettingsWindow(m_hWnd);
+        }
+        m_pSettings->ShowCentered();
+        return m_pSettings;
+    }
+
+    // A feedback window; it deletes itself when closed.
+    CFeedBackWnd* OpenFeedback() {
+        auto* feedback = new CFeedBackWnd(
+            CFeedBackWnd::Owner{[] { return std::wstring(L"V1.0.0.1"); }, nullptr});
+        feedback->CreateFeedbackWindow(m_hWnd);
+        return feedback;
+    }
+
     CMenuWnd* OpenMenu(POINT screen) {
         auto* menu = new CMenuWnd(m_hWnd);
         menu->Init(nullptr, L"gallery_menu.xml", L"xml", screen,
@@ -240,6 +265,10 @@ protected:
             win::SetTimer(m_hWnd, kOverlayTimer, 3000, nullptr);
         } else if (name == L"btnTooltip") {
             ShowTipAt(L"editTipTarget", L"请输入6-16位密码");
+        } else if (name == L"btnSettings") {
+            Settings();
+        } else if (name == L"btnFeedback") {
+            OpenFeedback();
         } else if (name == L"btnMenu") {
             RECT rc = msg.pSender->GetPos();
             POINT pt{rc.left, rc.bottom};
@@ -347,6 +376,31 @@ private:
     CPopUpServerMessage* m_pPopUp = nullptr;
     CShowAllMessage* m_pCentre = nullptr;
     size_t m_nNextSample = 0;
+    SettingsOprater* m_pSettings = nullptr;
+};
+
+// The gallery's windows keep their settings and logs in a folder of their
+// own under $TMPDIR, gone when the gallery ends.
+class ScratchSettings {
+public:
+    ScratchSettings() {
+        std::string folder = win::ToSystemPath(win::GetTempPath()) + "mirel-gallery-XXXXXX";
+        if (mkdtemp(folder.data())) {
+            folder_ = folder;
+            setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+            setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        }
+    }
+    ~ScratchSettings() {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    ScratchSettings(const ScratchSettings&) = delete;
+    ScratchSettings& operator=(const ScratchSettings&) = delete;
+
+private:
+    std::string folder_;
 };
 
 bool Render(HWND hwnd, const std::string& folder, const char* name) {
@@ -359,6 +413,26 @@ bool Render(HWND hwnd, const std::string& folder, const char* name) {
     }
     std::printf("%s\n", path.c_str());
     return true;
+}
+
+// Renders the settings window and the feedback window with its question box
+// and notice.
+bool RenderSettingsAndFeedback(GalleryWnd& gallery, const std::string& folder) {
+    bool ok = Render(gallery.Settings()->GetHWND(), folder, "settings");
+    CFeedBackWnd* feedback = gallery.OpenFeedback();
+    ok = Render(feedback->GetHWND(), folder, "feedback") && ok;
+    FeedBackMsgBox question;
+    question.Create(feedback->GetHWND(), L"反馈提示窗口",
+                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 200, 100);
+    question.SetText(L"您确认放弃本次问题提交？");
+    ok = Render(question.GetHWND(), folder, "feedback-question") && ok;
+    win::DestroyWindow(question.GetHWND());
+    FeedBackReMind notice;
+    notice.Create(feedback->GetHWND(), nullptr);
+    ok = Render(notice.GetHWND(), folder, "feedback-notice") && ok;
+    win::DestroyWindow(notice.GetHWND());
+    win::DestroyWindow(feedback->GetHWND());
+    return ok;
 }
 
 int RenderAll(const std::string& folder) {
@@ -401,6 +475,7 @@ int RenderAll(const std::string& folder) {
     for (int tick = 0; tick < 40; ++tick) popup->SlideStep();
     ok = Render(popup->GetHWND(), folder, "popup-message") && ok;
     ok = Render(gallery.Centre()->GetHWND(), folder, "message-centre") && ok;
+    ok = RenderSettingsAndFeedback(gallery, folder) && ok;
 
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {
@@ -419,6 +494,7 @@ int RenderAll(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ScratchSettings scratch;
     CPaintManagerUI::SetResourcePath((ExecutableFolder() + L"skin/").c_str());
     g_ClientVersion = L"v2.3.1";
     if (argc >= 2 && std::strcmp(argv[1], "--png") == 0) {

@@ -1,0 +1,45 @@
+#pragma once
+
+// The feedback form without its window: the checks of its fields, the
+// multipart fields of a submission, and how the service's reply is judged.
+
+#include <string>
+#include <vector>
+
+#include "desk/app/net/multipart.h"
+
+// A field's state: not judged yet, valid, invalid.
+enum FeedbackFieldState { kFieldUnjudged = -1, kFieldValid = 0, kFieldInvalid = 1 };
+
+bool IsValidQq(const std::wstring& text);
+bool IsValidPhone(const std::wstring& text);
+bool IsValidEmail(const std::wstring& text);
+
+// What a submission sends. A contact whose state is not valid is sent
+// empty.
+struct FeedbackForm {
+    std::wstring suggestion;
+    std::wstring qq;
+    std::wstring phone;
+    std::wstring email;
+    int qq_state = kFieldUnjudged;
+    int phone_state = kFieldUnjudged;
+    int email_state = kFieldUnjudged;
+    std::wstring picture_path;  // empty: no picture
+    std::wstring picture_name;
+};
+
+// The form's fields in the service's order: content, qq, phone, email,
+// osVersion (the client's version), apkVersion (the system's version),
+// apkType "1", and imageFile when a picture was chosen. The two version
+// names read as if swapped; they are the service's own and stay so.
+std::vector<mirel::HttpFormField> BuildFeedbackFields(const FeedbackForm& form,
+                                                      const std::wstring& client_version,
+                                                      const std::wstring& os_version);
+
+// The address the form is posted to.
+std::wstring FeedbackUrl();
+
+// True only when the post succeeded and its reply is JSON whose status is
+// 0: the number 0 itself, or an object whose "status" is 0 (or "0").
+bool IsFeedbackAccepted(int post_result, const std::string& reply);

@@ -1,0 +1,32 @@
+#pragma once
+
+// Starting with the desktop session: the XDG autostart entry
+// "$XDG_CONFIG_HOME/autostart/mrdk.desktop" plays the part of the per-user
+// Run value "mrdk". Its Exec line is the command line of the launcher
+// Kickstand in the program folder with the argument "AutoStartMR"; the
+// entry counts as set when its Exec line equals that command line without
+// regard to case (as the Run value was compared) and the entry is not
+// hidden. The uninstaller removes the same file.
+
+#include <string>
+
+// The entry's file.
+std::wstring AutoRunEntryPath();
+
+// "\"<program folder>/Kickstand\" \"AutoStartMR\"", each argument quoted by
+// the rules of freedesktop.org's desktop entries.
+std::wstring AutoRunCommandLine();
+
+// Writes the entry when `enable` and it is not set, removes it when not
+// `enable` and it is set; otherwise nothing. False when a needed write or
+// removal failed.
+bool SetAutoRun(bool enable);
+bool IsAutoRunSet();
+
+// True when the entry's file exists, reads as a desktop entry, is not
+// hidden and its Exec line equals `command_line` without regard to case.
+bool IsAutoRunValueEqual(const std::wstring& command_line);
+// Replaces the entry with one that runs `command_line` (folder made when
+// missing, file replaced in one step).
+bool WriteAutoRunValue(const std::wstring& command_line);
+bool DeleteAutoRunValue();

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the settings window reads and writes of the main window: its
+// download folder, its close choice and its client version text. The main
+// window installs itself when it is made and withdraws when it goes; while
+// none is installed the settings window reads an empty folder and writes
+// nothing there.
+
+#include <string>
+
+class SettingsMainWindow {
+public:
+    virtual ~SettingsMainWindow() = default;
+    // The folder downloads go to now.
+    virtual std::wstring GetSettingsDownloadFolder() const = 0;
+    virtual void SetSettingsDownloadFolder(const std::wstring& folder) = 0;
+    // 0 hides the main window to the tray when it is closed, 1 exits.
+    virtual void SetCloseChoice(unsigned char choice) = 0;
+    virtual void SetClientVersion(const std::wstring& version) = 0;
+};
+
+// Borrowed; the UI thread only.
+void SetSettingsMainWindow(SettingsMainWindow* main_window);
+SettingsMainWindow* GetSettingsMainWindow();

@@ -1,0 +1,12 @@
+#include "desk/app/settings/open_folder.h"
+
+#include "desk/app/settings/download_folder.h"
+#include "platform/win/spawn.h"
+
+bool OpenFolderInFileManager(const std::wstring& folder) {
+    if (!IsSavableDownloadFolder(folder)) {
+        return false;
+    }
+    std::wstring opener = win::FindProgramOnPath(L"xdg-open");
+    return !opener.empty() && win::StartProgram(opener, {folder});
+}
