@@ -199,6 +199,22 @@ protected:
         return found;
     }
 
+    // A window of another process can show a moment before its skin has laid
+    // out the buttons, and a click then meets nothing: click again, now and
+    // then, until the window has gone.
+    bool ClickUntilGone(win::HWND window, int x, int y) {
+        return Poll(
+            [&] {
+                if (!win::IsWindowVisible(window)) {
+                    return true;
+                }
+                ClickAt(window, x, y);
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                return false;
+            },
+            30000);
+    }
+
     bool AllRecordedFilesExist() {
         for (const std::string& file : record_.files) {
             if (!Exists(file)) {
@@ -254,7 +270,7 @@ TEST_F(UninstallProgram, RemovesTheInstallFromItsMenuEntryAndLeavesEverythingEls
     win::HWND question = WaitForWindow(L"InstallMessageBoxWnd");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(win::GetWindowTextString(question), L"MessageBoxWnd");
-    ClickAt(question, kYesButtonX, kYesButtonY);
+    ASSERT_TRUE(ClickUntilGone(question, kYesButtonX, kYesButtonY));
     EXPECT_TRUE(Poll([&] { return !ProcessAlive(desk); }, 10000)) << "the install's MirelDesk ends";
 
     win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
@@ -350,7 +366,7 @@ TEST_F(UninstallProgram, KeepingTheRunningProgramsEndsWithoutRemovingAnything) {
         Start(programDir_ + "/MirelUni", {programDir_ + "/skin/MirelUninstallSkin", programDir_});
     win::HWND question = WaitForWindow(L"InstallMessageBoxWnd");
     ASSERT_NE(question, nullptr);
-    ClickAt(question, kNoButtonX, kNoButtonY);
+    ASSERT_TRUE(ClickUntilGone(question, kNoButtonX, kNoButtonY));
     EXPECT_EQ(WaitForExit(second), 1);
     EXPECT_TRUE(ProcessAlive(updater));
     EXPECT_TRUE(AllRecordedFilesExist());
