@@ -46,8 +46,7 @@ int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& a
 }
 
 bool OpenInBrowser(const std::wstring& address) {
-    std::wstring opener = win::FindProgramOnPath(L"xdg-open");
-    return !opener.empty() && win::StartProgram(opener, {address});
+    return win::OpenWithDesktop(address);
 }
 
 }  // namespace mirel::uninstall

@@ -26,13 +26,7 @@ void MakeChild(CefWindowInfo& info, CefWindowHandle parent, bool transparent) {
 // The desktop's opener, which starts the user's web browser (the one
 // xdg-settings names as default-web-browser) for a web address.
 std::wstring FindDesktopOpener() {
-    for (const wchar_t* path :
-         {L"/usr/local/bin/xdg-open", L"/usr/bin/xdg-open", L"/bin/xdg-open"}) {
-        if (win::PathFileExists(path)) {
-            return path;
-        }
-    }
-    return L"";
+    return win::FindProgramOnPath(L"xdg-open");
 }
 
 }  // namespace

@@ -80,4 +80,9 @@ std::wstring FindProgramOnPath(const std::wstring& name) {
     return L"";
 }
 
+bool OpenWithDesktop(const std::wstring& target) {
+    const std::wstring opener = FindProgramOnPath(L"xdg-open");
+    return !opener.empty() && StartProgram(opener, {target});
+}
+
 }  // namespace win

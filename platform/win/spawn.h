@@ -23,4 +23,10 @@ bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arg
 // stands); empty when there is none.
 std::wstring FindProgramOnPath(const std::wstring& name);
 
+// Hands the target (a file, a folder or a web address) to the desktop's
+// opener, xdg-open from PATH, as its one argument: the desktop picks the
+// program, and no shell reads the target. False when there is no opener or
+// it cannot be started. Callers decide which targets may be opened.
+bool OpenWithDesktop(const std::wstring& target);
+
 }  // namespace win

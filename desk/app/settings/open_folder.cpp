@@ -7,6 +7,5 @@ bool OpenFolderInFileManager(const std::wstring& folder) {
     if (!IsSavableDownloadFolder(folder)) {
         return false;
     }
-    std::wstring opener = win::FindProgramOnPath(L"xdg-open");
-    return !opener.empty() && win::StartProgram(opener, {folder});
+    return win::OpenWithDesktop(folder);
 }

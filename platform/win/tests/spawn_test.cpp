@@ -83,4 +83,27 @@ TEST(FindProgramOnPath, TakesTheFirstExecutableFileOfTheAbsoluteFolders) {
     ASSERT_EQ(chdir(cwd), 0);
 }
 
+TEST(OpenWithDesktop, TheTargetIsTheOpenersOneArgument) {
+    mirel::test::TestHome home;
+    const std::string bin = home.Root() + "/bin";
+    const std::string notes = home.Root() + "/notes.txt";
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(bin)));
+    mirel::test::WriteFile(bin + "/xdg-open",
+                           "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + notes + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const char* saved = getenv("PATH");
+    const std::string kept = saved ? saved : "";
+
+    setenv("PATH", bin.c_str(), 1);
+    EXPECT_TRUE(win::OpenWithDesktop(L"/tmp/a b;$(x)/下载"));
+    for (int i = 0; i < 200 && mirel::test::ReadFile(notes).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(mirel::test::ReadFile(notes), "1|/tmp/a b;$(x)/下载|");
+
+    setenv("PATH", (home.Root() + "/nowhere").c_str(), 1);
+    EXPECT_FALSE(win::OpenWithDesktop(L"/tmp")) << "no opener";
+    setenv("PATH", kept.c_str(), 1);
+}
+
 }  // namespace
