@@ -25,18 +25,18 @@ void SectionState::SetLoaded(int kind, bool loaded) {
 }
 
 bool SectionState::IsActive(int section) const {
-    return section >= 0 && section < static_cast<int>(std::size(m_SectionActive)) &&
-           m_SectionActive[section] != 0;
+    return section >= 0 && section < static_cast<int>(std::size(m_SectionRedirected)) &&
+           m_SectionRedirected[section] != 0;
 }
 
 void SectionState::SetActive(int section, bool active) {
-    if (section >= 0 && section < static_cast<int>(std::size(m_SectionActive))) {
-        m_SectionActive[section] = active;
+    if (section >= 0 && section < static_cast<int>(std::size(m_SectionRedirected))) {
+        m_SectionRedirected[section] = active;
     }
 }
 
 void SectionState::MakeOnlyActive(int section) {
-    std::fill(std::begin(m_SectionActive), std::end(m_SectionActive), 0);
+    std::fill(std::begin(m_SectionRedirected), std::end(m_SectionRedirected), 0);
     SetActive(section, true);
 }
 

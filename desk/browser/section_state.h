@@ -88,7 +88,7 @@ private:
     unsigned char m_SectionLoaded[kKindFlags] = {};
     // Which section was last asked for, by the openers or by a page's
     // navigation handed over to the section's own browser.
-    unsigned char m_SectionActive[10] = {};
+    unsigned char m_SectionRedirected[10] = {};
     unsigned char m_SectionPending[3] = {};
     int m_MsctRedirecting = 0;
     int m_GrzxRedirecting = 0;
