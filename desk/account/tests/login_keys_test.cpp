@@ -12,6 +12,7 @@
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/browser/mrdk_messages.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
@@ -144,7 +145,8 @@ TEST_F(LoginKeys, NobodySignedInCannotCloseItButComesBackToTheFirstPage) {
     Click(L"BackToFirstLayoutBtn");
     EXPECT_TRUE(window_->IsFirstPageShown());
 
-    window_->CloseDialog(1);
+    // A sign-in elsewhere (a page, another window) closes it.
+    win::PostMessageW(hwnd_, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
 }
 
