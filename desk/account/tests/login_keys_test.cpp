@@ -107,6 +107,12 @@ TEST_F(LoginKeys, TypedLettersReachTheEditsAndTabAndEnterMoveBetweenThem) {
     EXPECT_EQ(Text(L"LoginNameEdit"), CLoginWnd::kNamePlaceholder);
     EXPECT_EQ(NameTip(), L"您还没有输入会员号");
     EXPECT_TRUE(window_->IsMemberPageShown());
+
+    // The warning icon beside a field leads back into it.
+    Click(L"LoginNameEditRight");
+    EXPECT_EQ(Focus(), Find(L"LoginNameEdit"));
+    Click(L"PwdEditRight");
+    EXPECT_EQ(Focus(), Find(L"PwdEdit"));
 }
 
 TEST_F(LoginKeys, TheEditsStopAtTheirLengthAndSaySo) {
