@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "desk/account/login_wnd.h"
+#include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
@@ -154,6 +158,29 @@ TEST_F(LoginKeys, NobodySignedInCannotCloseItButComesBackToTheFirstPage) {
     // A sign-in elsewhere (a page, another window) closes it.
     win::PostMessageW(hwnd_, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
+}
+
+// The main window's way in: modal over its owner, on the member page when
+// asked, until something closes it; the account window's handle is known
+// meanwhile and forgotten after.
+TEST_F(LoginKeys, RunLoginWindowRunsItModallyUntilItCloses) {
+    win::RECT shown{};
+    std::thread closer([&] {
+        win::HWND open = nullptr;
+        for (int i = 0; i < 1000 && !open; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            win::RunOnUiThread([&] { open = g_hAccountDialog; });
+        }
+        win::RunOnUiThread([&] {
+            win::GetWindowRect(open, &shown);
+            win::PostMessageW(open, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+        });
+    });
+    EXPECT_EQ(RunLoginWindow(owner_hwnd_, kLoginMemberPage), 1);
+    closer.join();
+    EXPECT_EQ(shown.right - shown.left, 500) << "the member page";
+    EXPECT_EQ(shown.bottom - shown.top, 344);
+    EXPECT_EQ(g_hAccountDialog, nullptr);
 }
 
 }  // namespace
