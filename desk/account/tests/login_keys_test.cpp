@@ -105,6 +105,17 @@ TEST_F(LoginKeys, TypedLettersReachTheEditsAndTabAndEnterMoveBetweenThem) {
     Key(win::VK_TAB);
     EXPECT_EQ(Focus(), Find(L"LoginNameEdit"));
 
+    // With Ctrl down, copy and paste are taken from the password edit only
+    // (answered 1: an editor lying over it never gets them).
+    win::SendMessageW(hwnd_, win::WM_KEYDOWN, win::VK_CONTROL, 1);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'V', 1), 0);
+    Key(win::VK_TAB);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'V', 1), 1);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'C', 1), 1);
+    win::SendMessageW(hwnd_, win::WM_KEYUP, win::VK_CONTROL, 1);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'V', 1), 0);
+    Key(win::VK_TAB);
+
     // Leaving the name empty puts the placeholder back and says so.
     Find(L"LoginNameEdit")->SetText(L"");
     Click(L"PwdEdit");
