@@ -163,6 +163,16 @@ public:
         });
     }
 
+    void Cancel() override {
+        glib::GObjectPtr<WebKitDownload> owner = download_;
+        RunOnUi([owner] {
+            DownloadState* state = StateOf(owner.get());
+            if (state && !state->decided && !state->canceled) {
+                webkit_download_cancel(owner.get());
+            }
+        });
+    }
+
 private:
     glib::GObjectPtr<WebKitDownload> download_;
     IMPLEMENT_REFCOUNTING(BeforeDownloadCallbackImpl);
