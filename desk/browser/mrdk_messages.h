@@ -24,7 +24,13 @@ inline constexpr win::UINT WM_MRDK_RECORD_FINISHED = 5161;
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_LAYOUT = 5170;
 inline constexpr win::UINT WM_MRDK_FILE_DOWNLOAD_PROGRESS = 5172;
 inline constexpr win::UINT WM_MRDK_SHOW_LATEST_VERSION = 5175;
+// The download manager window's reports (desk/transfer): wParam a heap
+// DownloadTaskInfo the window frees; ADDED a new task (lParam 0), PROGRESS a
+// report of 1 to 99 percent (lParam 0), FINISHED the end or a failure text
+// in its message (lParam the last second's speed, or 0).
 inline constexpr win::UINT WM_MRDK_DOWNLOAD_ADDED = 5176;
+inline constexpr win::UINT WM_MRDK_DOWNLOAD_PROGRESS = 5177;
+inline constexpr win::UINT WM_MRDK_DOWNLOAD_FINISHED = 5184;
 inline constexpr win::UINT WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT = 5185;
 inline constexpr win::UINT WM_MRDK_HOME_PAGE_LOADED = 5186;
 inline constexpr win::UINT WM_MRDK_PROVINCE_CHOSEN = 5187;

@@ -10,14 +10,18 @@
 // loaded, active and page-requested marks, the pending pop-up kind, the
 // browsers by kind) and writes m_MainHwnd only under m_Lock.
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "desk/browser/page_messages.h"
 #include "desk/browser/section_state.h"
+#include "desk/transfer/download_routes.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
 #include "platform/cef/cef_context_menu.h"
 #include "platform/cef/cef_cookie.h"
+#include "platform/cef/cef_download.h"
 
 class PageBindingTarget;
 
@@ -51,7 +55,8 @@ class WebClient : public CefClient,
                   public CefContextMenuHandler,
                   public CefCompletionHandler,
                   public CefDragHandler,
-                  public CefCookieVisitor {
+                  public CefCookieVisitor,
+                  public CefDownloadHandler {
 public:
     WebClient();
 
@@ -76,6 +81,7 @@ public:
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
     CefRefPtr<CefDragHandler> GetDragHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -132,6 +138,18 @@ public:
                               CefRefPtr<CefContextMenuParams> params, int command_id,
                               cef_event_flags_t event_flags) override;
 
+    // CefDownloadHandler (web_client_download.cpp): the page's download goes
+    // to Grablet by its address; the engine's own transfer is cancelled
+    // before it writes anything, and the page hears "cancelDown" "0" only
+    // for a download that did not start.
+    void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                          const CefString& suggested_name,
+                          CefRefPtr<CefBeforeDownloadCallback> callback) override;
+    void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                           CefRefPtr<CefDownloadItemCallback> callback) override;
+    // The main window as the download routes need it.
+    DownloadHost DownloadHostOfMainWindow() const;
+
     // CefCompletionHandler: the client is the handler of cookie-store flushes.
     void OnComplete() override {}
 
@@ -173,6 +191,9 @@ public:
     // The section browsers and the pop-ups, by kind.
     SectionState m_Sections;
     std::wstring m_LastSuggestedName;
+    // Engine downloads that Grablet took over, until their cancellation is
+    // reported.
+    std::set<uint32_t> m_HandedDownloads;
     // Where tab browsers go, and the top navigator's place, as the main
     // window laid them out last.
     win::RECT m_TabRect;
@@ -202,6 +223,10 @@ private:
     // it is cancelled (the page went to the section's own browser).
     bool HandOverSectionPage(CefRefPtr<CefBrowser> browser, const std::wstring& url);
     void HandOver(const std::wstring& url, int kind, bool again);
+    // The "/source/" route: the name from the address, the Save dialog and
+    // the page's "cancelDown" with "1" (started) or "0" (cancelled).
+    RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadHost& host,
+                                      const std::string& url);
 
     IMPLEMENT_REFCOUNTING(WebClient);
 };

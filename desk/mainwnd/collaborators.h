@@ -67,7 +67,8 @@ public:
 class TransferWindows : public PageTransferHelpers {
 public:
     virtual ~TransferWindows() = default;
-    // Loads config/DownLoad.xml into the download task list.
+    // Loads the user's download store (desk/transfer: DownloadListFilePath)
+    // into the download task list.
     virtual void LoadDownloadList(const std::wstring& list_path) = 0;
     // The main window goes: the upload window saves its list and goes too.
     virtual void CloseUploadWindow() = 0;

@@ -10,6 +10,7 @@
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"
+#include "desk/transfer/download_store.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"
@@ -52,7 +53,8 @@ MainFrame::MainFrame() {
         m_TabFlags[section.key] = section.shows_browser;
     }
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
-        transfers->LoadDownloadList(win::GetModuleFolder() + L"/config/DownLoad.xml");
+        // The store is the user's, never the shared program folder's.
+        transfers->LoadDownloadList(DownloadListFilePath());
     }
     m_Account = AccountState();
     // The small windows' close rules read these two marks.

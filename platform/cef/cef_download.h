@@ -32,6 +32,9 @@ public:
     // Downloads to download_path; with show_dialog the user chooses the path
     // in a save dialog that starts there.
     virtual void Continue(const CefString& download_path, bool show_dialog) = 0;
+    // Ends the download before anything is written; the handler hears of it
+    // once more through OnDownloadUpdated (cancelled).
+    virtual void Cancel() = 0;
 };
 
 class CefDownloadItemCallback : public CefBase {

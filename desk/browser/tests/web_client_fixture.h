@@ -59,6 +59,10 @@ public:
 
 class WebClientTest : public ::testing::Test {
 protected:
+    WebClientTest() = default;
+    // A service of these options in place of the default one.
+    explicit WebClientTest(const mirel::test::TestService::Options& options) : service_(options) {}
+
     void SetUp() override;
     void TearDown() override;
 

@@ -67,6 +67,10 @@ public:
                           CefRefPtr<CefBeforeDownloadCallback> callback) override {
         suggested.push_back(suggested_name.ToString());
         download_url = item->GetURL().ToString();
+        if (cancel_before) {
+            callback->Cancel();
+            return;
+        }
         callback->Continue(download_path, false);
     }
     void OnDownloadUpdated(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem> item,
@@ -96,6 +100,7 @@ public:
 
     bool downloads_enabled = true;
     bool cancel_downloads = false;
+    bool cancel_before = false;
     std::string download_path;
     std::string download_url;
     std::vector<std::string> suggested;
@@ -386,13 +391,22 @@ TEST_F(RuntimeTest, DownloadsGoWhereTheHandlerSaysOrStopWhenCancelled) {
     ASSERT_TRUE(RunUntil([&] { return client_->canceled == 1; }));
     EXPECT_EQ(client_->completed, 1);
 
+    // Cancelled before a destination is chosen: nothing is written anywhere.
+    client_->cancel_downloads = false;
+    client_->cancel_before = true;
+    browser->GetHost()->StartDownload(Url("/bridge/download.bin"));
+    ASSERT_TRUE(RunUntil([&] { return client_->canceled == 2; }));
+    EXPECT_EQ(client_->completed, 1);
+    EXPECT_EQ(client_->suggested.size(), 3u);
+    client_->cancel_before = false;
+
     // Without a download handler nothing is downloaded.
     client_->downloads_enabled = false;
     client_->download_path = home_.Tmp() + "/never.mr";
     browser->GetHost()->StartDownload(Url("/bridge/download.bin"));
     cef_test::RunFor(500);
     EXPECT_FALSE(mirel::test::PathExists(home_.Tmp() + "/never.mr"));
-    EXPECT_EQ(client_->suggested.size(), 2u);
+    EXPECT_EQ(client_->suggested.size(), 3u);
 }
 
 TEST_F(RuntimeTest, PageMenusCanBeEmptied) {

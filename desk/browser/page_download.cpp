@@ -1,0 +1,77 @@
+#include "desk/browser/page_download.h"
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/url_host.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/page_transfer.h"
+#include "desk/browser/web_client_addresses.h"
+
+namespace {
+
+constexpr wchar_t kPreparedPath[] = L"/service/mxhj/mxhj/resource";
+constexpr wchar_t kProblemSetPath[] = L"/service/msct/problem/addDownload";
+constexpr wchar_t kResourceFolder[] = L"/source/";
+
+std::wstring ExtensionOf(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+bool IsPaymentAddress(const std::wstring& url) {
+    mirel::WebOrigin payment;
+    mirel::WebOrigin address;
+    return mirel::ParseWebOrigin(WideToUtf8(PaymentGatewayUrl()), payment) &&
+           mirel::ParseWebOrigin(WideToUtf8(url), address) && address == payment;
+}
+
+}  // namespace
+
+BrowserDownloadRoute ChooseBrowserDownloadRoute(const std::wstring& url) {
+    if (IsServicePageUnder(url, kPreparedPath)) {
+        return BrowserDownloadRoute::kPrepared;
+    }
+    if (IsServicePageUnder(url, kProblemSetPath)) {
+        return BrowserDownloadRoute::kProblemSet;
+    }
+    if (IsServicePageUnder(url, kResourceFolder)) {
+        return BrowserDownloadRoute::kResource;
+    }
+    if (IsPaymentAddress(url)) {
+        return BrowserDownloadRoute::kPayment;
+    }
+    return BrowserDownloadRoute::kOther;
+}
+
+std::wstring ProposedResourceName(const std::wstring& url) {
+    const std::string text = WideToUtf8(url);
+    size_t key = text.find("mxhjName");
+    if (key == std::string::npos) {
+        key = text.find("msvkName");
+    }
+    if (key == std::string::npos) {
+        return {};
+    }
+    const size_t equals = text.find('=', key);
+    if (equals == std::string::npos) {
+        return {};
+    }
+    std::wstring name = StripPathParts(Utf8ToWide(UrlDecode(text.substr(equals + 1))));
+    return name.substr(0, 259);
+}
+
+void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name) {
+    if (IsServicePageUnder(url, kPreparedPath)) {
+        if (name != g_PageDownloadMatch) {
+            return;
+        }
+        StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, WideToUtf8(url));
+        return;
+    }
+    if (IsServicePageUnder(url, kResourceFolder)) {
+        StartDownloadWithDialog(host, SaveFilters::kPage, StripPathParts(name), ExtensionOf(name),
+                                WideToUtf8(url));
+        return;
+    }
+    LogWarn(GetLogger(L"MirelDesk"), L"page download of %ls ignored: not the service's",
+            url.c_str());
+}

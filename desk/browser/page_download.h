@@ -1,0 +1,34 @@
+#pragma once
+
+// Downloads that pages start: the page message "downloadObject" and the
+// engine's own downloads of the browser client (web_client_download.cpp).
+// Every one becomes a Grablet task (desk/transfer); the engine never writes
+// a file itself.
+
+#include <string>
+
+#include "desk/transfer/download_routes.h"
+
+// "downloadObject" (address, file name), on the UI thread. Only addresses
+// of the service's own origin are taken: under
+// "/service/mxhj/mxhj/resource" the download "Dialog1" prepared (only when
+// the name equals its match text), into the folder it gave inside the
+// user's download folder; under "/source/" wherever the user chooses in the
+// Save dialog. Anything else is ignored.
+void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name);
+
+// Which way an engine download goes, by its address.
+enum class BrowserDownloadRoute {
+    kPrepared,    // the service's "/service/mxhj/mxhj/resource": "Dialog1"'s download
+    kProblemSet,  // the service's "/service/msct/problem/addDownload": "题集.mr"
+    kResource,    // the service's "/source/": the name from the address
+    kPayment,     // the payment provider's downloads
+    kOther,       // nothing is downloaded
+};
+BrowserDownloadRoute ChooseBrowserDownloadRoute(const std::wstring& url);
+
+// The name a "/source/" address proposes: the value of its "mxhjName" (else
+// "msvkName") parameter, everything after the first "=" to the end,
+// percent-decoded UTF-8, at most 259 characters, without separators; empty
+// without either key.
+std::wstring ProposedResourceName(const std::wstring& url);

@@ -1,0 +1,99 @@
+// The engine's downloads in the main browser client: each route hands the
+// download to Grablet (desk/transfer) and cancels the engine's own transfer
+// before it writes anything.
+
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/page_download.h"
+#include "desk/browser/page_transfer.h"
+#include "desk/browser/web_client.h"
+#include "platform/win/files.h"
+
+namespace {
+
+std::wstring ExtensionOf(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+}  // namespace
+
+DownloadHost WebClient::DownloadHostOfMainWindow() const {
+    DownloadHost host;
+    host.owner = m_MainHwnd;
+    if (m_Owner) {
+        host.user_folder = m_Owner->DownloadFolder();
+    }
+    return host;
+}
+
+void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
+                                 CefRefPtr<CefDownloadItem> download_item,
+                                 const CefString& suggested_name,
+                                 CefRefPtr<CefBeforeDownloadCallback> callback) {
+    m_LastSuggestedName = suggested_name.ToWString();
+    const std::wstring url = download_item->GetURL().ToWString();
+    const std::string url_utf8 = WideToUtf8(url);
+    const DownloadHost host = DownloadHostOfMainWindow();
+    RouteResult result = RouteResult::kRefused;
+    switch (ChooseBrowserDownloadRoute(url)) {
+        case BrowserDownloadRoute::kPrepared:
+            if (g_PageDownloadMatch == m_LastSuggestedName) {
+                result =
+                    StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, url_utf8);
+            }
+            break;
+        case BrowserDownloadRoute::kProblemSet:
+            result =
+                StartDownloadWithDialog(host, SaveFilters::kBrowser, L"题集.mr", L".mr", url_utf8);
+            break;
+        case BrowserDownloadRoute::kResource:
+            result = StartResourceDownload(browser, host, url_utf8);
+            break;
+        case BrowserDownloadRoute::kPayment:
+            result = StartDownloadWithDialog(host, SaveFilters::kBrowser,
+                                             StripPathParts(m_LastSuggestedName),
+                                             ExtensionOf(m_LastSuggestedName), url_utf8);
+            break;
+        case BrowserDownloadRoute::kOther:
+            break;
+    }
+    if (result == RouteResult::kStarted) {
+        m_HandedDownloads.insert(download_item->GetId());
+    }
+    callback->Cancel();
+}
+
+RouteResult WebClient::StartResourceDownload(CefRefPtr<CefBrowser> browser,
+                                             const DownloadHost& host, const std::string& url) {
+    std::wstring proposed = ProposedResourceName(win::FromSystemPath(url));
+    std::wstring extension = ExtensionOf(m_LastSuggestedName);
+    if (extension != L".osl") {
+        proposed += extension;
+    } else if (proposed.find(L'.') == std::wstring::npos) {
+        ShowDownloadPrompt(host.owner, kPromptBadLink, true);
+        return RouteResult::kRefused;
+    } else {
+        extension = ExtensionOf(proposed);
+    }
+    RouteResult result =
+        StartDownloadWithDialog(host, SaveFilters::kBrowser, proposed, extension, url);
+    if (result != RouteResult::kRefused) {
+        SendJsInvoke(browser, "cancelDown", 1, result == RouteResult::kStarted ? "1" : "0");
+    }
+    return result;
+}
+
+void WebClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser,
+                                  CefRefPtr<CefDownloadItem> download_item,
+                                  CefRefPtr<CefDownloadItemCallback> callback) {
+    if (!download_item->IsCanceled()) {
+        callback->Cancel();
+        return;
+    }
+    // A download Grablet took over has started: the page is not told it
+    // was cancelled.
+    if (m_HandedDownloads.erase(download_item->GetId()) == 0) {
+        SendJsInvoke(browser, "cancelDown", 1, "0");
+    }
+}

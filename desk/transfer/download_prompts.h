@@ -1,0 +1,38 @@
+#pragma once
+
+// What the download routes show the user: the modal prompt box (owned by the
+// main window) and the Save dialog "保存为".
+
+#include <string>
+
+#include "platform/win/ui/types.h"
+
+// The prompts' texts.
+extern const wchar_t kPromptBadFolder[];  // 下载路径不正确，请重新选择下载路径！
+extern const wchar_t kPromptNotWritable[];  // 当前目录没有写权限,请重新选择目录！
+extern const wchar_t kPromptBadLink[];  // 创建下载任务失败，服务器提供的下载链接错误！
+extern const wchar_t kPromptPathTooLong[];  // 下载路径过长，请重新选择下载路径！
+extern const wchar_t kPromptBadName[];      // 下载任务创建失败！
+
+// Shows the modal prompt over the owner (with the warning picture when
+// asked) and logs its text. Returns when the user closed it.
+void ShowDownloadPrompt(win::HWND owner, const wchar_t* text, bool warning = false);
+// The text of the last prompt shown in this process (for the log's readers
+// and the tests), empty before the first.
+std::wstring LastDownloadPrompt();
+
+// The two filter tables of the Save dialog: the browser's own downloads offer
+// five types, the pages' downloads seven.
+enum class SaveFilters { kBrowser, kPage };
+// The type shown first for an extension (with its dot), from 1: exact
+// comparisons of the lower- and upper-case forms the tables name; anything
+// else gets the last entry, "所有文件(*.*)".
+int SaveFilterIndex(SaveFilters filters, const std::wstring& extension);
+
+// The Save dialog "保存为" over the owner, starting from `proposed` (a name)
+// in `initial_folder` when that folder exists. The extension of `extension`
+// chooses the filter and is the default extension. True with the chosen
+// path (UTF-8) when the user chose one.
+bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& proposed,
+                 const std::wstring& extension, const std::wstring& initial_folder,
+                 std::string* chosen);

@@ -1,0 +1,40 @@
+#pragma once
+
+// The two ways a page's download becomes a Grablet task: into the folder the
+// page prepared ("Dialog1"), with no dialog, or wherever the user chooses in
+// the Save dialog. Both run on the UI thread; failures are told with the
+// prompts of download_prompts.h and start nothing.
+
+#include <string>
+
+#include "desk/transfer/download_prompts.h"
+#include "platform/win/ui/types.h"
+
+// What the routes need of the main window.
+struct DownloadHost {
+    win::HWND owner = nullptr;  // owner of the prompts and the dialog
+    std::wstring user_folder;   // the download folder the user chose
+};
+
+enum class RouteResult { kStarted, kRefused, kCancelled };
+
+// The prepared route: `folder` must exist and lie inside the user's download
+// folder (links resolved), else the prompt kPromptBadFolder. The name is
+// `page_name` without separators and "..", ending in ".mr" (added when
+// missing), made free in the folder. `url` is UTF-8.
+RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
+                                  const std::wstring& page_name, const std::string& url,
+                                  int* id = nullptr);
+
+// The Save dialog route: the dialog starts from `proposed` in the user's
+// download folder; the chosen name is made free in its folder (an existing
+// file is never overwritten). `extension` (with its dot) chooses the filter.
+RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filters,
+                                    const std::wstring& proposed, const std::wstring& extension,
+                                    const std::string& url, int* id = nullptr);
+
+// `name` with every "/", "\" and ".." taken out.
+std::wstring StripPathParts(std::wstring name);
+// The folder resolved (links, "..") as UTF-8 with a trailing "/" when it is
+// an existing folder inside `root` (or `root` itself); empty otherwise.
+std::string FolderInside(const std::wstring& folder, const std::wstring& root);

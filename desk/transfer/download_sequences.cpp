@@ -1,0 +1,248 @@
+#include "desk/transfer/download_sequences.h"
+
+#include <memory>
+
+#include "desk/app/logger/logger.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store.h"
+#include "grablet/grbDownLoadManager.h"
+#include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+// Grablet's limits on what it is given.
+constexpr size_t kMaxLocalPath = 250;
+constexpr size_t kMaxUrl = 1023;
+
+// Grablet's failure texts, in its code page.
+const char kCreateTaskFailedGbk[] = "\xB4\xB4\xBD\xA8\xC8\xCE\xCE\xF1\xCA\xA7\xB0\xDC";
+const char kDownloadFailedGbk[] = "\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC";
+const char kCreateTaskFailedText[] = "创建任务失败";
+const char kDownloadFailedText[] = "下载失败";
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+bool ToGbk(const std::string& utf8, std::string* gbk) {
+    bool lossy = false;
+    std::wstring wide = win::MultiByteToWide(win::CodePage::Utf8, utf8, &lossy);
+    if (lossy) {
+        return false;
+    }
+    *gbk = win::WideToMultiByte(win::CodePage::Ansi, wide, &lossy);
+    return !lossy;
+}
+
+std::string FromGbk(const std::string& gbk) {
+    return win::WideToMultiByte(win::CodePage::Utf8,
+                                win::MultiByteToWide(win::CodePage::Ansi, gbk));
+}
+
+// Posts a heap copy to the window; the window frees it. False (copy
+// freed) when it could not be posted.
+bool PostCopy(win::HWND window, win::UINT msg, std::unique_ptr<DownloadTaskInfo> copy,
+              win::LPARAM lparam) {
+    if (!window) {
+        return false;
+    }
+    DownloadTaskInfo* raw = copy.release();
+    if (!win::PostMessageW(window, msg, reinterpret_cast<win::WPARAM>(raw), lparam)) {
+        delete raw;
+        return false;
+    }
+    return true;
+}
+
+// The callback's copy of the report, named after the list entry.
+std::unique_ptr<DownloadTaskInfo> CopyOfReport(const callbackParam& report,
+                                               const DownloadTaskInfo& entry) {
+    auto copy = std::make_unique<DownloadTaskInfo>();
+    copy->status = kDownloadRunning;
+    copy->progress = report.percent;
+    copy->extension = FromGbk(report.extension);
+    copy->name = entry.name;
+    copy->dir = entry.dir;
+    copy->url = entry.url;
+    copy->size = report.totalSize;
+    if (report.message == kDownloadFailedGbk) {
+        copy->message = kDownloadFailedText;
+    } else if (report.message == kCreateTaskFailedGbk) {
+        copy->message = kCreateTaskFailedText;
+    }
+    copy->timeText = GetNowTimeString();
+    copy->id = report.id;
+    copy->speed = report.speed;
+    return copy;
+}
+
+// Without the window the entry and the store follow the report.
+void RecordReport(const callbackParam& report, DownloadTaskInfo& entry) {
+    if (!report.message.empty()) {
+        // The store keeps the task as it was (it loads as paused); the
+        // entry shows the failure when the window opens.
+        entry.status = kDownloadFailed;
+        entry.message =
+            report.message == kDownloadFailedGbk ? kDownloadFailedText : kCreateTaskFailedText;
+        return;
+    }
+    entry.size = report.totalSize;
+    if (report.percent >= 100) {
+        entry.progress = 100;
+        entry.status = kDownloadFinished;
+    } else {
+        entry.progress = report.percent;
+    }
+    SaveDownloadRecord(entry, DownloadListPath());
+}
+
+}  // namespace
+
+void DownloadTaskCallback(callbackParam* report) {
+    if (!report) {
+        return;
+    }
+    DownloadListGuard guard(DownloadListLock());
+    const int index = FindTaskIndexById(report->id);
+    if (index < 0) {
+        return;
+    }
+    DownloadTaskInfo& entry = GetDownloadTask(static_cast<size_t>(index));
+    // Only a task that runs takes reports: a late report of a paused,
+    // removed, failed or finished task never brings it back.
+    if (entry.status != kDownloadRunning && entry.status != kDownloadStarted) {
+        return;
+    }
+    const win::HWND window = DownloadManagerWindow();
+    if (!window) {
+        RecordReport(*report, entry);
+        return;
+    }
+    if (!report->message.empty()) {
+        PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), 0);
+    } else if (report->percent >= 100) {
+        PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), report->speed);
+    } else if (report->percent > 0) {
+        PostCopy(window, WM_MRDK_DOWNLOAD_PROGRESS, CopyOfReport(*report, entry), 0);
+    }
+}
+
+DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task) {
+    std::string url, dir, name;
+    if (!ToGbk(task.url, &url) || !ToGbk(task.dir, &dir) || !ToGbk(task.name, &name)) {
+        return DownloadTextProblem::kNotGbk;
+    }
+    if (url.size() > kMaxUrl) {
+        return DownloadTextProblem::kUrlTooLong;
+    }
+    if (dir.size() + name.size() > kMaxLocalPath) {
+        return DownloadTextProblem::kPathTooLong;
+    }
+    return DownloadTextProblem::kNone;
+}
+
+bool StartDownloadSequence(DownloadTaskInfo& task) {
+    std::string url, dir, name;
+    if (CheckDownloadTexts(task) != DownloadTextProblem::kNone || !ToGbk(task.url, &url) ||
+        !ToGbk(task.dir, &dir) || !ToGbk(task.name, &name)) {
+        return false;
+    }
+    grbDownLoadManager* manager = KeepDownloadManager(std::make_unique<grbDownLoadManager>());
+    manager->SetCallBackFunction(DownloadTaskCallback);
+    manager->SetId(task.id);
+    task.manager = manager;
+    manager->CreateDownLoadTask(url.c_str(), dir.c_str(), name.c_str(), true);
+    return true;
+}
+
+void StopDownloadSequence(DownloadTaskInfo& task) {
+    if (!task.manager) {
+        return;
+    }
+    if (task.status == kDownloadRunning) {
+        task.manager->PauseTask();
+    } else if (task.status == kDownloadStarted) {
+        if (task.manager->getTaskStatus()) {
+            task.manager->PauseTask();
+        } else {
+            task.manager->killManagerThread();
+            task.manager->cancelDownload();
+        }
+    }
+}
+
+bool ResumeDownloadSequence(DownloadTaskInfo& task) {
+    if (!StartDownloadSequence(task)) {
+        return false;
+    }
+    task.status = kDownloadRunning;
+    return true;
+}
+
+void RestartDownloadSequence(DownloadTaskInfo& task) {
+    if (task.manager) {
+        task.manager->StartTask();
+    }
+}
+
+std::string MakeDownloadNameFree(const std::string& dir, const std::string& name) {
+    auto taken = [&](const std::string& candidate) {
+        const std::wstring path = win::FromSystemPath(dir + candidate);
+        return win::PathFileExists(path) || win::PathFileExists(path + L".temp");
+    };
+    if (!taken(name)) {
+        return name;
+    }
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    for (unsigned n = 1;; ++n) {
+        std::string candidate = stem + "(" + std::to_string(n) + ")" + extension;
+        if (!taken(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id) {
+    switch (CheckDownloadTexts(task)) {
+        case DownloadTextProblem::kNone:
+            break;
+        case DownloadTextProblem::kPathTooLong:
+            return TaskCreation::kPathTooLong;
+        default:
+            LogWarn(Log(), L"download of %ls into %ls%ls: texts Grablet cannot take",
+                    win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
+                    win::FromSystemPath(task.name).c_str());
+            return TaskCreation::kUnsupportedText;
+    }
+    task.status = kDownloadPaused;
+    task.progress = 0;
+    task.size = 0;
+    task.speed = 0;
+    task.manager = nullptr;
+    task.message.clear();
+    task.timeText = GetNowTimeString();
+    if (!MakeEmptyFile(PartialPath(task))) {
+        LogWarn(Log(), L"partial file %ls cannot be made",
+                win::FromSystemPath(PartialPath(task)).c_str());
+        return TaskCreation::kNotWritable;
+    }
+    // The record is complete (manager and status) before the callback can
+    // find it: the callback waits for the lock held here.
+    DownloadListGuard guard(DownloadListLock());
+    task.id = NextDownloadTaskId();
+    SaveDownloadRecord(task, DownloadListPath());
+    StartDownloadSequence(task);
+    task.status = kDownloadStarted;
+    InsertDownloadTask(task);
+    PostCopy(DownloadManagerWindow(), WM_MRDK_DOWNLOAD_ADDED,
+             std::make_unique<DownloadTaskInfo>(task), 0);
+    if (id) {
+        *id = task.id;
+    }
+    return TaskCreation::kStarted;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// How tasks run in Grablet: the progress callback every task reports
+// through, the fixed sequences that start, stop, resume and restart a task,
+// and the creation of a new task that every download route ends with.
+// Callers of the sequences hold DownloadListLock() and pass the list entry.
+
+#include <string>
+
+#include "desk/transfer/download_task.h"
+
+struct callbackParam;
+
+// Grablet's report of any task, on Grablet's threads, under the list lock.
+// A report for a task that is not in the list, or that the user paused or
+// removed, is dropped: it never brings the task back. With the download
+// manager window, progress (1 to 99) and the end go to it as heap copies
+// (WM_MRDK_DOWNLOAD_PROGRESS, WM_MRDK_DOWNLOAD_FINISHED); without it the
+// entry and the store follow the report.
+void DownloadTaskCallback(callbackParam* report);
+
+// A new manager object runs the task (the previous one is left alone); false
+// when Grablet cannot take its texts (see DownloadTextProblem), with nothing
+// started.
+bool StartDownloadSequence(DownloadTaskInfo& task);
+// Pause, delete and clear: a receiving task is paused, one still setting up
+// is cancelled; other states need no call.
+void StopDownloadSequence(DownloadTaskInfo& task);
+// A paused or failed task starts again from its partial file; status 3.
+bool ResumeDownloadSequence(DownloadTaskInfo& task);
+// After a stop that the user took back: the same manager starts again.
+void RestartDownloadSequence(DownloadTaskInfo& task);
+
+// Why Grablet cannot take a task's texts: empty when it can. Its texts are
+// GBK, its local path (folder and name) at most 250 bytes in GBK and its
+// address at most 1023.
+enum class DownloadTextProblem { kNone, kNotGbk, kPathTooLong, kUrlTooLong };
+DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task);
+
+enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText };
+// Creates and starts a task from its name, dir, extension and url: a new id,
+// the empty partial file, the record in the store (status 2, progress 0),
+// the start sequence, status 5, the entry first in the list and, when the
+// download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a heap copy.
+// Nothing is recorded or started when the partial file cannot be made or
+// Grablet cannot take the texts. *id (when given) gets the task's id.
+TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id = nullptr);
+
+// The name made free in its folder: while the file or its partial file
+// exists, "(1)", "(2)", ... goes before the name's extension (after the
+// name when it has none). Only the name changes, never the folder.
+std::string MakeDownloadNameFree(const std::string& dir, const std::string& name);

@@ -1,0 +1,330 @@
+#include "desk/transfer/download_store.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/transfer/download_list.h"
+#include "platform/win/files.h"
+
+namespace {
+
+constexpr char kRoot[] = "下载文件信息";
+constexpr char kRecord[] = "文件信息";
+constexpr char kName[] = "文件名";
+constexpr char kDir[] = "文件路径";
+constexpr char kExtension[] = "后缀名";
+constexpr char kProgress[] = "进度";
+constexpr char kStatus[] = "状态";
+constexpr char kTime[] = "时间";
+constexpr char kSize[] = "大小";
+constexpr char kUrl[] = "URL";
+constexpr char kReserved[] = "保留";
+// A store this large was not written by the program.
+constexpr size_t kMaxStoreBytes = 32u << 20;
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+std::wstring Wide(const std::string& utf8) {
+    return win::FromSystemPath(utf8);
+}
+
+enum class Opened { kMissing, kRead, kSetAside, kUnreadable };
+
+std::string Attribute(const TiXmlElement* element, const char* name) {
+    const char* value = element->Attribute(name);
+    return value ? value : "";
+}
+
+bool IsReserved(const TiXmlElement* element) {
+    return Attribute(element, kName) == kReserved && Attribute(element, kDir) == kReserved;
+}
+
+Opened SetAside(const std::wstring& path, const wchar_t* why) {
+    const std::wstring aside = path + L".broken";
+    if (!win::MoveFileEx(path, aside, win::MOVEFILE_REPLACE_EXISTING)) {
+        LogError(Log(), L"download store %ls %ls and cannot be moved aside (error %lu)",
+                 path.c_str(), why, static_cast<unsigned long>(win::GetLastError()));
+        return Opened::kUnreadable;
+    }
+    LogWarn(Log(), L"download store %ls %ls; moved to %ls, a new one is started", path.c_str(), why,
+            aside.c_str());
+    return Opened::kSetAside;
+}
+
+// The root of a store document, or null.
+TiXmlElement* RootOf(TiXmlDocument* doc) {
+    return doc->FirstChildElement(kRoot);
+}
+
+Opened OpenStore(const std::wstring& path, TiXmlDocument* doc) {
+    win::FileAttributeData data;
+    if (!win::GetFileAttributesEx(path, &data)) {
+        const win::DWORD error = win::GetLastError();
+        return error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND
+                   ? Opened::kMissing
+                   : Opened::kUnreadable;
+    }
+    if (data.attributes & win::FILE_ATTRIBUTE_DIRECTORY) {
+        return SetAside(path, L"is a folder");
+    }
+    if (data.size > kMaxStoreBytes) {
+        return SetAside(path, L"is too large");
+    }
+    std::string bytes;
+    if (!win::ReadWholeFile(path, &bytes)) {
+        LogError(Log(), L"download store %ls cannot be read (error %lu)", path.c_str(),
+                 static_cast<unsigned long>(win::GetLastError()));
+        return Opened::kUnreadable;
+    }
+    doc->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc->Error() || bytes.find('\0') != std::string::npos) {
+        return SetAside(path, L"does not parse");
+    }
+    TiXmlElement* root = RootOf(doc);
+    if (!root || !root->FirstChildElement()) {
+        return SetAside(path, L"has no records");
+    }
+    return Opened::kRead;
+}
+
+bool WriteStore(const std::wstring& path, const TiXmlDocument& doc) {
+    const size_t slash = path.rfind(L'/');
+    if (slash != std::wstring::npos && slash > 0 &&
+        !win::CreateDirectoryTree(path.substr(0, slash))) {
+        LogError(Log(), L"download store folder of %ls cannot be made (error %lu)", path.c_str(),
+                 static_cast<unsigned long>(win::GetLastError()));
+        return false;
+    }
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    if (!win::WriteFileAtomic(path, printer.Str())) {
+        LogError(Log(), L"download store %ls cannot be written (error %lu)", path.c_str(),
+                 static_cast<unsigned long>(win::GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+std::string IntText(long long value) {
+    return std::to_string(value);
+}
+
+int ProgressInt(double progress) {
+    if (!std::isfinite(progress) || progress < 0) {
+        return 0;
+    }
+    return progress > 100 ? 100 : static_cast<int>(progress);
+}
+
+TiXmlElement NewRecord(const DownloadTaskInfo& task) {
+    TiXmlElement element(kRecord);
+    element.SetAttribute(kName, task.name);
+    element.SetAttribute(kDir, task.dir);
+    element.SetAttribute(kExtension, task.extension);
+    element.SetAttribute(kProgress, IntText(ProgressInt(task.progress)));
+    element.SetAttribute(kStatus, IntText(task.status));
+    element.SetAttribute(kTime, task.timeText);
+    element.SetAttribute(kSize, IntText(task.size));
+    element.SetAttribute(kUrl, task.url);
+    return element;
+}
+
+DownloadTaskInfo ReservedTask() {
+    DownloadTaskInfo task;
+    task.name = task.dir = task.extension = kReserved;
+    return task;
+}
+
+TiXmlElement* FindRecord(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+    TiXmlElement* root = RootOf(doc);
+    for (TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
+         e = e->NextSiblingElement()) {
+        if (Attribute(e, kName) == task.name && Attribute(e, kDir) == task.dir) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool UpdateIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+    TiXmlElement* e = FindRecord(doc, task);
+    if (!e) {
+        return false;
+    }
+    e->SetAttribute(kStatus, IntText(task.status));
+    e->SetAttribute(kProgress, IntText(ProgressInt(task.progress)));
+    e->SetAttribute(kExtension, task.extension);
+    e->SetAttribute(kTime, task.timeText);
+    e->SetAttribute(kSize, IntText(task.size));
+    e->SetAttribute(kUrl, task.url);
+    return true;
+}
+
+bool AppendIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+    TiXmlElement* root = RootOf(doc);
+    TiXmlElement* first = root ? root->FirstChildElement() : nullptr;
+    return first && root->InsertBeforeChild(first, NewRecord(task));
+}
+
+// Runs `change` on the store's document and writes it back when it
+// changed something. A missing or set-aside file gives false.
+template <typename Change>
+bool ChangeStore(const std::wstring& path, Change change) {
+    TiXmlDocument doc;
+    if (OpenStore(path, &doc) != Opened::kRead || !change(&doc)) {
+        return false;
+    }
+    return WriteStore(path, doc);
+}
+
+bool FolderExists(const std::string& dir) {
+    win::FileAttributeData data;
+    return win::GetFileAttributesEx(Wide(dir), &data) &&
+           (data.attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const std::string& path) {
+    return win::PathFileExists(Wide(path));
+}
+
+DownloadTaskInfo RecordOf(const TiXmlElement* e) {
+    DownloadTaskInfo task;
+    task.name = Attribute(e, kName);
+    task.dir = Attribute(e, kDir);
+    task.extension = Attribute(e, kExtension);
+    double progress = std::strtod(Attribute(e, kProgress).c_str(), nullptr);
+    task.progress = std::isfinite(progress) ? std::min(std::max(progress, 0.0), 100.0) : 0;
+    task.status = task.progress >= 100 ? kDownloadFinished : kDownloadPaused;
+    task.timeText = Attribute(e, kTime);
+    long long size = std::strtoll(Attribute(e, kSize).c_str(), nullptr, 10);
+    task.size = size > 0 ? size : 0;
+    task.url = Attribute(e, kUrl);
+    return task;
+}
+
+}  // namespace
+
+std::wstring DownloadListFilePath() {
+    return GetAppDataDir() + L"/config/DownLoad.xml";
+}
+
+bool IsSafeDownloadTarget(const std::string& dir, const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        return false;
+    }
+    if (dir.size() < 2 || dir.front() != '/' || dir.back() != '/' ||
+        dir.find('\0') != std::string::npos) {
+        return false;
+    }
+    return dir.find("/../") == std::string::npos && dir.find("/./") == std::string::npos;
+}
+
+bool SaveDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
+    TiXmlDocument doc;
+    switch (OpenStore(path, &doc)) {
+        case Opened::kMissing:
+        case Opened::kSetAside:
+            return CreateDownloadListFile(task, path);
+        case Opened::kUnreadable:
+            return false;
+        case Opened::kRead:
+            break;
+    }
+    if (!UpdateIn(&doc, task) && !AppendIn(&doc, task)) {
+        return false;
+    }
+    return WriteStore(path, doc);
+}
+
+bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path) {
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement* root = new TiXmlElement(kRoot);
+    doc.LinkEndChild(root);
+    root->InsertEndChild(NewRecord(task));
+    AppendIn(&doc, ReservedTask());
+    return WriteStore(path, doc);
+}
+
+bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
+    return ChangeStore(
+        path, [&](TiXmlDocument* doc) { return UpdateIn(doc, task) || AppendIn(doc, task); });
+}
+
+bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path) {
+    TiXmlDocument doc;
+    return OpenStore(path, &doc) == Opened::kRead && FindRecord(&doc, task);
+}
+
+bool UpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
+    return ChangeStore(path, [&](TiXmlDocument* doc) { return UpdateIn(doc, task); });
+}
+
+bool AppendDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
+    return ChangeStore(path, [&](TiXmlDocument* doc) { return AppendIn(doc, task); });
+}
+
+bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
+    return ChangeStore(path, [&](TiXmlDocument* doc) {
+        TiXmlElement* e = FindRecord(doc, task);
+        return e && RootOf(doc)->RemoveChild(e);
+    });
+}
+
+bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task) {
+    if (task.progress >= 100) {
+        if (FileExists(task.FullPath())) {
+            return false;
+        }
+        DeleteDownloadRecord(task, path);
+        return true;
+    }
+    if (!FileExists(PartialPath(task)) && !MakeEmptyFile(PartialPath(task))) {
+        LogWarn(Log(), L"partial file %ls cannot be made", Wide(PartialPath(task)).c_str());
+    }
+    return false;
+}
+
+bool ResetTempFile(const DownloadTaskInfo& task) {
+    if (task.extension != ".mr" || task.progress >= 100) {
+        return false;
+    }
+    return MakeEmptyFile(PartialPath(task));
+}
+
+bool LoadDownloadList(const std::wstring& path) {
+    TiXmlDocument doc;
+    if (OpenStore(path, &doc) != Opened::kRead) {
+        return false;
+    }
+    DownloadListGuard guard(DownloadListLock());
+    for (const TiXmlElement* e = RootOf(&doc)->FirstChildElement(kRecord); e;
+         e = e->NextSiblingElement(kRecord)) {
+        if (IsReserved(e)) {
+            continue;
+        }
+        DownloadTaskInfo task = RecordOf(e);
+        if (!IsSafeDownloadTarget(task.dir, task.name)) {
+            LogWarn(Log(), L"download record %ls in %ls names no file of a folder; not listed",
+                    Wide(task.name).c_str(), Wide(task.dir).c_str());
+            continue;
+        }
+        if (!FolderExists(task.dir) || CheckDownloadFiles(path, task)) {
+            continue;
+        }
+        if (ResetTempFile(task)) {
+            // A ".mr" document is always fetched again from its first byte.
+            task.progress = 0;
+        }
+        task.id = NextDownloadTaskId();
+        AppendDownloadTask(task);
+    }
+    return true;
+}

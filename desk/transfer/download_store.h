@@ -1,0 +1,63 @@
+#pragma once
+
+// The download store "DownLoad.xml": one element per task, newest first,
+// so that unfinished downloads resume and finished ones open after a
+// restart. It lives in the user's data folder (DownloadListFilePath), never
+// in the program folder.
+//
+// Each operation opens, changes and closes the file itself; nothing is
+// cached. Writes replace the file in one step (never half-written), and
+// every result says whether the file now holds what was asked; failures are
+// logged. A file that is not a store is moved aside ("DownLoad.xml.broken")
+// and a fresh one started, so a broken file never stops downloads from
+// being recorded. Callers hold DownloadListLock() (download_list.h), so two
+// writers never overlap.
+//
+// Layout: root "下载文件信息", children "文件信息" with the attributes
+// "文件名", "文件路径", "后缀名", "进度", "状态", "时间", "大小", "URL" in
+// that order; texts UTF-8. A record is found by its ("文件名", "文件路径")
+// pair. The reserved entry (name, folder and extension "保留") keeps the
+// root from ever being empty and is never listed.
+
+#include <string>
+
+#include "desk/transfer/download_task.h"
+
+// "<user data folder>/config/DownLoad.xml".
+std::wstring DownloadListFilePath();
+
+// Writes the task's current state: creates the file with it when the file
+// is missing (or was set aside), else updates or appends its record.
+bool SaveDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+// A new file holding the reserved entry first and the task second.
+bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path);
+bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path);
+// Status, progress, extension, time, size and address of the task's record,
+// in place. False when there is no such record.
+bool UpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+// A new record before every other element.
+bool AppendDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+// True when a record was removed.
+bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+
+// At start-up, before any download runs: SetDownloadListPath(path) and
+// LoadDownloadList(path) with path = DownloadListFilePath().
+//
+// Rebuilds the task list from the file, appending in file order: finished
+// records (progress 100) whose file is gone are dropped from the file,
+// records whose folder is gone are kept in the file but not listed, and
+// records that name no plain file in an absolute folder are not listed.
+// False when nothing could be read (no file, or one set aside).
+bool LoadDownloadList(const std::wstring& path);
+// The loader's file check: true when the task's record was dropped (its
+// file is gone although it finished); an unfinished task without a partial
+// file gets an empty one.
+bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task);
+// An unfinished ".mr" download starts again from its first byte: its partial
+// file is emptied. True when it was.
+bool ResetTempFile(const DownloadTaskInfo& task);
+
+// True for a record that may be written to: a plain file name (no "/", not
+// "." or "..") in an absolute folder ending with "/" with no ".." in it.
+bool IsSafeDownloadTarget(const std::string& dir, const std::string& name);

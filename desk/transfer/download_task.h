@@ -1,0 +1,60 @@
+#pragma once
+
+// One download that MirelDesk runs through Grablet: what is fetched, where
+// to, how far it got and which grbDownLoadManager runs it. Records are kept
+// by value in the task list (download_list.h), copied onto the heap for the
+// download manager window's messages and written to the download store
+// (download_store.h).
+//
+// Texts are UTF-8, paths with "/" as separator; they become Grablet's code
+// page only at its calls (download_sequences.cpp).
+
+#include <cstdint>
+#include <string>
+
+class grbDownLoadManager;
+
+// The task's state.
+enum DownloadStatus : int32_t {
+    kDownloadFinished = 0,
+    kDownloadRemoved = 1,  // removed by the user; never shown again
+    kDownloadPaused = 2,   // also a new record while it is being filled
+    kDownloadRunning = 3,
+    kDownloadFailed = 4,
+    kDownloadStarted = 5,  // created and started in this run
+};
+
+struct DownloadTaskInfo {
+    std::string name;       // file name with its extension, no folder
+    std::string dir;        // destination folder, ending with "/"
+    std::string extension;  // "." and the extension of name
+    std::string timeText;   // GetNowTimeString() at creation
+    std::string url;        // the download address
+    double progress = 0;    // percent, 0 to 100
+    int32_t status = 0;
+    int64_t size = 0;   // total bytes, 0 until known
+    int32_t id = 0;     // NextDownloadTaskId(); what Grablet reports back
+    int32_t speed = 0;  // KiB received since the previous report
+    // The object that runs the download; borrowed: the task list keeps every
+    // manager alive until the process ends.
+    grbDownLoadManager* manager = nullptr;
+    std::string message;  // failure text of the last report, or empty
+
+    // Folder and name: where the finished file goes.
+    std::string FullPath() const { return dir + name; }
+};
+
+// The local time as "%Y/%m/%d %X " (with the trailing blank).
+std::string GetNowTimeString();
+
+// Escapes a query value: "%", "+", "/", "?", blank, "#", "&" and "=" become
+// their "%XY" forms; every other byte is copied as it is.
+std::string UrlEncode(std::string text);
+
+// The partial file Grablet resumes from: full path + ".temp".
+inline std::string PartialPath(const DownloadTaskInfo& task) {
+    return task.FullPath() + ".temp";
+}
+// Creates the file empty, or empties it; a symbolic link in its place is not
+// followed (false). False, with errno set, when it cannot be written.
+bool MakeEmptyFile(const std::string& path);

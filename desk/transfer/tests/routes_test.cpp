@@ -1,0 +1,159 @@
+// The two page routes with real files, prompts and the Save dialog: where a
+// prepared download may go, what its name becomes, the prompts of a missing
+// or read-only folder, and the dialog's choice made free.
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "desk/transfer/download_routes.h"
+#include "desk/transfer/download_sequences.h"
+#include "desk/transfer/tests/transfer_fixture.h"
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
+
+namespace transfer_test {
+namespace {
+
+// Closes the prompt box that the next route shows (a task the prompt's own
+// loop runs).
+void AnswerNextPrompt() {
+    win::PostTask([] {
+        if (win::HWND prompt = win::FindWindowW(L"CGmPromptsWnd", nullptr)) {
+            win::PostMessageW(prompt, win::WM_CLOSE, 1, 0);
+        }
+    });
+}
+
+// Answers the Save dialog that the next route shows: a path, or cancel.
+void AnswerNextDialog(const std::string& path) {
+    win::PostTask([path] {
+        win::EndOpenDialog(path.empty() ? win::IDCANCEL : win::IDOK, win::FromSystemPath(path));
+    });
+}
+
+class RoutesTest : public TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        host_.user_folder = win::FromSystemPath(folder_);
+    }
+    DownloadHost host_;
+};
+
+TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
+    const std::string bytes = Serve("paper.mr", 200 * 1024, 7);
+    const std::string outside = home_.Tmp() + "/outside";
+    mkdir(outside.c_str(), 0755);
+    mkdir((folder_ + "sub").c_str(), 0755);
+    symlink(outside.c_str(), (folder_ + "escape").c_str());
+    WriteFile(folder_ + "试卷.mr", "an older paper");
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::wstring name;
+        std::string file;  // where the task goes; empty: refused
+        std::wstring prompt;
+    };
+    const std::vector<Case> cases = {
+        {"plain", folder_, L"abc", folder_ + "abc.mr", L""},
+        {"folder without /", folder_.substr(0, folder_.size() - 1), L"x.mr", folder_ + "x.mr", L""},
+        {"subfolder", folder_ + "sub", L"s", folder_ + "sub/s.mr", L""},
+        {"existing name", folder_, L"试卷", folder_ + "试卷(1).mr", L""},
+        {"ends in .mr", folder_, L"试卷.mr.pdf", folder_ + "试卷.mr.pdf.mr", L""},
+        {"climbing name", folder_, L"../../outside/evil", folder_ + "outsideevil.mr", L""},
+        {"name with folders", folder_, L"d/e\\f", folder_ + "def.mr", L""},
+        {"outside folder", outside, L"evil", "", kPromptBadFolder},
+        {"climbing folder", folder_ + "sub/../../outside", L"evil", "", kPromptBadFolder},
+        {"link out of the folder", folder_ + "escape", L"evil", "", kPromptBadFolder},
+        {"missing folder", folder_ + "missing", L"evil", "", kPromptBadFolder},
+        {"no folder", "", L"evil", "", kPromptBadFolder},
+        {"name of nothing", folder_, L"../", "", kPromptBadName},
+    };
+    for (const Case& c : cases) {
+        ClearDownloadTaskList();
+        AnswerNextPrompt();
+        int id = -1;
+        RouteResult result = StartPreparedDownload(host_, win::FromSystemPath(c.folder), c.name,
+                                                   Url("/paper.mr"), &id);
+        win::PumpMessages(10);
+        if (c.file.empty()) {
+            EXPECT_EQ(result, RouteResult::kRefused) << c.what;
+            EXPECT_EQ(LastDownloadPrompt(), c.prompt) << c.what;
+            EXPECT_EQ(DownloadTaskCount(), 0u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(result, RouteResult::kStarted) << c.what;
+        DownloadTaskInfo task = Entry(id);
+        EXPECT_EQ(task.FullPath(), c.file) << c.what;
+        EXPECT_EQ(task.extension, ".mr") << c.what;
+        ASSERT_TRUE(WaitForStatus(id, kDownloadFinished)) << c.what;
+        EXPECT_TRUE(ReadFile(c.file) == bytes) << c.what;
+    }
+    EXPECT_EQ(ReadFile(folder_ + "试卷.mr"), "an older paper");
+    EXPECT_FALSE(PathExists(outside + "/evil.mr"));
+    EXPECT_FALSE(PathExists(outside + "/evil.mr.temp"));
+}
+
+TEST_F(RoutesTest, AFolderThatCannotBeWrittenGetsItsPrompt) {
+    // Even the superuser cannot make files in /proc/sys.
+    std::string read_only = "/proc/sys";
+    host_.user_folder = L"/proc";
+    if (geteuid() != 0) {
+        read_only = folder_ + "ro";
+        mkdir(read_only.c_str(), 0555);
+        host_.user_folder = win::FromSystemPath(folder_);
+    }
+    AnswerNextPrompt();
+    EXPECT_EQ(StartPreparedDownload(host_, win::FromSystemPath(read_only), L"a", Url("/a.mr")),
+              RouteResult::kRefused);
+    EXPECT_EQ(LastDownloadPrompt(), kPromptNotWritable);
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_FALSE(PathExists(store_)) << "nothing recorded";
+}
+
+TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
+    const std::string bytes = Serve("a.pdf", 100 * 1024, 9);
+    WriteFile(folder_ + "a.pdf", "mine");
+    AnswerNextDialog(folder_ + "a.pdf");
+    int id = -1;
+    ASSERT_EQ(
+        StartDownloadWithDialog(host_, SaveFilters::kPage, L"a.pdf", L".pdf", Url("/a.pdf"), &id),
+        RouteResult::kStarted);
+    win::DialogRecord dialog = win::GetLastDialog();
+    EXPECT_EQ(dialog.kind, win::DialogKind::kSaveFile);
+    EXPECT_EQ(dialog.caption, L"保存为");
+    ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+    EXPECT_EQ(Entry(id).name, "a(1).pdf");
+    EXPECT_EQ(Entry(id).extension, ".pdf");
+    EXPECT_TRUE(ReadFile(folder_ + "a(1).pdf") == bytes);
+    EXPECT_EQ(ReadFile(folder_ + "a.pdf"), "mine");
+
+    ClearDownloadTaskList();
+    AnswerNextDialog("");
+    EXPECT_EQ(StartDownloadWithDialog(host_, SaveFilters::kPage, L"b.pdf", L".pdf", Url("/a.pdf")),
+              RouteResult::kCancelled);
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+}
+
+TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {
+    struct Case {
+        std::wstring extension;
+        int browser;
+        int page;
+    };
+    const std::vector<Case> cases = {
+        {L".mr", 1, 1},  {L".MR", 1, 1},   {L".doc", 2, 2}, {L".DOCX", 2, 2},
+        {L".pdf", 3, 3}, {L".PDF", 3, 3},  {L".txt", 4, 4}, {L".TXT", 4, 4},
+        {L".ppt", 5, 5}, {L".pptx", 5, 5}, {L".xls", 5, 6}, {L".xlsx", 5, 6},
+        {L".zip", 5, 7}, {L"", 5, 7},      {L".Pdf", 5, 7}, {L".PPT", 5, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveFilterIndex(SaveFilters::kBrowser, c.extension), c.browser) << c.extension;
+        EXPECT_EQ(SaveFilterIndex(SaveFilters::kPage, c.extension), c.page) << c.extension;
+    }
+    EXPECT_EQ(StripPathParts(L"../a/..\\b..c"), L"abc");
+}
+
+}  // namespace
+}  // namespace transfer_test

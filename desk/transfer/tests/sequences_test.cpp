@@ -1,0 +1,258 @@
+// Grablet's reports and the task sequences: which reports change a task or
+// reach the download manager window, and real downloads from the test
+// service that land byte for byte, pause and resume.
+
+#include <vector>
+
+#include "desk/browser/mrdk_messages.h"
+#include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store.h"
+#include "desk/transfer/tests/transfer_fixture.h"
+#include "grablet/grbDownLoadManager.h"
+#include "platform/win/ui/window.h"
+
+namespace transfer_test {
+namespace {
+
+const char kDownloadFailedGbk[] = "\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC";  // 下载失败
+
+struct Received {
+    win::UINT msg;
+    DownloadTaskInfo task;
+    win::LPARAM lparam;
+};
+std::vector<Received> g_received;
+
+win::LRESULT WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
+    if (msg == WM_MRDK_DOWNLOAD_ADDED || msg == WM_MRDK_DOWNLOAD_PROGRESS ||
+        msg == WM_MRDK_DOWNLOAD_FINISHED) {
+        std::unique_ptr<DownloadTaskInfo> task(reinterpret_cast<DownloadTaskInfo*>(wparam));
+        g_received.push_back({msg, *task, lparam});
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// A window standing in for the download manager window.
+win::HWND MakeManagerWindow() {
+    static bool registered = false;
+    if (!registered) {
+        win::WNDCLASSW wc;
+        wc.lpfnWndProc = WindowProc;
+        wc.lpszClassName = L"TransferTestManager";
+        registered = win::RegisterClassW(&wc) != 0;
+    }
+    return win::CreateWindowExW(0, L"TransferTestManager", L"manager", 0, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+}
+
+class SequencesTest : public TransferTest {
+protected:
+    int AddEntry(int status) {
+        DownloadTaskInfo task;
+        task.name = "a.pdf";
+        task.dir = folder_;
+        task.extension = ".pdf";
+        task.url = Url("/a.pdf");
+        task.status = status;
+        task.id = NextDownloadTaskId();
+        InsertDownloadTask(task);
+        return task.id;
+    }
+    // A task of a served file into the download folder.
+    DownloadTaskInfo Served(const std::string& served, const std::string& name) {
+        DownloadTaskInfo task;
+        task.name = name;
+        task.dir = folder_;
+        task.extension = name.substr(name.rfind('.'));
+        task.url = Url("/" + served);
+        return task;
+    }
+    void Report(int id, int percent, const std::string& message = "", int speed = 7) {
+        callbackParam report;
+        report.message = message;
+        report.totalSize = 3000;
+        report.percent = percent;
+        report.id = id;
+        report.speed = speed;
+        report.extension = ".pdf";
+        DownloadTaskCallback(&report);
+    }
+};
+
+TEST_F(SequencesTest, WithoutTheWindowReportsOfRunningTasksAloneChangeTheEntryAndStore) {
+    struct Case {
+        const char* what;
+        int status;
+        int percent;
+        std::string message;
+        int status_after;
+        double progress_after;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"started, progress", kDownloadStarted, 40, "", kDownloadStarted, 40, true},
+        {"running, end", kDownloadRunning, 100, "", kDownloadFinished, 100, true},
+        {"running, failure", kDownloadRunning, 30, kDownloadFailedGbk, kDownloadFailed, 0, false},
+        {"paused", kDownloadPaused, 50, "", kDownloadPaused, 0, false},
+        {"removed", kDownloadRemoved, 100, "", kDownloadRemoved, 0, false},
+        {"finished", kDownloadFinished, 50, "", kDownloadFinished, 0, false},
+        {"failed", kDownloadFailed, 50, "", kDownloadFailed, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::remove(store_.c_str());
+        int id = AddEntry(c.status);
+        Report(id, c.percent, c.message);
+        DownloadTaskInfo entry = Entry(id);
+        EXPECT_EQ(entry.status, c.status_after) << c.what;
+        EXPECT_EQ(entry.progress, c.progress_after) << c.what;
+        EXPECT_EQ(PathExists(store_), c.stored) << c.what;
+        if (c.stored) {
+            EXPECT_EQ(entry.size, 3000) << c.what;
+            EXPECT_NE(ReadFile(store_).find("进度=\"" + std::to_string(c.percent) + "\""),
+                      std::string::npos)
+                << c.what;
+        }
+        if (!c.message.empty()) {
+            EXPECT_EQ(entry.message, "下载失败") << c.what;
+        }
+    }
+    // A task that is not in the list: nothing happens.
+    std::remove(store_.c_str());
+    Report(NextDownloadTaskId(), 50);
+    EXPECT_FALSE(PathExists(store_));
+}
+
+TEST_F(SequencesTest, WithTheWindowReportsOfRunningTasksArePostedAsCopies) {
+    win::HWND window = MakeManagerWindow();
+    ASSERT_TRUE(window);
+    SetDownloadManagerWindow(window);
+    const int running = AddEntry(kDownloadRunning);
+    const int paused = AddEntry(kDownloadPaused);
+    g_received.clear();
+    Report(running, 0);
+    Report(running, 55);
+    Report(paused, 60);
+    Report(running, 100, "", 9);
+    Report(running, 20, kDownloadFailedGbk);
+    win::PumpUntil([] { return g_received.size() >= 3; }, 5000);
+    win::PumpMessages(50);
+    ASSERT_EQ(g_received.size(), 3u);
+    EXPECT_EQ(g_received[0].msg, WM_MRDK_DOWNLOAD_PROGRESS);
+    EXPECT_EQ(g_received[0].task.progress, 55);
+    EXPECT_EQ(g_received[0].task.status, kDownloadRunning);
+    EXPECT_EQ(g_received[0].task.name, "a.pdf");
+    EXPECT_EQ(g_received[0].task.size, 3000);
+    EXPECT_EQ(g_received[1].msg, WM_MRDK_DOWNLOAD_FINISHED);
+    EXPECT_EQ(g_received[1].lparam, 9);
+    EXPECT_EQ(g_received[2].msg, WM_MRDK_DOWNLOAD_FINISHED);
+    EXPECT_EQ(g_received[2].task.message, "下载失败");
+    EXPECT_EQ(g_received[2].lparam, 0);
+    EXPECT_FALSE(PathExists(store_)) << "the window keeps the store";
+    SetDownloadManagerWindow(nullptr);
+    win::DestroyWindow(window);
+}
+
+TEST_F(SequencesTest, TasksLandByteForByteAndTheStoreHoldsThem) {
+    const std::string bytes = Serve("paper.pdf", 700 * 1024, 3);
+    const std::string other = Serve("other.doc", 300 * 1024, 4);
+    DownloadTaskInfo task = Served("paper.pdf", "paper.pdf");
+    int id = -1;
+    ASSERT_EQ(CreateDownloadTask(task, &id), TaskCreation::kStarted);
+    EXPECT_EQ(CopyDownloadTaskList().front().id, id);
+    ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+    EXPECT_TRUE(ReadFile(folder_ + "paper.pdf") == bytes);
+    const std::string store = ReadFile(store_);
+    EXPECT_NE(store.find("文件名=\"paper.pdf\" 文件路径=\"" + folder_ +
+                         "\" 后缀名=\".pdf\" 进度=\"100\" 状态=\"0\""),
+              std::string::npos)
+        << store;
+    EXPECT_NE(store.find("大小=\"" + std::to_string(bytes.size()) + "\""), std::string::npos);
+
+    // With the window: the new task is announced and its end posted.
+    win::HWND window = MakeManagerWindow();
+    SetDownloadManagerWindow(window);
+    g_received.clear();
+    task = Served("other.doc", "其他.doc");
+    int second = -1;
+    ASSERT_EQ(CreateDownloadTask(task, &second), TaskCreation::kStarted);
+    EXPECT_NE(second, id);
+    ASSERT_TRUE(win::PumpUntil(
+        [&] { return !g_received.empty() && g_received.back().msg == WM_MRDK_DOWNLOAD_FINISHED; },
+        60000));
+    EXPECT_EQ(g_received.front().msg, WM_MRDK_DOWNLOAD_ADDED);
+    EXPECT_EQ(g_received.front().task.status, kDownloadStarted);
+    EXPECT_EQ(g_received.front().task.id, second);
+    EXPECT_EQ(g_received.back().task.message, "");
+    EXPECT_TRUE(ReadFile(folder_ + "其他.doc") == other);
+    SetDownloadManagerWindow(nullptr);
+    win::DestroyWindow(window);
+}
+
+TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
+    const std::string bytes = Serve("big.bin", 2 * 1024 * 1024, 5);
+    // The first run's reply stalls after 300 KB, long enough to pause it.
+    ASSERT_TRUE(service_->SetRule(
+        "{\"path\": \"/big.bin\", \"file\": \"big.bin\", \"stall_after\": 307200, "
+        "\"stall_seconds\": 60, \"times\": 2}"));
+    int id = -1;
+    const DownloadTaskInfo task = Served("big.bin", "big.bin");
+    ASSERT_EQ(CreateDownloadTask(task, &id), TaskCreation::kStarted);
+    // The bytes before the stall reach the partial file as they arrive.
+    ASSERT_TRUE(
+        win::PumpUntil([&] { return ReadFile(folder_ + "big.bin.temp").size() >= 307200; }, 60000));
+    {
+        DownloadListGuard guard(DownloadListLock());
+        DownloadTaskInfo& entry = GetDownloadTask(static_cast<size_t>(FindTaskIndexById(id)));
+        StopDownloadSequence(entry);
+        entry.status = kDownloadPaused;
+        EXPECT_TRUE(SaveDownloadRecord(entry, DownloadListPath()));
+    }
+    const size_t kept = ReadFile(folder_ + "big.bin.temp").size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(Entry(id).status, kDownloadPaused);
+    {
+        DownloadListGuard guard(DownloadListLock());
+        DownloadTaskInfo& entry = GetDownloadTask(static_cast<size_t>(FindTaskIndexById(id)));
+        ASSERT_TRUE(ResumeDownloadSequence(entry));
+        EXPECT_EQ(entry.status, kDownloadRunning);
+    }
+    ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+    EXPECT_TRUE(ReadFile(folder_ + "big.bin") == bytes);
+    EXPECT_NE(service_->Requests().find("bytes=" + std::to_string(kept) + "-"), std::string::npos)
+        << "the resume asked for the missing part only";
+}
+
+TEST_F(SequencesTest, NamesAreMadeFreeAndGrabletsLimitsRefusedUpFront) {
+    WriteFile(folder_ + "a.pdf", "old");
+    WriteFile(folder_ + "a(1).pdf.temp", "");
+    EXPECT_EQ(MakeDownloadNameFree(folder_, "a.pdf"), "a(2).pdf");
+    EXPECT_EQ(MakeDownloadNameFree(folder_, "b.pdf"), "b.pdf");
+    WriteFile(folder_ + "noext", "old");
+    EXPECT_EQ(MakeDownloadNameFree(folder_, "noext"), "noext(1)");
+
+    DownloadTaskInfo task;
+    task.dir = folder_;
+    task.url = Url("/x.pdf");
+    struct Case {
+        std::string name;
+        std::string url;
+        TaskCreation result;
+    };
+    const std::vector<Case> cases = {
+        {std::string(300, 'n') + ".pdf", task.url, TaskCreation::kPathTooLong},
+        {"emoji\xF0\x9F\x98\x80.pdf", task.url, TaskCreation::kUnsupportedText},
+        {"x.pdf", task.url + "?" + std::string(1100, 'q'), TaskCreation::kUnsupportedText},
+    };
+    for (const Case& c : cases) {
+        task.name = c.name;
+        task.url = c.url;
+        EXPECT_EQ(CreateDownloadTask(task), c.result) << c.name.substr(0, 20);
+        EXPECT_FALSE(PathExists(folder_ + c.name + ".temp")) << c.name.substr(0, 20);
+    }
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_FALSE(PathExists(store_));
+}
+
+}  // namespace
+}  // namespace transfer_test

@@ -1,0 +1,266 @@
+// The download store and its loader on real files: layout and order,
+// in-place updates, the loader's rules, broken and hostile store files, and
+// sizes past 2 GiB.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store.h"
+#include "platform/win/files.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using namespace std::string_literals;
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearDownloadTaskList();
+        dir_ = home_.Tmp() + "/dl/";
+        mkdir(dir_.c_str(), 0755);
+        store_ = home_.Tmp() + "/cfg/DownLoad.xml";
+    }
+
+    DownloadTaskInfo Task(const std::string& name, double progress = 0, int64_t size = 0) {
+        DownloadTaskInfo task;
+        task.name = name;
+        task.dir = dir_;
+        task.extension = name.substr(name.rfind('.'));
+        task.progress = progress;
+        task.status = progress >= 100 ? kDownloadFinished : kDownloadPaused;
+        task.timeText = "2026/01/02 03:04:05 ";
+        task.size = size;
+        task.url = "http://127.0.0.1/source/" + name;
+        return task;
+    }
+    std::wstring Store() const { return win::FromSystemPath(store_); }
+    std::string Text() const { return ReadFile(store_); }
+    // A store of the given records (XML text of the "文件信息" elements).
+    void WriteStore(const std::string& records) {
+        mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
+        WriteFile(store_, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>" + records +
+                              "</下载文件信息>\n");
+    }
+    std::string Record(const std::string& name, const std::string& dir, const std::string& progress,
+                       const std::string& size = "10") {
+        return "<文件信息 文件名=\"" + name + "\" 文件路径=\"" + dir + "\" 后缀名=\"" +
+               name.substr(name.rfind('.') == std::string::npos ? name.size() : name.rfind('.')) +
+               "\" 进度=\"" + progress + "\" 状态=\"3\" 时间=\"t \" 大小=\"" + size +
+               "\" URL=\"http://127.0.0.1/x\" />";
+    }
+    std::string Reserved() { return Record("保留", "保留", "0", "0"); }
+
+    mirel::test::TestHome home_;
+    std::string dir_;
+    std::string store_;
+};
+
+TEST_F(StoreTest, NewFileHoldsReservedThenTaskAndNewerRecordsGoFirst) {
+    ASSERT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store()));  // folder made on the way
+    const std::string one = Text();
+    EXPECT_NE(one.find("encoding=\"UTF-8\""), std::string::npos);
+    EXPECT_LT(one.find("保留"), one.find("a.pdf"));
+    EXPECT_NE(one.find("<文件信息 文件名=\"a.pdf\" 文件路径=\"" + dir_ +
+                       "\" 后缀名=\".pdf\" 进度=\"0\" 状态=\"2\" 时间=\"2026/01/02 03:04:05 \" "
+                       "大小=\"0\" URL=\"http://127.0.0.1/source/a.pdf\" />"),
+              std::string::npos)
+        << one;
+
+    ASSERT_TRUE(SaveDownloadRecord(Task("b.mr"), Store()));
+    const std::string two = Text();
+    EXPECT_LT(two.find("b.mr"), two.find("保留"));
+
+    // The same key again is updated in place.
+    DownloadTaskInfo a = Task("a.pdf", 42.9, 5000);
+    a.status = kDownloadRunning;
+    ASSERT_TRUE(SaveDownloadRecord(a, Store()));
+    const std::string three = Text();
+    EXPECT_NE(three.find("进度=\"42\" 状态=\"3\""), std::string::npos) << three;
+    EXPECT_NE(three.find("大小=\"5000\""), std::string::npos);
+    EXPECT_LT(three.find("保留"), three.find("a.pdf"));
+    EXPECT_TRUE(DownloadRecordExists(a, Store()));
+
+    EXPECT_TRUE(DeleteDownloadRecord(a, Store()));
+    EXPECT_FALSE(DeleteDownloadRecord(a, Store()));
+    EXPECT_FALSE(DownloadRecordExists(a, Store()));
+    EXPECT_FALSE(UpdateDownloadRecord(a, Store()));
+}
+
+TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
+    WriteFile(dir_ + "done.pdf", "x");
+    WriteFile(dir_ + "part.pdf.temp", std::string(1000, 'p'));
+    WriteFile(dir_ + "paper.mr.temp", std::string(40 * 1024, 'm'));
+    WriteStore(Record("保留", dir_, "0") +         // a real folder: only both "保留" is reserved
+               Record("done.pdf", dir_, "100") +   // finished, file there
+               Record("gone.pdf", dir_, "100") +   // finished, file deleted
+               Reserved() +                        // reserved, not first
+               Record("part.pdf", dir_, "99.5") +  // unfinished, keeps its partial file
+               Record("paper.mr", dir_, "60") +    // unfinished ".mr": starts again
+               Record("new.pdf", dir_, "5") +      // no partial file: an empty one is made
+               Record("x.pdf", home_.Tmp() + "/nofolder/", "5"));
+    ASSERT_TRUE(LoadDownloadList(Store()));
+
+    std::vector<DownloadTaskInfo> list = CopyDownloadTaskList();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].name, "保留");
+    EXPECT_EQ(list[1].name, "done.pdf");
+    EXPECT_EQ(list[1].status, kDownloadFinished);
+    EXPECT_EQ(list[2].name, "part.pdf");
+    EXPECT_EQ(list[2].status, kDownloadPaused);
+    EXPECT_DOUBLE_EQ(list[2].progress, 99.5);
+    EXPECT_EQ(ReadFile(dir_ + "part.pdf.temp").size(), 1000u);
+    EXPECT_EQ(list[3].name, "paper.mr");
+    EXPECT_EQ(list[3].extension, ".mr") << "a resumed .mr keeps its extension";
+    EXPECT_EQ(list[3].progress, 0);
+    EXPECT_TRUE(PathExists(dir_ + "paper.mr.temp"));
+    EXPECT_EQ(ReadFile(dir_ + "paper.mr.temp").size(), 0u);
+    EXPECT_EQ(list[4].name, "new.pdf");
+    EXPECT_TRUE(PathExists(dir_ + "new.pdf.temp"));
+    for (size_t i = 1; i < list.size(); ++i) {
+        EXPECT_NE(list[i].id, list[i - 1].id);
+    }
+    // The finished record whose file went is gone from the file; the one
+    // whose folder went stays.
+    const std::string text = Text();
+    EXPECT_EQ(text.find("gone.pdf"), std::string::npos);
+    EXPECT_NE(text.find("x.pdf"), std::string::npos);
+}
+
+TEST_F(StoreTest, SizesPast2GiBAndBadNumbersLoadAndSaveExactly) {
+    struct Case {
+        std::string size;
+        std::string progress;
+        int64_t size_read;
+        double progress_read;
+    };
+    const std::vector<Case> cases = {
+        {"3221225472", "50", 3221225472LL, 50},  // 3 GiB
+        {"2147483648", "1", 2147483648LL, 1},    // 2 GiB: past 32 bits
+        {"-5", "nan", 0, 0},                     // nonsense reads as nothing
+        {"12abc", "250", 12, 100},               // progress is a percent
+        {"99999999999999999999", "-1", INT64_MAX, 0},
+    };
+    for (const Case& c : cases) {
+        ClearDownloadTaskList();
+        WriteFile(dir_ + "big.pdf.temp", "");
+        WriteFile(dir_ + "big.pdf", "");
+        WriteStore(Reserved() + Record("big.pdf", dir_, c.progress, c.size));
+        ASSERT_TRUE(LoadDownloadList(Store())) << c.size;
+        std::vector<DownloadTaskInfo> list = CopyDownloadTaskList();
+        ASSERT_EQ(list.size(), 1u) << c.size;
+        EXPECT_EQ(list[0].size, c.size_read) << c.size;
+        EXPECT_DOUBLE_EQ(list[0].progress, c.progress_read) << c.progress;
+        ASSERT_TRUE(SaveDownloadRecord(list[0], Store()));
+        EXPECT_NE(Text().find("大小=\"" + std::to_string(c.size_read) + "\""), std::string::npos)
+            << c.size;
+    }
+}
+
+TEST_F(StoreTest, ABrokenStoreIsMovedAsideAndAFreshOneStarted) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"not XML", "this is not a store"},
+        {"cut short", "<?xml version=\"1.0\"?><下载文件信息><文件信息 文件名=\"a"},
+        {"no root", "<?xml version=\"1.0\"?><other/>"},
+        {"empty root", "<?xml version=\"1.0\"?><下载文件信息></下载文件信息>"},
+        {"zero byte", "<下载文件信息>\0<文件信息/></下载文件信息>"s},
+    };
+    for (const auto& c : cases) {
+        ClearDownloadTaskList();
+        mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
+        WriteFile(store_, c.second);
+        EXPECT_FALSE(LoadDownloadList(Store())) << c.first;
+        EXPECT_EQ(DownloadTaskCount(), 0u) << c.first;
+        EXPECT_EQ(ReadFile(store_ + ".broken"), c.second) << c.first;
+        EXPECT_FALSE(PathExists(store_)) << c.first;
+
+        // Recording goes on in a fresh file.
+        WriteFile(store_, c.second);
+        ASSERT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store())) << c.first;
+        EXPECT_NE(Text().find("a.pdf"), std::string::npos) << c.first;
+        EXPECT_NE(Text().find("保留"), std::string::npos) << c.first;
+        std::remove(store_.c_str());
+    }
+    // A folder in the store's place is moved aside too.
+    std::remove((store_ + ".broken").c_str());
+    mkdir(store_.c_str(), 0755);
+    EXPECT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store()));
+    EXPECT_NE(Text().find("a.pdf"), std::string::npos);
+}
+
+TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {
+    const std::string outside = home_.Tmp() + "/outside/";
+    mkdir(outside.c_str(), 0755);
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {"../outside/evil.pdf", dir_},                        // name climbs out
+        {"sub/evil.pdf", dir_},                               // name with a folder
+        {"..", dir_},                                         // name is a folder
+        {"evil.pdf", dir_ + "../outside/"},                   // folder climbs out
+        {"evil.pdf", "relative/"},                            // folder not absolute
+        {"evil.pdf", outside.substr(0, outside.size() - 1)},  // folder without "/"
+    };
+    std::string records = Reserved();
+    for (const auto& h : hostile) {
+        records += Record(h.first, h.second, "10");
+    }
+    WriteStore(records);
+    ASSERT_TRUE(LoadDownloadList(Store()));
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_FALSE(PathExists(outside + "evil.pdf.temp"));
+    EXPECT_FALSE(PathExists(home_.Tmp() + "/outside/evil.pdf.temp"));
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeWrittenSaysSo) {
+    // The store's folder is a file: nothing can be written below it.
+    WriteFile(home_.Tmp() + "/cfg", "a file");
+    EXPECT_FALSE(SaveDownloadRecord(Task("a.pdf"), Store()));
+    EXPECT_FALSE(CreateDownloadListFile(Task("a.pdf"), Store()));
+}
+
+TEST_F(StoreTest, TheStoreIsTheUsersAndIdsAreNeverReused) {
+    InitAppDataDir();
+    EXPECT_EQ(DownloadListFilePath(),
+              win::FromSystemPath(home_.DataHome()) + L"/Mirel/config/DownLoad.xml");
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.push_back(NextDownloadTaskId());
+        ClearDownloadTaskList();
+    }
+    EXPECT_LT(ids[0], ids[1]);
+    EXPECT_LT(ids[1], ids[2]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DownloadTexts, TimeStampsAndQueryValues) {
+    const std::string stamp = GetNowTimeString();
+    // "2026/01/02 03:04:05 ": the trailing blank belongs to it.
+    ASSERT_EQ(stamp.size(), 20u) << stamp;
+    EXPECT_EQ(stamp[4], '/');
+    EXPECT_EQ(stamp[10], ' ');
+    EXPECT_EQ(stamp[13], ':');
+    EXPECT_EQ(stamp.back(), ' ');
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a b&c=d/e%", "a%20b%26c%3Dd%2Fe%25"},
+        {"x+y?z#w", "x%2By%3Fz%23w"},
+        {"\xCA\xD4\xBE\xED", "\xCA\xD4\xBE\xED"},  // GBK text passes byte for byte
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UrlEncode(c.first), c.second) << c.first;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+// Real downloads for the transfer tests: the local test service on port 80
+// of a loopback address of this test's own (Grablet speaks to port 80
+// only), serving files the test makes, a download folder, and the store in
+// the test's data folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "desk/transfer/download_list.h"
+#include "grablet/grbDownLoadManager.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace transfer_test {
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
+
+inline std::string MakeBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(win::InitUi());
+        ClearDownloadTaskList();
+        SetDownloadManagerWindow(nullptr);
+        root_ = home_.Tmp() + "/served";
+        folder_ = home_.Tmp() + "/dl/";
+        mkdir(root_.c_str(), 0755);
+        mkdir(folder_.c_str(), 0755);
+        store_ = home_.DataHome() + "/Mirel/config/DownLoad.xml";
+        SetDownloadListPath(win::FromSystemPath(store_));
+        service_ =
+            std::make_unique<mirel::test::TestService>(mirel::test::TestService::Options::Serving(
+                root_, mirel::test::UniqueLoopbackAddress(), 80));
+        ASSERT_TRUE(service_->Running());
+    }
+    void TearDown() override {
+        // Nothing runs on into the next test's files.
+        DownloadListGuard guard(DownloadListLock());
+        for (size_t i = 0; i < DownloadTaskCount(); ++i) {
+            DownloadTaskInfo& task = GetDownloadTask(i);
+            if (task.manager) {
+                task.manager->cancelDownload();
+            }
+        }
+    }
+
+    // A served file of `size` bytes; returns its bytes.
+    std::string Serve(const std::string& name, size_t size, uint32_t seed = 1) {
+        std::string bytes = MakeBytes(size, seed);
+        WriteFile(root_ + "/" + name, bytes);
+        return bytes;
+    }
+    // Grablet takes addresses without a port.
+    std::string Url(const std::string& path) const { return "http://" + service_->Host() + path; }
+    // The entry of the id, copied under the lock.
+    DownloadTaskInfo Entry(int id) {
+        DownloadListGuard guard(DownloadListLock());
+        int index = FindTaskIndexById(id);
+        return index < 0 ? DownloadTaskInfo() : GetDownloadTask(static_cast<size_t>(index));
+    }
+    bool WaitForStatus(int id, int status, int timeout_ms = 60000) {
+        return win::PumpUntil([&] { return Entry(id).status == status; }, timeout_ms);
+    }
+
+    mirel::test::TestHome home_;
+    std::string root_;
+    std::string folder_;
+    std::string store_;
+    std::unique_ptr<mirel::test::TestService> service_;
+};
+
+}  // namespace transfer_test
