@@ -1,0 +1,233 @@
+// The main window's account side in this process, on the real engine and
+// skins against the local test service: the level chooser, the user card,
+// the change-user pop-up and the sign-out, driven with the mouse's
+// messages.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "desk/account/card/change_user_popup.h"
+#include "desk/account/card/education_chooser.h"
+#include "desk/account/card/main_account_windows.h"
+#include "desk/account/card/user_card.h"
+#include "desk/app/net/tests/captured.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/app/windows/tests/window_driver.h"
+#include "desk/browser/session_cookie.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "platform/win/codepage.h"
+#include "platform/win/profile.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+constexpr char kLevelPath[] = "/service/user/member/insteadEdu";
+
+class AccountMainTest : public main_frame_test::MainFrameFixture {
+protected:
+    // The account side installed with the sign-in window given.
+    MainFrame* OpenWith(AccountDialogs dialogs) {
+        accounts_ = std::make_unique<MainAccountWindows>(std::move(dialogs));
+        MainFrameParts parts;
+        parts.accounts = accounts_.get();
+        SetMainFrameParts(parts);
+        MainFrame* frame = Open();
+        window_test::Settle(frame->GetHWND());
+        return frame;
+    }
+
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        accounts_.reset();
+    }
+
+    // A member signed in as the sign-in window leaves it.
+    static void SignIn(MainFrame* frame) {
+        UserRecord user;
+        user.mid = 1001;
+        user.type = 1;
+        user.loginName = "zhangsan01";
+        user.nickname = "小明";
+        user.school = "北京四中";
+        user.grade = "高二";
+        frame->m_Account.m_User = user;
+        frame->m_Account.m_MemberId = user.mid;
+        frame->m_Account.m_SignedIn = 1;
+        g_UserIdText = L"1001";
+        frame->ShowLoginPanel();
+        frame->HideDisableWnd();
+        window_test::Settle(frame->GetHWND());
+    }
+
+    static DuiLib::CControlUI* Control(DuiLib::CWindowWnd& window, const wchar_t* name) {
+        return static_cast<DuiLib::WindowImplBase&>(window).GetPaintManager()->FindControl(name);
+    }
+
+    static void MoveOver(MainFrame* frame, const wchar_t* name) {
+        const DuiLib::RECT pos = frame->GetPaintManager()->FindControl(name)->GetPos();
+        win::SendMessageW(frame->GetHWND(), win::WM_MOUSEMOVE, 0,
+                          win::MAKELPARAM((pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2));
+    }
+
+    std::vector<mirel::test::CapturedRequest> LevelPosts() {
+        accounts_->WaitForJobs();
+        std::vector<mirel::test::CapturedRequest> posts;
+        for (auto& request : mirel::test::Captured(service_)) {
+            if (request.path == kLevelPath) {
+                posts.push_back(request);
+            }
+        }
+        return posts;
+    }
+
+    void ChooseLevel(MainFrame* frame, const wchar_t* option) {
+        window_test::ClickControl(frame->GetHWND(),
+                                  frame->GetPaintManager()->FindControl(L"educationSelbtn"));
+        CChangeEducation* chooser = accounts_->EducationChooser();
+        ASSERT_TRUE(chooser);
+        ASSERT_TRUE(win::IsWindowVisible(chooser->GetHWND()));
+        window_test::ClickControl(chooser->GetHWND(), Control(*chooser, option));
+        cef_test::RunFor(100);
+    }
+
+    std::unique_ptr<MainAccountWindows> accounts_;
+};
+
+TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
+    MainFrame* frame = OpenWith({});
+    SignIn(frame);
+    ASSERT_EQ(g_EducationLevel, 2);
+
+    ChooseLevel(frame, L"ButtonJuniorHighSchool");
+    auto posts = LevelPosts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
+    EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_EQ(frame->m_LevelChanged, 1);
+    EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
+    for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
+        EXPECT_FALSE(ControlVisible(frame, section)) << win::ToSystemPath(section);
+    }
+    EXPECT_TRUE(ControlVisible(frame, L"znjf"));
+    EXPECT_EQ(ReadLastEducation(), 1);
+    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+
+    // The level in force again: nothing saved, reloaded or sent.
+    ChooseLevel(frame, L"ButtonJuniorHighSchool");
+    EXPECT_EQ(LevelPosts().size(), 1u);
+    EXPECT_EQ(frame->m_LevelChanged, 0);
+
+    // Signed out, the level still changes here, and nothing is sent.
+    frame->m_Account.m_MemberId = 0;
+    ChooseLevel(frame, L"ButtonHighSchool");
+    EXPECT_EQ(LevelPosts().size(), 1u);
+    EXPECT_EQ(g_EducationLevel, 2);
+    EXPECT_EQ(ReadLastEducation(), 2);
+    for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
+        EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
+    }
+}
+
+TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
+    MainFrame* frame = OpenWith({});
+    // Nobody signed in: the picture opens no card.
+    MoveOver(frame, L"ButtonLoginPic");
+    EXPECT_FALSE(accounts_->UserCard());
+
+    SignIn(frame);
+    ASSERT_TRUE(SaveCookieToIni(L"\"AKsaved1001\""));
+    MoveOver(frame, L"ButtonLoginPic");
+    LoginToolTip* card = accounts_->UserCard();
+    ASSERT_TRUE(card);
+    const win::HWND first = card->GetHWND();
+    EXPECT_TRUE(win::IsWindowVisible(first));
+    EXPECT_EQ(Control(*card, L"ButtonName")->GetText(), L"小明");
+    EXPECT_EQ(Control(*card, L"ButtonSubject")->GetText(), L"高二");
+    // Still over the picture: the same card.
+    MoveOver(frame, L"ButtonLoginPic");
+    EXPECT_EQ(accounts_->UserCard(), card);
+
+    // Over another control the card goes, and nothing keeps a pointer to it.
+    MoveOver(frame, L"educationSelbtn");
+    EXPECT_FALSE(accounts_->UserCard());
+    ASSERT_TRUE(RunUntil([&] { return !win::IsWindow(first); }));
+
+    // The pointer leaves the card: the main window closes it.
+    MoveOver(frame, L"ButtonLoginPic");
+    card = accounts_->UserCard();
+    ASSERT_TRUE(card);
+    const win::HWND second = card->GetHWND();
+    win::SendMessageW(second, win::WM_MOUSELEAVE, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return !win::IsWindow(second); }));
+    EXPECT_FALSE(accounts_->UserCard());
+
+    // The service cannot be reached: the sign-out is local and complete.
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
+    MoveOver(frame, L"ButtonLoginPic");
+    card = accounts_->UserCard();
+    ASSERT_TRUE(card);
+    const win::HWND third = card->GetHWND();
+    window_test::ClickControl(third, Control(*card, L"ButtonExit"));
+    ASSERT_TRUE(
+        RunUntil([&] { return frame->m_Account.m_SignedIn == 0 && !win::IsWindow(third); }));
+    EXPECT_FALSE(accounts_->UserCard());
+    EXPECT_EQ(g_UserIdText, L"0");
+    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
+    EXPECT_EQ(frame->m_Account.m_User.mid, 0);
+    EXPECT_TRUE(frame->m_Account.m_User.nickname.empty());
+    EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()), L"");
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"开始注销")), std::string::npos);
+
+    // A second request with nobody signed in only says so.
+    win::SendMessageW(frame->GetHWND(), WM_MRDK_LOGOUT_REQUEST, 0, 0);
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"没有登录，不能注销")), std::string::npos);
+}
+
+TEST_F(AccountMainTest, ChangeUserOpensTheSignInWindowOnlyWhenTheServiceAnswers) {
+    std::vector<int> pages;
+    MainFrame* frame = OpenWith({[&](win::HWND, int page) {
+                                     pages.push_back(page);
+                                     return 0;
+                                 },
+                                 nullptr, nullptr});
+    // The start without a session asked for the sign-in window.
+    ASSERT_TRUE(RunUntil([&] { return pages.size() == 1; }));
+    SignIn(frame);
+
+    DuiLib::CControlUI* switcher = frame->GetPaintManager()->FindControl(L"ButtonSwitchLogin");
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    LoginChangeUser* popup = accounts_->ChangeUserPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(win::IsWindowVisible(popup->GetHWND()));
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
+
+    // The service's host does not answer: nothing happens.
+    const std::string root = service_.BaseUrl();
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
+    EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
+    cef_test::RunFor(200);
+    accounts_->WaitForJobs();
+    cef_test::RunFor(200);
+    EXPECT_EQ(pages.size(), 1u);
+
+    // It answers: the sign-in window for another member, on its first page;
+    // the member stays until another signs in.
+    setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
+    ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
+    EXPECT_EQ(pages[1], 1);
+    EXPECT_EQ(frame->m_Account.m_SignedIn, 1);
+    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+}
+
+}  // namespace
