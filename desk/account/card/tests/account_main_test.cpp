@@ -15,6 +15,7 @@
 #include "desk/app/net/tests/captured.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/tests/window_driver.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
@@ -228,6 +229,46 @@ TEST_F(AccountMainTest, ChangeUserOpensTheSignInWindowOnlyWhenTheServiceAnswers)
     EXPECT_EQ(pages[1], 1);
     EXPECT_EQ(frame->m_Account.m_SignedIn, 1);
     EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+}
+
+TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
+    accounts_ = std::make_unique<MainAccountWindows>(AccountDialogs{});
+    MainFrameParts parts;
+    parts.accounts = accounts_.get();
+    SetMainFrameParts(parts);
+    auto* frame = new MainFrame();
+    SessionUserRecord session;
+    session.signedIn = 1;
+    session.mid = 1001;
+    session.type = 1;
+    session.nickname = "小明";
+    session.province = 0;
+    session.currentEdu = 1;
+    session.sessionKey = L"AKsaved1001";
+    frame->m_Account.TakeAutoSignIn(session);
+    ASSERT_TRUE(frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0,
+                              0, 0, 980, 640));
+    ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 1; }));
+    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+    EXPECT_EQ(g_UserIdText, L"1001");
+    // Province 0 reads as area 1, for the home lists and the famous schools.
+    EXPECT_EQ(g_HomeAreaId, 1);
+    EXPECT_EQ(g_MxhjAreaId, 1);
+    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
+    EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
+    EXPECT_FALSE(frame->m_DisableWnd && win::IsWindowVisible(frame->m_DisableWnd->GetHWND()));
+    // The pages are sent the session: in the browsers' store and saved (the
+    // profile reader takes the quotes off).
+    EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()),
+              L"AKsaved1001");
+    ASSERT_TRUE(RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
+    cef_test::RunFor(300);
+    frame->LoadHomePage();
+    EXPECT_TRUE(RunUntil([&] {
+        return service_.Requests().find("OSL_SESSION_KEY=\\\"AKsaved1001\\\"") !=
+               std::string::npos;
+    }));
 }
 
 }  // namespace
