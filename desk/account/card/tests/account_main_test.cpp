@@ -2,8 +2,13 @@
 // skins against the local test service: the level chooser, the user card,
 // the change-user pop-up and the sign-out, driven with the mouse's
 // messages.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -27,6 +32,55 @@ namespace {
 using cef_test::RunUntil;
 
 constexpr char kLevelPath[] = "/service/user/member/insteadEdu";
+
+// Runs `step` once `ready` holds, looking every 10 ms: also while a modal
+// loop runs, which a test's own wait cannot see into.
+void When(std::function<bool()> ready, std::function<void()> step) {
+    struct Watch {
+        std::function<bool()> ready;
+        std::function<void()> step;
+    };
+    g_timeout_add(
+        10,
+        [](gpointer data) -> gboolean {
+            auto* watch = static_cast<Watch*>(data);
+            if (!watch->ready()) {
+                return G_SOURCE_CONTINUE;
+            }
+            watch->step();
+            delete watch;
+            return G_SOURCE_REMOVE;
+        },
+        new Watch{std::move(ready), std::move(step)});
+}
+
+// An account window as the main window runs it: modal over its owner, the
+// open window's handle in g_hAccountDialog. Records what was opened and how
+// many were open at once.
+struct DialogLog {
+    std::vector<std::pair<int, int>> opened;
+    int open_now = 0;
+    int most_open = 0;
+
+    int Run(win::HWND owner, int which, int page) {
+        opened.emplace_back(which, page);
+        window_test::OwnerWindow dialog;
+        if (!dialog.Create(owner, L"account", win::WS_POPUP, 0, 0, 0, 370, 246)) {
+            return 0;
+        }
+        g_hAccountDialog = dialog.GetHWND();
+        ++open_now;
+        most_open = std::max(most_open, open_now);
+        const int code = static_cast<int>(dialog.ShowModal());
+        --open_now;
+        return code;
+    }
+    AccountDialogs Dialogs() {
+        return {[this](win::HWND owner, int page) { return Run(owner, 1, page); },
+                [this](win::HWND owner) { return Run(owner, 2, 0); },
+                [this](win::HWND owner) { return Run(owner, 3, 0); }};
+    }
+};
 
 class AccountMainTest : public main_frame_test::MainFrameFixture {
 protected:
@@ -266,9 +320,49 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     cef_test::RunFor(300);
     frame->LoadHomePage();
     EXPECT_TRUE(RunUntil([&] {
-        return service_.Requests().find("OSL_SESSION_KEY=\\\"AKsaved1001\\\"") !=
-               std::string::npos;
+        return service_.Requests().find("OSL_SESSION_KEY=\\\"AKsaved1001\\\"") != std::string::npos;
     }));
+}
+
+TEST_F(AccountMainTest, OneAccountWindowAtATime) {
+    DialogLog log;
+    bool raised_only = false;
+    // The start asks for the sign-in window; while it is open the same
+    // request only brings it forward, and the sign-up window waits for it.
+    When([&] { return log.opened.size() == 1 && g_hAccountDialog; },
+         [&] {
+             const win::HWND first = g_hAccountDialog;
+             win::HWND main = g_MainFrame->GetHWND();
+             win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+             win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
+             When([] { return true; },
+                  [&, first] {
+                      raised_only = log.opened.size() == 1 && win::IsWindow(first);
+                      win::PostMessageW(first, win::WM_CLOSE, 0, 0);
+                  });
+         });
+    When([&] { return log.opened.size() == 2 && log.open_now == 1; },
+         [&] { win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0); });
+    MainFrame* frame = OpenWith(log.Dialogs());
+    ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 2 && log.open_now == 0; }));
+    EXPECT_TRUE(raised_only);
+    EXPECT_EQ(log.opened, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(log.most_open, 1);
+    EXPECT_FALSE(accounts_->AccountWindowOpen());
+
+    // Asked while the left button is still down (a click under way): the
+    // handler returns at once and the window opens on the next turn.
+    window_test::OwnerWindow pressed;
+    ASSERT_TRUE(pressed.Create(nullptr, L"pressed", win::WS_POPUP, 0, 0, 0, 50, 50));
+    win::SendMessageW(pressed.GetHWND(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, 0);
+    accounts_->ShowAccountDialog(*frame, 3, 0);
+    EXPECT_EQ(log.opened.size(), 2u);
+    win::SendMessageW(pressed.GetHWND(), win::WM_LBUTTONUP, 0, 0);
+    When([&] { return log.open_now == 1; },
+         [&] { win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 3 && log.open_now == 0; }));
+    EXPECT_EQ(log.opened.back(), std::make_pair(3, 0));
+    win::DestroyWindow(pressed.GetHWND());
 }
 
 }  // namespace
