@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "desk/account/card/change_user_popup.h"
+#include "desk/account/card/education_chooser.h"
+#include "desk/account/card/user_card.h"
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary/about_dialog.h"
@@ -435,6 +438,37 @@ bool RenderSettingsAndFeedback(GalleryWnd& gallery, const std::string& folder) {
     return ok;
 }
 
+// The main window's account pop-ups: the user card of a teacher, the
+// change-user pop-up and the school-level chooser.
+bool RenderAccountPopups(HWND owner, const std::string& folder) {
+    auto* card = new LoginToolTip(owner);  // deletes itself with its window
+    UserRecord teacher;
+    teacher.type = 2;
+    teacher.nickname = "王老师";
+    teacher.school = "北京四中";
+    teacher.subject = "SX";
+    bool ok = card->CreateCard({0, 0}) != nullptr;
+    if (ok) {
+        card->SetUserRecord(teacher);
+        ok = Render(card->GetHWND(), folder, "user-card");
+        win::DestroyWindow(card->GetHWND());
+    } else {
+        delete card;
+    }
+    LoginChangeUser popup(owner);
+    ok = popup.CreatePopup() && Render(popup.GetHWND(), folder, "change-user") && ok;
+    win::DestroyWindow(popup.GetHWND());
+    CChangeEducation chooser(owner);
+    if (chooser.CreateChooser()) {
+        chooser.ShowAt({100, 100});
+        ok = Render(chooser.GetHWND(), folder, "education-chooser") && ok;
+        win::DestroyWindow(chooser.GetHWND());
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
 int RenderAll(const std::string& folder) {
     win::InitUi(win::UiMode::Headless);
     GalleryWnd gallery;
@@ -476,6 +510,7 @@ int RenderAll(const std::string& folder) {
     ok = Render(popup->GetHWND(), folder, "popup-message") && ok;
     ok = Render(gallery.Centre()->GetHWND(), folder, "message-centre") && ok;
     ok = RenderSettingsAndFeedback(gallery, folder) && ok;
+    ok = RenderAccountPopups(hwnd, folder) && ok;
 
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {
