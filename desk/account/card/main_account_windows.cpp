@@ -72,6 +72,7 @@ void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page
     }
     if (LeftButtonHeld()) {
         m_Scheduled = true;
+        m_Current = request;
         PostBack([request](MainAccountWindows& self) {
             self.m_Scheduled = false;
             if (g_MainFrame) {
@@ -83,13 +84,16 @@ void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page
     Run(frame, request);
 }
 
+// The open window comes forward, so that the user sees what is in the way;
+// another window is opened once it has closed.
 void MainAccountWindows::Queue(const Request& request) {
-    if (m_Open && request == m_Current && g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+    if (m_Open && g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
         win::SetForegroundWindow(g_hAccountDialog);
-        return;
     }
-    m_Next = request;
+    if (!(request == m_Current)) {
+        m_Next = request;
+    }
 }
 
 void MainAccountWindows::Run(MainFrame& frame, const Request& request) {
