@@ -149,6 +149,12 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
 void MainFrame::CloseBrowsersForExit() {
     win::ShowWindow(m_hWnd, win::SW_HIDE);
     HideDisableWnd();
+    // An open account window goes first, so that its modal loop ends with
+    // it: the end of the message loop would leave the window without its
+    // object, which lives only as long as that loop.
+    if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+        win::DestroyWindow(g_hAccountDialog);
+    }
     if (!g_WebClient || g_BrowserCount == 0) {
         CefQuitMessageLoop();
         return;
