@@ -17,6 +17,8 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/account/card/user_card.h"
+#include "desk/account/register/register_windows.h"
+#include "desk/account/run_login_window.h"
 #include "desk/app/net/tests/captured.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/sysutil/app_folders.h"
@@ -363,6 +365,35 @@ TEST_F(AccountMainTest, OneAccountWindowAtATime) {
     ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 3 && log.open_now == 0; }));
     EXPECT_EQ(log.opened.back(), std::make_pair(3, 0));
     win::DestroyWindow(pressed.GetHWND());
+}
+
+TEST_F(AccountMainTest, TheSignInButtonBringsTheOpenSignInWindowForward) {
+    win::HWND first = nullptr;
+    bool still_one = false;
+    // The start without a session opens the sign-in window; the main
+    // window's sign-in button, clicked meanwhile, opens no second one.
+    When(
+        [&] {
+            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CLoginWnd";
+        },
+        [&] {
+            first = g_hAccountDialog;
+            MainFrame* frame = g_MainFrame;
+            window_test::ClickControl(frame->GetHWND(),
+                                      frame->GetPaintManager()->FindControl(L"loginBtn"));
+            When([] { return true; },
+                 [&] {
+                     still_one = g_hAccountDialog == first && win::IsWindowVisible(first);
+                     // Nobody signed in: only a change of member closes it.
+                     win::PostMessageW(first, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+                 });
+        });
+    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    ASSERT_TRUE(RunUntil([&] { return first && !win::IsWindow(first); }));
+    EXPECT_TRUE(still_one);
+    cef_test::RunFor(300);
+    EXPECT_FALSE(accounts_->AccountWindowOpen());
+    EXPECT_FALSE(g_hAccountDialog) << "a second sign-in window";
 }
 
 }  // namespace
