@@ -20,10 +20,21 @@ bool LeftButtonHeld() {
     return (win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0;
 }
 
+// The pop-up kept for the owner, made (again) when it has no window for
+// that owner: the owner's end took the window with it. Null when it cannot
+// be made.
 template <class Window>
-bool Alive(const std::unique_ptr<Window>& window, win::HWND owner) {
-    return window && win::IsWindow(window->GetHWND()) &&
-           win::GetWindowOwner(window->GetHWND()) == owner;
+Window* KeptFor(std::unique_ptr<Window>& window, win::HWND owner,
+                DuiLib::HWND (Window::*create)()) {
+    if (window && win::IsWindow(window->GetHWND()) &&
+        win::GetWindowOwner(window->GetHWND()) == owner) {
+        return window.get();
+    }
+    window = std::make_unique<Window>(owner);
+    if (!((*window).*create)()) {
+        window.reset();
+    }
+    return window.get();
 }
 
 }  // namespace
@@ -142,31 +153,23 @@ void MainAccountWindows::RunWindow(win::HWND owner, const Request& request) {
 }
 
 void MainAccountWindows::ShowEducationChooser(win::HWND owner, win::POINT at) {
-    if (!Alive(m_Chooser, owner)) {
-        m_Chooser = std::make_unique<CChangeEducation>(owner);
-        if (!m_Chooser->CreateChooser()) {
-            m_Chooser.reset();
-            return;
-        }
+    if (CChangeEducation* chooser = KeptFor(m_Chooser, owner, &CChangeEducation::CreateChooser)) {
+        chooser->ShowAt(at);
     }
-    m_Chooser->ShowAt(at);
 }
 
 void MainAccountWindows::ToggleChangeUser(win::HWND owner, win::POINT at) {
-    if (!Alive(m_ChangeUser, owner)) {
-        m_ChangeUser = std::make_unique<LoginChangeUser>(owner);
-        if (!m_ChangeUser->CreatePopup()) {
-            m_ChangeUser.reset();
-            return;
-        }
-    }
-    if (m_ChangeUser->IsShown()) {
-        m_ChangeUser->Hide();
+    LoginChangeUser* popup = KeptFor(m_ChangeUser, owner, &LoginChangeUser::CreatePopup);
+    if (!popup) {
         return;
     }
-    win::SetWindowPos(m_ChangeUser->GetHWND(), nullptr, at.x - LoginChangeUser::kWidth, at.y, 0, 0,
+    if (popup->IsShown()) {
+        popup->Hide();
+        return;
+    }
+    win::SetWindowPos(popup->GetHWND(), nullptr, at.x - LoginChangeUser::kWidth, at.y, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
-    m_ChangeUser->Show();
+    popup->Show();
 }
 
 void MainAccountWindows::HideChangeUser() {
