@@ -3,6 +3,7 @@
 #include <utility>
 
 BackgroundJobs::~BackgroundJobs() {
+    m_Abandon = true;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stopping = true;

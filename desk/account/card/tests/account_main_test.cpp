@@ -189,6 +189,19 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
     }
+
+    // A service that takes the level and never answers: the level is in
+    // force at once, and the account side's end stops the request instead
+    // of waiting for its time-out.
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/service/user/member/insteadEdu", "stall": true, "stall_seconds": 60})"));
+    frame->m_Account.m_MemberId = 1001;
+    ChooseLevel(frame, L"ButtonJuniorHighSchool");
+    EXPECT_EQ(g_EducationLevel, 1);
+    ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
+    SetMainFrameParts(MainFrameParts());
+    accounts_.reset();
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"did not reach the service (42)")), std::string::npos);
 }
 
 TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
