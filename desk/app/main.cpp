@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "desk/account/auto_sign_in_request.h"
 #include "desk/app/auto_sign_in.h"
 #include "desk/app/cache/cache_check.h"
 #include "desk/app/logger/logger.h"
@@ -26,11 +27,6 @@
 #include "platform/win/process.h"
 
 namespace {
-
-// The account side's calls for the automatic sign-in; none are installed
-// while the program has no account code, and start-up then finds no saved
-// session.
-const AutoSignInCalls kAccountSignIn{};
 
 // The pop-up message window and the message centre, hidden at sign-out.
 class NoticeWindows : public MessagePopups {
@@ -137,7 +133,7 @@ int RunMirelDesk(int argc, char** argv) {
     MainFrame* frame = new MainFrame();
     bool sign_in_started = false;
     SessionUserRecord session =
-        RunAutomaticSignIn(kAccountSignIn, kAutoSignInWait, &sign_in_started);
+        RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
     if (sign_in_started) {
         frame->m_Account.TakeAutoSignIn(session);
     }

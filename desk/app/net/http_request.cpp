@@ -21,8 +21,14 @@ bool IsSuccessStatus(long status) {
     return status >= 200 && status < 300;
 }
 
+// With `status`, a reply of any status is delivered whole and its status
+// written there; without, a status of 400 or more fails the request.
 CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std::string* body,
-                              std::string& reply, long connect_seconds, long total_seconds) {
+                              std::string& reply, long connect_seconds, long total_seconds,
+                              long* status = nullptr) {
+    if (status) {
+        *status = 0;
+    }
     if (!curl) {
         return CURLE_FAILED_INIT;
     }
@@ -32,13 +38,17 @@ CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CurlWriteStringCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, status ? 0L : 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connect_seconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, total_seconds);
     if (body) {
         SetPostBody(handle, *body);
     }
-    return curl_easy_perform(handle);
+    const CURLcode result = curl_easy_perform(handle);
+    if (status) {
+        *status = ResponseStatus(handle);
+    }
+    return result;
 }
 
 }  // namespace
@@ -77,6 +87,19 @@ CURLcode HttpPost(const std::string& url, const std::string& body, std::string& 
 
 CURLcode HttpGet(const std::string& url, std::string& reply, CURL* curl) {
     return PerformStringRequest(CurlHandle(curl), url, nullptr, reply, 10, 10);
+}
+
+CURLcode HttpPostWithStatus(const std::string& url, const std::string& body, std::string& reply,
+                            long* status, CURL* curl) {
+    long ignored = 0;
+    return PerformStringRequest(CurlHandle(curl), url, &body, reply, 5, 20,
+                                status ? status : &ignored);
+}
+
+CURLcode HttpGetWithStatus(const std::string& url, std::string& reply, long* status, CURL* curl) {
+    long ignored = 0;
+    return PerformStringRequest(CurlHandle(curl), url, nullptr, reply, 10, 10,
+                                status ? status : &ignored);
 }
 
 CURLcode HttpsPost(const std::string& url, const std::string& body, std::string& reply) {

@@ -36,6 +36,14 @@ size_t CurlWriteFileSkip404(char* data, size_t size, size_t count, void* target)
 CURLcode HttpPost(const std::string& url, const std::string& body, std::string& reply, CURL* curl);
 CURLcode HttpGet(const std::string& url, std::string& reply, CURL* curl);
 
+// As HttpPost and HttpGet, for callers that judge the service's error replies
+// themselves: a reply of any HTTP status is delivered whole (an error page
+// too) and the result is CURLE_OK whenever a reply arrived; `status` gets
+// the HTTP status (0 when none arrived).
+CURLcode HttpPostWithStatus(const std::string& url, const std::string& body, std::string& reply,
+                            long* status, CURL* curl);
+CURLcode HttpGetWithStatus(const std::string& url, std::string& reply, long* status, CURL* curl);
+
 // The same over a handle of their own (CURLE_FAILED_INIT when none can be
 // made), with the certificate and host name checked.
 CURLcode HttpsPost(const std::string& url, const std::string& body, std::string& reply);

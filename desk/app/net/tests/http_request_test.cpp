@@ -1,4 +1,5 @@
 #include "desk/app/net/http_request.h"
+#include "desk/app/net/url_encode.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -75,6 +76,59 @@ TEST(HttpGet, ErrorStatusesFailWithoutTheirPage) {
                   CURLE_HTTP_RETURNED_ERROR);
         EXPECT_EQ(reply, "");
     }
+}
+
+// Callers that judge the service's error text get the page and its status.
+TEST(HttpGet, WithTheStatusAnErrorReplyIsDeliveredWhole) {
+    TestService service;
+    struct Case {
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {{200, "fine"}, {400, "bad code"}, {503, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        ASSERT_TRUE(service.SetRule(R"({"path": "/err", "status": )" + std::to_string(c.status) +
+                                    R"(, "body": ")" + c.body + R"("})"));
+        std::string reply = "kept:";
+        long status = -1;
+        EXPECT_EQ(
+            mirel::HttpGetWithStatus(service.BaseUrl() + "/err", reply, &status, curl_easy_init()),
+            CURLE_OK);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(reply, std::string("kept:") + c.body);
+        reply.clear();
+        EXPECT_EQ(mirel::HttpPostWithStatus(service.BaseUrl() + "/err", "a=1", reply, &status,
+                                            curl_easy_init()),
+                  CURLE_OK);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(reply, c.body);
+    }
+    std::string reply;
+    long status = -1;
+    EXPECT_EQ(mirel::HttpGetWithStatus(service.BaseUrl() + "/x", reply, &status, nullptr),
+              CURLE_FAILED_INIT);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(UrlEncode, FormValuesKeepEveryCharacter) {
+    struct Case {
+        const char* value;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {"plain-_.~09AZaz", "plain-_.~09AZaz"},
+        {"a&b=c+d%e", "a%26b%3Dc%2Bd%25e"},
+        {"a b/c?d#e", "a%20b%2Fc%3Fd%23e"},
+        {"\xE5\x90\x8D", "%E5%90%8D"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mirel::UrlEncode(c.value), c.encoded) << c.value;
+    }
+    EXPECT_EQ(mirel::FormBody({{"loginName", "me@x"}, {"password", "&="}}),
+              "loginName=me%40x&password=%26%3D");
+    EXPECT_EQ(mirel::UrlEncode(std::string("a\0b", 3)), "a%00b");
 }
 
 TEST(HttpGet, BadRepliesEndInLibcurlsCode) {

@@ -1,0 +1,52 @@
+#include "desk/account/auto_sign_in_request.h"
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "desk/account/session_file.h"
+#include "desk/account/sign_in_reply.h"
+#include "desk/app/net/http_request.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/net/url_encode.h"
+#include "desk/app/sysutil/text_conversion.h"
+
+namespace {
+
+constexpr char kUserInfoByKeyPath[] = "/service/user/member/getUserinfoByKey";
+
+}  // namespace
+
+unsigned GetUserInfoThreadProc(SessionUserRecord* record) {
+    if (!record) {
+        return 0;
+    }
+    record->signedIn = 0;
+    const std::wstring key = ReadSavedSessionKey();
+    const std::string key_text = WideToUtf8(key);
+    // A saved value that could not have come from a sign-in is not sent.
+    if (!IsValidAuthorKey(key_text)) {
+        return 0;
+    }
+    record->sessionKey = key;
+    const std::string url =
+        mirel::ServiceRoot() + kUserInfoByKeyPath + "?sessionKEY=" + mirel::UrlEncode(key_text);
+    std::string reply;
+    if (mirel::HttpGet(url, reply, curl_easy_init()) != CURLE_OK) {
+        return 0;
+    }
+    UserRecord user;
+    if (!ReadMemberReply(reply, user)) {
+        return 0;
+    }
+    CopyUserRecord(*record, user);
+    record->signedIn = 1;
+    return 0;
+}
+
+AutoSignInCalls AccountAutoSignInCalls() {
+    AutoSignInCalls calls;
+    calls.readSavedSessionKey = &ReadSavedSessionKey;
+    calls.getUserInfo = &GetUserInfoThreadProc;
+    return calls;
+}

@@ -1,0 +1,14 @@
+#include "desk/account/run_login_window.h"
+
+#include "desk/account/login_wnd.h"
+
+int RunLoginWindow(win::HWND owner, int page) {
+    CLoginWnd window;
+    if (!window.Create(owner)) {
+        return 0;
+    }
+    if (page == kLoginMemberPage) {
+        window.ShowMemberLoginPage();
+    }
+    return static_cast<int>(window.ShowModal());
+}

@@ -1,0 +1,154 @@
+#include "desk/account/sign_in_reply.h"
+
+#include <json/json.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "desk/app/program_globals.h"
+#include "desk/browser/web_client.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+
+namespace {
+
+constexpr char kDefaultGrade[] = "高三";
+constexpr char kDefaultNickname[] = "-请完善信息";
+constexpr char kDefaultSchool[] = "学校未知";
+
+bool ParseObject(const std::string& text, Json::Value& root) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+}
+
+// A number member; the service sends integers, but a whole decimal text in
+// range is taken too. Anything else reads as 0.
+int IntMember(const Json::Value& root, const char* name) {
+    const Json::Value& value = root[name];
+    if (value.isInt()) {
+        return value.asInt();
+    }
+    if (value.isString()) {
+        const std::string text = value.asString();
+        char* end = nullptr;
+        const long number = std::strtol(text.c_str(), &end, 10);
+        if (!text.empty() && *end == '\0' && number >= INT_MIN && number <= INT_MAX) {
+            return static_cast<int>(number);
+        }
+    }
+    return 0;
+}
+
+std::string TextMember(const Json::Value& root, const char* name, const char* fallback = "") {
+    const Json::Value& value = root[name];
+    std::string text = value.isString() ? value.asString() : std::string();
+    return text.empty() ? std::string(fallback) : text;
+}
+
+void ReadUser(const Json::Value& root, UserRecord& user) {
+    user.mid = IntMember(root, "mid");
+    user.type = IntMember(root, "type");
+    user.loginName = TextMember(root, "loginName");
+    user.grade = TextMember(root, "grade", kDefaultGrade);
+    user.nickname = TextMember(root, "nickname", kDefaultNickname);
+    user.school = TextMember(root, "school", kDefaultSchool);
+    user.subject = TextMember(root, "subject");
+    user.photoPath = TextMember(root, "photoPath");
+    user.province = IntMember(root, "province");
+    user.phone = TextMember(root, "phone");
+    user.education = IntMember(root, "education");
+}
+
+int LevelOf(const Json::Value& root, int education) {
+    const int level = IntMember(root, "currentEdu");
+    if (level != 0) {
+        return level;
+    }
+    return education == 1 ? 1 : 2;
+}
+
+}  // namespace
+
+bool IsValidAuthorKey(const std::string& key) {
+    if (key.empty() || key.size() > kMaxAuthorKey) {
+        return false;
+    }
+    for (unsigned char c : key) {
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == ',' || c == ';' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadSignInReply(const std::string& reply, SignInReply& out) {
+    Json::Value root;
+    if (!ParseObject(reply, root)) {
+        return false;
+    }
+    const std::string key = TextMember(root, "authorkey");
+    if (!IsValidAuthorKey(key)) {
+        return false;
+    }
+    SignInReply read;
+    ReadUser(root, read.user);
+    if (read.user.mid == 0) {
+        return false;
+    }
+    read.authorKey = key;
+    read.level = LevelOf(root, read.user.education);
+    out = std::move(read);
+    return true;
+}
+
+bool ReadMemberReply(const std::string& reply, UserRecord& out) {
+    Json::Value root;
+    if (!ParseObject(reply, root) || !root["loginName"].isString() ||
+        !IsValidAuthorKey(TextMember(root, "authorkey"))) {
+        return false;
+    }
+    UserRecord user;
+    ReadUser(root, user);
+    if (user.mid == 0) {
+        return false;
+    }
+    const int level = IntMember(root, "currentEdu");
+    user.currentEdu = level != 0 ? level : (user.education == 1 ? 1 : 2);
+    CopyUserRecord(out, user);
+    return true;
+}
+
+void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
+    const UserRecord& user = reply.user;
+    AccountState& account = frame.m_Account;
+    account.m_MemberId = user.mid;
+    account.m_UserType = user.type;
+    g_UserIdText = std::to_wstring(user.mid);
+    account.m_SignedIn = 1;
+    const int province = user.province == 0 ? 1 : user.province;
+    g_MxhjAreaId = province;
+    g_HomeAreaId = province;
+    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+        accounts->SetEducation(frame, reply.level, false);
+    }
+    CopyUserRecord(account.m_User, user);
+    if (g_WebClient) {
+        const std::wstring key(reply.authorKey.begin(), reply.authorKey.end());
+        g_WebClient->SetServiceCookie(L"OSL_SESSION_KEY", L"\"" + key + L"\"");
+    }
+    frame.ApplyUserRegion(user.mid, province);
+}
+
+bool ParseSignInReply(const std::string& reply, UserRecord& record) {
+    SignInReply read;
+    if (!g_MainFrame || !ReadSignInReply(reply, read)) {
+        return false;
+    }
+    CopyUserRecord(record, read.user);
+    ApplySignIn(*g_MainFrame, read);
+    return true;
+}

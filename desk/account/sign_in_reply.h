@@ -1,0 +1,52 @@
+#pragma once
+
+// A member's sign-in as the service answers it, and its application to the
+// main window. The sign-in window and the sign-up window (after its own
+// sign-in) both take the service's reply this way.
+//
+// A reply counts only when it is a JSON object with a non-zero "mid" and an
+// "authorkey" that can be a session cookie's value; anything else (an empty
+// reply, "null", an HTML page, text that merely mentions the two names) is a
+// failed sign-in.
+
+#include <string>
+
+#include "desk/app/user_record.h"
+
+class MainFrame;
+
+// The longest session key the program keeps.
+inline constexpr std::size_t kMaxAuthorKey = 512;
+
+// True for a key that can stand between double quotes as a cookie's value and
+// as a line of the session file: 1 to kMaxAuthorKey characters, each a
+// printable ASCII character other than blank, '"', ',', ';' and '\'.
+bool IsValidAuthorKey(const std::string& key);
+
+struct SignInReply {
+    UserRecord user;        // mid, type, the texts (with their defaults), province, education
+    std::string authorKey;  // the session key (UTF-8)
+    int level = 2;          // the school level the sign-in applies: 1 junior, 2 senior
+};
+
+// Reads a sign-in reply into `out`. False, with `out` as it was, for a
+// reply that is no sign-in (see above).
+bool ReadSignInReply(const std::string& reply, SignInReply& out);
+
+// Reads a member reply of the automatic sign-in: the same members, with
+// "loginName" and a usable "authorkey" required (the key itself is not kept:
+// the session stays the one that was sent), and `currentEdu` filled (0 gives
+// 1 for an account of education 1, else 2). False for a reply that is no
+// JSON object, names no member (mid 0) or lacks either member.
+bool ReadMemberReply(const std::string& reply, UserRecord& out);
+
+// Applies a sign-in to the main window on its thread: member id, user-id
+// text, signed-in mark, regions, school level (not told to the service), the
+// current-user record, the session cookie (and with it the session file) and
+// the region store. The caller posts WM_MRDK_SIGNED_IN afterwards.
+void ApplySignIn(MainFrame& frame, const SignInReply& reply);
+
+// ReadSignInReply, then ApplySignIn to g_MainFrame; `record` gets the
+// member's record. False when the reply is no sign-in or there is no main
+// window; nothing is applied then. Runs on the UI thread.
+bool ParseSignInReply(const std::string& reply, UserRecord& record);

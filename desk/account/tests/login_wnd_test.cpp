@@ -1,0 +1,258 @@
+// The sign-in window on its real skins, over the real main window with its
+// browsers, typed into and clicked, signing in against the local test
+// service: what is sent byte for byte, what a good sign-in leaves behind
+// (the main window's record, the cookie in the browsers' store, the session
+// file, the automatic sign-in of the next start), and every reply that is
+// no sign-in.
+#include "desk/account/login_wnd.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "desk/account/auto_sign_in_request.h"
+#include "desk/account/session_file.h"
+#include "desk/account/tests/login_driver.h"
+#include "desk/app/crypto/crypto_helper.h"
+#include "desk/app/crypto/hex.h"
+#include "desk/app/net/tests/captured.h"
+#include "desk/app/net/url_encode.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "platform/cef/cef_cookie.h"
+#include "platform/win/profile.h"
+
+namespace {
+
+constexpr char kSignInPath[] = "/service/user/member/pclogin";
+
+class Cookies : public CefCookieVisitor {
+public:
+    bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
+        seen.push_back(cookie);
+        done = count + 1 == total;
+        return true;
+    }
+    std::vector<CefCookie> seen;
+    bool done = false;
+    IMPLEMENT_REFCOUNTING(Cookies);
+};
+
+// The value of the browsers' session cookie, once the store has it.
+std::string SessionCookieInStore() {
+    std::string value;
+    cef_test::RunUntil([&] {
+        CefRefPtr<Cookies> visitor = new Cookies();
+        CefCookieManager::GetGlobalManager()->VisitAllCookies(visitor.get());
+        cef_test::RunUntil([&] { return visitor->done; }, 2000);
+        for (const CefCookie& cookie : visitor->seen) {
+            if (cookie.name.ToString() == "OSL_SESSION_KEY") {
+                value = cookie.value.ToString();
+            }
+        }
+        return !value.empty();
+    });
+    return value;
+}
+
+// Records what the sign-in asks of the main window's account side.
+class RecordingAccounts : public AccountWindows {
+public:
+    void ShowAccountDialog(MainFrame&, int, int) override {}
+    void ApplyLoginSession(MainFrame&) override {}
+    void SetEducation(MainFrame&, int level, bool tell) override {
+        levels.push_back(level * (tell ? -1 : 1));
+    }
+    void ShowEducationChooser(win::HWND, win::POINT) override {}
+    std::vector<int> levels;
+};
+
+class LoginWindow : public main_frame_test::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        MainFrameParts parts;
+        parts.accounts = &accounts_;
+        SetMainFrameParts(parts);
+        frame_ = Open();
+    }
+
+    void TearDown() override {
+        login_.Close();
+        MainFrameFixture::TearDown();
+    }
+
+    void OpenMemberPage() { ASSERT_TRUE(login_.Open(frame_->GetHWND())); }
+    DuiLib::CControlUI* Find(const wchar_t* name) { return login_.Find(name); }
+    std::wstring Text(const wchar_t* name) { return login_.Text(name); }
+    std::wstring NameTip() { return login_.NameTip(); }
+
+    // Types the name and password, clicks the sign-in button and waits for
+    // the sign-in to end (the window closed, or back to the button).
+    void SignIn(const std::wstring& name, const std::wstring& password) {
+        login_.Type(L"LoginNameEdit", name);
+        login_.Type(L"PwdEdit", password);
+        login_.Click(L"LoginBtn");
+        ASSERT_TRUE(cef_test::RunUntil(
+            [&] { return !win::IsWindow(login_.hwnd) || !login_.window->IsSigningIn(); }, 40000));
+        cef_test::RunFor(50);
+    }
+
+    std::vector<mirel::test::CapturedRequest> SignInPosts() {
+        std::vector<mirel::test::CapturedRequest> posts;
+        for (auto& request : mirel::test::Captured(service_)) {
+            if (request.path == kSignInPath) {
+                posts.push_back(request);
+            }
+        }
+        return posts;
+    }
+
+    RecordingAccounts accounts_;
+    MainFrame* frame_ = nullptr;
+    LoginDriver login_;
+};
+
+std::string Cipher(const std::string& password) {
+    mirel::CryptoHelper crypto;
+    EXPECT_TRUE(crypto.Encrypt(password.c_str()));
+    return mirel::BytesToHex(crypto.CipherBuffer().data(), crypto.PaddedLength());
+}
+
+TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtTheNextStart) {
+    OpenMemberPage();
+    EXPECT_EQ(win::GetClassNameString(login_.hwnd), L"CLoginWnd");
+    EXPECT_EQ(win::GetWindowTextString(login_.hwnd), L"MRDK_LoginWnd");
+    win::RECT rc{};
+    win::GetWindowRect(login_.hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 500);
+    EXPECT_EQ(rc.bottom - rc.top, 344);
+    EXPECT_EQ(Text(L"LoginNameEdit"), CLoginWnd::kNamePlaceholder);
+
+    // An e-mail address as the name, a password of form characters; the
+    // letters "c" and "v" typed as keys reach the edits.
+    accounts_.levels.clear();
+    SignIn(L"teacher02@example.com", L"teach&=+%");
+    ASSERT_FALSE(win::IsWindow(login_.hwnd)) << win::ToSystemPath(NameTip());
+
+    const std::vector<mirel::test::CapturedRequest> posts = SignInPosts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(posts[0].body, "loginName=teacher02%40example.com&password=" + Cipher("teach&=+%"));
+
+    const AccountState& account = frame_->m_Account;
+    EXPECT_EQ(account.m_SignedIn, 1);
+    EXPECT_EQ(account.m_MemberId, 1002);
+    EXPECT_EQ(account.m_UserType, 2);
+    EXPECT_EQ(account.m_User.mid, 1002);
+    EXPECT_EQ(account.m_User.nickname, "王老师");
+    EXPECT_EQ(account.m_User.subject, "数学");
+    EXPECT_EQ(account.m_User.grade, "高三") << "an empty grade gets its default";
+    EXPECT_EQ(g_UserIdText, L"1002");
+    EXPECT_EQ(g_HomeAreaId, 1) << "province 0 counts as 1";
+    EXPECT_EQ(accounts_.levels, std::vector<int>{1})
+        << "education 1 without a level: junior, quietly";
+    EXPECT_EQ(LoadSavedUserName(), L"teacher02@example.com");
+
+    // The session: in the browsers' store and in the session file.
+    const std::string key = WideToUtf8(ReadSavedSessionKey());
+    ASSERT_EQ(key.substr(0, 2), "AK");
+    EXPECT_EQ(SessionCookieInStore(), "\"" + key + "\"");
+
+    // The next start finds the saved key and asks the service with it.
+    service_.Reset();
+    SessionUserRecord next = RunAutomaticSignIn(AccountAutoSignInCalls());
+    EXPECT_EQ(next.signedIn, 1);
+    EXPECT_EQ(next.mid, 1002);
+    EXPECT_EQ(next.currentEdu, 1);
+    EXPECT_EQ(WideToUtf8(next.sessionKey), key);
+    EXPECT_EQ(service_.CountRequests("/service/user/member/getUserinfoByKey?sessionKEY=" + key),
+              1u);
+}
+
+TEST_F(LoginWindow, EveryReplyThatIsNoSignInLeavesTheWindowOpenWithItsReason) {
+    struct Case {
+        const char* rule;  // a reply rule of the sign-in path, or none
+        const wchar_t* password;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {nullptr, L"wrong-password", L"会员号或密码错误"},
+        {R"({"path":"/service/user/member/pclogin","body":"\"loginName\": \"authorkey\": ok"})",
+         L"pass1234", L"登录失败，请稍后再试！"},
+        {R"({"path":"/service/user/member/pclogin","body":"{\"mid\":0,\"loginName\":\"a\",\"authorkey\":\"k\"}"})",
+         L"pass1234", L"登录失败，请稍后再试！"},
+        {R"({"path":"/service/user/member/pclogin","body":"{\"mid\":5,\"loginName\":\"a\",\"authorkey\":\"\"}"})",
+         L"pass1234", L"登录失败，请稍后再试！"},
+        {R"({"path":"/service/user/member/pclogin","body":"<html>\"loginName\": \"authorkey\":</html>"})",
+         L"pass1234", L"登录失败，请稍后再试！"},
+        {R"({"path":"/service/user/member/pclogin","status":500,"body":"{\"mid\":5,\"authorkey\":\"k\"}"})",
+         L"pass1234", L"登录失败，请稍后再试！"},
+    };
+    OpenMemberPage();
+    for (const Case& c : cases) {
+        service_.Reset();
+        if (c.rule) {
+            ASSERT_TRUE(service_.SetRule(c.rule));
+        }
+        Find(L"LoginNameEdit")->SetText(L"");
+        Find(L"PwdEdit")->SetText(L"");
+        SignIn(L"student_01", c.password);
+        ASSERT_TRUE(win::IsWindow(login_.hwnd)) << (c.rule ? c.rule : "wrong password");
+        EXPECT_EQ(NameTip(), c.tip) << (c.rule ? c.rule : "wrong password");
+        EXPECT_EQ(SignInPosts().size(), 1u);
+        EXPECT_EQ(Text(L"PwdEdit"), L"") << "the password is emptied";
+        EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
+        EXPECT_EQ(Text(L"LoginBtn"), L"登录");
+        EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
+        EXPECT_EQ(frame_->m_Account.m_MemberId, 0);
+        EXPECT_EQ(ReadSavedSessionKey(), L"") << "no session saved";
+    }
+    EXPECT_EQ(LoadSavedUserName(), L"student_01") << "the name is kept also when it failed";
+}
+
+TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
+    OpenMemberPage();
+    SignIn(L"", L"");
+    EXPECT_EQ(NameTip(), L"您还没有输入会员号");
+    Find(L"LoginNameEdit")->SetText(L"");
+    SignIn(L"student_01", L"");
+    EXPECT_EQ(login_.PasswordTip(), L"请输入密码");
+    EXPECT_TRUE(SignInPosts().empty());
+
+    // A port that is bound but never listens: every connection is refused.
+    const int port_holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(port_holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(getsockname(port_holder, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
+    Find(L"LoginNameEdit")->SetText(L"");
+    SignIn(L"student_01", L"pass1234");
+    EXPECT_EQ(NameTip(), L"请检查您的网络是否畅通");
+    EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
+    EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
+    close(port_holder);
+}
+
+TEST_F(LoginWindow, AStalledReplyEndsAsAFailureWithinTheRequestsLimit) {
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path":"/service/user/member/pclogin","stall":true,"stall_seconds":60})"));
+    OpenMemberPage();
+    SignIn(L"student_01", L"pass1234");
+    ASSERT_TRUE(win::IsWindow(login_.hwnd));
+    EXPECT_EQ(NameTip(), L"登录失败，请稍后再试！");
+    EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
+}
+
+}  // namespace

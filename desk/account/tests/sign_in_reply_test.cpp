@@ -1,0 +1,94 @@
+// What counts as a sign-in reply and what the record gets from it.
+#include "desk/account/sign_in_reply.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char kFull[] =
+    R"({"mid":1001,"type":1,"loginName":"student_01","grade":"高二","nickname":"小明",)"
+    R"("school":"一中","subject":"","photoPath":"http://x/p.png","province":11,)"
+    R"("phone":"13912345678","education":2,"currentEdu":1,"authorkey":"KEY-1001"})";
+
+TEST(SignInReply, AFullReplyFillsTheRecord) {
+    SignInReply read;
+    ASSERT_TRUE(ReadSignInReply(kFull, read));
+    EXPECT_EQ(read.user.mid, 1001);
+    EXPECT_EQ(read.user.type, 1);
+    EXPECT_EQ(read.user.loginName, "student_01");
+    EXPECT_EQ(read.user.grade, "高二");
+    EXPECT_EQ(read.user.nickname, "小明");
+    EXPECT_EQ(read.user.school, "一中");
+    EXPECT_EQ(read.user.photoPath, "http://x/p.png");
+    EXPECT_EQ(read.user.province, 11);
+    EXPECT_EQ(read.user.phone, "13912345678");
+    EXPECT_EQ(read.user.education, 2);
+    EXPECT_EQ(read.authorKey, "KEY-1001");
+    EXPECT_EQ(read.level, 1);
+}
+
+TEST(SignInReply, EmptyTextsGetTheirDefaultsAndTheLevelFollowsEducation) {
+    struct Case {
+        const char* education;
+        int level;
+    };
+    const Case cases[] = {{"1", 1}, {"2", 2}, {"0", 2}};
+    for (const Case& c : cases) {
+        SignInReply read;
+        const std::string reply = std::string(R"({"mid":5,"authorkey":"k","loginName":"",)") +
+                                  R"("grade":"","nickname":"","school":"","currentEdu":0,)" +
+                                  R"("education":)" + c.education + "}";
+        ASSERT_TRUE(ReadSignInReply(reply, read)) << reply;
+        EXPECT_EQ(read.level, c.level) << reply;
+        EXPECT_EQ(read.user.grade, "高三");
+        EXPECT_EQ(read.user.nickname, "-请完善信息");
+        EXPECT_EQ(read.user.school, "学校未知");
+    }
+}
+
+TEST(SignInReply, OnlyAParsedReplyWithAMemberAndAUsableKeyCounts) {
+    const char* refused[] = {
+        "",
+        "null",
+        "<html><body>\"loginName\": \"authorkey\":</body></html>",
+        // Both names, but no JSON: once signed in member 0.
+        R"(xx "loginName": "authorkey": yy)",
+        R"({"mid":0,"loginName":"a","authorkey":"k"})",
+        R"({"mid":7,"loginName":"a"})",
+        R"({"mid":7,"loginName":"a","authorkey":""})",
+        R"({"mid":7,"loginName":"a","authorkey":"a\"b"})",
+        R"({"mid":7,"loginName":"a","authorkey":"a;b"})",
+        R"({"mid":7,"loginName":"a","authorkey":"a\nb"})",
+        R"({"mid":7,"loginName":"a","authorkey":"密钥"})",
+        R"([{"mid":7,"authorkey":"k"}])",
+        R"({"mid":"seven","authorkey":"k"})",
+    };
+    for (const char* reply : refused) {
+        SignInReply read;
+        read.user.mid = 42;
+        EXPECT_FALSE(ReadSignInReply(reply, read)) << reply;
+        EXPECT_EQ(read.user.mid, 42) << "untouched";
+    }
+    SignInReply read;
+    EXPECT_FALSE(ReadSignInReply(
+        std::string(R"({"mid":7,"authorkey":")") + std::string(kMaxAuthorKey + 1, 'k') + "\"}",
+        read));
+    EXPECT_TRUE(ReadSignInReply(R"({"mid":"7","authorkey":"k"})", read)) << "a number as text";
+    EXPECT_EQ(read.user.mid, 7);
+}
+
+TEST(MemberReply, TheAutomaticSignInNeedsTheNameAndTheKeyToo) {
+    UserRecord user;
+    EXPECT_FALSE(ReadMemberReply("null", user));
+    EXPECT_FALSE(ReadMemberReply(R"(null{"mid":3,"loginName":"a","authorkey":"k"})", user));
+    EXPECT_FALSE(ReadMemberReply(R"({"mid":3,"authorkey":"k"})", user));
+    EXPECT_FALSE(ReadMemberReply(R"({"mid":3,"loginName":"a"})", user));
+    EXPECT_FALSE(ReadMemberReply(R"("loginName": "authorkey": not json)", user));
+    ASSERT_TRUE(ReadMemberReply(
+        R"({"mid":3,"loginName":"a","authorkey":"k","education":1,"currentEdu":0})", user));
+    EXPECT_EQ(user.mid, 3);
+    EXPECT_EQ(user.currentEdu, 1);
+    EXPECT_EQ(user.school, "学校未知");
+}
+
+}  // namespace
