@@ -3,7 +3,6 @@
 #include <cwchar>
 #include <utility>
 
-#include "desk/account/account_helpers.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/main_window_link.h"
 #include "desk/account/register/recover_form.h"
@@ -20,9 +19,6 @@ int g_ResendSeconds = 0;
 
 namespace {
 
-constexpr DWORD kRecoverStyle = win::WS_POPUP | win::WS_BORDER | win::WS_DLGFRAME |
-                                win::WS_SYSMENU | win::WS_VISIBLE | win::WS_CLIPSIBLINGS |
-                                win::WS_CLIPCHILDREN;
 constexpr win::UINT_PTR kCountdownTimer = 0;
 constexpr int kResendWait = 60;
 // A job that found the phone or address not bound and asked for no code.
@@ -57,45 +53,11 @@ void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWO
     win::PostMessageW(hwnd, WM_MRDK_RESEND_COUNTDOWN, 0, 0);
 }
 
-CRecoverPwdWnd::CRecoverPwdWnd() = default;
+CRecoverPwdWnd::CRecoverPwdWnd()
+    : AccountWindow(L"CRecoverPwdWnd", L"CreateRecoverPwdWnd", L"RecoverPwdWnd.xml",
+                    L"dest='15,10,35,30'") {}
 
 CRecoverPwdWnd::~CRecoverPwdWnd() = default;
-
-LPCTSTR CRecoverPwdWnd::GetWindowClassName() const {
-    return L"CRecoverPwdWnd";
-}
-
-CDuiString CRecoverPwdWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
-CDuiString CRecoverPwdWnd::GetSkinFile() {
-    return L"RecoverPwdWnd.xml";
-}
-
-UILIB_RESOURCETYPE CRecoverPwdWnd::GetResourceType() const {
-    return UILIB_FILE;
-}
-
-HWND CRecoverPwdWnd::Create(HWND owner) {
-    m_hOwner = owner;
-    HWND hwnd =
-        WindowImplBase::Create(owner, L"CreateRecoverPwdWnd", kRecoverStyle, 0, 0, 0, 540, 344);
-    if (hwnd) {
-        NoteAccountWindow(hwnd);
-        CenterOverWindow(hwnd, owner, 540, 344);
-    }
-    return hwnd;
-}
-
-void CRecoverPwdWnd::CloseDialog(UINT code) {
-    m_Closing = true;
-    Close(code);
-}
-
-std::wstring CRecoverPwdWnd::TextOf(const CControlUI* control) const {
-    return control ? std::wstring(control->GetText().GetData()) : std::wstring();
-}
 
 const wchar_t* CRecoverPwdWnd::SendCodeText() const {
     return m_Mode == kRecoverByMail ? L"获取邮箱验证码" : L"获取短信验证码";
@@ -120,16 +82,10 @@ void CRecoverPwdWnd::InitWindow() {
                                  });
     // The edits take no more than the service's fields hold; the account's
     // limit follows the mode.
-    const std::pair<CControlUI*, std::size_t> limits[] = {{m_pAccount, kMaxPhoneChars},
-                                                          {m_pCode, kMaxCodeChars},
-                                                          {m_pPwd, kMaxPasswordBytes},
-                                                          {m_pRepwd, kMaxPasswordBytes}};
-    for (const auto& limit : limits) {
-        if (CEditUI* edit =
-                limit.first ? static_cast<CEditUI*>(limit.first->GetInterface(L"Edit")) : nullptr) {
-            edit->SetMaxChar(static_cast<UINT>(limit.second));
-        }
-    }
+    LimitEdit(m_pAccount, kMaxPhoneChars);
+    LimitEdit(m_pCode, kMaxCodeChars);
+    LimitEdit(m_pPwd, kMaxPasswordBytes);
+    LimitEdit(m_pRepwd, kMaxPasswordBytes);
     if (m_pSendCode) {
         m_pSendCode->SetText(SendCodeText());
     }
@@ -146,13 +102,7 @@ void CRecoverPwdWnd::InitWindow() {
             icon->SetEnabled(false);
         }
     }
-    for (CMrTooltip& tip : m_Tips) {
-        tip.Create(m_hWnd, L"mrTooltip", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0,
-                   0, 0, 253, 42);
-        tip.ShowWindow(false, false);
-    }
-    m_WarningIcon = L"file='registerWnd\\warring.png' dest='15,10,35,30'";
-    m_TickIcon = L"file='registerWnd\\ok.png' dest='15,10,35,30'";
+    CreateTips(m_Tips, kTipCount);
 }
 
 int CRecoverPwdWnd::Step() const {
@@ -175,24 +125,6 @@ void CRecoverPwdWnd::ShowStep(int step) {
 }
 
 // ---- tips and icons ----
-
-void CRecoverPwdWnd::ShowTip(Tip tip, const std::wstring& text, CControlUI* anchor, bool warn) {
-    if (!anchor) {
-        return;
-    }
-    m_Tips[tip].SetTip(text, anchor->GetPos());
-    win::UpdateWindow(m_hWnd);
-    m_Tips[tip].ShowTip(true);
-    if (warn) {
-        SetIcon(anchor, m_WarningIcon);
-    }
-}
-
-void CRecoverPwdWnd::SetIcon(CControlUI* icon, const std::wstring& picture) {
-    if (icon) {
-        icon->SetBkImage(picture.c_str());
-    }
-}
 
 void CRecoverPwdWnd::HideAllTips() {
     for (CMrTooltip& tip : m_Tips) {
@@ -234,10 +166,9 @@ void CRecoverPwdWnd::ChooseMode(int mode) {
         return;
     }
     m_Mode = mode;
-    if (auto* edit =
-            m_pAccount ? static_cast<CEditUI*>(m_pAccount->GetInterface(L"Edit")) : nullptr) {
-        edit->SetMaxChar(static_cast<UINT>(mail ? kMaxMailChars : kMaxPhoneChars));
-        edit->SetText(mail ? kMailPlaceholder : kPhonePlaceholder);
+    LimitEdit(m_pAccount, mail ? kMaxMailChars : kMaxPhoneChars);
+    if (m_pAccount) {
+        m_pAccount->SetText(mail ? kMailPlaceholder : kPhonePlaceholder);
     }
     ShowStep(1);
     if (m_pCode) {
@@ -295,7 +226,7 @@ void CRecoverPwdWnd::CheckAccount(std::function<void(bool)> then) {
     m_Account = TextOf(m_pAccount);
     const int mode = m_Mode;
     if (const wchar_t* problem = AccountProblem(mode, m_Account)) {
-        ShowTip(kAccountTip, problem, m_pAccountRight, true);
+        ShowTip(m_Tips[kAccountTip], problem, m_pAccountRight, true);
         then(false);
         return;
     }
@@ -310,14 +241,14 @@ void CRecoverPwdWnd::CheckAccount(std::function<void(bool)> then) {
                 return;
             }
             if (result.code != 0) {
-                ShowTip(kAccountTip, NotBoundText(mode), m_pAccountRight, true);
+                ShowTip(m_Tips[kAccountTip], NotBoundText(mode), m_pAccountRight, true);
                 SetSendEnabled(false);
                 then(false);
                 return;
             }
             win::UpdateWindow(m_hWnd);
             m_Tips[kAccountTip].ShowWindow(false, false);
-            SetIcon(m_pAccountRight, m_TickIcon);
+            ShowTick(m_pAccountRight);
             then(true);
         });
 }
@@ -325,7 +256,7 @@ void CRecoverPwdWnd::CheckAccount(std::function<void(bool)> then) {
 void CRecoverPwdWnd::CheckCode(std::function<void(bool)> then) {
     const std::wstring code = TextOf(m_pCode);
     if (code.empty() || code == kCodePlaceholder) {
-        ShowTip(kCodeTip, L"请输入验证码", m_pCodeRight, true);
+        ShowTip(m_Tips[kCodeTip], L"请输入验证码", m_pCodeRight, true);
         then(false);
         return;
     }
@@ -344,18 +275,18 @@ void CRecoverPwdWnd::CheckCode(std::function<void(bool)> then) {
                 return;
             }
             if (result.code == kUnreachable) {
-                ShowTip(kCodeTip, L"请检查您的网络是否断开", m_pCodeRight, true);
+                ShowTip(m_Tips[kCodeTip], L"请检查您的网络是否断开", m_pCodeRight, true);
                 then(false);
                 return;
             }
             if (!IsCodeRightReply(result.code, result.reply)) {
-                ShowTip(kCodeTip, L"验证码错误", m_pCodeRight, true);
+                ShowTip(m_Tips[kCodeTip], L"验证码错误", m_pCodeRight, true);
                 then(false);
                 return;
             }
             win::UpdateWindow(m_hWnd);
             m_Tips[kCodeTip].ShowWindow(false, false);
-            SetIcon(m_pCodeRight, m_TickIcon);
+            ShowTick(m_pCodeRight);
             then(true);
         });
 }
@@ -400,12 +331,12 @@ bool CRecoverPwdWnd::CheckPasswords(int flags) {
             continue;
         }
         if (group.problem) {
-            ShowTip(group.tip, group.problem, group.icon, true);
+            ShowTip(m_Tips[group.tip], group.problem, group.icon, true);
             return false;
         }
         win::UpdateWindow(m_hWnd);
         m_Tips[group.tip].ShowWindow(false, false);
-        SetIcon(group.icon, m_TickIcon);
+        ShowTick(group.icon);
     }
     return true;
 }
@@ -416,7 +347,7 @@ void CRecoverPwdWnd::RequestVerifyCode() {
     const std::wstring account = TextOf(m_pAccount);
     const int mode = m_Mode;
     if (account.empty() || account == kPhonePlaceholder || account == kMailPlaceholder) {
-        ShowTip(kAccountTip, mode == kRecoverByMail ? L"请输入邮箱" : L"请输入手机号",
+        ShowTip(m_Tips[kAccountTip], mode == kRecoverByMail ? L"请输入邮箱" : L"请输入手机号",
                 m_pAccountRight, true);
         return;
     }
@@ -425,7 +356,8 @@ void CRecoverPwdWnd::RequestVerifyCode() {
     }
     m_Account = account;
     if (AccountProblem(mode, account)) {
-        ShowTip(kAccountTip, mode == kRecoverByMail ? L"请输入正确的邮箱" : L"请输入正确的手机号！",
+        ShowTip(m_Tips[kAccountTip],
+                mode == kRecoverByMail ? L"请输入正确的邮箱" : L"请输入正确的手机号！",
                 m_pAccountRight, true);
         return;
     }
@@ -455,7 +387,7 @@ void CRecoverPwdWnd::OnCodeRequested(int mode, const JobResult& result) {
         return;
     }
     if (result.code == kNotBound) {
-        ShowTip(kAccountTip, NotBoundText(mode), m_pAccountRight, true);
+        ShowTip(m_Tips[kAccountTip], NotBoundText(mode), m_pAccountRight, true);
         SetSendEnabled(false);
         return;
     }
@@ -464,7 +396,7 @@ void CRecoverPwdWnd::OnCodeRequested(int mode, const JobResult& result) {
             LogError(Log(), L"CRecoverPwdWnd.RequestVerifyCode 发送验证码失败");
         } else {
             LogError(Log(), L"手机找回密码，发送验证码失败，get请求失败,返回%d", result.code);
-            ShowTip(kAccountTip, L"验证码发送失败，请重试一次！", m_pAccountRight, true);
+            ShowTip(m_Tips[kAccountTip], L"验证码发送失败，请重试一次！", m_pAccountRight, true);
         }
         return;
     }
@@ -477,18 +409,18 @@ void CRecoverPwdWnd::OnCodeRequested(int mode, const JobResult& result) {
                   : L"手机找回密码，发送验证码失败，返回:%ls",
              ReplyForLog(result.reply).c_str());
     if (mail) {
-        ShowTip(kCodeTip, L"验证码发送失败，请稍后再试！", m_pCodeRight, false);
+        ShowTip(m_Tips[kCodeTip], L"验证码发送失败，请稍后再试！", m_pCodeRight, false);
     } else if (result.reply.find("perror") != std::string::npos) {
-        ShowTip(kAccountTip, L"非该会员号绑定手机号！", m_pAccountRight, true);
+        ShowTip(m_Tips[kAccountTip], L"非该会员号绑定手机号！", m_pAccountRight, true);
     } else if (result.reply.find("noRepeat") != std::string::npos) {
-        ShowTip(kCodeTip, L"请不要反复发送短信！", m_pCodeRight, true);
+        ShowTip(m_Tips[kCodeTip], L"请不要反复发送短信！", m_pCodeRight, true);
     } else {
-        ShowTip(kCodeTip, L"验证码发送失败，请稍后再试！", m_pCodeRight, true);
+        ShowTip(m_Tips[kCodeTip], L"验证码发送失败，请稍后再试！", m_pCodeRight, true);
     }
 }
 
 void CRecoverPwdWnd::StartCountdown() {
-    ShowTip(kCodeTip, L"验证码已发送", m_pCodeRight, false);
+    ShowTip(m_Tips[kCodeTip], L"验证码已发送", m_pCodeRight, false);
     SetIcon(m_pCodeRight, L"");
     SetSendEnabled(false);
     g_ResendSeconds = kResendWait;
@@ -552,11 +484,6 @@ void CRecoverPwdWnd::ModifyPassword() {
 }
 
 // ---- moving on, closing ----
-
-void CRecoverPwdWnd::AskForSignInWindow(LPARAM page) {
-    PostToMainWindow(WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, page);
-    CloseDialog(1);
-}
 
 void CRecoverPwdWnd::OnNextStep() {
     switch (Step()) {
@@ -679,8 +606,7 @@ bool CRecoverPwdWnd::OnKey(WPARAM key, LRESULT* result) {
         *result = 1;
         return true;
     }
-    if ((key == 'C' || key == 'V') && win::GetKeyState(win::VK_CONTROL) < 0 &&
-        (focus == m_pPwd || focus == m_pRepwd)) {
+    if (IsCopyOrPasteIn(key, m_pPwd, m_pRepwd)) {
         *result = 1;  // no copying out of or pasting into the new password
         return true;
     }
@@ -688,31 +614,10 @@ bool CRecoverPwdWnd::OnKey(WPARAM key, LRESULT* result) {
 }
 
 LRESULT CRecoverPwdWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    switch (uMsg) {
-        case win::WM_KEYDOWN:
-            if (OnKey(wParam, &result)) {
-                return result;
-            }
-            break;
-        case win::WM_CONTEXTMENU:
-            return 1;
-        case win::WM_SYSKEYDOWN:
-            if (wParam == win::VK_F4) {
-                return 0;
-            }
-            break;
-        case win::WM_CLOSE:
-            if (!m_Closing && !MainWindowLetsAccountWindowsClose()) {
-                ShowWindow(true, true);
-                return 0;
-            }
-            StopCountdown();
-            break;
-        default:
-            break;
+    if (uMsg == win::WM_DESTROY) {
+        StopCountdown();
     }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    return AccountWindow::HandleMessage(uMsg, wParam, lParam);
 }
 
 // Tab reaches the window's filters before its handler: between the two
@@ -725,13 +630,12 @@ LRESULT CRecoverPwdWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
 
-LRESULT CRecoverPwdWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (uMsg == WM_MRDK_ACCOUNT_REQUEST_DONE) {
-        bHandled = m_Jobs.Finish(wParam) ? TRUE : FALSE;
-    } else if (uMsg == WM_MRDK_RESEND_COUNTDOWN) {
+LRESULT CRecoverPwdWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                            BOOL& bHandled) {
+    if (uMsg == WM_MRDK_RESEND_COUNTDOWN) {
         OnCountdown();
         bHandled = TRUE;
+        return 0;
     }
-    return 0;
+    return AccountWindow::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }

@@ -11,9 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "desk/account/register/account_jobs.h"
-#include "desk/app/windows/mr_tooltip.h"
-#include "platform/duilib/ui_lib.h"
+#include "desk/account/register/account_window.h"
 
 // The resend countdown's tick (wParam 0, lParam 0).
 inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;
@@ -24,37 +22,28 @@ extern int g_ResendSeconds;
 // Timer 0 of the recovery window: one second less, told to the window.
 void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWORD);
 
-class CRecoverPwdWnd : public DuiLib::WindowImplBase {
+class CRecoverPwdWnd : public AccountWindow {
 public:
     enum Tip { kAccountTip, kCodeTip, kPasswordTip, kConfirmTip, kTipCount };
 
     CRecoverPwdWnd();
     ~CRecoverPwdWnd() override;
 
-    DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                   DuiLib::LPARAM lParam) override;
     void InitWindow() override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    // The window under its owner, 540 x 344, centred over it; it becomes
-    // the account window on show.
-    DuiLib::HWND Create(DuiLib::HWND owner);
-    virtual void CloseDialog(DuiLib::UINT code);
-
     CMrTooltip& GetTip(Tip tip) { return m_Tips[tip]; }
     int Mode() const { return m_Mode; }
     // 1, 3 or 4: the step on show.
     int Step() const;
-    size_t PendingRequests() const { return m_Jobs.Pending(); }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                    bool& bHandled) override;
+    bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result) override;
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                         DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
@@ -80,16 +69,10 @@ private:
     void ShowStep(int step);
     void HideAllTips();
     void SetStepTitle(const wchar_t* text);
-    void ShowTip(Tip tip, const std::wstring& text, DuiLib::CControlUI* anchor, bool warn);
-    void SetIcon(DuiLib::CControlUI* icon, const std::wstring& picture);
     void SetSendEnabled(bool enabled);
-    void AskForSignInWindow(DuiLib::LPARAM page);
-    bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result);
     bool OnTabKey();
-    std::wstring TextOf(const DuiLib::CControlUI* control) const;
     const wchar_t* SendCodeText() const;
 
-    DuiLib::HWND m_hOwner = nullptr;
     DuiLib::CControlUI* m_pSteps[3] = {};
     std::wstring m_NewPassword;
     std::wstring m_Account;
@@ -106,12 +89,8 @@ private:
     DuiLib::CControlUI* m_pPwdRight = nullptr;
     DuiLib::CControlUI* m_pRepwdRight = nullptr;
     CMrTooltip m_Tips[kTipCount];
-    std::wstring m_WarningIcon;
-    std::wstring m_TickIcon;
-    bool m_Closing = false;
     bool m_CountingDown = false;
     // A step's checks or its request are on their way: another is not
     // started meanwhile.
     bool m_Busy = false;
-    AccountJobs m_Jobs;
 };

@@ -3,7 +3,6 @@
 #include <iterator>
 #include <utility>
 
-#include "desk/account/account_helpers.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/main_window_link.h"
 #include "desk/account/register/register_form.h"
@@ -19,9 +18,6 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr DWORD kRegisterStyle = win::WS_POPUP | win::WS_BORDER | win::WS_DLGFRAME |
-                                 win::WS_SYSMENU | win::WS_VISIBLE | win::WS_CLIPSIBLINGS |
-                                 win::WS_CLIPCHILDREN;
 constexpr wchar_t kGradeTooltip[] = L"请选择所在年级";
 constexpr wchar_t kStageTooltip[] = L"请选择所教学段";
 constexpr wchar_t kSubjectTooltip[] = L"请选择所教学科";
@@ -45,50 +41,12 @@ const wchar_t* const* SubjectNames(bool junior, int* count) {
     return junior ? junior_names : senior_names;
 }
 
-CEditUI* AsEdit(CControlUI* control) {
-    return control ? static_cast<CEditUI*>(control->GetInterface(L"Edit")) : nullptr;
-}
-
 }  // namespace
 
-CRegisterWnd::CRegisterWnd() = default;
+CRegisterWnd::CRegisterWnd()
+    : AccountWindow(L"CRegisterWnd", L"RegisterWnd", L"RegisterWnd.xml", L"dest='0,10,20,30'") {}
 
 CRegisterWnd::~CRegisterWnd() = default;
-
-LPCTSTR CRegisterWnd::GetWindowClassName() const {
-    return L"CRegisterWnd";
-}
-
-CDuiString CRegisterWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
-CDuiString CRegisterWnd::GetSkinFile() {
-    return L"RegisterWnd.xml";
-}
-
-UILIB_RESOURCETYPE CRegisterWnd::GetResourceType() const {
-    return UILIB_FILE;
-}
-
-HWND CRegisterWnd::Create(HWND owner) {
-    m_hOwner = owner;
-    HWND hwnd = WindowImplBase::Create(owner, L"RegisterWnd", kRegisterStyle, 0, 0, 0, 540, 344);
-    if (hwnd) {
-        NoteAccountWindow(hwnd);
-        CenterOverWindow(hwnd, owner, 540, 344);
-    }
-    return hwnd;
-}
-
-void CRegisterWnd::CloseDialog(UINT code) {
-    m_Closing = true;
-    Close(code);
-}
-
-std::wstring CRegisterWnd::TextOf(const CControlUI* control) const {
-    return control ? std::wstring(control->GetText().GetData()) : std::wstring();
-}
 
 void CRegisterWnd::InitWindow() {
     CControlUI* level = nullptr;
@@ -115,14 +73,9 @@ void CRegisterWnd::InitWindow() {
     m_pSubject = subject ? static_cast<CComboUI*>(subject->GetInterface(L"Combo")) : nullptr;
     // The edits hold their whole text in memory; their limits keep it to
     // what the service takes, and the checks say so for text set otherwise.
-    if (CEditUI* edit = AsEdit(m_pAccount)) {
-        edit->SetMaxChar(kMaxMemberIdChars);
-    }
-    for (CControlUI* control : {m_pPwd, m_pRepwd}) {
-        if (CEditUI* edit = AsEdit(control)) {
-            edit->SetMaxChar(kMaxPasswordBytes);
-        }
-    }
+    LimitEdit(m_pAccount, kMaxMemberIdChars);
+    LimitEdit(m_pPwd, kMaxPasswordBytes);
+    LimitEdit(m_pRepwd, kMaxPasswordBytes);
     for (CControlUI* icon : {m_pAccountRight, m_pPwdRight, m_pRepwdRight}) {
         if (icon) {
             icon->SetEnabled(false);
@@ -133,14 +86,8 @@ void CRegisterWnd::InitWindow() {
             label->SetMouseEnabled(false);
         }
     }
-    m_WarningIcon = L"file='registerWnd\\warring.png' dest='0,10,20,30'";
-    m_TickIcon = L"file='registerWnd\\ok.png' dest='0,10,20,30'";
     FillCombos(3);
-    for (CMrTooltip& tip : m_Tips) {
-        tip.Create(m_hWnd, L"mrTooltip", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0,
-                   0, 0, 253, 42);
-        tip.ShowWindow(false, false);
-    }
+    CreateTips(m_Tips, kTipCount);
 }
 
 // ---- combos ----
@@ -238,24 +185,9 @@ void CRegisterWnd::OnItemSelect(CControlUI* sender) {
 
 // ---- tips and icons ----
 
-void CRegisterWnd::ShowTip(Tip tip, const std::wstring& text, CControlUI* anchor) {
-    if (!anchor) {
-        return;
-    }
-    m_Tips[tip].SetTip(text, anchor->GetPos());
-    win::UpdateWindow(m_hWnd);
-    m_Tips[tip].ShowTip(true);
-}
-
 void CRegisterWnd::HideTips() {
     for (CMrTooltip& tip : m_Tips) {
         tip.ShowWindow(false, false);
-    }
-}
-
-void CRegisterWnd::SetIcon(CControlUI* icon, const std::wstring& picture) {
-    if (icon) {
-        icon->SetBkImage(picture.c_str());
     }
 }
 
@@ -279,8 +211,7 @@ bool CRegisterWnd::CheckLocal(int flags) {
         if ((flags & group.flag) == 0 || !group.problem) {
             continue;
         }
-        ShowTip(group.tip, group.problem, group.icon);
-        SetIcon(group.icon, m_WarningIcon);
+        ShowTip(m_Tips[group.tip], group.problem, group.icon, true);
         return false;
     }
     return true;
@@ -305,10 +236,9 @@ void CRegisterWnd::CheckIdWithService(std::wstring id, std::function<void(bool)>
                 return;
             }
             if (!IsMemberIdFree(result.code, result.reply)) {
-                ShowTip(kIdTip,
+                ShowTip(m_Tips[kIdTip],
                         result.code == kUnreachable ? kNetworkProblem : L"Ostrel会员号已存在",
-                        m_pAccountRight);
-                SetIcon(m_pAccountRight, m_WarningIcon);
+                        m_pAccountRight, true);
                 then(false);
                 return;
             }
@@ -320,16 +250,16 @@ bool CRegisterWnd::CheckChoices() {
     const std::wstring level = TextOf(m_pLevel);
     const bool teacher = m_UserType == 2;
     if (level == kGradePlaceholder || (level.empty() && !teacher)) {
-        ShowTip(kLevelTip, kGradeTooltip, m_pLevel);
+        ShowTip(m_Tips[kLevelTip], kGradeTooltip, m_pLevel, false);
         return false;
     }
     if (level == kStagePlaceholder || (level.empty() && teacher)) {
-        ShowTip(kLevelTip, kStageTooltip, m_pLevel);
+        ShowTip(m_Tips[kLevelTip], kStageTooltip, m_pLevel, false);
         return false;
     }
     const std::wstring subject = TextOf(m_pSubject);
     if (subject == kSubjectPlaceholder || (subject.empty() && teacher)) {
-        ShowTip(kSubjectTip, kSubjectTooltip, m_pSubject);
+        ShowTip(m_Tips[kSubjectTip], kSubjectTooltip, m_pSubject, false);
         return false;
     }
     return true;
@@ -382,8 +312,7 @@ void CRegisterWnd::SendSignUp() {
 void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member_id) {
     if (result.code == kUnreachable) {
         m_Registering = false;
-        ShowTip(kIdTip, kNetworkProblem, m_pAccountRight);
-        SetIcon(m_pAccountRight, m_WarningIcon);
+        ShowTip(m_Tips[kIdTip], kNetworkProblem, m_pAccountRight, true);
         return;
     }
     if (!IsSignUpAccepted(result.code, result.reply, member_id)) {
@@ -424,8 +353,7 @@ void CRegisterWnd::OnSignInReply(const JobResult& result) {
 }
 
 void CRegisterWnd::ShowLoginFailed() {
-    ShowTip(kIdTip, L"登录失败，请稍后再试！", m_pAccountRight);
-    SetIcon(m_pAccountRight, m_WarningIcon);
+    ShowTip(m_Tips[kIdTip], L"登录失败，请稍后再试！", m_pAccountRight, true);
 }
 
 // ---- input ----
@@ -493,16 +421,6 @@ void CRegisterWnd::ResetForm() {
     }
 }
 
-void CRegisterWnd::FocusAtEnd(CControlUI* control) {
-    CEditUI* edit = AsEdit(control);
-    if (!edit) {
-        return;
-    }
-    edit->SetFocus();
-    edit->SetSel(static_cast<long>(edit->GetText().size()),
-                 static_cast<long>(edit->GetText().size()));
-}
-
 void CRegisterWnd::OnEditSetFocus(CControlUI* sender) {
     const struct {
         CControlUI* edit;
@@ -536,7 +454,7 @@ void CRegisterWnd::OnEditKillFocus(CControlUI* sender) {
         }
         if (!id) {
             if (CheckLocal(kCheckPassword)) {
-                SetIcon(m_pPwdRight, m_TickIcon);
+                ShowTick(m_pPwdRight);
                 m_Tips[kPasswordTip].ShowWindow(false, false);
             }
             return;
@@ -544,7 +462,7 @@ void CRegisterWnd::OnEditKillFocus(CControlUI* sender) {
         if (CheckLocal(kCheckId)) {
             CheckIdWithService(TextOf(m_pAccount), [this](bool free) {
                 if (free) {
-                    SetIcon(m_pAccountRight, m_TickIcon);
+                    ShowTick(m_pAccountRight);
                     m_Tips[kIdTip].ShowWindow(false, false);
                 }
             });
@@ -556,7 +474,7 @@ void CRegisterWnd::OnEditKillFocus(CControlUI* sender) {
             CheckLocal(kCheckConfirm);
             sender->SetText(kConfirmPlaceholder);
         } else if (CheckLocal(kCheckConfirm)) {
-            SetIcon(m_pRepwdRight, m_TickIcon);
+            ShowTick(m_pRepwdRight);
             m_Tips[kConfirmTip].ShowWindow(false, false);
         }
     }
@@ -602,11 +520,6 @@ void CRegisterWnd::OnTabKey() {
     } else if (focus == m_pRepwd) {
         FocusAtEnd(m_pAccount);
     }
-}
-
-void CRegisterWnd::AskForSignInWindow(LPARAM page) {
-    PostToMainWindow(WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, page);
-    CloseDialog(1);
 }
 
 void CRegisterWnd::OnClick(TNotifyUI& msg) {
@@ -691,49 +604,22 @@ bool CRegisterWnd::OnKey(WPARAM key, LRESULT* result) {
         *result = 0;
         return true;
     }
-    if (key == 'C' || key == 'V') {
-        // No copying out of or pasting into the password fields; any other
-        // key press goes on to the edit that has the focus.
-        const bool ctrl = win::GetKeyState(win::VK_CONTROL) < 0;
-        if (ctrl && (focus == m_pPwd || focus == m_pRepwd)) {
-            *result = 1;
-            return true;
-        }
+    // No copying out of or pasting into the password fields; any other
+    // key press goes on to the edit that has the focus.
+    if (IsCopyOrPasteIn(key, m_pPwd, m_pRepwd)) {
+        *result = 1;
+        return true;
     }
     return false;
 }
 
 LRESULT CRegisterWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    switch (uMsg) {
-        case win::WM_LBUTTONDOWN:
-            OnLButtonDown(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
-            break;
-        case win::WM_MOUSEMOVE:
-            OnMouseOver(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
-            break;
-        case win::WM_KEYDOWN:
-            if (OnKey(wParam, &result)) {
-                return result;
-            }
-            break;
-        case win::WM_CONTEXTMENU:
-            return 1;
-        case win::WM_SYSKEYDOWN:
-            if (wParam == win::VK_F4) {
-                return 0;
-            }
-            break;
-        case win::WM_CLOSE:
-            if (!m_Closing && !MainWindowLetsAccountWindowsClose()) {
-                ShowWindow(true, true);
-                return 0;
-            }
-            break;
-        default:
-            break;
+    if (uMsg == win::WM_LBUTTONDOWN) {
+        OnLButtonDown(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
+    } else if (uMsg == win::WM_MOUSEMOVE) {
+        OnMouseOver(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
     }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    return AccountWindow::HandleMessage(uMsg, wParam, lParam);
 }
 
 // Tab reaches the window's filters before its handler: the kit would move
@@ -745,12 +631,4 @@ LRESULT CRegisterWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         return 0;
     }
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-LRESULT CRegisterWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (uMsg == WM_MRDK_ACCOUNT_REQUEST_DONE) {
-        bHandled = m_Jobs.Finish(wParam) ? TRUE : FALSE;
-    }
-    return 0;
 }

@@ -11,12 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "desk/account/register/account_jobs.h"
+#include "desk/account/register/account_window.h"
 #include "desk/app/user_record.h"
-#include "desk/app/windows/mr_tooltip.h"
-#include "platform/duilib/ui_lib.h"
 
-class CRegisterWnd : public DuiLib::WindowImplBase {
+class CRegisterWnd : public AccountWindow {
 public:
     enum Tip { kIdTip, kPasswordTip, kConfirmTip, kLevelTip, kSubjectTip, kTipCount };
     // The groups of CheckInput.
@@ -25,35 +23,22 @@ public:
     CRegisterWnd();
     ~CRegisterWnd() override;
 
-    DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                   DuiLib::LPARAM lParam) override;
     void InitWindow() override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    // The window under its owner, 540 x 344, centred over it; it becomes
-    // the account window on show.
-    DuiLib::HWND Create(DuiLib::HWND owner);
-    // Closes the window for good with the code.
-    virtual void CloseDialog(DuiLib::UINT code);
-
     // Starts the sign-up: the checks, then the requests.
     void Register();
 
     CMrTooltip& GetTip(Tip tip) { return m_Tips[tip]; }
     int UserType() const { return m_UserType; }
-    // A check or request is out and the window waits for it.
-    size_t PendingRequests() const { return m_Jobs.Pending(); }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                    bool& bHandled) override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
+    bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result) override;
 
 private:
     // Fills a combo (modes 1 to 6: grades, stages, the grade placeholder,
@@ -76,7 +61,6 @@ private:
     void ShowLoginFailed();
 
     void OnLButtonDown(DuiLib::POINT pt);
-    bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result);
     void OnTabKey();
     void OnEditSetFocus(DuiLib::CControlUI* sender);
     void OnEditKillFocus(DuiLib::CControlUI* sender);
@@ -86,14 +70,8 @@ private:
     void OnMouseOver(DuiLib::POINT pt);
     void ChooseKind(int type);
     void ResetForm();
-    void ShowTip(Tip tip, const std::wstring& text, DuiLib::CControlUI* anchor);
     void HideTips();
-    void SetIcon(DuiLib::CControlUI* icon, const std::wstring& picture);
-    void FocusAtEnd(DuiLib::CControlUI* edit);
-    void AskForSignInWindow(DuiLib::LPARAM page);
-    std::wstring TextOf(const DuiLib::CControlUI* control) const;
 
-    DuiLib::HWND m_hOwner = nullptr;
     DuiLib::CControlUI* m_pAccount = nullptr;
     DuiLib::CControlUI* m_pPwd = nullptr;
     DuiLib::CControlUI* m_pRepwd = nullptr;
@@ -110,17 +88,13 @@ private:
     DuiLib::CControlUI* m_pSubjectLabel = nullptr;
     DuiLib::CControlUI* m_pRegisterBtn = nullptr;
     DuiLib::CControlUI* m_pLoginBtn = nullptr;
-    std::wstring m_WarningIcon;
-    std::wstring m_TickIcon;
     int m_UserType = 1;
     CMrTooltip m_Tips[kTipCount];
     bool m_CheckOnLeave = true;
-    bool m_Closing = false;
     // A sign-up is on its way (checks, account, sign-in): another is not
     // started meanwhile.
     bool m_Registering = false;
     std::string m_SignInName;
     std::string m_SignInCipher;
     UserRecord m_User;
-    AccountJobs m_Jobs;
 };
