@@ -32,7 +32,7 @@ unsigned GetUserInfoThreadProc(SessionUserRecord* record) {
     const std::string url =
         mirel::ServiceRoot() + kUserInfoByKeyPath + "?sessionKEY=" + mirel::UrlEncode(key_text);
     std::string reply;
-    if (mirel::HttpGet(url, reply, curl_easy_init()) != CURLE_OK) {
+    if (mirel::HttpGetUntraced(url, reply, curl_easy_init()) != CURLE_OK) {
         return 0;
     }
     UserRecord user;

@@ -6,11 +6,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "desk/app/program_globals.h"
-#include "desk/browser/web_client.h"
-#include "desk/mainwnd/collaborators.h"
-#include "desk/mainwnd/main_frame.h"
-
 namespace {
 
 constexpr char kDefaultGrade[] = "高三";
@@ -119,36 +114,5 @@ bool ReadMemberReply(const std::string& reply, UserRecord& out) {
     const int level = IntMember(root, "currentEdu");
     user.currentEdu = level != 0 ? level : (user.education == 1 ? 1 : 2);
     CopyUserRecord(out, user);
-    return true;
-}
-
-void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
-    const UserRecord& user = reply.user;
-    AccountState& account = frame.m_Account;
-    account.m_MemberId = user.mid;
-    account.m_UserType = user.type;
-    g_UserIdText = std::to_wstring(user.mid);
-    account.m_SignedIn = 1;
-    const int province = user.province == 0 ? 1 : user.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
-    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
-        accounts->SetEducation(frame, reply.level, false);
-    }
-    CopyUserRecord(account.m_User, user);
-    if (g_WebClient) {
-        const std::wstring key(reply.authorKey.begin(), reply.authorKey.end());
-        g_WebClient->SetServiceCookie(L"OSL_SESSION_KEY", L"\"" + key + L"\"");
-    }
-    frame.ApplyUserRegion(user.mid, province);
-}
-
-bool ParseSignInReply(const std::string& reply, UserRecord& record) {
-    SignInReply read;
-    if (!g_MainFrame || !ReadSignInReply(reply, read)) {
-        return false;
-    }
-    CopyUserRecord(record, read.user);
-    ApplySignIn(*g_MainFrame, read);
     return true;
 }

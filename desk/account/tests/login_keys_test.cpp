@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "desk/account/login_wnd.h"
+#include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
@@ -100,12 +105,29 @@ TEST_F(LoginKeys, TypedLettersReachTheEditsAndTabAndEnterMoveBetweenThem) {
     Key(win::VK_TAB);
     EXPECT_EQ(Focus(), Find(L"LoginNameEdit"));
 
+    // With Ctrl down, copy and paste are taken from the password edit only
+    // (answered 1: an editor lying over it never gets them).
+    win::SendMessageW(hwnd_, win::WM_KEYDOWN, win::VK_CONTROL, 1);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'V', 1), 0);
+    Key(win::VK_TAB);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'V', 1), 1);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'C', 1), 1);
+    win::SendMessageW(hwnd_, win::WM_KEYUP, win::VK_CONTROL, 1);
+    EXPECT_EQ(win::SendMessageW(hwnd_, win::WM_KEYDOWN, 'V', 1), 0);
+    Key(win::VK_TAB);
+
     // Leaving the name empty puts the placeholder back and says so.
     Find(L"LoginNameEdit")->SetText(L"");
     Click(L"PwdEdit");
     EXPECT_EQ(Text(L"LoginNameEdit"), CLoginWnd::kNamePlaceholder);
     EXPECT_EQ(NameTip(), L"您还没有输入会员号");
     EXPECT_TRUE(window_->IsMemberPageShown());
+
+    // The warning icon beside a field leads back into it.
+    Click(L"LoginNameEditRight");
+    EXPECT_EQ(Focus(), Find(L"LoginNameEdit"));
+    Click(L"PwdEditRight");
+    EXPECT_EQ(Focus(), Find(L"PwdEdit"));
 }
 
 TEST_F(LoginKeys, TheEditsStopAtTheirLengthAndSaySo) {
@@ -144,8 +166,32 @@ TEST_F(LoginKeys, NobodySignedInCannotCloseItButComesBackToTheFirstPage) {
     Click(L"BackToFirstLayoutBtn");
     EXPECT_TRUE(window_->IsFirstPageShown());
 
-    window_->CloseDialog(1);
+    // A sign-in elsewhere (a page, another window) closes it.
+    win::PostMessageW(hwnd_, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
+}
+
+// The main window's way in: modal over its owner, on the member page when
+// asked, until something closes it; the account window's handle is known
+// meanwhile and forgotten after.
+TEST_F(LoginKeys, RunLoginWindowRunsItModallyUntilItCloses) {
+    win::RECT shown{};
+    std::thread closer([&] {
+        win::HWND open = nullptr;
+        for (int i = 0; i < 1000 && !open; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            win::RunOnUiThread([&] { open = g_hAccountDialog; });
+        }
+        win::RunOnUiThread([&] {
+            win::GetWindowRect(open, &shown);
+            win::PostMessageW(open, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+        });
+    });
+    EXPECT_EQ(RunLoginWindow(owner_hwnd_, kLoginMemberPage), 1);
+    closer.join();
+    EXPECT_EQ(shown.right - shown.left, 500) << "the member page";
+    EXPECT_EQ(shown.bottom - shown.top, 344);
+    EXPECT_EQ(g_hAccountDialog, nullptr);
 }
 
 }  // namespace

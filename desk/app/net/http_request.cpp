@@ -23,9 +23,10 @@ bool IsSuccessStatus(long status) {
 
 // With `status`, a reply of any status is delivered whole and its status
 // written there; without, a status of 400 or more fails the request.
+// `untraced`: never in libcurl's trace, whatever the debug setting says.
 CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std::string* body,
                               std::string& reply, long connect_seconds, long total_seconds,
-                              long* status = nullptr) {
+                              long* status = nullptr, bool untraced = false) {
     if (status) {
         *status = 0;
     }
@@ -34,6 +35,9 @@ CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std
     }
     CURL* handle = curl.get();
     ApplyCommonCurlOptions(handle);
+    if (untraced) {
+        curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    }
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CurlWriteStringCallback);
@@ -87,6 +91,10 @@ CURLcode HttpPost(const std::string& url, const std::string& body, std::string& 
 
 CURLcode HttpGet(const std::string& url, std::string& reply, CURL* curl) {
     return PerformStringRequest(CurlHandle(curl), url, nullptr, reply, 10, 10);
+}
+
+CURLcode HttpGetUntraced(const std::string& url, std::string& reply, CURL* curl) {
+    return PerformStringRequest(CurlHandle(curl), url, nullptr, reply, 10, 10, nullptr, true);
 }
 
 CURLcode HttpPostWithStatus(const std::string& url, const std::string& body, std::string& reply,

@@ -36,6 +36,10 @@ size_t CurlWriteFileSkip404(char* data, size_t size, size_t count, void* target)
 CURLcode HttpPost(const std::string& url, const std::string& body, std::string& reply, CURL* curl);
 CURLcode HttpGet(const std::string& url, std::string& reply, CURL* curl);
 
+// As HttpGet, but never in libcurl's trace, also with the debug setting:
+// for an address that carries a secret (a session key in its query).
+CURLcode HttpGetUntraced(const std::string& url, std::string& reply, CURL* curl);
+
 // As HttpPost and HttpGet, for callers that judge the service's error replies
 // themselves: a reply of any HTTP status is delivered whole (an error page
 // too) and the result is CURLE_OK whenever a reply arrived; `status` gets

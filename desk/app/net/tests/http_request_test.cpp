@@ -196,6 +196,13 @@ TEST(HttpGet, TracesOnlyWithTheDebugSetting) {
     testing::internal::CaptureStderr();
     mirel::HttpGet(service.BaseUrl() + "/index.html", reply, curl_easy_init());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("GET /index.html"), std::string::npos);
+
+    // An address with a secret in it stays out of the trace.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(mirel::HttpGetUntraced(service.BaseUrl() + "/index.html?key=secret", reply,
+                                     curl_easy_init()),
+              CURLE_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("secret"), std::string::npos);
     unsetenv("MIREL_DEBUG");
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/account/login_wnd.h"
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary/about_dialog.h"
@@ -435,6 +436,24 @@ bool RenderSettingsAndFeedback(GalleryWnd& gallery, const std::string& folder) {
     return ok;
 }
 
+// Renders the sign-in window's two pages, the member page with a tip.
+bool RenderSignIn(HWND owner, const std::string& folder) {
+    CLoginWnd login;
+    if (!login.Create(owner)) {
+        std::fprintf(stderr, "mirel_gallery: the sign-in window cannot be made\n");
+        return false;
+    }
+    login.ShowWindow(true, false);
+    bool ok = Render(login.GetHWND(), folder, "login");
+    login.ShowMemberLoginPage();
+    win::PumpMessages(0);
+    ok = Render(login.GetHWND(), folder, "login-member") && ok;
+    login.CheckLoginInputs();
+    ok = Render(login.GetHWND(), folder, "login-member-tip") && ok;
+    win::DestroyWindow(login.GetHWND());
+    return ok;
+}
+
 int RenderAll(const std::string& folder) {
     win::InitUi(win::UiMode::Headless);
     GalleryWnd gallery;
@@ -476,6 +495,7 @@ int RenderAll(const std::string& folder) {
     ok = Render(popup->GetHWND(), folder, "popup-message") && ok;
     ok = Render(gallery.Centre()->GetHWND(), folder, "message-centre") && ok;
     ok = RenderSettingsAndFeedback(gallery, folder) && ok;
+    ok = RenderSignIn(hwnd, folder) && ok;
 
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {
