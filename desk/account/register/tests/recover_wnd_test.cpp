@@ -186,6 +186,9 @@ TEST_F(RecoverWindow, OnlyTheExactRepliesMoveOn) {
         {R"({"path": "/service/grzx/grzx/modifyhp", "body": "10"})", 3},
         {R"({"path": "/service/grzx/grzx/modifyhp", "body": "<html>0</html>"})", 3},
         {R"({"path": "/service/grzx/grzx/modifyhp", "status": 500, "body": "0"})", 3},
+        // A service that promises more than it sends.
+        {R"({"path": "/service/grzx/grzx/modifyhp", "body": "0", "content_length": 4000, "close_after": 1})",
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
