@@ -306,10 +306,15 @@ void CRegisterWnd::SendSignUp() {
             }
             return PostServiceForm(ServiceUrl("/service/user/member/pcaddusers"), body);
         },
-        [this, id = form.member_id](const JobResult& result) { OnSignedUp(result, id); });
+        [this, id = form.member_id, cipher = form.cipher_hex](const JobResult& result) {
+            OnSignedUp(result, id, cipher);
+        });
 }
 
-void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member_id) {
+// The sign-in uses the cipher text the account was made with, whatever the
+// password edit holds by now.
+void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member_id,
+                              const std::string& cipher) {
     if (result.code == kUnreachable) {
         m_Registering = false;
         ShowTip(m_Tips[kIdTip], kNetworkProblem, m_pAccountRight, true);
@@ -319,13 +324,8 @@ void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member
         m_Registering = false;  // the form stays as it was, to try again
         return;
     }
-    std::string cipher;
-    if (!EncipherPassword(TextOf(m_pPwd), &cipher)) {
-        m_Registering = false;
-        return;
-    }
     m_SignInName = member_id;
-    m_SignInCipher = std::move(cipher);
+    m_SignInCipher = cipher;
     SaveLoginUserName(Utf8ToWide(member_id));
     SignIn();
 }

@@ -55,7 +55,8 @@ private:
     void CheckIdWithService(std::wstring id, std::function<void(bool)> then);
     bool CheckChoices();
     void SendSignUp();
-    void OnSignedUp(const JobResult& result, const std::string& member_id);
+    void OnSignedUp(const JobResult& result, const std::string& member_id,
+                    const std::string& cipher);
     void SignIn();
     void OnSignInReply(const JobResult& result);
     void ShowLoginFailed();
