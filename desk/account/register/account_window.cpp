@@ -41,6 +41,11 @@ HWND AccountWindow::Create(HWND owner) {
     return hwnd;
 }
 
+void AccountWindow::OnFinalMessage(HWND hwnd) {
+    ForgetAccountWindow(hwnd);
+    WindowImplBase::OnFinalMessage(hwnd);
+}
+
 void AccountWindow::CloseDialog(UINT code) {
     m_Closing = true;
     Close(code);

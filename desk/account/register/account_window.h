@@ -20,6 +20,9 @@ public:
     DuiLib::LPCTSTR GetWindowClassName() const override { return m_ClassName; }
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                   DuiLib::LPARAM lParam) override;
+    // The object stays with whoever made it; the window is forgotten as the
+    // account window on show.
+    void OnFinalMessage(DuiLib::HWND hwnd) override;
 
     // The window under its owner, centred over it.
     DuiLib::HWND Create(DuiLib::HWND owner);

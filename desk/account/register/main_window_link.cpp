@@ -7,6 +7,12 @@ void NoteAccountWindow(win::HWND hwnd) {
     g_hAccountDialog = hwnd;
 }
 
+void ForgetAccountWindow(win::HWND hwnd) {
+    if (g_hAccountDialog == hwnd) {
+        g_hAccountDialog = nullptr;
+    }
+}
+
 void PostToMainWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (g_MainFrame && g_MainFrame->m_hWndMain) {
         win::PostMessageW(g_MainFrame->m_hWndMain, message, wParam, lParam);

@@ -9,5 +9,8 @@
 
 // The account window now on show (the main window's g_hAccountDialog).
 void NoteAccountWindow(win::HWND hwnd);
+// The window has gone: no account window is on show any more (unless
+// another one has taken its place meanwhile).
+void ForgetAccountWindow(win::HWND hwnd);
 void PostToMainWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 bool MainWindowLetsAccountWindowsClose();

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cwctype>
+#include <thread>
 
 #include "desk/account/register/register_form.h"
+#include "desk/account/register/register_windows.h"
 #include "desk/account/register/tests/account_window_fixture.h"
 #include "desk/account/session_file.h"
 #include "desk/browser/mrdk_messages.h"
@@ -270,6 +273,38 @@ TEST_F(RegisterWindow, OnlyItsOwnButtonsCloseIt) {
         EXPECT_EQ(posted[0].message, WM_MRDK_SHOW_ACCOUNT_DIALOG);
         EXPECT_EQ(posted[0].wParam, 1u);
         EXPECT_EQ(posted[0].lParam, c.page);
+    }
+}
+
+// The main window's ways in: modal over the owner until their own button
+// closes them; the account window on show is known meanwhile and
+// forgotten after. A signed-in main window lets the desktop's close through.
+TEST_F(RegisterWindow, TheEntryPointsRunTheWindowsModally) {
+    struct Case {
+        int (*run)(win::HWND);
+        const wchar_t* class_name;
+    } cases[] = {{&RunRegisterWindow, L"CRegisterWnd"},
+                 {&RunRecoverPasswordWindow, L"CRecoverPwdWnd"}};
+    for (const Case& c : cases) {
+        std::wstring shown;
+        std::thread closer([&] {
+            win::HWND open = nullptr;
+            for (int i = 0; i < 1000 && !open; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                win::RunOnUiThread([&] { open = g_hAccountDialog; });
+            }
+            win::RunOnUiThread([&] {
+                shown = win::GetClassNameString(open);
+                frame_->m_Account.m_SignedIn = 1;
+                win::PostMessageW(open, win::WM_CLOSE, 0, 0);
+            });
+        });
+        frame_->m_Account.m_SignedIn = 0;
+        EXPECT_EQ(c.run(owner_hwnd_), 0) << "closed from outside, with no code of its own";
+        closer.join();
+        EXPECT_EQ(shown, c.class_name);
+        EXPECT_EQ(g_hAccountDialog, nullptr);
+        EXPECT_TRUE(win::IsWindowEnabled(owner_hwnd_));
     }
 }
 
