@@ -103,10 +103,20 @@ void AccountWindow::AskForSignInWindow(LPARAM page) {
     CloseDialog(1);
 }
 
-bool AccountWindow::IsCopyOrPasteIn(WPARAM key, CControlUI* first, CControlUI* second) {
+void AccountWindow::SetPasswordEdits(CControlUI* first, CControlUI* second) {
+    m_pPasswordEdits[0] = first;
+    m_pPasswordEdits[1] = second;
+}
+
+LRESULT AccountWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     CControlUI* focus = m_PaintManager.GetFocus();
-    return (key == 'C' || key == 'V') && win::GetKeyState(win::VK_CONTROL) < 0 && focus &&
-           (focus == first || focus == second);
+    const bool copy_or_paste = uMsg == win::WM_KEYDOWN && (wParam == 'C' || wParam == 'V') &&
+                               win::GetKeyState(win::VK_CONTROL) < 0;
+    if (copy_or_paste && focus && (focus == m_pPasswordEdits[0] || focus == m_pPasswordEdits[1])) {
+        bHandled = true;
+        return 1;
+    }
+    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
 
 LRESULT AccountWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

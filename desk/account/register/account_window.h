@@ -60,13 +60,18 @@ protected:
     static std::wstring TextOf(const DuiLib::CControlUI* control);
     // Asks the main window for the sign-in window (on the page) and closes.
     void AskForSignInWindow(DuiLib::LPARAM page);
-    // Key presses of Ctrl+C and Ctrl+V in a password field.
-    bool IsCopyOrPasteIn(DuiLib::WPARAM key, DuiLib::CControlUI* first, DuiLib::CControlUI* second);
+    // The password fields, which refuse Ctrl+C and Ctrl+V.
+    void SetPasswordEdits(DuiLib::CControlUI* first, DuiLib::CControlUI* second);
+    // Key presses reach the window's filters first, also from the desktop's
+    // editors: Ctrl+C and Ctrl+V in a password field stop there.
+    DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                   bool& bHandled) override;
 
     AccountJobs m_Jobs;
     bool m_Closing = false;
 
 private:
+    DuiLib::CControlUI* m_pPasswordEdits[2] = {};
     const wchar_t* m_ClassName;
     const wchar_t* m_Title;
     const wchar_t* m_Skin;

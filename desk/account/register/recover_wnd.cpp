@@ -86,6 +86,7 @@ void CRecoverPwdWnd::InitWindow() {
     LimitEdit(m_pCode, kMaxCodeChars);
     LimitEdit(m_pPwd, kMaxPasswordBytes);
     LimitEdit(m_pRepwd, kMaxPasswordBytes);
+    SetPasswordEdits(m_pPwd, m_pRepwd);
     if (m_pSendCode) {
         m_pSendCode->SetText(SendCodeText());
     }
@@ -606,10 +607,6 @@ bool CRecoverPwdWnd::OnKey(WPARAM key, LRESULT* result) {
         *result = 1;
         return true;
     }
-    if (IsCopyOrPasteIn(key, m_pPwd, m_pRepwd)) {
-        *result = 1;  // no copying out of or pasting into the new password
-        return true;
-    }
     return false;
 }
 
@@ -627,7 +624,7 @@ LRESULT CRecoverPwdWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, 
         bHandled = true;
         return 0;
     }
-    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+    return AccountWindow::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
 
 LRESULT CRecoverPwdWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,

@@ -76,6 +76,7 @@ void CRegisterWnd::InitWindow() {
     LimitEdit(m_pAccount, kMaxMemberIdChars);
     LimitEdit(m_pPwd, kMaxPasswordBytes);
     LimitEdit(m_pRepwd, kMaxPasswordBytes);
+    SetPasswordEdits(m_pPwd, m_pRepwd);
     for (CControlUI* icon : {m_pAccountRight, m_pPwdRight, m_pRepwdRight}) {
         if (icon) {
             icon->SetEnabled(false);
@@ -604,12 +605,6 @@ bool CRegisterWnd::OnKey(WPARAM key, LRESULT* result) {
         *result = 0;
         return true;
     }
-    // No copying out of or pasting into the password fields; any other
-    // key press goes on to the edit that has the focus.
-    if (IsCopyOrPasteIn(key, m_pPwd, m_pRepwd)) {
-        *result = 1;
-        return true;
-    }
     return false;
 }
 
@@ -630,5 +625,5 @@ LRESULT CRegisterWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         bHandled = true;
         return 0;
     }
-    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+    return AccountWindow::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
