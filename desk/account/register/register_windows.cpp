@@ -1,11 +1,20 @@
 #include "desk/account/register/register_windows.h"
 
-// The windows come in the next change; until then nothing opens and the
-// caller sees a window that could not be made.
-int RunRegisterWindow(win::HWND) {
-    return 0;
+#include "desk/account/register/recover_wnd.h"
+#include "desk/account/register/register_wnd.h"
+
+int RunRegisterWindow(win::HWND owner) {
+    CRegisterWnd window;
+    if (!window.Create(owner)) {
+        return 0;
+    }
+    return static_cast<int>(window.ShowModal());
 }
 
-int RunRecoverPasswordWindow(win::HWND) {
-    return 0;
+int RunRecoverPasswordWindow(win::HWND owner) {
+    CRecoverPwdWnd window;
+    if (!window.Create(owner)) {
+        return 0;
+    }
+    return static_cast<int>(window.ShowModal());
 }

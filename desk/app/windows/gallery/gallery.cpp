@@ -21,6 +21,8 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
 #include "desk/account/login_wnd.h"
+#include "desk/account/register/recover_wnd.h"
+#include "desk/account/register/register_wnd.h"
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary/about_dialog.h"
@@ -488,6 +490,24 @@ bool RenderSignIn(HWND owner, const std::string& folder) {
     return ok;
 }
 
+// Renders the sign-up window, with the tip of a missing id, and the
+// password-recovery window on its first step.
+bool RenderRegisterAndRecover(HWND owner, const std::string& folder) {
+    CRegisterWnd sign_up;
+    CRecoverPwdWnd recover;
+    if (!sign_up.Create(owner) || !recover.Create(owner)) {
+        std::fprintf(stderr, "mirel_gallery: the sign-up or recovery window cannot be made\n");
+        return false;
+    }
+    bool ok = Render(sign_up.GetHWND(), folder, "register");
+    sign_up.Register();
+    ok = Render(sign_up.GetHWND(), folder, "register-tip") && ok;
+    ok = Render(recover.GetHWND(), folder, "recover-password") && ok;
+    win::DestroyWindow(sign_up.GetHWND());
+    win::DestroyWindow(recover.GetHWND());
+    return ok;
+}
+
 int RenderAll(const std::string& folder) {
     win::InitUi(win::UiMode::Headless);
     GalleryWnd gallery;
@@ -531,6 +551,7 @@ int RenderAll(const std::string& folder) {
     ok = RenderSettingsAndFeedback(gallery, folder) && ok;
     ok = RenderAccountPopups(hwnd, folder) && ok;
     ok = RenderSignIn(hwnd, folder) && ok;
+    ok = RenderRegisterAndRecover(hwnd, folder) && ok;
 
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {
