@@ -409,4 +409,40 @@ TEST_F(AccountMainTest, TheSignInButtonBringsTheOpenSignInWindowForward) {
     EXPECT_FALSE(g_hAccountDialog) << "a second sign-in window";
 }
 
+// The skinned window of a handle (the kit keeps its object there).
+DuiLib::WindowImplBase* WindowOf(win::HWND hwnd) {
+    return dynamic_cast<DuiLib::WindowImplBase*>(
+        reinterpret_cast<DuiLib::CWindowWnd*>(win::GetWindowLongPtrW(hwnd, win::GWLP_USERDATA)));
+}
+
+TEST_F(AccountMainTest, TheSignUpLinkOfTheSignInWindowOpensTheSignUpWindowAfterIt) {
+    win::HWND login = nullptr;
+    When(
+        [&] {
+            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CLoginWnd";
+        },
+        [&] {
+            login = g_hAccountDialog;
+            DuiLib::WindowImplBase* window = WindowOf(login);
+            ASSERT_TRUE(window);
+            window_test::ClickControl(login, window->GetPaintManager()->FindControl(L"RegBtn"));
+        });
+    win::HWND sign_up = nullptr;
+    bool login_gone_first = false;
+    When(
+        [&] {
+            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CRegisterWnd";
+        },
+        [&] {
+            sign_up = g_hAccountDialog;
+            login_gone_first = login && !win::IsWindow(login);
+            // Nobody signed in: it stays until the program ends it.
+            win::DestroyWindow(sign_up);
+        });
+    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    ASSERT_TRUE(RunUntil([&] { return sign_up && !accounts_->AccountWindowOpen(); }));
+    EXPECT_TRUE(login_gone_first) << "the sign-up window came while the sign-in window was open";
+    EXPECT_FALSE(g_hAccountDialog);
+}
+
 }  // namespace
