@@ -338,4 +338,22 @@ TEST_F(ProgramTest, AnUnreachableServiceIsToldAndTheProgramGoesOn) {
     Exit(program);
 }
 
+// A session saved by an earlier run is sent to the service before the
+// window shows, so that the start can open signed in.
+TEST_F(ProgramTest, ASavedSessionIsAskedForBeforeTheWindowShows) {
+    const std::string folder = DataHome() + "/Mirel/main/userinfo/Temp";
+    std::filesystem::create_directories(folder);
+    mirel::test::WriteFile(folder + "/FileInfoTemp.ini", "[Cookie]\nMyCookie=\"AKsaved1001\"\n");
+    auto program = Start();
+    ASSERT_TRUE(program->WaitForMainWindow());
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
+    const auto asked = std::find(paths.begin(), paths.end(),
+                                 "/service/user/member/getUserinfoByKey?sessionKEY=AKsaved1001");
+    ASSERT_NE(asked, paths.end());
+    EXPECT_LT(asked, std::find(paths.begin(), paths.end(), kHome));
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), *asked), 1);
+    Exit(*program);
+}
+
 }  // namespace
