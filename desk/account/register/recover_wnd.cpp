@@ -16,6 +16,7 @@
 using namespace DuiLib;
 
 int g_ResendSeconds = 0;
+unsigned g_ResendTickMs = 1000;
 
 namespace {
 
@@ -426,7 +427,7 @@ void CRecoverPwdWnd::StartCountdown() {
     SetSendEnabled(false);
     g_ResendSeconds = kResendWait;
     m_CountingDown = true;
-    win::SetTimer(m_hWnd, kCountdownTimer, 1000, &ResendCountdownTimerProc);
+    win::SetTimer(m_hWnd, kCountdownTimer, g_ResendTickMs, &ResendCountdownTimerProc);
 }
 
 void CRecoverPwdWnd::StopCountdown() {

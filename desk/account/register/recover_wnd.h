@@ -18,6 +18,9 @@ inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;
 
 // The seconds left before another code may be asked for.
 extern int g_ResendSeconds;
+// The countdown's tick in milliseconds (1000). Tests stretch it and call
+// ResendCountdownTimerProc themselves, a second at a time.
+extern unsigned g_ResendTickMs;
 
 // Timer 0 of the recovery window: one second less, told to the window.
 void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWORD);

@@ -7,6 +7,7 @@
 #include "desk/app/crypto/crypto_helper.h"
 #include "desk/app/crypto/hex.h"
 #include "desk/app/crypto/secure_wipe.h"
+#include "desk/app/logger/logger.h"
 #include "desk/app/net/url_encode.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/sysutil/text_conversion.h"
@@ -111,6 +112,8 @@ bool EncipherPassword(const std::wstring& password, std::string* hex) {
     const bool done = helper.Encrypt(utf8.c_str());
     mirel::SecureWipe(utf8.data(), utf8.size());
     if (!done) {
+        LogError(GetLogger(L"MirelDesk"),
+                 L"a password cannot be enciphered: the password_key setting is no key");
         return false;
     }
     *hex = mirel::BytesToHex(helper.CipherBuffer().data(), helper.PaddedLength());

@@ -60,5 +60,6 @@ bool IsMemberIdFree(int result, const std::string& reply);
 bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id);
 
 // The password in UTF-8 enciphered for the service, as lowercase
-// hexadecimal; false when the password key setting cannot be used.
+// hexadecimal; false (and logged, without the password or key) when the
+// password key setting cannot be used.
 bool EncipherPassword(const std::wstring& password, std::string* hex);

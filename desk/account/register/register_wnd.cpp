@@ -292,6 +292,7 @@ void CRegisterWnd::SendSignUp() {
     form.subject_index = m_pSubject ? m_pSubject->GetCurSel() : -1;
     if (!EncipherPassword(TextOf(m_pPwd), &form.cipher_hex)) {
         m_Registering = false;
+        ShowLoginFailed();  // the program's key is unusable: no request can succeed
         return;
     }
     const std::string body = BuildSignUpBody(form);

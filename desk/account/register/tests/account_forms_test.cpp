@@ -3,6 +3,7 @@
 // replies that count as success: only the exact ones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "desk/account/register/recover_form.h"
@@ -109,6 +110,20 @@ TEST(RegisterForm, OnlyExactRepliesCount) {
         EXPECT_FALSE(IsSignUpAccepted(0, reply, "abc_12")) << reply;
     }
     EXPECT_FALSE(IsSignUpAccepted(7, "abc_12", "abc_12"));
+}
+
+TEST(RegisterForm, APasswordIsEncipheredOnlyUnderAUsableKey) {
+    std::string hex;
+    ASSERT_TRUE(EncipherPassword(L"secret77", &hex));
+    EXPECT_EQ(hex.size(), 32u);
+    for (const char* key :
+         {"0306010805020709040103060208050", "zz060108050207090401030602080507"}) {
+        setenv("MIREL_PASSWORD_KEY", key, 1);
+        std::string other = "kept";
+        EXPECT_FALSE(EncipherPassword(L"secret77", &other)) << key;
+        EXPECT_EQ(other, "kept");
+    }
+    unsetenv("MIREL_PASSWORD_KEY");
 }
 
 TEST(RecoverForm, EmailSyntax) {

@@ -23,6 +23,11 @@ constexpr wchar_t kCode[] = L"482913";  // the code the test service sends
 
 class RecoverWindow : public account_test::AccountWindowFixture<CRecoverPwdWnd> {
 protected:
+    void SetUp() override {
+        AccountWindowFixture::SetUp();
+        g_ResendTickMs = 3600 * 1000;  // the test ticks by hand
+    }
+
     // Types the account and waits for the service's word on it.
     void TypeAccount(const std::wstring& account) {
         Type(L"accountEdit", account);

@@ -163,6 +163,11 @@ TEST_F(RegisterWindow, RepliesOtherThanTheExactOnesSignNobodyIn) {
         EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
         EXPECT_EQ(TipText(CRegisterWnd::kIdTip), c.tip);
         EXPECT_TRUE(PostedToMain().empty());
+        if (std::wstring(c.tip) == L"登录失败，请稍后再试！") {
+            // The account exists: the sign-in window takes it from here.
+            EXPECT_FALSE(Find(L"registerBtn")->IsEnabled());
+            EXPECT_EQ(Text(L"registerBtn"), L"登录中...");
+        }
         win::DestroyWindow(hwnd_);
     }
 }
