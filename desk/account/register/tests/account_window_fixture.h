@@ -50,8 +50,8 @@ template <class Window>
 class AccountWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!win::InitUi(win::UiMode::Headless)) {
-            GTEST_SKIP() << "no window layer";
+        if (!win::InitUi(Mode()) || (Mode() == win::UiMode::Gtk && win::IsHeadless())) {
+            GTEST_SKIP() << "no display";
         }
         ASSERT_TRUE(service_.Running());
         setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
@@ -78,6 +78,8 @@ protected:
             }
         }
     }
+
+    virtual win::UiMode Mode() const { return win::UiMode::Headless; }
 
     // A new window (the one before, if still open, goes first).
     void Open() {

@@ -6,6 +6,7 @@
 #include "desk/account/register/register_wnd.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <cwctype>
@@ -311,6 +312,69 @@ TEST_F(RegisterWindow, TheEntryPointsRunTheWindowsModally) {
         EXPECT_EQ(g_hAccountDialog, nullptr);
         EXPECT_TRUE(win::IsWindowEnabled(owner_hwnd_));
     }
+}
+
+// On the display the desktop's editor lies over the edit that has the focus
+// and takes the key presses itself; the window only sees them in its
+// filter, which must let everything through but Ctrl+C and Ctrl+V in a
+// password field.
+class RegisterWindowOnDisplay : public RegisterWindow {
+protected:
+    win::UiMode Mode() const override { return win::UiMode::Gtk; }
+
+    static GtkWidget* FocusedEditor() {
+        GtkWidget* found = nullptr;
+        GList* all = gtk_window_list_toplevels();
+        for (GList* it = all; it && !found; it = it->next) {
+            GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(it->data));
+            if (focus && GTK_IS_ENTRY(focus)) {
+                found = focus;
+            }
+        }
+        g_list_free(all);
+        return found;
+    }
+
+    void Press(guint key, GdkModifierType modifiers) {
+        GtkWidget* editor = FocusedEditor();
+        ASSERT_NE(editor, nullptr) << "no editor has the keyboard";
+        // The key event as the desktop delivers it to the focused editor.
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window =
+            GDK_WINDOW(g_object_ref(gtk_widget_get_window(gtk_widget_get_toplevel(editor))));
+        event->key.keyval = key;
+        event->key.state = modifiers;
+        event->key.time = GDK_CURRENT_TIME;
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                              key, &keys, &count) &&
+            count > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        }
+        g_free(keys);
+        gdk_event_set_device(
+            event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+        win::PumpMessages(0);
+    }
+};
+
+TEST_F(RegisterWindowOnDisplay, KeysReachTheDesktopsEditorButNoPasteIntoThePassword) {
+    Open();
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "pasted", -1);
+    Click(L"AccountEdit");
+    win::PumpMessages(0);
+    for (guint key : {GDK_KEY_c, GDK_KEY_v}) {
+        Press(key, static_cast<GdkModifierType>(0));
+    }
+    EXPECT_EQ(Text(L"AccountEdit"), L"cv");
+    Click(L"PwdEdit");
+    win::PumpMessages(0);
+    Press(GDK_KEY_v, GDK_CONTROL_MASK);
+    win::PumpMessages(50);
+    EXPECT_EQ(Text(L"PwdEdit"), L"") << "nothing pasted into the password";
 }
 
 }  // namespace
