@@ -335,10 +335,17 @@ protected:
         return found;
     }
 
-    void Press(guint key, GdkModifierType modifiers) {
+    // Presses the key in the edit's editor as the desktop delivers it. Other
+    // programs on the display may take the keyboard meanwhile, which ends
+    // the editor: the edit is clicked again until it has one.
+    void Press(const wchar_t* edit, guint key, GdkModifierType modifiers) {
         GtkWidget* editor = FocusedEditor();
+        for (int i = 0; i < 20 && !editor; ++i) {
+            Click(edit);
+            win::PumpUntil([&] { return FocusedEditor() != nullptr; }, 500);
+            editor = FocusedEditor();
+        }
         ASSERT_NE(editor, nullptr) << "no editor has the keyboard";
-        // The key event as the desktop delivers it to the focused editor.
         GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
         event->key.window =
             GDK_WINDOW(g_object_ref(gtk_widget_get_window(gtk_widget_get_toplevel(editor))));
@@ -365,14 +372,11 @@ TEST_F(RegisterWindowOnDisplay, KeysReachTheDesktopsEditorButNoPasteIntoThePassw
     Open();
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "pasted", -1);
     Click(L"AccountEdit");
-    win::PumpMessages(0);
-    for (guint key : {GDK_KEY_c, GDK_KEY_v}) {
-        Press(key, static_cast<GdkModifierType>(0));
-    }
+    Press(L"AccountEdit", GDK_KEY_c, static_cast<GdkModifierType>(0));
+    Press(L"AccountEdit", GDK_KEY_v, static_cast<GdkModifierType>(0));
     EXPECT_EQ(Text(L"AccountEdit"), L"cv");
     Click(L"PwdEdit");
-    win::PumpMessages(0);
-    Press(GDK_KEY_v, GDK_CONTROL_MASK);
+    Press(L"PwdEdit", GDK_KEY_v, GDK_CONTROL_MASK);
     win::PumpMessages(50);
     EXPECT_EQ(Text(L"PwdEdit"), L"") << "nothing pasted into the password";
 }
