@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "desk/account/auto_sign_in_request.h"
+#include "desk/account/card/main_account_windows.h"
+#include "desk/account/register/register_windows.h"
+#include "desk/account/run_login_window.h"
 #include "desk/app/auto_sign_in.h"
 #include "desk/app/cache/cache_check.h"
 #include "desk/app/logger/logger.h"
@@ -124,9 +127,12 @@ int RunMirelDesk(int argc, char** argv) {
     // The main window's parts of the program; they outlive the window.
     PageLoadWatchdog watchdog;
     NoticeWindows notices;
+    MainAccountWindows accounts(
+        AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     MainFrameParts parts;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
+    parts.accounts = &accounts;
     SetMainFrameParts(parts);
 
     InitAppDataDir();

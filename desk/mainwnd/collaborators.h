@@ -36,6 +36,26 @@ public:
     // The school-level chooser, owned by the main window, below the point
     // (screen coordinates).
     virtual void ShowEducationChooser(win::HWND owner, win::POINT at) = 0;
+    // The pointer moved onto the named control of the main window: the user
+    // card opens over the member's picture and closes over anything else.
+    virtual void OnPointerOver(MainFrame& frame, const std::wstring& control) {
+        (void)frame;
+        (void)control;
+    }
+    // WM_MRDK_CLOSE_USER_CARD: the card, when one is open, closes.
+    virtual void CloseUserCard(MainFrame& frame) { (void)frame; }
+    // The switch button: the change-user pop-up, owned by the main window,
+    // shown with its top-right corner at the point (screen coordinates), or
+    // hidden when it shows.
+    virtual void ToggleChangeUser(win::HWND owner, win::POINT at) {
+        (void)owner;
+        (void)at;
+    }
+    // The main window moved: a shown change-user pop-up is hidden.
+    virtual void HideChangeUser() {}
+    // WM_MRDK_CHANGE_USER_REQUEST: once the service is known to be reachable,
+    // the sign-in window for another member.
+    virtual void ChangeUser(MainFrame& frame) { (void)frame; }
 };
 
 // The recommended teacher and school lists, the subject buttons and the

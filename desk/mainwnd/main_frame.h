@@ -85,6 +85,14 @@ public:
     // The member's session: the page's sign-in and the sign-out.
     void OnPageLogin(const PageLoginFields& login);
     void Logout() override;
+    // WM_MRDK_SIGNED_IN, and the end of a session applied at start: the
+    // member's data are in place; the sections, the panel and the upload
+    // window follow.
+    void OnLoginFinished();
+    // The overlay made when missing (only with the account windows
+    // installed: it lies under them), laid over the window while nobody is
+    // signed in and hidden otherwise.
+    void LayOverlay();
     // The famous-school region of a member who signed in: a region the
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
@@ -150,6 +158,11 @@ public:
     std::wstring m_ClientVersion;
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
+    // 1 when the last SetEducation changed the level, 0 when it was the
+    // level in force.
+    unsigned char m_LevelChanged = 0;
+    // The upload window is made at the first sign-in and kept.
+    bool m_UploadWindowMade = false;
     // What "playVideo" asked to show.
     std::wstring m_VideoTitle;
     std::wstring m_VideoUrl;

@@ -43,6 +43,17 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             if (m_DisableWnd) {
                 m_DisableWnd->FollowOwner();
             }
+            if (parts.accounts) {
+                parts.accounts->HideChangeUser();
+            }
+            break;
+        case win::WM_MOUSEMOVE:
+            if (parts.accounts) {
+                const win::POINT at{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+                DuiLib::CControlUI* control = m_PaintManager.FindControl(at);
+                parts.accounts->OnPointerOver(
+                    *this, control ? std::wstring(control->GetName().GetData()) : std::wstring());
+            }
             break;
         case win::WM_SIZE: {
             const Section* current = FindSectionByTitle(m_TabTitle);
@@ -138,6 +149,12 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
 void MainFrame::CloseBrowsersForExit() {
     win::ShowWindow(m_hWnd, win::SW_HIDE);
     HideDisableWnd();
+    // An open account window goes first, so that its modal loop ends with
+    // it: the end of the message loop would leave the window without its
+    // object, which lives only as long as that loop.
+    if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+        win::DestroyWindow(g_hAccountDialog);
+    }
     if (!g_WebClient || g_BrowserCount == 0) {
         CefQuitMessageLoop();
         return;
@@ -227,6 +244,32 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
         case WM_MRDK_SIGNED_OUT:
             ShowDefaultUserPicture();
             win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
+            return 1;
+        case WM_MRDK_SIGNED_IN:
+            OnLoginFinished();
+            return 1;
+        case WM_MRDK_LOGOUT_REQUEST:
+            LogInfo(GetLogger(L"MirelDesk"), L"开始注销");
+            if (m_Account.m_SignedIn) {
+                Logout();
+            } else {
+                LogInfo(GetLogger(L"MirelDesk"), L"没有登录，不能注销");
+            }
+            return 1;
+        case WM_MRDK_CHANGE_USER_REQUEST:
+            if (parts.accounts) {
+                parts.accounts->ChangeUser(*this);
+            }
+            return 1;
+        case WM_MRDK_CLOSE_USER_CARD:
+            if (parts.accounts) {
+                parts.accounts->CloseUserCard(*this);
+            }
+            return 1;
+        case WM_MRDK_EDUCATION_CHOSEN:
+            if (parts.accounts) {
+                parts.accounts->SetEducation(*this, static_cast<int>(wParam), true);
+            }
             return 1;
         case WM_MRDK_MXHJ_SCHOOL_FOLLOWED:
             if (parts.pages) {
@@ -318,21 +361,7 @@ void MainFrame::OnMainBrowserCreated() {
         }
         return;
     }
-    // The overlay lies under the account windows; without them it would
-    // only lock the user out of the window.
-    if (!m_DisableWnd && parts.accounts) {
-        m_DisableWnd = std::make_unique<DisableWnd>(m_hWnd);
-        if (!m_DisableWnd->CreateOverlay()) {
-            m_DisableWnd.reset();
-        }
-    }
-    if (m_DisableWnd) {
-        if (!m_Account.m_SignedIn) {
-            m_DisableWnd->ShowOverOwner();
-        } else {
-            m_DisableWnd->ShowWindow(false);
-        }
-    }
+    LayOverlay();
     LayoutCurrentBrowser();
     if (parts.lists) {
         parts.lists->LoadHomeLists(*this, 1);
@@ -351,6 +380,25 @@ void MainFrame::OnMainBrowserCreated() {
     g_CurrentTab = kSectionMsct;
     m_TabTitle = msct.title;
     win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+}
+
+void MainFrame::LayOverlay() {
+    // The overlay lies under the account windows; without them it would
+    // only lock the user out of the window.
+    if (!m_DisableWnd && GetMainFrameParts().accounts) {
+        m_DisableWnd = std::make_unique<DisableWnd>(m_hWnd);
+        if (!m_DisableWnd->CreateOverlay()) {
+            m_DisableWnd.reset();
+        }
+    }
+    if (!m_DisableWnd) {
+        return;
+    }
+    if (!m_Account.m_SignedIn) {
+        m_DisableWnd->ShowOverOwner();
+    } else {
+        m_DisableWnd->ShowWindow(false);
+    }
 }
 
 // A section page's record button was pressed (its web process asked the

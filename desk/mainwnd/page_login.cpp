@@ -147,6 +147,34 @@ void MainFrame::Logout() {
     }
     win::PostMessageW(m_hWnd, WM_MRDK_SIGNED_OUT, 0, 0);
     m_Account.m_SignedIn = 0;
+    // Nothing of the member stays behind for whoever uses the program next;
+    // none of this waits for the service.
+    m_Account.m_User = UserRecord();
+    m_Account.m_SessionKey.clear();
+    m_Account.m_UserType = 0;
     OpenMsctPage();
     SelectMsctTab();
+}
+
+void MainFrame::OnLoginFinished() {
+    const MainFrameParts& parts = GetMainFrameParts();
+    if (m_Account.m_SignedIn == 1) {
+        ResetTabBrowsers();
+    }
+    if (!m_UploadWindowMade && parts.transfers) {
+        parts.transfers->ShowUploadManager(m_hWnd, true, false);
+        m_UploadWindowMade = true;
+    }
+    if (g_WebClient && g_WebClient->m_CookieManager) {
+        g_WebClient->m_CookieManager->FlushStore(g_WebClient.get());
+    }
+    if (parts.lists) {
+        parts.lists->LoadHomeLists(*this, g_HomeAreaId);
+    }
+    FillUserPanel(m_Account.m_User);
+    ShowLoginPanel();
+    ReloadCurrentTab(true);
+    OpenMsctPage();
+    SelectMsctTab();
+    HideDisableWnd();
 }

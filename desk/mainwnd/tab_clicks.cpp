@@ -26,6 +26,13 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
         win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
     } else if (name == L"registerBtn" || name == L"ButtonRigister") {
         win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
+    } else if (name == L"ButtonSwitchLogin" && msg.pSender) {
+        if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+            const DuiLib::RECT pos = msg.pSender->GetPos();
+            win::POINT at{pos.right, pos.bottom};
+            win::ClientToScreen(m_hWnd, &at);
+            accounts->ToggleChangeUser(m_hWnd, at);
+        }
     }
 }
 

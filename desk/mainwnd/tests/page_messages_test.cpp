@@ -352,7 +352,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(std::wstring(picture->GetNormalImage()), L"mainWnd/default_user_picture.png");
     EXPECT_EQ(g_CurrentTab, kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
-    EXPECT_EQ(account.m_User.mid, 9) << "the record itself stays";
+    // Nothing of the member stays for whoever uses the program next.
+    EXPECT_EQ(account.m_User.mid, 0);
+    EXPECT_TRUE(account.m_User.nickname.empty());
     std::string log =
         mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
     EXPECT_NE(log.find(win::WideToUtf16Le(L"Get the message logout, begin to logout")),

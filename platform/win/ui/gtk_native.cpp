@@ -61,6 +61,22 @@ RECT WorkArea() {
     return ScreenRect();
 }
 
+bool GtkModifierHeld(UINT vk, bool* held) {
+    GdkModifierType state;
+    if (!gtk_get_current_event_state(&state)) {
+        return false;
+    }
+    const GdkModifierType mask = vk == VK_SHIFT     ? GDK_SHIFT_MASK
+                                 : vk == VK_CONTROL ? GDK_CONTROL_MASK
+                                 : vk == VK_MENU    ? GDK_MOD1_MASK
+                                                    : static_cast<GdkModifierType>(0);
+    if (mask == 0) {
+        return false;
+    }
+    *held = (state & mask) != 0;
+    return true;
+}
+
 bool GtkPointerPosition(POINT* point) {
     GdkDisplay* display = gdk_display_get_default();
     if (!display) {

@@ -215,6 +215,12 @@ short GetKeyState(int virtual_key) {
     if (virtual_key < 0 || virtual_key >= 256) {
         return 0;
     }
+    // A key press in a desktop editor reaches the program without the
+    // modifier's own key message: the event itself says what is held.
+    bool held = false;
+    if (!IsHeadless() && detail::GtkModifierHeld(static_cast<UINT>(virtual_key), &held)) {
+        return held ? static_cast<short>(0x8000) : 0;
+    }
     return detail::g_key_down[virtual_key] ? static_cast<short>(0x8000) : 0;
 }
 

@@ -147,6 +147,10 @@ void KillAllTimers(HWND hwnd);
 // Pointer position in screen coordinates.
 POINT CurrentPointer();
 bool GtkPointerPosition(POINT* point);
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is held, as the
+// desktop's key event now being handled says; false when no such event is
+// being handled or the key is no modifier.
+bool GtkModifierHeld(UINT vk, bool* held);
 
 // Cursor under the pointer, set during WM_SETCURSOR / mouse moves.
 void SetPointerWindow(HWND hwnd);

@@ -260,6 +260,8 @@ constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F4 = 0x73;
+// The left mouse button as GetKeyState reports it.
+constexpr UINT VK_LBUTTON = 0x01;
 constexpr UINT VK_F10 = 0x79;
 
 // Window styles.

@@ -27,9 +27,14 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case WM_SYSKEYUP:
             NoteKey(static_cast<UINT>(wparam), false);
             break;
-        case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
+            // The button as the windows saw it last: GetKeyState tells
+            // whether a click is still under way.
+            NoteKey(VK_LBUTTON, msg == WM_LBUTTONDOWN);
+            NotePointer(hwnd, lparam);
+            break;
+        case WM_MOUSEMOVE:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
             NotePointer(hwnd, lparam);

@@ -17,7 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "desk/account/card/change_user_popup.h"
+#include "desk/account/card/education_chooser.h"
+#include "desk/account/card/user_card.h"
 #include "desk/account/login_wnd.h"
+#include "desk/account/register/recover_wnd.h"
+#include "desk/account/register/register_wnd.h"
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary/about_dialog.h"
@@ -436,6 +441,37 @@ bool RenderSettingsAndFeedback(GalleryWnd& gallery, const std::string& folder) {
     return ok;
 }
 
+// The main window's account pop-ups: the user card of a teacher, the
+// change-user pop-up and the school-level chooser.
+bool RenderAccountPopups(HWND owner, const std::string& folder) {
+    auto* card = new LoginToolTip(owner);  // deletes itself with its window
+    UserRecord teacher;
+    teacher.type = 2;
+    teacher.nickname = "王老师";
+    teacher.school = "北京四中";
+    teacher.subject = "SX";
+    bool ok = card->CreateCard({0, 0}) != nullptr;
+    if (ok) {
+        card->SetUserRecord(teacher);
+        ok = Render(card->GetHWND(), folder, "user-card");
+        win::DestroyWindow(card->GetHWND());
+    } else {
+        delete card;
+    }
+    LoginChangeUser popup(owner);
+    ok = popup.CreatePopup() && Render(popup.GetHWND(), folder, "change-user") && ok;
+    win::DestroyWindow(popup.GetHWND());
+    CChangeEducation chooser(owner);
+    if (chooser.CreateChooser()) {
+        chooser.ShowAt({100, 100});
+        ok = Render(chooser.GetHWND(), folder, "education-chooser") && ok;
+        win::DestroyWindow(chooser.GetHWND());
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
 // Renders the sign-in window's two pages, the member page with a tip.
 bool RenderSignIn(HWND owner, const std::string& folder) {
     CLoginWnd login;
@@ -451,6 +487,24 @@ bool RenderSignIn(HWND owner, const std::string& folder) {
     login.CheckLoginInputs();
     ok = Render(login.GetHWND(), folder, "login-member-tip") && ok;
     win::DestroyWindow(login.GetHWND());
+    return ok;
+}
+
+// Renders the sign-up window, with the tip of a missing id, and the
+// password-recovery window on its first step.
+bool RenderRegisterAndRecover(HWND owner, const std::string& folder) {
+    CRegisterWnd sign_up;
+    CRecoverPwdWnd recover;
+    if (!sign_up.Create(owner) || !recover.Create(owner)) {
+        std::fprintf(stderr, "mirel_gallery: the sign-up or recovery window cannot be made\n");
+        return false;
+    }
+    bool ok = Render(sign_up.GetHWND(), folder, "register");
+    sign_up.Register();
+    ok = Render(sign_up.GetHWND(), folder, "register-tip") && ok;
+    ok = Render(recover.GetHWND(), folder, "recover-password") && ok;
+    win::DestroyWindow(sign_up.GetHWND());
+    win::DestroyWindow(recover.GetHWND());
     return ok;
 }
 
@@ -495,7 +549,9 @@ int RenderAll(const std::string& folder) {
     ok = Render(popup->GetHWND(), folder, "popup-message") && ok;
     ok = Render(gallery.Centre()->GetHWND(), folder, "message-centre") && ok;
     ok = RenderSettingsAndFeedback(gallery, folder) && ok;
+    ok = RenderAccountPopups(hwnd, folder) && ok;
     ok = RenderSignIn(hwnd, folder) && ok;
+    ok = RenderRegisterAndRecover(hwnd, folder) && ok;
 
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {

@@ -1,0 +1,259 @@
+#include "desk/account/card/main_account_windows.h"
+
+#include <utility>
+
+#include "desk/account/card/change_user_popup.h"
+#include "desk/account/card/education_chooser.h"
+#include "desk/account/card/user_card.h"
+#include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/windows/disable_wnd.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+bool LeftButtonHeld() {
+    return (win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0;
+}
+
+// The pop-up kept for the owner, made (again) when it has no window for
+// that owner: the owner's end took the window with it. Null when it cannot
+// be made.
+template <class Window>
+Window* KeptFor(std::unique_ptr<Window>& window, win::HWND owner,
+                DuiLib::HWND (Window::*create)()) {
+    if (window && win::IsWindow(window->GetHWND()) &&
+        win::GetWindowOwner(window->GetHWND()) == owner) {
+        return window.get();
+    }
+    window = std::make_unique<Window>(owner);
+    if (!((*window).*create)()) {
+        window.reset();
+    }
+    return window.get();
+}
+
+}  // namespace
+
+MainAccountWindows::MainAccountWindows(AccountDialogs dialogs)
+    : m_Dialogs(std::move(dialogs)), m_Self(std::make_shared<MainAccountWindows*>(this)) {}
+
+MainAccountWindows::~MainAccountWindows() {
+    m_Self.reset();
+    if (m_Card) {
+        m_Card->SetOnEnded(nullptr);
+        if (win::IsWindow(m_Card->GetHWND())) {
+            win::DestroyWindow(m_Card->GetHWND());
+        }
+    }
+    for (DuiLib::CWindowWnd* window : {static_cast<DuiLib::CWindowWnd*>(m_ChangeUser.get()),
+                                       static_cast<DuiLib::CWindowWnd*>(m_Chooser.get())}) {
+        if (window && win::IsWindow(window->GetHWND())) {
+            win::DestroyWindow(window->GetHWND());
+        }
+    }
+}
+
+void MainAccountWindows::PostBack(std::function<void(MainAccountWindows&)> task) {
+    std::weak_ptr<MainAccountWindows*> weak = m_Self;
+    win::PostTask([weak, task = std::move(task)] {
+        if (std::shared_ptr<MainAccountWindows*> self = weak.lock()) {
+            task(**self);
+        }
+    });
+}
+
+void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page) {
+    const win::HWND main = frame.GetHWND();
+    if (win::IsWindow(main) && (!win::IsWindowVisible(main) || win::IsIconic(main))) {
+        win::ShowWindow(main, win::SW_SHOWNORMAL);
+    }
+    frame.LayOverlay();
+    if (which < 1 || which > 3) {
+        return;
+    }
+    const Request request{which, page};
+    if (m_Open || m_Scheduled) {
+        Queue(request);
+        return;
+    }
+    if (LeftButtonHeld()) {
+        m_Scheduled = true;
+        m_Current = request;
+        PostBack([request](MainAccountWindows& self) {
+            self.m_Scheduled = false;
+            if (g_MainFrame) {
+                self.Run(*g_MainFrame, request);
+            }
+        });
+        return;
+    }
+    Run(frame, request);
+}
+
+// The open window comes forward, so that the user sees what is in the way;
+// another window is opened once it has closed.
+void MainAccountWindows::Queue(const Request& request) {
+    if (m_Open && g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+        win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        win::SetForegroundWindow(g_hAccountDialog);
+    }
+    if (!(request == m_Current)) {
+        m_Next = request;
+    }
+}
+
+void MainAccountWindows::Run(MainFrame& frame, const Request& request) {
+    // The frame may be gone once the window has closed (the program ended
+    // from the tray meanwhile): only its handle is used afterwards.
+    const win::HWND main = frame.GetHWND();
+    const win::HWND owner = frame.m_DisableWnd && win::IsWindow(frame.m_DisableWnd->GetHWND())
+                                ? frame.m_DisableWnd->GetHWND()
+                                : main;
+    m_Open = true;
+    m_Current = request;
+    RunWindow(owner, request);
+    m_Open = false;
+    if (g_hAccountDialog && !win::IsWindow(g_hAccountDialog)) {
+        g_hAccountDialog = nullptr;
+    }
+    if (m_Next) {
+        const Request next = *m_Next;
+        m_Next.reset();
+        if (win::IsWindow(main)) {
+            win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, next.which, next.page);
+        }
+    }
+}
+
+void MainAccountWindows::RunWindow(win::HWND owner, const Request& request) {
+    switch (request.which) {
+        case 1:
+            if (m_Dialogs.sign_in) {
+                m_Dialogs.sign_in(owner, request.page);
+            }
+            break;
+        case 2:
+            if (m_Dialogs.sign_up) {
+                m_Dialogs.sign_up(owner);
+            }
+            break;
+        case 3:
+            if (m_Dialogs.recover_password) {
+                m_Dialogs.recover_password(owner);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MainAccountWindows::ShowEducationChooser(win::HWND owner, win::POINT at) {
+    if (CChangeEducation* chooser = KeptFor(m_Chooser, owner, &CChangeEducation::CreateChooser)) {
+        chooser->ShowAt(at);
+    }
+}
+
+void MainAccountWindows::ToggleChangeUser(win::HWND owner, win::POINT at) {
+    LoginChangeUser* popup = KeptFor(m_ChangeUser, owner, &LoginChangeUser::CreatePopup);
+    if (!popup) {
+        return;
+    }
+    if (popup->IsShown()) {
+        popup->Hide();
+        return;
+    }
+    win::SetWindowPos(popup->GetHWND(), nullptr, at.x - LoginChangeUser::kWidth, at.y, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    popup->Show();
+}
+
+void MainAccountWindows::HideChangeUser() {
+    if (m_ChangeUser && m_ChangeUser->IsShown() && win::IsWindow(m_ChangeUser->GetHWND())) {
+        m_ChangeUser->Hide();
+    }
+}
+
+void MainAccountWindows::OnPointerOver(MainFrame& frame, const std::wstring& control) {
+    if (control != L"ButtonLoginPic") {
+        if (m_Card) {
+            LoginToolTip* card = m_Card;
+            m_Card = nullptr;
+            card->CloseTip();
+        }
+        return;
+    }
+    if (m_Card || !frame.m_Account.m_SignedIn) {
+        return;
+    }
+    DuiLib::CControlUI* picture = frame.GetPaintManager()->FindControl(L"ButtonLoginPic");
+    if (!picture) {
+        return;
+    }
+    const DuiLib::RECT pos = picture->GetPos();
+    win::POINT at{pos.left, pos.bottom};
+    win::ClientToScreen(frame.GetHWND(), &at);
+    auto* card = new LoginToolTip(frame.GetHWND());
+    if (!card->CreateCard(at)) {
+        delete card;
+        return;
+    }
+    // The card goes by itself; whatever ends it, this pointer goes with it.
+    card->SetOnEnded([this, card] {
+        if (m_Card == card) {
+            m_Card = nullptr;
+        }
+    });
+    m_Card = card;
+    card->SetShown(true);
+    card->SetUserRecord(frame.m_Account.m_User);
+    win::ShowWindow(card->GetHWND(), win::SW_SHOWNOACTIVATE);
+    if (frame.m_Controls.m_LoginOutsidePic) {
+        frame.m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimgHover.png");
+    }
+    HideChangeUser();
+}
+
+void MainAccountWindows::CloseUserCard(MainFrame& frame) {
+    if (!m_Card) {
+        return;
+    }
+    LoginToolTip* card = m_Card;
+    m_Card = nullptr;
+    card->CloseTip();
+    if (!frame.m_OutsidePicHot && frame.m_Controls.m_LoginOutsidePic) {
+        frame.m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimg.png");
+    }
+}
+
+void MainAccountWindows::ChangeUser(MainFrame&) {
+    if (m_Probing) {
+        return;
+    }
+    m_Probing = true;
+    std::weak_ptr<MainAccountWindows*> weak = m_Self;
+    m_Jobs.Add([weak] {
+        const bool reachable = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
+        win::PostTask([weak, reachable] {
+            std::shared_ptr<MainAccountWindows*> self = weak.lock();
+            if (!self) {
+                return;
+            }
+            (*self)->m_Probing = false;
+            MainFrame* frame = g_MainFrame;
+            if (!reachable || !frame) {
+                return;
+            }
+            if (g_WebClient && g_WebClient->m_Browser) {
+                SendJsInvoke(g_WebClient->m_Browser, "checkOuts", 0);
+            }
+            frame->ShowDefaultUserPicture();
+            frame->LoadHomePage();
+            win::PostMessageW(frame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
+        });
+    });
+}

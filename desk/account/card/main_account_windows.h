@@ -1,0 +1,90 @@
+#pragma once
+
+// The main window's account side (its AccountWindows collaborator): the
+// sign-in, sign-up and password-recovery windows, one at a time, over the
+// overlay; the session of the automatic sign-in; the school level; the user
+// card, the change-user pop-up and the level chooser.
+//
+// Every account window runs modally on the UI thread, the only thread
+// that may touch windows here. A request made while the left mouse button
+// is held (a click still under way) is opened on the next turn of the loop,
+// so that the handler returns at once and the click ends before the modal
+// loop begins. A request that comes while a window is open waits for it to
+// close; the same request again only brings the open window forward.
+// Network work (the level change, the reachability probe of a change of
+// user) runs on BackgroundJobs; what the windows need of it is posted back.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desk/account/card/background_jobs.h"
+#include "desk/mainwnd/collaborators.h"
+
+class LoginToolTip;
+class LoginChangeUser;
+class CChangeEducation;
+
+// The account windows themselves: each is created for the owner, run
+// modally and returns when it has closed.
+struct AccountDialogs {
+    std::function<int(win::HWND owner, int page)> sign_in;
+    std::function<int(win::HWND owner)> sign_up;
+    std::function<int(win::HWND owner)> recover_password;
+};
+
+class MainAccountWindows : public AccountWindows {
+public:
+    explicit MainAccountWindows(AccountDialogs dialogs);
+    ~MainAccountWindows() override;
+
+    void ShowAccountDialog(MainFrame& frame, int which, int page) override;
+    void ApplyLoginSession(MainFrame& frame) override;
+    void SetEducation(MainFrame& frame, int level, bool tell) override;
+    void ShowEducationChooser(win::HWND owner, win::POINT at) override;
+    void OnPointerOver(MainFrame& frame, const std::wstring& control) override;
+    void CloseUserCard(MainFrame& frame) override;
+    void ToggleChangeUser(win::HWND owner, win::POINT at) override;
+    void HideChangeUser() override;
+    void ChangeUser(MainFrame& frame) override;
+
+    // What is open, for the main window's tests.
+    LoginToolTip* UserCard() const { return m_Card; }
+    LoginChangeUser* ChangeUserPopup() const { return m_ChangeUser.get(); }
+    CChangeEducation* EducationChooser() const { return m_Chooser.get(); }
+    bool AccountWindowOpen() const { return m_Open; }
+    // Waits for the network work started so far.
+    void WaitForJobs() { m_Jobs.Drain(); }
+
+private:
+    struct Request {
+        int which = 0;
+        int page = 0;
+        bool operator==(const Request& other) const {
+            return which == other.which && page == other.page;
+        }
+    };
+
+    void Queue(const Request& request);
+    void Run(MainFrame& frame, const Request& request);
+    void RunWindow(win::HWND owner, const Request& request);
+    void TellLevel(int member_id, int level);
+    // Runs the task on the UI thread while this object lives.
+    void PostBack(std::function<void(MainAccountWindows&)> task);
+
+    AccountDialogs m_Dialogs;
+    bool m_Open = false;
+    bool m_Scheduled = false;
+    Request m_Current;
+    std::optional<Request> m_Next;
+    // Made by its first hover; it deletes itself and clears this on its
+    // way out.
+    LoginToolTip* m_Card = nullptr;
+    std::unique_ptr<LoginChangeUser> m_ChangeUser;
+    std::unique_ptr<CChangeEducation> m_Chooser;
+    bool m_Probing = false;
+    // Tasks posted back hold it weakly: they do nothing once it is gone.
+    std::shared_ptr<MainAccountWindows*> m_Self;
+    BackgroundJobs m_Jobs;
+};

@@ -1,0 +1,128 @@
+// The session the main window keeps: the automatic sign-in's session
+// applied once the first browser exists, and the school level.
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <string>
+
+#include "desk/account/card/education_chooser.h"
+#include "desk/account/card/main_account_windows.h"
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/http_request.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/session_cookie.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+constexpr char kLevelChangePath[] = "/service/user/member/insteadEdu";
+
+// libcurl's progress callback: a non-zero answer ends the transfer.
+int StopWhenAbandoned(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+void ShowControl(DuiLib::CControlUI* control, bool show) {
+    if (control) {
+        control->SetVisible(show);
+    }
+}
+
+}  // namespace
+
+void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
+    AccountState& account = frame.m_Account;
+    if (g_WebClient) {
+        const std::wstring value = L"\"" + account.m_SessionKey + L"\"";
+        if (!g_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
+            LogWarn(GetLogger(L"MirelDesk"), L"the saved session could not be given to the pages");
+        }
+    }
+    account.m_SignedIn = 1;
+    if (g_hAccountDialog) {
+        win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+    }
+    win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+    frame.HideDisableWnd();
+
+    const UserRecord& user = account.m_User;
+    account.m_MemberId = user.mid;
+    account.m_UserType = user.type;
+    const int province = user.province == 0 ? 1 : user.province;
+    g_MxhjAreaId = province;
+    g_HomeAreaId = province;
+    // Always this member's id: a text left from an earlier member would put
+    // that member's id into the pages' addresses.
+    if (user.mid != 0) {
+        g_UserIdText = std::to_wstring(user.mid);
+    }
+    if (HomeLists* lists = GetMainFrameParts().lists) {
+        lists->LoadHomeLists(frame, g_HomeAreaId);
+    }
+    SetEducation(frame, user.currentEdu, false);
+    frame.ApplyUserRegion(user.mid, province);
+    frame.OnLoginFinished();
+}
+
+void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
+    if (level == g_EducationLevel) {
+        frame.m_LevelChanged = 0;
+        return;
+    }
+    frame.m_LevelChanged = 1;
+    DuiLib::CPaintManagerUI& skin = *frame.GetPaintManager();
+    DuiLib::CControlUI* button = skin.FindControl(L"educationSelbtn");
+    DuiLib::CControlUI* znjf = skin.FindControl(L"znjf");
+    if (level == 1 || level == 2) {
+        const bool senior = level == 2;
+        if (button) {
+            button->SetText(senior ? L"高中版" : L"初中版");
+        }
+        if (znjf) {
+            znjf->SetFixedXY(senior ? 349 : 91, 4);
+        }
+        for (const wchar_t* name : {L"sy", L"tx", L"mxhj"}) {
+            ShowControl(skin.FindControl(name), senior);
+        }
+        if (!SaveLastEducation(level)) {
+            LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
+        }
+        g_EducationLevel = level;
+    }
+    if (!tell) {
+        return;
+    }
+    frame.OpenMsctPage();
+    frame.SelectMsctTab();
+    if (frame.m_Account.m_MemberId != 0) {
+        TellLevel(frame.m_Account.m_MemberId, level);
+    }
+}
+
+// The member's own choice goes to the service; its reply says nothing the
+// program acts on, and the level is in force here whatever becomes of it.
+void MainAccountWindows::TellLevel(int member_id, int level) {
+    const std::string url = mirel::ServiceRoot() + kLevelChangePath;
+    const std::string body =
+        "mid=" + std::to_string(member_id) + "&currentEdu=" + std::to_string(level);
+    m_Jobs.Add([url, body, stop = m_Jobs.StopFlag()] {
+        // The program's end does not wait for a service that is slow to answer.
+        CURL* curl = curl_easy_init();
+        if (curl) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAbandoned);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+        }
+        std::string reply;
+        const CURLcode result = mirel::HttpPost(url, body, reply, curl);
+        if (result != CURLE_OK) {
+            LogWarn(GetLogger(L"MirelDesk"), L"the school level did not reach the service (%d)",
+                    static_cast<int>(result));
+        }
+    });
+}

@@ -1,0 +1,448 @@
+// The main window's account side in this process, on the real engine and
+// skins against the local test service: the level chooser, the user card,
+// the change-user pop-up and the sign-out, driven with the mouse's
+// messages.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include <string>
+#include <vector>
+
+#include "desk/account/card/change_user_popup.h"
+#include "desk/account/card/education_chooser.h"
+#include "desk/account/card/main_account_windows.h"
+#include "desk/account/card/user_card.h"
+#include "desk/account/register/register_windows.h"
+#include "desk/account/run_login_window.h"
+#include "desk/app/net/tests/captured.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/app/windows/disable_wnd.h"
+#include "desk/app/windows/tests/window_driver.h"
+#include "desk/browser/session_cookie.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "platform/win/codepage.h"
+#include "platform/win/profile.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+constexpr char kLevelPath[] = "/service/user/member/insteadEdu";
+
+// Runs `step` once `ready` holds, looking every 10 ms: also while a modal
+// loop runs, which a test's own wait cannot see into.
+void When(std::function<bool()> ready, std::function<void()> step) {
+    struct Watch {
+        std::function<bool()> ready;
+        std::function<void()> step;
+    };
+    g_timeout_add(
+        10,
+        [](gpointer data) -> gboolean {
+            auto* watch = static_cast<Watch*>(data);
+            if (!watch->ready()) {
+                return G_SOURCE_CONTINUE;
+            }
+            watch->step();
+            delete watch;
+            return G_SOURCE_REMOVE;
+        },
+        new Watch{std::move(ready), std::move(step)});
+}
+
+// An account window as the main window runs it: modal over its owner, the
+// open window's handle in g_hAccountDialog. Records what was opened and how
+// many were open at once.
+struct DialogLog {
+    std::vector<std::pair<int, int>> opened;
+    int open_now = 0;
+    int most_open = 0;
+
+    int Run(win::HWND owner, int which, int page) {
+        opened.emplace_back(which, page);
+        window_test::OwnerWindow dialog;
+        if (!dialog.Create(owner, L"account", win::WS_POPUP, 0, 0, 0, 370, 246)) {
+            return 0;
+        }
+        g_hAccountDialog = dialog.GetHWND();
+        ++open_now;
+        most_open = std::max(most_open, open_now);
+        const int code = static_cast<int>(dialog.ShowModal());
+        --open_now;
+        return code;
+    }
+    AccountDialogs Dialogs() {
+        return {[this](win::HWND owner, int page) { return Run(owner, 1, page); },
+                [this](win::HWND owner) { return Run(owner, 2, 0); },
+                [this](win::HWND owner) { return Run(owner, 3, 0); }};
+    }
+};
+
+class AccountMainTest : public main_frame_test::MainFrameFixture {
+protected:
+    // The account side installed with the sign-in window given.
+    MainFrame* OpenWith(AccountDialogs dialogs) {
+        accounts_ = std::make_unique<MainAccountWindows>(std::move(dialogs));
+        MainFrameParts parts;
+        parts.accounts = accounts_.get();
+        SetMainFrameParts(parts);
+        MainFrame* frame = Open();
+        window_test::Settle(frame->GetHWND());
+        return frame;
+    }
+
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        accounts_.reset();
+    }
+
+    // A member signed in as the sign-in window leaves it.
+    static void SignIn(MainFrame* frame) {
+        UserRecord user;
+        user.mid = 1001;
+        user.type = 1;
+        user.loginName = "zhangsan01";
+        user.nickname = "小明";
+        user.school = "北京四中";
+        user.grade = "高二";
+        frame->m_Account.m_User = user;
+        frame->m_Account.m_MemberId = user.mid;
+        frame->m_Account.m_SignedIn = 1;
+        g_UserIdText = L"1001";
+        frame->ShowLoginPanel();
+        frame->HideDisableWnd();
+        window_test::Settle(frame->GetHWND());
+    }
+
+    static DuiLib::CControlUI* Control(DuiLib::CWindowWnd& window, const wchar_t* name) {
+        return static_cast<DuiLib::WindowImplBase&>(window).GetPaintManager()->FindControl(name);
+    }
+
+    static void MoveOver(MainFrame* frame, const wchar_t* name) {
+        const DuiLib::RECT pos = frame->GetPaintManager()->FindControl(name)->GetPos();
+        win::SendMessageW(frame->GetHWND(), win::WM_MOUSEMOVE, 0,
+                          win::MAKELPARAM((pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2));
+    }
+
+    std::vector<mirel::test::CapturedRequest> LevelPosts() {
+        accounts_->WaitForJobs();
+        std::vector<mirel::test::CapturedRequest> posts;
+        for (auto& request : mirel::test::Captured(service_)) {
+            if (request.path == kLevelPath) {
+                posts.push_back(request);
+            }
+        }
+        return posts;
+    }
+
+    void ChooseLevel(MainFrame* frame, const wchar_t* option) {
+        window_test::ClickControl(frame->GetHWND(),
+                                  frame->GetPaintManager()->FindControl(L"educationSelbtn"));
+        CChangeEducation* chooser = accounts_->EducationChooser();
+        ASSERT_TRUE(chooser);
+        ASSERT_TRUE(win::IsWindowVisible(chooser->GetHWND()));
+        window_test::ClickControl(chooser->GetHWND(), Control(*chooser, option));
+        cef_test::RunFor(100);
+    }
+
+    std::unique_ptr<MainAccountWindows> accounts_;
+};
+
+TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
+    MainFrame* frame = OpenWith({});
+    SignIn(frame);
+    ASSERT_EQ(g_EducationLevel, 2);
+
+    ChooseLevel(frame, L"ButtonJuniorHighSchool");
+    auto posts = LevelPosts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
+    EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_EQ(frame->m_LevelChanged, 1);
+    EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
+    for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
+        EXPECT_FALSE(ControlVisible(frame, section)) << win::ToSystemPath(section);
+    }
+    EXPECT_TRUE(ControlVisible(frame, L"znjf"));
+    EXPECT_EQ(ReadLastEducation(), 1);
+    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+
+    // The level in force again: nothing saved, reloaded or sent.
+    ChooseLevel(frame, L"ButtonJuniorHighSchool");
+    EXPECT_EQ(LevelPosts().size(), 1u);
+    EXPECT_EQ(frame->m_LevelChanged, 0);
+
+    // Signed out, the level still changes here, and nothing is sent.
+    frame->m_Account.m_MemberId = 0;
+    ChooseLevel(frame, L"ButtonHighSchool");
+    EXPECT_EQ(LevelPosts().size(), 1u);
+    EXPECT_EQ(g_EducationLevel, 2);
+    EXPECT_EQ(ReadLastEducation(), 2);
+    for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
+        EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
+    }
+
+    // A service that takes the level and never answers: the level is in
+    // force at once, and the account side's end stops the request instead
+    // of waiting for its time-out.
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/service/user/member/insteadEdu", "stall": true, "stall_seconds": 60})"));
+    frame->m_Account.m_MemberId = 1001;
+    ChooseLevel(frame, L"ButtonJuniorHighSchool");
+    EXPECT_EQ(g_EducationLevel, 1);
+    ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
+    SetMainFrameParts(MainFrameParts());
+    accounts_.reset();
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"did not reach the service (42)")), std::string::npos);
+}
+
+TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
+    MainFrame* frame = OpenWith({});
+    // Nobody signed in: the picture opens no card.
+    MoveOver(frame, L"ButtonLoginPic");
+    EXPECT_FALSE(accounts_->UserCard());
+
+    SignIn(frame);
+    ASSERT_TRUE(SaveCookieToIni(L"\"AKsaved1001\""));
+    MoveOver(frame, L"ButtonLoginPic");
+    LoginToolTip* card = accounts_->UserCard();
+    ASSERT_TRUE(card);
+    const win::HWND first = card->GetHWND();
+    EXPECT_TRUE(win::IsWindowVisible(first));
+    EXPECT_EQ(Control(*card, L"ButtonName")->GetText(), L"小明");
+    EXPECT_EQ(Control(*card, L"ButtonSubject")->GetText(), L"高二");
+    // Still over the picture: the same card.
+    MoveOver(frame, L"ButtonLoginPic");
+    EXPECT_EQ(accounts_->UserCard(), card);
+
+    // Over another control the card goes, and nothing keeps a pointer to it.
+    MoveOver(frame, L"educationSelbtn");
+    EXPECT_FALSE(accounts_->UserCard());
+    ASSERT_TRUE(RunUntil([&] { return !win::IsWindow(first); }));
+
+    // The pointer leaves the card: the main window closes it.
+    MoveOver(frame, L"ButtonLoginPic");
+    card = accounts_->UserCard();
+    ASSERT_TRUE(card);
+    const win::HWND second = card->GetHWND();
+    win::SendMessageW(second, win::WM_MOUSELEAVE, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return !win::IsWindow(second); }));
+    EXPECT_FALSE(accounts_->UserCard());
+
+    // The service cannot be reached: the sign-out is local and complete.
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
+    MoveOver(frame, L"ButtonLoginPic");
+    card = accounts_->UserCard();
+    ASSERT_TRUE(card);
+    const win::HWND third = card->GetHWND();
+    window_test::ClickControl(third, Control(*card, L"ButtonExit"));
+    ASSERT_TRUE(
+        RunUntil([&] { return frame->m_Account.m_SignedIn == 0 && !win::IsWindow(third); }));
+    EXPECT_FALSE(accounts_->UserCard());
+    EXPECT_EQ(g_UserIdText, L"0");
+    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
+    EXPECT_EQ(frame->m_Account.m_User.mid, 0);
+    EXPECT_TRUE(frame->m_Account.m_User.nickname.empty());
+    EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()), L"");
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"开始注销")), std::string::npos);
+
+    // A second request with nobody signed in only says so.
+    win::SendMessageW(frame->GetHWND(), WM_MRDK_LOGOUT_REQUEST, 0, 0);
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"没有登录，不能注销")), std::string::npos);
+}
+
+TEST_F(AccountMainTest, ChangeUserOpensTheSignInWindowOnlyWhenTheServiceAnswers) {
+    std::vector<int> pages;
+    MainFrame* frame = OpenWith({[&](win::HWND, int page) {
+                                     pages.push_back(page);
+                                     return 0;
+                                 },
+                                 nullptr, nullptr});
+    // The start without a session asked for the sign-in window.
+    ASSERT_TRUE(RunUntil([&] { return pages.size() == 1; }));
+    SignIn(frame);
+
+    DuiLib::CControlUI* switcher = frame->GetPaintManager()->FindControl(L"ButtonSwitchLogin");
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    LoginChangeUser* popup = accounts_->ChangeUserPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(win::IsWindowVisible(popup->GetHWND()));
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
+
+    // The service's host does not answer: nothing happens.
+    const std::string root = service_.BaseUrl();
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
+    EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
+    cef_test::RunFor(200);
+    accounts_->WaitForJobs();
+    cef_test::RunFor(200);
+    EXPECT_EQ(pages.size(), 1u);
+
+    // It answers: the sign-in window for another member, on its first page;
+    // the member stays until another signs in.
+    setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
+    ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
+    EXPECT_EQ(pages[1], 1);
+    EXPECT_EQ(frame->m_Account.m_SignedIn, 1);
+    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+}
+
+TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
+    accounts_ = std::make_unique<MainAccountWindows>(AccountDialogs{});
+    MainFrameParts parts;
+    parts.accounts = accounts_.get();
+    SetMainFrameParts(parts);
+    auto* frame = new MainFrame();
+    SessionUserRecord session;
+    session.signedIn = 1;
+    session.mid = 1001;
+    session.type = 1;
+    session.nickname = "小明";
+    session.province = 0;
+    session.currentEdu = 1;
+    session.sessionKey = L"AKsaved1001";
+    frame->m_Account.TakeAutoSignIn(session);
+    ASSERT_TRUE(frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0,
+                              0, 0, 980, 640));
+    ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 1; }));
+    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+    EXPECT_EQ(g_UserIdText, L"1001");
+    // Province 0 reads as area 1, for the home lists and the famous schools.
+    EXPECT_EQ(g_HomeAreaId, 1);
+    EXPECT_EQ(g_MxhjAreaId, 1);
+    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
+    EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
+    EXPECT_FALSE(frame->m_DisableWnd && win::IsWindowVisible(frame->m_DisableWnd->GetHWND()));
+    // The pages are sent the session: in the browsers' store and saved (the
+    // profile reader takes the quotes off).
+    EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()),
+              L"AKsaved1001");
+    ASSERT_TRUE(RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
+    cef_test::RunFor(300);
+    frame->LoadHomePage();
+    EXPECT_TRUE(RunUntil([&] {
+        return service_.Requests().find("OSL_SESSION_KEY=\\\"AKsaved1001\\\"") != std::string::npos;
+    }));
+}
+
+TEST_F(AccountMainTest, OneAccountWindowAtATime) {
+    DialogLog log;
+    bool raised_only = false;
+    // The start asks for the sign-in window; while it is open the same
+    // request only brings it forward, and the sign-up window waits for it.
+    When([&] { return log.opened.size() == 1 && g_hAccountDialog; },
+         [&] {
+             const win::HWND first = g_hAccountDialog;
+             win::HWND main = g_MainFrame->GetHWND();
+             win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+             win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
+             When([] { return true; },
+                  [&, first] {
+                      raised_only = log.opened.size() == 1 && win::IsWindow(first);
+                      win::PostMessageW(first, win::WM_CLOSE, 0, 0);
+                  });
+         });
+    When([&] { return log.opened.size() == 2 && log.open_now == 1; },
+         [&] { win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0); });
+    MainFrame* frame = OpenWith(log.Dialogs());
+    ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 2 && log.open_now == 0; }));
+    EXPECT_TRUE(raised_only);
+    EXPECT_EQ(log.opened, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(log.most_open, 1);
+    EXPECT_FALSE(accounts_->AccountWindowOpen());
+
+    // Asked while the left button is still down (a click under way): the
+    // handler returns at once and the window opens on the next turn.
+    window_test::OwnerWindow pressed;
+    ASSERT_TRUE(pressed.Create(nullptr, L"pressed", win::WS_POPUP, 0, 0, 0, 50, 50));
+    win::SendMessageW(pressed.GetHWND(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, 0);
+    accounts_->ShowAccountDialog(*frame, 3, 0);
+    EXPECT_EQ(log.opened.size(), 2u);
+    win::SendMessageW(pressed.GetHWND(), win::WM_LBUTTONUP, 0, 0);
+    When([&] { return log.open_now == 1; },
+         [&] { win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 3 && log.open_now == 0; }));
+    EXPECT_EQ(log.opened.back(), std::make_pair(3, 0));
+    win::DestroyWindow(pressed.GetHWND());
+}
+
+TEST_F(AccountMainTest, TheSignInButtonBringsTheOpenSignInWindowForward) {
+    win::HWND first = nullptr;
+    bool still_one = false;
+    // The start without a session opens the sign-in window; the main
+    // window's sign-in button, clicked meanwhile, opens no second one.
+    When(
+        [&] {
+            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CLoginWnd";
+        },
+        [&] {
+            first = g_hAccountDialog;
+            MainFrame* frame = g_MainFrame;
+            window_test::ClickControl(frame->GetHWND(),
+                                      frame->GetPaintManager()->FindControl(L"loginBtn"));
+            When([] { return true; },
+                 [&] {
+                     still_one = g_hAccountDialog == first && win::IsWindowVisible(first);
+                     // Nobody signed in: only a change of member closes it.
+                     win::PostMessageW(first, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+                 });
+        });
+    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    ASSERT_TRUE(RunUntil([&] { return first && !win::IsWindow(first); }));
+    EXPECT_TRUE(still_one);
+    cef_test::RunFor(300);
+    EXPECT_FALSE(accounts_->AccountWindowOpen());
+    EXPECT_FALSE(g_hAccountDialog) << "a second sign-in window";
+}
+
+// The skinned window of a handle (the kit keeps its object there).
+DuiLib::WindowImplBase* WindowOf(win::HWND hwnd) {
+    return dynamic_cast<DuiLib::WindowImplBase*>(
+        reinterpret_cast<DuiLib::CWindowWnd*>(win::GetWindowLongPtrW(hwnd, win::GWLP_USERDATA)));
+}
+
+TEST_F(AccountMainTest, TheSignUpLinkOfTheSignInWindowOpensTheSignUpWindowAfterIt) {
+    win::HWND login = nullptr;
+    When(
+        [&] {
+            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CLoginWnd";
+        },
+        [&] {
+            login = g_hAccountDialog;
+            DuiLib::WindowImplBase* window = WindowOf(login);
+            ASSERT_TRUE(window);
+            window_test::ClickControl(login, window->GetPaintManager()->FindControl(L"RegBtn"));
+        });
+    win::HWND sign_up = nullptr;
+    bool login_gone_first = false;
+    When(
+        [&] {
+            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CRegisterWnd";
+        },
+        [&] {
+            sign_up = g_hAccountDialog;
+            login_gone_first = login && !win::IsWindow(login);
+            // Nobody signed in: it stays until the program ends it.
+            win::DestroyWindow(sign_up);
+        });
+    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    ASSERT_TRUE(RunUntil([&] { return sign_up && !accounts_->AccountWindowOpen(); }));
+    EXPECT_TRUE(login_gone_first) << "the sign-up window came while the sign-in window was open";
+    EXPECT_FALSE(g_hAccountDialog);
+}
+
+}  // namespace

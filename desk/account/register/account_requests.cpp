@@ -1,0 +1,46 @@
+#include "desk/account/register/account_requests.h"
+
+#include <curl/curl.h>
+
+#include "desk/app/crypto/secure_wipe.h"
+#include "desk/app/net/http_request.h"
+#include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/net/url_encode.h"
+#include "desk/app/sysutil/text_conversion.h"
+
+std::string ServiceUrl(const std::string& path_and_query) {
+    return mirel::ServiceRoot() + path_and_query;
+}
+
+bool IsServiceReachable() {
+    return mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
+}
+
+JobResult GetServiceText(const std::string& url) {
+    JobResult result;
+    result.code = mirel::HttpGet(url, result.reply, curl_easy_init());
+    return result;
+}
+
+JobResult PostServiceForm(const std::string& url, const std::string& body) {
+    JobResult result;
+    result.code = mirel::HttpPost(url, body, result.reply, curl_easy_init());
+    return result;
+}
+
+JobResult PostServiceFields(const std::string& url,
+                            const std::vector<mirel::HttpFormField>& fields) {
+    JobResult result;
+    mirel::CHttpHelper helper;
+    result.code = helper.PostMultipart(Utf8ToWide(url), fields.data(),
+                                       static_cast<int>(fields.size()), result.reply);
+    return result;
+}
+
+JobResult RequestMemberSignIn(const std::string& name, const std::string& cipher_hex) {
+    std::string body = mirel::FormBody({{"loginName", name}, {"password", cipher_hex}});
+    JobResult result = PostServiceForm(ServiceUrl("/service/user/member/pclogin"), body);
+    mirel::SecureWipe(body.data(), body.size());
+    return result;
+}

@@ -1,0 +1,121 @@
+#include "desk/account/register/register_form.h"
+
+#include <iterator>
+
+#include "desk/account/account_helpers.h"
+
+#include "desk/app/crypto/crypto_helper.h"
+#include "desk/app/crypto/hex.h"
+#include "desk/app/crypto/secure_wipe.h"
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/url_encode.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/sysutil/text_conversion.h"
+
+namespace {
+
+bool IsEmptyOr(const std::wstring& text, const wchar_t* placeholder) {
+    return text.empty() || text == placeholder;
+}
+
+bool IsAsciiLetter(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+}  // namespace
+
+const wchar_t* MemberIdProblem(const std::wstring& id) {
+    if (IsEmptyOr(id, kMemberIdPlaceholder)) {
+        return L"请输入会员号";
+    }
+    if (id.size() < 6) {
+        return L"最少6位字符";
+    }
+    if (id.size() > kMaxMemberIdChars) {
+        return L"最多18位字符";
+    }
+    if (!IsValidMemberIdChars(id, nullptr)) {
+        return L"会员号只支持字母、数字和下划线";
+    }
+    if (!IsAsciiLetter(id[0])) {
+        return L"会员号必须以英文字母开头";
+    }
+    return nullptr;
+}
+
+const wchar_t* PasswordProblem(const std::wstring& password) {
+    if (IsEmptyOr(password, kPasswordPlaceholder)) {
+        return L"请输入密码";
+    }
+    if (password.size() < 6) {
+        return L"最少6位字符";
+    }
+    if (ContainsSpace(password)) {
+        return L"不能包含空格";
+    }
+    if (WideToUtf8(password).size() > kMaxPasswordBytes) {
+        return kPasswordTooLong;
+    }
+    return nullptr;
+}
+
+const wchar_t* ConfirmationProblem(const std::wstring& confirmation, const std::wstring& password) {
+    if (IsEmptyOr(confirmation, kConfirmPlaceholder)) {
+        return L"再次输入密码";
+    }
+    if (confirmation != password) {
+        return L"确认密码与输入密码不一致";
+    }
+    return nullptr;
+}
+
+int GradeCode(int index) {
+    return index > 3 ? index - 3 : index + 4;
+}
+
+std::string BuildSignUpBody(const SignUpForm& form) {
+    const std::string type = form.user_type == 2 ? "2" : "1";
+    std::string body = mirel::FormBody(
+        {{"userName", form.member_id}, {"passWord", form.cipher_hex}, {"mtype", type}});
+    if (form.user_type != 2) {
+        if (form.grade_index < 0 || form.grade_index >= static_cast<int>(std::size(kGrades))) {
+            return "";
+        }
+        return body + "&" +
+               mirel::FormBody(
+                   {{"grade", std::to_string(GradeCode(form.grade_index))}, {"science", "0"}});
+    }
+    const bool junior = form.stage_index == 0;
+    if (form.stage_index < 0 || form.stage_index > 1 || form.subject_index < 0 ||
+        form.subject_index >= (junior ? 10 : 9)) {
+        return "";
+    }
+    const SubjectEntry& subject =
+        junior ? g_SubjectTable10[form.subject_index] : g_SubjectTable9[form.subject_index];
+    return body + "&" +
+           mirel::FormBody({{"science", "0"},
+                            {"subject", WideToUtf8(subject.code)},
+                            {"education", std::to_string(form.stage_index + 1)}});
+}
+
+bool IsMemberIdFree(int result, const std::string& reply) {
+    return result == 0 && reply == "true";
+}
+
+bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id) {
+    return result == 0 && !member_id.empty() && reply == member_id;
+}
+
+bool EncipherPassword(const std::wstring& password, std::string* hex) {
+    std::string utf8 = WideToUtf8(password);
+    mirel::CryptoHelper helper(0);
+    const bool done = helper.Encrypt(utf8.c_str());
+    mirel::SecureWipe(utf8.data(), utf8.size());
+    if (!done) {
+        LogError(GetLogger(L"MirelDesk"),
+                 L"a password cannot be enciphered: the password_key setting is no key");
+        return false;
+    }
+    *hex = mirel::BytesToHex(helper.CipherBuffer().data(), helper.PaddedLength());
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The sign-up form without its window: the rules of its fields, the grade,
+// stage and subject lists, the body of the sign-up request, and how the
+// service's replies are judged.
+
+#include <cstddef>
+#include <string>
+
+// Placeholders the edits show while empty.
+inline constexpr wchar_t kMemberIdPlaceholder[] = L"Ostrel会员号";
+inline constexpr wchar_t kPasswordPlaceholder[] = L"密码";
+inline constexpr wchar_t kConfirmPlaceholder[] = L"确认密码";
+
+// The longest member id and password the form takes. The id is counted in
+// characters, the password in bytes of UTF-8, as the service stores them.
+inline constexpr std::size_t kMaxMemberIdChars = 18;
+inline constexpr std::size_t kMaxPasswordBytes = 19;
+
+// The member id's rules that need no service, in order; the text of the
+// first one broken, or null when the id passes them. The placeholder
+// counts as empty.
+const wchar_t* MemberIdProblem(const std::wstring& id);
+// The password's rules; the placeholder counts as empty.
+const wchar_t* PasswordProblem(const std::wstring& password);
+// The confirmation's rules against the password.
+const wchar_t* ConfirmationProblem(const std::wstring& confirmation, const std::wstring& password);
+// The text shown when the longest password is exceeded (also used by the
+// recovery window).
+inline constexpr wchar_t kPasswordTooLong[] = L"密码最多19个字节";
+
+// The grades a student picks from, in the combo's order.
+inline constexpr const wchar_t* kGrades[] = {L"六年级",   L"七年级",   L"八年级",  L"九年级",
+                                             L"高一年级", L"高二年级", L"高三年级"};
+// The school stages a teacher picks from.
+inline constexpr const wchar_t* kStages[] = {L"初中", L"高中"};
+// The service's grade code of the grade at a combo index.
+int GradeCode(int index);
+
+// What a sign-up sends.
+struct SignUpForm {
+    std::string member_id;  // UTF-8
+    std::string cipher_hex;
+    int user_type = 1;  // 1 student, 2 teacher
+    int grade_index = -1;
+    int stage_index = -1;
+    int subject_index = -1;
+};
+
+// "userName=...&passWord=...&mtype=..." with the grade (student) or the
+// subject and education (teacher); every value percent-encoded. Empty when
+// the form names a grade, stage or subject outside its list.
+std::string BuildSignUpBody(const SignUpForm& form);
+
+// The id-availability reply: free only for a successful request answered
+// exactly "true".
+bool IsMemberIdFree(int result, const std::string& reply);
+// The sign-up reply: the account exists only when the service answered
+// with exactly the new member's id.
+bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id);
+
+// The password in UTF-8 enciphered for the service, as lowercase
+// hexadecimal; false (and logged, without the password or key) when the
+// password key setting cannot be used.
+bool EncipherPassword(const std::wstring& password, std::string* hex);

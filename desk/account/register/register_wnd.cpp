@@ -1,0 +1,630 @@
+#include "desk/account/register/register_wnd.h"
+
+#include <iterator>
+#include <utility>
+
+#include "desk/account/register/account_requests.h"
+#include "desk/account/register/main_window_link.h"
+#include "desk/account/register/register_form.h"
+#include "desk/account/session_file.h"
+#include "desk/account/sign_in_reply.h"
+#include "desk/app/program_globals.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/app/windows/find_controls.h"
+#include "desk/browser/mrdk_messages.h"
+#include "platform/win/ui/window.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr wchar_t kGradeTooltip[] = L"请选择所在年级";
+constexpr wchar_t kStageTooltip[] = L"请选择所教学段";
+constexpr wchar_t kSubjectTooltip[] = L"请选择所教学科";
+constexpr wchar_t kGradePlaceholder[] = L"所在年级";
+constexpr wchar_t kStagePlaceholder[] = L"所教学段";
+constexpr wchar_t kSubjectPlaceholder[] = L"所教学科";
+constexpr wchar_t kNetworkProblem[] = L"请检查您的网络连接稍后重试";
+constexpr wchar_t kSigningIn[] = L"登录中...";
+
+const wchar_t* const* SubjectNames(bool junior, int* count) {
+    static const wchar_t* const junior_names[] = {
+        g_SubjectTable10[0].name, g_SubjectTable10[1].name, g_SubjectTable10[2].name,
+        g_SubjectTable10[3].name, g_SubjectTable10[4].name, g_SubjectTable10[5].name,
+        g_SubjectTable10[6].name, g_SubjectTable10[7].name, g_SubjectTable10[8].name,
+        g_SubjectTable10[9].name};
+    static const wchar_t* const senior_names[] = {
+        g_SubjectTable9[0].name, g_SubjectTable9[1].name, g_SubjectTable9[2].name,
+        g_SubjectTable9[3].name, g_SubjectTable9[4].name, g_SubjectTable9[5].name,
+        g_SubjectTable9[6].name, g_SubjectTable9[7].name, g_SubjectTable9[8].name};
+    *count = junior ? 10 : 9;
+    return junior ? junior_names : senior_names;
+}
+
+}  // namespace
+
+CRegisterWnd::CRegisterWnd()
+    : AccountWindow(L"CRegisterWnd", L"RegisterWnd", L"RegisterWnd.xml", L"dest='0,10,20,30'") {}
+
+CRegisterWnd::~CRegisterWnd() = default;
+
+void CRegisterWnd::InitWindow() {
+    CControlUI* level = nullptr;
+    CControlUI* subject = nullptr;
+    FindControls(m_PaintManager, {
+                                     {L"AccountEdit", &m_pAccount},
+                                     {L"PwdEdit", &m_pPwd},
+                                     {L"RepwdEdit", &m_pRepwd},
+                                     {L"ComboxUserType", &level},
+                                     {L"ComboxSubjectType", &subject},
+                                     {L"studentReg", &m_pStudent},
+                                     {L"teacherReg", &m_pTeacher},
+                                     {L"AccountEditRight", &m_pAccountRight},
+                                     {L"PwdEditRight", &m_pPwdRight},
+                                     {L"RepwdEditRight", &m_pRepwdRight},
+                                     {L"AccountEditTipInfo", &m_pAccountHint},
+                                     {L"PwdEditTipInfo", &m_pPwdHint},
+                                     {L"TextGradeOrProject", &m_pLevelLabel},
+                                     {L"TextProjectType", &m_pSubjectLabel},
+                                     {L"registerBtn", &m_pRegisterBtn},
+                                     {L"loginBtn", &m_pLoginBtn},
+                                 });
+    m_pLevel = level ? static_cast<CComboUI*>(level->GetInterface(L"Combo")) : nullptr;
+    m_pSubject = subject ? static_cast<CComboUI*>(subject->GetInterface(L"Combo")) : nullptr;
+    // The edits hold their whole text in memory; their limits keep it to
+    // what the service takes, and the checks say so for text set otherwise.
+    LimitEdit(m_pAccount, kMaxMemberIdChars);
+    LimitEdit(m_pPwd, kMaxPasswordBytes);
+    LimitEdit(m_pRepwd, kMaxPasswordBytes);
+    SetPasswordEdits(m_pPwd, m_pRepwd);
+    for (CControlUI* icon : {m_pAccountRight, m_pPwdRight, m_pRepwdRight}) {
+        if (icon) {
+            icon->SetEnabled(false);
+        }
+    }
+    for (CControlUI* label : {m_pLevelLabel, m_pSubjectLabel}) {
+        if (label) {
+            label->SetMouseEnabled(false);
+        }
+    }
+    FillCombos(3);
+    CreateTips(m_Tips, kTipCount);
+}
+
+// ---- combos ----
+
+void CRegisterWnd::FillCombo(CComboUI* combo, const wchar_t* const* entries, int count, SIZE drop,
+                             Tip tip, const wchar_t* tooltip) {
+    if (!combo) {
+        return;
+    }
+    const int selected = combo->GetCurSel();
+    combo->RemoveAll();
+    for (int i = 0; i < count; ++i) {
+        auto* entry = new CListLabelElementUI();
+        entry->SetText(entries[i]);
+        combo->Add(entry);
+    }
+    combo->SetDropBoxSize(drop);
+    m_Tips[tip].ShowWindow(false, false);
+    combo->SetToolTip(tooltip);
+    if (selected >= 0 && selected < count) {
+        combo->SelectItem(selected, false);
+    }
+}
+
+void CRegisterWnd::SetPlaceholderEntry(CComboUI* combo, CControlUI* label, const wchar_t* text) {
+    if (!combo) {
+        return;
+    }
+    combo->RemoveAll();
+    auto* entry = new CListLabelElementUI();
+    entry->SetText(text);
+    combo->Add(entry);
+    if (label) {
+        label->SetText(text);
+    }
+}
+
+void CRegisterWnd::FillCombos(int mode) {
+    switch (mode) {
+        case 1:
+            FillCombo(m_pLevel, kGrades, static_cast<int>(std::size(kGrades)), SIZE{130, 212},
+                      kLevelTip, kGradeTooltip);
+            break;
+        case 2:
+            FillCombo(m_pLevel, kStages, static_cast<int>(std::size(kStages)), SIZE{130, 62},
+                      kLevelTip, kStageTooltip);
+            break;
+        case 3:
+            SetPlaceholderEntry(m_pLevel, m_pLevelLabel, kGradePlaceholder);
+            if (m_pLevel) {
+                m_pLevel->SetToolTip(kGradeTooltip);
+            }
+            break;
+        case 4:
+            SetPlaceholderEntry(m_pLevel, m_pLevelLabel, kStagePlaceholder);
+            if (m_pLevel) {
+                m_pLevel->SetToolTip(kStageTooltip);
+            }
+            break;
+        case 5:
+            SetPlaceholderEntry(m_pSubject, m_pSubjectLabel, kSubjectPlaceholder);
+            if (m_pSubject) {
+                m_pSubject->SetToolTip(kSubjectTooltip);
+            }
+            break;
+        case 6: {
+            int count = 0;
+            const bool junior = m_pLevel && m_pLevel->GetCurSel() == 0;
+            const wchar_t* const* names = SubjectNames(junior, &count);
+            FillCombo(m_pSubject, names, count, SIZE{130, junior ? 302 : 272}, kSubjectTip,
+                      kSubjectTooltip);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CRegisterWnd::OnItemSelect(CControlUI* sender) {
+    if (sender == m_pLevel && m_pLevel) {
+        if (m_pLevelLabel) {
+            m_pLevelLabel->SetText(m_pLevel->GetText().c_str());
+        }
+        if (m_pSubject) {
+            m_pSubject->SetEnabled(true);
+        }
+        FillCombos(5);
+        if (m_pSubjectLabel) {
+            m_pSubjectLabel->SetBkColor(0xFFFFFFFF);
+        }
+    } else if (sender == m_pSubject && m_pSubject && m_pSubjectLabel) {
+        m_pSubjectLabel->SetText(m_pSubject->GetText().c_str());
+    }
+}
+
+// ---- tips and icons ----
+
+void CRegisterWnd::HideTips() {
+    for (CMrTooltip& tip : m_Tips) {
+        tip.ShowWindow(false, false);
+    }
+}
+
+// ---- checks ----
+
+bool CRegisterWnd::CheckLocal(int flags) {
+    struct Group {
+        int flag;
+        const wchar_t* problem;
+        Tip tip;
+        CControlUI* icon;
+    };
+    const std::wstring password = TextOf(m_pPwd);
+    const Group groups[] = {
+        {kCheckId, MemberIdProblem(TextOf(m_pAccount)), kIdTip, m_pAccountRight},
+        {kCheckPassword, PasswordProblem(password), kPasswordTip, m_pPwdRight},
+        {kCheckConfirm, ConfirmationProblem(TextOf(m_pRepwd), password), kConfirmTip,
+         m_pRepwdRight},
+    };
+    for (const Group& group : groups) {
+        if ((flags & group.flag) == 0 || !group.problem) {
+            continue;
+        }
+        ShowTip(m_Tips[group.tip], group.problem, group.icon, true);
+        return false;
+    }
+    return true;
+}
+
+// The service's checks of the id: its host first, then whether the id is
+// free. The answer counts only while the edit still holds that id.
+void CRegisterWnd::CheckIdWithService(std::wstring id, std::function<void(bool)> then) {
+    const std::string name = WideToUtf8(id);
+    m_Jobs.Start(
+        m_hWnd, WM_MRDK_ACCOUNT_REQUEST_DONE,
+        [name] {
+            if (!IsServiceReachable()) {
+                return JobResult{kUnreachable, ""};
+            }
+            return PostServiceFields(ServiceUrl("/service/user/member/verification"),
+                                     {{mirel::kFormFieldText, "userName", name, ""}});
+        },
+        [this, id = std::move(id), then = std::move(then)](const JobResult& result) {
+            if (TextOf(m_pAccount) != id) {
+                then(false);
+                return;
+            }
+            if (!IsMemberIdFree(result.code, result.reply)) {
+                ShowTip(m_Tips[kIdTip],
+                        result.code == kUnreachable ? kNetworkProblem : L"Ostrel会员号已存在",
+                        m_pAccountRight, true);
+                then(false);
+                return;
+            }
+            then(true);
+        });
+}
+
+bool CRegisterWnd::CheckChoices() {
+    const std::wstring level = TextOf(m_pLevel);
+    const bool teacher = m_UserType == 2;
+    if (level == kGradePlaceholder || (level.empty() && !teacher)) {
+        ShowTip(m_Tips[kLevelTip], kGradeTooltip, m_pLevel, false);
+        return false;
+    }
+    if (level == kStagePlaceholder || (level.empty() && teacher)) {
+        ShowTip(m_Tips[kLevelTip], kStageTooltip, m_pLevel, false);
+        return false;
+    }
+    const std::wstring subject = TextOf(m_pSubject);
+    if (subject == kSubjectPlaceholder || (subject.empty() && teacher)) {
+        ShowTip(m_Tips[kSubjectTip], kSubjectTooltip, m_pSubject, false);
+        return false;
+    }
+    return true;
+}
+
+// ---- the sign-up ----
+
+void CRegisterWnd::Register() {
+    if (m_Registering || !CheckLocal(kCheckId)) {
+        return;
+    }
+    m_Registering = true;
+    CheckIdWithService(TextOf(m_pAccount), [this](bool free) {
+        if (!free || !CheckLocal(kCheckPassword | kCheckConfirm) || !CheckChoices()) {
+            m_Registering = false;
+            return;
+        }
+        SendSignUp();
+    });
+}
+
+void CRegisterWnd::SendSignUp() {
+    SignUpForm form;
+    form.member_id = WideToUtf8(TextOf(m_pAccount));
+    form.user_type = m_UserType;
+    const int level = m_pLevel ? m_pLevel->GetCurSel() : -1;
+    form.grade_index = level;
+    form.stage_index = level;
+    form.subject_index = m_pSubject ? m_pSubject->GetCurSel() : -1;
+    if (!EncipherPassword(TextOf(m_pPwd), &form.cipher_hex)) {
+        m_Registering = false;
+        ShowLoginFailed();  // the program's key is unusable: no request can succeed
+        return;
+    }
+    const std::string body = BuildSignUpBody(form);
+    if (body.empty()) {
+        m_Registering = false;
+        return;
+    }
+    m_Jobs.Start(
+        m_hWnd, WM_MRDK_ACCOUNT_REQUEST_DONE,
+        [body] {
+            if (!IsServiceReachable()) {
+                return JobResult{kUnreachable, ""};
+            }
+            return PostServiceForm(ServiceUrl("/service/user/member/pcaddusers"), body);
+        },
+        [this, id = form.member_id, cipher = form.cipher_hex](const JobResult& result) {
+            OnSignedUp(result, id, cipher);
+        });
+}
+
+// The sign-in uses the cipher text the account was made with, whatever the
+// password edit holds by now.
+void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member_id,
+                              const std::string& cipher) {
+    if (result.code == kUnreachable) {
+        m_Registering = false;
+        ShowTip(m_Tips[kIdTip], kNetworkProblem, m_pAccountRight, true);
+        return;
+    }
+    if (!IsSignUpAccepted(result.code, result.reply, member_id)) {
+        m_Registering = false;  // the form stays as it was, to try again
+        return;
+    }
+    m_SignInName = member_id;
+    m_SignInCipher = cipher;
+    SaveLoginUserName(Utf8ToWide(member_id));
+    SignIn();
+}
+
+void CRegisterWnd::SignIn() {
+    if (m_pRegisterBtn) {
+        m_pRegisterBtn->SetEnabled(false);
+        m_pRegisterBtn->SetText(kSigningIn);
+    }
+    m_Jobs.Start(
+        m_hWnd, WM_MRDK_ACCOUNT_REQUEST_DONE,
+        [name = m_SignInName, cipher = m_SignInCipher] {
+            return RequestMemberSignIn(name, cipher);
+        },
+        [this](const JobResult& result) { OnSignInReply(result); });
+}
+
+void CRegisterWnd::OnSignInReply(const JobResult& result) {
+    if (result.code != 0 || !ParseSignInReply(result.reply, m_User)) {
+        ShowLoginFailed();  // the account exists; the sign-in window can take it from here
+        return;
+    }
+    PostToMainWindow(WM_MRDK_SIGNED_IN, 0, 0);
+    CloseDialog(1);
+}
+
+void CRegisterWnd::ShowLoginFailed() {
+    ShowTip(m_Tips[kIdTip], L"登录失败，请稍后再试！", m_pAccountRight, true);
+}
+
+// ---- input ----
+
+void CRegisterWnd::ChooseKind(int type) {
+    m_UserType = type;
+    const bool teacher = type == 2;
+    if (CControlUI* mark = m_PaintManager.FindControl(L"StudentSelected")) {
+        mark->SetVisible(!teacher);
+    }
+    if (CControlUI* mark = m_PaintManager.FindControl(L"TeacherSelected")) {
+        mark->SetVisible(teacher);
+    }
+    for (CControlUI* control : {static_cast<CControlUI*>(m_pSubject), m_pSubjectLabel}) {
+        if (control) {
+            control->SetVisible(teacher);
+        }
+    }
+    if (teacher) {
+        if (m_pSubject) {
+            m_pSubject->SetEnabled(false);
+        }
+        if (m_pSubjectLabel) {
+            m_pSubjectLabel->SetBkColor(0xFFD8D8D8);
+        }
+    }
+    ResetForm();
+    if (m_pAccountRight) {
+        m_pAccountRight->SetFocus();
+    }
+}
+
+void CRegisterWnd::ResetForm() {
+    const std::wstring id = TextOf(m_pAccount);
+    if (m_pPwd) {
+        m_pPwd->SetText(kPasswordPlaceholder);
+    }
+    if (m_pRepwd) {
+        m_pRepwd->SetText(kConfirmPlaceholder);
+    }
+    if (m_pAccount) {
+        if (id == kMemberIdPlaceholder) {
+            m_pAccount->SetText(L"");
+            m_pAccount->SetFocus();
+        } else {
+            FocusAtEnd(m_pAccount);
+        }
+    }
+    HideTips();
+    for (CControlUI* icon : {m_pAccountRight, m_pPwdRight, m_pRepwdRight}) {
+        SetIcon(icon, L"");
+    }
+    for (CControlUI* edit : {m_pAccount, m_pPwd}) {
+        if (edit) {
+            edit->SetFixedWidth(327);
+        }
+    }
+    for (CControlUI* hint : {m_pAccountHint, m_pPwdHint}) {
+        if (hint) {
+            hint->SetFixedXY(SIZE{122, 1});
+        }
+    }
+    if (m_pPwdHint) {
+        m_pPwdHint->SetVisible(true);
+    }
+}
+
+void CRegisterWnd::OnEditSetFocus(CControlUI* sender) {
+    const struct {
+        CControlUI* edit;
+        const wchar_t* placeholder;
+    } edits[] = {{m_pAccount, kMemberIdPlaceholder},
+                 {m_pPwd, kPasswordPlaceholder},
+                 {m_pRepwd, kConfirmPlaceholder}};
+    for (const auto& e : edits) {
+        if (sender == e.edit && TextOf(e.edit) == e.placeholder) {
+            e.edit->SetText(L"");
+        }
+    }
+    m_Tips[kLevelTip].ShowWindow(false, false);
+    m_Tips[kSubjectTip].ShowWindow(false, false);
+}
+
+void CRegisterWnd::OnEditKillFocus(CControlUI* sender) {
+    if (!m_CheckOnLeave || !sender) {
+        return;
+    }
+    if (sender == m_pAccount || sender == m_pPwd) {
+        const bool id = sender == m_pAccount;
+        sender->SetFixedWidth(303);
+        if (CControlUI* hint = id ? m_pAccountHint : m_pPwdHint) {
+            hint->SetFixedXY(SIZE{100, 1});
+        }
+        if (TextOf(sender).empty()) {
+            CheckLocal(id ? kCheckId : kCheckPassword);
+            sender->SetText(id ? kMemberIdPlaceholder : kPasswordPlaceholder);
+            return;
+        }
+        if (!id) {
+            if (CheckLocal(kCheckPassword)) {
+                ShowTick(m_pPwdRight);
+                m_Tips[kPasswordTip].ShowWindow(false, false);
+            }
+            return;
+        }
+        if (CheckLocal(kCheckId)) {
+            CheckIdWithService(TextOf(m_pAccount), [this](bool free) {
+                if (free) {
+                    ShowTick(m_pAccountRight);
+                    m_Tips[kIdTip].ShowWindow(false, false);
+                }
+            });
+        }
+        return;
+    }
+    if (sender == m_pRepwd) {
+        if (TextOf(sender).empty()) {
+            CheckLocal(kCheckConfirm);
+            sender->SetText(kConfirmPlaceholder);
+        } else if (CheckLocal(kCheckConfirm)) {
+            ShowTick(m_pRepwdRight);
+            m_Tips[kConfirmTip].ShowWindow(false, false);
+        }
+    }
+}
+
+void CRegisterWnd::OnEditTextChanged() {
+    const std::wstring id = TextOf(m_pAccount);
+    const std::wstring password = TextOf(m_pPwd);
+    if (m_pAccountHint) {
+        m_pAccountHint->SetVisible(id.empty() || id == kMemberIdPlaceholder);
+    }
+    if (m_pPwdHint) {
+        m_pPwdHint->SetVisible(password.empty() || password == kPasswordPlaceholder);
+    }
+}
+
+void CRegisterWnd::OnReturn(CControlUI* sender) {
+    if (sender == m_pAccount) {
+        FocusAtEnd(m_pPwd);
+    } else if (sender == m_pPwd) {
+        if (TextOf(m_pAccount).empty()) {
+            if (m_pAccount) {
+                m_pAccount->SetFocus();
+            }
+        } else if (!TextOf(m_pPwd).empty()) {
+            FocusAtEnd(m_pRepwd);
+        }
+    } else if (sender == m_pRepwd) {
+        if (!TextOf(m_pRepwd).empty() && m_pLevel) {
+            m_pLevel->SetFocus();
+        }
+    } else if (sender == m_pLevel) {
+        Register();
+    }
+}
+
+void CRegisterWnd::OnTabKey() {
+    CControlUI* focus = m_PaintManager.GetFocus();
+    if (focus == m_pAccount) {
+        FocusAtEnd(m_pPwd);
+    } else if (focus == m_pPwd) {
+        FocusAtEnd(m_pRepwd);
+    } else if (focus == m_pRepwd) {
+        FocusAtEnd(m_pAccount);
+    }
+}
+
+void CRegisterWnd::OnClick(TNotifyUI& msg) {
+    const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
+    if (name == L"closeBtn") {
+        AskForSignInWindow(0);
+        return;
+    }
+    if (name == L"studentReg") {
+        ChooseKind(1);
+    } else if (name == L"teacherReg") {
+        ChooseKind(2);
+    } else if (name == L"loginBtn") {
+        AskForSignInWindow(3);
+    } else if (name == L"registerBtn") {
+        Register();
+    }
+    WindowImplBase::OnClick(msg);
+}
+
+void CRegisterWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType == DUI_MSGTYPE_SETFOCUS) {
+        OnEditSetFocus(msg.pSender);
+    } else if (msg.sType == DUI_MSGTYPE_KILLFOCUS) {
+        OnEditKillFocus(msg.pSender);
+    } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
+        OnEditTextChanged();
+    } else if (msg.sType == DUI_MSGTYPE_RETURN) {
+        OnReturn(msg.pSender);
+    } else if (msg.sType == DUI_MSGTYPE_CLICK) {
+        OnClick(msg);
+        return;
+    } else if (msg.sType == DUI_MSGTYPE_ITEMSELECT) {
+        OnItemSelect(msg.pSender);
+    }
+    WindowImplBase::Notify(msg);
+}
+
+// ---- window messages ----
+
+void CRegisterWnd::OnLButtonDown(POINT pt) {
+    CControlUI* control = m_PaintManager.FindControl(pt);
+    const CDuiString name = control ? control->GetName() : CDuiString();
+    if (name == L"studentReg") {
+        FillCombos(3);
+        win::UpdateWindow(m_hWnd);
+    } else if (name == L"teacherReg") {
+        FillCombos(4);
+        FillCombos(5);
+        win::UpdateWindow(m_hWnd);
+    } else if (name == L"ComboxUserType") {
+        FillCombos(m_UserType == 2 ? 2 : 1);
+        win::UpdateWindow(m_hWnd);
+    } else if (name == L"ComboxSubjectType") {
+        FillCombos(6);
+        win::UpdateWindow(m_hWnd);
+    }
+    // Leaving an edit for the kind of account or the close button checks
+    // nothing: the form is reset or given up.
+    m_CheckOnLeave = name != L"studentReg" && name != L"teacherReg" && name != L"closeBtn";
+}
+
+void CRegisterWnd::OnMouseOver(POINT pt) {
+    if (!m_pLoginBtn) {
+        return;
+    }
+    auto* link = static_cast<CLabelUI*>(m_pLoginBtn->GetInterface(L"Label"));
+    if (link) {
+        link->SetFont(m_PaintManager.FindControl(pt) == m_pLoginBtn ? 5 : 3);
+    }
+}
+
+// Keys the window takes before the kit; false to let the kit have it.
+bool CRegisterWnd::OnKey(WPARAM key, LRESULT* result) {
+    CControlUI* focus = m_PaintManager.GetFocus();
+    if (key == win::VK_RETURN) {
+        // In an edit, Enter is the edit's "return"; elsewhere it signs up.
+        if (focus == m_pAccount || focus == m_pPwd || focus == m_pRepwd) {
+            return false;
+        }
+        Register();
+        *result = 0;
+        return true;
+    }
+    return false;
+}
+
+LRESULT CRegisterWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == win::WM_LBUTTONDOWN) {
+        OnLButtonDown(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
+    } else if (uMsg == win::WM_MOUSEMOVE) {
+        OnMouseOver(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
+    }
+    return AccountWindow::HandleMessage(uMsg, wParam, lParam);
+}
+
+// Tab reaches the window's filters before its handler: the kit would move
+// the focus through every control.
+LRESULT CRegisterWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    if (uMsg == win::WM_KEYDOWN && wParam == win::VK_TAB) {
+        OnTabKey();
+        bHandled = true;
+        return 0;
+    }
+    return AccountWindow::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
