@@ -69,3 +69,7 @@ inline constexpr win::UINT WM_MRDK_HTTP_REPLY_READY = 9232;
 // The feedback window's reachability test of the service has its answer
 // (wParam 1 reachable, 0 not; lParam 0).
 inline constexpr win::UINT WM_MRDK_FEEDBACK_HOST_CHECKED = 9240;
+// A request of an account window has ended (wParam its ticket, lParam 0).
+inline constexpr win::UINT WM_MRDK_ACCOUNT_REQUEST_DONE = 9241;
+// The recovery window's resend countdown ticks (wParam 0, lParam 0).
+inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;

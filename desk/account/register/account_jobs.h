@@ -13,10 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include "desk/browser/mrdk_messages.h"
 #include "platform/win/ui/types.h"
-
-// A job of an account window has ended (wParam its ticket, lParam 0).
-inline constexpr win::UINT WM_MRDK_ACCOUNT_REQUEST_DONE = 9241;
 
 struct JobResult {
     int code = -1;  // 0: the request was made and answered

@@ -12,9 +12,7 @@
 #include <string>
 
 #include "desk/account/register/account_window.h"
-
-// The resend countdown's tick (wParam 0, lParam 0).
-inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;
+#include "desk/browser/mrdk_messages.h"
 
 // The seconds left before another code may be asked for.
 extern int g_ResendSeconds;
