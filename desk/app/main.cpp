@@ -18,6 +18,8 @@
 #include "desk/browser/skip_home_flag.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/transfer/download_wnd/download_manager.h"
+#include "desk/transfer/download_wnd/transfer_windows.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
 #include "platform/win/files.h"
@@ -128,9 +130,11 @@ int RunMirelDesk(int argc, char** argv) {
     // The main window's parts of the program; they outlive the window.
     PageLoadWatchdog watchdog;
     NoticeWindows notices;
+    DownloadTransferWindows transfers;
     MainFrameParts parts;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
+    parts.transfers = &transfers;
     SetMainFrameParts(parts);
 
     InitAppDataDir();
@@ -162,6 +166,7 @@ int RunMirelDesk(int argc, char** argv) {
     if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
         win::DestroyWindow(g_MainFrame->GetHWND());
     }
+    g_DownloadManager.reset();
     g_WebClient = nullptr;
     CefShutdown();
     win::ReleaseMutex(cache_mutex);
