@@ -190,7 +190,7 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
         task->status = kDownloadRemoved;
         item->SetVisible(false);
         if (delete_files)
-            DeleteFileByString(PartialPath(*task));
+            DeletePartialFile(PartialPath(*task));
     }
     ShowBackgroundWhenAllRemoved();
 }
@@ -208,7 +208,7 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
         if (!DeleteDownloadRecord(*task, DownloadListPath()))
             return;
         item->SetVisible(false);
-        DeleteFileByString(PartialPath(*task));
+        DeletePartialFile(PartialPath(*task));
     }
     ShowBackgroundWhenAllRemoved();
 }
@@ -246,7 +246,10 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
         if (!DeleteDownloadRecord(*task, DownloadListPath()))
             return;
         item->SetVisible(false);
-        partial_kept = delete_files && !DeleteFileByString(PartialPath(*task));
+        if (delete_files) {
+            DeletePartialFile(PartialPath(*task));
+            partial_kept = FileExistsA(PartialPath(*task));
+        }
     }
     if (!partial_kept)
         ShowBackgroundWhenAllRemoved();
@@ -299,7 +302,8 @@ bool DownloadManager::RemoveEveryTaskAndFile() {
                 }
             } else {
                 const std::string partial = PartialPath(task);
-                if (!DeleteFileByString(partial) && FileExistsA(partial))
+                DeletePartialFile(partial);
+                if (FileExistsA(partial))
                     StartDeleteFileUntilGoneThread(partial);
             }
             for (const DownloadRow& row : m_rows) {

@@ -1,5 +1,6 @@
 #include "desk/transfer/download_wnd/download_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -10,6 +11,13 @@
 
 bool FileExistsA(const std::string& path) {
     return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return -1;
+    return static_cast<int64_t>(info.st_size);
 }
 
 bool DeleteFileByString(const std::string& path) {

@@ -4,10 +4,14 @@
 // Paths are UTF-8 with "/" as separator, as the task records hold them.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 // True when something exists at the path.
 bool FileExistsA(const std::string& path);
+
+// The size of the file, -1 when there is none.
+int64_t FileSize(const std::string& path);
 
 // Deletes the file; true when it was deleted.
 bool DeleteFileByString(const std::string& path);

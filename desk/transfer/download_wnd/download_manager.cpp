@@ -5,6 +5,7 @@
 #include "desk/app/windows/screen_centre.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_wnd/download_files.h"
 
 using namespace DuiLib;
 
@@ -14,6 +15,10 @@ namespace {
 
 constexpr DWORD kManagerStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU |
                                 win::WS_VISIBLE | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+
+// A stopped run's partial file made again after its delete goes then.
+constexpr win::UINT_PTR kSweepTimer = 1;
+constexpr win::UINT kSweepDelayMs = 3000;
 
 // The report in wParam, owned from here on.
 std::unique_ptr<DownloadTaskInfo> TakeTask(WPARAM wParam) {
@@ -100,6 +105,13 @@ LRESULT DownloadManager::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
             return wParam == 0 ? TRUE : FALSE;
         case win::WM_SYSCOMMAND:
             return OnSysCommand(uMsg, wParam, lParam);
+        case win::WM_TIMER:
+            if (wParam == kSweepTimer) {
+                win::KillTimer(m_hWnd, kSweepTimer);
+                SweepLeftoverPartials();
+                return 0;
+            }
+            break;
         case WM_MRDK_DOWNLOAD_ADDED:
             if (auto task = TakeTask(wParam))
                 OnTaskAdded(*task);
@@ -119,6 +131,25 @@ LRESULT DownloadManager::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
     if (m_pm.MessageHandler(uMsg, wParam, lParam, result))
         return result;
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+void DownloadManager::DeletePartialFile(const std::string& path) {
+    DeleteFileByString(path);
+    m_leftovers.push_back(path);
+    win::SetTimer(m_hWnd, kSweepTimer, kSweepDelayMs, nullptr);
+}
+
+void DownloadManager::SweepLeftoverPartials() {
+    DownloadListGuard lock(DownloadListLock());
+    const std::vector<DownloadTaskInfo> tasks = CopyDownloadTaskList();
+    for (const std::string& path : m_leftovers) {
+        bool in_use = false;
+        for (const DownloadTaskInfo& task : tasks)
+            in_use = in_use || (task.status != kDownloadRemoved && PartialPath(task) == path);
+        if (!in_use && FileExistsA(path) && FileSize(path) == 0)
+            DeleteFileByString(path);
+    }
+    m_leftovers.clear();
 }
 
 void ShowDownloadManager(HWND parent) {

@@ -125,6 +125,12 @@ private:
     bool Ask(const wchar_t* question, bool* delete_files);
     // The list shows the background once every task is removed.
     void ShowBackgroundWhenAllRemoved();
+    // The partial file of a stopped task is deleted at once; a run stopped
+    // just before it opened that file may still make it again, empty. A
+    // few seconds later such an empty file goes too, unless a task in the
+    // list downloads to it by then.
+    void DeletePartialFile(const std::string& path);
+    void SweepLeftoverPartials();
 
     DuiLib::CPaintManagerUI m_pm;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
@@ -134,6 +140,7 @@ private:
     DuiLib::CListUI* m_pList = nullptr;
     DuiLib::CControlUI* m_pBackground = nullptr;
     std::vector<DownloadRow> m_rows;
+    std::vector<std::string> m_leftovers;
     bool m_bShown = false;
     bool m_bEmpty = false;
 };

@@ -134,6 +134,27 @@ TEST_F(DownloadActionsTest, CancellingADeleteRestoresThePreviousState) {
     }
 }
 
+// A run stopped just before it opened its partial file may make it again,
+// empty, after the delete: the later sweep takes it, unless a task in the
+// list downloads to that file by then.
+TEST_F(DownloadActionsTest, AnEmptyPartialFileMadeAgainAfterTheDeleteGoesLater) {
+    for (const char* name : {"gone.pdf", "again.pdf"}) WriteFile(Folder() + name + ".temp", "part");
+    const DownloadTaskInfo gone = ListedTask("gone.pdf", 40, kDownloadPaused, 100);
+    const DownloadTaskInfo again = ListedTask("again.pdf", 40, kDownloadPaused, 100);
+    for (int id : {gone.id, again.id}) {
+        AnswerQuestion(true, true);
+        ClickRow(id, L"ButtonDeleteNoComOther");
+    }
+    EXPECT_FALSE(PathExists(Folder() + "gone.pdf.temp"));
+    // What a stopped run would leave, and a new download of the other name.
+    WriteFile(Folder() + "gone.pdf.temp", "");
+    ListedTask("again.pdf", 0, kDownloadPaused, 0);
+    WriteFile(Folder() + "again.pdf.temp", "");
+    win::SendMessageW(ManagerWindow(), win::WM_TIMER, 1, 0);  // the sweep's time has come
+    EXPECT_FALSE(PathExists(Folder() + "gone.pdf.temp"));
+    EXPECT_TRUE(PathExists(Folder() + "again.pdf.temp"));
+}
+
 TEST_F(DownloadActionsTest, AnMrDocumentStartedNowGoesWithoutAQuestion) {
     std::string bytes;
     const int id = StalledTask("paper.mr", 1500000, 300000, &bytes);
