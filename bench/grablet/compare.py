@@ -37,6 +37,43 @@ def timed(command):
     return wall, cpu
 
 
+def run_alternately(commands, source, runs, timers=None):
+    """Runs each (command, target) of the dict in turn, `runs` times; each
+    must leave `source`'s bytes in its target, which is then removed.
+    `timers` may give a name its own timing function in place of timed().
+    Returns {name: [(wall, cpu), ...]}."""
+    size = os.path.getsize(source)
+    results = {name: [] for name in commands}
+    for run in range(runs):
+        for name, (command, target) in commands.items():
+            wall, cpu = (timers or {}).get(name, timed)(command)
+            if not filecmp.cmp(source, target, shallow=False):
+                sys.exit("%s: the downloaded file differs" % name)
+            os.remove(target)
+            results[name].append((wall, cpu))
+            print("run %d %-7s wall %7.3f s  cpu %7.3f s  %8.1f MB/s"
+                  % (run + 1, name, wall, cpu, size / wall / 1e6), flush=True)
+    return results
+
+
+def summarise(results, size, runs, measured, reference):
+    """Prints the medians of each and the ratios of `measured` to `reference`;
+    returns the medians as {name: (wall, cpu)}."""
+    print()
+    print("%d MiB, median of %d runs" % (size >> 20, runs))
+    print("%-12s %10s %10s %12s" % ("", "wall s", "cpu s", "MB/s"))
+    medians = {}
+    for name, rows in results.items():
+        wall = statistics.median(r[0] for r in rows)
+        cpu = statistics.median(r[1] for r in rows)
+        medians[name] = (wall, cpu)
+        print("%-12s %10.3f %10.3f %12.1f" % (name, wall, cpu, size / wall / 1e6))
+    m, r = medians[measured], medians[reference]
+    print("%-12s %10.2f %10.2f %12.2f" % ("%s/%s" % (measured[:5], reference[:5]),
+                                          m[0] / r[0], m[1] / r[1], r[0] / m[0]))
+    return medians
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", required=True, help="scratch folder, removed by the caller")
@@ -59,38 +96,17 @@ def main():
 
     service, host = start_service(args.service, served)
     url = "http://%s/big.bin" % host
-    results = {"grablet": [], "curl": []}
+    commands = {
+        "grablet": ([args.fetch, url, downloads, "big.bin"], os.path.join(downloads, "big.bin")),
+        "curl": (["curl", "--silent", "--show-error", "--fail", "-o",
+                  os.path.join(downloads, "big.bin"), url], os.path.join(downloads, "big.bin")),
+    }
     try:
-        for run in range(args.runs):
-            for tool in ("grablet", "curl"):
-                target = os.path.join(downloads, "big.bin")
-                if tool == "grablet":
-                    command = [args.fetch, url, downloads, "big.bin"]
-                else:
-                    command = ["curl", "--silent", "--show-error", "--fail", "-o", target, url]
-                wall, cpu = timed(command)
-                if not filecmp.cmp(source, target, shallow=False):
-                    sys.exit("%s: the downloaded file differs" % tool)
-                os.remove(target)
-                results[tool].append((wall, cpu))
-                print("run %d %-7s wall %7.3f s  cpu %7.3f s  %8.1f MB/s"
-                      % (run + 1, tool, wall, cpu, size / wall / 1e6), flush=True)
+        results = run_alternately(commands, source, args.runs)
     finally:
         service.kill()
         service.wait()
-
-    print()
-    print("%d MiB, median of %d runs" % (args.size_mb, args.runs))
-    print("%-8s %10s %10s %12s" % ("", "wall s", "cpu s", "MB/s"))
-    medians = {}
-    for tool, rows in results.items():
-        wall = statistics.median(r[0] for r in rows)
-        cpu = statistics.median(r[1] for r in rows)
-        medians[tool] = (wall, cpu)
-        print("%-8s %10.3f %10.3f %12.1f" % (tool, wall, cpu, size / wall / 1e6))
-    g, c = medians["grablet"], medians["curl"]
-    print("%-8s %10.2f %10.2f %12.2f" % ("grb/curl", g[0] / c[0], g[1] / c[1], c[0] / g[0]))
-
+    summarise(results, size, args.runs, "grablet", "curl")
 
 if __name__ == "__main__":
     main()

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/transfer/download_store.h"
 #include "grablet/grbDownLoadManager.h"
 
 namespace {
@@ -92,6 +94,10 @@ void SetDownloadListPath(const std::wstring& path) {
 
 std::wstring DownloadListPath() {
     DownloadListGuard guard(List().lock);
+    if (List().path.empty() && !GetAppDataDir().empty()) {
+        // Never set: the user's store, never a path of the working folder.
+        return DownloadListFilePath();
+    }
     return List().path;
 }
 

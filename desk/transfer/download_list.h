@@ -51,7 +51,8 @@ int NextDownloadTaskId();
 grbDownLoadManager* KeepDownloadManager(std::unique_ptr<grbDownLoadManager> manager);
 
 // The store file (download_store.h) that the callback and the window save
-// to; set once at start-up.
+// to; set once at start-up. Until then the user's store when the data
+// folder is known, else empty (saves fail and are logged).
 void SetDownloadListPath(const std::wstring& path);
 std::wstring DownloadListPath();
 

@@ -240,3 +240,27 @@ TEST_F(StoreTest, TheStoreIsTheUsersAndIdsAreNeverReused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DownloadTexts, TimeStampsAndQueryValues) {
+    const std::string stamp = GetNowTimeString();
+    // "2026/01/02 03:04:05 ": the trailing blank belongs to it.
+    ASSERT_EQ(stamp.size(), 20u) << stamp;
+    EXPECT_EQ(stamp[4], '/');
+    EXPECT_EQ(stamp[10], ' ');
+    EXPECT_EQ(stamp[13], ':');
+    EXPECT_EQ(stamp.back(), ' ');
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a b&c=d/e%", "a%20b%26c%3Dd%2Fe%25"},
+        {"x+y?z#w", "x%2By%3Fz%23w"},
+        {"\xCA\xD4\xBE\xED", "\xCA\xD4\xBE\xED"},  // GBK text passes byte for byte
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UrlEncode(c.first), c.second) << c.first;
+    }
+}
+
+}  // namespace
