@@ -86,12 +86,28 @@ TEST_F(DownloadActionsTest, PauseAndResumeContinueFromThePartialFile) {
     const size_t held = ReadFile(Folder() + "e.pdf.temp").size();
     EXPECT_GE(held, 700000u);
 
-    ClickRow(id, L"ButtonStartOther");
-    EXPECT_FALSE(RowControl(id, L"ButtonStartOther")->IsVisible());
-    EXPECT_TRUE(RowControl(id, L"ButtonStopOther")->IsVisible());
+    // Read before the end of the download can turn the row into a finished one.
+    CControlUI* start = RowControl(id, L"ButtonStartOther");
+    CControlUI* stop = RowControl(id, L"ButtonStopOther");
+    Click(start);
+    EXPECT_FALSE(start->IsVisible());
+    EXPECT_TRUE(stop->IsVisible());
     ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; }));
     EXPECT_EQ(ReadFile(Folder() + "e.pdf"), bytes);
     EXPECT_NE(Requests().find("bytes=" + std::to_string(held) + "-"), std::string::npos);
+}
+
+// A task Grablet cannot take (a name outside its code page) says so where a
+// failure shows, and keeps its start button.
+TEST_F(DownloadActionsTest, AResumeThatCannotStartSaysSo) {
+    const DownloadTaskInfo task = ListedTask("\xF0\x9F\x98\x80.pdf", 40, kDownloadPaused, 100);
+    ClickRow(task.id, L"ButtonStartOther");
+    auto* size = dynamic_cast<CLabelUI*>(RowControl(task.id, L"LabelSizeOther"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetText(), L"创建任务失败");
+    EXPECT_EQ(size->GetTextColor(), 0xFFFF0000u);
+    EXPECT_TRUE(RowControl(task.id, L"ButtonStartOther")->IsVisible());
+    EXPECT_EQ(Entry(task.id).status, kDownloadPaused);
 }
 
 TEST_F(DownloadActionsTest, DeletingARunningDownloadStopsItAndTakesThePartialFile) {
