@@ -25,6 +25,7 @@
 #include "desk/browser/web_client.h"
 #include "desk/transfer/download_list.h"
 #include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -43,24 +44,6 @@ public:
 private:
     std::wstring folder_;
 };
-
-// Runs the UI loop (blocking, as the program's loop does) until done().
-template <typename Done>
-bool Pump(Done done, int timeout_ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    guint tick = g_timeout_add(
-        50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool ok = true;
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            ok = false;
-            break;
-        }
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    g_source_remove(tick);
-    return ok;
-}
 
 // CPU seconds of this process so far (every thread, Grablet's included).
 double ProcessCpuSeconds() {
@@ -117,7 +100,8 @@ int main(int argc, char** argv) {
     CefBrowserHost::CreateBrowser(info, client.get(), root + "/html/download/routes.html",
                                   CefBrowserSettings());
     int status = 1;
-    if (!Pump([&] { return client->m_Browser && !client->m_Browser->IsLoading(); }, 30000)) {
+    if (!win::PumpUntil([&] { return client->m_Browser && !client->m_Browser->IsLoading(); },
+                        30000)) {
         std::fprintf(stderr, "the page did not load\n");
     } else {
         Clock::time_point start = Clock::now();
@@ -126,7 +110,7 @@ int main(int argc, char** argv) {
             "prepare('" + folder + "', 'page', '" + match +
                 "'); document.getElementById('prepared').click();",
             "", 0);
-        bool ended = Pump(
+        bool ended = win::PumpUntil(
             [] {
                 int s = TaskStatus();
                 return s == kDownloadFinished || s == kDownloadFailed;

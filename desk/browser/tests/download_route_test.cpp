@@ -207,6 +207,17 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     EXPECT_FALSE(PathExists(outside + "evil.mr"));
     EXPECT_FALSE(PathExists(folder_ + "evil.mr"));
     EXPECT_FALSE(PathExists(store_));
+
+    // A resource suggested as ".osl" whose address names no typed file: the
+    // link is wrong, and the page is told nothing started.
+    ServeAttachment("/source/paper/a.pdf", "a.osl", 5);
+    AnswerWhenShown("", true);
+    Run(page,
+        "var link = document.getElementById('resource');"
+        "link.href = '/source/paper/a.pdf?mxhjName=noext'; link.click();");
+    EXPECT_TRUE(RunUntil([&] { return LastDownloadPrompt() == kPromptBadLink; }));
+    EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }));
+    EXPECT_EQ(DownloadTaskCount(), 0u);
 }
 
 }  // namespace

@@ -136,6 +136,17 @@ void ChooseDestination(WebKitDownload* download, const std::string& proposal) {
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
+// Cancels the download on the UI thread unless it is cancelled already or
+// past the point `too_late` names.
+void CancelUnless(glib::GObjectPtr<WebKitDownload> owner, bool (*too_late)(const DownloadState&)) {
+    RunOnUi([owner, too_late] {
+        DownloadState* state = StateOf(owner.get());
+        if (state && !state->canceled && !too_late(*state)) {
+            webkit_download_cancel(owner.get());
+        }
+    });
+}
+
 class BeforeDownloadCallbackImpl : public CefBeforeDownloadCallback {
 public:
     explicit BeforeDownloadCallbackImpl(WebKitDownload* download)
@@ -164,13 +175,7 @@ public:
     }
 
     void Cancel() override {
-        glib::GObjectPtr<WebKitDownload> owner = download_;
-        RunOnUi([owner] {
-            DownloadState* state = StateOf(owner.get());
-            if (state && !state->decided && !state->canceled) {
-                webkit_download_cancel(owner.get());
-            }
-        });
+        CancelUnless(download_, [](const DownloadState& state) { return state.decided; });
     }
 
 private:
@@ -184,13 +189,7 @@ public:
         : download_(glib::GObjectPtr<WebKitDownload>::Ref(download)) {}
 
     void Cancel() override {
-        glib::GObjectPtr<WebKitDownload> owner = download_;
-        RunOnUi([owner] {
-            DownloadState* state = StateOf(owner.get());
-            if (state && !state->canceled && !state->complete) {
-                webkit_download_cancel(owner.get());
-            }
-        });
+        CancelUnless(download_, [](const DownloadState& state) { return state.complete; });
     }
 
 private:

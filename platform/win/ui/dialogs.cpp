@@ -324,6 +324,9 @@ GtkWidget* NewChooser(const wchar_t* title, HWND owner, GtkFileChooserAction act
         text.empty() ? nullptr : text.c_str(), ParentWindow(owner), action, Label("_Cancel"),
         GTK_RESPONSE_CANCEL, Label(accept), GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Over the window that asked, as the message boxes are.
+    gtk_window_set_position(GTK_WINDOW(dialog),
+                            owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     return dialog;
