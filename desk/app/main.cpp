@@ -22,6 +22,8 @@
 #include "desk/browser/skip_home_flag.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/transfer/download_wnd/download_manager.h"
+#include "desk/transfer/download_wnd/transfer_windows.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
 #include "platform/win/files.h"
@@ -129,10 +131,12 @@ int RunMirelDesk(int argc, char** argv) {
     NoticeWindows notices;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    DownloadTransferWindows transfers;
     MainFrameParts parts;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
     parts.accounts = &accounts;
+    parts.transfers = &transfers;
     SetMainFrameParts(parts);
 
     InitAppDataDir();
@@ -164,6 +168,7 @@ int RunMirelDesk(int argc, char** argv) {
     if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
         win::DestroyWindow(g_MainFrame->GetHWND());
     }
+    g_DownloadManager.reset();
     g_WebClient = nullptr;
     CefShutdown();
     win::ReleaseMutex(cache_mutex);

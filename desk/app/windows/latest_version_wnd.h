@@ -28,14 +28,9 @@ protected:
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LPCTSTR GetSuperClassName() const override { return nullptr; }
     DuiLib::UINT GetClassStyle() const override { return 0; }
-    // Sizing codes on the skin's size box, the caption code on the caption
-    // except over buttons, options and texts (point in screen coordinates).
-    DuiLib::LRESULT OnNcHitTest(DuiLib::LPARAM lParam);
 
 private:
     DuiLib::LRESULT OnCreate();
-    void SetTopCornersRound();
-    void FillMinMaxInfo(DuiLib::LPARAM lParam);
 
     DuiLib::CPaintManagerUI m_pm;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;

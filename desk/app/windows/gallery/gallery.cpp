@@ -35,6 +35,9 @@
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/mr_tooltip.h"
 #include "desk/app/windows/right_bottom_alert.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_wnd/download_manager.h"
+#include "desk/transfer/download_wnd/download_remind_wnd.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -508,6 +511,45 @@ bool RenderRegisterAndRecover(HWND owner, const std::string& folder) {
     return ok;
 }
 
+// The download manager with a row of each kind, and its question.
+bool RenderDownloads(const std::string& folder) {
+    struct Row {
+        const char* name;
+        const char* extension;
+        double progress;
+        int status;
+        int64_t size;
+    } rows[] = {
+        {"讲义.pdf", ".pdf", 62, kDownloadRunning, 3000000},
+        {"试卷.mr", ".mr", 35, kDownloadPaused, 512000},
+        {"作业.docx", ".docx", 100, kDownloadFinished, 20480},
+    };
+    for (const Row& row : rows) {
+        DownloadTaskInfo task;
+        task.name = row.name;
+        task.dir = "/home/user/下载/";
+        task.extension = row.extension;
+        task.progress = row.progress;
+        task.status = row.status;
+        task.size = row.size;
+        task.timeText = "2026/12/13 09:30:15 ";
+        task.id = NextDownloadTaskId();
+        AppendDownloadTask(task);
+    }
+    ShowDownloadManager(nullptr);
+    const HWND manager = g_DownloadManager->GetHWND();
+    bool ok = Render(manager, folder, "download-manager");
+    {
+        DownloadRemindWnd remind(manager);
+        remind.SetQuestion(L"任务正在下载，你确认删除吗？");
+        ok = Render(remind.GetHWND(), folder, "download-remind") && ok;
+        win::DestroyWindow(remind.GetHWND());
+    }
+    g_DownloadManager.reset();
+    ClearDownloadTaskList();
+    return ok;
+}
+
 int RenderAll(const std::string& folder) {
     win::InitUi(win::UiMode::Headless);
     GalleryWnd gallery;
@@ -552,6 +594,7 @@ int RenderAll(const std::string& folder) {
     ok = RenderAccountPopups(hwnd, folder) && ok;
     ok = RenderSignIn(hwnd, folder) && ok;
     ok = RenderRegisterAndRecover(hwnd, folder) && ok;
+    ok = RenderDownloads(folder) && ok;
 
     CMenuWnd* menu = gallery.OpenMenu(POINT{200, 200});
     if (CMenuWnd::OpenCount() > 0) {

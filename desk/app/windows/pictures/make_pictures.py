@@ -264,6 +264,39 @@ def loading():
     gif("disable/loading.gif", frames, 8, palette)
 
 
+def document_icon(path, colour, label):
+    """A download row's file icon: a page with a folded corner and a coloured band."""
+    c = Canvas(40, 40)
+    page = minus(round_rect(7, 2, 33, 38, 2.5), triangle((25, 1), (34, 1), (34, 10)))
+    c.fill(page, rgba("#C9D3DF"))
+    c.fill(minus(round_rect(8.2, 3.2, 31.8, 36.8, 1.8), triangle((24.5, 2), (33, 2), (33, 10.5))),
+           rgba("#FFFFFF"))
+    c.fill(triangle((25, 2), (25, 10), (33, 10)), rgba("#C9D3DF"))
+    c.fill(round_rect(4, 20, 36, 32, 2), rgba(colour))
+    for i, stroke in enumerate(label):
+        c.fill(stroke, rgba("#FFFFFF"))
+    for y in (8.5, 13.5):
+        c.fill(round_rect(12, y, 22, y + 1.6, 0.8), rgba("#C9D3DF"))
+    c.png(path)
+
+
+def download_pictures():
+    """The download manager's file icons and the fill of its progress bars."""
+    w = [segment(9, 23, 11, 29, 1.5), segment(11, 29, 13, 25, 1.5),
+         segment(13, 25, 15, 29, 1.5), segment(15, 29, 17, 23, 1.5)]
+    p = [segment(10, 23, 10, 29, 1.5), round_rect(9.5, 22.5, 14.5, 26.5, 1.8)]
+    m = [segment(9, 29, 9, 23, 1.5), segment(9, 23, 12, 27, 1.5),
+         segment(12, 27, 15, 23, 1.5), segment(15, 23, 15, 29, 1.5)]
+    document_icon("download/word.png", "#2B6CC4", w)
+    document_icon("download/pdf.png", "#D94A3D", [minus(p[1], round_rect(11, 23.8, 13.2, 25.2, 0.6)), p[0]])
+    document_icon("download/mr.png", BLUE, m)
+    document_icon("download/file.png", "#8A96A8", [])
+    bar = Canvas(8, 10)
+    bar.fill(lambda x, y: y < 5, rgba("#4A92E0"))
+    bar.fill(lambda x, y: y >= 5, rgba(BLUE))
+    bar.png("itemback.png")
+
+
 def gallery_check():
     """The gallery's check box (not part of the product's skins)."""
     c = Canvas(32, 16)
@@ -288,6 +321,7 @@ def main():
     about_logo()
     tooltip()
     loading()
+    download_pictures()
     gallery_check()
 
 

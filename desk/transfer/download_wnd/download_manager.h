@@ -1,0 +1,153 @@
+#pragma once
+
+// The download manager: a frameless skinned window ("downloadManager.xml")
+// that shows every task of the download task list as one row of
+// "domainlist" (sigle_list_item_column.xml) and lets the user open, pause,
+// resume and delete them. It exists at most once (g_DownloadManager); the
+// close button and the desktop's close only hide it, so it keeps receiving
+// the reports of the task creators and of Grablet's callback:
+// WM_MRDK_DOWNLOAD_ADDED, _PROGRESS and _FINISHED, each with a heap copy of
+// a task in wParam that the window frees. Everything here runs on the UI
+// thread; the list is read and changed under DownloadListLock().
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/transfer/download_task.h"
+#include "platform/duilib/ui_lib.h"
+
+// What the window keeps of one row: the task's name, folder and id and the
+// row's controls (null where the row's layout has none).
+struct DownloadRow {
+    std::string name;
+    std::string dir;
+    int id = 0;
+    // The task's extension for general rows, ".mr" for the others.
+    std::string extension;
+    DuiLib::CControlUI* item = nullptr;  // the list row; its tag is the task id
+    DuiLib::CControlUI* layoutOther = nullptr;
+    DuiLib::CControlUI* layoutMr = nullptr;
+    DuiLib::CControlUI* layoutOtherMr = nullptr;
+    DuiLib::CControlUI* layoutComplete = nullptr;
+    DuiLib::CProgressUI* progress = nullptr;
+    DuiLib::CLabelUI* sizeText = nullptr;
+    DuiLib::CControlUI* speedText = nullptr;
+    DuiLib::CControlUI* startButton = nullptr;
+    DuiLib::CControlUI* pauseButton = nullptr;
+    DuiLib::CControlUI* finishedSize = nullptr;
+    DuiLib::CControlUI* timeText = nullptr;
+    DuiLib::CControlUI* logo = nullptr;
+    DuiLib::CControlUI* fileName = nullptr;
+};
+
+class DownloadManager : public DuiLib::CWindowWnd,
+                        public DuiLib::INotifyUI,
+                        public DuiLib::CNotifyPump {
+public:
+    DownloadManager();
+    ~DownloadManager() override;
+
+    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                  DuiLib::LPARAM lParam) override;
+    void OnFinalMessage(DuiLib::HWND hWnd) override;
+    // The buttons of the caption, the toolbar and the rows.
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    DuiLib::CPaintManagerUI* GetPaintManager() { return &m_pm; }
+    bool IsShown() const { return m_bShown; }
+    void SetShown(bool shown) { m_bShown = shown; }
+    bool IsEmpty() const { return m_bEmpty; }
+    const std::vector<DownloadRow>& Rows() const { return m_rows; }
+
+    // The row control of a task (see FindRow), null when there is none.
+    DuiLib::CProgressUI* FindProgress(int id);
+    DuiLib::CLabelUI* FindSizeText(int id);
+    DuiLib::CControlUI* FindSpeedText(int id);
+    DuiLib::CControlUI* FindStartButton(int id);
+    DuiLib::CControlUI* FindPauseButton(int id);
+    // Position of the first row record with that id, or -1.
+    int FindRowIndexById(int id) const;
+    // Position of the first row record of that name and folder, or -1.
+    int FindRowIndexByKey(const std::string& name, const std::string& dir) const;
+
+    // Fills the list from a copy of the task list (removed tasks skipped).
+    void BuildTaskRows(const std::vector<DownloadTaskInfo>& tasks);
+    void OnTaskAdded(const DownloadTaskInfo& task);
+    void OnTaskProgress(const DownloadTaskInfo& copy);
+    void OnTaskFinished(const DownloadTaskInfo& copy);
+
+protected:
+    DuiLib::LPCTSTR GetWindowClassName() const override;
+    DuiLib::LPCTSTR GetSuperClassName() const override { return nullptr; }
+    DuiLib::UINT GetClassStyle() const override { return 0; }
+
+private:
+    DuiLib::LRESULT OnCreate();
+    DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
+    void FindCaptionControls();
+    // The row of a task: the first task with that id gives a name and
+    // folder, and the first row record with both is the task's row.
+    DownloadRow* FindRow(int id);
+    // One control of the task's row, null without a row.
+    template <class Control>
+    Control* RowMember(int id, Control* DownloadRow::*member) {
+        DownloadRow* row = FindRow(id);
+        return row ? row->*member : nullptr;
+    }
+    // A new row element at the position (-1: the end); null when the skin
+    // gives none or the list does not take it.
+    DuiLib::CControlUI* AddRowElement(int id, int position);
+    // The row record of a row element, its controls found inside it.
+    DownloadRow RecordOf(DuiLib::CControlUI* item, const DownloadTaskInfo& task);
+    void ShowListOrBackground(bool listing);
+    void Hide();
+
+    // The actions of the buttons (download_actions.cpp). Each finds its
+    // task again by id under the list lock; the lock is never held while a
+    // question or prompt waits for the user, so downloads go on meanwhile.
+    void OnRowButton(DuiLib::CControlUI* sender, const DuiLib::CDuiString& name);
+    void OpenFile(int id);
+    void ShowInFolder(int id);
+    void DeleteFinished(DuiLib::CControlUI* item, int id);
+    void DeleteListedMr(DuiLib::CControlUI* item, int id);
+    void DeleteAddedMr(DuiLib::CControlUI* item, int id);
+    void DeleteGeneral(DuiLib::CControlUI* item, int id);
+    void ClearList();
+    // Confirmed clear with the files: false when files in use kept some
+    // tasks (the user has been told).
+    bool RemoveEveryTaskAndFile();
+    void Resume(int id);
+    void Pause(int id);
+    void ShowPrompt(const wchar_t* text);
+    // DownloadRemindWnd with the question: true when confirmed, with
+    // whether the files go too.
+    bool Ask(const wchar_t* question, bool* delete_files);
+    // The list shows the background once every task is removed.
+    void ShowBackgroundWhenAllRemoved();
+    // The partial file of a stopped task is deleted at once; a run stopped
+    // just before it opened that file may still make it again, empty. A
+    // few seconds later such an empty file goes too, unless a task in the
+    // list downloads to it by then.
+    void DeletePartialFile(const std::string& path);
+    void SweepLeftoverPartials();
+
+    DuiLib::CPaintManagerUI m_pm;
+    DuiLib::CControlUI* m_pCloseBtn = nullptr;
+    DuiLib::CControlUI* m_pMaxBtn = nullptr;
+    DuiLib::CControlUI* m_pRestoreBtn = nullptr;
+    DuiLib::CControlUI* m_pMinBtn = nullptr;
+    DuiLib::CListUI* m_pList = nullptr;
+    DuiLib::CControlUI* m_pBackground = nullptr;
+    std::vector<DownloadRow> m_rows;
+    std::vector<std::string> m_leftovers;
+    bool m_bShown = false;
+    bool m_bEmpty = false;
+};
+
+// The one download manager, made on first use and kept for the whole run.
+extern std::unique_ptr<DownloadManager> g_DownloadManager;
+
+// Creates the window the first time (owned by `parent`, 600 x 320, centred
+// on the primary screen) and shows it with activation.
+void ShowDownloadManager(DuiLib::HWND parent);

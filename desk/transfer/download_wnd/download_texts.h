@@ -1,0 +1,23 @@
+#pragma once
+
+// The texts of the download manager's rows: sizes, progress and speed.
+// Sizes are 64-bit, so files past 2 GiB read right.
+
+#include <cstdint>
+#include <string>
+
+// A finished file's size, and a general row built from the list: below
+// 1024 bytes "512B", below 1 MiB "1.00KB", else "2.86MB".
+std::wstring FinishedSizeText(int64_t bytes);
+
+// A ".mr" row built from the list: as FinishedSizeText, but with two
+// decimals in every unit ("512.00B").
+std::wstring MrSizeText(int64_t bytes);
+
+// Done over total, done = total x percent / 100 truncated: "500B/1000B",
+// "1.43MB/2.86MB", the unit chosen by the total.
+std::wstring ProgressSizeText(int64_t total, double percent);
+
+// The speed of a report given in KiB of the last second: "0.00B/s",
+// "200.00KB/s", "1.50MB/s".
+std::wstring SpeedText(int64_t kib);
