@@ -1,11 +1,10 @@
 #include "desk/account/login_wnd.h"
 
 #include "desk/account/account_helpers.h"
+#include "desk/account/password_cipher.h"
 #include "desk/account/provider_sign_in.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
-#include "desk/app/crypto/crypto_helper.h"
-#include "desk/app/crypto/hex.h"
 #include "desk/app/crypto/secure_wipe.h"
 #include "desk/app/net/service_root.h"
 #include "desk/app/net/url_encode.h"
@@ -403,16 +402,12 @@ void CLoginWnd::OnHostChecked(bool reachable) {
 
 void CLoginWnd::SendSignIn() {
     const std::wstring name = TextOf(m_pNameEdit);
-    std::string password = WideToUtf8(TextOf(m_pPasswordEdit));
     SaveLoginUserName(name);
-    mirel::CryptoHelper crypto;
-    const bool enciphered = crypto.Encrypt(password.c_str());
-    mirel::SecureWipe(password.data(), password.size());
-    if (!enciphered) {
+    std::string cipher;
+    if (!EncipherPassword(TextOf(m_pPasswordEdit), &cipher)) {
         ShowLoginError(kFailed);
         return;
     }
-    std::string cipher = mirel::BytesToHex(crypto.CipherBuffer().data(), crypto.PaddedLength());
     std::string body = mirel::FormBody({{"loginName", WideToUtf8(name)}, {"password", cipher}});
     mirel::SecureWipe(cipher.data(), cipher.size());
     const std::string url = mirel::ServiceRoot() + WideToUtf8(kSignInPath);

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/main_window_link.h"
 #include "desk/account/register/recover_form.h"

@@ -3,11 +3,6 @@
 #include <iterator>
 
 #include "desk/account/account_helpers.h"
-
-#include "desk/app/crypto/crypto_helper.h"
-#include "desk/app/crypto/hex.h"
-#include "desk/app/crypto/secure_wipe.h"
-#include "desk/app/logger/logger.h"
 #include "desk/app/net/url_encode.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/sysutil/text_conversion.h"
@@ -104,18 +99,4 @@ bool IsMemberIdFree(int result, const std::string& reply) {
 
 bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id) {
     return result == 0 && !member_id.empty() && reply == member_id;
-}
-
-bool EncipherPassword(const std::wstring& password, std::string* hex) {
-    std::string utf8 = WideToUtf8(password);
-    mirel::CryptoHelper helper(0);
-    const bool done = helper.Encrypt(utf8.c_str());
-    mirel::SecureWipe(utf8.data(), utf8.size());
-    if (!done) {
-        LogError(GetLogger(L"MirelDesk"),
-                 L"a password cannot be enciphered: the password_key setting is no key");
-        return false;
-    }
-    *hex = mirel::BytesToHex(helper.CipherBuffer().data(), helper.PaddedLength());
-    return true;
 }

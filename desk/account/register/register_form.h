@@ -58,8 +58,3 @@ bool IsMemberIdFree(int result, const std::string& reply);
 // The sign-up reply: the account exists only when the service answered
 // with exactly the new member's id.
 bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id);
-
-// The password in UTF-8 enciphered for the service, as lowercase
-// hexadecimal; false (and logged, without the password or key) when the
-// password key setting cannot be used.
-bool EncipherPassword(const std::wstring& password, std::string* hex);

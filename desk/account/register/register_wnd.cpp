@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/main_window_link.h"
 #include "desk/account/register/register_form.h"

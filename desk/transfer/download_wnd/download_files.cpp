@@ -46,10 +46,7 @@ bool OpenWithDesktop(const std::string& path) {
     // starting with "-" would reach the opener as an option.
     if (path.empty() || path[0] != '/')
         return false;
-    const std::wstring opener = win::FindProgramOnPath(L"xdg-open");
-    if (opener.empty())
-        return false;
-    return win::StartProgram(opener, {win::FromSystemPath(path)});
+    return win::OpenWithDesktop(win::FromSystemPath(path));
 }
 
 std::string FolderWithoutSeparator(const std::string& folder) {

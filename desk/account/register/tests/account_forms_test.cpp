@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "desk/account/password_cipher.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desk/account/password_cipher.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/tests/account_window_fixture.h"

@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <thread>
 
+#include "desk/account/password_cipher.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/register_windows.h"
 #include "desk/account/register/tests/account_window_fixture.h"

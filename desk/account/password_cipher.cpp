@@ -1,0 +1,21 @@
+#include "desk/account/password_cipher.h"
+
+#include "desk/app/crypto/crypto_helper.h"
+#include "desk/app/crypto/hex.h"
+#include "desk/app/crypto/secure_wipe.h"
+#include "desk/app/logger/logger.h"
+#include "desk/app/sysutil/text_conversion.h"
+
+bool EncipherPassword(const std::wstring& password, std::string* hex) {
+    std::string utf8 = WideToUtf8(password);
+    mirel::CryptoHelper helper(0);
+    const bool done = helper.Encrypt(utf8.c_str());
+    mirel::SecureWipe(utf8.data(), utf8.size());
+    if (!done) {
+        LogError(GetLogger(L"MirelDesk"),
+                 L"a password cannot be enciphered: the password_key setting is no key");
+        return false;
+    }
+    *hex = mirel::BytesToHex(helper.CipherBuffer().data(), helper.PaddedLength());
+    return true;
+}
