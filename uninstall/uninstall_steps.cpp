@@ -18,7 +18,6 @@
 #include "platform/win/unique_fd.h"
 #include "uninstall/file_routines.h"
 #include "uninstall/path_checks.h"
-#include "uninstall/program_runner.h"
 #include "uninstall/uninstall_log.h"
 
 namespace mirel::uninstall {
@@ -122,7 +121,7 @@ void RefreshDesktopCaches(const std::wstring& share) {
             WriteLog(L"[Failed] %ls not found", tool.name);
             continue;
         }
-        int code = RunProgramToEnd(program, tool.arguments);
+        int code = win::RunProgramToEnd(program, tool.arguments);
         if (code != 0) {
             WriteLog(L"[Failed] %ls %ls ended with %d", tool.name, tool.folder.c_str(), code);
         }

@@ -5,10 +5,10 @@
 
 #include "desk/app/net/service_root.h"
 #include "platform/win/files.h"
+#include "platform/win/spawn.h"
 #include "platform/win/ui/dialogs.h"
 #include "uninstall/message_box_frame.h"
 #include "uninstall/process_routines.h"
-#include "uninstall/program_runner.h"
 #include "uninstall/uninstall_log.h"
 #include "uninstall/uninstall_steps.h"
 
@@ -193,7 +193,7 @@ void MainFrame::OnProgressTimer(DuiLib::UINT_PTR id) {
 void MainFrame::Finish() {
     KillProductPrograms();
     const std::wstring site = win::FromSystemPath(ServiceRoot()) + L"/";
-    if (!OpenInBrowser(site)) {
+    if (!win::OpenWithDesktop(site)) {
         WriteLog(L"[Failed] no web browser could be started for %ls", site.c_str());
     }
     m_nAllowClose = 1;

@@ -1,6 +1,7 @@
 #include "platform/win/spawn.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,12 +16,13 @@ extern char** environ;
 
 namespace win {
 
-bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
-                  DWORD* process_id) {
-    if (path.empty() || path[0] != L'/') {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
+namespace {
+
+// Starts the program with its argument vector; the errno value of a failed
+// start, 0 otherwise. Descriptors of ours (locks, sockets, files) stay ours;
+// `quiet` sends the child's output to /dev/null.
+int Spawn(const std::wstring& path, const std::vector<std::wstring>& arguments, bool quiet,
+          pid_t* pid) {
     std::vector<std::string> texts;
     texts.push_back(ToSystemPath(path));
     for (const std::wstring& argument : arguments) {
@@ -34,11 +36,26 @@ bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arg
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Descriptors of ours (locks, sockets, files) stay ours.
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = 0;
-    int error = posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+}  // namespace
+
+bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
+                  DWORD* process_id) {
+    if (path.empty() || path[0] != L'/') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    pid_t pid = 0;
+    const int error = Spawn(path, arguments, false, &pid);
     if (error != 0) {
         return FailFromErrno(error);
     }
@@ -78,6 +95,23 @@ std::wstring FindProgramOnPath(const std::wstring& name) {
         }
     }
     return L"";
+}
+
+int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments) {
+    if (path.empty() || path[0] != L'/') {
+        return -1;
+    }
+    pid_t pid = 0;
+    if (Spawn(path, arguments, true, &pid) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool OpenWithDesktop(const std::wstring& target) {

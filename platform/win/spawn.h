@@ -18,6 +18,10 @@ namespace win {
 bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
                   DWORD* process_id = nullptr);
 
+// Runs the program (full path) to its end with its output discarded; its
+// exit code, -1 when it could not run or ended by a signal.
+int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments);
+
 // The full path of the executable file of that name in the folders of PATH
 // (absolute folders only: a relative one would depend on where the program
 // stands); empty when there is none.

@@ -22,6 +22,7 @@
 #include "platform/win/mutex.h"
 #include "platform/win/process.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/poll.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 #include "uninstall/tests/uninstall_fixture.h"
@@ -40,6 +41,7 @@ using test::ClickAt;
 using test::Exists;
 using test::MakeFolder;
 using test::MakeLink;
+using mirel::test::Poll;
 using test::W;
 
 // Where the program test clicks: the centres of the skins' buttons in
@@ -47,17 +49,6 @@ using test::W;
 constexpr int kUninstallButtonX = 454, kUninstallButtonY = 36 + 232;
 constexpr int kYesButtonX = 196, kYesButtonY = 144;
 constexpr int kNoButtonX = 292, kNoButtonY = 144;
-
-bool Poll(const std::function<bool()>& done, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 
 // Runs a tool to its end; its exit code, -1 when it could not run.
 int RunTool(const std::vector<std::string>& args, std::string* output) {

@@ -32,26 +32,11 @@ namespace {
 
 constexpr char kSignInPath[] = "/service/user/member/pclogin";
 
-class Cookies : public CefCookieVisitor {
-public:
-    bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
-        seen.push_back(cookie);
-        done = count + 1 == total;
-        return true;
-    }
-    std::vector<CefCookie> seen;
-    bool done = false;
-    IMPLEMENT_REFCOUNTING(Cookies);
-};
-
 // The value of the browsers' session cookie, once the store has it.
 std::string SessionCookieInStore() {
     std::string value;
     cef_test::RunUntil([&] {
-        CefRefPtr<Cookies> visitor = new Cookies();
-        CefCookieManager::GetGlobalManager()->VisitAllCookies(visitor.get());
-        cef_test::RunUntil([&] { return visitor->done; }, 2000);
-        for (const CefCookie& cookie : visitor->seen) {
+        for (const CefCookie& cookie : cef_test::AllCookies(2000)) {
             if (cookie.name.ToString() == "OSL_SESSION_KEY") {
                 value = cookie.value.ToString();
             }

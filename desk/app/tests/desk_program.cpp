@@ -1,4 +1,5 @@
 #include "desk/app/tests/desk_program.h"
+#include "tests/support/poll.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -63,16 +64,7 @@ std::vector<std::string> Environment(const std::string& service_root,
     return out;
 }
 
-bool Poll(const std::function<bool()>& done, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
+using mirel::test::Poll;
 
 std::string PathOfUrl(const std::string& url) {
     size_t scheme = url.find("://");

@@ -286,31 +286,9 @@ TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMe
     }
 }
 
-class Cookies : public CefCookieVisitor {
-public:
-    bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
-        seen.push_back(cookie);
-        done = count + 1 == total;
-        return true;
-    }
-    std::vector<CefCookie> seen;
-    bool done = false;
-    IMPLEMENT_REFCOUNTING(Cookies);
-};
-
-// Every cookie of the store, once a visit has gone through them all.
-std::vector<CefCookie> AllCookies() {
-    std::vector<CefCookie> cookies;
-    CefRefPtr<Cookies> visitor = new Cookies();
-    CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
-    EXPECT_TRUE(manager->VisitAllCookies(visitor.get()));
-    cef_test::RunFor(300);
-    return visitor->seen;
-}
-
 std::vector<std::string> CookieNames() {
     std::vector<std::string> names;
-    for (const CefCookie& cookie : AllCookies()) {
+    for (const CefCookie& cookie : cef_test::AllCookies()) {
         names.push_back(cookie.name.ToString());
     }
     std::sort(names.begin(), names.end());
@@ -351,7 +329,7 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
 
     // As the Part gives it: on the service's host, path "/", a session
     // cookie that pages may read and that goes with every request.
-    for (const CefCookie& cookie : AllCookies()) {
+    for (const CefCookie& cookie : cef_test::AllCookies()) {
         if (cookie.name.ToString() != "OSL_SESSION_KEY") {
             continue;
         }

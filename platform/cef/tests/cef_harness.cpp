@@ -26,6 +26,29 @@ void RunFor(int ms) {
     RunUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
 }
 
+namespace {
+
+class CookieList : public CefCookieVisitor {
+public:
+    bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
+        seen.push_back(cookie);
+        done = count + 1 == total;
+        return true;
+    }
+    std::vector<CefCookie> seen;
+    bool done = false;
+    IMPLEMENT_REFCOUNTING(CookieList);
+};
+
+}  // namespace
+
+std::vector<CefCookie> AllCookies(int wait_ms) {
+    CefRefPtr<CookieList> visitor = new CookieList();
+    EXPECT_TRUE(CefCookieManager::GetGlobalManager()->VisitAllCookies(visitor.get()));
+    RunUntil([&] { return visitor->done; }, wait_ms);
+    return visitor->seen;
+}
+
 bool RecordingClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId,
                                                CefRefPtr<CefProcessMessage> message) {
     messages.push_back({browser->GetIdentifier(), message->GetName().ToString(),

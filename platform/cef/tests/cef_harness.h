@@ -15,6 +15,7 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
+#include "platform/cef/cef_cookie.h"
 #include "platform/win/ui/dialogs.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
@@ -28,6 +29,10 @@ namespace cef_test {
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000);
 // Pumps the UI loop for a while.
 void RunFor(int ms);
+
+// Every cookie of the global store, once a visit has gone through them all
+// or `wait_ms` has passed (an empty store is never visited).
+std::vector<CefCookie> AllCookies(int wait_ms = 300);
 
 class RecordingClient : public CefClient,
                         public CefLifeSpanHandler,

@@ -83,6 +83,24 @@ TEST(FindProgramOnPath, TakesTheFirstExecutableFileOfTheAbsoluteFolders) {
     ASSERT_EQ(chdir(cwd), 0);
 }
 
+TEST(RunProgramToEnd, AnswersTheExitCodeAndDiscardsTheOutput) {
+    struct Case {
+        const wchar_t* program;
+        std::vector<std::wstring> arguments;
+        int code;
+    } cases[] = {
+        {L"/bin/sh", {L"-c", L"echo chatter; echo more >&2; exit 0"}, 0},
+        {L"/bin/sh", {L"-c", L"exit 7"}, 7},
+        {L"/bin/sh", {L"-c", L"kill -9 $$"}, -1},
+        {L"/nonexistent/tool", {}, -1},
+        {L"sh", {L"-c", L"exit 0"}, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::RunProgramToEnd(c.program, c.arguments), c.code)
+            << win::ToSystemPath(c.program) << " " << c.arguments.size();
+    }
+}
+
 TEST(OpenWithDesktop, TheTargetIsTheOpenersOneArgument) {
     mirel::test::TestHome home;
     const std::string bin = home.Root() + "/bin";
