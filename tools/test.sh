@@ -6,6 +6,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-debug}
 "$root/tools/setup.sh" "$preset"
 cd "$root"
-# Window and browser tests need a display: one virtual display for the run.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --preset "$preset" -j"$(nproc)" --timeout 300
+# Window and browser tests need a display: one virtual display for the run,
+# its pointer parked where no window opens (tools/park_pointer.py says why)
+# and kept there: without -noreset the server starts afresh, pointer in the
+# middle, whenever no test happens to be connected.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+  bash -c 'python3 tools/park_pointer.py && exec ctest --preset "$1" -j"$(nproc)" --timeout 300' \
+  _ "$preset"

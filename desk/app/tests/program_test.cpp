@@ -277,15 +277,18 @@ TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
     ASSERT_TRUE(program->WaitForMainWindow());
     ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
     ClickTab(*program, kTx);
-    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"))
+        << "the question tab did not load; pages asked for: "
+        << testing::PrintToString(desk_test::RequestedPaths(service_));
     const std::string timed_out = win::WideToUtf16Le(L"加载URL：2超时！");
+    const std::string log_path = DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
     bool logged = false;
     for (int i = 0; i < 100 && !logged; ++i) {
-        logged = mirel::test::ReadFile(DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log")
-                     .find(timed_out) != std::string::npos;
+        logged = mirel::test::ReadFile(log_path).find(timed_out) != std::string::npos;
         desk_test::Sleep(100);
     }
-    EXPECT_TRUE(logged) << "the stalled famous-teacher page was not given up";
+    EXPECT_TRUE(logged) << "the stalled famous-teacher page was not given up; the log (UTF-16LE) "
+                        << "holds " << mirel::test::ReadFile(log_path).size() << " bytes";
     Exit(*program);
 }
 

@@ -31,6 +31,11 @@ inline void ClickControl(DuiLib::HWND hwnd, DuiLib::CControlUI* control) {
         return;
     }
     Settle(hwnd);
+    // Settling runs the window's messages, which may have closed it and
+    // freed the control with it.
+    if (!win::IsWindow(hwnd)) {
+        return;
+    }
     const DuiLib::RECT& r = control->GetPos();
     DuiLib::LPARAM at = win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, at);
