@@ -2,6 +2,7 @@
 // from any thread; each one becomes a task on the UI thread, so changes apply
 // in call order, and a flush completes after the changes asked for before it.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -187,12 +188,26 @@ public:
         });
     }
 
+public:
+    // The changes asked for and not yet answered by the engine.
+    bool InFlight() const { return queued_.load() > 0 || pending_ > 0; }
+
 private:
     bool Post(std::function<void()> fn) {
         if (!GetRuntime()) {
             return false;
         }
-        return UiQueue().Post(cef_tasks::Closure(std::move(fn)), 0);
+        ++queued_;
+        CefRefPtr<CookieManagerImpl> self(this);
+        auto task = [self, fn = std::move(fn)] {
+            fn();
+            --self->queued_;
+        };
+        if (!UiQueue().Post(cef_tasks::Closure(std::move(task)), 0)) {
+            --queued_;
+            return false;
+        }
+        return true;
     }
 
     void Begin() { ++pending_; }
@@ -287,17 +302,27 @@ private:
 
     std::mutex mutex_;
     std::vector<CefString> schemes_;
+    // Tasks posted to the UI thread and not run yet.
+    std::atomic<int> queued_{0};
     // UI thread only.
     int pending_ = 0;
     std::vector<CefRefPtr<CefCompletionHandler>> waiting_;
     IMPLEMENT_REFCOUNTING(CookieManagerImpl);
 };
 
+CookieManagerImpl& TheManager() {
+    static CefRefPtr<CookieManagerImpl> manager = new CookieManagerImpl();
+    return *manager;
+}
+
 }  // namespace
+
+bool CookieChangesInFlight() {
+    return TheManager().InFlight();
+}
 
 }  // namespace cef_browser
 
 CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager() {
-    static CefRefPtr<CefCookieManager> manager = new cef_browser::CookieManagerImpl();
-    return cef_browser::GetRuntime() ? manager : nullptr;
+    return cef_browser::GetRuntime() ? &cef_browser::TheManager() : nullptr;
 }

@@ -221,6 +221,14 @@ void CefShutdown() {
     for (auto& browser : open) {
         browser->Destroy();
     }
+    // Cookie changes asked for before the end (a sign-out's deletions) reach
+    // the store, and no answer comes back into an engine that is gone.
+    const gint64 give_up = g_get_monotonic_time() + 3 * G_TIME_SPAN_SECOND;
+    while (cef_browser::CookieChangesInFlight() && g_get_monotonic_time() < give_up) {
+        if (!g_main_context_iteration(nullptr, FALSE)) {
+            g_usleep(1000);
+        }
+    }
     cef_browser::IoThread().Stop();
     cef_browser::UiQueue().Stop();
     // Let the engine finish what the closed views left pending.

@@ -39,6 +39,10 @@ Runtime* GetRuntime();
 cef_tasks::MainContextQueue& UiQueue();
 cef_tasks::TaskThread& IoThread();
 
+// Cookie changes asked of the global cookie manager that the engine has not
+// finished yet (UI thread).
+bool CookieChangesInFlight();
+
 // Runs fn now when called on the UI thread, else posts it there.
 void RunOnUi(std::function<void()> fn);
 

@@ -369,6 +369,38 @@ TEST_F(RuntimeTest, CookiesSetOnTheIoThreadReachTheServiceUntilDeleted) {
     EXPECT_TRUE(mirel::test::PathExists(cef_test::TestCachePath() + "/Cookies"));
 }
 
+// A sign-out followed at once by the program's end: the deletion asked for
+// just before the runtime ends is in the store at the next start.
+TEST_F(RuntimeTest, ACookieChangeAskedForJustBeforeTheEndReachesTheStore) {
+    std::string root = service_.BaseUrl();
+    CefCookie cookie;
+    cookie.name = "OSL_SESSION_KEY";
+    cookie.value = "\"abc\"";
+    cookie.path = "/";
+    cookie.has_expires = true;
+    cookie.expires.year = 2100;
+    cookie.expires.month = 1;
+    cookie.expires.day_of_month = 1;
+    CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
+    ASSERT_TRUE(manager->SetCookie(root, cookie));
+    cookie.name = "kept";
+    cookie.value = "1";
+    ASSERT_TRUE(manager->SetCookie(root, cookie));
+    CefRefPtr<Flushed> flushed = new Flushed();
+    ASSERT_TRUE(manager->FlushStore(flushed.get()));
+    ASSERT_TRUE(RunUntil([&] { return flushed->done; }));
+
+    ASSERT_TRUE(manager->DeleteCookies(root, "OSL_SESSION_KEY"));
+    runtime_.reset();
+
+    Start(nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    CefRefPtr<CookieVisitor> visitor = new CookieVisitor();
+    ASSERT_TRUE(CefCookieManager::GetGlobalManager()->VisitAllCookies(visitor.get()));
+    ASSERT_TRUE(RunUntil([&] { return !visitor->seen.empty(); }));
+    EXPECT_EQ(visitor->seen, (std::vector<std::string>{"kept=1"}));
+}
+
 TEST_F(RuntimeTest, DownloadsGoWhereTheHandlerSaysOrStopWhenCancelled) {
     std::string body(100000, 'z');
     ASSERT_TRUE(service_.SetRule(
