@@ -186,24 +186,16 @@ void ProviderPagesImpl::ShowFailure(SignInProvider provider, const wchar_t* wher
     }
 }
 
-void ProviderPagesImpl::BeginWeiboSignIn() {
+// The code or the token the provider sent back becomes the user's profile.
+void ProviderPagesImpl::BeginSignIn(SignInProvider which) {
     // What an earlier attempt learnt never mixes into this one.
     m_Profile = provider::ProviderProfile();
-    const std::string code = AddressValue(m_Client->m_WeiboCodeUrl, L"code");
-    if (code.empty() ||
-        provider::FetchWeiboProfile(m_Config, code, m_Profile) != provider::FetchResult::kOk) {
-        ShowFailure(SignInProvider::kWeibo, L"BeingToLoginSina");
-        return;
-    }
-    ThirdPartySignIn();
-}
-
-void ProviderPagesImpl::BeginQqSignIn() {
-    m_Profile = provider::ProviderProfile();
-    const std::string token = AddressValue(m_Client->m_QQTokenUrl, L"access_token");
-    if (token.empty() ||
-        provider::FetchQqProfile(m_Config, token, m_Profile) != provider::FetchResult::kOk) {
-        ShowFailure(SignInProvider::kQq, L"BeingToLoginQQ");
+    const bool qq = which == SignInProvider::kQq;
+    const std::string value = qq ? AddressValue(m_Client->m_QQTokenUrl, L"access_token")
+                                 : AddressValue(m_Client->m_WeiboCodeUrl, L"code");
+    const auto fetch = qq ? &provider::FetchQqProfile : &provider::FetchWeiboProfile;
+    if (value.empty() || fetch(m_Config, value, m_Profile) != provider::FetchResult::kOk) {
+        ShowFailure(which, qq ? L"BeingToLoginQQ" : L"BeingToLoginSina");
         return;
     }
     ThirdPartySignIn();
@@ -237,6 +229,12 @@ int ProviderPagesImpl::ApplyThirdPartyReply(const std::string& reply) {
 }
 
 bool ProviderPagesImpl::HandleMessage(win::UINT message) {
+    if (!m_Client && message != WM_MRDK_THIRD_PARTY_REGISTER_PAGE) {
+        // Only the client posts them; without one there is nothing to do.
+        return message == WM_MRDK_OAUTH_WEIBO_READY || message == WM_MRDK_OAUTH_QQ_READY ||
+               message == WM_MRDK_OAUTH_WEIBO_CODE || message == WM_MRDK_OAUTH_QQ_TOKEN ||
+               message == WM_MRDK_OAUTH_POPUP_LEFT;
+    }
     switch (message) {
         case WM_MRDK_OAUTH_WEIBO_READY:
             ShowAuthorizePopup(SignInProvider::kWeibo);
@@ -245,10 +243,10 @@ bool ProviderPagesImpl::HandleMessage(win::UINT message) {
             ShowAuthorizePopup(SignInProvider::kQq);
             return true;
         case WM_MRDK_OAUTH_WEIBO_CODE:
-            BeginWeiboSignIn();
+            BeginSignIn(SignInProvider::kWeibo);
             return true;
         case WM_MRDK_OAUTH_QQ_TOKEN:
-            BeginQqSignIn();
+            BeginSignIn(SignInProvider::kQq);
             return true;
         case WM_MRDK_THIRD_PARTY_REGISTER_PAGE:
             m_Host.ShowOnlyPage(m_Register.Page(), 500, 344);

@@ -40,8 +40,7 @@ public:
 private:
     void CreateChildBrowser();
     void ShowAuthorizePopup(SignInProvider provider);
-    void BeginWeiboSignIn();
-    void BeginQqSignIn();
+    void BeginSignIn(SignInProvider which);
     void ShowFailure(SignInProvider provider, const wchar_t* where);
     void ThirdPartySignIn();
     bool Visible(DuiLib::CControlUI* page) const { return page && page->IsVisible(); }

@@ -201,6 +201,20 @@ protected:
 
     std::string Root() const { return service_.BaseUrl(); }
 
+    // The value of the browsers' session cookie, once the store has it.
+    static std::string SessionCookie() {
+        std::string cookie;
+        EXPECT_TRUE(cef_test::RunUntil([&] {
+            for (const CefCookie& each : cef_test::AllCookies(500)) {
+                if (each.name.ToString() == "OSL_SESSION_KEY") {
+                    cookie = each.value.ToString();
+                }
+            }
+            return !cookie.empty();
+        }));
+        return cookie;
+    }
+
     std::unique_ptr<TestService> open_;
     std::unique_ptr<TestService> provider_;
     std::string opener_log_;
@@ -254,16 +268,7 @@ TEST_F(ProviderSignInTest, WeiboSignsInALinkedMemberAndClosesEveryBrowser) {
     EXPECT_TRUE(RequestsTo(service_, kRegister).empty());
 
     // The session cookie of the member, and no provider browser left.
-    std::string cookie;
-    EXPECT_TRUE(cef_test::RunUntil([&] {
-        for (const CefCookie& each : cef_test::AllCookies(500)) {
-            if (each.name.ToString() == "OSL_SESSION_KEY") {
-                cookie = each.value.ToString();
-            }
-        }
-        return !cookie.empty();
-    }));
-    EXPECT_EQ(cookie.substr(0, 3), "\"AK");
+    EXPECT_EQ(SessionCookie().substr(0, 3), "\"AK");
     EXPECT_TRUE(cef_test::RunUntil([&] { return client->BrowserCount() == 0; }));
     EXPECT_FALSE(client->MainBrowser());
 }
@@ -334,6 +339,7 @@ TEST_F(ProviderSignInTest, QqAccountWithoutMemberRegistersAsATeacher) {
     EXPECT_EQ(account.m_User.loginName, "qq_QQOPENIDB");
     EXPECT_EQ(account.m_User.subject, code);
     EXPECT_EQ(account.m_User.type, 2);
+    EXPECT_EQ(SessionCookie().substr(0, 3), "\"AK");
 }
 
 TEST_F(ProviderSignInTest, WeiboAccountWithoutMemberRegistersAsAStudent) {
@@ -355,6 +361,7 @@ TEST_F(ProviderSignInTest, WeiboAccountWithoutMemberRegistersAsAStudent) {
                                 "&homepage=&gender=1&authorsource=2&atype=1&grade=1");
     EXPECT_EQ(frame_->m_Account.m_User.loginName, "wb_5002");
     EXPECT_EQ(frame_->m_Account.m_User.grade, "1");
+    EXPECT_EQ(SessionCookie().substr(0, 3), "\"AK");
 }
 
 // Each outcome after the Weibo code arrived, the provider or the service
@@ -491,6 +498,10 @@ TEST_F(ProviderSignInTest, ARefusedWeiboAuthorisationHandsOverToANewSignInWindow
         [&] { return !accounts_.dialogs.empty() && accounts_.dialogs.back() == 13; }));
     EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
     EXPECT_TRUE(RequestsTo(*provider_, "/oauth2/access_token").empty());
+    // The sign-in cookies were cleared: no session in the store.
+    for (const CefCookie& each : cef_test::AllCookies(500)) {
+        EXPECT_NE(each.name.ToString(), "OSL_SESSION_KEY");
+    }
 }
 
 }  // namespace
