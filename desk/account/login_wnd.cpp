@@ -64,7 +64,9 @@ DUI_END_MESSAGE_MAP()
 
 CLoginWnd::CLoginWnd() = default;
 
-CLoginWnd::~CLoginWnd() = default;
+CLoginWnd::~CLoginWnd() {
+    CloseProviderBrowsers();
+}
 
 LPCTSTR CLoginWnd::GetWindowClassName() const {
     return L"CLoginWnd";
@@ -105,6 +107,9 @@ void CLoginWnd::InitWindow() {
     BuildLayouts();
     m_PageMode = 0;
     CreateTips();
+    if (ProviderSignIn* provider = GetProviderSignIn()) {
+        m_Provider = provider->Attach(*this);
+    }
     const std::wstring name = LoadSavedUserName();
     if (name.size() > 5) {
         FillRememberedLoginName(name);
@@ -162,24 +167,55 @@ bool CLoginWnd::IsFirstPageShown() const {
     return m_pFirstPage && m_pFirstPage->IsVisible();
 }
 
-void CLoginWnd::ShowPage(CControlUI* page) {
-    for (CControlUI* each : {m_pFirstPage, m_pMemberPage}) {
-        if (each) {
+// Every page of the window: the first and member pages, the provider pages
+// and the registration page.
+void CLoginWnd::ShowPage(CControlUI* page, int width, int height) {
+    for (const wchar_t* name : {L"LoginFirstLayout", L"VerticalLayout_Global", L"SinaLoginLayout",
+                                L"QQLoginLayout", L"ThirdRegisterLoginLayout"}) {
+        if (CControlUI* each = m_PaintManager.FindControl(name)) {
             each->SetVisible(each == page);
         }
     }
-    CenterOverWindow(m_hWnd, m_hOwner, 500, 344);
+    m_PageMode = page == m_pFirstPage || page == m_pMemberPage ? 0 : 1;
+    CenterOverWindow(m_hWnd, m_hOwner, width, height);
 }
 
 int CLoginWnd::ShowMemberLoginPage() {
-    m_PageMode = 0;
+    if (m_Provider) {
+        m_Provider->HideBrowsers();
+    }
     ShowPage(m_pMemberPage);
     return 1;
 }
 
+// From a provider page or the registration page the way back is a fresh
+// sign-in window on the member page, without the provider's cookies.
 void CLoginWnd::BackToFirstPage() {
-    m_PageMode = 0;
+    if (m_Provider && m_Provider->IsShown()) {
+        if (g_WebClient) {
+            g_WebClient->ClearLoginCookies();
+        }
+        if (g_MainFrame) {
+            win::PostMessageW(g_MainFrame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 3);
+        }
+        CloseDialog(1);
+        return;
+    }
+    if (m_Provider) {
+        m_Provider->HideBrowsers();
+    }
     ShowPage(m_pFirstPage);
+}
+
+void CLoginWnd::LeaveProviderPage() {
+    ResetInputs();
+    BackToFirstPage();
+}
+
+void CLoginWnd::CloseProviderBrowsers() {
+    if (m_Provider) {
+        m_Provider->CloseBrowsers();
+    }
 }
 
 void CLoginWnd::CloseDialog(UINT result) {
@@ -200,11 +236,8 @@ void CLoginWnd::OnClick(TNotifyUI& msg) {
         ShowMemberLoginPage();
     } else if (name == L"BackToFirstLayoutBtn") {
         BackToFirstPage();
-    } else if (name == L"xinlangLoginBtn" || name == L"qqLoginBtn") {
-        if (ProviderSignIn* provider = GetProviderSignIn()) {
-            provider->Start(m_hWnd,
-                            name == L"qqLoginBtn" ? SignInProvider::kQq : SignInProvider::kWeibo);
-        }
+    } else if ((name == L"xinlangLoginBtn" || name == L"qqLoginBtn") && m_Provider) {
+        m_Provider->Open(name == L"qqLoginBtn" ? SignInProvider::kQq : SignInProvider::kWeibo);
     }
 }
 
@@ -345,6 +378,9 @@ void CLoginWnd::OnEditTextChanged(TNotifyUI& msg) {
 }
 
 void CLoginWnd::Notify(TNotifyUI& msg) {
+    if (m_Provider && m_Provider->OnNotify(msg)) {
+        return;
+    }
     if (msg.sType == DUI_MSGTYPE_RETURN) {
         if (msg.pSender == m_pNameEdit) {
             FocusEditAtEnd(m_pPasswordEdit);
@@ -526,6 +562,7 @@ LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case win::WM_CLOSE:
             if (MainWindowSignedIn() || (g_MainFrame && g_MainFrame->m_Exiting) || m_Closing) {
+                CloseProviderBrowsers();
                 break;
             }
             ShowWindow(true, true);  // a member who is not signed in stays here
@@ -556,9 +593,14 @@ LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CLoginWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
+    if (m_Provider && m_Provider->HandleMessage(uMsg)) {
+        bHandled = TRUE;
+        return 1;
+    }
     switch (uMsg) {
         case WM_MRDK_ACCOUNT_CHANGED:
             bHandled = TRUE;
+            CloseProviderBrowsers();
             CloseDialog(1);
             return 1;
         case WM_LOGIN_HOST_CHECKED:

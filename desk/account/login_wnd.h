@@ -11,12 +11,13 @@
 #include <string>
 
 #include "desk/account/login_worker.h"
+#include "desk/account/provider_sign_in.h"
 #include "desk/app/user_record.h"
 #include "platform/duilib/ui_lib.h"
 
 class CMrTooltip;
 
-class CLoginWnd : public DuiLib::WindowImplBase {
+class CLoginWnd : public DuiLib::WindowImplBase, private ProviderPageHost {
 public:
     static constexpr wchar_t kNamePlaceholder[] = L"Ostrel会员号/手机号";
     static constexpr wchar_t kPasswordPlaceholder[] = L"密码";
@@ -49,7 +50,7 @@ public:
     void ShowLoginError(const std::wstring& text);
     void FillRememberedLoginName(const std::wstring& name);
     void ResetInputs();
-    int HideAllTips();
+    int HideAllTips() override;
 
     // What tests read.
     bool IsMemberPageShown() const;
@@ -58,6 +59,7 @@ public:
     const CMrTooltip* NameTip() const { return m_NameTip.get(); }
     const CMrTooltip* PasswordTip() const { return m_PasswordTip.get(); }
     const UserRecord& WorkingRecord() const { return m_User; }
+    ProviderPages* Provider() const { return m_Provider.get(); }
 
 protected:
     DuiLib::CDuiString GetSkinFolder() override;
@@ -91,8 +93,18 @@ private:
     void HideTip(CMrTooltip* tip, DuiLib::CControlUI* icon);
     void SetPasswordText(const std::wstring& text);
     void SetLoginButton(bool enabled, const wchar_t* text);
-    void ShowPage(DuiLib::CControlUI* page);
+    void ShowPage(DuiLib::CControlUI* page, int width = 500, int height = 344);
     bool MainWindowSignedIn() const;
+    void CloseProviderBrowsers();
+
+    // What the provider pages use of the window.
+    DuiLib::CPaintManagerUI& PageManager() override { return m_PaintManager; }
+    DuiLib::HWND PageWindow() const override { return m_hWnd; }
+    DuiLib::HWND PageOwner() const override { return m_hOwner; }
+    void ShowOnlyPage(DuiLib::CControlUI* page, int width, int height) override {
+        ShowPage(page, width, height);
+    }
+    void LeaveProviderPage() override;
 
     DuiLib::HWND m_hOwner = nullptr;
     DuiLib::CControlUI* m_pRoot = nullptr;
@@ -110,4 +122,5 @@ private:
     int m_PageMode = 0;
     bool m_Closing = false;
     LoginWorker m_Worker;
+    std::unique_ptr<ProviderPages> m_Provider;
 };

@@ -100,6 +100,33 @@ bool ReadSignInReply(const std::string& reply, SignInReply& out) {
     return true;
 }
 
+bool ReadThirdPartyReply(const std::string& reply, SignInReply& out) {
+    Json::Value root;
+    if (!ParseObject(reply, root) || !root["loginName"].isString()) {
+        return false;
+    }
+    const std::string key = TextMember(root, "authorkey");
+    SignInReply read;
+    UserRecord& user = read.user;
+    user.mid = IntMember(root, "mid");
+    if (user.mid == 0 || !IsValidAuthorKey(key)) {
+        return false;
+    }
+    user.type = IntMember(root, "type");
+    (user.type == 1 ? user.grade : user.subject) =
+        TextMember(root, user.type == 1 ? "grade" : "subject");
+    user.nickname = TextMember(root, "nickname");
+    user.loginName = TextMember(root, "loginName");
+    user.school = TextMember(root, "school");
+    user.photoPath = TextMember(root, "photoPath");
+    user.province = IntMember(root, "province");
+    read.level = LevelOf(root, IntMember(root, "education"));
+    user.education = read.level;
+    read.authorKey = key;
+    out = std::move(read);
+    return true;
+}
+
 bool ReadMemberReply(const std::string& reply, UserRecord& out) {
     Json::Value root;
     if (!ParseObject(reply, root) || !root["loginName"].isString() ||

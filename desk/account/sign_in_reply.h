@@ -40,6 +40,12 @@ bool ReadSignInReply(const std::string& reply, SignInReply& out);
 // JSON object, names no member (mid 0) or lacks either member.
 bool ReadMemberReply(const std::string& reply, UserRecord& out);
 
+// Reads the service's answer to a provider sign-in (a linked or a newly
+// registered member): the same object, with "loginName" required as well,
+// and the texts taken as they are (no defaults; a student's grade or a
+// teacher's subject). The record's education is the level it applies.
+bool ReadThirdPartyReply(const std::string& reply, SignInReply& out);
+
 // Applies a sign-in to the main window on its thread: member id, user-id
 // text, signed-in mark, regions, school level (not told to the service), the
 // current-user record, the session cookie (and with it the session file) and

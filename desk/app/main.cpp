@@ -6,6 +6,7 @@
 
 #include "desk/account/auto_sign_in_request.h"
 #include "desk/account/card/main_account_windows.h"
+#include "desk/account/provider/provider_pages.h"
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/app/auto_sign_in.h"
@@ -138,6 +139,8 @@ int RunMirelDesk(int argc, char** argv) {
     parts.accounts = &accounts;
     parts.transfers = &transfers;
     SetMainFrameParts(parts);
+    ProviderSignInInstaller provider_sign_in;
+    SetProviderSignIn(&provider_sign_in);
 
     InitAppDataDir();
     MainFrame* frame = new MainFrame();

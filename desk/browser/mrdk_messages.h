@@ -73,3 +73,13 @@ inline constexpr win::UINT WM_MRDK_FEEDBACK_HOST_CHECKED = 9240;
 inline constexpr win::UINT WM_MRDK_ACCOUNT_REQUEST_DONE = 9241;
 // The recovery window's resend countdown ticks (wParam 0, lParam 0).
 inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;
+// The provider sign-in browsers tell the sign-in window: a Weibo or QQ
+// authorisation pop-up is there (lParam its window), the service's Weibo code
+// or QQ token redirect has arrived, the Weibo error redirect was reached
+// (wParam 0, lParam 0); the window shows its registration page to itself.
+inline constexpr win::UINT WM_MRDK_OAUTH_WEIBO_READY = 5200;
+inline constexpr win::UINT WM_MRDK_OAUTH_QQ_READY = 5201;
+inline constexpr win::UINT WM_MRDK_OAUTH_WEIBO_CODE = 5202;
+inline constexpr win::UINT WM_MRDK_OAUTH_QQ_TOKEN = 5203;
+inline constexpr win::UINT WM_MRDK_THIRD_PARTY_REGISTER_PAGE = 5204;
+inline constexpr win::UINT WM_MRDK_OAUTH_POPUP_LEFT = 5224;

@@ -201,7 +201,7 @@ bool TestService::Control(const std::string& method, const std::string& path,
     return ok;
 }
 
-bool MakeTestCertificate(const std::string& folder) {
+bool MakeTestCertificate(const std::string& folder, const std::string& address) {
     std::vector<std::string> args = {"/usr/bin/openssl",
                                      "req",
                                      "-x509",
@@ -211,9 +211,9 @@ bool MakeTestCertificate(const std::string& folder) {
                                      "-days",
                                      "2",
                                      "-subj",
-                                     "/CN=127.0.0.1",
+                                     "/CN=" + address,
                                      "-addext",
-                                     "subjectAltName=IP:127.0.0.1",
+                                     "subjectAltName=IP:" + address,
                                      "-keyout",
                                      folder + "/key.pem",
                                      "-out",

@@ -63,9 +63,10 @@ private:
     std::string base_url_;
 };
 
-// Makes a throwaway self-signed certificate for 127.0.0.1 with the openssl
-// command, into folder/cert.pem and folder/key.pem. False when it fails.
-bool MakeTestCertificate(const std::string& folder);
+// Makes a throwaway self-signed certificate for the address (127.0.0.1 by
+// default) with the openssl command, into folder/cert.pem and
+// folder/key.pem. False when it fails.
+bool MakeTestCertificate(const std::string& folder, const std::string& address = "127.0.0.1");
 
 // A loopback address of its own for a test that needs a fixed port (such as
 // port 80): 127.X.Y.Z chosen from the process id, so parallel tests differ.

@@ -34,6 +34,14 @@ inline constexpr const wchar_t* kGrades[] = {L"六年级",   L"七年级",   L"�
                                              L"高一年级", L"高二年级", L"高三年级"};
 // The school stages a teacher picks from.
 inline constexpr const wchar_t* kStages[] = {L"初中", L"高中"};
+// What the grade, stage and subject lists say while nothing is chosen (also
+// the sign-in window's registration page): the tooltip and the placeholder.
+inline constexpr wchar_t kGradeTooltip[] = L"请选择所在年级";
+inline constexpr wchar_t kStageTooltip[] = L"请选择所教学段";
+inline constexpr wchar_t kSubjectTooltip[] = L"请选择所教学科";
+inline constexpr wchar_t kGradePlaceholder[] = L"所在年级";
+inline constexpr wchar_t kStagePlaceholder[] = L"所教学段";
+inline constexpr wchar_t kSubjectPlaceholder[] = L"所教学科";
 // The service's grade code of the grade at a combo index.
 int GradeCode(int index);
 

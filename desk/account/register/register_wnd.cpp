@@ -19,12 +19,6 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr wchar_t kGradeTooltip[] = L"请选择所在年级";
-constexpr wchar_t kStageTooltip[] = L"请选择所教学段";
-constexpr wchar_t kSubjectTooltip[] = L"请选择所教学科";
-constexpr wchar_t kGradePlaceholder[] = L"所在年级";
-constexpr wchar_t kStagePlaceholder[] = L"所教学段";
-constexpr wchar_t kSubjectPlaceholder[] = L"所教学科";
 constexpr wchar_t kNetworkProblem[] = L"请检查您的网络连接稍后重试";
 constexpr wchar_t kSigningIn[] = L"登录中...";
 

@@ -111,11 +111,13 @@ CURLcode HttpGetWithStatus(const std::string& url, std::string& reply, long* sta
 }
 
 CURLcode HttpsPost(const std::string& url, const std::string& body, std::string& reply) {
-    return PerformStringRequest(CurlHandle(curl_easy_init()), url, &body, reply, 20, 20);
+    return PerformStringRequest(CurlHandle(curl_easy_init()), url, &body, reply, 20, 20, nullptr,
+                                true);
 }
 
 CURLcode HttpsGet(const std::string& url, std::string& reply) {
-    return PerformStringRequest(CurlHandle(curl_easy_init()), url, nullptr, reply, 3, 3);
+    return PerformStringRequest(CurlHandle(curl_easy_init()), url, nullptr, reply, 3, 3, nullptr,
+                                true);
 }
 
 int HttpDownloadFile(const std::wstring& url, const std::wstring& path) {

@@ -49,7 +49,8 @@ CURLcode HttpPostWithStatus(const std::string& url, const std::string& body, std
 CURLcode HttpGetWithStatus(const std::string& url, std::string& reply, long* status, CURL* curl);
 
 // The same over a handle of their own (CURLE_FAILED_INIT when none can be
-// made), with the certificate and host name checked.
+// made), with the certificate and host name checked, and never in libcurl's
+// trace: their addresses and bodies carry provider codes, tokens and keys.
 CURLcode HttpsPost(const std::string& url, const std::string& body, std::string& reply);
 CURLcode HttpsGet(const std::string& url, std::string& reply);
 

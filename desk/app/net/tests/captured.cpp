@@ -59,7 +59,10 @@ bool CapturedRequest::HasHeader(const std::string& name) const {
 }
 
 std::vector<CapturedRequest> Captured(TestService& service) {
-    std::string text = service.Requests();
+    return ParseCaptured(service.Requests());
+}
+
+std::vector<CapturedRequest> ParseCaptured(const std::string& text) {
     Json::Value root;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());

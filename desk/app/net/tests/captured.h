@@ -21,5 +21,7 @@ struct CapturedRequest {
 };
 
 std::vector<CapturedRequest> Captured(TestService& service);
+// The same from the service's JSON text of its requests (GET /__control/requests).
+std::vector<CapturedRequest> ParseCaptured(const std::string& text);
 
 }  // namespace mirel::test

@@ -1,0 +1,262 @@
+#include "desk/browser/third_platform_client.h"
+
+#include <utility>
+
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/web_client_addresses.h"
+#include "platform/cef/cef_task.h"
+#include "platform/win/spawn.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+// WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP
+constexpr unsigned kChildStyle = 0x56010000u;
+
+std::string MainFrameUrl(CefRefPtr<CefBrowser> browser) {
+    CefRefPtr<CefFrame> frame = browser ? browser->GetMainFrame() : nullptr;
+    return frame ? frame->GetURL().ToString() : std::string();
+}
+
+void ShowBrowserWindow(CefRefPtr<CefBrowser> browser, bool show) {
+    if (CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr) {
+        win::ShowWindow(host->GetWindowHandle(), show ? win::SW_SHOW : win::SW_HIDE);
+    }
+}
+
+// Only a web address reaches the desktop's web browser.
+void OpenInDesktopBrowser(const std::string& url) {
+    const std::wstring wide = CefString(url).ToWString();
+    if (!IsWebAddress(wide)) {
+        BridgeLog(BridgeLogLevel::kWarn, "a sign-in pop-up that is no web address was refused");
+        return;
+    }
+    if (!win::OpenWithDesktop(wide)) {
+        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for a sign-in pop-up");
+    }
+}
+
+}  // namespace
+
+CThirdPlatformBrowserClient::CThirdPlatformBrowserClient(mirel::ProviderAddresses where)
+    : m_Where(std::move(where)) {}
+
+void CThirdPlatformBrowserClient::SetOwnerWindow(CefWindowHandle owner) {
+    AutoLock lock_scope(&m_Lock);
+    m_OwnerHwnd = owner;
+}
+
+CefRefPtr<CefBrowser> CThirdPlatformBrowserClient::MainBrowser() {
+    AutoLock lock_scope(&m_Lock);
+    return m_Browser;
+}
+
+CefRefPtr<CefBrowser> CThirdPlatformBrowserClient::PopupFor(const std::wstring& key) {
+    AutoLock lock_scope(&m_Lock);
+    auto it = m_PopupBrowsers.find(key);
+    return it == m_PopupBrowsers.end() ? nullptr : it->second;
+}
+
+std::vector<CefWindowHandle> CThirdPlatformBrowserClient::PopupWindows() {
+    AutoLock lock_scope(&m_Lock);
+    std::vector<CefWindowHandle> windows;
+    for (const CefRefPtr<CefBrowser>& popup : m_Popups) {
+        windows.push_back(popup->GetHost()->GetWindowHandle());
+    }
+    return windows;
+}
+
+int CThirdPlatformBrowserClient::BrowserCount() {
+    AutoLock lock_scope(&m_Lock);
+    return m_BrowserCount;
+}
+
+bool CThirdPlatformBrowserClient::IsMain(CefRefPtr<CefBrowser> browser) {
+    AutoLock lock_scope(&m_Lock);
+    return m_Browser && browser && m_Browser->IsSame(browser);
+}
+
+void CThirdPlatformBrowserClient::Post(unsigned message, long long lparam) {
+    CefWindowHandle owner;
+    {
+        AutoLock lock_scope(&m_Lock);
+        owner = m_OwnerHwnd;
+    }
+    if (owner) {
+        win::PostMessageW(owner, message, 0, static_cast<win::LPARAM>(lparam));
+    }
+}
+
+void CThirdPlatformBrowserClient::File(const std::wstring& key, CefRefPtr<CefBrowser> browser,
+                                       bool replace) {
+    CefRefPtr<CefBrowser> old;
+    {
+        AutoLock lock_scope(&m_Lock);
+        CefRefPtr<CefBrowser>& entry = m_PopupBrowsers[key];
+        if (entry && (entry->IsSame(browser) || !replace)) {
+            return;
+        }
+        old = entry;
+        entry = browser;
+    }
+    // A provider's newer pop-up takes the older one's place, so no pop-up
+    // stays open outside the bookkeeping.
+    if (old) {
+        old->GetHost()->CloseBrowser(true);
+    }
+}
+
+void CThirdPlatformBrowserClient::Announce(CefRefPtr<CefBrowser> browser, const std::wstring& key,
+                                           unsigned message) {
+    File(key, browser, true);
+    ShowBrowserWindow(browser, true);
+    Post(message, reinterpret_cast<long long>(browser->GetHost()->GetWindowHandle()));
+}
+
+bool CThirdPlatformBrowserClient::OnBeforePopup(
+    CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/, const CefString& target_url,
+    const CefString& /*target_frame_name*/, const CefPopupFeatures& /*popupFeatures*/,
+    CefWindowInfo& windowInfo, CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
+    bool* /*no_javascript_access*/) {
+    const std::string target = target_url.ToString();
+    if (mirel::IsProviderPage(m_Where, target, mirel::ProviderPage::kWeiboApp) ||
+        target == m_Where.service_root + "/") {
+        OpenInDesktopBrowser(m_Where.product_site);
+        return true;
+    }
+    if (!mirel::IsProviderAuthorizeAddress(m_Where, target)) {
+        OpenInDesktopBrowser(target);
+        return true;
+    }
+    AutoLock lock_scope(&m_Lock);
+    windowInfo.style = kChildStyle;
+    windowInfo.parent_window = m_OwnerHwnd;
+    windowInfo.x = 0;
+    windowInfo.y = 0;
+    windowInfo.width = 1;
+    windowInfo.height = 1;
+    return false;
+}
+
+void CThirdPlatformBrowserClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    bool announce = false;
+    {
+        AutoLock lock_scope(&m_Lock);
+        ++m_BrowserCount;
+        if (!m_Browser) {
+            m_Browser = browser;
+            m_BrowserId = browser->GetIdentifier();
+            return;
+        }
+        if (browser->IsPopup()) {
+            m_Popups.push_back(browser);
+            announce = true;
+        }
+    }
+    if (!announce) {
+        return;
+    }
+    // The engine may know the pop-up's address only once it loads; then the
+    // end of that load announces it.
+    const std::string url = MainFrameUrl(browser);
+    if (mirel::IsProviderPage(m_Where, url, mirel::ProviderPage::kWeiboOAuth)) {
+        Announce(browser, kWeiboKey, WM_MRDK_OAUTH_WEIBO_READY);
+    } else if (mirel::IsProviderPage(m_Where, url, mirel::ProviderPage::kQqOAuth)) {
+        Announce(browser, kQqKey, WM_MRDK_OAUTH_QQ_READY);
+    }
+}
+
+bool CThirdPlatformBrowserClient::DoClose(CefRefPtr<CefBrowser> browser) {
+    AutoLock lock_scope(&m_Lock);
+    if (m_Browser && m_BrowserId == browser->GetIdentifier()) {
+        browser->GetHost()->ParentWindowWillClose();
+        m_bIsClosing = true;
+    }
+    return false;
+}
+
+void CThirdPlatformBrowserClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    AutoLock lock_scope(&m_Lock);
+    --m_BrowserCount;
+    if (m_Browser && m_Browser->IsSame(browser)) {
+        m_Browser = nullptr;
+        return;
+    }
+    for (auto it = m_PopupBrowsers.begin(); it != m_PopupBrowsers.end();) {
+        it = it->second && it->second->IsSame(browser) ? m_PopupBrowsers.erase(it) : std::next(it);
+    }
+    for (auto it = m_Popups.begin(); it != m_Popups.end(); ++it) {
+        if ((*it)->IsSame(browser)) {
+            m_Popups.erase(it);
+            break;
+        }
+    }
+}
+
+void CThirdPlatformBrowserClient::OnLoadStart(CefRefPtr<CefBrowser> browser,
+                                              CefRefPtr<CefFrame> /*frame*/) {
+    const std::string url = MainFrameUrl(browser);
+    if (mirel::IsWeiboCodeRedirect(m_Where, url)) {
+        ShowBrowserWindow(browser, false);
+        m_WeiboCodeUrl = CefString(url).ToWString();
+        Post(WM_MRDK_OAUTH_WEIBO_CODE, 0);
+    } else if (mirel::IsQqTokenRedirect(m_Where, url)) {
+        ShowBrowserWindow(browser, false);
+        m_QQTokenUrl = CefString(url).ToWString();
+        Post(WM_MRDK_OAUTH_QQ_TOKEN, 0);
+    }
+}
+
+void CThirdPlatformBrowserClient::OnLoadEnd(CefRefPtr<CefBrowser> browser,
+                                            CefRefPtr<CefFrame> /*frame*/, int /*httpStatusCode*/) {
+    const std::string url = MainFrameUrl(browser);
+    const bool main = IsMain(browser);
+    if (!main && mirel::IsProviderPage(m_Where, url, mirel::ProviderPage::kWeiboAuthorize)) {
+        Announce(browser, kWeiboKey, WM_MRDK_OAUTH_WEIBO_READY);
+    } else if (!main && mirel::IsProviderPage(m_Where, url, mirel::ProviderPage::kQqOpen)) {
+        Announce(browser, kQqKey, WM_MRDK_OAUTH_QQ_READY);
+    } else if (mirel::IsWeiboErrorRedirect(m_Where, url)) {
+        ShowBrowserWindow(browser, false);
+        Post(WM_MRDK_OAUTH_POPUP_LEFT, 0);
+    } else {
+        ShowBrowserWindow(browser, false);
+        // The invisible browser is closed on its own; filing it as well
+        // would close it twice.
+        if (!main) {
+            File(kOtherKey, browser, false);
+        }
+    }
+}
+
+void CThirdPlatformBrowserClient::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
+                                                      CefRefPtr<CefFrame> /*frame*/,
+                                                      CefRefPtr<CefContextMenuParams> params,
+                                                      CefRefPtr<CefMenuModel> model) {
+    if (params->GetTypeFlags() & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) {
+        model->Clear();
+    }
+}
+
+void CThirdPlatformBrowserClient::CloseAllBrowsers(bool force) {
+    if (!CefCurrentlyOn(TID_UI)) {
+        CefRefPtr<CThirdPlatformBrowserClient> self(this);
+        CefPostTask(TID_UI, CefCreateClosureTask([self, force] { self->CloseAllBrowsers(force); }));
+        return;
+    }
+    std::vector<CefRefPtr<CefBrowser>> closing;
+    {
+        AutoLock lock_scope(&m_Lock);
+        closing = m_Popups;
+        m_PopupBrowsers.clear();
+        if (m_Browser) {
+            closing.push_back(m_Browser);
+            m_Browser = nullptr;
+        }
+    }
+    // Closing calls back into the client (DoClose, OnBeforeClose), so the
+    // lock is not held here.
+    for (const CefRefPtr<CefBrowser>& browser : closing) {
+        browser->GetHost()->CloseBrowser(force);
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The client of the sign-in window's provider browsers: its small invisible
+// browser and the pop-ups that browser opens for the Weibo and QQ
+// authorisation pages. A provider's pop-up is filed under its button's name
+// and announced to the sign-in window once its page is there; the service's
+// redirects back (a Weibo code, a QQ token, a Weibo error) hide it and tell
+// the window, which reads the address kept here. Every other pop-up goes to
+// the desktop's web browser (web addresses only) or nowhere.
+//
+// Handlers run on the UI thread; CloseAllBrowsers may be called from any
+// thread. m_Lock guards the bookkeeping and the owner window.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "desk/browser/third_platform_client_addresses.h"
+#include "platform/cef/cef_client.h"
+#include "platform/cef/cef_context_menu.h"
+
+class CThirdPlatformBrowserClient : public CefClient,
+                                    public CefLifeSpanHandler,
+                                    public CefLoadHandler,
+                                    public CefRequestHandler,
+                                    public CefContextMenuHandler {
+public:
+    // The keys pop-ups are filed under: the sign-in window's button names.
+    static constexpr wchar_t kWeiboKey[] = L"xinlangLoginBtn";
+    static constexpr wchar_t kQqKey[] = L"qqLoginBtn";
+    static constexpr wchar_t kOtherKey[] = L"otherBrowser";
+
+    explicit CThirdPlatformBrowserClient(mirel::ProviderAddresses where);
+
+    // The sign-in window that hears of the pop-ups; set before the
+    // invisible browser is created.
+    void SetOwnerWindow(CefWindowHandle owner);
+    // Closes every browser of the client: the invisible one and every
+    // pop-up, filed or not.
+    void CloseAllBrowsers(bool force);
+
+    // The invisible browser (empty before it exists and after it closed).
+    CefRefPtr<CefBrowser> MainBrowser();
+    // The pop-up filed under the key (empty when none).
+    CefRefPtr<CefBrowser> PopupFor(const std::wstring& key);
+    // The window of every live pop-up.
+    std::vector<CefWindowHandle> PopupWindows();
+    int BrowserCount();
+
+    // The last service redirect with a Weibo code and with a QQ token.
+    std::wstring m_WeiboCodeUrl;
+    std::wstring m_QQTokenUrl;
+
+    CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+    CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+
+    bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                       const CefString& target_url, const CefString& target_frame_name,
+                       const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                       CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                       bool* no_javascript_access) override;
+    void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+    bool DoClose(CefRefPtr<CefBrowser> browser) override;
+    void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+    void OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) override;
+    void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                   int httpStatusCode) override;
+    void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                             CefRefPtr<CefContextMenuParams> params,
+                             CefRefPtr<CefMenuModel> model) override;
+
+private:
+    bool IsMain(CefRefPtr<CefBrowser> browser);
+    // Files the pop-up under the key; a different pop-up already there is
+    // closed (with `replace`) or the key is left as it is.
+    void File(const std::wstring& key, CefRefPtr<CefBrowser> browser, bool replace);
+    void Announce(CefRefPtr<CefBrowser> browser, const std::wstring& key, unsigned message);
+    void Post(unsigned message, long long lparam);
+
+    const mirel::ProviderAddresses m_Where;
+    std::map<std::wstring, CefRefPtr<CefBrowser>> m_PopupBrowsers;
+    std::vector<CefRefPtr<CefBrowser>> m_Popups;  // every live pop-up
+    CefRefPtr<CefBrowser> m_Browser;
+    CefWindowHandle m_OwnerHwnd = nullptr;
+    int m_BrowserId = 0;
+    int m_BrowserCount = 0;
+    bool m_bIsClosing = false;
+    CefCriticalSection m_Lock;
+
+    IMPLEMENT_REFCOUNTING(CThirdPlatformBrowserClient);
+};
