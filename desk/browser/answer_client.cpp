@@ -19,9 +19,6 @@ win::HWND g_VideoWindow = nullptr;
 
 namespace {
 
-// WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP
-constexpr unsigned kChildStyle = 0x56010000u;
-
 bool IsProviderPage(const std::wstring& url, const char* host_setting, const char* builtin_host,
                     std::wstring_view folder) {
     mirel::WebOrigin provider;
@@ -140,12 +137,7 @@ bool CZNJFAnswerBroswerClient::OnBeforePopup(
     }
     // A provider's sign-in page: an invisible child of the hosting window.
     AutoLock lock_scope(&m_Lock);
-    windowInfo.style = kChildStyle;
-    windowInfo.parent_window = m_OwnerHwnd;
-    windowInfo.x = 0;
-    windowInfo.y = 0;
-    windowInfo.width = 1;
-    windowInfo.height = 1;
+    windowInfo.SetAsChild(m_OwnerHwnd, CefRect(0, 0, 1, 1));
     client = this;
     return false;
 }
