@@ -20,7 +20,7 @@ win::HWND g_VideoWindow = nullptr;
 namespace {
 
 bool IsProviderPage(const std::wstring& url, const char* host_setting, const char* builtin_host,
-                    std::wstring_view folder) {
+                    const std::wstring& folder) {
     mirel::WebOrigin provider;
     mirel::WebOrigin address;
     if (!mirel::ParseWebOrigin("https://" + mirel::GetSetting(host_setting, builtin_host),
@@ -28,7 +28,10 @@ bool IsProviderPage(const std::wstring& url, const char* host_setting, const cha
         !mirel::ParseWebOrigin(WideToUtf8(url), address) || !(address == provider)) {
         return false;
     }
-    return PathOf(url).compare(0, folder.size(), folder) == 0;
+    // The folder itself or a page below it: "/oauth2" takes
+    // "/oauth2/authorize", not "/oauth2.0/authorize".
+    const std::wstring path = PathOf(url);
+    return path == folder || path.compare(0, folder.size() + 1, folder + L"/") == 0;
 }
 
 // A missing argument reads as an empty text.

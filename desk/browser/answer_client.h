@@ -31,9 +31,9 @@
 extern win::HWND g_VideoWindow;
 
 // True unless the address is a provider's sign-in page: https on the
-// provider's host (the "weibo_oauth_host" setting, path under "/oauth2", or
-// "qq_oauth_host", path under "/oauth2.0/authorize"), compared as parsed
-// origin and path, never searched for as text.
+// provider's host (the "weibo_oauth_host" setting, path "/oauth2" or below
+// it, or "qq_oauth_host", path "/oauth2.0/authorize" or below it), compared
+// as parsed origin and path, never searched for as text.
 bool IsNotOAuthUrl(const std::wstring& url);
 
 // What the pages of a hosting window ask of the program beyond the client.

@@ -320,6 +320,8 @@ TEST(IsNotOAuthUrlTest, ComparesParsedSchemeHostAndPath) {
         {L"https://evil.test/?next=https://api.weibo.com/oauth2/authorize", true},
         {L"https://evil.test/https://graph.qq.com/oauth2.0/authorize", true},
         {L"https://graph.qq.com/oauth2.0/me", true},
+        {L"https://api.weibo.com/oauth2.0/authorize", true},
+        {L"https://graph.qq.com/oauth2.0/authorize2", true},
         {L"https://api.weibo.com:8443/oauth2/authorize", true},
         {L"https://api.weibo.com/2/users/show.json", true},
         {L"file:///oauth2/authorize", true},
