@@ -25,6 +25,7 @@
 #include "desk/mainwnd/main_frame.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/download_wnd/transfer_windows.h"
+#include "desk/video/video_popup.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
 #include "platform/win/files.h"
@@ -133,11 +134,13 @@ int RunMirelDesk(int argc, char** argv) {
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     DownloadTransferWindows transfers;
+    PlayVideoPopup video;
     MainFrameParts parts;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
     parts.accounts = &accounts;
     parts.transfers = &transfers;
+    parts.video = &video;
     SetMainFrameParts(parts);
     ProviderSignInInstaller provider_sign_in;
     SetProviderSignIn(&provider_sign_in);

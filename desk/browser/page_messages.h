@@ -3,6 +3,8 @@
 // The page messages of the main browser client's browsers: what a row's
 // handler gets, and the table the client takes them from.
 
+#include <string>
+
 #include "desk/browser/message_table.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/cef/cef_process_message.h"
@@ -19,3 +21,9 @@ struct PageMessage {
 };
 
 using PageMessageTable = MessageTable<PageMessage>;
+
+// Why a browser client does not take the message from its sender, or
+// nothing: a page's message must come from a document of the service's
+// origin, and the render side's own messages from the render side.
+std::string PageMessageSenderProblem(CefRefPtr<CefBrowser> browser, CefProcessMessage& message,
+                                     const std::string& name);

@@ -18,14 +18,11 @@ int g_CurrentTab = 0;
 unsigned char g_PageLoadDone = 0;
 std::atomic<int> g_UploadItemCount{0};
 
-namespace {
-
-// Why the client does not take the message from its sender, or nothing.
 // The render side's own messages come only from the render side itself;
 // every other message must come from a document of the service, which is
 // checked here again whatever the web process checked before sending.
-std::string SenderProblem(CefRefPtr<CefBrowser> browser, CefProcessMessage& message,
-                          const std::string& name) {
+std::string PageMessageSenderProblem(CefRefPtr<CefBrowser> browser, CefProcessMessage& message,
+                                     const std::string& name) {
     const int64_t sender = message.GetSenderFrameId();
     if (IsRenderSideMessage(name)) {
         return sender == 0 ? std::string() : "a page may not send it";
@@ -43,6 +40,8 @@ std::string SenderProblem(CefRefPtr<CefBrowser> browser, CefProcessMessage& mess
     }
     return {};
 }
+
+namespace {
 
 void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
     win::HWND hwnd = browser->GetHost()->GetWindowHandle();
@@ -148,7 +147,7 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                          CefRefPtr<CefProcessMessage> message) {
     const std::string name = message->GetName().ToString();
-    if (std::string problem = SenderProblem(browser, *message, name); !problem.empty()) {
+    if (std::string problem = PageMessageSenderProblem(browser, *message, name); !problem.empty()) {
         LogRefusedMessage(name, problem);
         return true;
     }

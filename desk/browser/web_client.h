@@ -223,10 +223,6 @@ private:
     // it is cancelled (the page went to the section's own browser).
     bool HandOverSectionPage(CefRefPtr<CefBrowser> browser, const std::wstring& url);
     void HandOver(const std::wstring& url, int kind, bool again);
-    // The "/source/" route: the name from the address, the Save dialog and
-    // the page's "cancelDown" with "1" (started) or "0" (cancelled).
-    RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadHost& host,
-                                      const std::string& url);
 
     IMPLEMENT_REFCOUNTING(WebClient);
 };

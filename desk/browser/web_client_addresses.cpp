@@ -9,10 +9,6 @@
 #include "platform/win/files.h"
 #include "platform/win/settings.h"
 
-namespace {
-
-// The path of an address: from the end of its authority (the first "/",
-// "?", "#" or "\" after "://") up to its query or fragment.
 std::wstring PathOf(const std::wstring& url) {
     const size_t separator = url.find(L"://");
     if (separator == std::wstring::npos) {
@@ -25,6 +21,8 @@ std::wstring PathOf(const std::wstring& url) {
     const size_t end = url.find_first_of(L"?#", start);
     return url.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
+
+namespace {
 
 bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;

@@ -28,6 +28,11 @@ std::wstring VideoPagePseudoUrl();
 std::wstring PaymentGatewayUrl();
 std::wstring PaymentControlInstallerUrl();
 
+// The path of an address: from the end of its authority (the first "/",
+// "?", "#" or "\" after "://") up to its query or fragment; "/" for an
+// address with no path, empty without "://".
+std::wstring PathOf(const std::wstring& url);
+
 // True for an http or https address.
 bool IsWebAddress(const std::wstring& url);
 // True when the address is of the service's origin.

@@ -3,6 +3,7 @@
 // before it writes anything.
 
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/engine_download.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/page_transfer.h"
@@ -48,7 +49,7 @@ void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                 StartDownloadWithDialog(host, SaveFilters::kBrowser, L"题集.mr", L".mr", url_utf8);
             break;
         case BrowserDownloadRoute::kResource:
-            result = StartResourceDownload(browser, host, url_utf8);
+            result = StartResourceDownload(browser, host, url_utf8, m_LastSuggestedName);
             break;
         case BrowserDownloadRoute::kPayment:
             result = StartDownloadWithDialog(host, SaveFilters::kBrowser,
@@ -64,10 +65,10 @@ void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
     callback->Cancel();
 }
 
-RouteResult WebClient::StartResourceDownload(CefRefPtr<CefBrowser> browser,
-                                             const DownloadHost& host, const std::string& url) {
+RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadHost& host,
+                                  const std::string& url, const std::wstring& suggested_name) {
     std::wstring proposed = ProposedResourceName(win::FromSystemPath(url));
-    std::wstring extension = ExtensionOf(m_LastSuggestedName);
+    std::wstring extension = ExtensionOf(suggested_name);
     if (extension != L".osl") {
         proposed += extension;
     } else if (proposed.find(L'.') == std::wstring::npos) {
@@ -87,13 +88,19 @@ RouteResult WebClient::StartResourceDownload(CefRefPtr<CefBrowser> browser,
 void WebClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser,
                                   CefRefPtr<CefDownloadItem> download_item,
                                   CefRefPtr<CefDownloadItemCallback> callback) {
+    EndEngineDownload(m_HandedDownloads, browser, download_item, callback);
+}
+
+void EndEngineDownload(std::set<uint32_t>& handed, CefRefPtr<CefBrowser> browser,
+                       CefRefPtr<CefDownloadItem> download_item,
+                       CefRefPtr<CefDownloadItemCallback> callback) {
     if (!download_item->IsCanceled()) {
         callback->Cancel();
         return;
     }
     // A download Grablet took over has started: the page is not told it
     // was cancelled.
-    if (m_HandedDownloads.erase(download_item->GetId()) == 0) {
+    if (handed.erase(download_item->GetId()) == 0) {
         SendJsInvoke(browser, "cancelDown", 1, "0");
     }
 }

@@ -1,0 +1,216 @@
+#include "desk/browser/answer_client.h"
+
+#include <algorithm>
+
+#include "desk/app/net/url_host.h"
+#include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/engine_download.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/page_download.h"
+#include "desk/browser/page_messages.h"
+#include "desk/browser/web_client.h"
+#include "desk/browser/web_client_addresses.h"
+#include "platform/win/settings.h"
+#include "platform/win/spawn.h"
+#include "platform/win/ui/window.h"
+
+win::HWND g_VideoWindow = nullptr;
+
+namespace {
+
+bool IsProviderPage(const std::wstring& url, const char* host_setting, const char* builtin_host,
+                    const std::wstring& folder) {
+    mirel::WebOrigin provider;
+    mirel::WebOrigin address;
+    if (!mirel::ParseWebOrigin("https://" + mirel::GetSetting(host_setting, builtin_host),
+                               provider) ||
+        !mirel::ParseWebOrigin(WideToUtf8(url), address) || !(address == provider)) {
+        return false;
+    }
+    // The folder itself or a page below it: "/oauth2" takes
+    // "/oauth2/authorize", not "/oauth2.0/authorize".
+    const std::wstring path = PathOf(url);
+    return path == folder || path.compare(0, folder.size() + 1, folder + L"/") == 0;
+}
+
+// A missing argument reads as an empty text.
+std::string TextAt(const CefRefPtr<CefListValue>& arguments, int index) {
+    if (!arguments || static_cast<int>(arguments->GetSize()) <= index) {
+        return {};
+    }
+    return arguments->GetString(index).ToString();
+}
+
+// The main window's download folder; the owner of the dialog and prompts is
+// the video pop-up while one is open.
+DownloadHost AnswerDownloadHost() {
+    DownloadHost host;
+    if (g_WebClient) {
+        host = g_WebClient->DownloadHostOfMainWindow();
+    }
+    if (g_VideoWindow) {
+        host.owner = g_VideoWindow;
+    }
+    return host;
+}
+
+// The scheme of an address, for the log: never the rest, which may carry a
+// token.
+std::string SchemeOf(const std::wstring& url) {
+    const size_t colon = url.find(L':');
+    return WideToUtf8(url.substr(0, colon == std::wstring::npos ? 0 : std::min<size_t>(colon, 32)));
+}
+
+}  // namespace
+
+bool IsNotOAuthUrl(const std::wstring& url) {
+    return !IsProviderPage(url, "weibo_oauth_host", "api.weibo.com", L"/oauth2") &&
+           !IsProviderPage(url, "qq_oauth_host", "graph.qq.com", L"/oauth2.0/authorize");
+}
+
+CZNJFAnswerBroswerClient::CZNJFAnswerBroswerClient() {
+    AddPageMessages();
+}
+
+void CZNJFAnswerBroswerClient::AddPageMessages() {
+    m_Delegates.Add("flowerVideo", "|s", [](const Message& page) {
+        if (page.client.m_PageTarget) {
+            page.client.m_PageTarget->GiveFlower(TextAt(page.arguments, 0));
+        }
+        return true;
+    });
+    m_Delegates.Add("buyVideo", "|sss", [](const Message& page) {
+        if (page.client.m_PageTarget) {
+            page.client.m_PageTarget->BuyVideo(TextAt(page.arguments, 0), TextAt(page.arguments, 1),
+                                               TextAt(page.arguments, 2));
+        }
+        return true;
+    });
+    m_Delegates.Add("downloadObject", "|ss", [](const Message& page) {
+        DownloadObject(AnswerDownloadHost(), Utf8ToWide(TextAt(page.arguments, 0)),
+                       Utf8ToWide(TextAt(page.arguments, 1)));
+        return true;
+    });
+}
+
+void CZNJFAnswerBroswerClient::SetOwnerWindow(win::HWND owner) {
+    AutoLock lock_scope(&m_Lock);
+    m_OwnerHwnd = owner;
+}
+
+void CZNJFAnswerBroswerClient::SetPageTarget(AnswerPageTarget* target) {
+    m_PageTarget = target;
+}
+
+CefRefPtr<CefBrowser> CZNJFAnswerBroswerClient::GetBrowser() {
+    AutoLock lock_scope(&m_Lock);
+    return m_Browser;
+}
+
+int CZNJFAnswerBroswerClient::BrowserCount() {
+    AutoLock lock_scope(&m_Lock);
+    return m_BrowserCount;
+}
+
+bool CZNJFAnswerBroswerClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                                        CefProcessId /*source_process*/,
+                                                        CefRefPtr<CefProcessMessage> message) {
+    const std::string name = message->GetName().ToString();
+    if (std::string problem = PageMessageSenderProblem(browser, *message, name); !problem.empty()) {
+        LogRefusedMessage(name, problem);
+        return true;
+    }
+    const Message page{*this, browser, message->GetArgumentList()};
+    if (std::optional<bool> taken = m_Delegates.Dispatch(name, page.arguments, page)) {
+        return *taken;
+    }
+    return false;
+}
+
+bool CZNJFAnswerBroswerClient::OnBeforePopup(
+    CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/, const CefString& target_url,
+    const CefString& /*target_frame_name*/, const CefPopupFeatures& /*popupFeatures*/,
+    CefWindowInfo& windowInfo, CefRefPtr<CefClient>& client, CefBrowserSettings& /*settings*/,
+    bool* /*no_javascript_access*/) {
+    const std::wstring target = target_url.ToWString();
+    if (IsNotOAuthUrl(target)) {
+        OpenOutside(target);
+        return true;
+    }
+    // A provider's sign-in page: an invisible child of the hosting window.
+    AutoLock lock_scope(&m_Lock);
+    windowInfo.SetAsChild(m_OwnerHwnd, CefRect(0, 0, 1, 1));
+    client = this;
+    return false;
+}
+
+// Only a web address reaches the desktop's web browser, as the opener's one
+// argument: a file, a share or another scheme's handler is never started
+// from a page.
+void CZNJFAnswerBroswerClient::OpenOutside(const std::wstring& url) {
+    if (!IsWebAddress(url)) {
+        BridgeLog(BridgeLogLevel::kWarn, "a pop-up of the scheme \"%s\" was not opened",
+                  SchemeOf(url).c_str());
+        return;
+    }
+    if (!win::OpenWithDesktop(url)) {
+        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for a pop-up");
+    }
+}
+
+void CZNJFAnswerBroswerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    AutoLock lock_scope(&m_Lock);
+    if (!m_Browser) {
+        m_Browser = browser;
+        m_BrowserId = browser->GetIdentifier();
+        win::PostMessageW(m_OwnerHwnd, WM_MRDK_POPUP_BROWSER_CREATED, 0,
+                          reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle()));
+    }
+    ++m_BrowserCount;
+}
+
+bool CZNJFAnswerBroswerClient::DoClose(CefRefPtr<CefBrowser> browser) {
+    AutoLock lock_scope(&m_Lock);
+    if (m_Browser && browser->GetIdentifier() == m_BrowserId) {
+        browser->GetHost()->ParentWindowWillClose();
+        m_bIsClosing = true;
+    }
+    return false;
+}
+
+void CZNJFAnswerBroswerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    AutoLock lock_scope(&m_Lock);
+    if (m_Browser && browser->GetIdentifier() == m_BrowserId) {
+        m_Browser = nullptr;
+    }
+    --m_BrowserCount;
+}
+
+void CZNJFAnswerBroswerClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
+                                                CefRefPtr<CefDownloadItem> download_item,
+                                                const CefString& suggested_name,
+                                                CefRefPtr<CefBeforeDownloadCallback> callback) {
+    const std::wstring url = download_item->GetURL().ToWString();
+    if (ChooseBrowserDownloadRoute(url) == BrowserDownloadRoute::kResource &&
+        StartResourceDownload(browser, AnswerDownloadHost(), WideToUtf8(url),
+                              suggested_name.ToWString()) == RouteResult::kStarted) {
+        m_HandedDownloads.insert(download_item->GetId());
+    }
+    callback->Cancel();
+}
+
+void CZNJFAnswerBroswerClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser,
+                                                 CefRefPtr<CefDownloadItem> download_item,
+                                                 CefRefPtr<CefDownloadItemCallback> callback) {
+    EndEngineDownload(m_HandedDownloads, browser, download_item, callback);
+}
+
+void CZNJFAnswerBroswerClient::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
+                                                   CefRefPtr<CefFrame> /*frame*/,
+                                                   CefRefPtr<CefContextMenuParams> params,
+                                                   CefRefPtr<CefMenuModel> model) {
+    if (params->GetTypeFlags() & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) {
+        model->Clear();
+    }
+}

@@ -1,0 +1,63 @@
+#include "desk/video/video_popup.h"
+
+#include "desk/browser/bridge_log.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/web_client.h"
+#include "desk/browser/web_client_addresses.h"
+#include "desk/video/play_video.h"
+#include "platform/win/ui/window.h"
+
+PlayVideoPopup::PlayVideoPopup() = default;
+
+PlayVideoPopup::~PlayVideoPopup() {
+    if (m_Window && win::IsWindow(m_Window->GetHWND())) {
+        win::DestroyWindow(m_Window->GetHWND());
+    }
+}
+
+void PlayVideoPopup::ShowVideoPopup(win::HWND owner, const std::wstring& title,
+                                    const std::wstring& url) {
+    if (!IsServiceAddress(url)) {
+        BridgeLog(BridgeLogLevel::kWarn, "a video address outside the service was refused");
+        return;
+    }
+    if (!m_Window) {
+        auto* window = new CPlayVideo({[this] { m_Window = nullptr; }, this});
+        window->m_Title = title;
+        window->m_VideoUrl = url;
+        if (!window->ShowVideoWindow(owner)) {
+            BridgeLog(BridgeLogLevel::kError, "the video pop-up could not be created");
+            delete window;
+            return;
+        }
+        m_Window = window;
+    } else {
+        m_Window->m_Title = title;
+        m_Window->m_VideoUrl = url;
+        m_Window->LoadVideo();
+    }
+    m_Window->ShowWindow(true, true);
+    win::SetForegroundWindow(m_Window->GetHWND());
+}
+
+void PlayVideoPopup::CloseVideo() {
+    if (m_Window) {
+        m_Window->CloseVideo();
+    }
+}
+
+void PlayVideoPopup::GiveFlower(const std::string& text) {
+    CloseVideo();
+    if (g_WebClient) {
+        SendJsInvoke(g_WebClient->GetBrowser(), "giveFlower", 1, text.c_str());
+    }
+}
+
+void PlayVideoPopup::BuyVideo(const std::string& first, const std::string& second,
+                              const std::string& third) {
+    CloseVideo();
+    if (g_WebClient) {
+        SendJsInvoke(g_WebClient->GetBrowser(), "buyVideo", 3, first.c_str(), second.c_str(),
+                     third.c_str());
+    }
+}

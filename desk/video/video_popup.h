@@ -1,0 +1,38 @@
+#pragma once
+
+// The main window's video pop-up collaborator: one video window at a time,
+// made on the pages' "playVideo" and reused while it is open. Only an
+// address of the service's own origin is played; a closed window is freed
+// and the next video makes a new one.
+//
+// The pop-up's page may give flowers or buy the video: the pop-up closes
+// and the main browser's page function ("giveFlower", "buyVideo") hears it.
+
+#include <string>
+
+#include "desk/browser/answer_client.h"
+#include "desk/mainwnd/collaborators.h"
+
+class CPlayVideo;
+
+class PlayVideoPopup : public VideoPopup, public AnswerPageTarget {
+public:
+    PlayVideoPopup();
+    ~PlayVideoPopup() override;
+    PlayVideoPopup(const PlayVideoPopup&) = delete;
+    PlayVideoPopup& operator=(const PlayVideoPopup&) = delete;
+
+    void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+                        const std::wstring& url) override;
+    void CloseVideo() override;
+
+    void GiveFlower(const std::string& text) override;
+    void BuyVideo(const std::string& first, const std::string& second,
+                  const std::string& third) override;
+
+    // The open video window, or null (borrowed: the window frees itself).
+    CPlayVideo* Window() const { return m_Window; }
+
+private:
+    CPlayVideo* m_Window = nullptr;
+};
