@@ -2,37 +2,21 @@
 
 #include <algorithm>
 
-#include "desk/app/net/url_host.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/engine_download.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/page_messages.h"
+#include "desk/browser/third_platform_client_addresses.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "platform/win/settings.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/window.h"
 
 win::HWND g_VideoWindow = nullptr;
 
 namespace {
-
-bool IsProviderPage(const std::wstring& url, const char* host_setting, const char* builtin_host,
-                    const std::wstring& folder) {
-    mirel::WebOrigin provider;
-    mirel::WebOrigin address;
-    if (!mirel::ParseWebOrigin("https://" + mirel::GetSetting(host_setting, builtin_host),
-                               provider) ||
-        !mirel::ParseWebOrigin(WideToUtf8(url), address) || !(address == provider)) {
-        return false;
-    }
-    // The folder itself or a page below it: "/oauth2" takes
-    // "/oauth2/authorize", not "/oauth2.0/authorize".
-    const std::wstring path = PathOf(url);
-    return path == folder || path.compare(0, folder.size() + 1, folder + L"/") == 0;
-}
 
 // A missing argument reads as an empty text.
 std::string TextAt(const CefRefPtr<CefListValue>& arguments, int index) {
@@ -65,8 +49,8 @@ std::string SchemeOf(const std::wstring& url) {
 }  // namespace
 
 bool IsNotOAuthUrl(const std::wstring& url) {
-    return !IsProviderPage(url, "weibo_oauth_host", "api.weibo.com", L"/oauth2") &&
-           !IsProviderPage(url, "qq_oauth_host", "graph.qq.com", L"/oauth2.0/authorize");
+    return !mirel::IsProviderAuthorizeAddress(mirel::ProviderAddresses::FromSettings(),
+                                              WideToUtf8(url));
 }
 
 CZNJFAnswerBroswerClient::CZNJFAnswerBroswerClient() {
