@@ -63,7 +63,7 @@ private:
 // once the group is stopping.
 class UploadWorkers {
 public:
-    UploadWorkers() = default;
+    UploadWorkers();
     ~UploadWorkers();  // Stop()
     UploadWorkers(const UploadWorkers&) = delete;
     UploadWorkers& operator=(const UploadWorkers&) = delete;
