@@ -15,12 +15,16 @@ bool IsFolderChar(char c) {
 }  // namespace
 
 std::string UploadTempFolder() {
-    return win::ToSystemPath(GetAppDataDir()) + "/UploadTemporaryFile";
+    const std::wstring data = GetAppDataDir();
+    return data.empty() ? std::string() : win::ToSystemPath(data) + "/UploadTemporaryFile";
 }
 
 std::string UploadLocalZipPath(int32_t serviceId, bool microCourse) {
-    return UploadTempFolder() + (microCourse ? "/video/" : "/course/") + std::to_string(serviceId) +
-           ".zip";
+    const std::string folder = UploadTempFolder();
+    if (folder.empty() || serviceId <= 0) {
+        return {};
+    }
+    return folder + (microCourse ? "/video/" : "/course/") + std::to_string(serviceId) + ".zip";
 }
 
 bool IsSafeRemoteFolder(const std::string& folder) {
@@ -69,6 +73,6 @@ bool IsUploadFtpName(const std::string& ftpName, const std::string& serviceId) {
 bool HasUploadNames(const std::string& localZipPath, const std::string& ftpName,
                     const std::string& serviceId, bool microCourse) {
     std::optional<int32_t> id = ParseServiceId(serviceId);
-    return id && localZipPath == UploadLocalZipPath(*id, microCourse) &&
+    return id && !localZipPath.empty() && localZipPath == UploadLocalZipPath(*id, microCourse) &&
            IsUploadFtpName(ftpName, serviceId);
 }

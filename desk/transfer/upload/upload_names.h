@@ -8,7 +8,9 @@
 
 #include "desk/transfer/upload/upload_types.h"
 
-// The per-user folder of the temporary zips: "<user data folder>/UploadTemporaryFile".
+// The per-user folder of the temporary zips: "<user data folder>/UploadTemporaryFile";
+// empty while the data folder is not known (InitAppDataDir), and so are
+// the zip paths.
 std::string UploadTempFolder();
 
 // "<UploadTempFolder()>/video/<id>.zip" for a micro-course, ".../course/<id>.zip"
