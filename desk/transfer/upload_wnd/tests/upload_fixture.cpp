@@ -169,6 +169,9 @@ void UploadWindowTest::TearDown() {
 UploadManager& UploadWindowTest::Manager() {
     if (!g_UploadManager) {
         ShowUploadManager(main_, true, false);
+        // Tall enough for every row of a test, none scrolled out of reach.
+        win::SetWindowPos(g_UploadManager->GetHWND(), nullptr, 0, 0, 600, 640,
+                          win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     }
     window_test::Settle(g_UploadManager->GetHWND());
     return *g_UploadManager;

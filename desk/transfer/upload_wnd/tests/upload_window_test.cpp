@@ -2,7 +2,14 @@
 // FTP server and unzipped by the test service; failures of each stage with
 // their retry; the delete question and the service's answer; the store
 // taken up again at the next start; the sign-out.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
 
 #include "desk/app/messages/message_store.h"
 #include "desk/browser/mrdk_messages.h"
@@ -246,6 +253,147 @@ TEST_F(CutUploadWindowTest, ACutTransferFailsInRedWithANoticeAndARetryResumesItT
     ASSERT_TRUE(WaitFor([&] { return Row(key) == nullptr; }));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("video/710.zip")),
               (std::vector<std::string>{"大.flv"}));
+}
+
+}  // namespace
+}  // namespace upload_test
+
+namespace upload_test {
+namespace {
+
+// An FTP address that takes connections and never says a word, until it
+// goes: transfers to it run until then, so rows hold their slots as long
+// as a test needs. Its going ends every transfer at once.
+class SilentServer {
+public:
+    SilentServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 16) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0) {
+                    return;
+                }
+                std::lock_guard<std::mutex> lock(mutex_);
+                held_.push_back(fd);
+            }
+        });
+    }
+    ~SilentServer() { Stop(); }
+    void Stop() {
+        if (listener_ < 0) {
+            return;
+        }
+        shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        close(listener_);
+        listener_ = -1;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int fd : held_) {
+            close(fd);
+        }
+        held_.clear();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<int> held_;
+};
+
+class QueueUploadWindowTest : public UploadWindowTest {
+protected:
+    void SetUp() override {
+        UploadWindowTest::SetUp();
+        setenv("MIREL_UPLOAD_HOST", silent_.Address().c_str(), 1);
+    }
+    void TearDown() override {
+        silent_.Stop();
+        UploadWindowTest::TearDown();
+    }
+    // The transfer's rate text, as its thread reports it.
+    void Rate(int key, const std::string& text) {
+        ASSERT_TRUE(win::PostMessageW(Window(), WM_MRDK_UPLOAD_TIME_TEXT,
+                                      reinterpret_cast<WPARAM>(new std::string(text)), key));
+        window_test::Settle(Window());
+    }
+    SilentServer silent_;
+};
+
+TEST_F(QueueUploadWindowTest, ThreeTransfersAtATimeAPauseGivesItsSlotAndADeleteWaitsForTheThread) {
+    const std::string file = env_->MakeFile("a.txt", "a");
+    std::vector<std::string> zips;
+    for (int id = 711; id < 715; ++id) {
+        auto item = NewItem(id, false, "course", {{file, "a.txt.osl"}});
+        zips.push_back(item->localZipPath);
+        const int key = Submit(std::move(item));
+        ASSERT_TRUE(WaitFor([&] { return StateOf(key) != kRowPacking; })) << key;
+    }
+    for (int key : {0, 1, 2}) {
+        EXPECT_EQ(StateOf(key), kRowUploading) << key;
+        EXPECT_TRUE(Shows(key, kStopButton)) << key;
+    }
+    EXPECT_TRUE(Shows(3, kWaitButton));
+    EXPECT_EQ(Manager().Running(), 3);
+    EXPECT_NE(env_->Store().find("状态=\"3\""), std::string::npos);
+
+    // No rate told yet: the pause does nothing.
+    Click(0, kStopButton);
+    EXPECT_EQ(StateOf(0), kRowUploading);
+
+    // Paused with its amounts; its slot goes to the waiting row.
+    Rate(0, "剩余5秒 - 3.50/10.00MB(100.00 KB/秒)");
+    Click(0, kStopButton);
+    EXPECT_EQ(StateOf(0), kRowPaused);
+    EXPECT_EQ(Information(0), L"3.50/10.00  已暂停");
+    EXPECT_TRUE(Shows(0, kStartButton));
+    EXPECT_FALSE(Shows(0, kStopButton));
+    EXPECT_EQ(StateOf(3), kRowUploading);
+    EXPECT_TRUE(Shows(3, kStopButton));
+    EXPECT_EQ(Manager().Running(), 3);
+
+    Rate(1, "正在计算剩余时间...");
+    Click(1, kStopButton);
+    EXPECT_EQ(Information(1), L"已暂停");
+    EXPECT_EQ(Manager().Running(), 2);
+
+    // Started again: one takes the free slot, the next waits for one.
+    Click(0, kStartButton);
+    EXPECT_EQ(StateOf(0), kRowUploading);
+    EXPECT_EQ(Information(0), kWaiting);
+    EXPECT_TRUE(Shows(0, kStopButton));
+    Click(1, kStartButton);
+    EXPECT_EQ(StateOf(1), kRowWaiting);
+    EXPECT_TRUE(Shows(1, kWaitButton));
+    EXPECT_FALSE(Shows(1, kStartButton));
+    EXPECT_EQ(Manager().Running(), 3);
+
+    // A deleted uploading row frees its slot at once; its zip goes only
+    // once its transfer has ended.
+    env_->AnswerQuestion(true);
+    Click(2, kDeleteButton);
+    ASSERT_TRUE(WaitFor([&] { return Row(2) == nullptr; }));
+    EXPECT_EQ(StateOf(1), kRowUploading);
+    EXPECT_EQ(Manager().Running(), 3);
+    EXPECT_TRUE(PathExists(zips[2]));
+    silent_.Stop();
+    EXPECT_TRUE(WaitFor([&] { return !PathExists(zips[2]); }));
+    EXPECT_TRUE(PathExists(zips[0]));
 }
 
 }  // namespace
