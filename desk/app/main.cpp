@@ -24,7 +24,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/transfer/download_wnd/download_manager.h"
-#include "desk/transfer/download_wnd/transfer_windows.h"
+#include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "desk/video/video_popup.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
@@ -133,7 +133,7 @@ int RunMirelDesk(int argc, char** argv) {
     NoticeWindows notices;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
-    DownloadTransferWindows transfers;
+    TransferWindowsWithUploads transfers;
     PlayVideoPopup video;
     MainFrameParts parts;
     parts.watchdog = &watchdog;
