@@ -93,9 +93,14 @@ bool TrayHost::Start() {
         return true;
     }
     // A panel at the bottom edge, as most desktops have it.
-    std::vector<std::string> args = {"trayer", "--edge",        "bottom",  "--align",
-                                     "right",  "--widthtype",   "request", "--height",
-                                     "32",     "--SetDockType", "false",   "--SetPartialStrut",
+    // Of a fixed width, so that the panel does not move as icons come.
+    std::vector<std::string> args = {"trayer", "--edge",
+                                     "bottom", "--align",
+                                     "right",  "--widthtype",
+                                     "pixel",  "--width",
+                                     "200",    "--height",
+                                     "32",     "--SetDockType",
+                                     "false",  "--SetPartialStrut",
                                      "false"};
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -138,6 +143,23 @@ void TrayHost::Stop() {
 bool FindTrayIcon(const std::string& wm_class, win::RECT* rect) {
     DisplayPtr display = OpenDisplay();
     return display && FindIn(display.get(), DefaultRootWindow(display.get()), wm_class, rect);
+}
+
+bool WaitForTrayIcon(const std::string& wm_class, win::RECT* rect, int timeout_ms) {
+    win::RECT last{-1, -1, -1, -1};
+    return Poll(
+        [&] {
+            win::RECT now{};
+            if (!FindTrayIcon(wm_class, &now)) {
+                return false;
+            }
+            const bool same = now.left == last.left && now.top == last.top &&
+                              now.right == last.right && now.bottom == last.bottom;
+            last = now;
+            *rect = now;
+            return same;
+        },
+        timeout_ms);
 }
 
 void ClickScreen(int x, int y, int button) {

@@ -40,6 +40,10 @@ bool TrayHostPresent();
 // (its instance name) is `wm_class`; false when none shows.
 bool FindTrayIcon(const std::string& wm_class, win::RECT* rect);
 
+// Waits until such an icon shows and stays in one place (the host lays its
+// icons out again as they come); its rectangle then.
+bool WaitForTrayIcon(const std::string& wm_class, win::RECT* rect, int timeout_ms);
+
 // Moves the pointer to the screen point and presses and releases the
 // button there (1 left, 3 right).
 void ClickScreen(int x, int y, int button);

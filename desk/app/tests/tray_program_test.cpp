@@ -52,7 +52,7 @@ protected:
     // The icon's rectangle on the screen once the tray shows it.
     win::RECT WaitForIcon() {
         win::RECT icon{};
-        EXPECT_TRUE(Poll([&] { return mirel::test::FindTrayIcon(kIconClass, &icon); }, 10000))
+        EXPECT_TRUE(mirel::test::WaitForTrayIcon(kIconClass, &icon, 10000))
             << "the icon never showed in the tray";
         return icon;
     }

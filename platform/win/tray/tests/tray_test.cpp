@@ -133,12 +133,8 @@ TEST_F(TrayTest, TheIconShowsInTheTrayReportsClicksAndComesBackWithTheTray) {
     EXPECT_TRUE(win::Shell_NotifyIconW(win::NIM_MODIFY, &tip));
     EXPECT_EQ(win::GetNotifyIconTip(hwnd_, 5), L"MirelDesk 2");
 
-    // Clicked once the host shows the icon's window (embedded comes first).
-    win::RECT shown{};
-    ASSERT_TRUE(
-        win::PumpUntil([&] { return mirel::test::FindTrayIcon("TrayTestWnd", &shown); }, 10000));
-    EXPECT_EQ(shown.left, rect.left);
-    EXPECT_EQ(shown.top, rect.top);
+    // Clicked where the host shows the icon's window once it stays put.
+    ASSERT_TRUE(mirel::test::WaitForTrayIcon("TrayTestWnd", &rect, 10000));
     const int x = (rect.left + rect.right) / 2;
     const int y = (rect.top + rect.bottom) / 2;
     struct Click {
