@@ -70,16 +70,24 @@ public:
     virtual void RefreshListPage(MainFrame& frame) = 0;
     // Marks the subject button of the name (the home section's subject).
     virtual void SelectSubjectButton(MainFrame& frame, const std::wstring& subject) = 0;
-    // Ends the list workers (the tray menu's exit).
+    // Ends the list workers (the tray menu's exit): each is asked to stop
+    // and joined, waiting a bounded time; none is killed, so none leaves a
+    // lock held that the closing window needs. Their remaining records
+    // never reach the lists.
     virtual void StopWorkers() = 0;
 };
 
-// The notification-area icon.
+// The notification-area icon and what its menu opens of the parts built
+// elsewhere.
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
+    // Changes the window's icon, or adds it when the desktop has none.
     virtual void Update(win::HWND window) = 0;
     virtual void Remove(win::HWND window) = 0;
+    // The menu's "download": the download manager, owned by the main
+    // window, made on first use and shown unless it shows already.
+    virtual void ShowDownloadManager(win::HWND main_window) { (void)main_window; }
 };
 
 // Downloads and uploads: their lists and windows, and the pages' helpers
