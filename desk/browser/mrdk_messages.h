@@ -73,3 +73,6 @@ inline constexpr win::UINT WM_MRDK_FEEDBACK_HOST_CHECKED = 9240;
 inline constexpr win::UINT WM_MRDK_ACCOUNT_REQUEST_DONE = 9241;
 // The recovery window's resend countdown ticks (wParam 0, lParam 0).
 inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;
+// The spoken answer goes up through the main browser's page (no wParam, no
+// lParam). Its old number lay among the system's own messages.
+inline constexpr win::UINT WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER = 0x0400 + 953;
