@@ -227,8 +227,6 @@ public:
                                 const std::wstring& url) = 0;
     // Closes an open pop-up; nothing when none is open.
     virtual void CloseVideo() = 0;
-    // A pop-up is open.
-    virtual bool IsOpen() { return false; }
 };
 
 // The signed-in user panel's display: texts by user type and the member's

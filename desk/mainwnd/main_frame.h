@@ -190,10 +190,6 @@ public:
     // The home section's switch button shows its second picture once
     // clicked (set by the home lists).
     bool m_SwitchImageFlag = false;
-    // What the video pop-up's page asked to send on ("flowerVideo": one
-    // text, "buyVideo": three), set by the pop-up's page messages.
-    std::string m_VideoFlowerText;
-    std::vector<std::string> m_VideoBuyTexts;
     // The texts pages handed over for the control clicks ("mxSchoolPaper",
     // "grzxReturnUrl"; UTF-8, whole), each with its flag.
     std::string m_SchoolPaperText;
@@ -233,7 +229,6 @@ private:
     // (private_messages.cpp); false for a number that is none of theirs.
     bool HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                               DuiLib::BOOL& bHandled);
-    void OnVideoAction(int action);
     void StartVoiceAnswerRecording();
     void ShowLatestVersion();
     void RestoreFromHandOver();

@@ -1,6 +1,6 @@
 // The main window's private messages beyond its start-up, its tabs and its
 // session: files and progress, the recorder's, the lists' records, the
-// video pop-up's actions and the upload list's changes.
+// video pop-up and the upload list's changes.
 //
 // A message that carries a payload (a name, a record) carries the key of a
 // payload this process handed over (posted_payload.h), never an address: a
@@ -125,7 +125,12 @@ bool MainFrame::HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
             }
             return true;
         case WM_MRDK_VIDEO_ACTION:
-            OnVideoAction(static_cast<int>(wParam));
+            // 1: "playVideo". The pop-up's own page gives its flowers and
+            // buys its video through the pop-up, which closes and tells
+            // the main page itself.
+            if (wParam == 1) {
+                ShowVideoPopup(m_VideoTitle, m_VideoUrl);
+            }
             return true;
         case WM_MRDK_UPLOAD_COMPLETED:
             TellUploadPage("changeUploadNum", false, wParam);
@@ -139,29 +144,4 @@ bool MainFrame::HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
         default:
             return false;
     }
-}
-
-// 1: "playVideo" asked for the pop-up; 2 and 3: the pop-up's page gives a
-// flower or buys the video, which the main page carries out once the
-// pop-up has closed.
-void MainFrame::OnVideoAction(int action) {
-    if (action == 1) {
-        ShowVideoPopup(m_VideoTitle, m_VideoUrl);
-        return;
-    }
-    VideoPopup* video = GetMainFrameParts().video;
-    if ((action != 2 && action != 3) || !video || !video->IsOpen()) {
-        return;
-    }
-    video->CloseVideo();
-    if (!g_WebClient || !g_WebClient->m_Browser) {
-        return;
-    }
-    if (action == 2) {
-        SendJsInvoke(g_WebClient->m_Browser, "giveFlower", 1, m_VideoFlowerText.c_str());
-        return;
-    }
-    m_VideoBuyTexts.resize(3);
-    SendJsInvoke(g_WebClient->m_Browser, "buyVideo", 3, m_VideoBuyTexts[0].c_str(),
-                 m_VideoBuyTexts[1].c_str(), m_VideoBuyTexts[2].c_str());
 }

@@ -317,7 +317,7 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
         {WM_MRDK_ZNJF_SUBJECT_CHOSEN, 1, 1, 2, {}, {"ShowVideoList 1"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionZnjf, {}, {"ReloadSearchHistory"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionMsct, {}, {}},
-        {WM_MRDK_VIDEO_ACTION, 2, 0, 2, {}, {}},  // no pop-up open
+        {WM_MRDK_VIDEO_ACTION, 2, 0, 2, {}, {}},  // the pop-up's own
         {WM_MRDK_VIDEO_ACTION, 7, 0, 2, {}, {}},
         {WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 3, 2, {"ShowAccountDialog 1 3"}, {}},
         {WM_MRDK_EDUCATION_CHOSEN, 2, 0, 2, {"SetEducation 2 tell"}, {}},
@@ -331,12 +331,6 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
         EXPECT_EQ(parts_.calls, row.calls);
         EXPECT_EQ(parts_.notes, row.notes);
     }
-
-    // The video pop-up's page gives a flower: the pop-up closes first.
-    parts_.video_open = true;
-    parts_.calls.clear();
-    win::SendMessageW(window, WM_MRDK_VIDEO_ACTION, 2, 0);
-    EXPECT_EQ(parts_.calls, std::vector<std::string>{"CloseVideo"});
 
     // The progress of a download: 100 is the end, shown as nothing to go.
     DuiLib::CProgressUI* progress = frame_->m_Controls.m_ProgressCtl;

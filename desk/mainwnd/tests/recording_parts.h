@@ -176,7 +176,6 @@ public:
                Narrow(title) + " " + Narrow(url));
     }
     void CloseVideo() override { Record("CloseVideo"); }
-    bool IsOpen() override { return video_open; }
     // UserPanel
     void Fill(MainFrame&, const UserRecord& user) override {
         Record("FillUserPanel " + std::to_string(user.mid) + " " + user.nickname);
@@ -189,7 +188,6 @@ public:
     std::string stored_mid;
     std::string stored_area;
     bool recorder_ready = true;
-    bool video_open = false;
     // What the later work asks of them (clicks, messages), apart from the
     // calls above; and how often a click hid the change-user pop-up.
     std::vector<std::string> notes;
