@@ -21,6 +21,7 @@
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
 #include "platform/win/spawn.h"
+#include "platform/win/ui/message_loop.h"
 
 namespace {
 
@@ -488,6 +489,23 @@ TEST_F(ClicksMessagesTest, AnAddressOffTheServiceIsRefused) {
     win::SendMessageW(frame_->GetHWND(), WM_MRDK_VIDEO_ACTION, 1, 0);
     EXPECT_EQ(parts_.calls,
               std::vector<std::string>{"ShowVideoPopup main v " + service_.BaseUrl() + "/v.flv"});
+}
+
+// The updater's "destroy the main window" is the real close: the browsers
+// go first, their last one ends the loop, and the window outlives them.
+TEST_F(ClicksMessagesTest, TheDestroyMessageClosesTheBrowsersBeforeTheWindow) {
+    OpenWithParts();
+    const win::HWND window = frame_->GetHWND();
+    win::PostMessageW(window, WM_MRDK_DESTROY_MAIN, 0, 0);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 15000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    const int code = win::RunMessageLoop();
+    win::KillTimer(nullptr, guard);
+    EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
+    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_TRUE(win::IsWindow(window));
+    EXPECT_FALSE(win::IsWindowVisible(window));
 }
 
 }  // namespace
