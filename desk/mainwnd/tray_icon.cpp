@@ -1,0 +1,40 @@
+#include "desk/mainwnd/tray_icon.h"
+
+#include <cwchar>
+
+#include "desk/browser/mrdk_messages.h"
+#include "platform/duilib/ui_lib.h"
+#include "platform/win/tray/tray.h"
+
+MainTrayIcon::MainTrayIcon(void (*show_downloads)(win::HWND)) : show_downloads_(show_downloads) {}
+
+std::wstring MainTrayIcon::PicturePath() {
+    return std::wstring(DuiLib::CPaintManagerUI::GetResourcePath().GetData()) +
+           L"mainWnd/tray_icon.png";
+}
+
+void MainTrayIcon::Update(win::HWND window) {
+    win::NOTIFYICONDATAW data;
+    data.hWnd = window;
+    data.uID = kMainTrayIconId;
+    data.uFlags = win::NIF_MESSAGE | win::NIF_ICON | win::NIF_TIP;
+    data.uCallbackMessage = WM_MRDK_TRAY_NOTIFY;
+    data.icon = PicturePath();
+    std::wcsncpy(data.szTip, L"MirelDesk", sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
+    if (!win::Shell_NotifyIconW(win::NIM_MODIFY, &data)) {
+        win::Shell_NotifyIconW(win::NIM_ADD, &data);
+    }
+}
+
+void MainTrayIcon::Remove(win::HWND window) {
+    win::NOTIFYICONDATAW data;
+    data.hWnd = window;
+    data.uID = kMainTrayIconId;
+    win::Shell_NotifyIconW(win::NIM_DELETE, &data);
+}
+
+void MainTrayIcon::ShowDownloadManager(win::HWND main_window) {
+    if (show_downloads_) {
+        show_downloads_(main_window);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The main window and the tray: hidden to the tray on close (by the close
+// choice of the settings window), back from the icon, the icon's menu.
+
+#include <string>
+
+#include "platform/win/ui/types.h"
+
+class MainFrame;
+
+// WM_MRDK_TRAY_NOTIFY (lParam the mouse message over the icon): a left
+// button press brings the window back, a right button release opens the
+// tray menu at the pointer; anything else does nothing.
+void OnTrayNotify(MainFrame& frame, win::LPARAM mouse_message);
+
+// The window back from the tray (or the taskbar) as the icon and the menu's
+// "showmain" bring it: restored, shown in front, the account window shown
+// again and the overlay laid over the window while nobody is signed in.
+void RestoreFromTray(MainFrame& frame);
+
+// Close to the tray (the close button or Alt+F4 while the close choice is
+// to hide): the window and its companions are hidden; the window stays.
+void HideToTray(MainFrame& frame);
+// WM_CLOSE that hides to the tray: the window, and while the updater runs
+// its windows and the feedback and settings windows, and the latest-version
+// notice.
+void HideToTrayOnClose(MainFrame& frame);
+
+// The tray menu's alignment (the skin kit's menu flags: left 2, top 4,
+// right 8, bottom 16) from the work area, the screen's size and the
+// pointer: it opens away from the task bar and stays on the screen.
+unsigned TrayMenuAlignment(const win::RECT& work_area, int screen_width, int screen_height,
+                           win::POINT cursor);
+
+// Opens the tray menu at the pointer, owned by the window.
+void OpenTrayMenu(MainFrame& frame);
+
+// A command of the tray menu by its item's name ("showmessage", "showmain",
+// "settings", "download", "update", "about", "exit"); an unknown name does
+// nothing.
+void RunTrayCommand(MainFrame& frame, const std::wstring& name);
+
+// The tray menu's "exit": the exiting mark, the list workers stopped, the
+// account, feedback, subject and video windows closed, then the window's
+// real close (WM_CLOSE 3).
+void ExitFromTray(MainFrame& frame);
+
+// The window messages that end in the window itself (the tray icon's, the
+// input kept from the pages while nobody is signed in, the pictures put
+// back when the pointer leaves); false for every other message, which goes
+// on to the window's own handling.
+bool HandleFrameWindowMessage(MainFrame& frame, win::UINT message, win::WPARAM wparam,
+                              win::LPARAM lparam, win::LRESULT* result);

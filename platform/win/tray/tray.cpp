@@ -1,0 +1,248 @@
+#include "platform/win/tray/tray.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/glib/gobject_ptr.h"
+#include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/last_error.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+
+// GtkStatusIcon is the XEmbed system tray's client in GTK 3, deprecated in
+// favour of desktop-specific ways; it is still the one way to the
+// notification area of X11 desktops that GTK 3 itself offers.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace win {
+
+namespace {
+
+struct TrayEntry {
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    UINT callback = 0;
+    std::wstring tip;
+    // Null without a display: the icon is a record only.
+    glib::GObjectPtr<GtkStatusIcon> icon;
+    glib::GObjectPtr<GdkPixbuf> picture;
+};
+
+using TrayKey = std::pair<HWND, UINT>;
+
+// Touched on the user-interface thread only.
+std::map<TrayKey, std::unique_ptr<TrayEntry>>& Entries() {
+    static std::map<TrayKey, std::unique_ptr<TrayEntry>> entries;
+    return entries;
+}
+
+void Report(const TrayEntry& entry, UINT mouse_message) {
+    if (entry.callback != 0) {
+        PostMessageW(entry.hwnd, entry.callback, entry.id, static_cast<LPARAM>(mouse_message));
+    }
+}
+
+UINT MouseMessage(const GdkEventButton* event) {
+    const bool press = event->type == GDK_BUTTON_PRESS;
+    const bool release = event->type == GDK_BUTTON_RELEASE;
+    switch (event->button) {
+        case 1:
+            return event->type == GDK_2BUTTON_PRESS
+                       ? WM_LBUTTONDBLCLK
+                       : (press ? WM_LBUTTONDOWN : (release ? WM_LBUTTONUP : 0));
+        case 2:
+            return press ? WM_MBUTTONDOWN : (release ? WM_MBUTTONUP : 0);
+        case 3:
+            return press ? WM_RBUTTONDOWN : (release ? WM_RBUTTONUP : 0);
+        default:
+            return 0;
+    }
+}
+
+gboolean OnButton(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    if (UINT message = MouseMessage(event)) {
+        Report(*static_cast<TrayEntry*>(data), message);
+    }
+    // The icon's own activate and pop-up signals have no use here.
+    return TRUE;
+}
+
+// Null with ERROR_FILE_NOT_FOUND when the picture cannot be read.
+glib::GObjectPtr<GdkPixbuf> LoadPicture(const std::wstring& path) {
+    glib::GErrorPtr error;
+    GdkPixbuf* picture =
+        gdk_pixbuf_new_from_file(ToSystemPath(path).c_str(), glib::OutError(error));
+    if (!picture) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    return glib::GObjectPtr<GdkPixbuf>::Adopt(picture);
+}
+
+std::wstring TipOf(const NOTIFYICONDATAW& data) {
+    std::wstring tip(data.szTip, sizeof(data.szTip) / sizeof(data.szTip[0]));
+    return tip.substr(0, tip.find(L'\0'));
+}
+
+void ShowTip(TrayEntry& entry) {
+    if (entry.icon) {
+        const std::string text = WideToMultiByte(CodePage::Utf8, entry.tip);
+        gtk_status_icon_set_tooltip_text(entry.icon.get(), text.c_str());
+        gtk_status_icon_set_title(entry.icon.get(), text.c_str());
+    }
+}
+
+void MakeIcon(TrayEntry& entry) {
+    if (IsHeadless()) {
+        return;
+    }
+    // Hidden until it is named: the name (the window's class) is the tray
+    // window's class, by which the desktop sorts and finds it.
+    entry.icon = glib::GObjectPtr<GtkStatusIcon>::Adopt(
+        GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "visible", FALSE, nullptr)));
+    const std::string name = WideToMultiByte(CodePage::Utf8, GetClassNameString(entry.hwnd));
+    gtk_status_icon_set_name(entry.icon.get(), name.c_str());
+    g_signal_connect(entry.icon.get(), "button-press-event", G_CALLBACK(OnButton), &entry);
+    g_signal_connect(entry.icon.get(), "button-release-event", G_CALLBACK(OnButton), &entry);
+}
+
+// Applies what the flags name; false (with the last error set) when the
+// picture cannot be read, and then nothing changes.
+bool Apply(TrayEntry& entry, const NOTIFYICONDATAW& data) {
+    if (data.uFlags & NIF_ICON) {
+        glib::GObjectPtr<GdkPixbuf> picture = LoadPicture(data.icon);
+        if (!picture) {
+            return false;
+        }
+        entry.picture = std::move(picture);
+        if (entry.icon) {
+            gtk_status_icon_set_from_pixbuf(entry.icon.get(), entry.picture.get());
+        }
+    }
+    if (data.uFlags & NIF_MESSAGE) {
+        entry.callback = data.uCallbackMessage;
+    }
+    if (data.uFlags & NIF_TIP) {
+        entry.tip = TipOf(data);
+        ShowTip(entry);
+    }
+    return true;
+}
+
+void Drop(std::unique_ptr<TrayEntry> entry) {
+    if (entry->icon) {
+        g_signal_handlers_disconnect_by_data(entry->icon.get(), entry.get());
+        gtk_status_icon_set_visible(entry->icon.get(), FALSE);
+    }
+}
+
+BOOL Add(const NOTIFYICONDATAW& data) {
+    auto& entries = Entries();
+    const TrayKey key{data.hWnd, data.uID};
+    if (entries.count(key)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    auto entry = std::make_unique<TrayEntry>();
+    entry->hwnd = data.hWnd;
+    entry->id = data.uID;
+    MakeIcon(*entry);
+    if (!Apply(*entry, data)) {
+        Drop(std::move(entry));
+        return FALSE;
+    }
+    if (entry->icon) {
+        gtk_status_icon_set_visible(entry->icon.get(), TRUE);
+    }
+    entries.emplace(key, std::move(entry));
+    return TRUE;
+}
+
+BOOL Modify(const NOTIFYICONDATAW& data) {
+    auto found = Entries().find(TrayKey{data.hWnd, data.uID});
+    if (found == Entries().end()) {
+        SetLastError(ERROR_NOT_FOUND);
+        return FALSE;
+    }
+    return Apply(*found->second, data) ? TRUE : FALSE;
+}
+
+BOOL Delete(const NOTIFYICONDATAW& data) {
+    auto found = Entries().find(TrayKey{data.hWnd, data.uID});
+    if (found == Entries().end()) {
+        SetLastError(ERROR_NOT_FOUND);
+        return FALSE;
+    }
+    std::unique_ptr<TrayEntry> entry = std::move(found->second);
+    Entries().erase(found);
+    Drop(std::move(entry));
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL Shell_NotifyIconW(DWORD message, const NOTIFYICONDATAW* data) {
+    if (!data || (message != NIM_ADD && message != NIM_MODIFY && message != NIM_DELETE)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (message != NIM_DELETE && !IsWindow(data->hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    BOOL result = FALSE;
+    RunOnUiThread([&] {
+        switch (message) {
+            case NIM_ADD:
+                result = Add(*data);
+                break;
+            case NIM_MODIFY:
+                result = Modify(*data);
+                break;
+            default:
+                result = Delete(*data);
+                break;
+        }
+    });
+    return result;
+}
+
+BOOL Shell_NotifyIconGetRect(HWND hwnd, UINT id, RECT* rect) {
+    if (!rect) {
+        return FALSE;
+    }
+    BOOL result = FALSE;
+    RunOnUiThread([&] {
+        auto found = Entries().find(TrayKey{hwnd, id});
+        if (found == Entries().end() || !found->second->icon) {
+            return;
+        }
+        GtkStatusIcon* icon = found->second->icon.get();
+        GdkRectangle area{};
+        if (!gtk_status_icon_is_embedded(icon) ||
+            !gtk_status_icon_get_geometry(icon, nullptr, &area, nullptr)) {
+            return;
+        }
+        *rect = RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+        result = TRUE;
+    });
+    return result;
+}
+
+std::wstring GetNotifyIconTip(HWND hwnd, UINT id) {
+    std::wstring tip;
+    RunOnUiThread([&] {
+        auto found = Entries().find(TrayKey{hwnd, id});
+        if (found != Entries().end()) {
+            tip = found->second->tip;
+        }
+    });
+    return tip;
+}
+
+}  // namespace win
+
+G_GNUC_END_IGNORE_DEPRECATIONS
