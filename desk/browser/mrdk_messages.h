@@ -76,3 +76,22 @@ inline constexpr win::UINT WM_MRDK_RESEND_COUNTDOWN = 0x2415;
 // The spoken answer goes up through the main browser's page (no wParam, no
 // lParam). Its old number lay among the system's own messages.
 inline constexpr win::UINT WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER = 0x0400 + 953;
+// The upload window's reports (desk/transfer/upload). lParam is the row key
+// unless said otherwise. ZIP_READY wParam 0; ZIP_FAILED wParam a PackFailure
+// (upload_pipeline.h; the window shows the prompt for a source file that
+// cannot be read); PROGRESS wParam the percent; ITEM_ADDED wParam a heap
+// UploadPackItem the window takes, lParam 0 new, 1 stored; FTP_DONE and
+// FTP_FAILED wParam 0; TIME_TEXT wParam a heap std::string (UTF-8) the window
+// frees; UNZIP_DONE, UNZIP_FAILED, DELETE_DONE and DELETE_FAILED wParam the
+// service id, lParam the key.
+inline constexpr win::UINT WM_MRDK_UPLOAD_ZIP_READY = 5238;
+inline constexpr win::UINT WM_MRDK_UPLOAD_ZIP_FAILED = 5239;
+inline constexpr win::UINT WM_MRDK_UPLOAD_PROGRESS = 5240;
+inline constexpr win::UINT WM_MRDK_UPLOAD_ITEM_ADDED = 5241;
+inline constexpr win::UINT WM_MRDK_UPLOAD_FTP_DONE = 5248;
+inline constexpr win::UINT WM_MRDK_UPLOAD_FTP_FAILED = 5249;
+inline constexpr win::UINT WM_MRDK_UPLOAD_TIME_TEXT = 5250;
+inline constexpr win::UINT WM_MRDK_UPLOAD_UNZIP_DONE = 5264;
+inline constexpr win::UINT WM_MRDK_UPLOAD_UNZIP_FAILED = 5265;
+inline constexpr win::UINT WM_MRDK_UPLOAD_DELETE_DONE = 9242;
+inline constexpr win::UINT WM_MRDK_UPLOAD_DELETE_FAILED = 9243;

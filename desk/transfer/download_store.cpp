@@ -8,6 +8,7 @@
 #include "desk/app/logger/logger.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/store_file.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::wstring Wide(const std::string& utf8) {
     return win::FromSystemPath(utf8);
 }
 
-enum class Opened { kMissing, kRead, kSetAside, kUnreadable };
+constexpr StoreFileKind kStore = {L"download store", kRoot, kMaxStoreBytes};
 
 std::string Attribute(const TiXmlElement* element, const char* name) {
     const char* value = element->Attribute(name);
@@ -45,70 +46,9 @@ bool IsReserved(const TiXmlElement* element) {
     return Attribute(element, kName) == kReserved && Attribute(element, kDir) == kReserved;
 }
 
-Opened SetAside(const std::wstring& path, const wchar_t* why) {
-    const std::wstring aside = path + L".broken";
-    if (!win::MoveFileEx(path, aside, win::MOVEFILE_REPLACE_EXISTING)) {
-        LogError(Log(), L"download store %ls %ls and cannot be moved aside (error %lu)",
-                 path.c_str(), why, static_cast<unsigned long>(win::GetLastError()));
-        return Opened::kUnreadable;
-    }
-    LogWarn(Log(), L"download store %ls %ls; moved to %ls, a new one is started", path.c_str(), why,
-            aside.c_str());
-    return Opened::kSetAside;
-}
-
 // The root of a store document, or null.
 TiXmlElement* RootOf(TiXmlDocument* doc) {
     return doc->FirstChildElement(kRoot);
-}
-
-Opened OpenStore(const std::wstring& path, TiXmlDocument* doc) {
-    win::FileAttributeData data;
-    if (!win::GetFileAttributesEx(path, &data)) {
-        const win::DWORD error = win::GetLastError();
-        return error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND
-                   ? Opened::kMissing
-                   : Opened::kUnreadable;
-    }
-    if (data.attributes & win::FILE_ATTRIBUTE_DIRECTORY) {
-        return SetAside(path, L"is a folder");
-    }
-    if (data.size > kMaxStoreBytes) {
-        return SetAside(path, L"is too large");
-    }
-    std::string bytes;
-    if (!win::ReadWholeFile(path, &bytes)) {
-        LogError(Log(), L"download store %ls cannot be read (error %lu)", path.c_str(),
-                 static_cast<unsigned long>(win::GetLastError()));
-        return Opened::kUnreadable;
-    }
-    doc->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc->Error() || bytes.find('\0') != std::string::npos) {
-        return SetAside(path, L"does not parse");
-    }
-    TiXmlElement* root = RootOf(doc);
-    if (!root || !root->FirstChildElement()) {
-        return SetAside(path, L"has no records");
-    }
-    return Opened::kRead;
-}
-
-bool WriteStore(const std::wstring& path, const TiXmlDocument& doc) {
-    const size_t slash = path.rfind(L'/');
-    if (slash != std::wstring::npos && slash > 0 &&
-        !win::CreateDirectoryTree(path.substr(0, slash))) {
-        LogError(Log(), L"download store folder of %ls cannot be made (error %lu)", path.c_str(),
-                 static_cast<unsigned long>(win::GetLastError()));
-        return false;
-    }
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    if (!win::WriteFileAtomic(path, printer.Str())) {
-        LogError(Log(), L"download store %ls cannot be written (error %lu)", path.c_str(),
-                 static_cast<unsigned long>(win::GetLastError()));
-        return false;
-    }
-    return true;
 }
 
 std::string IntText(long long value) {
@@ -172,15 +112,9 @@ bool AppendIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
     return first && root->InsertBeforeChild(first, NewRecord(task));
 }
 
-// Runs `change` on the store's document and writes it back when it
-// changed something. A missing or set-aside file gives false.
 template <typename Change>
 bool ChangeStore(const std::wstring& path, Change change) {
-    TiXmlDocument doc;
-    if (OpenStore(path, &doc) != Opened::kRead || !change(&doc)) {
-        return false;
-    }
-    return WriteStore(path, doc);
+    return ChangeStoreFile(path, kStore, change);
 }
 
 bool FolderExists(const std::string& dir) {
@@ -228,19 +162,19 @@ bool IsSafeDownloadTarget(const std::string& dir, const std::string& name) {
 
 bool SaveDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
     TiXmlDocument doc;
-    switch (OpenStore(path, &doc)) {
-        case Opened::kMissing:
-        case Opened::kSetAside:
+    switch (OpenStoreFile(path, kStore, &doc)) {
+        case StoreOpened::kMissing:
+        case StoreOpened::kSetAside:
             return CreateDownloadListFile(task, path);
-        case Opened::kUnreadable:
+        case StoreOpened::kUnreadable:
             return false;
-        case Opened::kRead:
+        case StoreOpened::kRead:
             break;
     }
     if (!UpdateIn(&doc, task) && !AppendIn(&doc, task)) {
         return false;
     }
-    return WriteStore(path, doc);
+    return WriteStoreFile(path, kStore, doc);
 }
 
 bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path) {
@@ -250,7 +184,7 @@ bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& pa
     doc.LinkEndChild(root);
     root->InsertEndChild(NewRecord(task));
     AppendIn(&doc, ReservedTask());
-    return WriteStore(path, doc);
+    return WriteStoreFile(path, kStore, doc);
 }
 
 bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
@@ -260,7 +194,7 @@ bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring&
 
 bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path) {
     TiXmlDocument doc;
-    return OpenStore(path, &doc) == Opened::kRead && FindRecord(&doc, task);
+    return OpenStoreFile(path, kStore, &doc) == StoreOpened::kRead && FindRecord(&doc, task);
 }
 
 bool UpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
@@ -301,7 +235,7 @@ bool ResetTempFile(const DownloadTaskInfo& task) {
 
 bool LoadDownloadList(const std::wstring& path) {
     TiXmlDocument doc;
-    if (OpenStore(path, &doc) != Opened::kRead) {
+    if (OpenStoreFile(path, kStore, &doc) != StoreOpened::kRead) {
         return false;
     }
     DownloadListGuard guard(DownloadListLock());

@@ -4,18 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace mirel::test {
 
@@ -24,32 +21,6 @@ namespace {
 std::string SourceDir() {
     const char* dir = std::getenv("MIREL_SOURCE_DIR");
     return dir ? dir : ".";
-}
-
-// Reads one line from fd within the time limit; empty on time-out or EOF.
-std::string ReadLine(int fd, int timeout_ms) {
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (true) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline - std::chrono::steady_clock::now())
-                                        .count());
-        if (left <= 0) {
-            return {};
-        }
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, left) <= 0) {
-            return {};
-        }
-        char c;
-        if (read(fd, &c, 1) != 1) {
-            return {};
-        }
-        if (c == '\n') {
-            return line;
-        }
-        line += c;
-    }
 }
 
 bool SendAll(int fd, const std::string& bytes) {
@@ -64,35 +35,11 @@ bool SendAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Starts args[0] with the arguments and with the file actions `prepare`
-// adds; the process id, or -1 when it cannot be started.
-template <typename Prepare>
-pid_t Spawn(std::vector<std::string> args, Prepare prepare) {
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    prepare(&actions);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
 }  // namespace
 
 TestService::TestService() : TestService(Options{}) {}
 
 TestService::TestService(const Options& options) {
-    int out_pipe[2];
-    int in_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(in_pipe, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "cannot make pipes for the test service";
-        return;
-    }
     std::string script = SourceDir() + "/tests/service/mirel_service.py";
     std::string port = std::to_string(options.port);
     std::vector<std::string> args = {"/usr/bin/python3", script, "--host",      options.host,
@@ -104,20 +51,14 @@ TestService::TestService(const Options& options) {
     if (!options.tls_cert.empty()) {
         args.insert(args.end(), {"--tls-cert", options.tls_cert, "--tls-key", options.tls_key});
     }
-    pid_ = Spawn(args, [&](posix_spawn_file_actions_t* actions) {
-        posix_spawn_file_actions_adddup2(actions, in_pipe[0], 0);
-        posix_spawn_file_actions_adddup2(actions, out_pipe[1], 1);
-    });
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    stdin_fd_ = in_pipe[1];
+    WatchedChild child = StartWatchedChild(args, 15000);
+    pid_ = child.pid;
+    stdin_fd_ = child.stdin_fd;
     if (pid_ < 0) {
-        close(out_pipe[0]);
         ADD_FAILURE() << "cannot start " << script;
         return;
     }
-    std::string ready = ReadLine(out_pipe[0], 15000);
-    close(out_pipe[0]);
+    const std::string ready = child.ready;
     const std::string prefix = options.tls_cert.empty() ? "READY http://" : "READY https://";
     if (ready.compare(0, prefix.size(), prefix) != 0) {
         ADD_FAILURE() << "the test service did not start: '" << ready << "'";
@@ -131,14 +72,8 @@ TestService::TestService(const Options& options) {
 }
 
 TestService::~TestService() {
-    if (stdin_fd_ >= 0) {
-        close(stdin_fd_);
-    }
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status;
-        waitpid(pid_, &status, 0);
-    }
+    WatchedChild child{pid_, stdin_fd_, {}};
+    StopWatchedChild(&child);
 }
 
 bool TestService::SetRule(const std::string& rule_json) {
@@ -218,7 +153,7 @@ bool MakeTestCertificate(const std::string& folder) {
                                      folder + "/key.pem",
                                      "-out",
                                      folder + "/cert.pem"};
-    pid_t pid = Spawn(args, [](posix_spawn_file_actions_t* actions) {
+    pid_t pid = SpawnChild(args, [](posix_spawn_file_actions_t* actions) {
         posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
     });

@@ -2,8 +2,8 @@
 
 // The main window's transfer collaborator: the download task list loaded
 // at start from the user's store, the pages' downloads handed to the
-// download routes, and the download manager window. The upload parts do
-// nothing yet.
+// download routes, and the download manager window. The upload parts are
+// TransferWindowsWithUploads' (desk/transfer/upload_wnd), built on this.
 
 #include <string>
 
@@ -15,7 +15,7 @@ public:
     // main window names: the program folder is not the user's to write.
     void LoadDownloadList(const std::wstring& list_path) override;
 
-    // Uploads are not built yet: these do nothing.
+    // Without the upload window these do nothing.
     void CloseUploadWindow() override {}
     void ShowUploadManager(win::HWND, bool, bool) override {}
     void SelectVideoFile(const std::string&) override {}

@@ -297,6 +297,19 @@ def download_pictures():
     bar.png("itemback.png")
 
 
+def upload_pictures():
+    """The upload prompts' sprite: the "already added" mark (two stacked
+    pages) at 1,73-32,102, where the duplicate prompt takes it from."""
+    c = Canvas(34, 104)
+    oy = 73
+    c.fill(round_rect(10, oy + 1, 31, oy + 22, 2.5), rgba("#B4C3D6"))
+    c.fill(round_rect(11.4, oy + 2.4, 29.6, oy + 20.6, 1.6), rgba("#FFFFFF"))
+    c.fill(round_rect(2, oy + 7, 23, oy + 28, 2.5), rgba(ORANGE))
+    c.fill(both(segment(7, oy + 17.5, 11, oy + 21.5, 2.6), segment(11, oy + 21.5, 18, oy + 13, 2.6)),
+           rgba("#FFFFFF"))
+    c.png("upload/uploadcontrol.png")
+
+
 def gallery_check():
     """The gallery's check box (not part of the product's skins)."""
     c = Canvas(32, 16)
@@ -322,6 +335,7 @@ def main():
     tooltip()
     loading()
     download_pictures()
+    upload_pictures()
     gallery_check()
 
 

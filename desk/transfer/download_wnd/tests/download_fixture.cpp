@@ -5,7 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <memory>
 
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/tests/window_driver.h"
@@ -26,37 +26,15 @@ bool PumpUntil(const std::function<bool()>& pred) {
 
 namespace {
 
-// Answers waiting for their window: the front one acts once a window of
-// its class is shown. A timer looks, so the modal loop that shows the
-// window runs freely in between.
-struct PendingAnswer {
-    const wchar_t* window_class;
-    std::function<void(HWND)> act;
-};
-std::deque<PendingAnswer> g_answers;
-win::UINT_PTR g_answer_timer = 0;
-
-void LookForAnswerWindow(HWND, UINT, win::UINT_PTR, DWORD) {
-    if (g_answers.empty())
-        return;
-    HWND hwnd = win::FindWindowW(g_answers.front().window_class, nullptr);
-    if (!hwnd || !win::IsWindowVisible(hwnd))
-        return;
-    PendingAnswer answer = std::move(g_answers.front());
-    g_answers.pop_front();
-    window_test::Settle(hwnd);
-    answer.act(hwnd);
-}
+// The modal question and prompts of the running test.
+std::unique_ptr<window_test::ModalAnswers> g_answers;
 
 void WhenWindowShows(const wchar_t* cls, std::function<void(HWND)> act) {
-    g_answers.push_back({cls, std::move(act)});
-    if (!g_answer_timer)
-        g_answer_timer = win::SetTimer(nullptr, 0, 10, &LookForAnswerWindow);
+    g_answers->WhenShows(cls, std::move(act));
 }
 
 WindowImplBase* DialogOf(HWND hwnd) {
-    auto* window = reinterpret_cast<CWindowWnd*>(win::GetWindowLongPtrW(hwnd, win::GWLP_USERDATA));
-    return dynamic_cast<WindowImplBase*>(window);
+    return window_test::ModalAnswers::DialogOf(hwnd);
 }
 
 }  // namespace
@@ -65,6 +43,7 @@ void DownloadWindowTest::SetUp() {
     // Windows paint into memory: no display is needed.
     ASSERT_TRUE(win::InitUi(win::UiMode::Headless));
     TransferTest::SetUp();
+    g_answers = std::make_unique<window_test::ModalAnswers>();
     const char* source = std::getenv("MIREL_SOURCE_DIR");
     const std::string skin = std::string(source ? source : ".") + "/skin/MirelDesk/";
     CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()).c_str());
@@ -72,11 +51,8 @@ void DownloadWindowTest::SetUp() {
 }
 
 void DownloadWindowTest::TearDown() {
-    EXPECT_TRUE(g_answers.empty()) << "a question or prompt that never came";
-    g_answers.clear();
-    if (g_answer_timer)
-        win::KillTimer(nullptr, g_answer_timer);
-    g_answer_timer = 0;
+    EXPECT_TRUE(g_answers->Empty()) << "a question or prompt that never came";
+    g_answers.reset();
     {
         DownloadListGuard lock(DownloadListLock());
         for (size_t i = 0; i < DownloadTaskCount(); ++i) StopDownloadSequence(GetDownloadTask(i));

@@ -1,0 +1,299 @@
+#include "desk/transfer/upload/upload_pipeline.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/http_request.h"
+#include "desk/app/net/service_root.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/transfer/upload/upload_names.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/window.h"
+#include "platform/zip/zip_writer.h"
+
+namespace {
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool NamesArePlain(const UploadPackItem& item) {
+    if (!HasUploadNames(item.localZipPath, item.ftpName, item.serviceId, item.microCourse)) {
+        return false;
+    }
+    for (const auto& [source, name] : item.files) {
+        if (source.empty() || source.front() != '/' || !zip::IsSafeZipEntryName(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PackResult FailPacking(const std::string& part, PackResult result) {
+    ::unlink(part.c_str());
+    return result;
+}
+
+PackResult ResultOfAdd(zip::ZipResult added) {
+    switch (added) {
+        case zip::kZipSourceUnavailable:
+            return PackResult::kSourceUnavailable;
+        case zip::kZipCancelled:
+            return PackResult::kCancelled;
+        case zip::kZipBadName:
+            return PackResult::kBadName;
+        default:
+            return PackResult::kFailed;
+    }
+}
+
+}  // namespace
+
+PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& cancel) {
+    if (!NamesArePlain(item)) {
+        LogError(Log(), L"upload %s: its zip or a name inside it is refused",
+                 item.serviceId.c_str());
+        return PackResult::kBadName;
+    }
+    if (!win::CreateSystemDirectoryTree(FolderOf(item.localZipPath))) {
+        LogError(Log(), L"upload folder of %s cannot be made", item.localZipPath.c_str());
+        return PackResult::kFailed;
+    }
+    // Written beside its place and renamed into it once complete.
+    const std::string part = item.localZipPath + ".part";
+    std::unique_ptr<zip::ZipWriter> archive = zip::CreateZip(part);
+    if (!archive) {
+        LogError(Log(), L"upload zip %s cannot be created", part.c_str());
+        return PackResult::kFailed;
+    }
+    for (const auto& [source, name] : item.files) {
+        const zip::ZipResult added = zip::ZipAdd(*archive, name, source, &cancel);
+        if (added != zip::kZipOk) {
+            if (added != zip::kZipCancelled) {
+                LogWarn(Log(), L"upload %s: %s cannot be packed (%d)", item.serviceId.c_str(),
+                        source.c_str(), static_cast<int>(added));
+            }
+            archive.reset();
+            return FailPacking(part, ResultOfAdd(added));
+        }
+    }
+    if (zip::CloseZip(std::move(archive)) != zip::kZipOk ||
+        std::rename(part.c_str(), item.localZipPath.c_str()) != 0) {
+        LogError(Log(), L"upload zip %s cannot be written", item.localZipPath.c_str());
+        return FailPacking(part, PackResult::kFailed);
+    }
+    return PackResult::kReady;
+}
+
+PackJob::PackJob(UploadPackItem item, win::HWND window) {
+    thread_ = std::thread([this, item = std::move(item), window] {
+        const PackResult result = PackUploadFiles(item, cancel_);
+        if (result == PackResult::kCancelled || cancel_) {
+            return;
+        }
+        if (result == PackResult::kReady) {
+            win::PostMessageW(window, WM_MRDK_UPLOAD_ZIP_READY, 0, item.key);
+            return;
+        }
+        const PackFailure why = result == PackResult::kSourceUnavailable ? kPackSourceUnavailable
+                                : result == PackResult::kBadName         ? kPackBadName
+                                                                         : kPackZipFailed;
+        win::PostMessageW(window, WM_MRDK_UPLOAD_ZIP_FAILED, static_cast<win::WPARAM>(why),
+                          item.key);
+    });
+}
+
+PackJob::~PackJob() {
+    Cancel();
+}
+
+void PackJob::Cancel() {
+    cancel_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+struct UploadWorkers::Worker {
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
+UploadWorkers::UploadWorkers() = default;
+
+UploadWorkers::~UploadWorkers() {
+    Stop();
+}
+
+void UploadWorkers::Run(std::function<void()> work) {
+    Reap();
+    auto worker = std::make_unique<Worker>();
+    Worker* raw = worker.get();
+    std::lock_guard<std::mutex> lock(mutex_);
+    raw->thread = std::thread([raw, work = std::move(work)] {
+        work();
+        raw->done = true;
+    });
+    workers_.push_back(std::move(worker));
+}
+
+bool UploadWorkers::Sleep(std::chrono::milliseconds pause) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !wake_.wait_for(lock, pause, [this] { return stopping_; });
+}
+
+void UploadWorkers::Stop() {
+    std::vector<std::unique_ptr<Worker>> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        workers = std::move(workers_);
+    }
+    wake_.notify_all();
+    for (auto& worker : workers) {
+        worker->thread.join();
+    }
+}
+
+void UploadWorkers::Reap() {
+    std::vector<std::unique_ptr<Worker>> ended;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            if ((*it)->done) {
+                ended.push_back(std::move(*it));
+                it = workers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& worker : ended) {
+        worker->thread.join();
+    }
+}
+
+std::string UnzipRequestUrl(int32_t serviceId, bool microCourse) {
+    return mirel::ServiceRoot() +
+           (microCourse ? "/service/msct/video/unzipVedio?vedioId="
+                        : "/service/msct/course/unzipCourseware?courseId=") +
+           std::to_string(serviceId);
+}
+
+bool RequestUnzipBlocking(const std::string& url, const UnzipRetry& retry, UploadWorkers* workers) {
+    for (int attempt = 1; attempt <= retry.tries; ++attempt) {
+        std::string reply;
+        mirel::HttpGet(url, reply, curl_easy_init());
+        if (reply == "1") {
+            return true;
+        }
+        if (attempt == retry.tries) {
+            break;
+        }
+        if (!workers) {
+            std::this_thread::sleep_for(retry.pause);
+        } else if (!workers->Sleep(retry.pause)) {
+            return false;
+        }
+    }
+    LogWarn(Log(), L"the service did not unzip %s", url.c_str());
+    return false;
+}
+
+void RequestServerUnzip(int32_t serviceId, bool microCourse, int key, win::HWND window,
+                        UploadWorkers* workers, UnzipRetry retry) {
+    const std::string url = UnzipRequestUrl(serviceId, microCourse);
+    workers->Run([=] {
+        const bool unzipped = RequestUnzipBlocking(url, retry, workers);
+        win::PostMessageW(window,
+                          unzipped ? WM_MRDK_UPLOAD_UNZIP_DONE : WM_MRDK_UPLOAD_UNZIP_FAILED,
+                          static_cast<win::WPARAM>(serviceId), key);
+    });
+}
+
+std::string DeleteRequestUrl(int32_t serviceId, bool microCourse) {
+    const std::string id = std::to_string(serviceId);
+    return microCourse ? mirel::ServiceRoot() + "/service/msct/video/deleteVedio?vedioId=" + id
+                       : mirel::ServiceRoot() + "/service/msct/course/updateCourse?courseId=" + id +
+                             "&status=0";
+}
+
+void RequestServerDelete(int32_t serviceId, bool microCourse, int key, win::HWND uploadWindow,
+                         win::HWND mainWindow, UploadWorkers* workers) {
+    const std::string url = DeleteRequestUrl(serviceId, microCourse);
+    workers->Run([=] {
+        std::string reply;
+        const CURLcode code = mirel::HttpGet(url, reply, curl_easy_init());
+        const auto id = static_cast<win::WPARAM>(serviceId);
+        if (code != CURLE_OK) {
+            LogWarn(Log(), L"the service did not take the deletion %s: %s", url.c_str(),
+                    curl_easy_strerror(code));
+            win::PostMessageW(uploadWindow, WM_MRDK_UPLOAD_DELETE_FAILED, id, key);
+            return;
+        }
+        win::PostMessageW(
+            mainWindow, microCourse ? WM_MRDK_UPLOAD_VIDEO_DELETED : WM_MRDK_UPLOAD_COURSE_DELETED,
+            id, 0);
+        win::PostMessageW(uploadWindow, WM_MRDK_UPLOAD_DELETE_DONE, id, key);
+    });
+}
+
+bool DeleteLocalFile(const std::string& path) {
+    const std::string folder = UploadTempFolder();
+    if (folder.empty() || path.compare(0, folder.size() + 1, folder + "/") != 0 ||
+        path.find("/../") != std::string::npos || path.find("/./") != std::string::npos) {
+        LogError(Log(), L"%s is no temporary upload zip; not removed", path.c_str());
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
+void RemoveUploadZip(std::string localZipPath, std::unique_ptr<PackJob> pack,
+                     std::unique_ptr<UploadTask> task, UploadWorkers* workers) {
+    std::shared_ptr<PackJob> packing(std::move(pack));
+    std::shared_ptr<UploadTask> sending(std::move(task));
+    workers->Run(
+        [localZipPath, packing = std::move(packing), sending = std::move(sending)]() mutable {
+            // Neither thread touches the zip once these return.
+            packing.reset();
+            sending.reset();
+            DeleteLocalFile(localZipPath);
+            DeleteLocalFile(localZipPath + ".part");
+        });
+}
+
+bool UploadSlots::TakeOrWait(int key) {
+    if (running_.count(key)) {
+        return true;
+    }
+    if (static_cast<int>(running_.size()) < limit_) {
+        waiting_.erase(key);
+        running_.insert(key);
+        return true;
+    }
+    waiting_.insert(key);
+    return false;
+}
+
+bool UploadSlots::Release(int key) {
+    waiting_.erase(key);
+    return running_.erase(key) > 0;
+}
+
+std::optional<int> UploadSlots::Advance() {
+    if (waiting_.empty() || static_cast<int>(running_.size()) >= limit_) {
+        return std::nullopt;
+    }
+    const int key = *waiting_.begin();
+    waiting_.erase(waiting_.begin());
+    running_.insert(key);
+    return key;
+}
