@@ -84,15 +84,12 @@ void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& 
             sections.SetPendingKind(kSectionMsct);
             return;
         }
-        sections.MakeOnlyActive(kSectionMsct);
-        sections.SetPending(kSectionMsct, true);
-        if (!sections.IsLoaded(kSectionMsct)) {
-            WatchPageLoad(kSectionMsct, url);
-        }
-    } else {
-        // Another province: no section is made the active one.
-        sections.MakeOnlyActive(kPopupNone);
-        sections.SetPending(kSectionMsct, true);
+    }
+    // The famous-teacher section is the one asked for, so the list loads
+    // in its browser as it is and is never handed over on its way.
+    sections.MakeOnlyActive(kSectionMsct);
+    sections.SetPending(kSectionMsct, true);
+    if (!kept_area || !sections.IsLoaded(kSectionMsct)) {
         WatchPageLoad(kSectionMsct, url);
     }
     NavigateTab(url, kSectionMsct);

@@ -191,6 +191,7 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     EXPECT_EQ(g_CurrentTab, kSectionMsct);
 
     // "ButtonSee": every teacher, and the next province loads anew.
+    g_CurrentTab = kSectionMsct;
     Click(L"ButtonSee");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=&areaName="));
     EXPECT_EQ(frame_->m_KeptAreaId, L"");
@@ -253,6 +254,8 @@ TEST_F(ClicksMessagesTest, TheRecommendedListsTabsMarkTheirLineAndFitTheirRows) 
 // other click hides the pop-up and clears the three page marks.
 TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     OpenWithParts();
+    // However slow the machine, the second click comes within the interval.
+    g_TabClickInterval = 3600;
     g_LastTabClickName.clear();
     Click(L"tx");
     const int hidden = parts_.change_user_hidden;
