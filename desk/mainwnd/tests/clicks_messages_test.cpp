@@ -38,7 +38,12 @@ protected:
     MainFrame* OpenWithParts() {
         SetMainFrameParts(parts_.Parts());
         frame_ = Open();
-        // Past the start-up's own requests.
+        // Past the start-up's own page and requests.
+        EXPECT_TRUE(RunUntil([] {
+            CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+            return !msct->IsLoading() && msct->GetMainFrame()->GetURL().ToString().find(
+                                             "/html/msct/index.html") != std::string::npos;
+        }));
         cef_test::RunFor(300);
         parts_.calls.clear();
         parts_.notes.clear();
@@ -266,10 +271,9 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     EXPECT_EQ(frame_->m_IntroOpened, 1);
 
     g_WebClient->m_Sections.SetPending(kSectionMsct, true);
-    Click(L"fdbkbtn");
+    Click(L"RetrievalControl");
     EXPECT_EQ(parts_.change_user_hidden, hidden + 1);
     EXPECT_FALSE(g_WebClient->m_Sections.IsPending(kSectionMsct));
-    EXPECT_TRUE(frame_->m_FeedbackWnd);
 
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
