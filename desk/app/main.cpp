@@ -22,6 +22,7 @@
 #include "desk/browser/skip_home_flag.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tray_icon.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/download_wnd/transfer_windows.h"
 #include "platform/cef/cef_app.h"
@@ -38,6 +39,15 @@ class NoticeWindows : public MessagePopups {
 public:
     void HideMessagePopups() override { ::HideMessagePopups(); }
 };
+
+// The tray menu's "download": the download manager, made on first use and
+// left as it is while it shows.
+void ShowDownloadsFromTray(win::HWND main_window) {
+    if (g_DownloadManager && g_DownloadManager->IsShown()) {
+        return;
+    }
+    ShowDownloadManager(main_window);
+}
 
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
@@ -132,7 +142,9 @@ int RunMirelDesk(int argc, char** argv) {
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     DownloadTransferWindows transfers;
+    MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
+    parts.tray = &tray;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
     parts.accounts = &accounts;

@@ -71,7 +71,10 @@ public:
     virtual void RefreshListPage(MainFrame& frame) = 0;
     // Marks the subject button of the name (the home section's subject).
     virtual void SelectSubjectButton(MainFrame& frame, const std::wstring& subject) = 0;
-    // Ends the list workers (the tray menu's exit).
+    // Ends the list workers (the tray menu's exit): each is asked to stop
+    // and joined, waiting a bounded time; none is killed, so none leaves a
+    // lock held that the closing window needs. Their remaining records
+    // never reach the lists.
     virtual void StopWorkers() = 0;
     // WM_MRDK_ADD_TEACHER_ITEM and WM_MRDK_ADD_SCHOOL_ITEM: the key of the
     // worker's record (posted_payload.h), which the lists take with their

@@ -15,6 +15,7 @@
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
 #include "desk/mainwnd/account_state.h"
+#include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -173,6 +174,8 @@ public:
     std::wstring m_ClientVersion;
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
+    // The hover feedback's remembered controls (hover_effects.h).
+    MainFrameHover m_Hover;
     // 1 when the last SetEducation changed the level, 0 when it was the
     // level in force.
     unsigned char m_LevelChanged = 0;

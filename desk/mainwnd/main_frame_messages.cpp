@@ -14,6 +14,7 @@
 #include "desk/browser/page_transfer.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tray_window.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                          DuiLib::LPARAM lParam) {
     const MainFrameParts& parts = GetMainFrameParts();
+    DuiLib::LRESULT own_result = 0;
+    if (HandleFrameWindowMessage(*this, uMsg, wParam, lParam, &own_result)) {
+        return own_result;
+    }
     switch (uMsg) {
         case win::WM_DESTROY:
             if (parts.watchdog) {
@@ -73,11 +78,7 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             return 1;
         case win::WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == win::SC_CLOSE && m_CloseChoice == 0) {
-                win::ShowWindow(m_hWnd, win::SW_HIDE);
-                if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-                    win::ShowWindow(g_hAccountDialog, win::SW_HIDE);
-                }
-                HideDisableWnd();
+                HideToTray(*this);
                 return 1;
             }
             if ((wParam & 0xFFF0) == win::SC_RESTORE) {
@@ -134,7 +135,7 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
     const bool real_close = wParam == 0 || wParam == 2 || wParam == 3;
     if (!real_close && m_CloseChoice == 0) {
         // Hidden to the tray: the window stays, and comes back from there.
-        win::ShowWindow(m_hWnd, win::SW_HIDE);
+        HideToTrayOnClose(*this);
         bHandled = TRUE;
         return 0;
     }

@@ -52,6 +52,7 @@ const std::map<std::string, MakeControl>& Callbacks() {
         {"desk/app/windows/gallery/gallery.xml",
          [](LPCTSTR cls, CPaintManagerUI*) { return CreateButtonGifControl(cls); }},
         {"desk/app/windows/gallery/gallery_menu.xml", &MenuControl},
+        {"skin/MirelDesk/TrayMenu.xml", &MenuControl},
     };
     return callbacks;
 }

@@ -1,0 +1,228 @@
+// The main window and the tray: close to the tray, back from the icon, the
+// icon's menu at the pointer, and the window messages of the input that the
+// window keeps to itself while nobody is signed in.
+
+#include "desk/app/feedback/feedback_wnd.h"
+#include "desk/app/secondary_windows.h"
+#include "desk/app/settings/settings_wnd.h"
+#include "desk/app/windows/disable_wnd.h"
+#include "desk/app/windows/latest_version_wnd.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/hover_effects.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tray_window.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
+// A window some desktops' helpers put beside the program: hidden and shown
+// with the main window when it exists.
+constexpr wchar_t kIrregularWindowClass[] = L"__IrregularWindowClass";
+
+void HideWindowOfClass(const wchar_t* window_class) {
+    if (win::HWND hwnd = win::FindWindowW(window_class, nullptr)) {
+        win::ShowWindow(hwnd, win::SW_HIDE);
+    }
+}
+
+bool IsLiveWindow(win::HWND hwnd) {
+    return hwnd && win::IsWindow(hwnd);
+}
+
+// The overlay lies over the window while nobody is signed in; signed in, it
+// goes.
+void SettleOverlay(MainFrame& frame) {
+    if (frame.m_Account.m_SignedIn) {
+        frame.HideDisableWnd();
+    } else if (frame.m_DisableWnd) {
+        frame.m_DisableWnd->ShowOverOwner();
+    }
+}
+
+}  // namespace
+
+void HideToTray(MainFrame& frame) {
+    win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
+    if (g_SettingsWnd) {
+        win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
+    }
+    HideWindowOfClass(kUpdaterWindowClass);
+    HideWindowOfClass(kIrregularWindowClass);
+    if (IsLiveWindow(g_hAccountDialog)) {
+        win::ShowWindow(g_hAccountDialog, win::SW_HIDE);
+    }
+    frame.HideDisableWnd();
+}
+
+void HideToTrayOnClose(MainFrame& frame) {
+    win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
+    if (win::FindWindowW(kUpdaterWindowClass, nullptr)) {
+        if (frame.m_FeedbackWnd && IsLiveWindow(frame.m_FeedbackWnd->GetHWND())) {
+            win::ShowWindow(frame.m_FeedbackWnd->GetHWND(), win::SW_HIDE);
+        }
+        HideWindowOfClass(kIrregularWindowClass);
+        HideWindowOfClass(kUpdaterWindowClass);
+        if (g_SettingsWnd && win::IsWindowVisible(g_SettingsWnd->GetHWND())) {
+            win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
+        }
+    }
+    if (frame.m_LatestVersionWnd) {
+        win::ShowWindow(frame.m_LatestVersionWnd->GetHWND(), win::SW_HIDE);
+    }
+    // Hidden with the window, the overlay would otherwise stay alone on the
+    // screen over nothing.
+    frame.HideDisableWnd();
+}
+
+void RestoreFromTray(MainFrame& frame) {
+    const win::HWND hwnd = frame.GetHWND();
+    if (win::IsIconic(hwnd)) {
+        win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    } else if (!win::IsWindowVisible(hwnd)) {
+        win::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_SHOWWINDOW);
+        if (win::GetForegroundWindow() != hwnd) {
+            win::SetForegroundWindow(hwnd);
+        }
+    }
+    if (IsLiveWindow(g_hAccountDialog)) {
+        win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+    }
+    SettleOverlay(frame);
+}
+
+void OnTrayNotify(MainFrame& frame, win::LPARAM mouse_message) {
+    switch (static_cast<win::UINT>(mouse_message)) {
+        case win::WM_LBUTTONDOWN:
+            RestoreFromTray(frame);
+            break;
+        case win::WM_RBUTTONUP:
+            OpenTrayMenu(frame);
+            break;
+        default:
+            break;
+    }
+}
+
+unsigned TrayMenuAlignment(const win::RECT& work, int screen_width, int screen_height,
+                           win::POINT cursor) {
+    constexpr unsigned kLeft = 2;
+    constexpr unsigned kTop = 4;
+    constexpr unsigned kRight = 8;
+    constexpr unsigned kBottom = 16;
+    const bool room_below = cursor.y + 200 < screen_height;
+    const bool room_right = cursor.x + 150 < screen_width;
+    if (work.right - work.left < screen_width) {
+        // A task bar at the right opens the menu to the left of the pointer,
+        // one at the left to the right of it.
+        const unsigned side = work.left == 0 ? kRight : kLeft;
+        return side | (room_below ? kTop : kBottom);
+    }
+    if (work.bottom - work.top < screen_height && work.top != 0) {
+        return kTop | (room_right ? kLeft : kRight);
+    }
+    return kBottom | (room_right ? kLeft : kRight);
+}
+
+namespace {
+
+// The sound input's notices of an old recorder: nothing of them is used.
+constexpr win::UINT kMmWimOpen = 0x3BE;
+constexpr win::UINT kMmWimClose = 0x3BF;
+constexpr win::UINT kMmWimData = 0x3C0;
+
+// The commands of the window's own menu of old: show, close, nothing.
+constexpr win::WPARAM kCommandShow = 40007;
+constexpr win::WPARAM kCommandClose = 40008;
+constexpr win::WPARAM kCommandNone = 40009;
+
+void OnCommand(MainFrame& frame, win::WPARAM command) {
+    if (command == kCommandShow) {
+        win::ShowWindow(frame.GetHWND(), win::SW_SHOWNORMAL);
+        if (IsLiveWindow(g_hAccountDialog)) {
+            win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        }
+    } else if (command == kCommandClose) {
+        // A real close: the browsers close first and the window goes after
+        // the last of them, never under them.
+        win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, 0, 0);
+    }
+}
+
+// False when the move ends here (see MainFrameHover::OnMouseMove).
+bool OnMouseMove(MainFrame& frame, win::LPARAM lparam) {
+    MainFrameHover::Frame hover;
+    hover.manager = frame.GetPaintManager();
+    hover.outside_picture = frame.m_Controls.m_LoginOutsidePic;
+    hover.outside_picture_hot = frame.m_OutsidePicHot != 0;
+    const win::POINT at{win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam)};
+    std::wstring control;
+    if (!frame.m_Hover.OnMouseMove(hover, at, &control)) {
+        return false;
+    }
+    AccountWindows* accounts = GetMainFrameParts().accounts;
+    if (accounts && control != L"ChangeCount" && control != L"ButtonSwitchLogin") {
+        accounts->HideChangeUser();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HandleFrameWindowMessage(MainFrame& frame, win::UINT message, win::WPARAM wparam,
+                              win::LPARAM lparam, win::LRESULT* result) {
+    const bool signed_in = frame.m_Account.m_SignedIn != 0;
+    switch (message) {
+        case WM_MRDK_TRAY_NOTIFY:
+            OnTrayNotify(frame, lparam);
+            *result = 1;
+            return true;
+        case win::WM_KEYDOWN:
+            // Before sign-in the keys stay away from the pages.
+            if (signed_in) {
+                return false;
+            }
+            *result = 1;
+            return true;
+        case win::WM_SYSKEYDOWN:
+            if (signed_in || wparam != win::VK_F4) {
+                return false;
+            }
+            *result = 0;
+            return true;
+        case win::WM_COMMAND: {
+            const win::WPARAM command = wparam & 0xFFFF;
+            if (command != kCommandShow && command != kCommandClose && command != kCommandNone) {
+                return false;
+            }
+            OnCommand(frame, command);
+            *result = 1;
+            return true;
+        }
+        case win::WM_MOUSEMOVE:
+            if (OnMouseMove(frame, lparam)) {
+                return false;
+            }
+            *result = 0;
+            return true;
+        case win::WM_MOVE:
+            // The user card sits over the member's picture: it closes when
+            // the window moves away from under it.
+            if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+                accounts->CloseUserCard(frame);
+            }
+            return false;
+        case win::WM_MOUSELEAVE:
+            frame.m_Hover.OnMouseLeave(*frame.GetPaintManager());
+            return false;
+        case kMmWimOpen:
+        case kMmWimClose:
+        case kMmWimData:
+            *result = 1;
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,173 @@
+// The main window's own window messages, driven through the real window on
+// the engine: close to the tray and back from the icon's messages, the keys
+// kept from the pages before sign-in, the commands, the exit, the tray
+// menu's alignment, and the hot pictures under the pointer.
+
+#include <gtest/gtest.h>
+
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tray_window.h"
+#include "platform/cef/tests/cef_harness.h"
+#include "platform/duilib/ui_menu.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+using cef_test::RunUntil;
+using TrayWindowTest = main_frame_test::MainFrameFixture;
+
+bool Shown(win::HWND hwnd) {
+    return win::IsWindowVisible(hwnd) != FALSE;
+}
+
+TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    frame->m_CloseChoice = 0;  // the settings window's "showhide"
+    struct Close {
+        win::UINT message;
+        win::WPARAM wparam;
+    };
+    // The close button's WM_CLOSE (1) and the desktop's close both hide.
+    for (const Close& close : {Close{win::WM_CLOSE, 1}, Close{win::WM_SYSCOMMAND, win::SC_CLOSE}}) {
+        win::SendMessageW(hwnd, close.message, close.wparam, 0);
+        EXPECT_FALSE(Shown(hwnd)) << close.message;
+        ASSERT_TRUE(win::IsWindow(hwnd));
+        // Only a left press on the icon brings it back.
+        for (win::LPARAM other : {win::WM_LBUTTONUP, win::WM_RBUTTONDOWN, win::WM_MOUSEMOVE}) {
+            EXPECT_EQ(win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, other), 1);
+            EXPECT_FALSE(Shown(hwnd)) << other;
+        }
+        win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN);
+        EXPECT_TRUE(Shown(hwnd));
+    }
+    // Minimised, the icon restores it.
+    win::ShowWindow(hwnd, win::SW_MINIMIZE);
+    win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN);
+    EXPECT_FALSE(win::IsIconic(hwnd));
+    EXPECT_TRUE(Shown(hwnd));
+}
+
+TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    frame->m_CloseChoice = 0;
+    // Nobody signed in: every key ends in the window, Alt+F4 too.
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_KEYDOWN, 'A', 0), 1);
+    win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
+    EXPECT_TRUE(Shown(hwnd)) << "Alt+F4 before sign-in does nothing";
+    // Signed in, Alt+F4 is the desktop's close: hidden to the tray.
+    frame->m_Account.m_SignedIn = 1;
+    win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
+    EXPECT_FALSE(Shown(hwnd));
+    // The old menu's commands: 40007 shows, 40009 does nothing.
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_COMMAND, 40007, 0), 1);
+    EXPECT_TRUE(Shown(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_COMMAND, 40009, 0), 1);
+    EXPECT_TRUE(Shown(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, 0x3C0 /* MM_WIM_DATA */, 0, 0), 1);
+}
+
+// 40008 closes the program as the exit does: the browsers first, the window
+// after the last of them, never destroyed under them.
+TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    ASSERT_GT(g_BrowserCount, 0);
+    win::PostMessageW(hwnd, win::WM_COMMAND, 40008, 0);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 15000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    const int code = win::RunMessageLoop();
+    win::KillTimer(nullptr, guard);
+    EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
+    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
+}
+
+// The menu's exit: the exiting mark, the list workers stopped, the real
+// close whatever the close choice.
+TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
+    struct Lists : HomeLists {
+        void InitSubjectButtons(MainFrame&) override {}
+        void InitProvinceStrip(MainFrame&) override {}
+        void OnTimer(MainFrame&, win::UINT_PTR) override {}
+        void LoadHomeLists(MainFrame&, int) override {}
+        void RefreshListPage(MainFrame&) override {}
+        void SelectSubjectButton(MainFrame&, const std::wstring&) override {}
+        void StopWorkers() override { ++stopped; }
+        int stopped = 0;
+    } lists;
+    MainFrameParts parts;
+    parts.lists = &lists;
+    SetMainFrameParts(parts);
+    MainFrame* frame = Open();
+    frame->m_CloseChoice = 0;
+    RunTrayCommand(*frame, L"exit");
+    EXPECT_EQ(frame->m_Exiting, 1);
+    EXPECT_EQ(lists.stopped, 1);
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 15000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    EXPECT_EQ(win::RunMessageLoop(), 0);
+    win::KillTimer(nullptr, guard);
+    EXPECT_EQ(g_BrowserCount, 0);
+}
+
+TEST_F(TrayWindowTest, TheMenuOpensAtThePointerAndUpdateWithoutAnUpdaterLeavesItOpen) {
+    MainFrame* frame = Open();
+    win::SendMessageW(frame->GetHWND(), WM_MRDK_TRAY_NOTIFY, 121, win::WM_RBUTTONUP);
+    win::HWND menu = win::FindLocalWindow(L"MenuWnd", nullptr);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(DuiLib::CMenuWnd::OpenCount(), 1);
+    RunTrayCommand(*frame, L"update");
+    win::PumpMessages(50);
+    EXPECT_TRUE(win::IsWindow(menu)) << "no updater: nothing happens";
+    DuiLib::CMenuWnd::CloseAll();
+    EXPECT_TRUE(win::PumpUntil([] { return DuiLib::CMenuWnd::OpenCount() == 0; }, 2000));
+}
+
+TEST(TrayMenuAlignment, OpensAwayFromTheTaskBar) {
+    constexpr unsigned L = 2, T = 4, R = 8, B = 16;
+    struct Case {
+        const char* bar;
+        win::RECT work;
+        win::POINT cursor;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"right, room below", {0, 0, 1240, 1024}, {1250, 100}, R | T},
+        {"right, at the bottom", {0, 0, 1240, 1024}, {1250, 900}, R | B},
+        {"left, room below", {40, 0, 1280, 1024}, {10, 100}, L | T},
+        {"left, at the bottom", {40, 0, 1280, 1024}, {10, 1000}, L | B},
+        {"top, room right", {0, 40, 1280, 1024}, {100, 10}, L | T},
+        {"top, at the right", {0, 40, 1280, 1024}, {1200, 10}, R | T},
+        {"bottom", {0, 0, 1280, 984}, {100, 1000}, L | B},
+        {"bottom, at the right", {0, 0, 1280, 984}, {1200, 1000}, R | B},
+        {"none", {0, 0, 1280, 1024}, {1200, 500}, R | B},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrayMenuAlignment(c.work, 1280, 1024, c.cursor), c.expected) << c.bar;
+    }
+}
+
+TEST_F(TrayWindowTest, TheHotPicturesComeWithThePointerAndGoWhenItLeaves) {
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    DuiLib::CPaintManagerUI* pm = frame->GetPaintManager();
+    for (const wchar_t* name : {L"tx", L"closebtn", L"minbtn"}) {
+        auto* button = static_cast<DuiLib::CButtonUI*>(pm->FindControl(name));
+        ASSERT_TRUE(button) << name;
+        const DuiLib::RECT r = button->GetPos();
+        win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0,
+                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_EQ(std::wstring(button->GetHotImage()), HoverHotImage(name)) << name;
+        win::SendMessageW(hwnd, win::WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(std::wstring(button->GetHotImage()), RestingHotImage(name)) << name;
+    }
+}
+
+}  // namespace

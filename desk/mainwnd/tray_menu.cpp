@@ -1,0 +1,118 @@
+// The tray icon's menu (skin TrayMenu.xml) and its commands.
+
+#include <cwchar>
+
+#include "desk/app/feedback/feedback_wnd.h"
+#include "desk/app/secondary/about_dialog.h"
+#include "desk/app/secondary/local_notices.h"
+#include "desk/app/secondary_windows.h"
+#include "desk/app/settings/settings_wnd.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tray_window.h"
+#include "platform/duilib/ui_menu.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+
+namespace {
+
+constexpr wchar_t kTrayMenuSkin[] = L"TrayMenu.xml";
+constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
+
+// An item of the tray menu: pressed, it runs its command and closes the
+// menu, except "update", which leaves the menu open until it loses the
+// focus.
+class TrayMenuElement : public DuiLib::CMenuElementUI {
+public:
+    void DoEvent(DuiLib::TEventUI& event) override {
+        if (event.Type != DuiLib::UIEVENT_BUTTONDOWN) {
+            CMenuElementUI::DoEvent(event);
+            return;
+        }
+        if (!IsEnabled()) {
+            return;
+        }
+        CListContainerElementUI::DoEvent(event);
+        // Run after the menu's own handling: a command that shows another
+        // window takes the activation, and the menu closes when it loses it.
+        const std::wstring name = GetName().GetData();
+        win::PostTask([name] {
+            if (g_MainFrame) {
+                RunTrayCommand(*g_MainFrame, name);
+            }
+        });
+        if (name != L"update") {
+            DuiLib::CMenuWnd::CloseAll();
+        }
+    }
+};
+
+class TrayMenuBuilder : public DuiLib::IDialogBuilderCallback {
+public:
+    DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override {
+        if (pstrClass && std::wcscmp(pstrClass, L"MenuElement") == 0) {
+            return new TrayMenuElement();
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+void OpenTrayMenu(MainFrame& frame) {
+    win::RECT work{};
+    win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
+    win::POINT cursor{};
+    win::GetCursorPos(&cursor);
+    const unsigned alignment = TrayMenuAlignment(work, win::GetSystemMetrics(win::SM_CXSCREEN),
+                                                 win::GetSystemMetrics(win::SM_CYSCREEN), cursor);
+    static TrayMenuBuilder builder;
+    // The menu window deletes itself when it closes.
+    auto* menu = new DuiLib::CMenuWnd(frame.GetHWND());
+    menu->Init(nullptr, kTrayMenuSkin, L"xml", cursor, alignment, nullptr, &builder);
+}
+
+void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
+    if (name == L"showmessage") {
+        OpenMessageCentre();
+    } else if (name == L"showmain") {
+        RestoreFromTray(frame);
+    } else if (name == L"settings") {
+        if (g_SettingsWnd) {
+            g_SettingsWnd->ShowCentered();
+        }
+    } else if (name == L"download") {
+        if (TrayIcon* tray = GetMainFrameParts().tray) {
+            tray->ShowDownloadManager(frame.GetHWND());
+        }
+    } else if (name == L"update") {
+        // The updater is a program of its own; without its window running
+        // there is nobody to ask, and nothing happens.
+        if (win::HWND updater = win::FindWindowW(kUpdaterWindowClass, nullptr)) {
+            win::PostMessageW(updater, WM_MRDK_UPDATER_CHECK, 0, 0);
+        }
+    } else if (name == L"about") {
+        ShowAboutDialog();
+    } else if (name == L"exit") {
+        ExitFromTray(frame);
+    }
+}
+
+void ExitFromTray(MainFrame& frame) {
+    frame.m_Exiting = 1;
+    const MainFrameParts& parts = GetMainFrameParts();
+    if (parts.lists) {
+        parts.lists->StopWorkers();
+    }
+    if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+        win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0);
+    }
+    if (g_FeedbackBoxHwnd && win::IsWindow(g_FeedbackBoxHwnd)) {
+        win::PostMessageW(g_FeedbackBoxHwnd, win::WM_CLOSE, 0, 0);
+    }
+    if (parts.video) {
+        parts.video->CloseVideo();
+    }
+    win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, 3, 0);
+}
