@@ -24,7 +24,7 @@
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
 #include "desk/transfer/download_wnd/download_manager.h"
-#include "desk/transfer/download_wnd/transfer_windows.h"
+#include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
 #include "platform/win/files.h"
@@ -141,7 +141,7 @@ int RunMirelDesk(int argc, char** argv) {
     NoticeWindows notices;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
-    DownloadTransferWindows transfers;
+    TransferWindowsWithUploads transfers;
     MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
     parts.tray = &tray;

@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "platform/win/unique_fd.h"
-#include "platform/win/utf8.h"
+#include "platform/zip/zip_writer.h"
 
 namespace {
 
@@ -113,14 +113,10 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 bool IsPlainUploadName(const std::string& name) {
-    if (name.empty() || name.size() > kLongestName || name.front() == '.' || name.front() == ' ' ||
-        name.find("..") != std::string::npos || win::utf8::Sanitize(name) != name) {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F || std::string("/\\:*?\"<>|").find(c) != std::string::npos;
-    });
+    // A zip entry's rules, and nothing that hides the file or looks like a
+    // way up once a suffix is cut off.
+    return zip::IsSafeZipEntryName(name) && name.size() <= kLongestName && name.front() != '.' &&
+           name.front() != ' ' && name.find("..") == std::string::npos;
 }
 
 void UploadChoice::SetVideo(const std::string& path, const std::string& zip_name) {

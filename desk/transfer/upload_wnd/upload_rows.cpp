@@ -225,8 +225,8 @@ void UploadManager::OnRateText(int key, const std::string& text) {
 }
 
 void UploadManager::OnUnzipDone(int key) {
-    UploadRow* row = FindRow(key);
-    if (row && row->state == kRowUploading) {
+    // Done on the service, whatever the row shows meanwhile.
+    if (FindRow(key)) {
         RemoveRow(key);
         ReportCount();
     }
