@@ -83,6 +83,9 @@ inline constexpr win::UINT WM_MRDK_OAUTH_WEIBO_CODE = 5202;
 inline constexpr win::UINT WM_MRDK_OAUTH_QQ_TOKEN = 5203;
 inline constexpr win::UINT WM_MRDK_THIRD_PARTY_REGISTER_PAGE = 5204;
 inline constexpr win::UINT WM_MRDK_OAUTH_POPUP_LEFT = 5224;
+// The spoken answer goes up through the main browser's page (no wParam, no
+// lParam). Its old number lay among the system's own messages.
+inline constexpr win::UINT WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER = 0x0400 + 953;
 // The upload window's reports (desk/transfer/upload). lParam is the row key
 // unless said otherwise. ZIP_READY wParam 0; ZIP_FAILED wParam a PackFailure
 // (upload_pipeline.h; the window shows the prompt for a source file that

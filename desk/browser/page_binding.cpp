@@ -13,6 +13,7 @@
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/page_transfer.h"
+#include "desk/browser/posted_payload.h"
 #include "desk/browser/skip_home_flag.h"
 #include "desk/browser/web_client.h"
 #include "platform/win/ui/dialogs.h"
@@ -22,7 +23,7 @@
 int g_PageLoginMid = -1;
 
 std::unique_ptr<std::string> TakePostedText(win::WPARAM wparam) {
-    return std::unique_ptr<std::string>(reinterpret_cast<std::string*>(wparam));
+    return TakePayload<std::string>(wparam);
 }
 
 namespace binding_ {
@@ -51,12 +52,7 @@ void PostToMain(const PageMessage& page, win::UINT message, win::WPARAM wparam =
 
 // Argument 0 to the main window as an owned text (see TakePostedText).
 void PostText(const PageMessage& page, win::UINT message) {
-    const std::string whole = Utf8(page, 0);
-    auto text = std::make_unique<std::string>(win::utf8::CutAtCharacter(whole, kPageTextBytes));
-    if (win::PostMessageW(page.client.m_MainHwnd, message,
-                          reinterpret_cast<win::WPARAM>(text.get()), 0)) {
-        text.release();
-    }
+    PostPayload(page.client.m_MainHwnd, message, std::make_unique<std::string>(Utf8(page, 0)));
 }
 
 PageLoginFields ReadLogin(const PageMessage& page) {

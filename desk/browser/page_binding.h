@@ -9,7 +9,6 @@
 // main window installs in the client (WebClient::m_PageTarget) while it
 // lives. Without it those rows do nothing of the main window's part.
 
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -98,11 +97,10 @@ protected:
     ~PageBindingTarget() = default;
 };
 
-// "mxSchoolPaper" and "grzxReturnUrl" hand their text to the main window as
-// a heap std::string in wParam, at most kPageTextBytes bytes of UTF-8 cut on
-// a character's boundary. The receiver owns it from the post on and takes
-// it with TakePostedText; a post that fails frees it at once.
-inline constexpr std::size_t kPageTextBytes = 255;
+// "mxSchoolPaper" and "grzxReturnUrl" hand their whole text (UTF-8, of any
+// length) to the main window as a payload of the post (posted_payload.h);
+// the receiver owns it from the post on and takes it with TakePostedText,
+// which finds nothing for a number this process did not hand over.
 std::unique_ptr<std::string> TakePostedText(win::WPARAM wparam);
 
 namespace binding_ {

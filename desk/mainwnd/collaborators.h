@@ -16,6 +16,7 @@
 
 #include "desk/app/user_record.h"
 #include "desk/browser/page_binding.h"
+#include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
 class MainFrame;
@@ -75,6 +76,22 @@ public:
     // lock held that the closing window needs. Their remaining records
     // never reach the lists.
     virtual void StopWorkers() = 0;
+    // WM_MRDK_ADD_TEACHER_ITEM and WM_MRDK_ADD_SCHOOL_ITEM: the key of the
+    // worker's record (posted_payload.h), which the lists take with their
+    // own record type; a key of nothing they handed over finds nothing.
+    virtual void AddTeacherItem(MainFrame& frame, win::WPARAM record) {
+        (void)frame;
+        (void)record;
+    }
+    virtual void AddSchoolItem(MainFrame& frame, win::WPARAM record) {
+        (void)frame;
+        (void)record;
+    }
+    // "ButtonLeft" and "ButtonRight": the province strip moves by one.
+    virtual void ScrollProvinceStrip(MainFrame& frame, bool left) {
+        (void)frame;
+        (void)left;
+    }
 };
 
 // The notification-area icon and what its menu opens of the parts built
@@ -126,6 +143,10 @@ public:
     // when muted or at volume 0; and switched on (`on` false) or off.
     virtual bool GetLineControl(int component) = 0;
     virtual bool SetLineControl(int component, bool on) = 0;
+    // WM_MRDK_RECORD_FINISHED: the recorded answer goes to the service.
+    virtual void UploadAnswer() {}
+    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER: the same through the main browser.
+    virtual void UploadAnswerThroughBrowser() {}
 };
 
 // The mixer's component type of the analog source line.
@@ -154,6 +175,39 @@ public:
     virtual void ReloadForUser(MainFrame& frame) = 0;
     // WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the current famous school is followed.
     virtual void OnSchoolFollowed(MainFrame& frame) = 0;
+    // A click on a control of the native pages (the famous-school page's
+    // buttons, the province chooser's button, the code-search page's
+    // controls); false when the name is none of theirs.
+    virtual bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+        (void)frame;
+        (void)click;
+        return false;
+    }
+    // A click went by: a province chooser that this click did not show is
+    // hidden.
+    virtual void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+        (void)frame;
+        (void)click;
+    }
+    // A school of the recommended list was chosen: the famous-school page
+    // (built when missing) shows that school's header and list.
+    virtual void OnRecommendedSchool(MainFrame& frame, int school_id) {
+        (void)frame;
+        (void)school_id;
+    }
+    // WM_MRDK_PROVINCE_CHOSEN: the province chooser's choice.
+    virtual void OnProvinceChosen(MainFrame& frame, const std::wstring& province) {
+        (void)frame;
+        (void)province;
+    }
+    // WM_MRDK_ACCOUNT_CHANGED on the code-search section: its history is the
+    // current member's.
+    virtual void ReloadSearchHistory(MainFrame& frame) { (void)frame; }
+    // WM_MRDK_ZNJF_SUBJECT_CHOSEN: the code-search video list of the option.
+    virtual void ShowVideoList(MainFrame& frame, int option) {
+        (void)frame;
+        (void)option;
+    }
 };
 
 // The pop-up message window and the message centre.

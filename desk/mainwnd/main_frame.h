@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desk/app/settings/main_window_link.h"
 #include "desk/browser/page_binding.h"
@@ -74,6 +75,20 @@ public:
     void SelectMsctTab();
     void OpenMsctPage();
     void OpenGrzxPage(bool navigate);
+    void OpenXtSection();
+    // A province's famous teachers (area id and name texts); the province
+    // last opened (SetKeptArea) shows its list again without a reload.
+    void OpenAllTeachersPage(const std::wstring& id, const std::wstring& name);
+    void SetKeptArea(const std::wstring& id, const std::wstring& name);
+    void OpenSchoolPaperPage(int school_id);
+    // The video pop-up on an address of the service; any other is refused.
+    void ShowVideoPopup(const std::wstring& title, const std::wstring& url);
+    void ShowSignedOutControls();
+    // The addresses the pages handed over ("grzxReturnUrl", the whole
+    // address; "mxSchoolPaper", a path on the service), each taken once:
+    // false when none is pending or it leads off the service.
+    bool TakeReturnUrl(std::wstring& url);
+    bool TakeSchoolPaperUrl(std::wstring& url);
     void HideDisableWnd();
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
@@ -172,8 +187,14 @@ public:
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
+    // The school of the recommended list or the famous-school page whose
+    // papers show.
+    int m_CurrentSchoolId = 0;
+    // The home section's switch button shows its second picture once
+    // clicked (set by the home lists).
+    bool m_SwitchImageFlag = false;
     // The texts pages handed over for the control clicks ("mxSchoolPaper",
-    // "grzxReturnUrl"; UTF-8, at most 255 bytes), each with its flag.
+    // "grzxReturnUrl"; UTF-8, whole), each with its flag.
     std::string m_SchoolPaperText;
     unsigned char m_SchoolPaperSet = 0;
     std::string m_ReturnUrlText;
@@ -203,6 +224,14 @@ private:
     DuiLib::LRESULT OnSectionTabMessage(const SectionTabMessages& messages, DuiLib::UINT message,
                                         int current);
     void OnMainBrowserCreated();
+    // The control clicks beside the section tabs (control_clicks.cpp);
+    // false when a refused click ends the handling.
+    bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
+    void AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
+    // The private messages beside the start-up and the tabs
+    // (private_messages.cpp); false for a number that is none of theirs.
+    bool HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                              DuiLib::BOOL& bHandled);
     void StartVoiceAnswerRecording();
     void ShowLatestVersion();
     void RestoreFromHandOver();
@@ -238,6 +267,10 @@ bool AllowTabClick(const std::wstring& title);
 // The download folder of the user's settings file, or DefaultDownloadFolder()
 // when that names no folder; also reads the tab-click interval.
 std::wstring GetDownloadFolder();
+
+// A text as a query's value: percent-encoded UTF-8, so that a name holding
+// "&", "=", "#" or any other character reaches the service as it is.
+std::wstring QueryText(const std::wstring& text);
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.

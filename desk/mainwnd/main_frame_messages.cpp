@@ -204,6 +204,9 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             return 1;
         }
         case WM_MRDK_ACCOUNT_CHANGED:
+            if (g_CurrentTab == kSectionZnjf && parts.pages) {
+                parts.pages->ReloadSearchHistory(*this);
+            }
             HideDisableWnd();
             return 1;
         case WM_MRDK_REFRESH_HOME_LIST:
@@ -283,16 +286,9 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
         case WM_MRDK_MXHJ_SCHOOL_PAPER_ARG:
         case WM_MRDK_GRZX_RETURN_URL:
             return OnPageTextMessage(uMsg, wParam);
-        case WM_MRDK_VIDEO_ACTION:
-            // 2 and 3 come from the video pop-up's own page, which is the
-            // pop-up's to handle.
-            if (wParam == 1 && parts.video) {
-                parts.video->ShowVideoPopup(m_hWnd, m_VideoTitle, m_VideoUrl);
-            }
-            return 1;
         default:
             bHandled = FALSE;
-            return 0;
+            return HandlePrivateMessage(uMsg, wParam, lParam, bHandled) ? 1 : 0;
     }
 }
 
@@ -339,7 +335,14 @@ DuiLib::LRESULT MainFrame::OnPageTextMessage(DuiLib::UINT message, DuiLib::WPARA
 DuiLib::LRESULT MainFrame::OnSectionTabMessage(const SectionTabMessages& messages,
                                                DuiLib::UINT message, int current) {
     if (message == messages.restore) {
-        return m_Controls.SelectQuickbarItem(current, messages.kind) ? 1 : -1;
+        // The video view is the code-search section's; a number that is no
+        // tab puts the current section's tab back instead.
+        auto tab_of = [](int tab) { return tab == kVideoPageKind ? int{kSectionZnjf} : tab; };
+        if (m_Controls.SelectQuickbarItem(tab_of(current), messages.kind) ||
+            m_Controls.SelectQuickbarItem(tab_of(g_CurrentTab), messages.kind)) {
+            return 1;
+        }
+        return -1;
     }
     if (messages.kind == kSectionGrzx) {
         m_TabTitle = kSections[kSectionGrzx].title;

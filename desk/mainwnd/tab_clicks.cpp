@@ -1,5 +1,5 @@
-// Clicks on the main window: the caption buttons, the eight section tabs
-// and the account buttons.
+// Clicks on the main window: the caption buttons and the eight section
+// tabs; the other controls' clicks are control_clicks.cpp's.
 
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/browser/mrdk_messages.h"
@@ -20,20 +20,11 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
     if (tab && !OnSectionTabClick(*tab)) {
         return;
     }
-    if (name == L"fdbkbtn") {
-        OpenFeedbackWindow();
-    } else if (name == L"loginBtn") {
-        win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
-    } else if (name == L"registerBtn" || name == L"ButtonRigister") {
-        win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
-    } else if (name == L"ButtonSwitchLogin" && msg.pSender) {
-        if (AccountWindows* accounts = GetMainFrameParts().accounts) {
-            const DuiLib::RECT pos = msg.pSender->GetPos();
-            win::POINT at{pos.right, pos.bottom};
-            win::ClientToScreen(m_hWnd, &at);
-            accounts->ToggleChangeUser(m_hWnd, at);
-        }
+    const std::wstring clicked = name.GetData();
+    if (!OnControlClick(msg, clicked)) {
+        return;
     }
+    AfterClick(msg, clicked);
 }
 
 void MainFrame::OpenFeedbackWindow() {

@@ -245,7 +245,15 @@ void MainAccountWindows::ChangeUser(MainFrame&) {
             }
             (*self)->m_Probing = false;
             MainFrame* frame = g_MainFrame;
-            if (!reachable || !frame) {
+            if (!frame) {
+                return;
+            }
+            if (!reachable) {
+                // Without the service the member is still signed out here,
+                // and the sign-in window follows the sign-out.
+                if (frame->m_Account.m_SignedIn) {
+                    frame->Logout();
+                }
                 return;
             }
             if (g_WebClient && g_WebClient->m_Browser) {

@@ -18,6 +18,7 @@
 #include "desk/browser/skip_home_flag.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/recording_parts.h"
 #include "platform/win/codepage.h"
 #include "platform/win/profile.h"
 #include "platform/win/ui/dialogs.h"
@@ -26,148 +27,8 @@ namespace {
 
 using cef_test::RunUntil;
 
-std::string Narrow(const std::wstring& text) {
-    return win::ToSystemPath(text);
-}
-
-// Every collaborator of the main window, recording what it is asked to do;
-// the region store keeps one member's region as the real one does.
-class RecordingParts : public AccountWindows,
-                       public HomeLists,
-                       public TransferWindows,
-                       public VoiceRecorder,
-                       public NativePages,
-                       public MessagePopups,
-                       public RegionStore,
-                       public VideoPopup,
-                       public UserPanel {
-public:
-    MainFrameParts Parts() {
-        MainFrameParts parts;
-        parts.accounts = this;
-        parts.lists = this;
-        parts.transfers = this;
-        parts.recorder = this;
-        parts.pages = this;
-        parts.popups = this;
-        parts.regions = this;
-        parts.video = this;
-        parts.panel = this;
-        return parts;
-    }
-
-    bool Called(const std::string& call) const {
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
-
-    // AccountWindows
-    void ShowAccountDialog(MainFrame&, int which, int page) override {
-        Record("ShowAccountDialog " + std::to_string(which) + " " + std::to_string(page));
-    }
-    void ApplyLoginSession(MainFrame&) override { Record("ApplyLoginSession"); }
-    void SetEducation(MainFrame&, int level, bool tell) override {
-        Record("SetEducation " + std::to_string(level) + (tell ? " tell" : " quiet"));
-    }
-    void ShowEducationChooser(win::HWND, win::POINT) override {}
-    // HomeLists
-    void InitSubjectButtons(MainFrame&) override {}
-    void InitProvinceStrip(MainFrame&) override {}
-    void OnTimer(MainFrame&, win::UINT_PTR) override {}
-    void LoadHomeLists(MainFrame&, int province) override {
-        Record("LoadHomeLists " + std::to_string(province));
-    }
-    void RefreshListPage(MainFrame&) override {}
-    void SelectSubjectButton(MainFrame&, const std::wstring&) override {}
-    void StopWorkers() override {}
-    // TransferWindows
-    void LoadDownloadList(const std::wstring&) override {}
-    void CloseUploadWindow() override {}
-    void SelectVideoFile(const std::string& page) override { Record("SelectVideoFile " + page); }
-    void SelectExerciseFile(const std::string& page) override {
-        Record("SelectExerciseFile " + page);
-    }
-    void RemoveExerciseFile(int key) override {
-        Record("RemoveExerciseFile " + std::to_string(key));
-    }
-    void SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
-                     const std::wstring& folder) override {
-        Record("SubmitVideo " + std::to_string(id) + " " + Narrow(title) + " " +
-               Narrow(description) + " " + Narrow(folder));
-    }
-    void CancelAddVideo() override { Record("CancelAddVideo"); }
-    void ShowUploadManager(win::HWND parent, bool create, bool show) override {
-        Record(std::string("ShowUploadManager") +
-               (parent == g_MainFrame->GetHWND() ? " main" : "") + (create ? " create" : "") +
-               (show ? " show" : ""));
-    }
-    void SelectCoursewareFile(const std::string& page) override {
-        Record("SelectCoursewareFile " + page);
-    }
-    void SubmitCourseware(int id, const std::wstring& title, const std::wstring& description,
-                          const std::wstring& folder) override {
-        Record("SubmitCourseware " + std::to_string(id) + " " + Narrow(title) + " " +
-               Narrow(description) + " " + Narrow(folder));
-    }
-    void DownloadObject(const std::wstring& url, const std::wstring& name) override {
-        Record("DownloadObject " + Narrow(url) + " " + Narrow(name));
-    }
-    // VoiceRecorder
-    void InitDevices(win::HWND) override {}
-    void StartRecording(const std::wstring&) override {}
-    bool IsReady() override { return recorder_ready; }
-    void Stop() override { Record("StopRecorder"); }
-    bool GetLineControl(int component) override {
-        return component == kAnalogSourceLine && line_muted;
-    }
-    bool SetLineControl(int component, bool on) override {
-        Record("SetLineControl " + std::to_string(component) + (on ? " on" : " off"));
-        return true;
-    }
-    // NativePages
-    void OnFamousSchoolTab(MainFrame&) override {}
-    void ShowCodeSearchPage(MainFrame&) override {}
-    void ReloadForUser(MainFrame&) override { Record("ReloadForUser"); }
-    void OnSchoolFollowed(MainFrame&) override { Record("OnSchoolFollowed"); }
-    // MessagePopups
-    void HideMessagePopups() override { Record("HideMessagePopups"); }
-    // RegionStore
-    bool IsStoredRegionUser(const std::string& member_id) override {
-        return !stored_mid.empty() && stored_mid == member_id;
-    }
-    bool LoadUserRegion(std::string& member_id, std::string& area_id) override {
-        member_id = stored_mid;
-        area_id = stored_area;
-        return !stored_mid.empty();
-    }
-    void SaveUserRegion(const std::string& member_id, const std::string& area_id) override {
-        stored_mid = member_id;
-        stored_area = area_id;
-        Record("SaveUserRegion " + member_id + " " + area_id);
-    }
-    // VideoPopup
-    void ShowVideoPopup(win::HWND owner, const std::wstring& title,
-                        const std::wstring& url) override {
-        Record(std::string("ShowVideoPopup") + (owner == g_MainFrame->GetHWND() ? " main " : " ") +
-               Narrow(title) + " " + Narrow(url));
-    }
-    void CloseVideo() override { Record("CloseVideo"); }
-    // UserPanel
-    void Fill(MainFrame&, const UserRecord& user) override {
-        Record("FillUserPanel " + std::to_string(user.mid) + " " + user.nickname);
-    }
-    void UpdatePicture(MainFrame&, const std::wstring& url) override {
-        Record("UpdatePicture " + Narrow(url));
-    }
-
-    std::vector<std::string> calls;
-    std::string stored_mid;
-    std::string stored_area;
-    bool recorder_ready = true;
-    bool line_muted = true;
-
-private:
-    void Record(const std::string& call) { calls.push_back(call); }
-};
+using main_frame_test::Narrow;
+using main_frame_test::RecordingParts;
 
 // An open account window, as far as the main window and the pages see it:
 // a window that records what it is posted.
@@ -387,8 +248,10 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
         {"send('upgrzxinfo', [0, 'http://p/a.png'])", {"UpdatePicture http://p/a.png"}},
         {"send('mxRelaAttention'); send('mxRelaAttention1', [])",
          {"OnSchoolFollowed", "OnSchoolFollowed"}},
-        {"send('playVideo', ['微课', 'http://v/1.flv'])",
-         {"ShowVideoPopup main 微课 http://v/1.flv"}},
+        // The pop-up shows videos of the service only.
+        {"send('playVideo', ['外', 'http://v/1.flv'])", {}},
+        {"send('playVideo', ['微课', location.origin + '/v/1.flv'])",
+         {"ShowVideoPopup main 微课 " + service_.BaseUrl() + "/v/1.flv"}},
         // The recorder is ready and the line muted: both are seen to.
         {"send('Message.CTBJ', ['11', '22', '3'])", {"StopRecorder", "SetLineControl 4 off"}},
         // Names of the table in other letters, the rows without an action,
@@ -410,7 +273,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(g_VoiceAnswerVoxTime, "3");
     EXPECT_EQ(g_VoiceAnswerFile, win::FromSystemPath(home_.DataHome() + "/Mirel/mr.mp3"));
     EXPECT_EQ(frame->m_VideoTitle, L"微课");
-    EXPECT_EQ(frame->m_VideoUrl, L"http://v/1.flv");
+    EXPECT_EQ(frame->m_VideoUrl, Url("/v/1.flv"));
 
     // A recorder that is not ready and a line that is on: nothing to do.
     parts_.recorder_ready = false;
@@ -442,16 +305,15 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(user.phone, "139");
     EXPECT_EQ(user.extra, "more");
 
-    // The famous-school page's texts: owned by the window, at most 255
-    // bytes, never cut inside a character; the return address opens the
-    // personal centre.
-    const std::string long_text = std::string(253, 'a') + "中文";
+    // The famous-school page's texts: owned by the window and whole, however
+    // long; the return address opens the personal centre.
+    const std::string long_text = std::string(1000, 'a') + "中文";
     PageSends("send('mxOnclickIntroduction'); send('mxSchoolPaper', ['" + long_text +
               "']); send('grzxReturnUrl', ['http://back/'])");
     ASSERT_TRUE(RunUntil([&] { return frame->m_ReturnUrlSet == 1; }));
     EXPECT_EQ(frame->m_IntroOpened, 1);
     EXPECT_EQ(frame->m_SchoolPaperSet, 1);
-    EXPECT_EQ(frame->m_SchoolPaperText, std::string(253, 'a'));
+    EXPECT_EQ(frame->m_SchoolPaperText, long_text);
     EXPECT_EQ(frame->m_ReturnUrlText, "http://back/");
     EXPECT_EQ(g_CurrentTab, kSectionGrzx);
     EXPECT_EQ(frame->m_TabTitle, L"个人中心");

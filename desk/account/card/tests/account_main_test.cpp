@@ -259,7 +259,7 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"没有登录，不能注销")), std::string::npos);
 }
 
-TEST_F(AccountMainTest, ChangeUserOpensTheSignInWindowOnlyWhenTheServiceAnswers) {
+TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     std::vector<int> pages;
     MainFrame* frame = OpenWith({[&](win::HWND, int page) {
                                      pages.push_back(page);
@@ -278,26 +278,27 @@ TEST_F(AccountMainTest, ChangeUserOpensTheSignInWindowOnlyWhenTheServiceAnswers)
     window_test::ClickControl(frame->GetHWND(), switcher);
     EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
 
-    // The service's host does not answer: nothing happens.
-    const std::string root = service_.BaseUrl();
-    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
-    window_test::ClickControl(frame->GetHWND(), switcher);
-    window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
-    EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
-    cef_test::RunFor(200);
-    accounts_->WaitForJobs();
-    cef_test::RunFor(200);
-    EXPECT_EQ(pages.size(), 1u);
-
     // It answers: the sign-in window for another member, on its first page;
     // the member stays until another signs in.
-    setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
     window_test::ClickControl(frame->GetHWND(), switcher);
     window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
     EXPECT_EQ(pages[1], 1);
     EXPECT_EQ(frame->m_Account.m_SignedIn, 1);
     EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+
+    // The service's host does not answer: the member is signed out here all
+    // the same, and the sign-in window follows.
+    const std::string root = service_.BaseUrl();
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
+    window_test::ClickControl(frame->GetHWND(), switcher);
+    window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
+    EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
+    ASSERT_TRUE(RunUntil([&] { return pages.size() == 3; }));
+    setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
+    EXPECT_EQ(pages[2], 1);
+    EXPECT_EQ(frame->m_Account.m_SignedIn, 0);
+    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
 }
 
 TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {

@@ -1,0 +1,345 @@
+// The clicks on the main window's controls beside the section tabs: one
+// table from a control's name to its action. The province buttons go by
+// their text, which the strip relabels. The native pages' controls are
+// theirs; the window only asks for a sign-in first where theirs needs one.
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/program_globals.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/web_client_addresses.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/win/files.h"
+
+namespace {
+
+using ClickAction = void (*)(MainFrame& frame, DuiLib::TNotifyUI& click);
+
+struct ClickRow {
+    const wchar_t* name;
+    ClickAction action;
+};
+
+struct Subject {
+    const wchar_t* button;
+    const wchar_t* text;
+    const wchar_t* code;
+};
+
+constexpr Subject kSubjects[] = {
+    {L"Buttonyuwen", L"语文", L"YW"},    {L"Buttonshuxue", L"数学", L"SX"},
+    {L"Buttonyingyu", L"英语", L"YY"},   {L"Buttonwuli", L"物理", L"WL"},
+    {L"Buttonhuaxue", L"化学", L"HX"},   {L"Buttonshengwu", L"生物", L"SW"},
+    {L"Buttondili", L"地理", L"DL"},     {L"Buttonlishi", L"历史", L"LS"},
+    {L"Buttonzhengzhi", L"政治", L"ZZ"},
+};
+
+struct Province {
+    const wchar_t* name;
+    const wchar_t* area_id;
+};
+
+constexpr Province kProvinces[] = {
+    {L"北京", L"1"},     {L"天津", L"18"},   {L"河北", L"35"},   {L"山西", L"219"},
+    {L"内蒙古", L"351"}, {L"辽宁", L"465"},  {L"吉林", L"580"},  {L"黑龙江", L"650"},
+    {L"上海", L"792"},   {L"江苏", L"810"},  {L"浙江", L"926"},  {L"安徽", L"1028"},
+    {L"福建", L"1150"},  {L"江西", L"1245"}, {L"山东", L"1357"}, {L"河南", L"1515"},
+    {L"湖北", L"1692"},  {L"湖南", L"1809"}, {L"广东", L"1946"}, {L"广西", L"2089"},
+    {L"海南", L"2213"},  {L"重庆", L"2240"}, {L"四川", L"2279"}, {L"贵州", L"2482"},
+    {L"云南", L"2580"},  {L"陕西", L"2807"}, {L"甘肃", L"2925"}, {L"青海", L"3026"},
+    {L"宁夏", L"3078"},  {L"新疆", L"3106"},
+};
+
+// The personal-centre shortcuts: the page's flag, and whether it needs a
+// member signed in.
+struct Shortcut {
+    const wchar_t* button;
+    int flag;
+    bool needs_sign_in;
+};
+
+constexpr Shortcut kShortcuts[] = {
+    {L"favouriteBtn", 1, true},
+    {L"login_favouriteBtn", 1, true},
+    {L"accountBtn", 5, true},
+    {L"login_accountBtn", 5, true},
+    {L"serviceBtn", 3, true},
+    {L"login_serviceBtn", 3, true},
+    {L"login_PersonalInfoBtn", 2, false},
+    {L"schoolInfoComBtn", 2, false},
+};
+
+// The native pages' controls that need a member signed in; signed out, the
+// sign-in window opens instead.
+constexpr const wchar_t* kSignInFirst[] = {
+    L"CancelAttentionButton", L"AttentionButton", L"ButtonCareMXHJ",
+    L"ButtonCareMXHJ1",       L"btnZNJFOK",
+};
+
+// The user panel's controls that open the personal centre.
+constexpr const wchar_t* kPanelRows[] = {
+    L"ButtonLoginPic",     L"LoginSchoolLabel", L"loginGradeLabel",
+    L"loginTeacherSchool", L"loginKeMu",        L"ChangeCount",
+};
+
+// The areas of the pages that are no section's own.
+constexpr int kTeacherPagesArea = 8;
+constexpr int kPersonalCentreArea = 7;
+
+void PostToWindow(MainFrame& frame, win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
+    win::PostMessageW(frame.GetHWND(), message, wparam, lparam);
+}
+
+void AskSignIn(MainFrame& frame) {
+    PostToWindow(frame, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+}
+
+DuiLib::CControlUI* ParentOf(DuiLib::CControlUI* control, int generations) {
+    for (int i = 0; control && i < generations; ++i) {
+        control = control->GetParent();
+    }
+    return control;
+}
+
+void OpenWebsite(MainFrame&, DuiLib::TNotifyUI&) {
+    if (g_WebClient) {
+        g_WebClient->OpenWithDefaultBrowser(ServiceRootW() + L"/");
+    }
+}
+
+// Signed out locally whatever the service says: with the service there
+// the page tells it and comes back with its own sign-out; without, the
+// window signs the member out itself.
+void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
+    if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
+        if (g_WebClient && g_WebClient->m_Browser) {
+            SendJsInvoke(g_WebClient->m_Browser, "checkOuts", 0);
+        }
+    } else if (frame.m_Account.m_SignedIn) {
+        frame.Logout();
+    }
+    frame.ShowSignedOutControls();
+}
+
+void ResetSubjects(MainFrame& frame, DuiLib::TNotifyUI& click) {
+    if (auto* button = dynamic_cast<DuiLib::CButtonUI*>(click.pSender)) {
+        button->SetNormalImage(frame.m_SwitchImageFlag ? L"mainWnd/btn1b.png"
+                                                       : L"mainWnd/btn1a.png");
+    }
+    frame.m_SwitchImageFlag = false;
+    frame.LoadDetectorPage(L"YW");
+    if (HomeLists* lists = GetMainFrameParts().lists) {
+        lists->SelectSubjectButton(frame, L"语文");
+    }
+    frame.m_SyFlag = L"2";
+    frame.m_SubjectCode = L"YW";
+}
+
+// The recommended lists' tabs: the chosen one's line marked, its page of
+// the list tab shown, and its rows fitted to the navigator's height.
+void ShowRecommendedList(MainFrame& frame, bool teachers) {
+    DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
+    DuiLib::CControlUI* chosen =
+        manager.FindControl(teachers ? L"TeacherselectedLine" : L"SchoolselectedLine");
+    DuiLib::CControlUI* other =
+        manager.FindControl(teachers ? L"SchoolselectedLine" : L"TeacherselectedLine");
+    if (chosen) {
+        chosen->SetBkColor(0xFF0872BA);
+        if (other) {
+            other->SetBkColor(0xFFD3D3D3);
+        }
+    }
+    if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"))) {
+        tabs->SelectItem(teachers ? 0 : 1);
+    }
+    DuiLib::CControlUI* navigator = frame.m_Controls.m_RightNavigator;
+    auto* list = dynamic_cast<DuiLib::CListUI*>(
+        manager.FindControl(teachers ? L"teacher_list_tab" : L"school_list_tab"));
+    if (!navigator || !list) {
+        return;
+    }
+    const int row = teachers ? 70 : 36;
+    const int rest = (navigator->GetHeight() - 45) % row;
+    if (rest != 0) {
+        list->SetInset(DuiLib::RECT{3, 3, 3, rest + 1});
+    }
+}
+
+// A teacher of the recommended list: the item's name is the teacher's
+// member id, its user data the subject.
+void OpenTeacher(MainFrame& frame, DuiLib::CControlUI* item) {
+    if (item) {
+        frame.ShowArea(kTeacherPagesArea);
+        frame.LayoutCurrentBrowser();
+        const std::wstring url = ServiceRootW() +
+                                 L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
+                                 QueryText(item->GetName().GetData()) + L"&subject=" +
+                                 QueryText(item->GetUserData().GetData()) + L"&umid=" +
+                                 QueryText(g_UserIdText) + L"&mtype=3&comeback=0&source=1";
+        g_CurrentTab = kSectionMsct;
+        frame.NavigateTab(url, kSectionMsct);
+    }
+    g_CurrentTab = kSectionMsct;
+    PostToWindow(frame, WM_MRDK_GRZX_TAB_RESTORE, kSectionMsct, 0);
+}
+
+// A school of the recommended list: the item's name is the school's id.
+void OpenSchool(MainFrame& frame, DuiLib::CControlUI* item) {
+    if (!item) {
+        return;
+    }
+    const int school_id = std::atoi(win::ToSystemPath(item->GetName().GetData()).c_str());
+    frame.m_CurrentSchoolId = school_id;
+    g_CurrentTab = kSectionMxhj;
+    frame.m_TabTitle = kSections[kSectionMxhj].title;
+    if (NativePages* pages = GetMainFrameParts().pages) {
+        pages->OnRecommendedSchool(frame, school_id);
+    }
+    frame.SetTabFlag(kSections[kSectionMxhj].key, true);
+    frame.OpenSchoolPaperPage(school_id);
+    PostToWindow(frame, WM_MRDK_GRZX_TAB_RESTORE, kSectionMxhj, 0);
+}
+
+void OpenArea(MainFrame& frame, const std::wstring& id, const std::wstring& name) {
+    frame.OpenAllTeachersPage(id, name);
+    frame.SetKeptArea(id, name);
+}
+
+const ClickRow kClickRows[] = {
+    {L"fdbkbtn", [](MainFrame& f, DuiLib::TNotifyUI&) { f.OpenFeedbackWindow(); }},
+    {L"OfWebsiteBtn", OpenWebsite},
+    {L"loginBtn", [](MainFrame& f, DuiLib::TNotifyUI&) { AskSignIn(f); }},
+    {L"registerBtn",
+     [](MainFrame& f, DuiLib::TNotifyUI&) { PostToWindow(f, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0); }},
+    {L"ButtonRigister",
+     [](MainFrame& f, DuiLib::TNotifyUI&) { PostToWindow(f, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0); }},
+    {L"logoutBtn", SignOut},
+    {L"ButtonSwitch", ResetSubjects},
+    {L"recommendteacher", [](MainFrame& f, DuiLib::TNotifyUI&) { ShowRecommendedList(f, true); }},
+    {L"recommendschool", [](MainFrame& f, DuiLib::TNotifyUI&) { ShowRecommendedList(f, false); }},
+    {L"teacher_ico",
+     [](MainFrame& f, DuiLib::TNotifyUI& c) { OpenTeacher(f, ParentOf(c.pSender, 1)); }},
+    {L"teacher_name",
+     [](MainFrame& f, DuiLib::TNotifyUI& c) { OpenTeacher(f, ParentOf(c.pSender, 2)); }},
+    {L"school_name",
+     [](MainFrame& f, DuiLib::TNotifyUI& c) { OpenSchool(f, ParentOf(c.pSender, 1)); }},
+    {L"ButtonLeft",
+     [](MainFrame& f, DuiLib::TNotifyUI&) {
+         if (HomeLists* lists = GetMainFrameParts().lists) {
+             lists->ScrollProvinceStrip(f, true);
+         }
+     }},
+    {L"ButtonRight",
+     [](MainFrame& f, DuiLib::TNotifyUI&) {
+         if (HomeLists* lists = GetMainFrameParts().lists) {
+             lists->ScrollProvinceStrip(f, false);
+         }
+     }},
+    {L"ButtonSee", [](MainFrame& f, DuiLib::TNotifyUI&) { OpenArea(f, L"", L""); }},
+    {L"closebtn",
+     [](MainFrame& f, DuiLib::TNotifyUI&) {
+         if (!f.m_Account.m_SignedIn) {
+             f.HideDisableWnd();
+         }
+         if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+             win::ShowWindow(g_hAccountDialog, win::SW_HIDE);
+         }
+     }},
+    {L"ButtonSwitchLogin",
+     [](MainFrame& f, DuiLib::TNotifyUI& c) {
+         AccountWindows* accounts = GetMainFrameParts().accounts;
+         if (!accounts || !c.pSender) {
+             return;
+         }
+         const DuiLib::RECT pos = c.pSender->GetPos();
+         win::POINT at{pos.right, pos.bottom};
+         win::ClientToScreen(f.GetHWND(), &at);
+         accounts->ToggleChangeUser(f.GetHWND(), at);
+     }},
+};
+
+template <typename Row, std::size_t N, typename Key>
+const Row* FindRow(const Row (&rows)[N], Key key, const std::wstring& name) {
+    for (const Row& row : rows) {
+        if (name == row.*key) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool OnNativePageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+    NativePages* pages = GetMainFrameParts().pages;
+    return pages && pages->OnPageClick(frame, click);
+}
+
+bool IsOneOf(const std::wstring& name, const wchar_t* const* names, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (name == names[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
+    if (IsOneOf(name, kPanelRows, std::size(kPanelRows))) {
+        // The user panel opens the personal centre, guarded as its tab is.
+        if (!AllowTabClick(kSections[kSectionGrzx].title)) {
+            return false;
+        }
+        if (m_Account.m_SignedIn) {
+            if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+                accounts->CloseUserCard(*this);
+            }
+            OpenGrzxPage(true);
+        }
+        return true;
+    }
+    if (const ClickRow* row = FindRow(kClickRows, &ClickRow::name, name)) {
+        row->action(*this, msg);
+    } else if (const Subject* subject = FindRow(kSubjects, &Subject::button, name)) {
+        if (HomeLists* lists = GetMainFrameParts().lists) {
+            lists->SelectSubjectButton(*this, subject->text);
+        }
+        LoadDetectorPage(subject->code);
+        m_SubjectCode = subject->code;
+    } else if (const Shortcut* shortcut = FindRow(kShortcuts, &Shortcut::button, name)) {
+        ShowArea(kPersonalCentreArea);
+        LayoutCurrentBrowser();
+        if (!shortcut->needs_sign_in || m_Account.m_SignedIn) {
+            LoadMainBrowserPage(ServiceRootW() + L"/html/grzx/index.html?flag=" +
+                                std::to_wstring(shortcut->flag));
+        }
+    } else if (IsOneOf(name, kSignInFirst, std::size(kSignInFirst)) && !m_Account.m_SignedIn) {
+        AskSignIn(*this);
+    } else if (!OnNativePageClick(*this, msg) && msg.pSender) {
+        const std::wstring text = msg.pSender->GetText().GetData();
+        if (const Province* province = FindRow(kProvinces, &Province::name, text)) {
+            OpenArea(*this, province->area_id, province->name);
+        }
+    }
+    return true;
+}
+
+// The end of every click that was not refused: a shown change-user pop-up
+// goes unless its own button was clicked, so does a province chooser this
+// click did not show, and the famous-school introduction is over.
+void MainFrame::AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
+    const MainFrameParts& parts = GetMainFrameParts();
+    if (parts.accounts && name != L"ButtonSwitchLogin") {
+        parts.accounts->HideChangeUser();
+    }
+    if (parts.pages) {
+        parts.pages->AfterClick(*this, msg);
+    }
+    m_IntroOpened = 0;
+}

@@ -1,0 +1,155 @@
+// The section page openers that several callers share: the question
+// selection, a province's famous teachers, a school's papers, the video
+// pop-up, the account area signed out, and the addresses the pages handed
+// over for later navigation.
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/url_encode.h"
+#include "desk/browser/web_client_addresses.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/main_frame_tables.h"
+#include "platform/win/utf8.h"
+
+#include <iterator>
+
+namespace {
+
+// The areas of the pages that are no section's own.
+constexpr int kTeacherPagesArea = 8;
+constexpr int kSchoolPapersArea = 9;
+
+// A page's address is followed only on the service itself.
+bool FollowsToService(const std::wstring& url) {
+    if (IsServiceAddress(url)) {
+        return true;
+    }
+    LogWarn(GetLogger(L"MirelDesk"), L"refused an address outside the service: %ls", url.c_str());
+    return false;
+}
+
+void SetControlsVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* const* names,
+                        std::size_t count, bool visible) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (DuiLib::CControlUI* control = manager.FindControl(names[i])) {
+            control->SetVisible(visible);
+        }
+    }
+}
+
+}  // namespace
+
+std::wstring QueryText(const std::wstring& text) {
+    return win::utf8::Decode(mirel::UrlEncode(win::utf8::Encode(text)));
+}
+
+void MainFrame::OpenXtSection() {
+    const Section& xt = kSections[kSectionTx];
+    HideAllBrowsers();
+    ShowArea(xt.area);
+    LayoutCurrentBrowser();
+    if (g_WebClient) {
+        g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
+        g_WebClient->m_Sections.SetPending(kSectionMsct, true);
+    }
+    NavigateTab(SectionPageUrl(xt, g_EducationLevel), kSectionTx);
+}
+
+namespace {
+
+std::wstring TeachersOfAreaUrl(const std::wstring& id, const std::wstring& name) {
+    return ServiceRootW() + L"/html/msct/teacher/allTeacher.html?id=" + QueryText(id) +
+           L"&areaName=" + QueryText(name);
+}
+
+}  // namespace
+
+void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& name) {
+    ShowArea(kTeacherPagesArea);
+    LayoutCurrentBrowser();
+    if (!g_WebClient) {
+        return;
+    }
+    const std::wstring url = TeachersOfAreaUrl(id, name);
+    SectionState& sections = g_WebClient->m_Sections;
+    const bool kept_area = !m_KeptAreaId.empty() && !m_KeptAreaName.empty() && id == m_KeptAreaId &&
+                           name == m_KeptAreaName;
+    if (kept_area) {
+        if (CefRefPtr<CefBrowser> msct = sections.BrowserOf(kSectionMsct)) {
+            // The same province again: its list is still there.
+            HideAllBrowsers();
+            win::ShowWindow(msct->GetHost()->GetWindowHandle(), win::SW_SHOW);
+            sections.MakeOnlyActive(kSectionMsct);
+            sections.SetPending(kSectionMsct, true);
+            sections.SetPendingKind(kSectionMsct);
+            return;
+        }
+    }
+    // The famous-teacher section is the one asked for, so the list loads
+    // in its browser as it is and is never handed over on its way.
+    sections.MakeOnlyActive(kSectionMsct);
+    sections.SetPending(kSectionMsct, true);
+    if (!kept_area || !sections.IsLoaded(kSectionMsct)) {
+        WatchPageLoad(kSectionMsct, url);
+    }
+    NavigateTab(url, kSectionMsct);
+    g_CurrentTab = kSectionMsct;
+}
+
+void MainFrame::SetKeptArea(const std::wstring& id, const std::wstring& name) {
+    m_KeptAreaId = id;
+    m_KeptAreaName = name;
+    SetTabFlag(kSections[kSectionMsct].key, true);
+}
+
+void MainFrame::OpenSchoolPaperPage(int school_id) {
+    const Section& mxhj = kSections[kSectionMxhj];
+    ShowArea(kSchoolPapersArea);
+    LayoutCurrentBrowser();
+    const std::wstring url = ServiceRootW() + L"/html/mxhj/SchoolPaper.html?flag=1&schoolId=" +
+                             std::to_wstring(school_id);
+    if (g_WebClient) {
+        SectionState& sections = g_WebClient->m_Sections;
+        sections.MakeOnlyActive(kSectionMxhj);
+        if (m_Account.m_SignedIn) {
+            sections.SetOnlyPending(kSectionMxhj);
+        }
+        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+            WatchPageLoad(kSectionMxhj, url);
+        }
+    }
+    NavigateTab(url, mxhj.kind);
+}
+
+void MainFrame::ShowVideoPopup(const std::wstring& title, const std::wstring& url) {
+    VideoPopup* video = GetMainFrameParts().video;
+    if (!video || !FollowsToService(url)) {
+        return;
+    }
+    video->ShowVideoPopup(m_hWnd, title, url);
+}
+
+void MainFrame::ShowSignedOutControls() {
+    SetControlsVisible(m_PaintManager, kSignedOutControls, std::size(kSignedOutControls), true);
+    SetControlsVisible(m_PaintManager, kSignedInControls, std::size(kSignedInControls), false);
+    SetControlsVisible(m_PaintManager, kTeacherSchoolControls, std::size(kTeacherSchoolControls),
+                       false);
+}
+
+bool MainFrame::TakeReturnUrl(std::wstring& url) {
+    if (!m_ReturnUrlSet) {
+        return false;
+    }
+    m_ReturnUrlSet = 0;
+    url = win::utf8::Decode(m_ReturnUrlText);
+    return FollowsToService(url);
+}
+
+bool MainFrame::TakeSchoolPaperUrl(std::wstring& url) {
+    if (!m_SchoolPaperSet) {
+        return false;
+    }
+    m_SchoolPaperSet = 0;
+    url = ServiceRootW() + win::utf8::Decode(m_SchoolPaperText);
+    return FollowsToService(url);
+}
