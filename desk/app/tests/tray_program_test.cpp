@@ -149,6 +149,15 @@ TEST_F(TrayProgramTest, WithTheExitChoiceTheCloseButtonEndsTheProgram) {
 TEST_F(TrayProgramTest, EachMenuItemOpensItsWindow) {
     auto program = StartReady();
     WaitForIcon();
+    // "update" without an updater: nothing shows, nothing ends, and the menu
+    // stays open until it loses the focus. First, while no window the other
+    // items open can still take the focus from it.
+    ChooseFromMenu(*program, kUpdate);
+    desk_test::Sleep(500);
+    EXPECT_TRUE(program->Running());
+    EXPECT_TRUE(MenuOpen());
+    win::PostMessageW(win::FindWindowW(L"MenuWnd", nullptr), win::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Poll([] { return !MenuOpen(); }, 5000));
     struct Case {
         MenuItem item;
         const wchar_t* window_class;
@@ -170,14 +179,6 @@ TEST_F(TrayProgramTest, EachMenuItemOpensItsWindow) {
     win::ShowWindow(main, win::SW_HIDE);
     ChooseFromMenu(*program, kShowMain);
     EXPECT_TRUE(Poll([&] { return win::IsWindowVisible(main) != FALSE; }, 5000));
-    // "update" without an updater: nothing shows, nothing ends, and the menu
-    // stays open until it loses the focus.
-    ChooseFromMenu(*program, kUpdate);
-    desk_test::Sleep(500);
-    EXPECT_TRUE(program->Running());
-    EXPECT_TRUE(MenuOpen());
-    win::HWND menu = win::FindWindowW(L"MenuWnd", nullptr);
-    win::PostMessageW(menu, win::WM_CLOSE, 0, 0);
     std::vector<pid_t> tree = program->ProcessTree();
     ChooseFromMenu(*program, kExit);
     ExpectAllGone(*program, tree);
