@@ -170,11 +170,6 @@ void ClickScreen(int x, int y, int button) {
     XTestFakeMotionEvent(display.get(), -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display.get(), static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(display.get(), static_cast<unsigned>(button), False, CurrentTime);
-    // Back to the corner where the suite keeps the pointer of its shared
-    // display (tools/park_pointer.py), off the windows of other tests.
-    Screen* screen = DefaultScreenOfDisplay(display.get());
-    XTestFakeMotionEvent(display.get(), -1, WidthOfScreen(screen) - 1, HeightOfScreen(screen) - 1,
-                         CurrentTime);
     XFlush(display.get());
 }
 
