@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <random>
 
 namespace grablet_test {
 
@@ -70,15 +69,6 @@ void RecordReport(callbackParam* param) {
 std::string CapturedRequest::Header(const std::string& name) const {
     auto found = headers.find(name);
     return found == headers.end() ? "<absent>" : found->second;
-}
-
-std::string MakeBytes(size_t size, uint32_t seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) {
-        c = static_cast<char>(generator() & 0xff);
-    }
-    return bytes;
 }
 
 namespace {

@@ -72,8 +72,7 @@ using mirel::test::PathExists;
 using mirel::test::ReadFile;
 using mirel::test::WriteFile;
 
-// Deterministic bytes of the given size.
-std::string MakeBytes(size_t size, uint32_t seed);
+using mirel::test::MakeBytes;
 
 // A download folder, a served folder and the test service on port 80 of a
 // loopback address of this test's own.

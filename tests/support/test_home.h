@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace mirel::test {
@@ -30,5 +32,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
+// Bytes that look random, the same for the same seed: file contents a test
+// serves, sends or packs and then compares.
+std::string MakeBytes(size_t size, uint32_t seed);
 
 }  // namespace mirel::test

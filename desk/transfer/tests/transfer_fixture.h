@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <random>
 #include <string>
 
 #include "desk/transfer/download_list.h"
@@ -25,14 +24,7 @@ using mirel::test::PathExists;
 using mirel::test::ReadFile;
 using mirel::test::WriteFile;
 
-inline std::string MakeBytes(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) {
-        c = static_cast<char>(random());
-    }
-    return bytes;
-}
+using mirel::test::MakeBytes;
 
 class TransferTest : public ::testing::Test {
 protected:

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,7 @@ using mirel::test::PathExists;
 using mirel::test::ReadFile;
 using mirel::test::WriteFile;
 
-inline std::string MakeBytes(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) {
-        c = static_cast<char>(random());
-    }
-    return bytes;
-}
+using mirel::test::MakeBytes;
 
 struct Posted {
     win::UINT msg;
