@@ -44,7 +44,8 @@ protected:
 
     std::unique_ptr<DeskProgram> StartReady() {
         auto program = std::make_unique<DeskProgram>(service_.BaseUrl());
-        EXPECT_TRUE(program->WaitForMainWindow()) << "no main window";
+        EXPECT_TRUE(program->WaitForMainWindow())
+            << "no main window; the program " << (program->Running() ? "still runs" : "ended");
         EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kMsctHome));
         return program;
     }
