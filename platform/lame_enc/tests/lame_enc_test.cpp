@@ -125,8 +125,9 @@ TEST_F(LameEncTest, AToneComesBackAsLongAndAtItsPitch) {
         EXPECT_EQ(decoded.bitrate_kbps, 128);
         EXPECT_EQ(decoded.mono, c.channels == 1);
         EXPECT_EQ(decoded.joint_stereo, c.channels == 2);
-        // The Info header tells the decoder the exact length.
-        EXPECT_NEAR(decoded.Seconds(), 3.0, 576.0 / mirel::test::kToneRate);
+        // The Info header gives the decoder the encoder's delay and padding:
+        // exactly the samples that went in come out.
+        EXPECT_EQ(decoded.samples.size(), static_cast<size_t>(3 * 22050 * c.channels));
         const auto energy = [&](int channel, double hz) {
             return ToneEnergy(decoded.samples, decoded.channels, channel, decoded.rate, hz);
         };
