@@ -28,6 +28,7 @@
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "desk/video/video_popup.h"
+#include "desk/voice/voice_recorder.h"
 #include "platform/cef/cef_app.h"
 #include "platform/win/debug.h"
 #include "platform/win/files.h"
@@ -145,6 +146,7 @@ int RunMirelDesk(int argc, char** argv) {
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     TransferWindowsWithUploads transfers;
+    MainVoiceRecorder recorder;
     PlayVideoPopup video;
     MainNativePages pages(nullptr, nullptr);
     MainTrayIcon tray(&ShowDownloadsFromTray);
@@ -154,6 +156,7 @@ int RunMirelDesk(int argc, char** argv) {
     parts.popups = &notices;
     parts.accounts = &accounts;
     parts.transfers = &transfers;
+    parts.recorder = &recorder;
     parts.video = &video;
     parts.pages = &pages;
     SetMainFrameParts(parts);

@@ -1,0 +1,43 @@
+#pragma once
+
+// MainVoiceRecorder: the main window's voice recorder collaborator. It
+// owns the record device (the recorder and its window), the input's mixer
+// and the spoken-answer uploads, sets the microphone up when the window
+// starts, and puts back what it changed on the system's mixer when it goes.
+
+#include <optional>
+
+#include "desk/mainwnd/collaborators.h"
+#include "desk/voice/mixer.h"
+#include "desk/voice/record_device.h"
+#include "desk/voice/sound_upload.h"
+
+class MainVoiceRecorder : public VoiceRecorder {
+public:
+    MainVoiceRecorder() = default;
+    // Cancels the uploads still running and restores the mixer and the
+    // microphone level.
+    ~MainVoiceRecorder() override;
+
+    void InitDevices(win::HWND main_window) override;
+    void StartRecording(const std::wstring& path) override;
+    bool IsReady() override;
+    void Stop() override;
+    bool GetLineControl(int component) override;
+    bool SetLineControl(int component, bool on) override;
+    void UploadAnswer() override;
+    void UploadAnswerThroughBrowser() override;
+
+    CRecordDevice& Device() { return m_RecordDevice; }
+
+private:
+    // The microphone below 90 % is raised; its level before is kept.
+    void RaiseMicrophone();
+    void RestoreMicrophone();
+
+    // Uploads go before the device, the device before the mixer.
+    CMixer m_Mixer;
+    CRecordDevice m_RecordDevice;
+    SoundUploads m_Uploads;
+    std::optional<float> m_MicLevelBefore;
+};
