@@ -13,6 +13,9 @@
 
 #include "desk/browser/mrdk_messages.h"
 #include "desk/voice/audio_play_rec.h"
+#include "desk/voice/mic_volume.h"
+#include "desk/voice/mixer.h"
+#include "desk/voice/record_device.h"
 #include "desk/voice/tests/sound_check.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -309,6 +312,37 @@ TEST_F(RecorderTest, ARecorderDestroyedWhileRecordingFinishesItsFile) {
     recorder_ = std::make_unique<CAudioPlayRec>();
     ASSERT_TRUE(recorder_->Create(parent_hwnd_, nullptr));
     Record(kRecordMono, path, 0.5);
+}
+
+TEST_F(RecorderTest, AnInputWithoutACardHasNoMixerAndNoLevelToChange) {
+    // ALSA's file plugin belongs to no sound card, as on a machine without
+    // one.
+    AlsaTestPcm pcm(home_.Tmp(), MakeTone(1.0, 2));
+    CMixer mixer;
+    mixer.SetUpRecordingLines();
+    const int codes[] = {kMixerLineWaveOut, kMixerLineSynthesizer, kMixerLineMicrophone,
+                         kMixerLineAnalog, 0};
+    for (int code : codes) {
+        EXPECT_FALSE(mixer.GetLineControl(code)) << code;
+        EXPECT_FALSE(mixer.SetLineControl(code, true)) << code;
+        EXPECT_FALSE(mixer.SetLineControl(code, false)) << code;
+    }
+    CMicVolume volume;
+    unsigned percent = 77;
+    EXPECT_TRUE(volume.GetMicVolume(&percent));
+    EXPECT_EQ(percent, 77u);
+    EXPECT_FALSE(volume.SetMicVolume());
+
+    // The input itself is there: the recorder is ready. Without one it
+    // never is.
+    CRecordDevice device;
+    EXPECT_TRUE(device.Init(parent_hwnd_));
+    EXPECT_EQ(device.m_Ready, 1);
+    setenv("MIREL_AUDIO_INPUT", "mirel_no_such_input", 1);
+    CRecordDevice none;
+    EXPECT_FALSE(none.Init(parent_hwnd_));
+    EXPECT_EQ(none.m_Ready, 0);
+    EXPECT_FALSE(none.Recorder().StartRecord(kRecordStereo, win::FromSystemPath(Path("x.mp3"))));
 }
 
 }  // namespace
