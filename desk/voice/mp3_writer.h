@@ -23,8 +23,10 @@
 // The encoder library and its entry points; unloaded on destruction.
 class LameEncLibrary {
 public:
-    // Null when the library cannot be loaded or lacks one of the six
-    // required entry points (beWriteInfoTag is optional).
+    // A plain name is found in the program's folder, else by the system's
+    // library search; a path is loaded as it is. Null when the library
+    // cannot be loaded or lacks one of the six required entry points
+    // (beWriteInfoTag is optional).
     static std::unique_ptr<LameEncLibrary> Load(const std::string& name);
     ~LameEncLibrary();
     LameEncLibrary(const LameEncLibrary&) = delete;

@@ -107,6 +107,7 @@ protected:
         recorder_ = std::make_unique<CAudioPlayRec>();
         ASSERT_TRUE(recorder_->Create(parent_hwnd_, nullptr));
         ASSERT_EQ(recorder_->State(), kRecorderReady);
+        recorder_->SetEncoderLibrary(encoder_);
     }
 
     void TearDown() override {
@@ -130,6 +131,10 @@ protected:
         ASSERT_TRUE(win::PumpUntil([&] { return recorder_->State() == kRecorderReady; }, 5000));
     }
 
+    // The programs' encoder library; the test program is not beside it (the
+    // program test loads it by name, as MirelDesk does).
+    const std::string encoder_ =
+        std::string(getenv("MIREL_PRODUCT_DIR")) + "/" + kLameEncLibraryName;
     mirel::test::TestHome home_;
     ParentWindow parent_;
     DuiLib::HWND parent_hwnd_ = nullptr;
@@ -227,7 +232,7 @@ TEST_F(RecorderTest, AFailedStartLeavesNothingOpenAndTheNextRecordingWorks) {
     } cases[] = {
         {"no encoder library", "liblame_enc_missing.so", nullptr},
         {"an encoder library without an entry point", LAME_ENC_INCOMPLETE, nullptr},
-        {"a sound input that cannot open", kLameEncLibraryName, "mirel_no_such_input"},
+        {"a sound input that cannot open", encoder_, "mirel_no_such_input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,7 +250,7 @@ TEST_F(RecorderTest, AFailedStartLeavesNothingOpenAndTheNextRecordingWorks) {
         setenv("MIREL_AUDIO_INPUT", pcm.Name().c_str(), 1);
     }
 
-    recorder_->SetEncoderLibrary(kLameEncLibraryName);
+    recorder_->SetEncoderLibrary(encoder_);
     Record(kRecordStereo, path, 1.0);
     EXPECT_GT(DecodeMp3File(path).Seconds(), 1.0);
     EXPECT_FALSE(LibraryLoaded("lame_enc"));
@@ -265,7 +270,7 @@ TEST_F(RecorderTest, AnEncoderErrorEndsTheRecordingWithWhatWasEncoded) {
     EXPECT_FALSE(LibraryLoaded("lame_enc_failing"));
     EXPECT_EQ(OpenFileCount(), files);
 
-    recorder_->SetEncoderLibrary(kLameEncLibraryName);
+    recorder_->SetEncoderLibrary(encoder_);
     Record(kRecordStereo, path, 1.0);
     EXPECT_TRUE(DecodeMp3File(path).ok);
 }
@@ -311,6 +316,7 @@ TEST_F(RecorderTest, ARecorderDestroyedWhileRecordingFinishesItsFile) {
     // The input was really closed: another recorder gets it.
     recorder_ = std::make_unique<CAudioPlayRec>();
     ASSERT_TRUE(recorder_->Create(parent_hwnd_, nullptr));
+    recorder_->SetEncoderLibrary(encoder_);
     Record(kRecordMono, path, 0.5);
 }
 
