@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/lame_enc/lame_enc.h"
+#include "platform/lame_enc/loader.h"
+#include "platform/win/folders.h"
+#include "platform/win/utf8.h"
 #include "tests/support/alsa_test_pcm.h"
 #include "tests/support/mp3_check.h"
 #include "tests/support/test_home.h"
@@ -31,7 +35,7 @@ struct Library {
     BEWRITEINFOTAG write_info_tag = nullptr;
 
     Library() {
-        module = dlopen(kLameEncLibraryName, RTLD_NOW | RTLD_LOCAL);
+        module = lame_enc::LoadEncoderLibrary();
         if (!module) {
             return;
         }
@@ -72,9 +76,31 @@ BE_CONFIG RecorderConfig(int channels) {
     return config;
 }
 
+// The product folder is the test's program folder, as bin/ is MirelDesk's.
+struct InProductFolder {
+    InProductFolder() {
+        win::OverrideModuleFolderForTest(win::utf8::Decode(getenv("MIREL_PRODUCT_DIR")));
+    }
+    ~InProductFolder() { win::OverrideModuleFolderForTest(L""); }
+};
+
+TEST(LameEncLoaderTest, TheLibraryLoadsFromTheProgramFolderAndIsMissingElsewhere) {
+    {
+        InProductFolder product;
+        Library library;
+        EXPECT_TRUE(library.Whole());
+    }
+    mirel::test::TestHome home;
+    win::OverrideModuleFolderForTest(win::utf8::Decode(home.Root()));
+    EXPECT_EQ(lame_enc::LoadEncoderLibrary(), nullptr) << "not beside the program, not on its path";
+    win::OverrideModuleFolderForTest(L"");
+}
+
 class LameEncTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library_.Whole()) << dlerror(); }
+
+    InProductFolder product_;
 
     // Encodes the PCM in the calls' order into `path`; the Info header last.
     void EncodeFile(BE_CONFIG config, const std::string& pcm, const std::string& path) {
