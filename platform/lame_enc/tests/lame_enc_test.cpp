@@ -129,6 +129,19 @@ protected:
         ASSERT_EQ(library_.write_info_tag(stream, path.c_str()), BE_ERR_SUCCESSFUL);
     }
 
+    // A mono stream of the recorder's configuration and an MP3 buffer of the
+    // size it asks for; 0 when it does not start.
+    HBE_STREAM StartMonoStream(std::uint32_t* samples, std::vector<std::uint8_t>* mp3) {
+        BE_CONFIG config = RecorderConfig(1);
+        std::uint32_t size = 0;
+        HBE_STREAM stream = 0;
+        if (library_.init(&config, samples, &size, &stream) != BE_ERR_SUCCESSFUL) {
+            return 0;
+        }
+        mp3->resize(size);
+        return stream;
+    }
+
     Library library_;
     mirel::test::TestHome home_;
 };
@@ -178,12 +191,10 @@ TEST_F(LameEncTest, TheInfoHeaderFillsTheEmptyFirstFrame) {
 }
 
 TEST_F(LameEncTest, TheOldHeaderCallTagsTheStreamClosedLast) {
-    BE_CONFIG config = RecorderConfig(1);
     std::uint32_t samples = 0;
-    std::uint32_t size = 0;
-    HBE_STREAM stream = 0;
-    ASSERT_EQ(library_.init(&config, &samples, &size, &stream), BE_ERR_SUCCESSFUL);
-    std::vector<std::uint8_t> mp3(size);
+    std::vector<std::uint8_t> mp3;
+    const HBE_STREAM stream = StartMonoStream(&samples, &mp3);
+    ASSERT_NE(stream, 0u);
     const std::string tone = MakeTone(0.5, 1);
     const auto* pcm = reinterpret_cast<const std::int16_t*>(tone.data());
     std::string file;
@@ -263,12 +274,10 @@ TEST_F(LameEncTest, BadRecordsHandlesAndPointersAreErrors) {
 }
 
 TEST_F(LameEncTest, TheInfoHeaderGoesOnlyIntoAnMp3FileThatIsThere) {
-    BE_CONFIG config = RecorderConfig(1);
     std::uint32_t samples = 0;
-    std::uint32_t size = 0;
-    HBE_STREAM stream = 0;
-    ASSERT_EQ(library_.init(&config, &samples, &size, &stream), BE_ERR_SUCCESSFUL);
-    std::vector<std::uint8_t> mp3(size);
+    std::vector<std::uint8_t> mp3;
+    const HBE_STREAM stream = StartMonoStream(&samples, &mp3);
+    ASSERT_NE(stream, 0u);
     std::uint32_t written = 0;
     ASSERT_EQ(library_.deinit(stream, mp3.data(), &written), BE_ERR_SUCCESSFUL);
     EXPECT_EQ(library_.write_info_tag(stream, nullptr), BE_ERR_INVALID_FORMAT_PARAMETERS);
