@@ -24,6 +24,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
+#include "desk/pages/native_pages.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "desk/video/video_popup.h"
@@ -145,6 +146,7 @@ int RunMirelDesk(int argc, char** argv) {
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     TransferWindowsWithUploads transfers;
     PlayVideoPopup video;
+    MainNativePages pages(nullptr, nullptr);
     MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
     parts.tray = &tray;
@@ -153,6 +155,7 @@ int RunMirelDesk(int argc, char** argv) {
     parts.accounts = &accounts;
     parts.transfers = &transfers;
     parts.video = &video;
+    parts.pages = &pages;
     SetMainFrameParts(parts);
     ProviderSignInInstaller provider_sign_in;
     SetProviderSignIn(&provider_sign_in);

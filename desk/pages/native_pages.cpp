@@ -1,0 +1,63 @@
+#include "desk/pages/native_pages.h"
+
+void MainNativePages::OnFamousSchoolTab(MainFrame& frame) {
+    if (m_Famous) {
+        m_Famous->OnTab(frame);
+    }
+}
+
+void MainNativePages::ShowCodeSearchPage(MainFrame& frame) {
+    if (m_Search) {
+        m_Search->ShowPage(frame);
+    }
+}
+
+void MainNativePages::ReloadForUser(MainFrame& frame) {
+    if (m_Famous) {
+        m_Famous->ReloadForUser(frame);
+    }
+    if (m_Search) {
+        m_Search->ReloadForUser(frame);
+    }
+}
+
+void MainNativePages::OnSchoolFollowed(MainFrame& frame) {
+    if (m_Famous) {
+        m_Famous->OnSchoolFollowed(frame);
+    }
+}
+
+bool MainNativePages::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+    return (m_Famous && m_Famous->OnPageClick(frame, click)) ||
+           (m_Search && m_Search->OnPageClick(frame, click));
+}
+
+void MainNativePages::AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+    if (m_Famous) {
+        m_Famous->AfterClick(frame, click);
+    }
+}
+
+void MainNativePages::OnRecommendedSchool(MainFrame& frame, int school_id) {
+    if (m_Famous) {
+        m_Famous->OnRecommendedSchool(frame, school_id);
+    }
+}
+
+void MainNativePages::OnProvinceChosen(MainFrame& frame, const std::wstring& province) {
+    if (m_Famous) {
+        m_Famous->OnProvinceChosen(frame, province);
+    }
+}
+
+void MainNativePages::ReloadSearchHistory(MainFrame& frame) {
+    if (m_Search) {
+        m_Search->ReloadSearchHistory(frame);
+    }
+}
+
+void MainNativePages::ShowVideoList(MainFrame& frame, int option) {
+    if (m_Search) {
+        m_Search->ShowVideoList(frame, option);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Pictures that the service names (teacher photos, school pictures, book
+// covers, the member's picture) are kept under names the program makes, in
+// a folder of their own: a name from the service never becomes a path, so
+// "../x" or "Cookies" cannot reach another folder or the browser's stores.
+
+#include <string>
+
+namespace mirel {
+
+// The local file of the picture at the service path: the per-user data
+// folder's "Mirel/pictures/<kind>/" followed by the SHA-256 of the path in
+// hexadecimal and the path's extension when it is 1 to 5 ASCII letters or
+// digits (lower-cased). The kind's folder is made when missing. Empty when
+// the kind is not a plain name (letters, digits, "_" and "-") or the folder
+// cannot be made.
+std::wstring ServicePictureFile(const std::wstring& kind, const std::string& servicePath);
+
+// The picture's web address: the service root followed by the path when it
+// begins with one "/", or the path itself when it is an "http://" or
+// "https://" address. Empty for anything else (no picture to fetch), and for
+// a path holding a control character or a blank.
+std::string ServicePictureUrl(const std::string& servicePath);
+
+}  // namespace mirel

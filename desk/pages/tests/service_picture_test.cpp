@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "desk/pages/service_picture.h"
+#include "platform/win/files.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+class ServicePictureTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:8123", 1); }
+    mirel::test::TestHome home_;
+};
+
+TEST_F(ServicePictureTest, NamesFromTheServiceNeverBecomePaths) {
+    const std::string folder = home_.DataHome() + "/Mirel/pictures/msct/";
+    for (const std::string path :
+         {"/upload/photo/a.JPG", "../../Cookies", "/x/../../../etc/passwd", "Cookies",
+          "/a/b.png?size=1", "/a/b.verylongext", "/a/b.p/g", ""}) {
+        const std::string file = win::ToSystemPath(mirel::ServicePictureFile(L"msct", path));
+        ASSERT_EQ(file.rfind(folder, 0), 0u) << path << " -> " << file;
+        const std::string name = file.substr(folder.size());
+        EXPECT_EQ(name.find('/'), std::string::npos) << path;
+        EXPECT_GE(name.size(), 64u) << path;
+    }
+    EXPECT_TRUE(mirel::test::PathExists(folder));
+    const auto name = [&](const char* path) {
+        const std::string file = win::ToSystemPath(mirel::ServicePictureFile(L"msct", path));
+        return file.substr(file.find_last_of('/') + 1);
+    };
+    EXPECT_EQ(name("/a/b.JPG").substr(64), ".jpg");
+    EXPECT_EQ(name("/a/b.png?size=1").substr(64), ".png");
+    EXPECT_EQ(name("/a/b.verylongext").substr(64), "");
+    EXPECT_NE(name("/a/b.png"), name("/a/c.png"));
+    EXPECT_EQ(name("/a/b.png"), name("/a/b.png"));
+}
+
+TEST_F(ServicePictureTest, AKindThatIsNoPlainNameGetsNoFile) {
+    for (const std::wstring kind : {L"", L"..", L"a/b", L"../main", L"a b"}) {
+        EXPECT_TRUE(mirel::ServicePictureFile(kind, "/a.png").empty());
+    }
+}
+
+TEST_F(ServicePictureTest, AddressesComeFromTheServiceRootOrAreWebAddresses) {
+    struct Case {
+        const char* path;
+        const char* url;
+    };
+    for (const Case& c : {Case{"/upload/a.png", "http://127.0.0.1:8123/upload/a.png"},
+                          Case{"http://pics.example/a.png", "http://pics.example/a.png"},
+                          Case{"https://pics.example/a.png", "https://pics.example/a.png"},
+                          Case{"//evil.example/a.png", ""}, Case{"upload/a.png", ""},
+                          Case{"file:///etc/passwd", ""}, Case{"javascript:alert(1)", ""},
+                          Case{"/a b.png", ""}, Case{"/a\r\nHost: x", ""}, Case{"", ""}}) {
+        EXPECT_EQ(mirel::ServicePictureUrl(c.path), c.url) << c.path;
+    }
+}
+
+}  // namespace
