@@ -125,7 +125,8 @@ void CaptureDevice::Command(bool run) {
     want_run_ = run;
     const unsigned command = ++commands_;
     wake_.notify_all();
-    wake_.wait(lock, [&] { return followed_ == command || quit_; });
+    // A later command from another thread may be followed first: it counts too.
+    wake_.wait(lock, [&] { return followed_ - command < 0x80000000u || quit_; });
 }
 
 void CaptureDevice::Complete() {

@@ -142,12 +142,20 @@ bool MixerCard::Range(const LineInfo& line, long* minimum, long* maximum) {
                 : snd_mixer_selem_get_playback_volume_range(element, minimum, maximum)) >= 0;
 }
 
+snd_mixer_elem_t* MixerCard::VolumeElement(const LineInfo& line, long* minimum, long* maximum) {
+    snd_mixer_elem_t* element = Element(line);
+    if (!element || !line.has_volume || !Range(line, minimum, maximum)) {
+        return nullptr;
+    }
+    return element;
+}
+
 bool MixerCard::GetVolume(const LineInfo& line, DWORD* volume) {
     std::lock_guard<std::mutex> lock(mutex_);
-    snd_mixer_elem_t* element = Element(line);
     long minimum = 0;
     long maximum = 0;
-    if (!element || !line.has_volume || !Range(line, &minimum, &maximum)) {
+    snd_mixer_elem_t* element = VolumeElement(line, &minimum, &maximum);
+    if (!element) {
         return false;
     }
     // The mean of the channels there are.
@@ -174,10 +182,10 @@ bool MixerCard::GetVolume(const LineInfo& line, DWORD* volume) {
 
 bool MixerCard::SetVolume(const LineInfo& line, DWORD volume) {
     std::lock_guard<std::mutex> lock(mutex_);
-    snd_mixer_elem_t* element = Element(line);
     long minimum = 0;
     long maximum = 0;
-    if (!element || !line.has_volume || !Range(line, &minimum, &maximum)) {
+    snd_mixer_elem_t* element = VolumeElement(line, &minimum, &maximum);
+    if (!element) {
         return false;
     }
     const long value = FromMixerVolume(volume, minimum, maximum);

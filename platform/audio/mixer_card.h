@@ -42,6 +42,8 @@ private:
               std::wstring name);
     snd_mixer_elem_t* Element(const LineInfo& line);
     bool Range(const LineInfo& line, long* minimum, long* maximum);
+    // The line's element and its volume range; null when it has no volume.
+    snd_mixer_elem_t* VolumeElement(const LineInfo& line, long* minimum, long* maximum);
 
     std::mutex mutex_;  // one call at a time on the ALSA mixer
     MixerPtr mixer_;

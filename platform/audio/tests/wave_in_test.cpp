@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -183,13 +184,19 @@ TEST_F(WaveInTest, StopHandsBackThePartBufferAndKeepsTheEmptyOnes) {
 }
 
 TEST_F(WaveInTest, AnInputThatDoesNotOpenIsNoDevice) {
-    setenv("MIREL_AUDIO_INPUT", "mirel_no_such_pcm", 1);
-    EXPECT_EQ(win::waveInGetNumDevs(), 0u);
-    win::WAVEINCAPSW caps;
-    EXPECT_EQ(win::waveInGetDevCapsW(0, &caps, sizeof(caps)), win::MMSYSERR_BADDEVICEID);
-    win::HWAVEIN handle = reinterpret_cast<win::HWAVEIN>(1);
-    EXPECT_EQ(Open(1, &handle), win::MMSYSERR_NODRIVER);
-    EXPECT_EQ(handle, nullptr);
+    // A name ALSA does not know, and a file input whose file is gone.
+    AlsaTestPcm pcm(home_.Root(), MakeTone(0.2, 1));
+    ASSERT_EQ(remove(pcm.SamplesPath().c_str()), 0);
+    for (const char* input : {"mirel_no_such_pcm", "mirel_test_input"}) {
+        SCOPED_TRACE(input);
+        setenv("MIREL_AUDIO_INPUT", input, 1);
+        EXPECT_EQ(win::waveInGetNumDevs(), 0u);
+        win::WAVEINCAPSW caps;
+        EXPECT_EQ(win::waveInGetDevCapsW(0, &caps, sizeof(caps)), win::MMSYSERR_BADDEVICEID);
+        win::HWAVEIN handle = reinterpret_cast<win::HWAVEIN>(1);
+        EXPECT_EQ(Open(1, &handle), win::MMSYSERR_NODRIVER);
+        EXPECT_EQ(handle, nullptr);
+    }
     win::PumpMessages(50);
     EXPECT_TRUE(notices_.kinds.empty());
 }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/lame_enc/lame_enc.h"
+#include "platform/lame_enc/loader.h"
+#include "platform/win/folders.h"
+#include "platform/win/utf8.h"
 #include "tests/support/alsa_test_pcm.h"
 #include "tests/support/mp3_check.h"
 #include "tests/support/test_home.h"
@@ -31,7 +35,7 @@ struct Library {
     BEWRITEINFOTAG write_info_tag = nullptr;
 
     Library() {
-        module = dlopen(kLameEncLibraryName, RTLD_NOW | RTLD_LOCAL);
+        module = lame_enc::LoadEncoderLibrary();
         if (!module) {
             return;
         }
@@ -72,9 +76,31 @@ BE_CONFIG RecorderConfig(int channels) {
     return config;
 }
 
+// The product folder is the test's program folder, as bin/ is MirelDesk's.
+struct InProductFolder {
+    InProductFolder() {
+        win::OverrideModuleFolderForTest(win::utf8::Decode(getenv("MIREL_PRODUCT_DIR")));
+    }
+    ~InProductFolder() { win::OverrideModuleFolderForTest(L""); }
+};
+
+TEST(LameEncLoaderTest, TheLibraryLoadsFromTheProgramFolderAndIsMissingElsewhere) {
+    {
+        InProductFolder product;
+        Library library;
+        EXPECT_TRUE(library.Whole());
+    }
+    mirel::test::TestHome home;
+    win::OverrideModuleFolderForTest(win::utf8::Decode(home.Root()));
+    EXPECT_EQ(lame_enc::LoadEncoderLibrary(), nullptr) << "not beside the program, not on its path";
+    win::OverrideModuleFolderForTest(L"");
+}
+
 class LameEncTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library_.Whole()) << dlerror(); }
+
+    InProductFolder product_;
 
     // Encodes the PCM in the calls' order into `path`; the Info header last.
     void EncodeFile(BE_CONFIG config, const std::string& pcm, const std::string& path) {
@@ -101,6 +127,19 @@ protected:
         ASSERT_EQ(library_.close(stream), BE_ERR_SUCCESSFUL);
         std::fclose(file);
         ASSERT_EQ(library_.write_info_tag(stream, path.c_str()), BE_ERR_SUCCESSFUL);
+    }
+
+    // A mono stream of the recorder's configuration and an MP3 buffer of the
+    // size it asks for; 0 when it does not start.
+    HBE_STREAM StartMonoStream(std::uint32_t* samples, std::vector<std::uint8_t>* mp3) {
+        BE_CONFIG config = RecorderConfig(1);
+        std::uint32_t size = 0;
+        HBE_STREAM stream = 0;
+        if (library_.init(&config, samples, &size, &stream) != BE_ERR_SUCCESSFUL) {
+            return 0;
+        }
+        mp3->resize(size);
+        return stream;
     }
 
     Library library_;
@@ -152,12 +191,10 @@ TEST_F(LameEncTest, TheInfoHeaderFillsTheEmptyFirstFrame) {
 }
 
 TEST_F(LameEncTest, TheOldHeaderCallTagsTheStreamClosedLast) {
-    BE_CONFIG config = RecorderConfig(1);
     std::uint32_t samples = 0;
-    std::uint32_t size = 0;
-    HBE_STREAM stream = 0;
-    ASSERT_EQ(library_.init(&config, &samples, &size, &stream), BE_ERR_SUCCESSFUL);
-    std::vector<std::uint8_t> mp3(size);
+    std::vector<std::uint8_t> mp3;
+    const HBE_STREAM stream = StartMonoStream(&samples, &mp3);
+    ASSERT_NE(stream, 0u);
     const std::string tone = MakeTone(0.5, 1);
     const auto* pcm = reinterpret_cast<const std::int16_t*>(tone.data());
     std::string file;
@@ -237,12 +274,10 @@ TEST_F(LameEncTest, BadRecordsHandlesAndPointersAreErrors) {
 }
 
 TEST_F(LameEncTest, TheInfoHeaderGoesOnlyIntoAnMp3FileThatIsThere) {
-    BE_CONFIG config = RecorderConfig(1);
     std::uint32_t samples = 0;
-    std::uint32_t size = 0;
-    HBE_STREAM stream = 0;
-    ASSERT_EQ(library_.init(&config, &samples, &size, &stream), BE_ERR_SUCCESSFUL);
-    std::vector<std::uint8_t> mp3(size);
+    std::vector<std::uint8_t> mp3;
+    const HBE_STREAM stream = StartMonoStream(&samples, &mp3);
+    ASSERT_NE(stream, 0u);
     std::uint32_t written = 0;
     ASSERT_EQ(library_.deinit(stream, mp3.data(), &written), BE_ERR_SUCCESSFUL);
     EXPECT_EQ(library_.write_info_tag(stream, nullptr), BE_ERR_INVALID_FORMAT_PARAMETERS);
