@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win/files.h"
-#include "platform/win/folders.h"
+#include "platform/lame_enc/loader.h"
 
 namespace {
 
@@ -19,16 +18,8 @@ bool Resolve(void* module, const char* name, T& out) {
 }  // namespace
 
 std::unique_ptr<LameEncLibrary> LameEncLibrary::Load(const std::string& name) {
-    // A plain name is looked for in the program's folder first, then where
-    // the system looks for libraries.
-    void* module = nullptr;
-    if (name.find('/') == std::string::npos) {
-        const std::string beside = win::ToSystemPath(win::GetModuleFolder()) + "/" + name;
-        module = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    if (!module) {
-        module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    void* module = name == kLameEncLibraryName ? lame_enc::LoadEncoderLibrary()
+                                               : dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         return nullptr;
     }

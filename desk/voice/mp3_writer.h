@@ -23,10 +23,10 @@
 // The encoder library and its entry points; unloaded on destruction.
 class LameEncLibrary {
 public:
-    // A plain name is found in the program's folder, else by the system's
-    // library search; a path is loaded as it is. Null when the library
-    // cannot be loaded or lacks one of the six required entry points
-    // (beWriteInfoTag is optional).
+    // The encoder's own name is found as the programs find it (their
+    // folder first, lame_enc/loader.h); any other name or path is given to
+    // the system as it is. Null when the library cannot be loaded or lacks
+    // one of the six required entry points (beWriteInfoTag is optional).
     static std::unique_ptr<LameEncLibrary> Load(const std::string& name);
     ~LameEncLibrary();
     LameEncLibrary(const LameEncLibrary&) = delete;

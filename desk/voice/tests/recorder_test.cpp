@@ -18,6 +18,7 @@
 #include "desk/voice/record_device.h"
 #include "desk/voice/tests/sound_check.h"
 #include "platform/win/files.h"
+#include "platform/win/folders.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/alsa_test_pcm.h"
@@ -107,10 +108,13 @@ protected:
         recorder_ = std::make_unique<CAudioPlayRec>();
         ASSERT_TRUE(recorder_->Create(parent_hwnd_, nullptr));
         ASSERT_EQ(recorder_->State(), kRecorderReady);
-        recorder_->SetEncoderLibrary(encoder_);
+        // The product folder is the test's program folder, as bin/ is
+        // MirelDesk's: the encoder library is found beside it.
+        win::OverrideModuleFolderForTest(win::FromSystemPath(getenv("MIREL_PRODUCT_DIR")));
     }
 
     void TearDown() override {
+        win::OverrideModuleFolderForTest(L"");
         recorder_.reset();
         if (parent_hwnd_ && win::IsWindow(parent_hwnd_)) {
             win::DestroyWindow(parent_hwnd_);
@@ -131,10 +135,6 @@ protected:
         ASSERT_TRUE(win::PumpUntil([&] { return recorder_->State() == kRecorderReady; }, 5000));
     }
 
-    // The programs' encoder library; the test program is not beside it (the
-    // program test loads it by name, as MirelDesk does).
-    const std::string encoder_ =
-        std::string(getenv("MIREL_PRODUCT_DIR")) + "/" + kLameEncLibraryName;
     mirel::test::TestHome home_;
     ParentWindow parent_;
     DuiLib::HWND parent_hwnd_ = nullptr;
@@ -232,7 +232,7 @@ TEST_F(RecorderTest, AFailedStartLeavesNothingOpenAndTheNextRecordingWorks) {
     } cases[] = {
         {"no encoder library", "liblame_enc_missing.so", nullptr},
         {"an encoder library without an entry point", LAME_ENC_INCOMPLETE, nullptr},
-        {"a sound input that cannot open", encoder_, "mirel_no_such_input"},
+        {"a sound input that cannot open", kLameEncLibraryName, "mirel_no_such_input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,7 +250,7 @@ TEST_F(RecorderTest, AFailedStartLeavesNothingOpenAndTheNextRecordingWorks) {
         setenv("MIREL_AUDIO_INPUT", pcm.Name().c_str(), 1);
     }
 
-    recorder_->SetEncoderLibrary(encoder_);
+    recorder_->SetEncoderLibrary(kLameEncLibraryName);
     Record(kRecordStereo, path, 1.0);
     EXPECT_GT(DecodeMp3File(path).Seconds(), 1.0);
     EXPECT_FALSE(LibraryLoaded("lame_enc"));
@@ -270,7 +270,7 @@ TEST_F(RecorderTest, AnEncoderErrorEndsTheRecordingWithWhatWasEncoded) {
     EXPECT_FALSE(LibraryLoaded("lame_enc_failing"));
     EXPECT_EQ(OpenFileCount(), files);
 
-    recorder_->SetEncoderLibrary(encoder_);
+    recorder_->SetEncoderLibrary(kLameEncLibraryName);
     Record(kRecordStereo, path, 1.0);
     EXPECT_TRUE(DecodeMp3File(path).ok);
 }
@@ -316,7 +316,6 @@ TEST_F(RecorderTest, ARecorderDestroyedWhileRecordingFinishesItsFile) {
     // The input was really closed: another recorder gets it.
     recorder_ = std::make_unique<CAudioPlayRec>();
     ASSERT_TRUE(recorder_->Create(parent_hwnd_, nullptr));
-    recorder_->SetEncoderLibrary(encoder_);
     Record(kRecordMono, path, 0.5);
 }
 
