@@ -199,7 +199,8 @@ TEST_F(RecorderTest, AnMp3FileDecodesToTheTone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AlsaTestPcm pcm(home_.Tmp(), MakeTone(c.seconds, 2, 440, 1000));
-        const std::string path = Path("mr.mp3");
+        // A name of more than ASCII, also for the encoder's Info header.
+        const std::string path = Path("录音 答案.mp3");
         Record(c.mode, path, c.seconds);
         const mirel::test::DecodedMp3 decoded = DecodeMp3File(path);
         ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -208,10 +209,11 @@ TEST_F(RecorderTest, AnMp3FileDecodesToTheTone) {
         EXPECT_EQ(decoded.channels, channels);
         EXPECT_EQ(decoded.bitrate_kbps, 128);
         EXPECT_EQ(decoded.joint_stereo, channels == 2);
-        // The tone starts at the start and lasts as long as it was played,
-        // within a frame: the encoder's delay and padding are accounted for.
+        // The tone starts at the start (the Info header, written by the
+        // file's UTF-8 name, tells the decoder the encoder's delay) and lasts
+        // as long as it was played, within a frame.
         const auto [first, last] = voice_test::SoundExtent(decoded.samples, channels);
-        EXPECT_LT(first, kFrameSamples);
+        EXPECT_LT(first, kFrameSamples / 4);
         EXPECT_NEAR(static_cast<double>(last), c.seconds * kRate, kFrameSamples);
         for (int channel = 0; channel < channels; ++channel) {
             const double other = c.hz[channel] == 440 ? 1000 : 440;
