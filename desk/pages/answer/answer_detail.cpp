@@ -95,6 +95,7 @@ void CZNJFAnswerDetail::RenderAnswerHtml() {
     PlaceBrowser(browser->GetHost()->GetWindowHandle());
     browser->GetMainFrame()->LoadString(page, mirel::kAnswerPageUrl);
     m_LoadedPage = std::move(page);
+    ++m_PageLoads;
 }
 
 void CZNJFAnswerDetail::NoteClosed() {

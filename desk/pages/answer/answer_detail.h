@@ -46,6 +46,8 @@ public:
     CefRefPtr<CZNJFAnswerBroswerClient> Client() const { return client; }
     // The page text last loaded (empty before the first load).
     const std::string& LoadedPage() const { return m_LoadedPage; }
+    // How often a page was loaded into the browser.
+    int PageLoads() const { return m_PageLoads; }
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     void InitWindow() override;
@@ -76,6 +78,7 @@ private:
     DuiLib::RECT layoutRect{};
     CefRefPtr<CZNJFAnswerBroswerClient> client;
     std::string m_LoadedPage;
+    int m_PageLoads = 0;
     bool m_bClosed = false;
     // Messages being handled now; the object goes only when none is.
     int m_nHandling = 0;
