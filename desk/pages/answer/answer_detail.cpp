@@ -5,6 +5,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/pages/answer/answer_page.h"
+#include "desk/pages/answer/run_once.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/win/ui/window.h"
 
@@ -98,24 +99,14 @@ void CZNJFAnswerDetail::RenderAnswerHtml() {
     ++m_PageLoads;
 }
 
-void CZNJFAnswerDetail::NoteClosed() {
-    if (m_bClosed) {
-        return;
-    }
-    m_bClosed = true;
-    if (m_Closed) {
-        m_Closed();
-    }
-}
-
 void CZNJFAnswerDetail::CloseDetail() {
-    NoteClosed();
+    mirel::RunOnce(m_Closed);
     Close(1);
 }
 
 void CZNJFAnswerDetail::OnClick(TNotifyUI& msg) {
     if (msg.pSender && msg.pSender->GetName() == L"closebtn") {
-        NoteClosed();
+        mirel::RunOnce(m_Closed);
     }
     WindowImplBase::OnClick(msg);
 }
@@ -129,7 +120,6 @@ void CZNJFAnswerDetail::OnSizeChanged(TNotifyUI& msg) {
 void CZNJFAnswerDetail::Notify(TNotifyUI& msg) {
     if (msg.sType == DUI_MSGTYPE_SIZECHANGED) {
         OnSizeChanged(msg);
-        return;
     }
     WindowImplBase::Notify(msg);
 }
@@ -162,7 +152,7 @@ LRESULT CZNJFAnswerDetail::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM lParam,
 
 void CZNJFAnswerDetail::OnFinalMessage(HWND hWnd) {
     WindowImplBase::OnFinalMessage(hWnd);
-    NoteClosed();
+    mirel::RunOnce(m_Closed);
     m_bGone = true;
     if (m_nHandling == 0) {
         delete this;

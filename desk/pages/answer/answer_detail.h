@@ -68,7 +68,6 @@ private:
     void OnSizeChanged(DuiLib::TNotifyUI& msg);
     // The browser over the layout, 2 px in on every side.
     void PlaceBrowser(DuiLib::HWND browserWindow);
-    void NoteClosed();
 
     std::string m_ServiceRoot;
     std::function<void()> m_Closed;
@@ -79,7 +78,6 @@ private:
     CefRefPtr<CZNJFAnswerBroswerClient> client;
     std::string m_LoadedPage;
     int m_PageLoads = 0;
-    bool m_bClosed = false;
     // Messages being handled now; the object goes only when none is.
     int m_nHandling = 0;
     bool m_bGone = false;

@@ -252,22 +252,23 @@ TEST_F(AnswerWindowTest, AResizePlacesTheBrowserAgainAndReloadsThePage) {
     EXPECT_TRUE(RunUntil([&] { return PageShown(window); }));
 }
 
-// Clicked before the records came: the window shows the empty answer, then
-// the records once they arrive; a window opened for an earlier question is
-// not changed by a later one's records.
+// Clicked before the records came (no task of the worker has run yet): the
+// window shows them once they arrive, whether its browser was there first
+// or not; a window opened for an earlier question is not changed by a
+// later one's records.
 TEST_F(AnswerWindowTest, RecordsThatComeAfterTheClickReachTheOpenWindow) {
     ASSERT_TRUE(service_.SetRule(
-        "{\"path\": \"/service/snmr/newtitle/getAnswerDetail\", \"delay\": 6, \"times\": 1, "
+        "{\"path\": \"/service/snmr/newtitle/getAnswerDetail\", \"delay\": 1, \"times\": 1, "
         "\"body\": \"[{\\\"answer\\\": \\\"LATE\\\", \\\"baseQuesTypeId\\\": 1}]\"}"));
     desk_->getZNJFAnswerDetailVO(101, L"02");
     desk_->ShowAnswerDetail(main_);
     CZNJFAnswerDetail* window = desk_->DetailWindow();
-    ASSERT_TRUE(window && RunUntil([&] { return PageShown(window); }));
-    ASSERT_FALSE(desk_->Loaded()) << "the reply came before the page: nothing to show here";
-    EXPECT_EQ(window->LoadedPage().find("LATE"), std::string::npos);
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(desk_->Loaded());
+    EXPECT_TRUE(window->answers.empty());
     EXPECT_TRUE(RunUntil([&] {
-        return window->LoadedPage().find("<span id=\"answerSpan\">LATE</span>") !=
-               std::string::npos;
+        return PageShown(window) && window->LoadedPage().find(
+                                        "<span id=\"answerSpan\">LATE</span>") != std::string::npos;
     }));
 
     desk_->getZNJFAnswerDetailVO(106, L"02");
