@@ -282,7 +282,11 @@ private:
             const bool seen = std::any_of(tag.attributes.begin(), tag.attributes.end(),
                                           [&name](const auto& a) { return a.first == name; });
             if (!seen) {
-                tag.attributes.emplace_back(std::move(name), DecodeCharacterReferences(value));
+                // Checked as it will be written: without the NULs that
+                // writing leaves out.
+                std::string decoded = DecodeCharacterReferences(value);
+                decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
+                tag.attributes.emplace_back(std::move(name), std::move(decoded));
             }
         }
         m_Pos = i < m_In.size() ? i + 1 : m_In.size();

@@ -179,7 +179,11 @@ TEST(HtmlSanitizerTest, KeepsTheMarkupOfAnswersAndNothingThatRunsOrLoadsElsewher
     for (const auto& c : kCases) {
         EXPECT_EQ(mirel::SanitizeServiceHtml(c.in, kRoot), c.out) << c.in;
     }
+    // NULs are left out of what is written, so they are out of what is
+    // checked too: "u\0rl(" is an address.
     EXPECT_EQ(mirel::SanitizeServiceHtml(std::string("a\0b<b>\0</b>", 11), kRoot), "ab<b></b>");
+    EXPECT_EQ(mirel::SanitizeServiceHtml(std::string("<i style=\"x:u\0rl(y)\">i</i>", 26), kRoot),
+              "<i>i</i>");
 }
 
 TEST(AnswerRecordsTest, ReadsTheRepliesWithoutTrustingTheirShape) {
