@@ -298,6 +298,11 @@ TEST_F(AnswerWindowTest, TheChooserPostsThePickedOptionAndGoes) {
             first_text = skin->FindControl(L"OptionSubject1")->GetText().GetData();
             second_text = skin->FindControl(L"OptionSubject2")->GetText().GetData();
             owner_disabled = !win::IsWindowEnabled(main_);
+            // Asked again while it is open: the same window, no second one.
+            desk_->ShowSubjectChooser(main_, L"物理", L"化学");
+            EXPECT_EQ(desk_->SubjectChooser(), chooser);
+            EXPECT_EQ(skin->FindControl(L"OptionSubject1")->GetText().GetData(),
+                      std::wstring(L"语文"));
             window_test::ClickControl(hwnd,
                                       skin->FindControl(win::FromSystemPath(pick.control).c_str()));
         });
