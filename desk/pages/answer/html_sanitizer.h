@@ -1,0 +1,26 @@
+#pragma once
+
+// The service's HTML texts (answers, explanation headings and contents) are
+// shown in a page of the program; they are cut down to the markup answers
+// use before they go in. Kept: text, and the elements of formatting,
+// paragraphs, line breaks, lists, sub- and superscripts, tables, pictures
+// and links, with attributes of layout and formatting only. Left out with
+// all they hold: scripts, styles, frames, objects, forms' fields and
+// everything whose content the browser does not read as markup. Left out,
+// their content kept: every other element. Never kept: event attributes
+// ("on..."), ids and names, a style that could load or run anything, and
+// any address but an http or https one, a path of the service (made an
+// address of `serviceRoot`) or, for a picture, an inline picture of a
+// common image type. What comes out is written again by the sanitiser:
+// every tag closed as it opened, every attribute value quoted and escaped,
+// so the browser reads exactly the markup that was kept.
+
+#include <string>
+
+namespace mirel {
+
+// `fragment` is UTF-8; so is the result. `serviceRoot` is "http://host[:port]"
+// without a trailing "/".
+std::string SanitizeServiceHtml(const std::string& fragment, const std::string& serviceRoot);
+
+}  // namespace mirel
