@@ -24,6 +24,8 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
+#include "desk/pages/famous/famous_school_page.h"
+#include "desk/pages/famous/region_store.h"
 #include "desk/pages/native_pages.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
@@ -148,7 +150,9 @@ int RunMirelDesk(int argc, char** argv) {
     TransferWindowsWithUploads transfers;
     MainVoiceRecorder recorder;
     PlayVideoPopup video;
-    MainNativePages pages(nullptr, nullptr);
+    famous::XmlRegionStore regions(famous::RegionStorePath());
+    famous::FamousSchoolPage famous_school(regions.path());
+    MainNativePages pages(&famous_school, nullptr);
     MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
     parts.tray = &tray;
@@ -159,6 +163,7 @@ int RunMirelDesk(int argc, char** argv) {
     parts.recorder = &recorder;
     parts.video = &video;
     parts.pages = &pages;
+    parts.regions = &regions;
     SetMainFrameParts(parts);
     ProviderSignInInstaller provider_sign_in;
     SetProviderSignIn(&provider_sign_in);
@@ -186,6 +191,9 @@ int RunMirelDesk(int argc, char** argv) {
     CreateSecondaryWindows(main_window);
 
     CefRunMessageLoop();
+    // Whatever the way out (the tray's exit too), the pages' workers end
+    // before the window they report to.
+    famous_school.StopWorkers();
 
     // Every browser has closed; the main window goes now, and its object
     // with it.

@@ -115,13 +115,18 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
     ClickTab(*program, kSy);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, 2));
 
-    // The native sections load nothing from the service and leave the
-    // program as it was.
+    // The native sections load no page and leave the program as it was;
+    // the famous-school page asks the service for its list and pictures.
     size_t requests = desk_test::RequestedPaths(service_).size();
     ClickTab(*program, kMxhj);
     ClickTab(*program, kZnjf);
     desk_test::Sleep(500);
-    EXPECT_EQ(desk_test::RequestedPaths(service_).size(), requests);
+    const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
+    for (size_t i = requests; i < paths.size(); ++i) {
+        EXPECT_TRUE(paths[i].rfind("/service/mxhj/nmxhj/schoolPage?", 0) == 0 ||
+                    paths[i].rfind("/famous_school/pictures/", 0) == 0)
+            << paths[i];
+    }
     EXPECT_TRUE(program->Running());
 
     // Each section had a browser of its own: every page loaded exactly once.

@@ -1,0 +1,143 @@
+#pragma once
+
+// The famous-school section's native page ("名校好卷"): a province's famous
+// schools, or the member's followed ones, as tiles with their pictures and
+// follow buttons; the province chooser; the school's papers page and the way
+// back. Installed as the main window's FamousSchoolSection.
+//
+// Everything here runs on the user-interface thread except the network
+// work, which runs on the page's workers: each result is posted back with
+// the number of the load it belongs to, and one that a newer load has
+// superseded (or that arrives after the window went) is dropped, so no
+// control is touched from a worker and no stale list is shown.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/pages/famous/school_list.h"
+#include "desk/pages/famous/school_requests.h"
+#include "desk/pages/famous/worker_pool.h"
+#include "desk/pages/native_pages.h"
+
+namespace famous {
+
+class MXHJAreaSelectWnd;
+
+// One tile on screen, its controls borrowed from the page's tree.
+struct MxhjSchoolItem {
+    DuiLib::CControlUI* root = nullptr;  // "VerticalLayoutSchoolMXHJ"
+    DuiLib::CControlUI* name = nullptr;
+    DuiLib::CControlUI* picture = nullptr;
+    DuiLib::CControlUI* paper_count = nullptr;
+    DuiLib::CControlUI* new_count = nullptr;
+    DuiLib::CControlUI* information = nullptr;
+    DuiLib::CControlUI* follow = nullptr;
+    DuiLib::CControlUI* unfollow = nullptr;
+    DuiLib::CControlUI* line = nullptr;
+    MxhjSchoolRecord record;
+};
+
+class FamousSchoolPage final : public FamousSchoolSection, public DuiLib::IMessageFilterUI {
+public:
+    // `region_store`: the file SaveUserRegion writes a chosen province to.
+    explicit FamousSchoolPage(std::wstring region_store);
+    ~FamousSchoolPage() override;
+    FamousSchoolPage(const FamousSchoolPage&) = delete;
+    FamousSchoolPage& operator=(const FamousSchoolPage&) = delete;
+
+    // FamousSchoolSection.
+    void OnTab(MainFrame& frame) override;
+    void ReloadForUser(MainFrame& frame) override;
+    void OnSchoolFollowed(MainFrame& frame) override;
+    bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
+    void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
+    void OnRecommendedSchool(MainFrame& frame, int school_id) override;
+    void OnProvinceChosen(MainFrame& frame, const std::wstring& province) override;
+
+    // The main window's moves and pointer moves: the chooser goes when the
+    // window moves; a followed tile under the pointer shows its unfollow
+    // button.
+    DuiLib::LRESULT MessageHandler(DuiLib::UINT message, DuiLib::WPARAM wparam,
+                                   DuiLib::LPARAM lparam, bool& handled) override;
+
+    // Ends the workers (the program's exit): running requests are aborted,
+    // waiting ones dropped, every thread joined; their results never reach
+    // the page. Also done by the destructor.
+    void StopWorkers();
+
+    // The page operations.
+    void BuildFamousSchoolPage(MainFrame& frame);
+    void ShowAreaSchools(MainFrame& frame);
+    void ShowFollowedSchools(MainFrame& frame, int header_mode, bool check_sign_in = true);
+    void ToggleAreaChooser(MainFrame& frame);
+    void PositionAreaChooser(MainFrame& frame);
+    void FollowSchool(MainFrame& frame, DuiLib::CControlUI* button, bool follow);
+    void OpenSchoolFromItem(MainFrame& frame, DuiLib::CControlUI* button);
+    void BackFromSchoolPapers(MainFrame& frame);
+    void SetFamousSchoolHeader(MainFrame& frame, int mode);
+    void ShowHoveredItemFollowButtons(DuiLib::CControlUI* tile, bool show);
+    // Replaces the tiles with the list of the area (kFollowedSchools: the
+    // member's followed schools); the list shows when the reply arrives.
+    void LoadList(MainFrame& frame, int area_id);
+    int FindSchoolItem(int school_id) const;
+
+    // For the tests: what the page shows and waits for.
+    bool Built() const { return page_ != nullptr; }
+    int CurrentArea() const { return current_area_; }
+    bool FollowedView() const { return followed_view_; }
+    bool ChooserShown() const { return chooser_shown_; }
+    MXHJAreaSelectWnd* Chooser() const { return chooser_.get(); }
+    const std::vector<MxhjSchoolItem>& Items() const { return items_; }
+    // Loads started and loads whose list has been shown.
+    int LoadsStarted() const { return load_number_; }
+    int LoadsShown() const { return loads_shown_; }
+    int PicturesShown() const { return pictures_shown_; }
+    int FollowRepliesSeen() const { return follow_replies_; }
+
+private:
+    struct Alive {};
+
+    void ShowList(MainFrame& frame, int load, SchoolListResult result);
+    void AddTile(MainFrame& frame, const MxhjSchoolRecord& record);
+    void StartPictureDownload(int load, DuiLib::CControlUI* tile, const std::string& picture_path);
+    void ApplyFollowReply(MainFrame& frame, int school_id, bool follow, bool ok);
+    void SetFollowLook(MxhjSchoolItem& item, bool followed);
+    void SetAreaButtonText(const std::wstring& province);
+    void SetAttentionCount();
+    void HideChooser();
+    void ClearTiles();
+    // Runs `task` on the UI thread later, unless the page or its window has
+    // gone by then.
+    void PostToPage(MainFrame& frame, std::function<void(MainFrame&)> task);
+
+    std::wstring region_store_;
+    MainFrame* frame_ = nullptr;
+    DuiLib::CControlUI* page_ = nullptr;
+    DuiLib::CContainerUI* tiles_ = nullptr;
+    DuiLib::CControlUI* area_button_ = nullptr;
+    MxhjSchoolList list_;
+    std::vector<MxhjSchoolItem> items_;
+    int current_area_ = 1;
+    bool followed_view_ = false;
+    int current_school_ = -1;
+    int current_item_ = -1;
+    std::unique_ptr<MXHJAreaSelectWnd> chooser_;
+    bool chooser_shown_ = false;
+    bool chooser_opened_by_click_ = false;
+    DuiLib::CControlUI* hovered_tile_ = nullptr;
+    int load_number_ = 0;
+    // The area of the last load (kFollowedSchools for the followed list).
+    int last_load_area_ = 0;
+    int loads_shown_ = 0;
+    int pictures_shown_ = 0;
+    int follow_replies_ = 0;
+    // Lists, follow requests and pictures each have workers of their own,
+    // so a slow list never holds up a follow click.
+    WorkerPool lists_{1};
+    WorkerPool follows_{1};
+    WorkerPool pictures_{3};
+    std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+};
+
+}  // namespace famous

@@ -1,0 +1,54 @@
+#pragma once
+
+// The famous-school region of the last member who chose one, in
+// "MXHJUserInformation.xml": an XML file in the GBK code page with the root
+// "名校好卷信息" and one child "地区信息" carrying "用户ID" and "地区ID".
+// Only the root's first child element is read or updated, whatever its
+// name, as older files may name it otherwise. Every write replaces the file
+// as one step, so a crash never leaves half a store.
+
+#include <string>
+
+#include "desk/mainwnd/collaborators.h"
+
+namespace famous {
+
+// The store of this user: "MXHJUserInformation.xml" in the user's
+// configuration folder beside the settings ("<config>/Mirel/"); the program
+// folder is shared by every user and may not be writable.
+std::wstring RegionStorePath();
+
+// The member id and area id texts of the first child (a missing attribute
+// is ""). False when the file does not load or has no such root or child.
+bool LoadUserRegion(const std::wstring& path, std::string& member_id, std::string& area_id);
+// True when the stored member id is exactly `member_id`.
+bool IsStoredRegionUser(const std::wstring& path, const std::string& member_id);
+// A new store holding the pair (replacing whatever file is there).
+bool CreateRegionStore(const std::wstring& path, const std::string& member_id,
+                       const std::string& area_id);
+// Sets both attributes of the root's first child; false, nothing written,
+// when the file does not load or has no child.
+bool UpdateRegionStore(const std::wstring& path, const std::string& member_id,
+                       const std::string& area_id);
+// Creates the store when the file is missing, else updates it. A choice
+// made signed out (member "0") never replaces a member's record: false
+// then, nothing written.
+bool SaveUserRegion(const std::string& member_id, const std::string& area_id,
+                    const std::wstring& path);
+
+// The main window's RegionStore collaborator over the file at `path`.
+class XmlRegionStore final : public RegionStore {
+public:
+    explicit XmlRegionStore(std::wstring path) : path_(std::move(path)) {}
+
+    bool IsStoredRegionUser(const std::string& member_id) override;
+    bool LoadUserRegion(std::string& member_id, std::string& area_id) override;
+    void SaveUserRegion(const std::string& member_id, const std::string& area_id) override;
+
+    const std::wstring& path() const { return path_; }
+
+private:
+    std::wstring path_;
+};
+
+}  // namespace famous
