@@ -24,7 +24,9 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
+#include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/native_pages.h"
+#include "desk/pages/panel/main_user_panel.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "desk/video/video_popup.h"
@@ -147,6 +149,8 @@ int RunMirelDesk(int argc, char** argv) {
     TransferWindowsWithUploads transfers;
     PlayVideoPopup video;
     MainNativePages pages(nullptr, nullptr);
+    MainHomeLists lists;
+    MainUserPanel panel;
     MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
     parts.tray = &tray;
@@ -156,6 +160,8 @@ int RunMirelDesk(int argc, char** argv) {
     parts.transfers = &transfers;
     parts.video = &video;
     parts.pages = &pages;
+    parts.lists = &lists;
+    parts.panel = &panel;
     SetMainFrameParts(parts);
     ProviderSignInInstaller provider_sign_in;
     SetProviderSignIn(&provider_sign_in);
