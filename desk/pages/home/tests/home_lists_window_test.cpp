@@ -210,6 +210,17 @@ TEST_F(HomeListsWindowTest, EndedWorkersAreJoinedAtTheNextLoad) {
     ASSERT_TRUE(WaitForLoads());
 }
 
+// WM_MRDK_REFRESH_HOME_LIST: the shown list ends on a whole row.
+TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
+    frame_->ShowArea(kSections[kSectionSy].area);
+    DuiLib::CControlUI* navigator = frame_->m_Controls.m_RightNavigator;
+    ASSERT_TRUE(RunUntil([&] { return navigator->GetHeight() > 45; }));
+    const int rest = (navigator->GetHeight() - 45) % 70;
+    ASSERT_NE(rest, 0) << "the skin's navigator holds whole rows already";
+    win::PostMessageW(frame_->GetHWND(), WM_MRDK_REFRESH_HOME_LIST, 0, 0);
+    EXPECT_TRUE(RunUntil([&] { return List(kTeacherList)->GetInset().bottom == rest + 1; }));
+}
+
 TEST_F(HomeListsWindowTest, SubjectButtonsMarkTheNamedSubjectOrNone) {
     DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
     auto image = [&](const wchar_t* name) {
