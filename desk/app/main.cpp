@@ -26,7 +26,9 @@
 #include "desk/mainwnd/tray_icon.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/famous/region_store.h"
+#include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/native_pages.h"
+#include "desk/pages/panel/main_user_panel.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "desk/video/video_popup.h"
@@ -153,6 +155,8 @@ int RunMirelDesk(int argc, char** argv) {
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
     MainNativePages pages(&famous_school, nullptr);
+    MainHomeLists lists;
+    MainUserPanel panel;
     MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
     parts.tray = &tray;
@@ -164,6 +168,8 @@ int RunMirelDesk(int argc, char** argv) {
     parts.video = &video;
     parts.pages = &pages;
     parts.regions = &regions;
+    parts.lists = &lists;
+    parts.panel = &panel;
     SetMainFrameParts(parts);
     ProviderSignInInstaller provider_sign_in;
     SetProviderSignIn(&provider_sign_in);

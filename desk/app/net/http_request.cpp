@@ -21,6 +21,14 @@ bool IsSuccessStatus(long status) {
     return status >= 200 && status < 300;
 }
 
+int StopTransferCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* flag = static_cast<const std::atomic<bool>*>(stop);
+    return flag && flag->load() ? 1 : 0;
+}
+
+int DownloadToFile(const std::string& url, const std::string& path, long connectSeconds,
+                   long totalSeconds, const std::atomic<bool>* stop);
+
 // With `status`, a reply of any status is delivered whole and its status
 // written there; without, a status of 400 or more fails the request.
 // `untraced`: never in libcurl's trace, whatever the debug setting says.
@@ -126,6 +134,25 @@ int HttpDownloadFile(const std::wstring& url, const std::wstring& path) {
 
 int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
                       long totalSeconds) {
+    return DownloadToFile(url, path, connectSeconds, totalSeconds, nullptr);
+}
+
+int DownloadUrlToFileUnlessStopped(const std::string& url, const std::string& path,
+                                   long connectSeconds, long totalSeconds,
+                                   const std::atomic<bool>& stop) {
+    return DownloadToFile(url, path, connectSeconds, totalSeconds, &stop);
+}
+
+void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopTransferCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, stop ? 0L : 1L);
+}
+
+namespace {
+
+int DownloadToFile(const std::string& url, const std::string& path, long connectSeconds,
+                   long totalSeconds, const std::atomic<bool>* stop) {
     CurlHandle curl(curl_easy_init());
     if (!curl) {
         return CURLE_FAILED_INIT;
@@ -141,6 +168,9 @@ int DownloadUrlToFile(const std::string& url, const std::string& path, long conn
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &target);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, connectSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, totalSeconds);
+    if (stop) {
+        EndTransferWhenStopped(curl.get(), stop);
+    }
     CURLcode result = curl_easy_perform(curl.get());
     long status = ResponseStatus(curl.get());
     if (status != 0 && !IsSuccessStatus(status)) {
@@ -154,5 +184,7 @@ int DownloadUrlToFile(const std::string& url, const std::string& path, long conn
     }
     return file.Commit() ? CURLE_OK : CURLE_WRITE_ERROR;
 }
+
+}  // namespace
 
 }  // namespace mirel

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -67,5 +68,16 @@ int HttpDownloadFile(const std::wstring& url, const std::wstring& path);
 // caller's choice, for callers that must not wait 20 s.
 int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
                       long totalSeconds);
+
+// A transfer on the handle ends (CURLE_ABORTED_BY_CALLBACK) soon after `stop`
+// becomes true, also while the server is silent: how a worker is asked to
+// end without being killed. The flag must outlive the transfer.
+void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop);
+
+// DownloadUrlToFile that a worker can end through `stop`; an ended download
+// keeps the old file.
+int DownloadUrlToFileUnlessStopped(const std::string& url, const std::string& path,
+                                   long connectSeconds, long totalSeconds,
+                                   const std::atomic<bool>& stop);
 
 }  // namespace mirel

@@ -176,22 +176,22 @@ TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
 // kept list without a new load.
 TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     OpenWithParts();
-    DuiLib::CControlUI* first = frame_->GetPaintManager()->FindControl(L"ButtonProvince1");
+    DuiLib::CControlUI* first = frame_->GetPaintManager()->FindControl(L"ButtonMSCT1");
     ASSERT_TRUE(first);
     ASSERT_EQ(std::wstring(first->GetText().GetData()), L"北京");
-    Click(L"ButtonProvince1");
+    Click(L"ButtonMSCT1");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=1&areaName=%E5%8C%97%E4%BA%AC"));
     EXPECT_EQ(frame_->m_KeptAreaId, L"1");
     EXPECT_EQ(frame_->m_KeptAreaName, L"北京");
     EXPECT_TRUE(frame_->GetTabFlag("msct"));
 
     g_CurrentTab = kSectionSy;
-    Click(L"ButtonProvince1");
+    Click(L"ButtonMSCT1");
     EXPECT_EQ(g_CurrentTab, kSectionSy) << "the kept list is shown, not loaded again";
 
     first->SetText(L"上海");
     g_CurrentTab = kSectionMsct;
-    Click(L"ButtonProvince1");
+    Click(L"ButtonMSCT1");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=792&areaName="));
     EXPECT_EQ(g_CurrentTab, kSectionMsct);
 

@@ -1,0 +1,218 @@
+#include "desk/pages/home/main_home_lists.h"
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/windows/disable_wnd.h"
+#include "desk/browser/posted_payload.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/pages/home/home_list_items.h"
+#include "desk/pages/home/home_list_job.h"
+#include "desk/pages/home/list_motion.h"
+#include "platform/win/debug.h"
+
+namespace {
+
+constexpr win::UINT_PTR kScrollTimer = 1001;
+constexpr win::UINT_PTR kTrayTimer = 1002;
+
+const wchar_t* const kSubjectButtons[] = {
+    L"Buttonyuwen",   L"Buttonshuxue", L"Buttonyingyu", L"Buttonwuli",     L"Buttonhuaxue",
+    L"Buttonshengwu", L"Buttondili",   L"Buttonlishi",  L"Buttonzhengzhi",
+};
+
+constexpr wchar_t kMarkedSubjectImage[] = L"mainWnd/sub_bg.png";
+
+DuiLib::CListUI* FindList(MainFrame& frame, HomeListKind kind) {
+    return dynamic_cast<DuiLib::CListUI*>(frame.GetPaintManager()->FindControl(
+        kind == kTeacherList ? L"teacher_list_tab" : L"school_list_tab"));
+}
+
+bool IsTeacherListShown(MainFrame& frame) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(frame.m_Controls.m_RecommendTeacher);
+    return option && option->IsSelected();
+}
+
+// The pointer (client coordinates) inside the control, edges included.
+bool PointerInside(MainFrame& frame, DuiLib::CControlUI* control) {
+    win::POINT at{};
+    win::GetCursorPos(&at);
+    win::ScreenToClient(frame.GetHWND(), &at);
+    const DuiLib::RECT pos = control->GetPos();
+    return at.x >= pos.left && at.x <= pos.right && at.y >= pos.top && at.y <= pos.bottom;
+}
+
+void HideOverlayOnceSignedIn(MainFrame& frame) {
+    if (frame.m_Account.m_SignedIn && frame.m_DisableWnd &&
+        win::IsWindowVisible(frame.m_DisableWnd->GetHWND())) {
+        frame.HideDisableWnd();
+    }
+}
+
+}  // namespace
+
+MainHomeLists::~MainHomeLists() {
+    StopWorkers();
+}
+
+void MainHomeLists::InitSubjectButtons(MainFrame& frame) {
+    DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
+    subject_buttons_.clear();
+    for (const wchar_t* name : kSubjectButtons) {
+        if (auto* button = dynamic_cast<DuiLib::CButtonUI*>(manager.FindControl(name))) {
+            subject_buttons_.push_back(button);
+        }
+    }
+    switch_button_ = manager.FindControl(L"ButtonSwitch");
+    marked_subject_ = dynamic_cast<DuiLib::CButtonUI*>(manager.FindControl(L"Buttonyuwen"));
+    if (marked_subject_) {
+        marked_subject_->SetBkImage(kMarkedSubjectImage);
+    }
+}
+
+void MainHomeLists::SelectSubjectButton(MainFrame&, const std::wstring& subject) {
+    if (marked_subject_) {
+        marked_subject_->SetBkImage(L"");
+        marked_subject_ = nullptr;
+    }
+    for (DuiLib::CButtonUI* button : subject_buttons_) {
+        if (subject == button->GetText().GetData()) {
+            button->SetBkImage(kMarkedSubjectImage);
+            marked_subject_ = button;
+            return;
+        }
+    }
+}
+
+void MainHomeLists::InitProvinceStrip(MainFrame& frame) {
+    strip_buttons_.clear();
+    strip_offset_ = 0;
+    for (int k = 1; k <= kProvinceStripButtons; ++k) {
+        const std::wstring name = L"ButtonMSCT" + std::to_wstring(k);
+        if (DuiLib::CControlUI* button = frame.GetPaintManager()->FindControl(name.c_str())) {
+            strip_buttons_.push_back(button);
+        }
+    }
+}
+
+void MainHomeLists::ScrollProvinceStrip(MainFrame&, bool left) {
+    strip_offset_ = MoveStripOffset(strip_offset_, left);
+    for (std::size_t k = 0; k < strip_buttons_.size(); ++k) {
+        strip_buttons_[k]->SetText(StripButtonText(strip_offset_, static_cast<int>(k)).c_str());
+    }
+}
+
+void MainHomeLists::LoadHomeLists(MainFrame& frame, int province) {
+    StartList(frame, kTeacherList, province);
+    StartList(frame, kSchoolList, province);
+}
+
+void MainHomeLists::StartList(MainFrame& frame, HomeListKind kind, int area_id) {
+    WorkerSet::StopOne(current_[kind]);
+    const unsigned load = ++loads_[kind];
+    if (DuiLib::CListUI* list = FindList(frame, kind)) {
+        list->RemoveAll();
+    }
+    HomeListJob job;
+    job.kind = kind;
+    job.url = kind == kTeacherList ? TeacherListUrl(area_id) : SchoolListUrl(area_id);
+    job.window = frame.GetHWND();
+    job.load = load;
+    current_[kind] =
+        workers_.Start([job](const WorkerSet::Stop& stop) { RunHomeListJob(job, stop); });
+    win::OutputDebugString(current_[kind] ? L"......线程创建成功" : L"......线程创建失败");
+}
+
+void MainHomeLists::StopWorkers() {
+    // Records already queued belong to a load that is over.
+    ++loads_[kTeacherList];
+    ++loads_[kSchoolList];
+    current_[kTeacherList].reset();
+    current_[kSchoolList].reset();
+    workers_joined_ = workers_.StopAll();
+    if (!workers_joined_) {
+        LogError(GetLogger(L"MirelDesk"), L"MainFrame: a list worker did not end in time");
+    }
+}
+
+void MainHomeLists::AddTeacherItem(MainFrame& frame, win::WPARAM record) {
+    std::unique_ptr<RecommendedTeacher> teacher = TakePayload<RecommendedTeacher>(record);
+    if (!teacher || teacher->load != loads_[kTeacherList]) {
+        return;
+    }
+    if (!AddTeacherRow(FindList(frame, kTeacherList), *teacher, frame.m_OsMajorVersion)) {
+        LogError(GetLogger(L"MirelDesk"), L"MainFrame.addTeacherToList error:%d", 0);
+    }
+}
+
+void MainHomeLists::AddSchoolItem(MainFrame& frame, win::WPARAM record) {
+    std::unique_ptr<RecommendedSchool> school = TakePayload<RecommendedSchool>(record);
+    if (!school || school->load != loads_[kSchoolList]) {
+        return;
+    }
+    if (!AddSchoolRow(FindList(frame, kSchoolList), *school)) {
+        LogError(GetLogger(L"MirelDesk"), L"MainFrame.addSchoolToList error:%d", 0);
+    }
+}
+
+void MainHomeLists::RefreshListPage(MainFrame& frame) {
+    DuiLib::CControlUI* navigator = frame.m_Controls.m_RightNavigator;
+    if (!navigator || !frame.m_Controls.m_RecommendTeacher ||
+        !frame.GetPaintManager()->FindControl(L"listControlName")) {
+        return;
+    }
+    win::UpdateWindow(frame.GetHWND());
+    const bool teachers = IsTeacherListShown(frame);
+    int bottom = 0;
+    if (!ListInsetBottom(navigator->GetHeight(), teachers ? 70 : 36, bottom)) {
+        return;
+    }
+    if (DuiLib::CListUI* list = FindList(frame, teachers ? kTeacherList : kSchoolList)) {
+        list->SetInset(DuiLib::RECT{3, 3, 3, bottom});
+    }
+}
+
+void MainHomeLists::OnTimer(MainFrame& frame, win::UINT_PTR id) {
+    if (id == kScrollTimer) {
+        auto* tabs =
+            dynamic_cast<DuiLib::CTabLayoutUI*>(frame.GetPaintManager()->FindControl(L"tab_main"));
+        if (tabs) {
+            TrackListHover(frame);
+            if (tabs->GetCurSel() == 0) {
+                AutoScrollList(frame, FindList(frame, kTeacherList), 30, 210,
+                               counters_[kTeacherList]);
+            } else if (tabs->GetCurSel() == 1) {
+                AutoScrollList(frame, FindList(frame, kSchoolList), 6, 108, counters_[kSchoolList]);
+            }
+        }
+    } else if (id == kTrayTimer) {
+        if (TrayIcon* tray = GetMainFrameParts().tray) {
+            tray->Update(frame.GetHWND());
+        }
+    }
+    HideOverlayOnceSignedIn(frame);
+}
+
+void MainHomeLists::TrackListHover(MainFrame& frame) {
+    if (!frame.m_Controls.m_RecommendTeacher) {
+        return;
+    }
+    const HomeListKind kind = IsTeacherListShown(frame) ? kTeacherList : kSchoolList;
+    DuiLib::CListUI* list = FindList(frame, kind);
+    if (list) {
+        TrackHover(counters_[kind], hovered_[kind], PointerInside(frame, list));
+    }
+}
+
+void MainHomeLists::AutoScrollList(MainFrame& frame, DuiLib::CListUI* list, unsigned step,
+                                   unsigned period, unsigned& counter) {
+    if (!list) {
+        return;
+    }
+    const bool held =
+        PointerInside(frame, list) || (win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0;
+    const DuiLib::SIZE position = list->GetScrollPos();
+    const ScrollTick tick =
+        AutoScrollTick(counter, step, period, position.cy, list->GetScrollRange().cy, held);
+    if (tick.move) {
+        list->SetScrollPos(DuiLib::SIZE{position.cx, tick.position});
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The main window's HomeLists collaborator: the recommended teacher and
+// school lists loaded by workers, the 10-ms auto-scroll and the hover that
+// restarts it, the re-paging to whole rows, the subject buttons and the
+// province strip. Everything but the workers runs on the main thread.
+
+#include <memory>
+#include <vector>
+
+#include "desk/mainwnd/collaborators.h"
+#include "desk/pages/home/home_list_records.h"
+#include "desk/pages/home/worker_set.h"
+
+class MainHomeLists : public HomeLists {
+public:
+    MainHomeLists() = default;
+    ~MainHomeLists() override;
+
+    void InitSubjectButtons(MainFrame& frame) override;
+    void InitProvinceStrip(MainFrame& frame) override;
+    void OnTimer(MainFrame& frame, win::UINT_PTR id) override;
+    // Empties both lists and starts a worker for each; a worker of an
+    // earlier load is asked to end and its queued records are dropped.
+    void LoadHomeLists(MainFrame& frame, int province) override;
+    void RefreshListPage(MainFrame& frame) override;
+    void SelectSubjectButton(MainFrame& frame, const std::wstring& subject) override;
+    void StopWorkers() override;
+    void AddTeacherItem(MainFrame& frame, win::WPARAM record) override;
+    void AddSchoolItem(MainFrame& frame, win::WPARAM record) override;
+    void ScrollProvinceStrip(MainFrame& frame, bool left) override;
+
+    // Threads started and not yet joined, and those still working (for
+    // tests); whether the last StopWorkers joined every thread in time.
+    std::size_t WorkerCount() { return workers_.Count(); }
+    std::size_t RunningWorkers() { return workers_.Running(); }
+    bool WorkersJoined() const { return workers_joined_; }
+    int StripOffset() const { return strip_offset_; }
+
+private:
+    void StartList(MainFrame& frame, HomeListKind kind, int area_id);
+    void TrackListHover(MainFrame& frame);
+    void AutoScrollList(MainFrame& frame, DuiLib::CListUI* list, unsigned step, unsigned period,
+                        unsigned& counter);
+
+    // Declared first so that it goes last: its threads are stopped before
+    // the rest of the lists' state.
+    WorkerSet workers_;
+    unsigned loads_[2] = {0, 0};
+    std::shared_ptr<WorkerSet::Stop> current_[2];
+    unsigned counters_[2] = {0, 0};
+    bool hovered_[2] = {false, false};
+    std::vector<DuiLib::CButtonUI*> subject_buttons_;
+    DuiLib::CButtonUI* marked_subject_ = nullptr;
+    DuiLib::CControlUI* switch_button_ = nullptr;
+    std::vector<DuiLib::CControlUI*> strip_buttons_;
+    int strip_offset_ = 0;
+    bool workers_joined_ = true;
+};

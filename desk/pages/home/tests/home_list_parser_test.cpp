@@ -1,0 +1,63 @@
+#include "desk/pages/home/home_list_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every reply the lists may get: whole, or refused with nothing read.
+TEST(HomeListParserTest, RepliesAreReadWholeOrRefused) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool read;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"two teachers", R"([{"mid":"1","tname":"a"},{"mid":2,"tname":"b"}])", true, 2},
+        {"an empty list", "[]", true, 0},
+        {"an empty reply (a failed request)", "", false, 0},
+        {"not JSON", "<html>busy</html>", false, 0},
+        {"cut short", R"([{"mid":"1","tname":"a"},{"mid")", false, 0},
+        {"an object at the root", R"({"list":[{"mid":"1"}]})", false, 0},
+        {"a number at the root", "42", false, 0},
+        {"an element that is no object", R"([{"mid":"1"},"two"])", false, 0},
+        {"a member holding an object", R"([{"mid":"1"},{"tname":{"zh":"x"}}])", false, 0},
+        {"a member holding an array", R"([{"photoPath":["/a.png"]}])", false, 0},
+        {"members missing or null", R"([{"mid":null},{}])", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RecommendedTeacher> teachers(1);
+        EXPECT_EQ(ParseTeacherList(c.reply, teachers), c.read);
+        EXPECT_EQ(teachers.size(), c.count);
+    }
+}
+
+TEST(HomeListParserTest, MembersOfAnyPlainTypeBecomeTexts) {
+    std::vector<RecommendedTeacher> teachers;
+    ASSERT_TRUE(ParseTeacherList(
+        R"([{"mid":5002,"tname":"张晓","photoPath":"/p/t.png","personalInfo":true,"subject":1.5}])",
+        teachers));
+    ASSERT_EQ(teachers.size(), 1u);
+    EXPECT_EQ(teachers[0].mid, L"5002");
+    EXPECT_EQ(teachers[0].tname, L"张晓");
+    EXPECT_EQ(teachers[0].photoPath, L"/p/t.png");
+    EXPECT_EQ(teachers[0].personalInfo, L"true");
+    EXPECT_EQ(teachers[0].subject, L"1.5");
+
+    std::vector<RecommendedSchool> schools;
+    ASSERT_TRUE(
+        ParseSchoolList(R"([{"schoolId":301,"shortName":"四中"},{"schoolId":"302"}])", schools));
+    ASSERT_EQ(schools.size(), 2u);
+    EXPECT_EQ(schools[0].schoolId, L"301");
+    EXPECT_EQ(schools[0].shortName, L"四中");
+    EXPECT_EQ(schools[1].schoolId, L"302");
+    EXPECT_EQ(schools[1].shortName, L"");
+    EXPECT_FALSE(ParseSchoolList(R"([{"schoolId":[301]}])", schools));
+    EXPECT_TRUE(schools.empty());
+}
+
+}  // namespace

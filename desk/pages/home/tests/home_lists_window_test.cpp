@@ -1,0 +1,256 @@
+// The home lists in the real main window against the local test service:
+// the lists filled with their photos, damaged replies, a load that replaces
+// a running one, the stop of a worker whose reply stalls, the subject
+// buttons and the province strip.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/browser/mrdk_messages.h"
+#include "desk/browser/posted_payload.h"
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/pages/home/home_list_items.h"
+#include "desk/pages/home/main_home_lists.h"
+#include "desk/pages/service_picture.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+constexpr char kTeachersPath[] = "/service/msct/home/qTeacherList";
+
+class HomeListsWindowTest : public main_frame_test::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        MainFrameParts parts;
+        parts.lists = &lists_;
+        SetMainFrameParts(parts);
+        frame_ = Open();
+        // The window's own first load (area 1) once its browser is there.
+        ASSERT_TRUE(WaitForLoads());
+        ASSERT_EQ(Rows(kTeacherList), 3);
+    }
+
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        lists_.StopWorkers();
+    }
+
+    DuiLib::CListUI* List(HomeListKind kind) {
+        return dynamic_cast<DuiLib::CListUI*>(frame_->GetPaintManager()->FindControl(
+            kind == kTeacherList ? L"teacher_list_tab" : L"school_list_tab"));
+    }
+
+    int Rows(HomeListKind kind) { return List(kind)->GetCount(); }
+
+    // The workers have ended and what they posted is in the lists.
+    bool WaitForLoads() {
+        const bool ended = RunUntil([&] { return lists_.RunningWorkers() == 0; });
+        cef_test::RunFor(100);
+        return ended;
+    }
+
+    // The row layout of row i (its name is the id).
+    DuiLib::CContainerUI* RowLayout(HomeListKind kind, int i) {
+        auto* element = dynamic_cast<DuiLib::CContainerUI*>(List(kind)->GetItemAt(i));
+        return element ? dynamic_cast<DuiLib::CContainerUI*>(element->GetItemAt(0)) : nullptr;
+    }
+
+    std::wstring PhotoImage(int i) {
+        auto* photo = dynamic_cast<DuiLib::CButtonUI*>(RowLayout(kTeacherList, i)->GetItemAt(0));
+        return photo ? photo->GetNormalImage() : L"";
+    }
+
+    std::wstring ChildText(DuiLib::CContainerUI* layout, const wchar_t* name) {
+        DuiLib::CControlUI* found = layout->FindSubControl(name);
+        return found ? found->GetText().GetData() : L"";
+    }
+
+    MainHomeLists lists_;
+    MainFrame* frame_ = nullptr;
+};
+
+TEST_F(HomeListsWindowTest, ListsShowTheServicesTeachersWithPhotosAndItsSchools) {
+    ASSERT_EQ(Rows(kSchoolList), 4);
+    const std::wstring photo =
+        mirel::ServicePictureFile(L"teachers", "/home_lists/photos/teacher1.png");
+    ASSERT_FALSE(photo.empty());
+    EXPECT_TRUE(win::PathFileExists(photo));
+    EXPECT_EQ(PhotoImage(0), L"file='" + photo + L"' dest='2,2,52,52'");
+    // A photo the service does not have shows the failure picture.
+    EXPECT_EQ(PhotoImage(2), std::wstring(L"file='") + kFailedPhotoImage + L"' dest='2,2,52,52'");
+
+    DuiLib::CContainerUI* second = RowLayout(kTeacherList, 1);
+    EXPECT_EQ(std::wstring(second->GetName().GetData()), L"5002");  // a number in the reply
+    EXPECT_EQ(std::wstring(second->GetUserData().GetData()), L"YY");
+    EXPECT_EQ(ChildText(second, L"teacher_name"), L"张晓");
+    EXPECT_EQ(ChildText(second, L"teacher_Info"), L"英语教研组长");
+
+    DuiLib::CContainerUI* school = RowLayout(kSchoolList, 1);
+    EXPECT_EQ(std::wstring(school->GetName().GetData()), L"302");
+    EXPECT_EQ(ChildText(school, L"school_name"), L"人大附中");
+    EXPECT_EQ(ChildText(school, L"school_ico"), L"\u2234");
+}
+
+// Area 0 stands for 1; every damaged reply leaves the lists empty, a huge
+// one shows its first hundred, numbers become texts.
+TEST_F(HomeListsWindowTest, DamagedRepliesGiveEmptyListsAndNoCrash) {
+    struct Case {
+        int area;
+        const char* what;
+        int teachers;
+        int schools;
+    };
+    const Case cases[] = {
+        {901, "not JSON", 0, 0},
+        {902, "an object at the root", 0, 0},
+        {903, "members of the wrong type", 0, 0},
+        {905, "an empty list", 0, 0},
+        {908, "elements that are no objects", 0, 0},
+        {904, "numbers for texts", 1, 1},
+        {906, "a huge list", 100, 100},
+        {0, "area 0 (as 1)", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lists_.LoadHomeLists(*frame_, c.area);
+        ASSERT_TRUE(WaitForLoads());
+        EXPECT_EQ(Rows(kTeacherList), c.teachers);
+        EXPECT_EQ(Rows(kSchoolList), c.schools);
+    }
+    lists_.LoadHomeLists(*frame_, 904);
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_EQ(std::wstring(RowLayout(kTeacherList, 0)->GetName().GetData()), L"7");
+    EXPECT_EQ(ChildText(RowLayout(kTeacherList, 0), L"teacher_name"), L"42");
+    EXPECT_EQ(ChildText(RowLayout(kSchoolList, 0), L"school_name"), L"12");
+    EXPECT_EQ(service_.CountRequests(std::string(kTeachersPath) + "?proid=1"), 2u);
+}
+
+// Photo paths that climb out of the service or name the browser's cookie
+// store are kept under hashed names in the pictures folder only.
+TEST_F(HomeListsWindowTest, PhotoPathsNeverBecomeLocalPaths) {
+    lists_.LoadHomeLists(*frame_, 907);
+    ASSERT_TRUE(WaitForLoads());
+    ASSERT_EQ(Rows(kTeacherList), 3);
+    EXPECT_NE(PhotoImage(1).find(GetAppDataDir() + L"/pictures/teachers/"), std::wstring::npos);
+    EXPECT_EQ(PhotoImage(0), std::wstring(L"file='") + kFailedPhotoImage + L"' dest='2,2,52,52'");
+    EXPECT_EQ(PhotoImage(2), PhotoImage(0));
+    namespace fs = std::filesystem;
+    const std::regex hashed("[0-9a-f]{64}(\\.[a-z0-9]{1,5})?");
+    // The browser keeps its own "Cookies" elsewhere; nothing of that name
+    // appears among the per-user data.
+    for (const auto& entry : fs::recursive_directory_iterator(home_.DataHome())) {
+        EXPECT_NE(entry.path().filename(), "Cookies") << entry.path();
+    }
+    for (const auto& entry :
+         fs::directory_iterator(win::ToSystemPath(GetAppDataDir() + L"/pictures/teachers"))) {
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), hashed)) << entry.path();
+    }
+}
+
+// A second load while the first one's reply is on its way: only the new
+// reply's rows, and a record of an earlier load that is still queued is
+// dropped (and freed).
+TEST_F(HomeListsWindowTest, ASecondLoadLeavesOnlyTheNewItems) {
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path":")") + kTeachersPath +
+                                 R"(","delay":2,"times":1,"body":"[{\"mid\":\"9999\"}]"})"));
+    lists_.LoadHomeLists(*frame_, 2);
+    ASSERT_TRUE(RunUntil(
+        [&] { return service_.CountRequests(std::string(kTeachersPath) + "?proid=2") == 1; }));
+    lists_.LoadHomeLists(*frame_, 3);
+    ASSERT_TRUE(WaitForLoads());
+    cef_test::RunFor(2500);  // past the first reply's delay
+    ASSERT_EQ(Rows(kTeacherList), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(std::wstring(RowLayout(kTeacherList, i)->GetName().GetData()), L"9999");
+    }
+
+    auto stale = std::make_unique<RecommendedTeacher>();
+    stale->mid = L"8888";
+    stale->load = 1;
+    win::PostMessageW(frame_->GetHWND(), WM_MRDK_ADD_TEACHER_ITEM,
+                      HandOverPayload(std::move(stale)), 0);
+    cef_test::RunFor(100);
+    EXPECT_EQ(Rows(kTeacherList), 3);
+    EXPECT_EQ(posted_payload::Waiting(), 0u);
+}
+
+// The tray menu's exit: a worker whose reply never comes is asked to end
+// and joined within the bound, and none is left behind.
+TEST_F(HomeListsWindowTest, StopWorkersEndsAWorkerOnAStalledReply) {
+    ASSERT_TRUE(
+        service_.SetRule(std::string(R"({"path":")") + kTeachersPath + R"(","stall":true})"));
+    lists_.LoadHomeLists(*frame_, 5);
+    ASSERT_TRUE(RunUntil(
+        [&] { return service_.CountRequests(std::string(kTeachersPath) + "?proid=5") == 1; }));
+    ASSERT_EQ(lists_.RunningWorkers(), 1u);
+    lists_.StopWorkers();
+    EXPECT_TRUE(lists_.WorkersJoined());
+    EXPECT_EQ(lists_.WorkerCount(), 0u);
+    cef_test::RunFor(100);
+    EXPECT_EQ(Rows(kTeacherList), 0);
+}
+
+// Loads one after another do not keep a thread each.
+TEST_F(HomeListsWindowTest, EndedWorkersAreJoinedAtTheNextLoad) {
+    for (int i = 0; i < 5; ++i) {
+        lists_.LoadHomeLists(*frame_, 905);
+        ASSERT_TRUE(WaitForLoads());
+    }
+    lists_.LoadHomeLists(*frame_, 905);
+    EXPECT_LE(lists_.WorkerCount(), 2u);
+    ASSERT_TRUE(WaitForLoads());
+}
+
+// WM_MRDK_REFRESH_HOME_LIST: the shown list ends on a whole row.
+TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
+    frame_->ShowArea(kSections[kSectionSy].area);
+    DuiLib::CControlUI* navigator = frame_->m_Controls.m_RightNavigator;
+    ASSERT_TRUE(RunUntil([&] { return navigator->GetHeight() > 45; }));
+    const int rest = (navigator->GetHeight() - 45) % 70;
+    ASSERT_NE(rest, 0) << "the skin's navigator holds whole rows already";
+    win::PostMessageW(frame_->GetHWND(), WM_MRDK_REFRESH_HOME_LIST, 0, 0);
+    EXPECT_TRUE(RunUntil([&] { return List(kTeacherList)->GetInset().bottom == rest + 1; }));
+}
+
+TEST_F(HomeListsWindowTest, SubjectButtonsMarkTheNamedSubjectOrNone) {
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    auto image = [&](const wchar_t* name) {
+        return std::wstring(manager.FindControl(name)->GetBkImage());
+    };
+    EXPECT_EQ(image(L"Buttonyuwen"), L"mainWnd/sub_bg.png");
+    lists_.SelectSubjectButton(*frame_, L"数学");
+    EXPECT_EQ(image(L"Buttonyuwen"), L"");
+    EXPECT_EQ(image(L"Buttonshuxue"), L"mainWnd/sub_bg.png");
+    lists_.SelectSubjectButton(*frame_, L"音乐");
+    for (const wchar_t* name : {L"Buttonyuwen", L"Buttonshuxue", L"Buttonzhengzhi"}) {
+        EXPECT_EQ(image(name), L"") << name;
+    }
+}
+
+TEST_F(HomeListsWindowTest, TheStripArrowsTurnTheProvinceNames) {
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    auto text = [&](int k) {
+        const std::wstring name = L"ButtonMSCT" + std::to_wstring(k);
+        return std::wstring(manager.FindControl(name.c_str())->GetText().GetData());
+    };
+    ASSERT_EQ(text(1), L"北京");
+    ClickControl(frame_, L"ButtonLeft");
+    EXPECT_EQ(text(1), L"新疆");
+    EXPECT_EQ(text(2), L"北京");
+    EXPECT_EQ(text(21), L"广西");
+    ClickControl(frame_, L"ButtonRight");
+    ClickControl(frame_, L"ButtonRight");
+    EXPECT_EQ(text(1), L"天津");
+    EXPECT_EQ(text(21), L"重庆");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+// The main window's UserPanel collaborator: the signed-in panel's texts by
+// user type, and the member's picture, downloaded by a worker into the
+// picture folder under a name made from the local time. Only the newest
+// picture is kept; a download that fails leaves the picture as it was, and
+// one that a newer request overtook is thrown away.
+
+#include <memory>
+#include <string>
+
+#include "desk/mainwnd/collaborators.h"
+#include "desk/pages/home/worker_set.h"
+
+class MainUserPanel : public UserPanel {
+public:
+    MainUserPanel();
+    ~MainUserPanel() override;
+
+    void Fill(MainFrame& frame, const UserRecord& user) override;
+    // The personal centre changed the member's picture.
+    void UpdatePicture(MainFrame& frame, const std::wstring& url) override;
+
+    // "<data>/Mirel/main/LoginPicInfo".
+    static std::wstring PictureFolder();
+
+private:
+    // Starts the download of the photo path; the newest request wins.
+    void FetchPicture(const std::string& photo_path);
+
+    struct Requests {
+        unsigned newest = 0;
+    };
+    // Shared with the tasks the workers post to the main thread, which
+    // read it there only.
+    std::shared_ptr<Requests> requests_;
+    WorkerSet workers_;
+};

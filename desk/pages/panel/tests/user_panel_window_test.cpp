@@ -1,0 +1,126 @@
+// The user panel in the real main window against the local test service:
+// the texts of a student and a teacher, and the member's picture replaced,
+// kept when a download fails, the folder holding only the newest.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/pages/panel/main_user_panel.h"
+#include "platform/win/codepage.h"
+#include "platform/win/files.h"
+
+namespace {
+
+using cef_test::RunUntil;
+
+class UserPanelWindowTest : public main_frame_test::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        MainFrameParts parts;
+        parts.panel = &panel_;
+        SetMainFrameParts(parts);
+        frame_ = Open();
+    }
+
+    UserRecord Member(int type, const std::string& photo) {
+        UserRecord user;
+        user.mid = 1001;
+        user.type = type;
+        user.nickname = "小明";
+        user.loginName = "student_01";
+        user.school = "第一中学";
+        user.grade = "高二";
+        user.subject = "WL";
+        user.photoPath = photo;
+        return user;
+    }
+
+    std::wstring Picture() {
+        auto* button = dynamic_cast<DuiLib::CButtonUI*>(
+            frame_->GetPaintManager()->FindControl(L"ButtonLoginPic"));
+        return button ? button->GetNormalImage() : L"";
+    }
+
+    std::vector<std::string> PictureFiles() {
+        std::vector<std::string> files;
+        const std::string folder = win::ToSystemPath(MainUserPanel::PictureFolder());
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            files.push_back(entry.path().string());
+        }
+        return files;
+    }
+
+    std::wstring Text(const wchar_t* name) {
+        return frame_->GetPaintManager()->FindControl(name)->GetText().GetData();
+    }
+
+    // The panel logged the end of the download of this picture.
+    bool Downloaded(const std::string& photo, const char* outcome) {
+        return RunUntil([&] {
+            const std::wstring line = win::FromSystemPath(outcome + std::string("src=") +
+                                                          service_.BaseUrl() + photo);
+            return Log().find(win::WideToUtf16Le(line)) != std::string::npos;
+        });
+    }
+
+    MainUserPanel panel_;
+    MainFrame* frame_ = nullptr;
+};
+
+TEST_F(UserPanelWindowTest, StudentAndTeacherTextsAndTheirContainers) {
+    frame_->ShowLoginPanel();
+    frame_->FillUserPanel(Member(1, ""));
+    EXPECT_EQ(Text(L"ChangeCount"), L"小明 ");
+    EXPECT_EQ(Text(L"loginGradeLabel"), L"高二年级 ");
+    EXPECT_EQ(Text(L"LoginSchoolLabel"), L"第一中学 ");
+    EXPECT_TRUE(ControlVisible(frame_, L"VerticalLayoutStudent"));
+    EXPECT_EQ(Picture(), L"mainWnd/default_user_picture.png");
+
+    frame_->FillUserPanel(Member(2, ""));
+    EXPECT_EQ(Text(L"loginKeMu"), L"物理");
+    EXPECT_EQ(Text(L"loginTeacherSchool"), L"第一中学 ");
+    EXPECT_FALSE(frame_->GetPaintManager()->FindControl(L"VerticalLayoutStudent")->IsVisible());
+    EXPECT_TRUE(frame_->GetPaintManager()->FindControl(L"VerticalLayoutTeacher")->IsVisible());
+    // The personal centre's update has no blank after the grade.
+    frame_->SetUserSchoolGrade(L"二中", L"高三");
+    EXPECT_EQ(Text(L"loginGradeLabel"), L"高三年级");
+}
+
+// Each picture under a name of its own making; the newest replaces the one
+// before it, in the button and in the folder; a failed download, or a path
+// that is no address, leaves both as they were.
+TEST_F(UserPanelWindowTest, TheNewestPictureIsShownAndKeptAFailedOneChangesNothing) {
+    frame_->FillUserPanel(Member(1, "/home_lists/photos/member1.png"));
+    ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
+    std::vector<std::string> files = PictureFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::wstring first = Picture();
+    EXPECT_EQ(first, L"file='" + win::FromSystemPath(files[0]) + L"'");
+    EXPECT_EQ(mirel::test::ReadFile(files[0]),
+              mirel::test::ReadFile(std::string(std::getenv("MIREL_SOURCE_DIR")) +
+                                    "/tests/service/fixtures/home_lists/photos/member1.png"));
+
+    frame_->UpdateUserPicture(
+        win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member2.png"));
+    ASSERT_TRUE(RunUntil([&] { return Picture() != first; }));
+    files = PictureFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Picture(), L"file='" + win::FromSystemPath(files[0]) + L"'");
+    const std::wstring second = Picture();
+
+    frame_->FillUserPanel(Member(1, "/home_lists/photos/missing.png"));
+    ASSERT_TRUE(Downloaded("/home_lists/photos/missing.png", "下载文件失败"));
+    frame_->FillUserPanel(Member(1, "../../Cookies"));
+    cef_test::RunFor(200);
+    EXPECT_EQ(Picture(), second);
+    EXPECT_EQ(PictureFiles(), files);
+}
+
+}  // namespace
