@@ -24,6 +24,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
+#include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/native_pages.h"
 #include "desk/transfer/download_wnd/download_manager.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
@@ -146,7 +147,9 @@ int RunMirelDesk(int argc, char** argv) {
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     TransferWindowsWithUploads transfers;
     PlayVideoPopup video;
-    MainNativePages pages(nullptr, nullptr);
+    ZnjfAnswerDesk answers(mirel::ServiceRoot());
+    CodeSearchPage code_search(&answers);
+    MainNativePages pages(nullptr, &code_search);
     MainTrayIcon tray(&ShowDownloadsFromTray);
     MainFrameParts parts;
     parts.tray = &tray;
