@@ -142,10 +142,6 @@ private:
     BackgroundJobs m_Jobs;
 };
 
-// Empties the browsers of the section's tab (kind 4) and of the video view
-// (kind 53): a blank page under the video page's address, window hidden.
-void BlankZnjfVideoPages();
-
 // The width of a text as the book card estimates it for its count.
 unsigned EstimateTextWidth(const std::wstring& text);
 

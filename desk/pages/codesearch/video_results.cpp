@@ -42,20 +42,6 @@ const ZnjfQuestionRecord* SelectZnjfQuestion(const ZnjfSearchResult& result, int
     return result.questions.empty() ? nullptr : &result.questions.front();
 }
 
-void BlankZnjfVideoPages() {
-    if (!g_WebClient) {
-        return;
-    }
-    const std::wstring address = VideoPagePseudoUrl();
-    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
-        if ((kind != kSectionZnjf && kind != kVideoPageKind) || !browser) {
-            continue;
-        }
-        browser->GetMainFrame()->LoadString("<html>\n<body></body>\n</html>", address);
-        win::ShowWindow(browser->GetHost()->GetWindowHandle(), win::SW_HIDE);
-    }
-}
-
 void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShown) {
     const ZnjfSearchResult& r = m_Result;
     const std::vector<ZnjfQuestionRecord>& list = r.questions;

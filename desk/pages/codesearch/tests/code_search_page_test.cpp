@@ -384,6 +384,14 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     ASSERT_TRUE(RunUntil([] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }))
         << "the video's page is emptied: " << UrlOf(kVideoPageKind);
     ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
+
+    // Played again, then the famous-teacher page opens: the video stops.
+    SearchFor(L"VIDEO1");
+    ASSERT_TRUE(
+        RunUntil([] { return UrlOf(kVideoPageKind).find("videoPlay.html") != std::string::npos; }));
+    frame_->OpenMsctPage();
+    EXPECT_FALSE(BrowserShown(kVideoPageKind));
+    ASSERT_TRUE(RunUntil([] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }));
 }
 
 // Several questions: the service's video list in the section's browser.
