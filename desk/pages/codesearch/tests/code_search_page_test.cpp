@@ -492,7 +492,11 @@ TEST_F(CodeSearchPageTest, TheSubjectChooserNeverPlaysAQuestionThatIsNotThere) {
         pm->SendNotify(pm->FindControl(L"OptionSubject2"), DUI_MSGTYPE_CLICK);
     };
     win::PostTask(pick);
-    SearchFor(L"KIND1OTHER");
+    Control(L"EditZNJFSearch")->SetText(L"KIND1OTHER");
+    ClickControl(frame_, L"btnZNJFOK");
+    // Waited for by what the chooser offered: a wait that ends while the
+    // chooser's own loop runs would end that loop too.
+    ASSERT_TRUE(RunUntil([&] { return !offered.empty(); }));
     EXPECT_EQ(offered, L"语文|语文") << "the book's subject, then the first entry's";
     ASSERT_TRUE(RunUntil([this] { return page_->ViewState() == kZnjfVideoView; }));
     EXPECT_EQ(Text(L"TextVidoTitle"), L"阅读方法");
