@@ -5,6 +5,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/pages/answer/answer_page.h"
+#include "desk/pages/answer/run_once.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/win/ui/window.h"
 
@@ -95,26 +96,17 @@ void CZNJFAnswerDetail::RenderAnswerHtml() {
     PlaceBrowser(browser->GetHost()->GetWindowHandle());
     browser->GetMainFrame()->LoadString(page, mirel::kAnswerPageUrl);
     m_LoadedPage = std::move(page);
-}
-
-void CZNJFAnswerDetail::NoteClosed() {
-    if (m_bClosed) {
-        return;
-    }
-    m_bClosed = true;
-    if (m_Closed) {
-        m_Closed();
-    }
+    ++m_PageLoads;
 }
 
 void CZNJFAnswerDetail::CloseDetail() {
-    NoteClosed();
+    mirel::RunOnce(m_Closed);
     Close(1);
 }
 
 void CZNJFAnswerDetail::OnClick(TNotifyUI& msg) {
     if (msg.pSender && msg.pSender->GetName() == L"closebtn") {
-        NoteClosed();
+        mirel::RunOnce(m_Closed);
     }
     WindowImplBase::OnClick(msg);
 }
@@ -128,7 +120,6 @@ void CZNJFAnswerDetail::OnSizeChanged(TNotifyUI& msg) {
 void CZNJFAnswerDetail::Notify(TNotifyUI& msg) {
     if (msg.sType == DUI_MSGTYPE_SIZECHANGED) {
         OnSizeChanged(msg);
-        return;
     }
     WindowImplBase::Notify(msg);
 }
@@ -161,7 +152,7 @@ LRESULT CZNJFAnswerDetail::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM lParam,
 
 void CZNJFAnswerDetail::OnFinalMessage(HWND hWnd) {
     WindowImplBase::OnFinalMessage(hWnd);
-    NoteClosed();
+    mirel::RunOnce(m_Closed);
     m_bGone = true;
     if (m_nHandling == 0) {
         delete this;

@@ -46,6 +46,8 @@ public:
     CefRefPtr<CZNJFAnswerBroswerClient> Client() const { return client; }
     // The page text last loaded (empty before the first load).
     const std::string& LoadedPage() const { return m_LoadedPage; }
+    // How often a page was loaded into the browser.
+    int PageLoads() const { return m_PageLoads; }
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     void InitWindow() override;
@@ -66,7 +68,6 @@ private:
     void OnSizeChanged(DuiLib::TNotifyUI& msg);
     // The browser over the layout, 2 px in on every side.
     void PlaceBrowser(DuiLib::HWND browserWindow);
-    void NoteClosed();
 
     std::string m_ServiceRoot;
     std::function<void()> m_Closed;
@@ -76,7 +77,7 @@ private:
     DuiLib::RECT layoutRect{};
     CefRefPtr<CZNJFAnswerBroswerClient> client;
     std::string m_LoadedPage;
-    bool m_bClosed = false;
+    int m_PageLoads = 0;
     // Messages being handled now; the object goes only when none is.
     int m_nHandling = 0;
     bool m_bGone = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "desk/browser/mrdk_messages.h"
+#include "desk/pages/answer/run_once.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;
@@ -66,23 +67,13 @@ void CZNJFSelectSubject::OnClick(TNotifyUI& msg) {
     }
 }
 
-void CZNJFSelectSubject::NoteClosed() {
-    if (m_bClosed) {
-        return;
-    }
-    m_bClosed = true;
-    if (m_Closed) {
-        m_Closed();
-    }
-}
-
 LRESULT CZNJFSelectSubject::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    NoteClosed();
+    mirel::RunOnce(m_Closed);
     return WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
 }
 
 void CZNJFSelectSubject::OnFinalMessage(HWND hWnd) {
     WindowImplBase::OnFinalMessage(hWnd);
-    NoteClosed();
+    mirel::RunOnce(m_Closed);
     delete this;
 }

@@ -41,9 +41,7 @@ protected:
 
 private:
     void Choose(int option);
-    void NoteClosed();
 
     std::function<void()> m_Closed;
     DuiLib::HWND parent = nullptr;
-    bool m_bClosed = false;
 };
