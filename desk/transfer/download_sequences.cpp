@@ -1,4 +1,5 @@
 #include "desk/transfer/download_sequences.h"
+#include "desk/browser/posted_payload.h"
 
 #include <memory>
 
@@ -42,19 +43,11 @@ std::string FromGbk(const std::string& gbk) {
                                 win::MultiByteToWide(win::CodePage::Ansi, gbk));
 }
 
-// Posts a heap copy to the window; the window frees it. False (copy
-// freed) when it could not be posted.
+// Posts the copy to the window under a one-time key; the window takes it.
+// False (copy freed) when it could not be posted.
 bool PostCopy(win::HWND window, win::UINT msg, std::unique_ptr<DownloadTaskInfo> copy,
               win::LPARAM lparam) {
-    if (!window) {
-        return false;
-    }
-    DownloadTaskInfo* raw = copy.release();
-    if (!win::PostMessageW(window, msg, reinterpret_cast<win::WPARAM>(raw), lparam)) {
-        delete raw;
-        return false;
-    }
-    return true;
+    return window && PostPayload(window, msg, std::move(copy), lparam);
 }
 
 // The callback's copy of the report, named after the list entry.

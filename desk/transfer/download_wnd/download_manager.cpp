@@ -1,4 +1,5 @@
 #include "desk/transfer/download_wnd/download_manager.h"
+#include "desk/browser/posted_payload.h"
 
 #include "desk/app/windows/find_controls.h"
 #include "desk/app/windows/plain_window_frame.h"
@@ -20,9 +21,10 @@ constexpr DWORD kManagerStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMEN
 constexpr win::UINT_PTR kSweepTimer = 1;
 constexpr win::UINT kSweepDelayMs = 3000;
 
-// The report in wParam, owned from here on.
+// The report handed over under the key in wParam, owned from here on; null
+// for a number that no download handed over.
 std::unique_ptr<DownloadTaskInfo> TakeTask(WPARAM wParam) {
-    return std::unique_ptr<DownloadTaskInfo>(reinterpret_cast<DownloadTaskInfo*>(wParam));
+    return TakePayload<DownloadTaskInfo>(wParam);
 }
 
 }  // namespace

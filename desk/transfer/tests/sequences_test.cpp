@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/posted_payload.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/tests/transfer_fixture.h"
@@ -26,8 +27,11 @@ std::vector<Received> g_received;
 win::LRESULT WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam, win::LPARAM lparam) {
     if (msg == WM_MRDK_DOWNLOAD_ADDED || msg == WM_MRDK_DOWNLOAD_PROGRESS ||
         msg == WM_MRDK_DOWNLOAD_FINISHED) {
-        std::unique_ptr<DownloadTaskInfo> task(reinterpret_cast<DownloadTaskInfo*>(wparam));
-        g_received.push_back({msg, *task, lparam});
+        std::unique_ptr<DownloadTaskInfo> task = TakePayload<DownloadTaskInfo>(wparam);
+        EXPECT_TRUE(task) << "a report posted without its payload";
+        if (task) {
+            g_received.push_back({msg, *task, lparam});
+        }
         return 0;
     }
     return win::DefWindowProcW(hwnd, msg, wparam, lparam);

@@ -1,4 +1,5 @@
 #include "desk/transfer/upload/upload_task.h"
+#include "desk/browser/posted_payload.h"
 
 #include <memory>
 #include <utility>
@@ -30,11 +31,9 @@ void FTPTranslateCallback::OnFinished(int result) {
 }
 
 void FTPTranslateCallback::OnRateText(std::string text) {
-    auto posted = std::make_unique<std::string>(text.empty() ? kCalculatingText : std::move(text));
-    if (win::PostMessageW(window_, WM_MRDK_UPLOAD_TIME_TEXT,
-                          reinterpret_cast<win::WPARAM>(posted.get()), key_)) {
-        posted.release();
-    }
+    PostPayload(window_, WM_MRDK_UPLOAD_TIME_TEXT,
+                std::make_unique<std::string>(text.empty() ? kCalculatingText : std::move(text)),
+                key_);
 }
 
 UploadTask::UploadTask(win::HWND owner, UploadFileRecord record, FtpAccount account)

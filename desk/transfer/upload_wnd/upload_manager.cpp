@@ -1,4 +1,5 @@
 #include "desk/transfer/upload_wnd/upload_manager.h"
+#include "desk/browser/posted_payload.h"
 
 #include <utility>
 
@@ -136,9 +137,9 @@ bool UploadManager::OnUploadMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const int key = static_cast<int>(lParam);
     switch (uMsg) {
         case WM_MRDK_UPLOAD_ITEM_ADDED:
-            AddUploadItem(
-                std::unique_ptr<UploadPackItem>(reinterpret_cast<UploadPackItem*>(wParam)),
-                lParam == 1);
+            if (auto item = TakePayload<UploadPackItem>(wParam)) {
+                AddUploadItem(std::move(item), lParam == 1);
+            }
             return true;
         case WM_MRDK_UPLOAD_ZIP_READY:
             OnZipReady(key);
@@ -157,8 +158,7 @@ bool UploadManager::OnUploadMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnTransferFailed(key);
             return true;
         case WM_MRDK_UPLOAD_TIME_TEXT: {
-            std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
-            if (text) {
+            if (auto text = TakePayload<std::string>(wParam)) {
                 OnRateText(key, *text);
             }
             return true;

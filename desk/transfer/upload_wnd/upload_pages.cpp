@@ -1,4 +1,5 @@
 #include "desk/transfer/upload_wnd/upload_pages.h"
+#include "desk/browser/posted_payload.h"
 
 #include <memory>
 
@@ -180,10 +181,8 @@ namespace {
 
 // The upload window takes the item; without one it is dropped.
 void PostToUploadWindow(std::unique_ptr<UploadPackItem> item) {
-    const win::HWND window = UploadWindowHandle();
-    if (window && win::PostMessageW(window, WM_MRDK_UPLOAD_ITEM_ADDED,
-                                    reinterpret_cast<win::WPARAM>(item.get()), 0)) {
-        item.release();
+    if (const win::HWND window = UploadWindowHandle()) {
+        PostPayload(window, WM_MRDK_UPLOAD_ITEM_ADDED, std::move(item));
     }
 }
 

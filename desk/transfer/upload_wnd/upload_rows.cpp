@@ -6,6 +6,7 @@
 #include "desk/app/logger/logger.h"
 #include "desk/app/secondary/local_notices.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/posted_payload.h"
 #include "desk/browser/upload_count.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer/upload_wnd/upload_manager.h"
@@ -78,11 +79,7 @@ void UploadManager::LoadStoredItems() {
         AddStoredRecord(stored);
     }
     for (const UploadPackItem& stored : m_storedItems) {
-        auto item = std::make_unique<UploadPackItem>(stored);
-        if (win::PostMessageW(m_hWnd, WM_MRDK_UPLOAD_ITEM_ADDED,
-                              reinterpret_cast<WPARAM>(item.get()), 1)) {
-            item.release();
-        }
+        PostPayload(m_hWnd, WM_MRDK_UPLOAD_ITEM_ADDED, std::make_unique<UploadPackItem>(stored), 1);
     }
     m_storedItems.clear();
     m_storedRecords.clear();

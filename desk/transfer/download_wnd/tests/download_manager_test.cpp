@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/posted_payload.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_wnd/tests/download_fixture.h"
@@ -188,8 +189,7 @@ TEST_F(DownloadManagerTest, LateReportsNeverBringATaskBack) {
         copy->status = kDownloadRunning;
         copy->progress = c.message == WM_MRDK_DOWNLOAD_FINISHED && c.failure.empty() ? 100 : 60;
         copy->message = c.failure;
-        ASSERT_TRUE(win::PostMessageW(ManagerWindow(), c.message,
-                                      reinterpret_cast<WPARAM>(copy.release()), 0));
+        ASSERT_TRUE(PostPayload(ManagerWindow(), c.message, std::move(copy)));
         win::PumpMessages(0);
         EXPECT_EQ(Entry(task.id).status, c.status);
         EXPECT_EQ(Entry(task.id).progress, 30);

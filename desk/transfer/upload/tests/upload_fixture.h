@@ -12,6 +12,7 @@
 
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/posted_payload.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/test_home.h"
@@ -39,8 +40,8 @@ inline std::vector<Posted>& Received() {
 inline win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wparam,
                                   win::LPARAM lparam) {
     if (msg == WM_MRDK_UPLOAD_TIME_TEXT) {
-        std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wparam));
-        Received().push_back({msg, 0, lparam, *text});
+        std::unique_ptr<std::string> text = TakePayload<std::string>(wparam);
+        Received().push_back({msg, 0, lparam, text ? *text : std::string("(no payload)")});
         return 0;
     }
     const win::UINT recorded[] = {

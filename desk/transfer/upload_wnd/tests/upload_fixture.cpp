@@ -1,4 +1,5 @@
 #include "desk/transfer/upload_wnd/tests/upload_fixture.h"
+#include "desk/browser/posted_payload.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -180,8 +181,7 @@ UploadManager& UploadWindowTest::Manager() {
 int UploadWindowTest::Submit(std::unique_ptr<UploadPackItem> item) {
     Manager();
     const int key = next_key_++;
-    EXPECT_TRUE(win::PostMessageW(UploadWindowHandle(), WM_MRDK_UPLOAD_ITEM_ADDED,
-                                  reinterpret_cast<WPARAM>(item.release()), 0));
+    EXPECT_TRUE(PostPayload(UploadWindowHandle(), WM_MRDK_UPLOAD_ITEM_ADDED, std::move(item)));
     EXPECT_TRUE(WaitFor([&] { return Row(key) != nullptr; }));
     return key;
 }

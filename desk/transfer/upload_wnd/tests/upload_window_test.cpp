@@ -13,6 +13,7 @@
 
 #include "desk/app/messages/message_store.h"
 #include "desk/browser/mrdk_messages.h"
+#include "desk/browser/posted_payload.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer/upload_wnd/tests/upload_fixture.h"
@@ -95,10 +96,12 @@ TEST_F(UploadWindowTest, AnItemWithoutAServiceIdOrAlreadyListedGetsNoRow) {
     ASSERT_TRUE(WaitFor([&] { return StateOf(0) == kRowPackFailed; }));
     auto bad = NewItem(703, false, "course", {{file, "b.txt.osl"}});
     bad->serviceId = "7a";
-    for (auto* refused : {bad.release(), NewItem(702, false, "course", {}).release()}) {
-        ASSERT_TRUE(win::PostMessageW(Window(), WM_MRDK_UPLOAD_ITEM_ADDED,
-                                      reinterpret_cast<WPARAM>(refused), 0));
-    }
+    ASSERT_TRUE(PostPayload(Window(), WM_MRDK_UPLOAD_ITEM_ADDED, std::move(bad)));
+    ASSERT_TRUE(
+        PostPayload(Window(), WM_MRDK_UPLOAD_ITEM_ADDED, NewItem(702, false, "course", {})));
+    // A number that no submission handed over (another program's post)
+    // finds no item.
+    ASSERT_TRUE(win::PostMessageW(Window(), WM_MRDK_UPLOAD_ITEM_ADDED, 0x12345678, 0));
     window_test::Settle(Window());
     EXPECT_EQ(Manager().Rows().size(), 1u);
     // The same id as courseware and as video are two uploads.
@@ -321,8 +324,8 @@ protected:
     }
     // The transfer's rate text, as its thread reports it.
     void Rate(int key, const std::string& text) {
-        ASSERT_TRUE(win::PostMessageW(Window(), WM_MRDK_UPLOAD_TIME_TEXT,
-                                      reinterpret_cast<WPARAM>(new std::string(text)), key));
+        ASSERT_TRUE(PostPayload(Window(), WM_MRDK_UPLOAD_TIME_TEXT,
+                                std::make_unique<std::string>(text), key));
         window_test::Settle(Window());
     }
     SilentServer silent_;
