@@ -103,6 +103,12 @@ void CodeSearchPage::LayOutNow() {
     win::UpdateWindow(m_Frame->GetHWND());
 }
 
+void CodeSearchPage::SizeAsSectionChanged() {
+    DuiLib::TNotifyUI resized;
+    resized.sType = DUI_MSGTYPE_SIZECHANGED;
+    m_Frame->OnSizeChanged(resized);
+}
+
 void CodeSearchPage::ShowPage(MainFrame& frame) {
     m_Frame = &frame;
     MainFrameControls& c = frame.m_Controls;
@@ -196,6 +202,11 @@ void CodeSearchPage::RestoreView() {
             if (m_Answers) {
                 m_Answers->ShowExistingDetail();
             }
+            // The window may have changed size meanwhile: the side columns
+            // follow the section's width again, as on a size change.
+            g_CurrentTab = kSectionZnjf;
+            LayOutNow();
+            SizeAsSectionChanged();
             PlaceVideoBrowser(true);
             return;
         default:

@@ -89,6 +89,9 @@ private:
     void SetCodeBox(const std::wstring& text, DuiLib::DWORD colour);
     void SetTitle(const std::wstring& text, bool fontToo);
     void LayOutNow();
+    // The window's handling of a size change of the section: the side
+    // columns and the video window.
+    void SizeAsSectionChanged();
 
     void BuildPage();
     void RestoreView();

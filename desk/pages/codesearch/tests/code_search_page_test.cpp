@@ -375,6 +375,20 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     EXPECT_EQ(window.right - window.left, place.right - place.left);
     EXPECT_EQ(window.bottom - window.top, place.bottom - place.top - 20);
 
+    // Another section, the window made wider meanwhile, and back: the
+    // video view again, its columns sized for the new width.
+    ClickControl(frame_, L"ctbj");
+    EXPECT_FALSE(BrowserShown(kVideoPageKind));
+    win::MoveWindow(frame_->GetHWND(), 0, 0, 1180, 700, TRUE);
+    cef_test::RunFor(300);
+    ClickTab();
+    EXPECT_EQ(page_->ViewState(), kZnjfVideoView);
+    EXPECT_TRUE(BrowserShown(kVideoPageKind));
+    EXPECT_TRUE(Shown(L"TextVidoTitle"));
+    const int width = frame_->m_Controls.m_ZnjfArea->GetWidth();
+    EXPECT_GT(width, 980 - 40);
+    EXPECT_EQ(Control(L"hContainerLeft")->GetFixedWidth(), width / 2 - 356);
+
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfStart);
