@@ -2,16 +2,20 @@
 
 set(MIREL_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# mirel_test(<name> SOURCES ... LIBS ...)
+# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first])
 # A GoogleTest executable whose cases CTest runs one by one, each in its own
 # process with XDG folders and TMPDIR inside the build folder; a case that
 # writes files takes a home of its own (tests/support/test_home.h).
 function(mirel_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
   if(NOT MIREL_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_DEPENDS)
+    # What the test reads at run time (skins, the render module, config).
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirel_test_support mirel_test_main
     mirel_leak_suppressions GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIREL_TEST_DIR})

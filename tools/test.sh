@@ -6,6 +6,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-debug}
 "$root/tools/setup.sh" "$preset"
 cd "$root"
+# The fuzz targets are built by hand (README); their configuration is checked
+# here, so a folder that only configures with the tests on is caught.
+cmake --preset fuzz -S "$root" >/dev/null
 # Window and browser tests need a display: one virtual display for the run,
 # its pointer parked where no window opens (tools/park_pointer.py says why)
 # and kept there: without -noreset the server starts afresh, pointer in the
