@@ -6,6 +6,7 @@
 
 #include "desk/pages/codesearch/code_search_page.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdlib.h>
@@ -49,6 +50,7 @@ protected:
     // The page and its answers go while the window is still there; the
     // window no longer reaches them.
     void TearDown() override {
+        alive_.reset();
         SetMainFrameParts(MainFrameParts());
         page_.reset();
         answers_.reset();
@@ -153,6 +155,8 @@ protected:
     std::unique_ptr<CodeSearchPage> page_ = std::make_unique<CodeSearchPage>(answers_.get());
     MainNativePages pages_{nullptr, page_.get()};
     MainFrame* frame_ = nullptr;
+    // Tasks a test leaves queued look at it before they touch the test.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 TEST_F(CodeSearchPageTest, ASearchByCodeShowsTheBookCardAndRecordsTheBook) {
@@ -483,34 +487,65 @@ TEST_F(CodeSearchPageTest, TheCodeBoxKeepsACode) {
     EXPECT_EQ(page_->ViewState(), kZnjfBookCard);
 }
 
+// Clicks the second option of the subject chooser once it shows, again
+// until it has gone; a chooser that stays open through 100 clicks is closed
+// and one that never shows is given up after a minute, so a test fails
+// rather than waits in the chooser's loop. It stops once its test has gone.
+struct SecondOptionPick {
+    std::wstring offered;
+    std::weak_ptr<bool> test;
+    ZnjfAnswerDesk* desk = nullptr;
+    int ticks = 0;
+    int clicks = 0;
+
+    static void Start(std::shared_ptr<SecondOptionPick> pick) {
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 50, &Tick, new std::shared_ptr<SecondOptionPick>(std::move(pick)),
+            [](gpointer data) { delete static_cast<std::shared_ptr<SecondOptionPick>*>(data); });
+    }
+
+    static gboolean Tick(gpointer data) {
+        SecondOptionPick& pick = **static_cast<std::shared_ptr<SecondOptionPick>*>(data);
+        if (pick.test.expired()) {
+            return G_SOURCE_REMOVE;
+        }
+        CZNJFSelectSubject* chooser = pick.desk->SubjectChooser();
+        if (chooser && win::IsWindowVisible(chooser->GetHWND())) {
+            if (++pick.clicks > 100) {
+                chooser->Close(0);
+                return G_SOURCE_REMOVE;
+            }
+            DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
+            pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
+                           L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
+            pm->SendNotify(pm->FindControl(L"OptionSubject2"), DUI_MSGTYPE_CLICK);
+            return G_SOURCE_CONTINUE;
+        }
+        if (!pick.offered.empty() || ++pick.ticks > 1200) {
+            return G_SOURCE_REMOVE;
+        }
+        return G_SOURCE_CONTINUE;
+    }
+};
+
 // A result whose question and first list entry differ in subject asks
 // which to play. With one list entry, the second option selects no entry:
 // it plays the result's own question rather than nothing or a stray one.
 TEST_F(CodeSearchPageTest, TheSubjectChooserNeverPlaysAQuestionThatIsNotThere) {
     OpenSignedIn(kMemberA);
     ClickTab();
-    std::wstring offered;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The chooser is modal: its option is clicked from inside its loop.
-    std::function<void()> pick = [&] {
-        CZNJFSelectSubject* chooser = answers_->SubjectChooser();
-        if (!chooser || !win::IsWindowVisible(chooser->GetHWND())) {
-            if (std::chrono::steady_clock::now() < deadline) {
-                win::PostTask(pick);
-            }
-            return;
-        }
-        DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
-        offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) + L"|" +
-                  pm->FindControl(L"OptionSubject2")->GetText().GetData();
-        pm->SendNotify(pm->FindControl(L"OptionSubject2"), DUI_MSGTYPE_CLICK);
-    };
-    win::PostTask(pick);
+    // The chooser is modal: its option is clicked from inside its loop by a
+    // timer of the loop, which looks every 50 ms.
+    auto pick = std::make_shared<SecondOptionPick>();
+    pick->test = alive_;
+    pick->desk = answers_.get();
+    SecondOptionPick::Start(pick);
+    const std::wstring& offered = pick->offered;
     Control(L"EditZNJFSearch")->SetText(L"KIND1OTHER");
     ClickControl(frame_, L"btnZNJFOK");
     // Waited for by what the chooser offered: a wait that ends while the
     // chooser's own loop runs would end that loop too.
-    ASSERT_TRUE(RunUntil([&] { return !offered.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !offered.empty(); }, 60000));
     EXPECT_EQ(offered, L"语文|语文") << "the book's subject, then the first entry's";
     ASSERT_TRUE(RunUntil([this] { return page_->ViewState() == kZnjfVideoView; }));
     EXPECT_EQ(Text(L"TextVidoTitle"), L"阅读方法");
