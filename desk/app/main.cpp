@@ -24,6 +24,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
+#include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/famous/region_store.h"
 #include "desk/pages/home/main_home_lists.h"
@@ -154,7 +155,9 @@ int RunMirelDesk(int argc, char** argv) {
     PlayVideoPopup video;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
-    MainNativePages pages(&famous_school, nullptr);
+    ZnjfAnswerDesk answers(mirel::ServiceRoot());
+    CodeSearchPage code_search(&answers);
+    MainNativePages pages(&famous_school, &code_search);
     MainHomeLists lists;
     MainUserPanel panel;
     MainTrayIcon tray(&ShowDownloadsFromTray);

@@ -272,6 +272,11 @@ std::wstring GetDownloadFolder();
 // "&", "=", "#" or any other character reaches the service as it is.
 std::wstring QueryText(const std::wstring& text);
 
+// Empties the browsers of the code-search section's tab (kind 4) and of its
+// video view (kind 53): a blank page under the video page's address, its
+// window hidden, so that a video still playing there stops.
+void BlankZnjfVideoPages();
+
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.
 // MainFrame::CreateControl answers with it.

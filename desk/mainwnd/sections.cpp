@@ -334,6 +334,19 @@ void MainFrame::HideAllBrowsers() {
     }
 }
 
+void BlankZnjfVideoPages() {
+    if (!g_WebClient) {
+        return;
+    }
+    const std::wstring address = VideoPagePseudoUrl();
+    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+        if (kind == kSectionZnjf || kind == kVideoPageKind) {
+            browser->GetMainFrame()->LoadString("<html>\n<body></body>\n</html>", address);
+            win::ShowWindow(WindowOf(browser), win::SW_HIDE);
+        }
+    }
+}
+
 void MainFrame::HideTabBrowsers() {
     if (!g_WebClient) {
         return;
@@ -374,6 +387,8 @@ void MainFrame::ReopenMsctSection() {
 
 void MainFrame::OpenMsctPage() {
     ReopenMsctSection();
+    // A code-search video still playing in its hidden browser stops.
+    BlankZnjfVideoPages();
     m_TabTitle = kSections[kSectionMsct].title;
     g_CurrentTab = kSectionMsct;
     win::PostMessageW(m_hWnd, WM_MRDK_MSCT_TAB_SELECT, 0, 0);

@@ -1,0 +1,158 @@
+#pragma once
+
+// The code and book search section (tab "znjf"): a native page on which a
+// signed-in member types the code printed in a book and looks it up. A code
+// stands for a book (shown as a card with its count of new questions) or
+// for the video of a question (played in the hidden video browser laid over
+// the page, or listed by the service's video list page in the section's
+// tab browser). Below the code box, the member's last six books.
+//
+// The page's controls live in the main window's skin; the page builds them
+// at its first visit. Every request runs on the page's worker thread and
+// its result is posted back to the UI thread, where a result that a later
+// request has overtaken (its load number is old) is dropped.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/account/card/background_jobs.h"
+#include "desk/pages/answer/answer_desk.h"
+#include "desk/pages/codesearch/search_records.h"
+#include "desk/pages/codesearch/search_requests.h"
+#include "desk/pages/native_pages.h"
+#include "platform/duilib/ui_lib.h"
+
+// What the page shows.
+enum ZnjfViewState : int {
+    kZnjfStart = 0,         // the code box and the history
+    kZnjfBookCard = 1,      // the book card
+    kZnjfNewQuestions = 2,  // the new-question list in the tab browser
+    kZnjfVideoView = 3,     // the video browser over the page
+    kZnjfVideoList = 4,     // the video list in the tab browser
+    kZnjfResetNext = 100,   // reset at the next visit (another member)
+};
+
+// The texts the code box shows besides the member's code.
+inline constexpr wchar_t kZnjfPlaceholder[] = L"请输入代码";
+inline constexpr wchar_t kZnjfNothingFound[] = L"对不起，没有找到相关资源。";
+inline constexpr wchar_t kZnjfNetworkFailed[] = L"网络连接失败，请检查您的网络连接！";
+
+class CodeSearchPage final : public CodeSearchSection,
+                             public DuiLib::INotifyUI,
+                             public DuiLib::IMessageFilterUI {
+public:
+    // `answers`: the answers, the answer-detail window and the subject
+    // chooser of a video result (borrowed, outlives the page); null leaves
+    // them out.
+    explicit CodeSearchPage(ZnjfAnswerDesk* answers = nullptr);
+    ~CodeSearchPage() override;
+    CodeSearchPage(const CodeSearchPage&) = delete;
+    CodeSearchPage& operator=(const CodeSearchPage&) = delete;
+
+    // CodeSearchSection.
+    void ShowPage(MainFrame& frame) override;
+    void ReloadForUser(MainFrame& frame) override;
+    void ReloadSearchHistory(MainFrame& frame) override;
+    bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
+    void ShowVideoList(MainFrame& frame, int choice) override;
+
+    // The code box's notifications ("setfocus", "killfocus",
+    // "textchanged", "return").
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    // The Enter key that reaches the main window while the page shows.
+    DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                   bool& bHandled) override;
+
+    // Looks the code up and shows what it stands for.
+    void Search(const std::wstring& code);
+
+    int ViewState() const { return m_ViewState; }
+    const ZnjfSearchResult& Result() const { return m_Result; }
+    const std::vector<ZnjfBookRecord>& HistoryBooks() const { return m_HistoryBooks; }
+    // Requests sent and not yet shown (tests wait for 0).
+    int Pending() const { return m_Pending; }
+
+private:
+    // A shown history cell.
+    struct HistoryItem {
+        DuiLib::CControlUI* cell = nullptr;
+        DuiLib::CButtonUI* picture = nullptr;
+        ZnjfBookRecord book;
+    };
+
+    DuiLib::CPaintManagerUI& Manager() const;
+    DuiLib::CControlUI* Find(const wchar_t* name) const;
+    DuiLib::CControlUI* InView(const wchar_t* name) const;
+    void SetCodeBox(const std::wstring& text, DuiLib::DWORD colour);
+    void SetTitle(const std::wstring& text, bool fontToo);
+    void LayOutNow();
+    // The window's handling of a size change of the section: the side
+    // columns and the video window.
+    void SizeAsSectionChanged();
+
+    void BuildPage();
+    void RestoreView();
+    void ResetPage(bool blank);
+    void CloseAnswerDetail();
+
+    void LoadHistory();
+    void ShowHistory(const std::vector<ZnjfBookRecord>& books);
+    void ClearHistoryCells();
+    void OpenHistoryBook(DuiLib::CControlUI* cell);
+
+    void Submit(bool fromReturn);
+    void StartSearch(const std::wstring& code, bool fromBox);
+    void OnSearchDone(const std::wstring& code, bool fromBox, codesearch::SearchOutcome outcome,
+                      ZnjfSearchResult& result);
+
+    void ShowBookCard();
+    void ShowNewQuestions();
+    void GoBack();
+    void LoadPicture(DuiLib::CButtonUI* button, const std::wstring& imgPath, int load);
+
+    void ShowVideoResult(const std::wstring& code, bool videoWasShown);
+    void ShowQuestionResult(const std::wstring& code);
+    void ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown);
+    void PlaceVideoBrowser(bool show);
+
+    // Runs `job` on the worker; the task it returns runs on the UI thread
+    // afterwards, unless the page or its window has gone meanwhile.
+    using UiTask = std::function<void()>;
+    void RunJob(std::function<UiTask()> job);
+
+    ZnjfAnswerDesk* m_Answers;
+    MainFrame* m_Frame = nullptr;
+    DuiLib::CControlUI* m_View = nullptr;
+    DuiLib::CControlUI* m_BookCard = nullptr;
+    std::vector<ZnjfBookRecord> m_HistoryBooks;
+    std::vector<HistoryItem> m_HistoryItems;
+    std::vector<DuiLib::CControlUI*> m_BlankCells;
+    ZnjfSearchResult m_Result;
+    int m_ViewState = kZnjfStart;
+    // The member whose books the list shows (-1: none shown yet).
+    int m_ShownMember = -1;
+    // Load numbers: a result of an older number than the latest is dropped.
+    int m_HistoryLoad = 0;
+    int m_SearchLoad = 0;
+    int m_Pending = 0;
+    // The latest history load, read by the worker to skip overtaken loads.
+    std::atomic<int> m_LatestHistoryLoad{0};
+    // Cleared when the page goes; the worker's posted results look at it.
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    BackgroundJobs m_Jobs;
+};
+
+// The width of a text as the book card estimates it for its count.
+unsigned EstimateTextWidth(const std::wstring& text);
+
+// The width of the spacer that centres n history cells (1 to 5).
+int ZnjfBlankWidth(int n);
+
+// The question a choice plays: 0 the first list entry, 1 the second, any
+// other value the result's own question or else the first entry. A choice
+// whose entry does not exist plays what any other value would; null when
+// the result has no question at all.
+const ZnjfQuestionRecord* SelectZnjfQuestion(const ZnjfSearchResult& result, int choice);

@@ -1,0 +1,113 @@
+#include "desk/pages/codesearch/search_requests.h"
+
+#include <curl/curl.h>
+
+#include "desk/app/logger/logger.h"
+#include "desk/app/net/http_request.h"
+#include "desk/app/net/reachability.h"
+#include "desk/app/net/service_root.h"
+#include "desk/app/net/url_encode.h"
+#include "desk/app/sysutil/app_folders.h"
+#include "desk/pages/service_picture.h"
+#include "platform/win/codepage.h"
+#include "platform/win/files.h"
+
+namespace codesearch {
+namespace {
+
+constexpr char kHistoryPath[] = "/service/snmr/znjf/history?userId=";
+constexpr char kSearchPath[] = "/service/snmr/findbook/getBookOrVidoe";
+constexpr char kAddHistoryPath[] = "/service/snmr/findbook/addHistory";
+constexpr wchar_t kPictureKind[] = L"books";
+
+bool WebSiteReachable() {
+    return mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
+}
+
+std::string Utf8(const std::wstring& text) {
+    return win::WideToMultiByte(win::CodePage::Utf8, text);
+}
+
+}  // namespace
+
+std::wstring HistoryCacheFile(int memberId) {
+    return GetAppDataDir() + L"/main/ZNJFHistory_" + std::to_wstring(memberId) + L".txt";
+}
+
+HistoryLoad LoadHistoryBooks(int memberId) {
+    HistoryLoad load;
+    std::string reply;
+    if (!WebSiteReachable()) {
+        load.source = HistorySource::kCache;
+        win::ReadWholeFile(HistoryCacheFile(memberId), &reply);
+        ParseZnjfHistory(reply, load.books);
+        return load;
+    }
+    const std::string url = mirel::ServiceRoot() + kHistoryPath + std::to_string(memberId);
+    const CURLcode code = mirel::HttpGet(url, reply, curl_easy_init());
+    if (code != CURLE_OK) {
+        LogInfo(GetLogger(L"MirelDesk"), L"MainFrame.loadZNJFSearchHistory info:%d",
+                static_cast<int>(code));
+        return load;
+    }
+    if (ParseZnjfHistory(reply, load.books) != ZnjfReplyStatus::kParsed) {
+        return load;
+    }
+    load.source = HistorySource::kService;
+    if (!reply.empty()) {
+        const std::wstring cache = HistoryCacheFile(memberId);
+        win::CreateDirectoryTree(GetAppDataDir() + L"/main");
+        win::WriteFileAtomic(cache, reply);
+    }
+    return load;
+}
+
+SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result) {
+    if (!WebSiteReachable()) {
+        return SearchOutcome::kUnreachable;
+    }
+    std::string reply;
+    const std::string body = mirel::FormBody({{"code", Utf8(code)}});
+    const CURLcode status =
+        mirel::HttpPost(mirel::ServiceRoot() + kSearchPath, body, reply, curl_easy_init());
+    if (status != CURLE_OK) {
+        LogInfo(GetLogger(L"MirelDesk"), L"MainFrame.ZNJF_SearchBookOrVideo Info:%d",
+                static_cast<int>(status));
+        return SearchOutcome::kFailed;
+    }
+    if (ParseZnjfSearchReply(reply, result) != ZnjfReplyStatus::kParsed) {
+        return SearchOutcome::kFailed;
+    }
+    return result.found ? SearchOutcome::kFound : SearchOutcome::kNothingFound;
+}
+
+void AddZnjfHistory(int memberId, int bookId) {
+    if (!WebSiteReachable()) {
+        return;
+    }
+    std::string reply;
+    const std::string member = std::to_string(memberId);
+    const std::string book = std::to_string(bookId);
+    mirel::HttpPost(mirel::ServiceRoot() + kAddHistoryPath,
+                    mirel::FormBody({{"mid", member}, {"bookId", book}}), reply, curl_easy_init());
+}
+
+std::wstring DownloadBookPicture(const std::wstring& imgPath) {
+    if (imgPath.empty()) {
+        return {};
+    }
+    const std::string path = Utf8(imgPath);
+    const std::wstring file = mirel::ServicePictureFile(kPictureKind, path);
+    const std::string url = mirel::ServicePictureUrl(path);
+    if (file.empty() || url.empty()) {
+        return {};
+    }
+    const int result =
+        mirel::HttpDownloadFile(win::MultiByteToWide(win::CodePage::Utf8, url), file);
+    if (result == 0 || win::GetFileAttributes(file) != win::INVALID_FILE_ATTRIBUTES) {
+        return file;
+    }
+    return {};
+}
+
+}  // namespace codesearch

@@ -1,0 +1,200 @@
+// The code-search page's video results: the video view over the page (the
+// hidden video browser laid over the history's place), the service's video
+// list page in the section's tab browser, the subject choice between them,
+// and the emptying of both browsers.
+
+#include "desk/app/program_globals.h"
+#include "desk/browser/web_client.h"
+#include "desk/browser/web_client_addresses.h"
+#include "desk/mainwnd/collaborators.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/pages/codesearch/code_search_page.h"
+#include "desk/pages/codesearch/page_controls.h"
+#include "platform/win/ui/window.h"
+
+using codesearch::AsContainer;
+using codesearch::AsLabel;
+using codesearch::SetVisible;
+
+namespace {
+
+// The video window leaves the bottom of its place to the page.
+constexpr int kVideoBottomGap = 20;
+constexpr int kCellPadding = 15;
+
+// The Chinese name of a subject code, for a chooser whose questions carry
+// no subject names (the name itself stands for itself).
+std::wstring SubjectNameOf(const std::wstring& code) {
+    const std::wstring name = FindSubjectName(code);
+    return name.empty() ? L"暂无科目信息" : name;
+}
+
+}  // namespace
+
+const ZnjfQuestionRecord* SelectZnjfQuestion(const ZnjfSearchResult& result, int choice) {
+    if ((choice == 0 || choice == 1) &&
+        static_cast<std::size_t>(choice) < result.questions.size()) {
+        return &result.questions[static_cast<std::size_t>(choice)];
+    }
+    if (!result.questionMissing) {
+        return &result.question;
+    }
+    return result.questions.empty() ? nullptr : &result.questions.front();
+}
+
+void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShown) {
+    const ZnjfSearchResult& r = m_Result;
+    const std::vector<ZnjfQuestionRecord>& list = r.questions;
+    if (!r.questionMissing) {
+        if (list.empty()) {
+            ShowVideoList(*m_Frame, 2);
+        } else if (list.front().subjectName == r.question.subjectName) {
+            ShowVideoListPage(code, true, videoWasShown);
+        } else if (m_Answers) {
+            m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), r.book.subjectName,
+                                          list.front().subjectName);
+        }
+        return;
+    }
+    if (list.size() < 2) {
+        return;
+    }
+    const ZnjfQuestionRecord& first = list[0];
+    const ZnjfQuestionRecord& second = list[1];
+    const bool codesDiffer =
+        !first.subject.empty() && !second.subject.empty() && first.subject != second.subject;
+    const bool namesDiffer = !first.subjectName.empty() && !second.subjectName.empty() &&
+                             first.subjectName != second.subjectName;
+    if (!codesDiffer && !namesDiffer) {
+        ShowVideoListPage(code, true, videoWasShown);
+        return;
+    }
+    if (!m_Answers) {
+        return;
+    }
+    if (!first.subjectName.empty() && !second.subjectName.empty()) {
+        m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first.subjectName, second.subjectName);
+    } else {
+        m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), SubjectNameOf(first.subject),
+                                      SubjectNameOf(second.subject));
+    }
+}
+
+void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {
+    SetVisible(Find(L"btnZNJFanswer"), false);
+    const ZnjfSearchResult& r = m_Result;
+    const std::size_t n = r.questions.size();
+    if (n == 0) {
+        if (r.listMissing && !r.questionMissing) {
+            ShowVideoList(*m_Frame, 2);
+        }
+    } else if (n == 1) {
+        ShowVideoList(*m_Frame, 2);
+    } else {
+        ShowVideoListPage(code, false, false);
+    }
+}
+
+void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown) {
+    MainFrame& frame = *m_Frame;
+    MainFrameControls& c = frame.m_Controls;
+    if (kindOne && videoWasShown) {
+        BlankZnjfVideoPages();
+    }
+    SetVisible(c.m_ZnjfPage, false);
+    SetVisible(c.m_ZnjfViewRoot, false);
+    frame.ShowArea(kVideoViewArea);
+    if (kindOne) {
+        frame.LayoutCurrentBrowser();
+    } else {
+        SetVisible(c.m_ZnjfArea, true);
+    }
+    const std::wstring url =
+        ServiceRootW() + L"/html/snmr/findvideo/znjfvideoWrap.html?bookCode=" + QueryText(code);
+    if (g_WebClient) {
+        g_WebClient->m_Sections.MakeOnlyActive(kSectionZnjf);
+    }
+    if (kindOne) {
+        frame.NavigateTab(url, kSectionZnjf);
+    } else {
+        WatchPageLoad(kSectionZnjf, url);
+        g_CurrentTab = kSectionZnjf;
+        frame.NavigateTabQuiet(url, kSectionZnjf);
+    }
+    SetVisible(Find(L"BtnZNJFBack"), true);
+    m_ViewState = kZnjfVideoList;
+}
+
+void CodeSearchPage::ShowVideoList(MainFrame& frame, int choice) {
+    m_Frame = &frame;
+    if (!frame.m_Controls.m_ZnjfPage) {
+        return;
+    }
+    const ZnjfQuestionRecord* question = SelectZnjfQuestion(m_Result, choice);
+    if (!question) {
+        return;
+    }
+    // The question is copied: the answers' request may come back to a page
+    // that has searched again meanwhile.
+    const ZnjfQuestionRecord played = *question;
+    frame.m_ZnjfVideoShown = true;
+    SetVisible(m_BookCard, false);
+    if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
+        view->SetInset(DuiLib::RECT{0, 0, 0, 0});
+    }
+    SetVisible(frame.m_Controls.m_ZnjfPage, true);
+    SetVisible(frame.m_Controls.m_ZnjfViewRoot, true);
+    SetVisible(InView(L"vLayoutZNJFvideo"), true);
+    SetVisible(InView(L"layoutZNJFanswer"), true);
+    SetVisible(InView(L"TextZNJFNoneHistory"), false);
+    if (DuiLib::CContainerUI* place = AsContainer(InView(L"layoutZNJFvideo"))) {
+        place->SetVisible(true);
+        place->SetChildPadding(kCellPadding);
+    }
+    ClearHistoryCells();
+    if (m_Answers) {
+        m_Answers->getZNJFAnswerDetailVO(played.quesId, played.subject);
+    }
+    if (DuiLib::CLabelUI* title = AsLabel(InView(L"TextVidoTitle"))) {
+        title->SetText(played.videoName.c_str());
+        title->SetVisible(true);
+    }
+    g_CurrentTab = kVideoPageKind;
+    CefRefPtr<CefBrowser> video =
+        g_WebClient ? g_WebClient->m_Sections.BrowserOf(kVideoPageKind) : nullptr;
+    if (video) {
+        PlaceVideoBrowser(false);
+        video->GetMainFrame()->LoadURL(ServiceRootW() + L"/html/snmr/videoPlay.html?f=" +
+                                       QueryText(played.mediapath));
+        win::ShowWindow(video->GetHost()->GetWindowHandle(), win::SW_SHOW);
+    }
+    SetVisible(Find(L"BtnZNJFBack"), true);
+    m_ViewState = kZnjfVideoView;
+}
+
+// The video browser lies over the place of the history, less a strip at the
+// bottom; with `show` it is shown there and the other section browsers are
+// hidden.
+void CodeSearchPage::PlaceVideoBrowser(bool show) {
+    if (!g_WebClient) {
+        return;
+    }
+    LayOutNow();
+    DuiLib::CControlUI* place = InView(L"layoutZNJFvideo");
+    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+        win::HWND hwnd = browser ? browser->GetHost()->GetWindowHandle() : nullptr;
+        if (kind == kVideoPageKind && place) {
+            const DuiLib::RECT r = place->GetPos();
+            win::MoveWindow(hwnd, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top - kVideoBottomGap, TRUE);
+            if (show) {
+                win::ShowWindow(hwnd, win::SW_SHOW);
+            }
+        } else if (show && kind <= kLastSectionBrowserKind) {
+            win::ShowWindow(hwnd, win::SW_HIDE);
+        }
+    }
+    if (show && g_WebClient->m_Browser) {
+        win::ShowWindow(g_WebClient->m_Browser->GetHost()->GetWindowHandle(), win::SW_HIDE);
+    }
+}
