@@ -2,12 +2,14 @@
 
 set(MIREL_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first])
+# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first] [SERIAL])
+# SERIAL: the cases run with no other test beside them, for tests whose
+# windows depend on the focus, which is the whole display's.
 # A GoogleTest executable whose cases CTest runs one by one, each in its own
 # process with XDG folders and TMPDIR inside the build folder; a case that
 # writes files takes a home of its own (tests/support/test_home.h).
 function(mirel_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
   if(NOT MIREL_TESTS)
     return()
   endif()
@@ -29,6 +31,9 @@ function(mirel_test name)
   set(labels)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND labels RUN_SERIAL TRUE)
   endif()
   # The environment (scratch home, source and product folders) is set by
   # mirel_test_main, so a binary run by hand behaves the same.

@@ -37,17 +37,41 @@ std::mutex g_task_mutex;
 std::deque<std::function<void()>> g_tasks;
 bool g_task_scheduled = false;
 
+void ScheduleTasksLocked();
+
+// One task per turn of the loop, the next one scheduled before it runs: a
+// task that opens a modal window runs a nested loop, and that loop must still
+// run the tasks queued behind it (posted messages, another process's
+// requests), as a modal loop on Windows dispatches what is already queued.
 gboolean RunTasks(gpointer) {
-    std::deque<std::function<void()>> batch;
+    std::function<void()> task;
     {
         std::lock_guard<std::mutex> lock(g_task_mutex);
-        batch.swap(g_tasks);
         g_task_scheduled = false;
+        if (g_tasks.empty()) {
+            return G_SOURCE_REMOVE;
+        }
+        task = std::move(g_tasks.front());
+        g_tasks.pop_front();
+        if (!g_tasks.empty()) {
+            ScheduleTasksLocked();
+        }
     }
-    for (auto& task : batch) {
-        task();
-    }
+    task();
     return G_SOURCE_REMOVE;
+}
+
+// With g_task_mutex held.
+void ScheduleTasksLocked() {
+    if (g_task_scheduled) {
+        return;
+    }
+    g_task_scheduled = true;
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, RunTasks, nullptr, nullptr);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
 }
 
 void DoQuit(int code) {
@@ -176,14 +200,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
 void PostTask(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(g_task_mutex);
     g_tasks.push_back(std::move(task));
-    if (!g_task_scheduled) {
-        g_task_scheduled = true;
-        GSource* source = g_idle_source_new();
-        g_source_set_priority(source, G_PRIORITY_DEFAULT);
-        g_source_set_callback(source, RunTasks, nullptr, nullptr);
-        g_source_attach(source, nullptr);
-        g_source_unref(source);
-    }
+    ScheduleTasksLocked();
 }
 
 void RunOnUiThread(const std::function<void()>& task) {

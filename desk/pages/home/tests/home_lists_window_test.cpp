@@ -52,8 +52,11 @@ protected:
     int Rows(HomeListKind kind) { return List(kind)->GetCount(); }
 
     // The workers have ended and what they posted is in the lists.
+    // The workers have ended and the window has taken every record they
+    // posted.
     bool WaitForLoads() {
-        const bool ended = RunUntil([&] { return lists_.RunningWorkers() == 0; });
+        const bool ended = RunUntil(
+            [&] { return lists_.RunningWorkers() == 0 && posted_payload::Waiting() == 0; });
         cef_test::RunFor(100);
         return ended;
     }
@@ -191,7 +194,8 @@ TEST_F(HomeListsWindowTest, StopWorkersEndsAWorkerOnAStalledReply) {
     lists_.LoadHomeLists(*frame_, 5);
     ASSERT_TRUE(RunUntil(
         [&] { return service_.CountRequests(std::string(kTeachersPath) + "?proid=5") == 1; }));
-    ASSERT_EQ(lists_.RunningWorkers(), 1u);
+    // The school list's worker, whose reply does come, ends by itself.
+    ASSERT_TRUE(RunUntil([&] { return lists_.RunningWorkers() == 1u; }));
     lists_.StopWorkers();
     EXPECT_TRUE(lists_.WorkersJoined());
     EXPECT_EQ(lists_.WorkerCount(), 0u);

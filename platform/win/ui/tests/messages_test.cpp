@@ -101,6 +101,34 @@ TEST_F(Messages, NestedLoopEndsWhenItsWindowIsDestroyed) {
     EXPECT_FALSE(IsWindow(modal));
 }
 
+// A modal window opened by a posted message still sees the messages that
+// were posted before it opened, as a modal loop on Windows dispatches what
+// is already queued: another process waiting on one of them would wait for
+// as long as the window stays open.
+HWND g_guarded_modal = nullptr;
+
+TEST_F(Messages, ANestedLoopRunsWhatWasPostedBeforeIt) {
+    HWND modal = MakeWindow(L"modal", WS_POPUP | WS_VISIBLE);
+    // Without it the nested loop would never end.
+    g_guarded_modal = modal;
+    UINT_PTR guard = SetTimer(nullptr, 0, 2000,
+                              [](HWND, UINT, UINT_PTR, DWORD) { DestroyWindow(g_guarded_modal); });
+    bool nested_ran_it = false;
+    bool in_nested = false;
+    PostTask([&] {
+        in_nested = true;
+        RunLoopUntilDestroyed(modal);
+        in_nested = false;
+    });
+    PostTask([&] {
+        nested_ran_it = in_nested;
+        DestroyWindow(modal);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(modal) && !in_nested; }, 5000));
+    KillTimer(nullptr, guard);
+    EXPECT_TRUE(nested_ran_it);
+}
+
 TEST_F(Messages, QuitEndsNestedAndOuterLoops) {
     HWND modal = MakeWindow(L"modal", WS_POPUP | WS_VISIBLE);
     bool inner_ended_by_quit = false;
