@@ -135,12 +135,14 @@ void ZnjfAnswerDesk::ShowAnswerDetail(win::HWND mainWindow) {
         auto* window = new CZNJFAnswerDetail(m_ServiceRoot, [this] {
             m_AnswerDetailWnd = nullptr;
             m_WindowLoad = 0;
+            SetWindowSlot(nullptr);
         });
         if (!window->CreateDetailWnd(mainWindow)) {
             delete window;
             return;
         }
         m_AnswerDetailWnd = window;
+        SetWindowSlot(window);
     }
     m_WindowLoad = m_Load;
     m_AnswerDetailWnd->answers = m_Records.answers;
@@ -150,6 +152,12 @@ void ZnjfAnswerDesk::ShowAnswerDetail(win::HWND mainWindow) {
         m_AnswerDetailWnd->CenterWindow();
     }
     m_AnswerDetailWnd->ShowWindow(true, true);
+}
+
+void ZnjfAnswerDesk::SetWindowSlot(DuiLib::CWindowWnd* window) {
+    if (m_WindowSlot) {
+        *m_WindowSlot = window;
+    }
 }
 
 void ZnjfAnswerDesk::CloseDetail() {

@@ -23,6 +23,9 @@
 
 class CZNJFAnswerDetail;
 class CZNJFSelectSubject;
+namespace DuiLib {
+class CWindowWnd;
+}
 
 class ZnjfAnswerDesk {
 public:
@@ -42,6 +45,10 @@ public:
     // there is none) shows the records as they are now, and follows them
     // when they arrive after the click.
     void ShowAnswerDetail(win::HWND mainWindow);
+    // Where the owner keeps the open answer-detail window too (the main
+    // window hides it when another area shows): set while one is open,
+    // null otherwise. Borrowed; it outlives the desk.
+    void KeepWindowIn(DuiLib::CWindowWnd** slot) { m_WindowSlot = slot; }
     // Closes the answer-detail window when one is open.
     void CloseDetail();
     // Shows the answer-detail window again when one is open.
@@ -67,6 +74,9 @@ private:
     class Fetcher;
 
     void TakeRecords(int load, ZnjfAnswerRecords records);
+    void SetWindowSlot(DuiLib::CWindowWnd* window);
+
+    DuiLib::CWindowWnd** m_WindowSlot = nullptr;
 
     std::string m_ServiceRoot;
     ZnjfAnswerRecords m_Records;

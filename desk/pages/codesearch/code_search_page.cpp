@@ -281,6 +281,7 @@ bool CodeSearchPage::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
         GoBack();
     } else if (name == L"btnZNJFanswer") {
         if (m_Answers) {
+            m_Answers->KeepWindowIn(&frame.m_AnswerDetailWnd);
             m_Answers->ShowAnswerDetail(frame.GetHWND());
         }
     } else {

@@ -211,10 +211,14 @@ TEST_F(AnswerWindowTest, EachWayOfClosingLetsTheWindowGoAndTheNextClickMakesANew
         {"CloseDetail", [](ZnjfAnswerDesk& desk, CZNJFAnswerDetail&) { desk.CloseDetail(); }},
     };
     int last_browser = -1;
+    // The main window's own pointer to it, which its area switch hides.
+    DuiLib::CWindowWnd* kept = nullptr;
+    desk_->KeepWindowIn(&kept);
     for (const auto& way : kWays) {
         SCOPED_TRACE(way.how);
         CZNJFAnswerDetail* window = Open(106);
         ASSERT_TRUE(window);
+        EXPECT_EQ(kept, window);
         const win::HWND hwnd = window->GetHWND();
         CefRefPtr<CZNJFAnswerBroswerClient> client = window->Client();
         const int id = client->GetBrowser()->GetIdentifier();
@@ -227,8 +231,10 @@ TEST_F(AnswerWindowTest, EachWayOfClosingLetsTheWindowGoAndTheNextClickMakesANew
         way.close(*desk_, *window);
         EXPECT_TRUE(RunUntil([&] { return !win::IsWindow(hwnd); }));
         EXPECT_EQ(desk_->DetailWindow(), nullptr);
+        EXPECT_EQ(kept, nullptr);
         EXPECT_TRUE(RunUntil([&] { return client->BrowserCount() == 0; }));
     }
+    desk_->KeepWindowIn(nullptr);
 }
 
 TEST_F(AnswerWindowTest, AResizePlacesTheBrowserAgainAndReloadsThePage) {
