@@ -149,7 +149,8 @@ void grbDownLoad::ReportSetUpFailure(const DownLoadThreadParam& run, const std::
 
 void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
     const std::string no_extension;
-    if (run.url.size() > kMaxUrlLength || grablet::HasControlCharacters(run.url)) {
+    if (run.host.empty() || run.url.size() > kMaxUrlLength ||
+        grablet::HasControlCharacters(run.url)) {
         ReportSetUpFailure(run, no_extension);
         return;
     }

@@ -17,7 +17,7 @@ class grbSocket;
 // manager thread and kept alive by it.
 struct DownLoadThreadParam {
     std::string url;         // exactly as the caller passed it
-    std::string host;        // host part of the URL
+    std::string host;        // host to connect to; empty: none may be (SplitUrl)
     std::string base_url;    // the Referer, UTF-8
     std::string local_path;  // folder + file name, GBK as the caller gave them
     std::shared_ptr<grbDownLoad> worker;

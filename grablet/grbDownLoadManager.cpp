@@ -93,9 +93,12 @@ bool grbDownLoadManager::CreateDownLoad(const std::string& url, const std::strin
     folder_ = folder;
     file_name_ = fileName;
     auto run = std::make_shared<DownLoadThreadParam>();
-    grablet::SplitUrlResult parts = grablet::SplitUrl(url);
+    grablet::SplitUrlResult parts;
+    // An address of nowhere Grablet may connect leaves the host empty, and
+    // the run reports that the task could not be set up.
+    const bool connectable = grablet::SplitUrl(url, &parts);
     run->url = url;
-    run->host = parts.host;
+    run->host = connectable ? parts.host : std::string();
     run->base_url = grablet::AnsiToUtf8(parts.base_url.data(), parts.base_url.size());
     run->local_path = folder + fileName;
     run->worker = worker_;

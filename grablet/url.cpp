@@ -1,22 +1,24 @@
 #include "grablet/url.h"
 
 #include "grablet/codepage.h"
+#include "weburl/web_url.h"
 
 namespace grablet {
 
-SplitUrlResult SplitUrl(const std::string& url) {
-    static const std::string kScheme = "http://";
-    std::string working = url;
-    if (auto scheme = working.find(kScheme); scheme != std::string::npos) {
-        working = working.substr(scheme + kScheme.size());
+bool SplitUrl(const std::string& url, SplitUrlResult* result) {
+    mirel::WebAddress address;
+    if (!mirel::ParseWebAddress(url, address) || address.origin.scheme != "http" ||
+        address.origin.port != 80 || address.origin.host.find(':') != std::string::npos) {
+        return false;
     }
-    auto slash = working.find('/');
-    SplitUrlResult result;
-    result.host = working.substr(0, slash);
-    std::string rest = slash == std::string::npos ? working : working.substr(slash + 1);
-    std::string folder = rest.substr(0, rest.rfind('/'));
-    result.base_url = kScheme + result.host + "/" + folder + "/";
-    return result;
+    std::string rest = address.rest;
+    if (!rest.empty() && rest.front() == '/') {
+        rest.erase(0, 1);
+    }
+    const std::string folder = rest.substr(0, rest.rfind('/'));
+    result->host = address.origin.host;
+    result->base_url = "http://" + mirel::AuthorityText(address.origin) + "/" + folder + "/";
+    return true;
 }
 
 std::string AnsiToUtf8(const char* text, size_t length) {

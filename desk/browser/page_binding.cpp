@@ -6,7 +6,6 @@
 
 #include "desk/browser/page_binding.h"
 
-#include "desk/app/net/url_host.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/path_join.h"
 #include "desk/browser/bridge_log.h"
@@ -19,6 +18,7 @@
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 #include "platform/win/utf8.h"
+#include "weburl/web_url.h"
 
 int g_PageLoginMid = -1;
 

@@ -1,10 +1,10 @@
 #include "desk/browser/page_download.h"
 
 #include "desk/app/logger/logger.h"
-#include "desk/app/net/url_host.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client_addresses.h"
+#include "weburl/web_url.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "desk/browser/page_origin.h"
 
-#include "desk/app/net/url_host.h"
 #include "desk/browser/bridge_log.h"
 #include "platform/cef/cef_frame.h"
+#include "weburl/web_url.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "desk/app/net/service_root.h"
-#include "desk/app/net/url_host.h"
 #include "platform/win/settings.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 

@@ -3,11 +3,11 @@
 #include <cctype>
 
 #include "desk/app/net/service_root.h"
-#include "desk/app/net/url_host.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/section_table.h"
 #include "platform/win/files.h"
 #include "platform/win/settings.h"
+#include "weburl/web_url.h"
 
 std::wstring PathOf(const std::wstring& url) {
     const size_t separator = url.find(L"://");

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "desk/app/net/service_root.h"
-#include "desk/app/net/url_host.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/session_cookie.h"
@@ -17,6 +16,7 @@
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 #include "platform/win/settings.h"
+#include "weburl/web_url.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Downloads that succeed: whole files, resumes after cut connections, and
 // replies that bend the rules without breaking the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "grablet/tests/grablet_fixture.h"
 
@@ -103,6 +104,65 @@ TEST_F(DownloadTest, RequestLineKeepsTheUrlAndRefererNamesItsFolder) {
         EXPECT_EQ(requests.back().Header("Referer"), "http://" + Host() + "/" + c.referer_path);
         EXPECT_EQ(requests.back().Header("Host"), Host());
     }
+}
+
+// A task connects to the host at the start of its address and nowhere else:
+// another address in the query or path, a host behind "@" and the like
+// reach the other server never, whatever the scheme's case. Both servers
+// answer every path, each with its own bytes.
+TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
+    const std::string ours = MakeBytes(4000, 5);
+    const std::string theirs = MakeBytes(3000, 6);
+    Serve("ours.bin", ours);
+    ASSERT_TRUE(SetRule(R"({"path": "/*", "file": "ours.bin"})"));
+    const std::string other_root = home_.Tmp() + "/other";
+    ASSERT_EQ(mkdir(other_root.c_str(), 0755), 0);
+    WriteFile(other_root + "/evil.bin", theirs);
+    auto other = ServeOnPort80(other_root);
+    ASSERT_TRUE(other) << "no second loopback address with a free port 80";
+    ASSERT_TRUE(other->SetRule(R"({"path": "/*", "file": "evil.bin"})"));
+    const std::string h = Host();
+    const std::string o = other->Host();
+    enum Reached { kOurs, kNone };
+    struct Case {
+        std::string url;
+        Reached reached;
+    };
+    const Case cases[] = {
+        {"HTTP://" + h + "/service/mxhj/mxhj/resource?x=http://" + o + "/evil.bin", kOurs},
+        {"http://" + h + "/a?x=http://" + o + "/evil.bin", kOurs},
+        {"http://" + h + "/http://" + o + "/evil.bin", kOurs},
+        {"http://" + h + "/a#http://" + o + "/evil.bin", kOurs},
+        {"http://" + h + "/a?x=http%3A%2F%2F" + o + "%2Fevil.bin", kOurs},
+        {"Http://" + h + ":80/a.bin", kOurs},
+        {"http://" + h + "@" + o + "/evil.bin", kNone},
+        {"http://" + o + "@" + h + "/a.bin", kNone},
+        {"http://u:p@" + h + "/a.bin", kNone},
+        {"http://%31" + h.substr(1) + "/a.bin", kNone},
+        {" http://" + h + "/a.bin?http://" + o + "/evil.bin", kNone},
+        {h + "/a.bin?u=http://" + o + "/evil.bin", kNone},
+        {"https://" + h + "/a.bin?u=http://" + o + "/evil.bin", kNone},
+        {"http://" + h + ":8080/a.bin?u=http://" + o + "/evil.bin", kNone},
+        {"http://[::1]/a.bin?u=http://" + o + "/evil.bin", kNone},
+    };
+    int id = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string name = "got" + std::to_string(++id) + ".bin";
+        auto task = NewTask(id, name);
+        task->CreateDownLoadTask(c.url.c_str(), Folder().c_str(), name.c_str(), true);
+        Report last;
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1, &last));
+        if (c.reached == kOurs) {
+            EXPECT_EQ(last.message, "");
+            EXPECT_TRUE(ReadFile(FinalPath(name)) == ours) << "not the named host's bytes";
+            EXPECT_EQ(Requests().back().Header("Host"), h);
+        } else {
+            EXPECT_EQ(last.message, kCreateTaskFailed);
+            EXPECT_FALSE(PathExists(FinalPath(name)));
+        }
+    }
+    EXPECT_EQ(other->Requests(), "[]") << "the other host was reached";
 }
 
 TEST_F(DownloadTest, ResumesFromTheTemporaryFileAfterACut) {

@@ -122,20 +122,25 @@ void GrabletTest::SetUp() {
     folder_ = home_.Tmp() + "/downloads/";
     ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(folder_.c_str(), 0755), 0);
+    service_ = ServeOnPort80(root_);
+    ASSERT_TRUE(service_) << "no loopback address with a free port 80";
+    host_ = service_->Host();
+}
+
+std::unique_ptr<mirel::test::TestService> GrabletTest::ServeOnPort80(const std::string& root) {
     const std::string first = mirel::test::UniqueLoopbackAddress();
-    for (int attempt = 0; attempt < 16 && !service_; ++attempt) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
         std::string address = attempt == 0 ? first : Neighbour(first, attempt);
-        if (!CanBind(address, 80)) {
+        if (address == host_ || !CanBind(address, 80)) {
             continue;
         }
         auto service = std::make_unique<mirel::test::TestService>(
-            mirel::test::TestService::Options::Serving(root_, address, 80));
+            mirel::test::TestService::Options::Serving(root, address, 80));
         if (service->Running()) {
-            host_ = address;
-            service_ = std::move(service);
+            return service;
         }
     }
-    ASSERT_TRUE(service_) << "no loopback address with a free port 80";
+    return nullptr;
 }
 
 std::string GrabletTest::Url(const std::string& name) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "desk/app/net/url_host.h"
+#include "weburl/web_url.h"
 
 namespace mirel::reader {
 

@@ -367,10 +367,11 @@ def chunked(payload, size=256):
 
 
 def target_path(target):
-    """The path of a request target, also of the absolute form ("http://host/p")."""
+    """The path of a request target, also of the absolute form ("http://host/p",
+    the scheme in any case)."""
     path = target.split("?", 1)[0]
     for scheme in ("http://", "https://"):
-        if path.startswith(scheme):
+        if path[:len(scheme)].lower() == scheme:
             slash = path.find("/", len(scheme))
             return path[slash:] if slash >= 0 else "/"
     return path

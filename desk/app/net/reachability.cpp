@@ -5,7 +5,7 @@
 
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/net/service_root.h"
-#include "desk/app/net/url_host.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 

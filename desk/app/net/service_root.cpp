@@ -1,8 +1,8 @@
 #include "desk/app/net/service_root.h"
 
 #include "desk/app/net/reachability.h"
-#include "desk/app/net/url_host.h"
 #include "platform/win/settings.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 

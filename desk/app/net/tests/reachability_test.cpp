@@ -1,6 +1,5 @@
 #include "desk/app/net/reachability.h"
 #include "desk/app/net/service_root.h"
-#include "desk/app/net/url_host.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -67,80 +66,6 @@ public:
 private:
     int fillers_[4];
 };
-
-TEST(UrlHost, TakesTheTextBetweenTheSchemeAndThePath) {
-    struct Case {
-        const char* url;
-        const char* host_text;
-        bool parses;
-        const char* host;
-        int port;
-    } cases[] = {
-        {"http://www.example.com/a/b", "www.example.com", true, "www.example.com", 80},
-        {"www.example.com/a", "www.example.com", true, "www.example.com", 80},
-        {"http://user:pw@host.example:8080/x", "user:pw@host.example:8080", true, "host.example",
-         8080},
-        {"http://[::1]:81/", "[::1]:81", true, "::1", 81},
-        {"http://host?q=/x", "host", true, "host", 80},
-        {"http://host:", "host:", true, "host", 80},
-        {"", "", false, "", 0},
-        {"http://host:99999/", "host:99999", false, "", 0},
-        {"http://host:8x/", "host:8x", false, "", 0},
-        {"http://bad host/", "bad host", false, "", 0},
-        {"http://[::1/", "[::1", false, "", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        std::string text = mirel::UrlHostText(c.url);
-        EXPECT_EQ(text, c.host_text);
-        std::string host;
-        int port = 0;
-        ASSERT_EQ(mirel::ParseHostPort(text, host, port), c.parses);
-        if (c.parses) {
-            EXPECT_EQ(host, c.host);
-            EXPECT_EQ(port, c.port);
-        }
-    }
-}
-
-TEST(WebOrigin, NamesSchemeHostAndPortOfWebAddressesOnly) {
-    struct Case {
-        const char* url;
-        const char* origin;  // "scheme host port"; empty: no web origin
-    } cases[] = {
-        {"http://127.0.0.1", "http 127.0.0.1 80"},
-        {"http://127.0.0.1:80/html/x.html?a=b#c", "http 127.0.0.1 80"},
-        {"HTTP://Example.COM:8080/", "http example.com 8080"},
-        {"https://example.com/", "https example.com 443"},
-        {"https://example.com:8443", "https example.com 8443"},
-        {"http://user:pw@example.com/", "http example.com 80"},
-        {"http://127.0.0.1@evil.example/", "http evil.example 80"},
-        {"http://evil.example\\@127.0.0.1/", "http evil.example 80"},
-        {"http://[::1]:8080/x", "http ::1 8080"},
-        {"http://127.0.0.1:0080/", "http 127.0.0.1 80"},
-        {"http://127.0.0.1:0/", ""},
-        {"http://127.0.0.1:65536/", ""},
-        {"http://127.0.0.1:99999999/", ""},
-        {"http://127.0.0.1:8a/", ""},
-        {"http://evil.example%2f@127.0.0.1/", "http 127.0.0.1 80"},
-        {"http://a b/", ""},
-        {"http:///nohost", ""},
-        {"ftp://example.com/", ""},
-        {"about:blank", ""},
-        {"data:text/html,x", ""},
-        {"javascript:alert(1)//http://x/", ""},
-        {"file:///etc/passwd", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        mirel::WebOrigin origin;
-        std::string found;
-        if (mirel::ParseWebOrigin(c.url, origin)) {
-            found = origin.scheme + " " + origin.host + " " + std::to_string(origin.port);
-        }
-        EXPECT_EQ(found, c.origin) << c.url;
-    }
-}
 
 TEST(ServiceRoot, OnlyAWebAddressOfAHostAndAPort) {
     for (const char* root : {"http://127.0.0.1", "http://127.0.0.1:8080", "https://svc.example",
