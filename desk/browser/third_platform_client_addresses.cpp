@@ -48,17 +48,15 @@ ProviderAddresses ProviderAddresses::FromSettings() {
 }
 
 bool SplitWebAddress(const std::string& url, AddressParts& parts) {
-    WebOrigin origin;
-    if (!ParseWebOrigin(url, origin)) {
+    WebAddress address;
+    if (!ParseWebAddress(url, address)) {
         return false;
     }
-    const size_t authority = url.find("//") + 2;
-    const size_t path_start = url.find_first_of("/?#\\", authority);
-    const std::string rest = path_start == std::string::npos ? "" : url.substr(path_start);
+    const std::string& rest = address.rest;
     const size_t hash = rest.find('#');
     const std::string before_hash = rest.substr(0, hash);
     const size_t question = before_hash.find('?');
-    parts.scheme = origin.scheme;
+    parts.scheme = address.origin.scheme;
     parts.path = before_hash.substr(0, question);
     std::replace(parts.path.begin(), parts.path.end(), '\\', '/');
     if (parts.path.empty()) {

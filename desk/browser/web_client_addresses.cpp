@@ -10,16 +10,15 @@
 #include "weburl/web_url.h"
 
 std::wstring PathOf(const std::wstring& url) {
-    const size_t separator = url.find(L"://");
-    if (separator == std::wstring::npos) {
+    mirel::WebAddress address;
+    if (!mirel::ParseWebAddress(WideToUtf8(url), address)) {
         return {};
     }
-    const size_t start = url.find_first_of(L"/?#\\", separator + 3);
-    if (start == std::wstring::npos || url[start] == L'?' || url[start] == L'#') {
+    const std::string& rest = address.rest;
+    if (rest.empty() || rest[0] == '?' || rest[0] == '#') {
         return L"/";
     }
-    const size_t end = url.find_first_of(L"?#", start);
-    return url.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    return Utf8ToWide(rest.substr(0, rest.find_first_of("?#")));
 }
 
 namespace {

@@ -28,9 +28,9 @@ std::wstring VideoPagePseudoUrl();
 std::wstring PaymentGatewayUrl();
 std::wstring PaymentControlInstallerUrl();
 
-// The path of an address: from the end of its authority (the first "/",
+// The path of a web address: from the end of its authority (the first "/",
 // "?", "#" or "\" after "://") up to its query or fragment; "/" for an
-// address with no path, empty without "://".
+// address with no path, empty for what is no web address.
 std::wstring PathOf(const std::wstring& url);
 
 // True for an http or https address.

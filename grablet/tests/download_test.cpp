@@ -118,7 +118,7 @@ TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
     const std::string other_root = home_.Tmp() + "/other";
     ASSERT_EQ(mkdir(other_root.c_str(), 0755), 0);
     WriteFile(other_root + "/evil.bin", theirs);
-    auto other = ServeOnPort80(other_root);
+    auto other = mirel::test::ServeOnPort80(other_root, Host());
     ASSERT_TRUE(other) << "no second loopback address with a free port 80";
     ASSERT_TRUE(other->SetRule(R"({"path": "/*", "file": "evil.bin"})"));
     const std::string h = Host();

@@ -1,13 +1,7 @@
 #include "grablet/tests/grablet_fixture.h"
 
-#include <arpa/inet.h>
 #include <json/json.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 namespace grablet_test {
 
@@ -73,32 +67,6 @@ std::string CapturedRequest::Header(const std::string& name) const {
 
 namespace {
 
-bool CanBind(const std::string& address, int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return false;
-    }
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = inet_pton(AF_INET, address.c_str(), &where.sin_addr) == 1 &&
-              bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
-    close(fd);
-    return ok;
-}
-
-// Another loopback address near the first, for when that one is taken.
-std::string Neighbour(const std::string& address, int attempt) {
-    unsigned a, b, c, d;
-    if (std::sscanf(address.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4) {
-        return address;
-    }
-    d = 1 + (d + 37u * static_cast<unsigned>(attempt)) % 254;
-    return "127." + std::to_string(b) + "." + std::to_string(c) + "." + std::to_string(d);
-}
-
 // The service's JSON escapes each byte above 0x7F of a request as a code
 // point below 256; this gives the bytes back.
 std::string Latin1Bytes(const std::string& utf8) {
@@ -122,25 +90,9 @@ void GrabletTest::SetUp() {
     folder_ = home_.Tmp() + "/downloads/";
     ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(folder_.c_str(), 0755), 0);
-    service_ = ServeOnPort80(root_);
+    service_ = mirel::test::ServeOnPort80(root_);
     ASSERT_TRUE(service_) << "no loopback address with a free port 80";
     host_ = service_->Host();
-}
-
-std::unique_ptr<mirel::test::TestService> GrabletTest::ServeOnPort80(const std::string& root) {
-    const std::string first = mirel::test::UniqueLoopbackAddress();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string address = attempt == 0 ? first : Neighbour(first, attempt);
-        if (address == host_ || !CanBind(address, 80)) {
-            continue;
-        }
-        auto service = std::make_unique<mirel::test::TestService>(
-            mirel::test::TestService::Options::Serving(root, address, 80));
-        if (service->Running()) {
-            return service;
-        }
-    }
-    return nullptr;
 }
 
 std::string GrabletTest::Url(const std::string& name) const {

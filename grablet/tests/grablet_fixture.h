@@ -103,9 +103,6 @@ protected:
     std::unique_ptr<grbDownLoadManager> StartStalled(int id, const std::string& name,
                                                      size_t stall_after, double stall_seconds);
     const std::string& Host() const { return host_; }
-    // The test service serving `root` on port 80 of a loopback address
-    // other than Host()'s; null when none is free.
-    std::unique_ptr<mirel::test::TestService> ServeOnPort80(const std::string& root);
 
     mirel::test::TestHome home_;
     std::string root_;

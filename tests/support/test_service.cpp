@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +18,32 @@
 namespace mirel::test {
 
 namespace {
+
+bool CanBind(const std::string& address, int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = inet_pton(AF_INET, address.c_str(), &where.sin_addr) == 1 &&
+              bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+    close(fd);
+    return ok;
+}
+
+// Another loopback address near the first, for when that one is taken.
+std::string Neighbour(const std::string& address, int attempt) {
+    unsigned a, b, c, d;
+    if (std::sscanf(address.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4) {
+        return address;
+    }
+    d = 1 + (d + 37u * static_cast<unsigned>(attempt)) % 254;
+    return "127." + std::to_string(b) + "." + std::to_string(c) + "." + std::to_string(d);
+}
 
 std::string SourceDir() {
     const char* dir = std::getenv("MIREL_SOURCE_DIR");
@@ -166,6 +193,22 @@ std::string UniqueLoopbackAddress() {
     unsigned pid = static_cast<unsigned>(getpid());
     return "127." + std::to_string(1 + (pid >> 16) % 250) + "." +
            std::to_string((pid >> 8) & 0xff) + "." + std::to_string(1 + (pid & 0xff) % 254);
+}
+
+std::unique_ptr<TestService> ServeOnPort80(const std::string& root, const std::string& avoid) {
+    const std::string first = UniqueLoopbackAddress();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string address = attempt == 0 ? first : Neighbour(first, attempt);
+        if (address == avoid || !CanBind(address, 80)) {
+            continue;
+        }
+        auto service =
+            std::make_unique<TestService>(TestService::Options::Serving(root, address, 80));
+        if (service->Running()) {
+            return service;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace mirel::test

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -71,5 +72,10 @@ bool MakeTestCertificate(const std::string& folder, const std::string& address =
 // A loopback address of its own for a test that needs a fixed port (such as
 // port 80): 127.X.Y.Z chosen from the process id, so parallel tests differ.
 std::string UniqueLoopbackAddress();
+
+// A service of the files in root on port 80 (where Grablet connects) of a
+// loopback address of this test's own other than `avoid`: the unique one, or
+// one near it when that is taken. Null when none is free.
+std::unique_ptr<TestService> ServeOnPort80(const std::string& root, const std::string& avoid = "");
 
 }  // namespace mirel::test

@@ -15,12 +15,11 @@ std::string ServiceRoot() {
 }
 
 std::string ServiceRootProblem(const std::string& root) {
-    WebOrigin origin;
-    if (!ParseWebOrigin(root, origin)) {
+    WebAddress address;
+    if (!ParseWebAddress(root, address)) {
         return "is not an http:// or https:// address of a host with a port from 1 to 65535";
     }
-    const size_t authority = root.find("://") + 3;
-    if (root.find_first_of("/?#\\@", authority) != std::string::npos) {
+    if (!address.rest.empty()) {
         return "holds more than a host and a port";
     }
     return {};

@@ -114,10 +114,10 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
         {win::ToSystemPath(PaymentControlInstallerUrl()), main_, false, false},
         {gateway + "pay?order=1", nullptr, false, true},
         {"https://elsewhere.example/page", nullptr, false, true},
-        // The service root as a parameter, or as a user name, of another
-        // site: that site's page.
+        // The service root as a parameter of another site: that site's
+        // page; as a user name: an address read two ways, opened nowhere.
         {"http://elsewhere.example/go?to=" + service_page, nullptr, false, true},
-        {"http://" + service_.BaseUrl().substr(7) + "@elsewhere.example/", nullptr, false, true},
+        {"http://" + service_.BaseUrl().substr(7) + "@elsewhere.example/", nullptr, false, false},
         // Nothing but web pages reaches the web browser.
         {"file:///etc/passwd", nullptr, false, false},
         {"javascript:alert(1)", nullptr, false, false},
