@@ -171,6 +171,22 @@ void CZNJFAnswerBroswerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     --m_BrowserCount;
 }
 
+bool CZNJFAnswerBroswerClient::OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/,
+                                              CefRefPtr<CefFrame> frame,
+                                              CefRefPtr<CefRequest> request, bool is_redirect) {
+    if (!m_KeepOwnPage) {
+        return false;
+    }
+    // Only what the user chose leaves, and only for the web browser: a
+    // refresh or a redirect is no choice of the user's.
+    const bool clicked = !is_redirect && frame && frame->IsMain() &&
+                         (request->GetTransitionType() & TT_SOURCE_MASK) == TT_LINK;
+    if (clicked) {
+        OpenOutside(request->GetURL().ToWString());
+    }
+    return true;
+}
+
 void CZNJFAnswerBroswerClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                                 CefRefPtr<CefDownloadItem> download_item,
                                                 const CefString& suggested_name,

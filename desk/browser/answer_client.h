@@ -11,8 +11,10 @@
 // Save dialog, then Grablet, as in the main browser: engine_download.h and
 // "downloadObject") and open the providers' sign-in pages as invisible
 // children of the hosting window. Any other pop-up goes to the desktop's
-// web browser when it is a web address, and nowhere otherwise. Handlers run
-// on the UI thread.
+// web browser when it is a web address, and nowhere otherwise. A hosting
+// window whose page is the program's own (the answer-detail window) keeps
+// it: its browser goes nowhere, and a web link the user clicks there opens
+// in the desktop's web browser. Handlers run on the UI thread.
 
 #include <cstdint>
 #include <set>
@@ -72,6 +74,12 @@ public:
     void SetOwnerWindow(win::HWND owner);
     // Who hears the pages' flowers and purchases (borrowed; null: nobody).
     void SetPageTarget(AnswerPageTarget* target);
+    // The browser shows only what the program loads into it itself
+    // (LoadString): every navigation of a frame is refused, the program's
+    // first address and a page's refresh included, and a link the user
+    // clicks to a web address goes to the desktop's web browser instead.
+    // Set before the browser is created.
+    void KeepOwnPage() { m_KeepOwnPage = true; }
     // The hosting window's browser: empty before it exists and after it
     // closed.
     CefRefPtr<CefBrowser> GetBrowser();
@@ -97,6 +105,10 @@ public:
     void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
     bool DoClose(CefRefPtr<CefBrowser> browser) override;
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+    // CefRequestHandler: every navigation goes on, unless KeepOwnPage.
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefRequest> request, bool is_redirect) override;
 
     // CefDownloadHandler: only the service's resource files ("/source/")
     // are downloaded, by Grablet; the engine never writes a file itself.
@@ -130,6 +142,7 @@ private:
     int m_BrowserId = 0;
     int m_BrowserCount = 0;
     bool m_bIsClosing = false;
+    bool m_KeepOwnPage = false;
     // Engine downloads that Grablet took over, until their cancellation is
     // reported.
     std::set<uint32_t> m_HandedDownloads;

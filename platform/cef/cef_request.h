@@ -70,9 +70,16 @@ public:
              const HeaderMap& headerMap);
     CefString GetFirstPartyForCookies() { return first_party_; }
     void SetFirstPartyForCookies(const CefString& url);
+    // What started a navigation; TT_EXPLICIT for a request the program made.
+    cef_transition_type_t GetTransitionType() { return transition_; }
 
     // For the layer: a request describing something the engine does.
     void MarkReadOnly() { read_only_ = true; }
+    void SetTransitionType(cef_transition_type_t transition) {
+        if (!read_only_) {
+            transition_ = transition;
+        }
+    }
 
 private:
     CefRequest() = default;
@@ -81,6 +88,7 @@ private:
     CefRefPtr<CefPostData> post_data_;
     HeaderMap headers_;
     CefString first_party_;
+    cef_transition_type_t transition_ = TT_EXPLICIT;
     bool read_only_ = false;
     IMPLEMENT_REFCOUNTING(CefRequest);
 };

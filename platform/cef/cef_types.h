@@ -134,6 +134,17 @@ enum cef_navigation_type_t {
     NAVIGATION_OTHER,
 };
 
+// What started a navigation (CefRequest::GetTransitionType): the source in
+// the low byte, qualifiers above it.
+enum cef_transition_type_t : unsigned {
+    TT_LINK = 0,      // a link the user clicked in the page
+    TT_EXPLICIT = 1,  // the program's own load, a refresh or anything else
+    TT_FORM_SUBMIT = 7,
+    TT_RELOAD = 8,
+    TT_SOURCE_MASK = 0xFF,
+    TT_FORWARD_BACK_FLAG = 0x01000000,
+};
+
 enum cef_v8_propertyattribute_t {
     V8_PROPERTY_ATTRIBUTE_NONE = 0,
     V8_PROPERTY_ATTRIBUTE_READONLY = 1 << 0,

@@ -182,14 +182,6 @@ TEST_F(ReaderContainment, RefreshesAndFramesOpenNothingAndBuildNothing) {
         test::RunUntil([&] { return reader.ShownSource().find("rebuilt") != std::string::npos; }));
 }
 
-// Clicks the view at a point with the first button.
-void ClickView(GtkWidget* view, double x, double y) {
-    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        test::SendButton(view, type, 1, x, y);
-        test::RunFor(50);
-    }
-}
-
 // A link the user clicks, in place or into a new window, opens nothing: the
 // page stays, no window comes, the reader keeps running. The blocks lie at
 // fixed places; the first proves that clicks land: it opens when clicked.
@@ -211,12 +203,12 @@ TEST_F(ReaderContainment, ClickedLinksOpenNothing) {
     GtkWidget* view = test::ShowPageSized(reader, page, 700, 900, 550);
     ASSERT_NE(view, nullptr);
 
-    ClickView(view, 100, 50);
+    test::ClickView(view, 100, 50);
     ASSERT_TRUE(test::RunUntil([&] { return reader.CountPagePixels(0x654321) > 0; }, 10000))
         << "the click on the summary did not land";
     for (int y : {300, 450}) {
         SCOPED_TRACE(y);
-        ClickView(view, 100, y);
+        test::ClickView(view, 100, y);
         ExpectThePageStays(reader, page);
         EXPECT_TRUE(win::IsWindow(reader.hwnd()));
         EXPECT_NE(reader.browser(), nullptr);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/cef/tests/cef_harness.h"
+
 typedef struct _GtkWidget GtkWidget;
 
 namespace mirel::reader::test {
@@ -18,7 +20,7 @@ class ReaderRun;
 GtkWidget* ShowPageSized(ReaderRun& reader, const std::string& page, int width, int height,
                          int minHeight);
 
-// Hands the view one button event (press or release) at a point of its own.
-void SendButton(GtkWidget* view, GdkEventType type, unsigned button, double x, double y);
+using cef_test::ClickView;
+using cef_test::SendButton;
 
 }  // namespace mirel::reader::test

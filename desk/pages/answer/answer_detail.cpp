@@ -62,6 +62,9 @@ void CZNJFAnswerDetail::InitWindow() {
     }
     client = new CZNJFAnswerBroswerClient();
     client->SetOwnerWindow(m_hWnd);
+    // The page is built here and shown with LoadString; nothing in it may
+    // take the window elsewhere (a clicked link opens the web browser).
+    client->KeepOwnPage();
     CefWindowInfo info;
     info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
     CefBrowserSettings settings;

@@ -2,6 +2,7 @@
 
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/pages/answer/html_sanitizer.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 namespace {
@@ -25,11 +26,26 @@ constexpr const char* kStyleLines[] = {
     ".answerLine{border-bottom:1px solid #e4e4e4;border-top:1px solid #fff;padding:0 !important}",
 };
 
+// What the page may load: pictures of the service's origin and inline
+// ones, and its own style; nothing else. The sanitiser already keeps other
+// hosts out of the texts; the policy holds should anything slip past it.
+std::string PagePolicy(const std::string& serviceRoot) {
+    WebOrigin service;
+    const std::string pictures =
+        ParseWebOrigin(serviceRoot, service) ? OriginSourceText(service) + " data:" : "data:";
+    return "default-src 'none'; img-src " + pictures +
+           "; style-src 'unsafe-inline'; frame-src 'none'; form-action 'none'; base-uri 'none'";
+}
+
 class PageText {
 public:
     explicit PageText(const std::string& serviceRoot) : m_Root(serviceRoot) {}
 
     PageText& operator<<(const char* markup) {
+        m_Text += markup;
+        return *this;
+    }
+    PageText& operator<<(const std::string& markup) {
         m_Text += markup;
         return *this;
     }
@@ -83,7 +99,10 @@ std::string BuildAnswerHtml(const std::vector<ZnjfAnswerItem>& answers,
                             const std::vector<ZnjfAnswerSection>& sections,
                             const std::string& serviceRoot) {
     PageText page(serviceRoot);
-    page << "<html>\n<head>\n<meta charset=\"utf-8\">\n<title></title>\n"
+    page << "<html>\n<head>\n<meta charset=\"utf-8\">\n"
+         << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << PagePolicy(serviceRoot)
+         << "\">\n"
+         << "<title></title>\n"
          << "<style type=\"text/css\">\n";
     for (const char* line : kStyleLines) {
         page << line << "\n";

@@ -2,7 +2,9 @@
 
 // The answer-detail page: one HTML text made of the program's own frame,
 // the answer of the question (by its type) and its explanations. Every text
-// of the service goes in through SanitizeServiceHtml.
+// of the service goes in through SanitizeServiceHtml, and the page's head
+// carries a content security policy: pictures only from the service's
+// origin (and inline ones), its own style, nothing else.
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desk/pages/answer/html_text.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 namespace {
@@ -130,11 +131,19 @@ bool InlinePicture(std::string_view address) {
     return false;
 }
 
-// The kept form of an address, or empty when it is not kept.
+bool OfTheService(const WebOrigin& origin, const std::string& serviceRoot) {
+    WebOrigin service;
+    return ParseWebOrigin(serviceRoot, service) && origin == service;
+}
+
+// The kept form of an address, or empty when it is not kept. A picture is
+// fetched as soon as the page shows, which tells its host who reads which
+// answer when: it comes from the service or from the page itself. A link
+// leads nowhere until it is clicked, and then to the web browser.
 std::string KeptAddress(const std::string& value, bool picture, const std::string& serviceRoot) {
     const std::string address = AddressAsRead(value);
-    if (StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://")) {
-        return address;
+    if (WebOrigin origin; ParseWebOrigin(address, origin)) {
+        return !picture || OfTheService(origin, serviceRoot) ? address : std::string();
     }
     if (address.size() > 1 && address[0] == '/' && address[1] != '/' && address[1] != '\\') {
         return serviceRoot + address;

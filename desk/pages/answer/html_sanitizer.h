@@ -9,9 +9,11 @@
 // everything whose content the browser does not read as markup. Left out,
 // their content kept: every other element. Never kept: event attributes
 // ("on..."), ids and names, a style that could load or run anything, and
-// any address but an http or https one, a path of the service (made an
-// address of `serviceRoot`) or, for a picture, an inline picture of a
-// common image type. What comes out is written again by the sanitiser:
+// any address but, for a link, an http or https one or a path of the
+// service (made an address of `serviceRoot`), and for a picture, an address
+// of the service's own origin, a path of the service or an inline picture
+// of a common image type. Addresses are read as weburl/web_url.h reads
+// them: one with a user part is none. What comes out is written again by the sanitiser:
 // every tag closed as it opened, every attribute value quoted and escaped,
 // so the browser reads exactly the markup that was kept.
 

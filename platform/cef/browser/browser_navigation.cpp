@@ -112,8 +112,26 @@ bool HasAttachmentDisposition(WebKitURIResponse* response) {
     return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
-CefRefPtr<CefRequest> RequestOf(WebKitURIRequest* uri_request) {
+// How CEF names what started a navigation.
+cef_transition_type_t TransitionOf(WebKitNavigationAction* action) {
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return TT_LINK;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return TT_FORM_SUBMIT;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return static_cast<cef_transition_type_t>(TT_EXPLICIT | TT_FORWARD_BACK_FLAG);
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return TT_RELOAD;
+        default:
+            return TT_EXPLICIT;
+    }
+}
+
+CefRefPtr<CefRequest> RequestOf(WebKitURIRequest* uri_request, cef_transition_type_t transition) {
     CefRefPtr<CefRequest> request = CefRequest::Create();
+    request->SetTransitionType(transition);
     CefRequest::HeaderMap headers;
     if (SoupMessageHeaders* http = webkit_uri_request_get_http_headers(uri_request)) {
         SoupMessageHeadersIter iter;
@@ -273,7 +291,7 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
             frame = named;
         }
     }
-    CefRefPtr<CefRequest> request = RequestOf(uri_request);
+    CefRefPtr<CefRequest> request = RequestOf(uri_request, TransitionOf(action));
     if (handler->OnBeforeBrowse(this, frame, request,
                                 webkit_navigation_action_is_redirect(action))) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));

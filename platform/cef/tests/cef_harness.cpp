@@ -179,6 +179,26 @@ GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
     return children ? GTK_WIDGET(children->data) : nullptr;
 }
 
+void SendButton(GtkWidget* view, int type, unsigned button, double x, double y) {
+    GdkEvent* event = gdk_event_new(static_cast<GdkEventType>(type));
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    event->button.button = button;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    gtk_widget_event(view, event);
+    gdk_event_free(event);
+}
+
+void ClickView(GtkWidget* view, double x, double y) {
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        SendButton(view, type, 1, x, y);
+        RunFor(50);
+    }
+}
+
 std::string TitleOf(CefRefPtr<CefBrowser> browser) {
     GtkWidget* view = ViewOf(browser);
     const char* title = view ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(view)) : nullptr;

@@ -141,6 +141,12 @@ protected:
 
 // The web view inside a browser's window (null for no browser).
 GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
+// Hands the view one button event (GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE) at
+// a point of its own, as the display would deliver it.
+void SendButton(GtkWidget* view, int type, unsigned button, double x, double y);
+// A click of the first button at a point of the view: press, a moment,
+// release.
+void ClickView(GtkWidget* view, double x, double y);
 // The title of the document a browser shows (empty without one).
 std::string TitleOf(CefRefPtr<CefBrowser> browser);
 

@@ -11,8 +11,9 @@
 Each reply is the fixture fixtures/answers/<id>.answers or <id>.sections
 as it stands, or "[]" when there is none. "{{service}}" in a fixture
 becomes this service's root and "{{other}}" the same server under another
-origin (the host name "localhost"), so a fixture can point at pictures of
-the service and at pages of another site. The questions:
+origin (the host name "localhost"; "{{OTHER}}" the same in capitals), so a
+fixture can point at pictures of the service and at pages of another site.
+The questions:
 
     101  type 1 (answer in a line), two explanations, one with a picture
     106  type 6, two parts
@@ -21,6 +22,11 @@ the service and at pages of another site. The questions:
          frame of another origin and a javascript: link, each reporting to
          /answers/beacon when it runs or loads, and a picture of the service
          (/answers/pictures/formula.png) after them
+    667  type 1; pictures of another site in the answer, the heading (after
+         a blank) and the explanation (in capitals), each asking for
+         /answers/foreign, a picture of the service, and a link to another
+         site's page (/answers/away.html, which refreshes itself to
+         /answers/beacon?refresh) that covers the whole window
     201  wrongly typed members and elements
     202  answers that are not JSON
     203  an empty answers reply
@@ -54,6 +60,7 @@ def fixture(kind):
         host = request.server.server_address[0]
         body = body.replace(b"{{service}}", ("http://%s:%d" % (host, port)).encode("ascii"))
         body = body.replace(b"{{other}}", ("http://localhost:%d" % port).encode("ascii"))
+        body = body.replace(b"{{OTHER}}", ("HTTP://LOCALHOST:%d" % port).encode("ascii"))
         return 200, JSON, body
     return handler
 

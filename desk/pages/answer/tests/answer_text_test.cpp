@@ -18,7 +18,11 @@ constexpr char kRoot[] = "http://svc.test:8080";
 
 // The page up to and including the heading of the answer.
 const std::string kHead =
-    "<html>\n<head>\n<meta charset=\"utf-8\">\n<title></title>\n<style type=\"text/css\">\n"
+    "<html>\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src "
+    "http://svc.test:8080 data:; style-src 'unsafe-inline'; frame-src 'none'; form-action "
+    "'none'; base-uri 'none'\">\n"
+    "<title></title>\n<style type=\"text/css\">\n"
     "body,html{font-size:14px;font-family:Arial,Helvetica,sans-serif,\"宋体\";margin:0 "
     "auto;padding:0;width:100 % ;}\n"
     "div,p,h2,h3,h4{margin:0;padding:0}\n"
@@ -120,12 +124,21 @@ TEST(HtmlSanitizerTest, KeepsTheMarkupOfAnswersAndNothingThatRunsOrLoadsElsewher
          "</table>"},
         {"<font color=red face=\"宋体\">字</font><u>u</u><ol start=3><li>i</ol>",
          "<font color=\"red\" face=\"宋体\">字</font><u>u</u><ol start=\"3\"><li>i</li></ol>"},
-        // Pictures: the service's paths become its addresses; web and
-        // inline pictures stay; anything else takes the picture away.
+        // Pictures: the service's paths become its addresses; pictures of
+        // the service's origin (in any case, blanks around) and inline ones
+        // stay; anything else, another host above all, takes the picture
+        // away.
         {"<img src=\"/p/a.png\" alt=\"图\" width=20>",
          "<img src=\"http://svc.test:8080/p/a.png\" alt=\"图\" width=\"20\">"},
-        {"<img src=\"https://cdn.test/a.png\"><img src=\" http://cdn.test/b.png \">",
-         "<img src=\"https://cdn.test/a.png\"><img src=\"http://cdn.test/b.png\">"},
+        {"<img src=\" HTTP://SVC.test:8080/p/b.png \"><img src=\"http://svc.test:8080\">",
+         "<img src=\"HTTP://SVC.test:8080/p/b.png\"><img src=\"http://svc.test:8080\">"},
+        {"<img src=\"https://cdn.test/a.png\"><img src=\" http://cdn.test/b.png \">"
+         "<IMG SRC=\"HTTP://CDN.TEST/c.png\"><img src=\"\thttp://cdn.test/d.png\">"
+         "<img src=\"http://svc.test:8080@cdn.test/e.png\"><img src=\"http://svc.test/f.png\">"
+         "<img src=\"https://svc.test:8080/g.png\"><img "
+         "src=\"http://cdn.test/?u=http://svc.test:8080/\">"
+         "<img src=\"http://cdn.test\\@svc.test:8080/h.png\">",
+         ""},
         {"<img src=\"data:image/png;base64,iVBO\">", "<img src=\"data:image/png;base64,iVBO\">"},
         {"<img src=\"javascript:alert(1)\"><img src=\"//evil.test/a.png\">"
          "<img src=\"/\\evil.test/a.png\"><img src=\"a.png\"><img src=\"data:text/html,x\">"
@@ -155,6 +168,8 @@ TEST(HtmlSanitizerTest, KeepsTheMarkupOfAnswersAndNothingThatRunsOrLoadsElsewher
          "<a>x</a><a>y</a><a>z</a><a>v</a>"},
         {"<a href=\"https://x.test/?a=1&amp;b=2\" target=_blank>l</a>",
          "<a href=\"https://x.test/?a=1&amp;b=2\">l</a>"},
+        {"<a href=\" HTTP://x.test/a\">u</a><a href=\"http://svc.test:8080@x.test/\">w</a>",
+         "<a href=\"HTTP://x.test/a\">u</a><a>w</a>"},
         {"<a href=\"/html/a.html\">s</a>", "<a href=\"http://svc.test:8080/html/a.html\">s</a>"},
         // Styles that can load or run nothing stay.
         {"<span style=\"color:red;font-family:&quot;宋体&quot;\">s</span>",

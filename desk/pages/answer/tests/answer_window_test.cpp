@@ -1,11 +1,15 @@
 // The answer-detail window and the subject chooser in the real engine and
 // skin kit against the local test service: the page of a fixture as the
 // window loads it, a hostile explanation that neither runs nor loads
-// another site, a browser without the page bridge, the ways of closing,
-// a resize, records that come after the click, and the chooser's picks.
+// another site, pictures of another site never fetched and a clicked link
+// that leaves for the web browser only, a browser without the page bridge,
+// the ways of closing, a resize, records that come after the click, and the
+// chooser's picks.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -82,6 +86,27 @@ protected:
         return window;
     }
 
+    // The control: the question's first explanation (after its first
+    // answer, with_answer) as the service sent them, in a browser with the
+    // engine's defaults (scripts run); null when it could not be opened.
+    CefRefPtr<CefBrowser> ShowRawTexts(int quesId, bool with_answer) {
+        const std::atomic<bool> go{false};
+        const ZnjfAnswerRecords raw =
+            mirel::FetchZnjfAnswerRecords(service_.BaseUrl(), quesId, L"02", go);
+        CefRefPtr<cef_test::RecordingClient> plain = new cef_test::RecordingClient();
+        CefRefPtr<CefBrowser> control = runtime_->Open(plain, "about:blank");
+        if (!control || raw.sections.empty()) {
+            return nullptr;
+        }
+        const std::wstring answer =
+            with_answer && !raw.answers.empty() ? raw.answers[0].answer : L"";
+        control->GetMainFrame()->LoadString(
+            "<html><body>" + WideToUtf8(answer + raw.sections[0].title + raw.sections[0].content) +
+                "</body></html>",
+            mirel::kAnswerPageUrl);
+        return control;
+    }
+
     std::unique_ptr<ZnjfAnswerDesk> desk_;
 };
 
@@ -136,20 +161,67 @@ TEST_F(AnswerWindowTest, AHostileExplanationNeitherRunsNorLoadsAnotherSite) {
 
     // The control: the text as the service sent it, in a browser that runs
     // scripts.
-    const std::atomic<bool> go{false};
-    const ZnjfAnswerRecords raw = mirel::FetchZnjfAnswerRecords(service_.BaseUrl(), 666, L"02", go);
-    ASSERT_EQ(raw.sections.size(), 1u);
-    CefRefPtr<cef_test::RecordingClient> scripted = new cef_test::RecordingClient();
-    CefRefPtr<CefBrowser> control = runtime_->Open(scripted, "about:blank");
+    CefRefPtr<CefBrowser> control = ShowRawTexts(666, false);
     ASSERT_TRUE(control);
-    control->GetMainFrame()->LoadString(
-        "<html><body>" + WideToUtf8(raw.sections[0].title + raw.sections[0].content) +
-            "</body></html>",
-        mirel::kAnswerPageUrl);
     EXPECT_TRUE(RunUntil([&] {
         return service_.CountRequests("/answers/beacon?script") == 1 &&
                service_.CountRequests("/answers/beacon?onerror") == 1 &&
                service_.CountRequests("/answers/frame") == 1;
+    }));
+    control->GetHost()->CloseBrowser(true);
+}
+
+// Pictures of another site in the answer, the heading (after a blank) and
+// the explanation (in capitals) are never fetched, the service's picture
+// is. The explanation's link to another site covers the window: clicked, it
+// opens in the desktop's web browser, and the window keeps its page; the
+// site's page (which would refresh itself onwards) is never loaded, neither
+// by the click nor by a load of the program's. The same texts in a plain
+// browser show that each of them would reach the other site.
+TEST_F(AnswerWindowTest, ItsPageFetchesOnlyFromTheServiceAndClickedLinksGoToTheWebBrowser) {
+    const std::string bin = home_.Tmp() + "/bin";
+    const std::string opened = home_.Tmp() + "/opened.log";
+    mkdir(bin.c_str(), 0755);
+    mirel::test::WriteFile(
+        bin + "/xdg-open",
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    setenv("PATH", (bin + ":" + getenv("PATH")).c_str(), 1);
+    const std::string away =
+        "http://localhost:" + std::to_string(service_.Port()) + "/answers/away.html";
+
+    CZNJFAnswerDetail* window = Open(667);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(RunUntil([&] { return service_.CountRequests(kPicture) >= 1; }));
+    cef_test::RunFor(1000);
+    EXPECT_EQ(service_.CountRequests("/answers/foreign"), 0u);
+
+    win::MoveWindow(window->GetHWND(), 0, 0, 500, 400, TRUE);
+    GtkWidget* view = cef_test::ViewOf(BrowserOf(window));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(RunUntil([&] {
+        window_test::Settle(window->GetHWND());
+        return PageShown(window) && gtk_widget_get_allocated_height(view) > 100;
+    }));
+    cef_test::RunFor(300);
+    cef_test::ClickView(view, 60, 60);
+    EXPECT_TRUE(RunUntil([&] { return mirel::test::ReadFile(opened) == away + "\n"; }))
+        << mirel::test::ReadFile(opened);
+    // The program's own load of that page goes nowhere either.
+    BrowserOf(window)->GetMainFrame()->LoadURL(away);
+    cef_test::RunFor(1500);
+    EXPECT_TRUE(PageShown(window));
+    EXPECT_EQ(service_.CountRequests("/answers/away.html"), 0u);
+    EXPECT_EQ(service_.CountRequests("/answers/beacon"), 0u);
+    EXPECT_EQ(mirel::test::ReadFile(opened), away + "\n") << "only the click opens";
+
+    // The control: the texts as the service sent them, in a plain browser.
+    CefRefPtr<CefBrowser> control = ShowRawTexts(667, true);
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(RunUntil([&] {
+        return service_.CountRequests("/answers/foreign?answer") == 1 &&
+               service_.CountRequests("/answers/foreign?title") == 1 &&
+               service_.CountRequests("/answers/foreign?upper") == 1;
     }));
     control->GetHost()->CloseBrowser(true);
 }
@@ -164,7 +236,12 @@ TEST_F(AnswerWindowTest, ThePagesOfItsBrowserCannotReachThePageBridge) {
     PageRecorder heard;
     window->Client()->SetPageTarget(&heard);
     CefRefPtr<CefBrowser> browser = BrowserOf(window);
-    browser->GetMainFrame()->LoadURL(Url("/answers/bridge.html"));
+    // The window's browser goes nowhere by navigation: the page is shown as
+    // the window shows its own, under the service's address.
+    const std::string bridge = mirel::test::ReadFile(std::string(getenv("MIREL_SOURCE_DIR")) +
+                                                     "/tests/service/fixtures/answers/bridge.html");
+    ASSERT_FALSE(bridge.empty());
+    browser->GetMainFrame()->LoadString(bridge, Url("/answers/bridge.html"));
     EXPECT_TRUE(RunUntil([&] {
         return service_.CountRequests("/answers/pictures/formula.png?bridge") == 1 &&
                !browser->IsLoading();
