@@ -3,6 +3,7 @@
 #include "desk/app/net/service_root.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "reader/document/page_policy.h"
+#include "reader/document/resource_hints.h"
 
 namespace mirel::reader {
 
@@ -80,6 +81,8 @@ DocumentStatus BuildDocumentPage(std::string& page, const std::wstring& document
     const DocumentStatus status = LoadDocument(page, documentPath, answersFlag, entries, limits);
     entries.Clear();
     AppendPageTail(page);
+    // The policy in the head is the second wall: it does not stop them all.
+    RemoveResourceHints(page);
     return status;
 }
 

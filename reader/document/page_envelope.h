@@ -30,7 +30,8 @@ void AppendGroupOpen(std::string& page);
 void AppendPageTail(std::string& page);
 
 // One whole page for the document: head and heading, the document's markup
-// (LoadDocument), tail. `page` is replaced; `entries` is emptied at the end.
+// (LoadDocument), tail, without resource hints (RemoveResourceHints). `page`
+// is replaced; `entries` is emptied at the end.
 // Shown as it stands when IsShowable(result); otherwise the caller shows the
 // error box (MakeDocumentErrorText) and keeps the last good page.
 DocumentStatus BuildDocumentPage(std::string& page, const std::wstring& documentPath,

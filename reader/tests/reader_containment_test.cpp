@@ -2,10 +2,14 @@
 // the real engine, against the local test service as the service (question
 // pictures live there) and a second instance on another address as a
 // stranger that nothing may reach.
+#include <arpa/inet.h>
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <json/json.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <sstream>
@@ -71,6 +75,48 @@ std::string Joined(const std::vector<std::string>& paths) {
     }
     return text;
 }
+
+// A listener on a loopback port that only counts the connections made to
+// it: a preconnect opens one and sends nothing.
+class ConnectionCounter {
+public:
+    ConnectionCounter() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(fd_, 64) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~ConnectionCounter() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    ConnectionCounter(const ConnectionCounter&) = delete;
+    ConnectionCounter& operator=(const ConnectionCounter&) = delete;
+
+    int Port() const { return port_; }
+    // The connections made so far.
+    int Count() {
+        for (int client = accept(fd_, nullptr, nullptr); client >= 0;
+             client = accept(fd_, nullptr, nullptr)) {
+            close(client);
+            ++count_;
+        }
+        return count_;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    int count_ = 0;
+};
 
 class ReaderContainment : public ::testing::Test {
 protected:
@@ -143,6 +189,37 @@ TEST_F(ReaderContainment, MarkupLoadsPicturesOfTheServiceAndNothingFromElsewhere
         [&] { return Joined(RequestPaths(service_)).find(kPicturePath) != std::string::npos; }));
     ExpectThePageStays(reader, page);
     EXPECT_EQ(Joined(RequestPaths(service_)), std::string(kPicturePath) + " ");
+}
+
+// Resource hints in any field of a document, however written, open no
+// connection to another host: the page drops them, and its policy is only
+// the second wall (a preconnect passes it). A picture of the service shows
+// the page was read.
+TEST_F(ReaderContainment, ResourceHintsReachNoOtherHost) {
+    ConnectionCounter other;
+    ASSERT_NE(other.Port(), 0);
+    const std::string to = "http://127.0.0.1:" + std::to_string(other.Port());
+    const std::string hints[] = {
+        "<link rel=\"preconnect\" href=\"" + to + "/\">",
+        "<LINK REL=PreConnect HREF=" + to + "/up>",
+        "<link rel=\"pre&#99;onnect\" href=\"" + to + "/ref\">",
+        "<link rel=\"dns-prefetch\" href=\"" + to + "/\"><link rel=prefetch href=" + to +
+            "/prefetch>",
+        "<link rel=preload as=image href=\"" + to +
+            "/preload.png\"><link rel=modulepreload href=\"" + to + "/m.js\">",
+        "<link rel=prerender href=\"" + to + "/prerender.html\">",
+        "<img src=\"" + service_.BaseUrl() + kPicturePath + "\">",
+    };
+    const std::wstring path =
+        WriteDocument(home_.Tmp() + "/hints.mr", Document({std::begin(hints), std::end(hints)}));
+    ReaderRun reader(path);
+    ASSERT_TRUE(reader.started());
+    ASSERT_TRUE(reader.WaitForPage(test::PageFor(path)));
+    EXPECT_TRUE(test::RunUntil(
+        [&] { return Joined(RequestPaths(service_)).find(kPicturePath) != std::string::npos; }));
+    // The engine opened its preconnection some 3 s after the page showed.
+    test::RunFor(6000);
+    EXPECT_EQ(other.Count(), 0);
 }
 
 // A refresh or a frame of a document, to a stranger or to the reader's own

@@ -1,5 +1,6 @@
 // The whole path from a .mr file's bytes to the page: Base64, deciphering,
-// JSON and rendering, answers hidden and shown.
+// JSON and rendering, answers hidden and shown, and the resource hints taken
+// out of the page.
 //
 // An input starting with byte 0x01 is taken as the file's text as it stands
 // (the Base64 layer and the cipher see arbitrary bytes). Any other input is
@@ -14,6 +15,7 @@
 #include "reader/document/document_loader.h"
 #include "reader/document/page_envelope.h"
 #include "reader/document/question_entry.h"
+#include "reader/document/resource_hints.h"
 #include "tools/mrdoc/document_writer.h"
 
 namespace {
@@ -47,6 +49,12 @@ void Render(std::string_view fileText, const mirel::reader::DocumentKey& key) {
         // The bounds are checked between texts, so a page passes them by a
         // few texts of the document at most.
         Check(page.size() <= limits.maxPageBytes + 16 * limits.maxFileBytes);
+        // Once the hints are out, none is left to take: a second pass
+        // changes nothing.
+        mirel::reader::RemoveResourceHints(page);
+        const std::string once = page;
+        mirel::reader::RemoveResourceHints(page);
+        Check(page == once);
     }
 }
 

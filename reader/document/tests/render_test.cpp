@@ -7,6 +7,7 @@
 #include "reader/document/page_envelope.h"
 #include "reader/document/page_policy.h"
 #include "reader/document/question_entry.h"
+#include "reader/document/resource_hints.h"
 #include "reader/document/tests/document_files.h"
 #include "tests/support/test_home.h"
 
@@ -95,6 +96,61 @@ TEST(DocumentPage, ThePolicyAllowsOnlyTheServicesOrigin) {
     EXPECT_EQ(PagePolicy("not a root"),
               "default-src 'none'; img-src data:; media-src 'none'; style-src 'unsafe-inline'; "
               "font-src 'none'; frame-src 'none'; form-action 'none'; base-uri 'none'");
+}
+
+// Resource hints go, however they are written and wherever the engine could
+// read a tag; other links and the text around stay, and no tag forms
+// across the gap.
+TEST(DocumentPage, ResourceHintsAreTakenOut) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"a<link rel=\"preconnect\" href=\"http://x/\">b", "a b"},
+        {"<LINK REL=DNS-Prefetch HREF=//x>", " "},
+        {"<link href='http://x/' rel='prefetch'/>", " "},
+        {"<link\trel=preload as=image href=http://x/a.png>", " "},
+        {"<link/rel=prerender href=http://x/>", " "},
+        {"<link rel=modulepreload href=http://x/m.js>", " "},
+        {"<link rel=\"stylesheet preconnect\" href=\"http://x/\">", " "},
+        {"<link rel = \"preconnect\" href=\"http://x/\">", " "},
+        {"<link title='>' rel=preconnect href=http://x/>", " "},
+        {"<link rel=icon rel=preconnect href=http://x/>", " "},
+        // Character references: read, or taken for a hint when unsure.
+        {"<link rel=\"pre&#99;onnect\" href=\"http://x/\">", " "},
+        {"<link rel=\"&#x70;reload\" href=\"http://x/\">", " "},
+        {"<link rel=\"&#00000000112;refetch\" href=\"http://x/\">", " "},
+        {"<link rel=\"icon&Tab;preconnect\" href=\"http://x/\">", " "},
+        {"<link rel=\"pre&shy;connect\" href=\"http://x/\">", " "},
+        // Unclosed: to the end.
+        {"x<link rel=preconnect href=http://x/", "x "},
+        // Wherever it stands: in raw text, in another tag's value, in
+        // foreign content.
+        {"<style><a title='</style><link rel=preconnect href=http://x/>'>",
+         "<style><a title='</style> '>"},
+        {"<svg><style><p><link rel=preconnect href=http://x/></style></svg>",
+         "<svg><style><p> </style></svg>"},
+        {"<a title=\"<link rel=preconnect>\">t</a>", "<a title=\" \">t</a>"},
+        // A gap joins nothing into a tag.
+        {"<li<link rel=preconnect>nk rel=preconnect href=http://x/>",
+         "<li nk rel=preconnect href=http://x/>"},
+        // Taking one out lets another reach further: left as text.
+        {"<link rel=\"a <link rel=preconnect x='\">' > preconnect \">",
+         "&lt;link rel=\"a   preconnect \">"},
+        // Not hints.
+        {"<link rel=stylesheet href=\"/s.css\">", "<link rel=stylesheet href=\"/s.css\">"},
+        {"<link rel=\"preconnected\"><linkx rel=preconnect><link>",
+         "<link rel=\"preconnected\"><linkx rel=preconnect><link>"},
+        {"<p>preconnect</p><a rel=preconnect href=http://x/>a</a>",
+         "<p>preconnect</p><a rel=preconnect href=http://x/>a</a>"},
+        {"<link rel=\"pre&nbsp;connect\">", "<link rel=\"pre&nbsp;connect\">"},
+    };
+    for (const Case& c : cases) {
+        std::string page = c.in;
+        RemoveResourceHints(page);
+        EXPECT_EQ(page, c.out) << c.in;
+    }
 }
 
 TEST(DocumentPage, HeadingComesFromTheFileName) {
