@@ -2,6 +2,7 @@
 // stages alone done by the system's tools on the same file:
 //   base64 -d FILE | openssl enc -d -aes-128-ecb -nopad -K KEY > /dev/null
 // Both run in the same process run; the ratio of their times ends the output.
+// Beside them, the pass that takes resource hints out of the rendered page.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include "reader/document/document_key.h"
 #include "reader/document/document_loader.h"
 #include "reader/document/question_entry.h"
+#include "reader/document/resource_hints.h"
 #include "tools/mrdoc/document_writer.h"
 
 extern char** environ;
@@ -88,6 +90,23 @@ void LoadDocument(benchmark::State& state) {
     state.counters["page_bytes"] = static_cast<double>(pageBytes);
 }
 
+// Taking the resource hints out of that page (it has none, like most): what
+// building the whole page costs beyond LoadDocument.
+void RemoveResourceHints(benchmark::State& state) {
+    mirel::reader::QuestionEntryList entries;
+    std::string page;
+    if (mirel::reader::LoadDocument(page, Utf8ToWide(g_path), 0, entries) !=
+        mirel::reader::DocumentStatus::kRendered) {
+        state.SkipWithError("the document did not render");
+        return;
+    }
+    for (auto _ : state) {
+        mirel::reader::RemoveResourceHints(page);
+        benchmark::DoNotOptimize(page.data());
+    }
+    state.counters["page_bytes"] = static_cast<double>(page.size());
+}
+
 // The pipeline without a shell: base64's output is openssl's input.
 bool RunPipeline() {
     int pipeFds[2];
@@ -140,6 +159,7 @@ void Base64DecodeAndOpenSsl(benchmark::State& state) {
 // A few iterations alone are dominated by the heap's first growth.
 BENCHMARK(LoadDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Base64DecodeAndOpenSsl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(RemoveResourceHints)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Keeps each benchmark's real time per iteration for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
