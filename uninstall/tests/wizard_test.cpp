@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,8 +58,7 @@ protected:
         const std::string skin =
             std::string(std::getenv("MIREL_PRODUCT_DIR")) + "/skin/MirelUninstallSkin/";
         DuiLib::CPaintManagerUI::SetResourcePath(W(skin).c_str());
-        Flags().folderRemoved = 0;
-        Flags().allDone = 0;
+        ResetUninstallState();
         // The finish page's web site goes to a stand-in for the desktop's
         // opener, which notes its arguments.
         const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
@@ -71,7 +71,7 @@ protected:
         install_.WriteStandardRecord();
         UninstallPlan plan;
         std::wstring shown;
-        ASSERT_EQ(PrepareUninstall(W(install_.location), &plan, &shown), RecordCheck::kAccepted);
+        ASSERT_EQ(PrepareUninstall(install_.location, &plan, &shown), RecordCheck::kAccepted);
         SetProductFolder(plan.location);
         SetUninstallPlan(plan);
         wizard_ = std::make_unique<MainFrame>();
@@ -236,6 +236,53 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
         EXPECT_EQ(text, L"MessageBoxWnd") << c.what;
         EXPECT_EQ(answer, c.yes) << c.what;
         win::PumpMessages(20);
+    }
+}
+
+TEST_F(UninstallWindows, ARemovalThatStopsIsShownAsAFailureAndKeepsTheUsersData) {
+    // A folder of the install replaced by a link out of it: its recorded
+    // files cannot be removed from there.
+    const std::string outside = home_.Root() + "/outside";
+    const std::string skin = install_.location + "/skin/MirelDesk";
+    test::MakeFolder(outside + "/common");
+    ASSERT_GT(std::filesystem::remove_all(skin), 0u);
+    test::MakeLink(outside, skin);
+    const std::string data = home_.DataHome() + "/Mirel/main";
+    const std::string autostart = home_.ConfigHome() + "/autostart/mrdk.desktop";
+    test::MakeFolder(data);
+    WriteFile(data + "/cookies", "x");
+    test::MakeFolder(home_.ConfigHome() + "/autostart");
+    WriteFile(autostart, "[Desktop Entry]\n");
+
+    OpenWizard();
+    Key(win::WM_KEYDOWN, win::VK_RETURN);
+    ASSERT_TRUE(win::PumpUntil([&] { return Page() == 2; }, 20000));
+    EXPECT_EQ(std::wstring(Control(L"FinishTitle")->GetText()), kFailedTitle);
+    const std::wstring text = Control(L"FinishText")->GetText().GetData();
+    EXPECT_NE(text.find(L"“" + W(install_.location) + L"”中有2个文件未能删除"), std::wstring::npos)
+        << text;
+    EXPECT_NE(test::ReadLog().find(L"[Failed] “" + W(install_.location)), std::wstring::npos);
+
+    EXPECT_FALSE(Exists(install_.location + "/MirelDesk")) << "what could go went";
+    EXPECT_TRUE(Exists(install_.location + "/uninstall.record")) << "kept for another try";
+    for (const std::string& file : install_.shareFiles) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    EXPECT_TRUE(Exists(data + "/cookies"));
+    EXPECT_TRUE(Exists(autostart));
+}
+
+TEST_F(UninstallWindows, TheFinishPageOpensNothingButAWebAddressOfTheService) {
+    for (const char* root : {"--help", "file:///etc/passwd"}) {
+        setenv("MIREL_SERVICE_ROOT", root, 1);
+        OpenWizard();
+        static_cast<DuiLib::CTabLayoutUI*>(Control(L"WizardTab"))->SelectItem(2);
+        Key(win::WM_KEYDOWN, win::VK_RETURN);
+        ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000)) << root;
+        EXPECT_FALSE(win::PumpUntil([&] { return Exists(opened_); }, 1000)) << root;
+        EXPECT_NE(test::ReadLog().find(L"[Failed] the service_root setting \"" + W(root)),
+                  std::wstring::npos)
+            << root;
     }
 }
 
