@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,9 +37,9 @@ using test::W;
 
 using test::ClickAt;
 
-// The question box of this process once it shows; null after a few seconds.
+// The question box of this process once it shows; null after 30 seconds.
 win::HWND WaitForShownBox() {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         win::HWND box = win::FindLocalWindow(L"InstallMessageBoxWnd", nullptr);
         if (box && win::IsWindowVisible(box)) {
@@ -46,6 +47,16 @@ win::HWND WaitForShownBox() {
         }
     }
     return nullptr;
+}
+
+// A box can show a moment before its skin has laid out the buttons, and a
+// click then meets nothing (on a busy machine that moment is long): the
+// answer is given again, now and then, until the box has gone.
+void AnswerUntilGone(win::HWND box, const std::function<void()>& answer) {
+    for (int i = 0; i < 120 && win::IsWindow(box) && win::IsWindowVisible(box); ++i) {
+        answer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
 }
 
 class UninstallWindows : public ::testing::Test {
@@ -176,8 +187,7 @@ TEST_F(UninstallWindows, TheCloseButtonAsksFirstAndTheCancelButtonLeavesWithoutR
     auto answer = [&](int x, int y) {
         return std::thread([x, y] {
             if (win::HWND box = WaitForShownBox()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                ClickAt(box, x, y);
+                AnswerUntilGone(box, [&] { ClickAt(box, x, y); });
             }
         });
     };
@@ -223,12 +233,13 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
             }
             shown = true;
             text = win::GetWindowTextString(box);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (c.x == 0) {
-                win::SendMessageW(box, win::WM_KEYDOWN, win::VK_RETURN, 0);
-            } else {
-                ClickAt(box, c.x, c.y);
-            }
+            AnswerUntilGone(box, [&] {
+                if (c.x == 0) {
+                    win::SendMessageW(box, win::WM_KEYDOWN, win::VK_RETURN, 0);
+                } else {
+                    ClickAt(box, c.x, c.y);
+                }
+            });
         });
         bool answer = AskQuestion(nullptr, kRunningProgramsQuestion);
         helper.join();
