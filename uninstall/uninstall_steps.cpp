@@ -162,6 +162,28 @@ std::string SettingsFile() {
     return win::GetUserConfigSystemFolder() + "/" + kUserFolderName + "/config.ini";
 }
 
+// The download folders the user's folders may hold, resolved.
+std::vector<std::string> KeptDownloadFolders() {
+    std::vector<std::string> folders{win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName +
+                                     "/" + kOldDownloadFolderName};
+    std::string settings;
+    if (ReadRegularFile(SettingsFile(), kMaxSettingsBytes, &settings) == ReadResult::kRead) {
+        std::optional<std::wstring> chosen =
+            win::ini::Document::Parse(settings).Get(L"DownLoadSettings", L"DefaultFolder");
+        if (chosen && !chosen->empty()) {
+            folders.push_back(win::ToSystemPath(*chosen));
+        }
+    }
+    std::vector<std::string> resolved;
+    for (const std::string& folder : folders) {
+        std::string path = ResolvePath(folder);
+        if (!path.empty()) {
+            resolved.push_back(path);
+        }
+    }
+    return resolved;
+}
+
 }  // namespace
 
 UninstallFlags& Flags() {
@@ -295,27 +317,6 @@ void DeleteRunValue() {
     if (!config.empty()) {
         DeleteIfPresent(config + "/autostart/" + kAutostartEntry);
     }
-}
-
-std::vector<std::string> KeptDownloadFolders() {
-    std::vector<std::string> folders{win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName +
-                                     "/" + kOldDownloadFolderName};
-    std::string settings;
-    if (ReadRegularFile(SettingsFile(), kMaxSettingsBytes, &settings) == ReadResult::kRead) {
-        std::optional<std::wstring> chosen =
-            win::ini::Document::Parse(settings).Get(L"DownLoadSettings", L"DefaultFolder");
-        if (chosen && !chosen->empty()) {
-            folders.push_back(win::ToSystemPath(*chosen));
-        }
-    }
-    std::vector<std::string> resolved;
-    for (const std::string& folder : folders) {
-        std::string path = ResolvePath(folder);
-        if (!path.empty()) {
-            resolved.push_back(path);
-        }
-    }
-    return resolved;
 }
 
 void DeleteUserFolders() {

@@ -67,11 +67,8 @@ void DeleteDesktopShortcuts();
 void DeleteUninstallKey();
 void DeleteRunValue();
 // The user's "Mirel" data and configuration folders, keeping the download
-// folders that lie in them (see KeptDownloadFolders).
+// folders that lie in them: the one the settings name and the data folder's
+// "download" of earlier versions.
 void DeleteUserFolders();
-
-// The download folders the user's folders may hold: the one the settings
-// name and the data folder's "download" of earlier versions, resolved.
-std::vector<std::string> KeptDownloadFolders();
 
 }  // namespace mirel::uninstall
