@@ -461,11 +461,8 @@ void CRecoverPwdWnd::ModifyPassword() {
     }
     // The new password, its cipher text and the form that carries it are
     // wiped once used: the window keeps none of them.
-    std::wstring password = TextOf(m_pPwd);
     std::string cipher;
-    const bool enciphered = EncipherPassword(password, &cipher);
-    mirel::SecureWipe(password);
-    if (!enciphered) {
+    if (!EncipherPassword(TextOf(m_pPwd), &cipher)) {
         return;
     }
     auto fields = ShareSecret(PasswordChangeFields(m_Mode, cipher, m_Account));

@@ -286,10 +286,7 @@ void CRegisterWnd::SendSignUp() {
     form.grade_index = level;
     form.stage_index = level;
     form.subject_index = m_pSubject ? m_pSubject->GetCurSel() : -1;
-    std::wstring password = TextOf(m_pPwd);
-    const bool enciphered = EncipherPassword(password, &form.cipher_hex);
-    mirel::SecureWipe(password);
-    if (!enciphered) {
+    if (!EncipherPassword(TextOf(m_pPwd), &form.cipher_hex)) {
         m_Registering = false;
         ShowLoginFailed();  // the program's key is unusable: no request can succeed
         return;

@@ -15,16 +15,18 @@ void SecureWipe(void* data, std::size_t size);
 void SecureWipe(std::string& text);
 void SecureWipe(std::wstring& text);
 
-// Wipes a text when the scope ends, on every way out of it.
+// Wipes a text (std::string or std::wstring) when the scope ends, on every
+// way out of it.
+template <typename Text>
 class ScopedWipe {
 public:
-    explicit ScopedWipe(std::string& text) : text_(text) {}
+    explicit ScopedWipe(Text& text) : text_(text) {}
     ~ScopedWipe() { SecureWipe(text_); }
     ScopedWipe(const ScopedWipe&) = delete;
     ScopedWipe& operator=(const ScopedWipe&) = delete;
 
 private:
-    std::string& text_;
+    Text& text_;
 };
 
 }  // namespace mirel
