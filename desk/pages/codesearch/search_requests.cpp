@@ -102,12 +102,9 @@ std::wstring DownloadBookPicture(const std::wstring& imgPath) {
     if (file.empty() || url.empty()) {
         return {};
     }
-    const int result =
-        mirel::HttpDownloadFile(win::MultiByteToWide(win::CodePage::Utf8, url), file);
-    if (result == 0 || win::GetFileAttributes(file) != win::INVALID_FILE_ATTRIBUTES) {
-        return file;
-    }
-    return {};
+    // A failed download shows the copy kept from an earlier one.
+    mirel::DownloadServicePicture(url, file, 20, 20);
+    return mirel::IsShowablePicture(file) ? file : std::wstring();
 }
 
 }  // namespace codesearch
