@@ -75,8 +75,9 @@ SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result) {
                 static_cast<int>(status));
         return SearchOutcome::kFailed;
     }
+    // A reply came: damaged, it has found nothing.
     if (ParseZnjfSearchReply(reply, result) != ZnjfReplyStatus::kParsed) {
-        return SearchOutcome::kFailed;
+        return SearchOutcome::kNothingFound;
     }
     return result.found ? SearchOutcome::kFound : SearchOutcome::kNothingFound;
 }
