@@ -23,6 +23,7 @@
 #include "desk/pages/answer/select_subject.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/pages/codesearch/search_requests.h"
+#include "desk/pages/service_picture.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -202,6 +203,29 @@ TEST_F(CodeSearchPageTest, ASearchByCodeShowsTheBookCardAndRecordsTheBook) {
     ASSERT_TRUE(Settled());
     ASSERT_EQ(HistoryNames().size(), 3u);
     EXPECT_EQ(HistoryNames()[0], L"高中数学同步练习");
+}
+
+// A cover of 20000 x 20000 pixels (a few kilobytes of PNG) is refused by
+// its header: nothing is kept and the card shows no picture.
+TEST_F(CodeSearchPageTest, ACoverTooLargeToShowIsNotKept) {
+    const std::string bomb = "/pictures/blank.png?w=20000&h=20000";
+    const std::string book = R"({\"bookOrVidoe\": 0, \"book\": {\"bookId\": 509, )"
+                             R"(\"bookCode\": \"BOOK9\", \"bookName\": \"大图\", )"
+                             R"(\"imgPath\": \")" +
+                             bomb + R"(\"}})";
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/service/snmr/findbook/getBookOrVidoe", )"
+                                 R"("times": 1, "body": ")" +
+                                 book + "\"}"));
+    OpenSignedIn(kMemberA);
+    ClickTab();
+    SearchFor(L"BOOK9");
+    ASSERT_EQ(page_->ViewState(), kZnjfBookCard);
+    EXPECT_EQ(Text(L"TextZNJFbname"), L"大图");
+    ASSERT_TRUE(RunUntil([this] { return service_.CountRequests("/pictures/blank.png") == 1; }));
+    cef_test::RunFor(1500);
+    auto* picture = codesearch::AsButton(Control(L"btnZNJFSearckBookPic"));
+    EXPECT_TRUE(!picture->GetNormalImage() || !*picture->GetNormalImage());
+    EXPECT_FALSE(win::PathFileExists(mirel::ServicePictureFile(L"books", bomb)));
 }
 
 // A book whose code holds "&" and "/" (only the history can hold such a
