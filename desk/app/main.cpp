@@ -18,6 +18,7 @@
 #include "desk/app/secondary_windows.h"
 #include "desk/app/start_gate.h"
 #include "desk/app/sysutil/sysutil.h"
+#include "desk/app/windows/program_icon.h"
 #include "desk/app/windows/skin_failure_log.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/skip_home_flag.h"
@@ -119,6 +120,7 @@ int RunMirelDesk(int argc, char** argv) {
     InstallSkinFailureLog();
     DuiLib::CPaintManagerUI::SetResourcePath(
         (DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/MirelDesk/").c_str());
+    RegisterProgramIcons();
 
     CefSettings settings;
     const std::wstring cache_path = win::GetLocalAppDataFolder() + L"/Mirel/main";

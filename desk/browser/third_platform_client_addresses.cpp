@@ -42,8 +42,7 @@ ProviderAddresses ProviderAddresses::FromSettings() {
     where.weibo_app_host = GetSetting("weibo_app_host", "app.weibo.com");
     where.qq_oauth_host = GetSetting("qq_oauth_host", "graph.qq.com");
     where.qq_open_host = GetSetting("qq_open_host", "openapi.qzone.qq.com");
-    // Without a site of its own, the product's home is the service's.
-    where.product_site = GetSetting("product_site", where.service_root + "/");
+    where.product_site = ProductSite();
     return where;
 }
 

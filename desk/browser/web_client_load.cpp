@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "desk/app/sysutil/path_join.h"
+#include "desk/app/sysutil/download_folder.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
@@ -160,7 +160,7 @@ void WebClient::SendInitialPathToPage(CefRefPtr<CefBrowser> browser, CefRefPtr<C
     }
     std::wstring folder = m_Owner ? m_Owner->DownloadFolder() : std::wstring();
     if (folder.empty()) {
-        folder = mirel::WithTrailingSeparator(win::GetModuleFolder() + L"/download");
+        folder = DefaultDownloadFolder();
     }
     const std::string frame_id = std::to_string(frame->GetIdentifier());
     SendJsInvoke2(browser, "initalPath", 2, frame_id.c_str(), WideToUtf8(folder).c_str());

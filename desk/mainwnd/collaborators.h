@@ -46,7 +46,7 @@ public:
     // WM_MRDK_CLOSE_USER_CARD: the card, when one is open, closes.
     virtual void CloseUserCard(MainFrame& frame) { (void)frame; }
     // The switch button: the change-user pop-up, owned by the main window,
-    // shown with its top-right corner at the point (screen coordinates), or
+    // shown with its top-left corner at the point (screen coordinates), or
     // hidden when it shows.
     virtual void ToggleChangeUser(win::HWND owner, win::POINT at) {
         (void)owner;

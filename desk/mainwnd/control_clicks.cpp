@@ -109,7 +109,7 @@ DuiLib::CControlUI* ParentOf(DuiLib::CControlUI* control, int generations) {
 
 void OpenWebsite(MainFrame&, DuiLib::TNotifyUI&) {
     if (g_WebClient) {
-        g_WebClient->OpenWithDefaultBrowser(ServiceRootW() + L"/");
+        g_WebClient->OpenWithDefaultBrowser(win::FromSystemPath(mirel::ProductSite()));
     }
 }
 
@@ -257,8 +257,10 @@ const ClickRow kClickRows[] = {
          if (!accounts || !c.pSender) {
              return;
          }
-         const DuiLib::RECT pos = c.pSender->GetPos();
-         win::POINT at{pos.right, pos.bottom};
+         // The pop-up opens under the member's name.
+         DuiLib::CControlUI* name = f.GetPaintManager()->FindControl(L"ChangeCount");
+         const DuiLib::RECT pos = (name ? name : c.pSender)->GetPos();
+         win::POINT at{pos.left, pos.bottom};
          win::ClientToScreen(f.GetHWND(), &at);
          accounts->ToggleChangeUser(f.GetHWND(), at);
      }},

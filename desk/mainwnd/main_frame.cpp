@@ -3,8 +3,8 @@
 #include <cwctype>
 
 #include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/settings/download_folder.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/download_folder.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/app/windows/main_frame_marks.h"

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "desk/app/windows/program_icon.h"
 #include "desk/browser/mrdk_messages.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/tray/tray.h"
@@ -9,8 +10,7 @@
 MainTrayIcon::MainTrayIcon(void (*show_downloads)(win::HWND)) : show_downloads_(show_downloads) {}
 
 std::wstring MainTrayIcon::PicturePath() {
-    return std::wstring(DuiLib::CPaintManagerUI::GetResourcePath().GetData()) +
-           L"mainWnd/tray_icon.png";
+    return std::wstring(DuiLib::CPaintManagerUI::GetResourcePath().GetData()) + kProgramIconPicture;
 }
 
 void MainTrayIcon::Update(win::HWND window) {
@@ -22,6 +22,13 @@ void MainTrayIcon::Update(win::HWND window) {
     data.icon = PicturePath();
     std::wcsncpy(data.szTip, L"MirelDesk", sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
     if (!win::Shell_NotifyIconW(win::NIM_MODIFY, &data)) {
+        // The desktop has no icon of ours (the first call, or it lost it):
+        // the window keeps the program's icons meanwhile.
+        win::SendMessageW(window, win::WM_SETICON, win::ICON_BIG,
+                          reinterpret_cast<win::LPARAM>(DuiLib::LoadResourceIcon(kProgramIconBig)));
+        win::SendMessageW(
+            window, win::WM_SETICON, win::ICON_SMALL,
+            reinterpret_cast<win::LPARAM>(DuiLib::LoadResourceIcon(kProgramIconSmall)));
         win::Shell_NotifyIconW(win::NIM_ADD, &data);
     }
 }

@@ -6,9 +6,12 @@
 #include <cctype>
 
 #include "desk/app/crypto/hex.h"
+#include "desk/app/net/http_request.h"
 #include "desk/app/net/service_root.h"
 #include "desk/app/sysutil/folder_utils.h"
 #include "desk/app/sysutil/path_join.h"
+#include "platform/duilib/ui_picture_check.h"
+#include "platform/win/files.h"
 #include "platform/win/folders.h"
 
 namespace mirel {
@@ -97,6 +100,26 @@ std::string ServicePictureUrl(const std::string& servicePath) {
         return {};
     }
     return ServiceRoot() + servicePath;
+}
+
+int DownloadServicePicture(const std::string& url, const std::wstring& file, long connectSeconds,
+                           long totalSeconds, const std::atomic<bool>* stop) {
+    DownloadLimits limits;
+    limits.max_bytes = kMaxServicePictureBytes;
+    limits.accept = [](const std::string& temporary) {
+        return DuiLib::CheckOutsidePicture(temporary) == DuiLib::PictureCheck::kAccepted;
+    };
+    const std::string path = win::ToSystemPath(file);
+    if (stop) {
+        return DownloadUrlToFileUnlessStopped(url, path, connectSeconds, totalSeconds, *stop,
+                                              limits);
+    }
+    return DownloadUrlToFile(url, path, connectSeconds, totalSeconds, limits);
+}
+
+bool IsShowablePicture(const std::wstring& file) {
+    return !file.empty() &&
+           DuiLib::CheckOutsidePicture(win::ToSystemPath(file)) == DuiLib::PictureCheck::kAccepted;
 }
 
 }  // namespace mirel

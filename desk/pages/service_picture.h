@@ -5,9 +5,15 @@
 // a folder of their own: a name from the service never becomes a path, so
 // "../x" or "Cookies" cannot reach another folder or the browser's stores.
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace mirel {
+
+// The most a picture download may bring: photos and covers are a few
+// hundred kilobytes.
+inline constexpr std::uint64_t kMaxServicePictureBytes = 4u * 1024u * 1024u;
 
 // The local file of the picture at the service path: the per-user data
 // folder's "Mirel/pictures/<kind>/" followed by the SHA-256 of the path in
@@ -22,5 +28,18 @@ std::wstring ServicePictureFile(const std::wstring& kind, const std::string& ser
 // "https://" address. Empty for anything else (no picture to fetch), and for
 // a path holding a control character or a blank.
 std::string ServicePictureUrl(const std::string& servicePath);
+
+// Downloads the picture at `url` into `file`. The file is replaced only by
+// a picture the window can show (DuiLib::CheckOutsidePicture: a photo's
+// kind, neither side above 4096 pixels) of at most kMaxServicePictureBytes;
+// anything else keeps nothing and leaves the old file. 0 on success, else
+// the code of DownloadUrlToFile (kDownloadTooLarge, kDownloadRefused, ...).
+// `stop`, when given, ends the download early.
+int DownloadServicePicture(const std::string& url, const std::wstring& file, long connectSeconds,
+                           long totalSeconds, const std::atomic<bool>* stop = nullptr);
+
+// True when the file holds a picture the window can show, by the same
+// judge: for a file kept from an earlier download.
+bool IsShowablePicture(const std::wstring& file);
 
 }  // namespace mirel

@@ -1,6 +1,7 @@
 #include "desk/video/play_video.h"
 
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/app/windows/program_icon.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
@@ -50,6 +51,7 @@ HWND CPlayVideo::ShowVideoWindow(HWND owner) {
         return nullptr;
     }
     g_VideoWindow = hwnd;
+    SetIcon(kProgramIconSmall);
     CenterWindow();
     ShowWindow(false, true);
     return hwnd;

@@ -33,8 +33,11 @@ void PlayVideoPopup::ShowVideoPopup(win::HWND owner, const std::wstring& title,
         m_Window = window;
     } else {
         m_Window->m_Title = title;
-        m_Window->m_VideoUrl = url;
-        m_Window->LoadVideo();
+        // The video already playing goes on where it is.
+        if (url != m_Window->m_VideoUrl) {
+            m_Window->m_VideoUrl = url;
+            m_Window->LoadVideo();
+        }
     }
     m_Window->ShowWindow(true, true);
     win::SetForegroundWindow(m_Window->GetHWND());

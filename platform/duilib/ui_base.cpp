@@ -314,7 +314,20 @@ void CWindowWnd::CenterWindow() {
                       win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
-void CWindowWnd::SetIcon(UINT) {}
+HICON LoadResourceIcon(UINT nRes) {
+    const CDuiString file =
+        CPaintManagerUI::FindResourceFile(CPaintManagerUI::GetResourceFile(nRes).c_str());
+    return file.empty() ? nullptr : win::LoadIconFromFile(file);
+}
+
+void CWindowWnd::SetIcon(UINT nRes) {
+    HICON icon = LoadResourceIcon(nRes);
+    if (!icon) {
+        return;
+    }
+    SendMessage(win::WM_SETICON, win::ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessage(win::WM_SETICON, win::ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
 
 LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return win::SendMessageW(m_hWnd, uMsg, wParam, lParam);

@@ -23,6 +23,7 @@ using win::BYTE;
 using win::COLORREF;
 using win::DWORD;
 using win::HDC;
+using win::HICON;
 using win::HINSTANCE;
 using win::HMENU;
 using win::HWND;
@@ -135,6 +136,11 @@ SIZE ParseSize(LPCTSTR value);
 // True for "true" only.
 bool ParseBool(LPCTSTR value);
 
+// The icon of the picture that resource number nRes names
+// (CPaintManagerUI::SetResourceFile, found as the skins' files are), kept for
+// the process's life; null when it names none.
+HICON LoadResourceIcon(UINT nRes);
+
 // A window with a window procedure that is a virtual member.
 class CWindowWnd {
 public:
@@ -167,6 +173,9 @@ public:
     // Centres over the owner's window, or over the work area without owner,
     // kept inside the work area.
     void CenterWindow();
+    // The picture of resource number nRes (CPaintManagerUI::SetResourceFile)
+    // becomes the window's big and small icon; nothing when the number names
+    // no picture.
     void SetIcon(UINT nRes);
 
     LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);

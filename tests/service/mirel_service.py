@@ -58,7 +58,9 @@ class Rule:
     total that Content-Range names instead of the real size),
     no_content_range (true: a range answered 206 without Content-Range and
     with the body from byte 0), drip_header (seconds to wait before each
-    byte of the reply header). Validators: etag and last_modified (the
+    byte of the reply header), repeat_to (the body repeated to that many
+    bytes, streamed as it goes: a reply of gigabytes that the service never
+    holds). Validators: etag and last_modified (the
     texts to send); with either, If-Range is honoured, so a Range whose
     If-Range matches neither gets the whole body (200), as a server does
     once its file has changed.
@@ -297,6 +299,8 @@ class Handler(BaseHTTPRequestHandler):
         payload = self.rule_payload(spec)
         status = int(spec.get("status", 200))
         headers = dict(spec.get("headers", {}))
+        if spec.get("repeat_to") is not None:
+            return self.reply_repeated(spec, status, headers, payload, method)
         validators = self.rule_validators(spec)
         headers.update(validators)
         ranged = self.rule_range(spec, status, validators, len(payload))
@@ -345,6 +349,22 @@ class Handler(BaseHTTPRequestHandler):
                 pass
             return
         self.wfile.write(body)
+
+    def reply_repeated(self, spec, status, headers, payload, method):
+        total = int(spec["repeat_to"])
+        declared = spec.get("content_length", total)
+        self.send_head(status, headers, declared if isinstance(declared, list) else [declared])
+        if method == "HEAD" or not payload:
+            return
+        block = payload * max(1, 65536 // len(payload))
+        sent = 0
+        try:
+            while sent < total:
+                piece = block[:total - sent]
+                self.wfile.write(piece)
+                sent += len(piece)
+        except OSError:
+            self.close_connection = True  # the client had enough
 
     def serve_file(self, path, method):
         relative = os.path.normpath(path.lstrip("/"))

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kUserCardLeftOfPicture = 92;
+
 bool LeftButtonHeld() {
     return (win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0;
 }
@@ -167,7 +169,7 @@ void MainAccountWindows::ToggleChangeUser(win::HWND owner, win::POINT at) {
         popup->Hide();
         return;
     }
-    win::SetWindowPos(popup->GetHWND(), nullptr, at.x - LoginChangeUser::kWidth, at.y, 0, 0,
+    win::SetWindowPos(popup->GetHWND(), nullptr, at.x, at.y, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     popup->Show();
 }
@@ -194,8 +196,9 @@ void MainAccountWindows::OnPointerOver(MainFrame& frame, const std::wstring& con
     if (!picture) {
         return;
     }
+    // The card stands under the picture, reaching 92 pixels to its left.
     const DuiLib::RECT pos = picture->GetPos();
-    win::POINT at{pos.left, pos.bottom};
+    win::POINT at{pos.left - kUserCardLeftOfPicture, pos.bottom};
     win::ClientToScreen(frame.GetHWND(), &at);
     auto* card = new LoginToolTip(frame.GetHWND());
     if (!card->CreateCard(at)) {

@@ -14,7 +14,9 @@ namespace {
 struct DownloadTarget {
     CURL* curl = nullptr;
     PartialFile* file = nullptr;
+    std::uint64_t max_bytes = 0;
     bool status_checked = false;
+    bool too_large = false;
 };
 
 bool IsSuccessStatus(long status) {
@@ -27,7 +29,7 @@ int StopTransferCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_of
 }
 
 int DownloadToFile(const std::string& url, const std::string& path, long connectSeconds,
-                   long totalSeconds, const std::atomic<bool>* stop);
+                   long totalSeconds, const std::atomic<bool>* stop, const DownloadLimits& limits);
 
 // With `status`, a reply of any status is delivered whole and its status
 // written there; without, a status of 400 or more fails the request.
@@ -90,6 +92,10 @@ size_t CurlWriteFileSkip404(char* data, size_t size, size_t count, void* target)
         }
         download->status_checked = true;
     }
+    if (download->max_bytes != 0 && bytes > download->max_bytes - download->file->Written()) {
+        download->too_large = true;
+        return 0;
+    }
     return download->file->Write(data, bytes) ? bytes : 0;
 }
 
@@ -133,14 +139,14 @@ int HttpDownloadFile(const std::wstring& url, const std::wstring& path) {
 }
 
 int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
-                      long totalSeconds) {
-    return DownloadToFile(url, path, connectSeconds, totalSeconds, nullptr);
+                      long totalSeconds, const DownloadLimits& limits) {
+    return DownloadToFile(url, path, connectSeconds, totalSeconds, nullptr, limits);
 }
 
 int DownloadUrlToFileUnlessStopped(const std::string& url, const std::string& path,
                                    long connectSeconds, long totalSeconds,
-                                   const std::atomic<bool>& stop) {
-    return DownloadToFile(url, path, connectSeconds, totalSeconds, &stop);
+                                   const std::atomic<bool>& stop, const DownloadLimits& limits) {
+    return DownloadToFile(url, path, connectSeconds, totalSeconds, &stop, limits);
 }
 
 void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop) {
@@ -152,7 +158,7 @@ void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop) {
 namespace {
 
 int DownloadToFile(const std::string& url, const std::string& path, long connectSeconds,
-                   long totalSeconds, const std::atomic<bool>* stop) {
+                   long totalSeconds, const std::atomic<bool>* stop, const DownloadLimits& limits) {
     CurlHandle curl(curl_easy_init());
     if (!curl) {
         return CURLE_FAILED_INIT;
@@ -161,8 +167,14 @@ int DownloadToFile(const std::string& url, const std::string& path, long connect
     if (!file.IsOpen()) {
         return kDownloadFileNotOpened;
     }
-    DownloadTarget target{curl.get(), &file};
+    DownloadTarget target{curl.get(), &file, limits.max_bytes};
     ApplyCommonCurlOptions(curl.get());
+    if (limits.max_bytes != 0) {
+        // A reply that announces more ends before its body; one that lies
+        // about its length is ended by the write callback.
+        curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(limits.max_bytes));
+    }
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteFileSkip404);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &target);
@@ -176,11 +188,20 @@ int DownloadToFile(const std::string& url, const std::string& path, long connect
     if (status != 0 && !IsSuccessStatus(status)) {
         return status == 404 ? kDownloadNothingWritten : CURLE_HTTP_RETURNED_ERROR;
     }
+    if (target.too_large || result == CURLE_FILESIZE_EXCEEDED) {
+        return kDownloadTooLarge;
+    }
     if (result != CURLE_OK) {
         return result;
     }
     if (file.Written() == 0) {
         return kDownloadNothingWritten;
+    }
+    if (!file.Finish()) {
+        return CURLE_WRITE_ERROR;
+    }
+    if (limits.accept && !limits.accept(file.TemporaryPath())) {
+        return kDownloadRefused;
     }
     return file.Commit() ? CURLE_OK : CURLE_WRITE_ERROR;
 }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace mirel {
@@ -15,6 +17,20 @@ inline constexpr std::size_t kMaxReplyBytes = 16u * 1024u * 1024u;
 // Results of HttpDownloadFile beyond libcurl's own codes.
 inline constexpr int kDownloadFileNotOpened = 1001;
 inline constexpr int kDownloadNothingWritten = 1002;
+// The body grew (or was announced) past the download's byte limit.
+inline constexpr int kDownloadTooLarge = 1003;
+// The whole body arrived and its judge refused it.
+inline constexpr int kDownloadRefused = 1004;
+
+// What a download may bring. A download past its limit, or refused, keeps
+// nothing and leaves the old file as it was.
+struct DownloadLimits {
+    // The most bytes the body may hold; 0: no limit.
+    std::uint64_t max_bytes = 0;
+    // Judges the whole body in its temporary file (UTF-8 path) before it
+    // replaces the old file; false refuses it.
+    std::function<bool(const std::string& temporary_path)> accept;
+};
 
 // libcurl write callback: appends the bytes to the std::string the user data
 // points to. A null string or data pointer, or a reply that would grow past
@@ -65,9 +81,11 @@ CURLcode HttpsGet(const std::string& url, std::string& reply);
 int HttpDownloadFile(const std::wstring& url, const std::wstring& path);
 
 // HttpDownloadFile with a UTF-8 URL and file path and time-outs of the
-// caller's choice, for callers that must not wait 20 s.
+// caller's choice, for callers that must not wait 20 s, and limits:
+// kDownloadTooLarge once the body passes max_bytes (at once when the reply
+// announces more), kDownloadRefused when `accept` refuses the body.
 int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
-                      long totalSeconds);
+                      long totalSeconds, const DownloadLimits& limits = {});
 
 // A transfer on the handle ends (CURLE_ABORTED_BY_CALLBACK) soon after `stop`
 // becomes true, also while the server is silent: how a worker is asked to
@@ -78,6 +96,7 @@ void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop);
 // keeps the old file.
 int DownloadUrlToFileUnlessStopped(const std::string& url, const std::string& path,
                                    long connectSeconds, long totalSeconds,
-                                   const std::atomic<bool>& stop);
+                                   const std::atomic<bool>& stop,
+                                   const DownloadLimits& limits = {});
 
 }  // namespace mirel

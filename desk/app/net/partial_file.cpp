@@ -53,14 +53,24 @@ bool PartialFile::Write(const void* data, size_t size) {
     return true;
 }
 
-bool PartialFile::Commit() {
+bool PartialFile::Finish() {
     if (!file_) {
         return false;
     }
     bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    if (!ok || std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    if (!ok) {
+        Discard();
+    }
+    return ok;
+}
+
+bool PartialFile::Commit() {
+    if (file_ && !Finish()) {
+        return false;
+    }
+    if (temporary_.empty() || std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
         Discard();
         return false;
     }

@@ -22,7 +22,13 @@ public:
     bool Write(const void* data, size_t size);
     std::uint64_t Written() const { return written_; }
 
-    // Flushes, closes and renames over the destination; false on any error.
+    // Flushes and closes the temporary file, which stays under its own name
+    // (TemporaryPath) to be looked at; false on any error.
+    bool Finish();
+    const std::string& TemporaryPath() const { return temporary_; }
+
+    // Finishes (when not yet done) and renames over the destination; false
+    // on any error.
     bool Commit();
 
 private:

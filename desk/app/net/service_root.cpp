@@ -25,6 +25,10 @@ std::string ServiceRootProblem(const std::string& root) {
     return {};
 }
 
+std::string ProductSite() {
+    return GetSetting("product_site", ServiceRoot() + "/");
+}
+
 std::string UploadHost() {
     std::string host = GetSetting("upload_host", "");
     return host.empty() ? UrlHostText(ServiceRoot()) : host;

@@ -17,6 +17,11 @@ std::string ServiceRoot();
 // else (a script or file address, a path, a user) is no service.
 std::string ServiceRootProblem(const std::string& root);
 
+// The product's web site, its home page: what "our web site" opens and the
+// provider sign-in's pop-ups lead to. The "product_site" setting; without a
+// site of its own, the service root followed by "/".
+std::string ProductSite();
+
 // The host of the FTP upload account, tested when the reachability test is
 // given no host: the "upload_host" setting, by default the service's host.
 std::string UploadHost();

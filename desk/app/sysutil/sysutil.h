@@ -3,6 +3,7 @@
 // The shared free functions of the desk program: text conversion, the data
 // folder and folder tests, system version queries and the updater's end.
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/download_folder.h"
 #include "desk/app/sysutil/folder_utils.h"
 #include "desk/app/sysutil/system_info.h"
 #include "desk/app/sysutil/text_conversion.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/app/sysutil/download_folder.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/load_watch.h"
 #include "desk/browser/mrdk_messages.h"
@@ -217,11 +218,14 @@ TEST_F(LoadTest, SectionPagesGetTheDownloadFolderAsItIs) {
     ASSERT_TRUE(RunUntil([&] { return got.size() == 1; }));
     EXPECT_EQ(got[0], WideToUtf8(owner_.download_folder));
 
-    // Without a folder from the main window: the program folder's.
+    // Without a folder from the main window: the user's download folder, as
+    // everywhere else, never the program folder (not writable once
+    // installed).
     owner_.download_folder.clear();
     main->GetMainFrame()->LoadURL(Url("/html/xt/ques/index.html?again=1"));
     ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
-    EXPECT_EQ(got[1], std::string(std::getenv("MIREL_PRODUCT_DIR")) + "/download/");
+    EXPECT_EQ(got[1], WideToUtf8(DefaultDownloadFolder()));
+    EXPECT_EQ(got[1].rfind(std::getenv("MIREL_PRODUCT_DIR"), 0), std::string::npos);
 }
 
 // A watched load ends when its page has loaded, also under an address in

@@ -18,6 +18,7 @@
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/posted_payload.h"
+#include "desk/browser/third_platform_client_addresses.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
 #include "platform/win/spawn.h"
@@ -159,6 +160,24 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
         EXPECT_EQ(frame_->m_IntroOpened, 0) << "every click ends the introduction";
     }
     EXPECT_EQ(frame_->m_SubjectCode, L"YW");
+}
+
+// "Our web site" opens the product's site, the one setting that the
+// provider sign-in's pop-ups lead to as well.
+TEST_F(ClicksMessagesTest, OurWebSiteIsTheProductSite) {
+    setenv("MIREL_PRODUCT_SITE", "http://www.product.test/home", 1);
+    OpenWithParts();
+    const std::string opened = home_.Tmp() + "/opened";
+    const std::string browser = home_.Tmp() + "/browser";
+    mirel::test::WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + opened + "\n");
+    chmod(browser.c_str(), 0755);
+    g_WebClient->m_DefaultBrowserW = win::FromSystemPath(browser);
+    Click(L"OfWebsiteBtn");
+    EXPECT_TRUE(RunUntil([&] { return !mirel::test::ReadFile(opened).empty(); }));
+    EXPECT_EQ(mirel::test::ReadFile(opened), "http://www.product.test/home\n");
+    EXPECT_EQ(mirel::ProviderAddresses::FromSettings().product_site,
+              "http://www.product.test/home");
+    unsetenv("MIREL_PRODUCT_SITE");
 }
 
 TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {

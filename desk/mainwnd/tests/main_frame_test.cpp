@@ -15,9 +15,9 @@
 
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/secondary_windows.h"
-#include "desk/app/settings/download_folder.h"
 #include "desk/app/settings/settings_wnd.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/download_folder.h"
 #include "desk/app/sysutil/update_process.h"
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/browser/client_app.h"

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "desk/app/windows/program_icon.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tray_icon.h"
 #include "desk/mainwnd/tray_window.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/duilib/ui_menu.h"
@@ -128,6 +130,29 @@ TEST_F(TrayWindowTest, TheMenuOpensAtThePointerAndUpdateWithoutAnUpdaterLeavesIt
     EXPECT_TRUE(win::IsWindow(menu)) << "no updater: nothing happens";
     DuiLib::CMenuWnd::CloseAll();
     EXPECT_TRUE(win::PumpUntil([] { return DuiLib::CMenuWnd::OpenCount() == 0; }, 2000));
+}
+
+// The desktop has no icon of the window's yet: the window takes the
+// program's icons and the icon is added; once it is there, it is changed.
+TEST_F(TrayWindowTest, AWindowWithoutItsTrayIconKeepsTheProgramsIcons) {
+    RegisterProgramIcons();
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    win::SendMessageW(hwnd, win::WM_SETICON, win::ICON_BIG, 0);
+    win::SendMessageW(hwnd, win::WM_SETICON, win::ICON_SMALL, 0);
+    MainTrayIcon tray;
+    tray.Update(hwnd);
+    const win::LRESULT icon =
+        reinterpret_cast<win::LRESULT>(DuiLib::LoadResourceIcon(kProgramIconBig));
+    ASSERT_NE(icon, 0) << "the skin's picture of the program";
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_BIG, 0), icon);
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_SMALL, 0),
+              reinterpret_cast<win::LRESULT>(DuiLib::LoadResourceIcon(kProgramIconSmall)));
+    win::SendMessageW(hwnd, win::WM_SETICON, win::ICON_BIG, 0);
+    tray.Update(hwnd);
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_BIG, 0), 0)
+        << "the icon was there to be changed";
+    tray.Remove(hwnd);
 }
 
 TEST(TrayMenuAlignment, OpensAwayFromTheTaskBar) {

@@ -499,8 +499,6 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
     switch (outcome) {
         case SearchOutcome::kUnreachable:
         case SearchOutcome::kFailed:
-            // A failed request or a damaged reply is a failure, never the
-            // last result shown again.
             SetCodeBox(kZnjfNetworkFailed, kRed);
             return;
         case SearchOutcome::kNothingFound:

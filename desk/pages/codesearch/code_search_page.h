@@ -57,7 +57,9 @@ public:
     void ReloadForUser(MainFrame& frame) override;
     void ReloadSearchHistory(MainFrame& frame) override;
     bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
-    void ShowVideoList(MainFrame& frame, int choice) override;
+    // The subject chooser's option (0 or 1) was clicked; 2 plays the
+    // result's own question.
+    void ShowVideoList(MainFrame& frame, int option) override;
 
     // The code box's notifications ("setfocus", "killfocus",
     // "textchanged", "return").
@@ -116,6 +118,8 @@ private:
     void ShowVideoResult(const std::wstring& code, bool videoWasShown);
     void ShowQuestionResult(const std::wstring& code);
     void ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown);
+    // The video view of the question the choice selects.
+    void PlayChoice(MainFrame& frame, int choice);
     void PlaceVideoBrowser(bool show);
 
     // Runs `job` on the worker; the task it returns runs on the UI thread
@@ -131,6 +135,9 @@ private:
     std::vector<HistoryItem> m_HistoryItems;
     std::vector<DuiLib::CControlUI*> m_BlankCells;
     ZnjfSearchResult m_Result;
+    // The choice (SelectZnjfQuestion) each option of the subject chooser
+    // plays: the question of the subject its label names.
+    int m_OptionChoices[2] = {0, 1};
     int m_ViewState = kZnjfStart;
     // The member whose books the list shows (-1: none shown yet).
     int m_ShownMember = -1;

@@ -75,8 +75,9 @@ SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result) {
                 static_cast<int>(status));
         return SearchOutcome::kFailed;
     }
+    // A reply came: damaged, it has found nothing.
     if (ParseZnjfSearchReply(reply, result) != ZnjfReplyStatus::kParsed) {
-        return SearchOutcome::kFailed;
+        return SearchOutcome::kNothingFound;
     }
     return result.found ? SearchOutcome::kFound : SearchOutcome::kNothingFound;
 }
@@ -102,12 +103,9 @@ std::wstring DownloadBookPicture(const std::wstring& imgPath) {
     if (file.empty() || url.empty()) {
         return {};
     }
-    const int result =
-        mirel::HttpDownloadFile(win::MultiByteToWide(win::CodePage::Utf8, url), file);
-    if (result == 0 || win::GetFileAttributes(file) != win::INVALID_FILE_ATTRIBUTES) {
-        return file;
-    }
-    return {};
+    // A failed download shows the copy kept from an earlier one.
+    mirel::DownloadServicePicture(url, file, 20, 20);
+    return mirel::IsShowablePicture(file) ? file : std::wstring();
 }
 
 }  // namespace codesearch

@@ -36,16 +36,17 @@ HistoryLoad LoadHistoryBooks(int memberId);
 
 enum class SearchOutcome {
     kFound,
+    // A reply without a result, or one that is not JSON or not of the
+    // reply's shape.
     kNothingFound,
     // The service's web site could not be reached; nothing was sent.
     kUnreachable,
-    // The request failed: no reply, an error status, a reply that is not
-    // JSON or not of the reply's shape.
+    // The request failed: no reply, or an error status.
     kFailed,
 };
 
 // Looks the code up. `result` starts as the page's last result; it is
-// changed only when the reply parses (kFound, kNothingFound).
+// changed only when the reply parses.
 SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result);
 
 // Records the book in the member's history on the service; the reply is

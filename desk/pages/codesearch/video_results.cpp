@@ -47,10 +47,15 @@ void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShow
     const std::vector<ZnjfQuestionRecord>& list = r.questions;
     if (!r.questionMissing) {
         if (list.empty()) {
-            ShowVideoList(*m_Frame, 2);
+            PlayChoice(*m_Frame, 2);
         } else if (list.front().subjectName == r.question.subjectName) {
             ShowVideoListPage(code, true, videoWasShown);
         } else if (m_Answers) {
+            // The first option names the book's subject and plays the
+            // result's own question; the second names and plays the first
+            // entry's.
+            m_OptionChoices[0] = 2;
+            m_OptionChoices[1] = 0;
             m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), r.book.subjectName,
                                           list.front().subjectName);
         }
@@ -72,6 +77,8 @@ void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShow
     if (!m_Answers) {
         return;
     }
+    m_OptionChoices[0] = 0;
+    m_OptionChoices[1] = 1;
     if (!first.subjectName.empty() && !second.subjectName.empty()) {
         m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first.subjectName, second.subjectName);
     } else {
@@ -86,10 +93,10 @@ void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {
     const std::size_t n = r.questions.size();
     if (n == 0) {
         if (r.listMissing && !r.questionMissing) {
-            ShowVideoList(*m_Frame, 2);
+            PlayChoice(*m_Frame, 2);
         }
     } else if (n == 1) {
-        ShowVideoList(*m_Frame, 2);
+        PlayChoice(*m_Frame, 2);
     } else {
         ShowVideoListPage(code, false, false);
     }
@@ -125,7 +132,11 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
     m_ViewState = kZnjfVideoList;
 }
 
-void CodeSearchPage::ShowVideoList(MainFrame& frame, int choice) {
+void CodeSearchPage::ShowVideoList(MainFrame& frame, int option) {
+    PlayChoice(frame, option == 0 || option == 1 ? m_OptionChoices[option] : option);
+}
+
+void CodeSearchPage::PlayChoice(MainFrame& frame, int choice) {
     m_Frame = &frame;
     if (!frame.m_Controls.m_ZnjfPage) {
         return;

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "desk/app/logger/logger.h"
 #include "desk/app/net/http_request.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
@@ -22,6 +23,10 @@ constexpr int kCountHeight = 30;
 // A picture that has not come within these is left for the next visit.
 constexpr long kPictureConnectSeconds = 5;
 constexpr long kPictureTotalSeconds = 20;
+// More schools than a province has are a damaged reply's: the first ones
+// are shown, the rest are not built (each tile is a skin and a picture
+// download).
+constexpr std::size_t kMaxSchoolTiles = 100;
 
 DuiLib::CControlUI* Sub(DuiLib::CControlUI* root, const wchar_t* name) {
     auto* container = static_cast<DuiLib::CContainerUI*>(root->GetInterface(L"Container"));
@@ -113,8 +118,14 @@ void FamousSchoolPage::ShowList(MainFrame& frame, int load, SchoolListResult res
         return;
     }
     list_ = std::move(result.list);
-    for (const MxhjSchoolRecord& record : list_.records) {
-        AddTile(frame, record);
+    const std::size_t count = list_.records.size();
+    if (count > kMaxSchoolTiles) {
+        LogWarn(GetLogger(L"MirelDesk"),
+                L"MainFrame.addMX2LayoutMXHJ: %zu schools in the reply, the first %zu shown", count,
+                kMaxSchoolTiles);
+    }
+    for (std::size_t i = 0; i < count && i < kMaxSchoolTiles; ++i) {
+        AddTile(frame, list_.records[i]);
     }
     if (last_load_area_ == kFollowedSchools) {
         SetAttentionCount();
@@ -175,8 +186,8 @@ void FamousSchoolPage::StartPictureDownload(int load, DuiLib::CControlUI* tile,
         if (stop) {
             return;
         }
-        const int result = mirel::DownloadUrlToFile(url, win::ToSystemPath(file),
-                                                    kPictureConnectSeconds, kPictureTotalSeconds);
+        const int result = mirel::DownloadServicePicture(url, file, kPictureConnectSeconds,
+                                                         kPictureTotalSeconds, &stop);
         if (result != 0 || stop) {
             return;
         }

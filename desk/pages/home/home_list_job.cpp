@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "desk/app/logger/logger.h"
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/net/http_request.h"
 #include "desk/app/net/service_root.h"
@@ -42,8 +43,8 @@ std::wstring FetchPhoto(const std::wstring& photo_path, const WorkerSet::Stop& s
     if (url.empty() || file.empty()) {
         return {};
     }
-    mirel::DownloadUrlToFileUnlessStopped(url, win::ToSystemPath(file), 10, 20, stop.requested);
-    return win::PathFileExists(file) ? file : std::wstring();
+    mirel::DownloadServicePicture(url, file, 10, 20, &stop.requested);
+    return mirel::IsShowablePicture(file) ? file : std::wstring();
 }
 
 // Posts the records in order, each made ready first (a teacher's photo),
@@ -51,6 +52,13 @@ std::wstring FetchPhoto(const std::wstring& photo_path, const WorkerSet::Stop& s
 template <typename Record, typename Prepare>
 std::size_t PostRecords(const HomeListJob& job, win::UINT message, std::vector<Record>& records,
                         const WorkerSet::Stop& stop, Prepare prepare) {
+    if (records.size() > kMaxHomeListItems) {
+        LogWarn(GetLogger(L"MirelDesk"),
+                L"MainFrame.ParseRecommendLists: %zu %ls in the reply, "
+                L"the first %zu shown",
+                records.size(), job.kind == kTeacherList ? L"teachers" : L"schools",
+                kMaxHomeListItems);
+    }
     std::size_t posted = 0;
     for (Record& record : records) {
         if (posted == kMaxHomeListItems || stop.requested.load()) {

@@ -152,8 +152,8 @@ void MainUserPanel::FetchPicture(const std::string& photo_path) {
         } else if (!CreateFolderPath(folder)) {
             download.result = mirel::kDownloadFileNotOpened;
         } else {
-            download.result = mirel::DownloadUrlToFileUnlessStopped(
-                download.url, win::ToSystemPath(download.file), 10, 20, stop.requested);
+            download.result =
+                mirel::DownloadServicePicture(download.url, download.file, 10, 20, &stop.requested);
         }
         LogDownload(download);
         if (download.result != 0 || stop.requested.load()) {

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "desk/app/net/http_request.h"
 #include "desk/pages/service_picture.h"
 #include "platform/win/files.h"
+#include "tests/support/png_file.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
 
 namespace {
 
@@ -57,6 +60,40 @@ TEST_F(ServicePictureTest, AddressesComeFromTheServiceRootOrAreWebAddresses) {
                           Case{"/a b.png", ""}, Case{"/a\r\nHost: x", ""}, Case{"", ""}}) {
         EXPECT_EQ(mirel::ServicePictureUrl(c.path), c.url) << c.path;
     }
+}
+
+// A picture is kept only when it is one the window can show, whole and
+// within the byte limit; anything else leaves the old picture.
+TEST_F(ServicePictureTest, OnlyAShowablePictureReplacesTheOldOne) {
+    mirel::test::TestService service;
+    const std::string gigabyte = std::to_string(1u << 30);
+    ASSERT_TRUE(service.SetRule(R"({"path": "/huge.png", "body": "\u0089PNG", "repeat_to": )" +
+                                gigabyte + "}"));
+    ASSERT_TRUE(service.SetRule(R"({"path": "/page.png", "body": "<html>busy</html>"})"));
+    const std::wstring file = win::FromSystemPath(home_.Tmp() + "/picture.png");
+    const std::string old_file = home_.Tmp() + "/old.png";
+    ASSERT_TRUE(mirel::test::WriteBlankPng(old_file, 4, 4));
+    const std::string old_bytes = mirel::test::ReadFile(old_file);
+    struct Case {
+        const char* path;
+        int result;
+    } cases[] = {
+        {"/pictures/blank.png?w=20000&h=20000", mirel::kDownloadRefused},
+        {"/pictures/blank.png?w=4097&h=1", mirel::kDownloadRefused},
+        {"/huge.png", mirel::kDownloadTooLarge},
+        {"/page.png", mirel::kDownloadRefused},
+        {"/pictures/blank.png?w=4096&h=4096", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        mirel::test::WriteFile(win::ToSystemPath(file), old_bytes);
+        EXPECT_EQ(mirel::DownloadServicePicture(service.BaseUrl() + c.path, file, 5, 60), c.result);
+        EXPECT_TRUE(mirel::IsShowablePicture(file));
+        EXPECT_EQ(mirel::test::ReadFile(win::ToSystemPath(file)) == old_bytes, c.result != 0);
+    }
+    mirel::test::WriteFile(win::ToSystemPath(file), "<html>");
+    EXPECT_FALSE(mirel::IsShowablePicture(file));
+    EXPECT_FALSE(mirel::IsShowablePicture(L""));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The video pop-up in the real engine against the local test service: it
-// opens on the service's video page and is reused, a resize moves its
+// opens on the service's video page and is reused (the same video is not
+// loaded again), a resize moves its
 // browser without loading the page again, each of its three ways of closing
 // lets the window and the object go, and an address of another origin is
 // never played. Its page's flowers and purchases reach the main browser's
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "desk/app/windows/program_icon.h"
 #include "desk/app/windows/tests/window_driver.h"
 #include "desk/browser/answer_client.h"
 #include "desk/browser/tests/download_route_fixture.h"
@@ -35,6 +37,7 @@ protected:
         const std::string source = getenv("MIREL_SOURCE_DIR");
         DuiLib::CPaintManagerUI::SetResourcePath(
             win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
+        RegisterProgramIcons();
         main_page_ = OpenMain("/html/video/main.html");
         ASSERT_TRUE(main_page_);
     }
@@ -109,6 +112,12 @@ TEST_F(VideoPopupTest, OpensOnTheVideoIsReusedAndAResizeOnlyMovesTheBrowser) {
     wchar_t caption[64] = {};
     win::GetWindowTextW(hwnd, caption, 64);
     EXPECT_EQ(std::wstring(caption), L"勾股定理");
+    // The program's icon, big and small.
+    const win::LRESULT icon =
+        reinterpret_cast<win::LRESULT>(DuiLib::LoadResourceIcon(kProgramIconSmall));
+    ASSERT_NE(icon, 0);
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_BIG, 0), icon);
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_SMALL, 0), icon);
     CefRefPtr<CefBrowser> browser = VideoBrowser();
     ASSERT_TRUE(browser);
     EXPECT_EQ(Shown(browser), kVideoPage);
@@ -131,6 +140,13 @@ TEST_F(VideoPopupTest, OpensOnTheVideoIsReusedAndAResizeOnlyMovesTheBrowser) {
     }
     cef_test::RunFor(300);
     EXPECT_EQ(service_.CountRequests(kVideoPage), 1u) << "a resize reloaded the video";
+
+    // The video already playing, asked for again: it goes on, not loaded
+    // again.
+    popup_.ShowVideoPopup(main_, L"勾股定理", WideUrl(kVideoPage));
+    cef_test::RunFor(500);
+    EXPECT_EQ(popup_.Window(), window);
+    EXPECT_EQ(service_.CountRequests(kVideoPage), 1u) << "the same video was loaded again";
 
     // Another video while it is open: the same window and browser play it.
     const std::string second = std::string(kVideoPage) + "?id=2";

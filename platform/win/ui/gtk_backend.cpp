@@ -173,6 +173,20 @@ void GtkBackend::SetTitle(const std::wstring& title) {
     }
 }
 
+void GtkBackend::SetIcons(HICON big, HICON small) {
+    if (is_child_) {
+        return;
+    }
+    GList* pictures = nullptr;
+    for (HICON icon : {big, small}) {
+        if (GdkPixbuf* picture = detail::IconPicture(icon)) {
+            pictures = g_list_append(pictures, picture);
+        }
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(top_), pictures);
+    g_list_free(pictures);
+}
+
 void GtkBackend::SetMinimized(bool minimized) {
     if (is_child_) {
         return;

@@ -32,6 +32,7 @@ public:
     void Invalidate(const RECT& r) override;
     void PaintNow() override;
     void SetTitle(const std::wstring& title) override;
+    void SetIcons(HICON big, HICON small) override;
     void SetMinimized(bool minimized) override;
     void Activate() override;
     void SetOpacity(double opacity) override { gtk_widget_set_opacity(top_, opacity); }

@@ -36,6 +36,7 @@ public:
         Paint();
     }
     void SetTitle(const std::wstring&) override {}
+    void SetIcons(HICON, HICON) override {}
     void SetMinimized(bool) override {}
     void Activate() override {}
     void SetOpacity(double) override {}

@@ -17,6 +17,7 @@
 #include "platform/win/ui/types.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkPixbuf GdkPixbuf;
 typedef struct _GMainLoop GMainLoop;
 
 namespace win::detail {
@@ -44,6 +45,8 @@ struct Window {
     bool created = false;
     bool topmost = false;
     BYTE alpha = 255;
+    HICON icon_big = nullptr;  // WM_SETICON; icons live as long as the process
+    HICON icon_small = nullptr;
     DWORD layered_flags = 0;
     COLORREF color_key = 0;
     WPARAM close_code = 0;             // wParam of the last WM_CLOSE, the modal result
@@ -66,6 +69,8 @@ public:
     virtual void Invalidate(const RECT& rect) = 0;
     virtual void PaintNow() = 0;
     virtual void SetTitle(const std::wstring& title) = 0;
+    // The window's icons (either may be null); the desktop picks the size.
+    virtual void SetIcons(HICON big, HICON small) = 0;
     virtual void SetMinimized(bool minimized) = 0;
     virtual void Activate() = 0;
     virtual void SetOpacity(double opacity) = 0;
@@ -90,6 +95,9 @@ auto OnUi(F f) -> decltype(f()) {
     RunOnUiThread([&] { result = f(); });
     return result;
 }
+
+// The picture of an icon of LoadIconFromFile (icons.cpp); null for none.
+GdkPixbuf* IconPicture(HICON icon);
 
 // Registry (registry.cpp), UI thread unless noted.
 // A handle no window of this process has had.

@@ -228,6 +228,25 @@ BOOL DestroyWindow(HWND hwnd) {
     });
 }
 
+namespace {
+
+// WM_SETICON: the icon of that size, shown at once; the one it replaces.
+HICON SetWindowIcon(HWND hwnd, WPARAM which, HICON icon) {
+    Window* w = Find(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    HICON& slot = which == ICON_BIG ? w->icon_big : w->icon_small;
+    HICON old = slot;
+    slot = icon;
+    if (w->backend) {
+        w->backend->SetIcons(w->icon_big, w->icon_small);
+    }
+    return old;
+}
+
+}  // namespace
+
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
         case WM_NCCREATE:
@@ -275,6 +294,20 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case WM_SETTEXT:
             SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(lparam));
             return TRUE;
+        case WM_SETICON:
+            return reinterpret_cast<LRESULT>(
+                SetWindowIcon(hwnd, wparam, reinterpret_cast<HICON>(lparam)));
+        case WM_GETICON: {
+            Window* w = Find(hwnd);
+            if (!w) {
+                return 0;
+            }
+            if (wparam == ICON_BIG) {
+                return reinterpret_cast<LRESULT>(w->icon_big);
+            }
+            const bool stand_in = wparam == ICON_SMALL2 && !w->icon_small;
+            return reinterpret_cast<LRESULT>(stand_in ? w->icon_big : w->icon_small);
+        }
         case WM_GETTEXT:
             return GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(lparam),
                                   static_cast<int>(wparam));

@@ -112,6 +112,14 @@ inline LONG SetWindowLongW(HWND h, int i, LONG v) {
 // but never cuts holes: every pixel of a window keeps its input.
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 
+// Icons. A picture file (PNG, or another kind gdk-pixbuf reads) as an
+// icon, loaded once per path and kept for the process's life, as Windows
+// keeps a program's shared icons: a handle stays valid in every window that
+// shows it. Null when the file does not load. A window takes its icons with
+// WM_SETICON (wParam ICON_BIG or ICON_SMALL, lParam the icon; the result is
+// the icon it replaces) and gives them with WM_GETICON.
+HICON LoadIconFromFile(const std::wstring& path);
+
 BOOL SetWindowTextW(HWND hwnd, const wchar_t* text);
 std::wstring GetWindowTextString(HWND hwnd);
 int GetWindowTextW(HWND hwnd, wchar_t* buffer, int max_count);

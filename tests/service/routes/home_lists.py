@@ -14,6 +14,9 @@ damaged reply by the area number:
     907  photo paths that climb out ("../") or name the browser's
          cookie store ("Cookies")
     908  elements that are not objects
+    909  photos too large to show (20000 x 20000 pixels) or to fetch
+         (/photos/huge.png, which the test serves by a rule), beside a
+         good one
 """
 
 import json
@@ -75,6 +78,12 @@ def damaged(kind, teachers):
         return json.dumps(rows if teachers else []).encode("utf-8")
     if kind == "908":
         return b'[1, "two", null]'
+    if kind == "909":
+        photos = ["/pictures/blank.png?w=20000&h=20000", "/pictures/blank.png?w=54&h=54",
+                  "/photos/huge.png"]
+        rows = [{"mid": str(i + 1), "tname": "t%d" % i, "photoPath": photo,
+                 "personalInfo": "", "subject": "SX"} for i, photo in enumerate(photos)]
+        return json.dumps(rows if teachers else []).encode("utf-8")
     return None
 
 

@@ -124,6 +124,19 @@ protected:
         return static_cast<DuiLib::WindowImplBase&>(window).GetPaintManager()->FindControl(name);
     }
 
+    // A point of the main window's client area on the screen.
+    static std::pair<long, long> ScreenPoint(MainFrame* frame, win::LONG x, win::LONG y) {
+        win::POINT at{x, y};
+        win::ClientToScreen(frame->GetHWND(), &at);
+        return {at.x, at.y};
+    }
+
+    static std::pair<long, long> TopLeft(win::HWND hwnd) {
+        win::RECT rect{};
+        win::GetWindowRect(hwnd, &rect);
+        return {rect.left, rect.top};
+    }
+
     static void MoveOver(MainFrame* frame, const wchar_t* name) {
         const DuiLib::RECT pos = frame->GetPaintManager()->FindControl(name)->GetPos();
         win::SendMessageW(frame->GetHWND(), win::WM_MOUSEMOVE, 0,
@@ -217,6 +230,9 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     ASSERT_TRUE(card);
     const win::HWND first = card->GetHWND();
     EXPECT_TRUE(win::IsWindowVisible(first));
+    // Under the picture, reaching 92 pixels to its left.
+    const DuiLib::RECT picture = frame->GetPaintManager()->FindControl(L"ButtonLoginPic")->GetPos();
+    EXPECT_EQ(TopLeft(first), ScreenPoint(frame, picture.left - 92, picture.bottom));
     EXPECT_EQ(Control(*card, L"ButtonName")->GetText(), L"小明");
     EXPECT_EQ(Control(*card, L"ButtonSubject")->GetText(), L"高二");
     // Still over the picture: the same card.
@@ -275,6 +291,9 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     LoginChangeUser* popup = accounts_->ChangeUserPopup();
     ASSERT_TRUE(popup);
     EXPECT_TRUE(win::IsWindowVisible(popup->GetHWND()));
+    // Under the member's name, from its left edge.
+    const DuiLib::RECT name = frame->GetPaintManager()->FindControl(L"ChangeCount")->GetPos();
+    EXPECT_EQ(TopLeft(popup->GetHWND()), ScreenPoint(frame, name.left, name.bottom));
     window_test::ClickControl(frame->GetHWND(), switcher);
     EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
 

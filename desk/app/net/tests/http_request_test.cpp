@@ -299,6 +299,68 @@ TEST_F(Download, FailuresKeepTheOldFile) {
     EXPECT_FALSE(mirel::test::PathExists(Path("new.bin")));
 }
 
+// A server that sends far more than it should, announcing it or not: the
+// download ends once the limit is passed, and nothing of it is kept.
+TEST_F(Download, ALimitEndsAnOverlongBodyAndKeepsNothing) {
+    constexpr std::uint64_t kLimit = 64 * 1024;
+    const std::string gigabyte = std::to_string(1u << 30);
+    ASSERT_TRUE(
+        service_.SetRule(R"({"path": "/announced", "body": "x", "repeat_to": )" + gigabyte + "}"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/unannounced", "body": "x", "repeat_to": )" +
+                                 gigabyte + R"(, "content_length": []})"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/lying", "body": "x", "repeat_to": )" + gigabyte +
+                                 R"(, "content_length": 100})"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/limit", "body": "x", "repeat_to": 65536})"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/over", "body": "x", "repeat_to": 65537,
+                                     "content_length": []})"));
+    struct Case {
+        const char* path;
+        int result;
+        const char* kept;
+    } cases[] = {{"/announced", mirel::kDownloadTooLarge, "old content"},
+                 {"/unannounced", mirel::kDownloadTooLarge, "old content"},
+                 {"/over", mirel::kDownloadTooLarge, "old content"},
+                 {"/lying", 0, nullptr},  // the length it declares is all that is read
+                 {"/limit", 0, nullptr}};
+    mirel::DownloadLimits limits;
+    limits.max_bytes = kLimit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WriteFile(Path("keep.bin"), "old content");
+        EXPECT_EQ(
+            mirel::DownloadUrlToFile(service_.BaseUrl() + c.path, Path("keep.bin"), 5, 60, limits),
+            c.result);
+        const std::string kept = ReadFile(Path("keep.bin"));
+        if (c.kept) {
+            EXPECT_EQ(kept, c.kept);
+        } else {
+            EXPECT_EQ(kept.size(), std::string(c.path) == "/lying" ? 100u : kLimit);
+        }
+        EXPECT_EQ(FolderEntries(home_.Tmp()), std::vector<std::string>{"keep.bin"});
+    }
+}
+
+// The judge sees the whole body before it replaces the old file.
+TEST_F(Download, ARefusedBodyLeavesTheOldFile) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/a.bin", "body": "new content"})"));
+    WriteFile(Path("a.bin"), "old content");
+    std::string judged;
+    mirel::DownloadLimits limits;
+    limits.accept = [&judged](const std::string& temporary) {
+        judged = ReadFile(temporary);
+        return false;
+    };
+    EXPECT_EQ(mirel::DownloadUrlToFile(service_.BaseUrl() + "/a.bin", Path("a.bin"), 5, 20, limits),
+              mirel::kDownloadRefused);
+    EXPECT_EQ(judged, "new content");
+    EXPECT_EQ(ReadFile(Path("a.bin")), "old content");
+    EXPECT_EQ(FolderEntries(home_.Tmp()), std::vector<std::string>{"a.bin"});
+    limits.accept = [](const std::string&) { return true; };
+    EXPECT_EQ(mirel::DownloadUrlToFile(service_.BaseUrl() + "/a.bin", Path("a.bin"), 5, 20, limits),
+              0);
+    EXPECT_EQ(ReadFile(Path("a.bin")), "new content");
+}
+
 TEST_F(Download, AnUnwritableFolderIsReportedBeforeTheRequest) {
     EXPECT_EQ(Fetch("/index.html", "missing/a.html"), mirel::kDownloadFileNotOpened);
     if (geteuid() != 0) {  // root writes into any folder

@@ -9,9 +9,9 @@
 
 #include "desk/app/program_globals.h"
 #include "desk/app/settings/autorun.h"
-#include "desk/app/settings/download_folder.h"
 #include "desk/app/settings/settings_file.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/download_folder.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "tests/support/test_home.h"

@@ -23,6 +23,7 @@
 #include "desk/pages/answer/select_subject.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/pages/codesearch/search_requests.h"
+#include "desk/pages/service_picture.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -204,6 +205,29 @@ TEST_F(CodeSearchPageTest, ASearchByCodeShowsTheBookCardAndRecordsTheBook) {
     EXPECT_EQ(HistoryNames()[0], L"高中数学同步练习");
 }
 
+// A cover of 20000 x 20000 pixels (a few kilobytes of PNG) is refused by
+// its header: nothing is kept and the card shows no picture.
+TEST_F(CodeSearchPageTest, ACoverTooLargeToShowIsNotKept) {
+    const std::string bomb = "/pictures/blank.png?w=20000&h=20000";
+    const std::string book = R"({\"bookOrVidoe\": 0, \"book\": {\"bookId\": 509, )"
+                             R"(\"bookCode\": \"BOOK9\", \"bookName\": \"大图\", )"
+                             R"(\"imgPath\": \")" +
+                             bomb + R"(\"}})";
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/service/snmr/findbook/getBookOrVidoe", )"
+                                 R"("times": 1, "body": ")" +
+                                 book + "\"}"));
+    OpenSignedIn(kMemberA);
+    ClickTab();
+    SearchFor(L"BOOK9");
+    ASSERT_EQ(page_->ViewState(), kZnjfBookCard);
+    EXPECT_EQ(Text(L"TextZNJFbname"), L"大图");
+    ASSERT_TRUE(RunUntil([this] { return service_.CountRequests("/pictures/blank.png") == 1; }));
+    cef_test::RunFor(1500);
+    auto* picture = codesearch::AsButton(Control(L"btnZNJFSearckBookPic"));
+    EXPECT_TRUE(!picture->GetNormalImage() || !*picture->GetNormalImage());
+    EXPECT_FALSE(win::PathFileExists(mirel::ServicePictureFile(L"books", bomb)));
+}
+
 // A book whose code holds "&" and "/" (only the history can hold such a
 // code: the box keeps letters and digits) reaches the service whole.
 TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
@@ -314,21 +338,26 @@ TEST_F(CodeSearchPageTest, AnUnreachableServiceIsShownAsSuch) {
     EXPECT_TRUE(HistoryNames().empty()) << "another member never sees them";
 }
 
-// Replies that carry no result, or one of the wrong shape: the box says
-// the search failed, the page keeps its view, nothing crashes.
-TEST_F(CodeSearchPageTest, DamagedRepliesAreFailuresNeverThePreviousResult) {
+// Replies that carry no result, or one of the wrong shape, have found
+// nothing; only a request that failed is the network's. The page keeps its
+// view and never shows the previous result again; nothing crashes.
+TEST_F(CodeSearchPageTest, DamagedRepliesFindNothingAndOnlyAFailedRequestIsTheNetworks) {
     OpenSignedIn(kMemberA);
     ClickTab();
     SearchFor(L"BOOK1");
     ASSERT_EQ(page_->ViewState(), kZnjfBookCard);
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/service/snmr/findbook/getBookOrVidoe", "status": 500, "body": "{}",
+            "times": 1})"));
     struct Case {
         const wchar_t* code;
         const wchar_t* box;
     };
     const Case cases[] = {
-        {L"NOTJSON", kZnjfNetworkFailed},   {L"EMPTYREPLY", kZnjfNetworkFailed},
-        {L"ARRAYROOT", kZnjfNetworkFailed}, {L"WRONGTYPES", kZnjfNetworkFailed},
-        {L"WRONGLIST", kZnjfNetworkFailed}, {L"NOSUCHCODE", kZnjfNothingFound},
+        {L"ERRORSTATUS", kZnjfNetworkFailed}, {L"NOTJSON", kZnjfNothingFound},
+        {L"EMPTYREPLY", kZnjfNothingFound},   {L"ARRAYROOT", kZnjfNothingFound},
+        {L"WRONGTYPES", kZnjfNothingFound},   {L"WRONGLIST", kZnjfNothingFound},
+        {L"NOSUCHCODE", kZnjfNothingFound},
     };
     for (const Case& c : cases) {
         SearchFor(c.code);
@@ -487,25 +516,26 @@ TEST_F(CodeSearchPageTest, TheCodeBoxKeepsACode) {
     EXPECT_EQ(page_->ViewState(), kZnjfBookCard);
 }
 
-// Clicks the second option of the subject chooser once it shows, again
-// until it has gone; a chooser that stays open through 100 clicks is closed
-// and one that never shows is given up after a minute, so a test fails
-// rather than waits in the chooser's loop. It stops once its test has gone.
-struct SecondOptionPick {
+// Clicks an option of the subject chooser once it shows, again until it
+// has gone; a chooser that stays open through 100 clicks is closed and one
+// that never shows is given up after a minute, so a test fails rather than
+// waits in the chooser's loop. It stops once its test has gone.
+struct OptionPick {
+    const wchar_t* option = L"OptionSubject2";
     std::wstring offered;
     std::weak_ptr<bool> test;
     ZnjfAnswerDesk* desk = nullptr;
     int ticks = 0;
     int clicks = 0;
 
-    static void Start(std::shared_ptr<SecondOptionPick> pick) {
+    static void Start(std::shared_ptr<OptionPick> pick) {
         g_timeout_add_full(
-            G_PRIORITY_DEFAULT, 50, &Tick, new std::shared_ptr<SecondOptionPick>(std::move(pick)),
-            [](gpointer data) { delete static_cast<std::shared_ptr<SecondOptionPick>*>(data); });
+            G_PRIORITY_DEFAULT, 50, &Tick, new std::shared_ptr<OptionPick>(std::move(pick)),
+            [](gpointer data) { delete static_cast<std::shared_ptr<OptionPick>*>(data); });
     }
 
     static gboolean Tick(gpointer data) {
-        SecondOptionPick& pick = **static_cast<std::shared_ptr<SecondOptionPick>*>(data);
+        OptionPick& pick = **static_cast<std::shared_ptr<OptionPick>*>(data);
         if (pick.test.expired()) {
             return G_SOURCE_REMOVE;
         }
@@ -518,7 +548,7 @@ struct SecondOptionPick {
             DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
             pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
                            L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
-            pm->SendNotify(pm->FindControl(L"OptionSubject2"), DUI_MSGTYPE_CLICK);
+            pm->SendNotify(pm->FindControl(pick.option), DUI_MSGTYPE_CLICK);
             return G_SOURCE_CONTINUE;
         }
         if (!pick.offered.empty() || ++pick.ticks > 1200) {
@@ -529,28 +559,40 @@ struct SecondOptionPick {
 };
 
 // A result whose question and first list entry differ in subject asks
-// which to play. With one list entry, the second option selects no entry:
-// it plays the result's own question rather than nothing or a stray one.
-TEST_F(CodeSearchPageTest, TheSubjectChooserNeverPlaysAQuestionThatIsNotThere) {
+// which to play: the first option names the book's subject and plays the
+// result's own question, the second names the first entry's subject and
+// plays that entry (there is no second entry to play).
+TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) {
     OpenSignedIn(kMemberA);
     ClickTab();
-    // The chooser is modal: its option is clicked from inside its loop by a
-    // timer of the loop, which looks every 50 ms.
-    auto pick = std::make_shared<SecondOptionPick>();
-    pick->test = alive_;
-    pick->desk = answers_.get();
-    SecondOptionPick::Start(pick);
-    const std::wstring& offered = pick->offered;
-    Control(L"EditZNJFSearch")->SetText(L"KIND1OTHER");
-    ClickControl(frame_, L"btnZNJFOK");
-    // Waited for by what the chooser offered: a wait that ends while the
-    // chooser's own loop runs would end that loop too.
-    ASSERT_TRUE(RunUntil([&] { return !offered.empty(); }, 60000));
-    EXPECT_EQ(offered, L"语文|语文") << "the book's subject, then the first entry's";
-    ASSERT_TRUE(RunUntil([this] { return page_->ViewState() == kZnjfVideoView; }));
-    EXPECT_EQ(Text(L"TextVidoTitle"), L"阅读方法");
-    EXPECT_TRUE(Shown(L"btnZNJFanswer"));
-    EXPECT_EQ(answers_->SubjectChooser(), nullptr);
+    struct Case {
+        const wchar_t* option;
+        const wchar_t* title;
+    } cases[] = {{L"OptionSubject1", L"阅读方法"}, {L"OptionSubject2", L"作文开头"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::ToSystemPath(c.option));
+        // The chooser is modal: its option is clicked from inside its loop
+        // by a timer of the loop, which looks every 50 ms.
+        auto pick = std::make_shared<OptionPick>();
+        pick->option = c.option;
+        pick->test = alive_;
+        pick->desk = answers_.get();
+        OptionPick::Start(pick);
+        const std::wstring& offered = pick->offered;
+        Control(L"EditZNJFSearch")->SetText(L"KIND1OTHER");
+        ClickControl(frame_, L"btnZNJFOK");
+        // Waited for by what the chooser offered: a wait that ends while the
+        // chooser's own loop runs would end that loop too.
+        ASSERT_TRUE(RunUntil([&] { return !offered.empty(); }, 60000));
+        EXPECT_EQ(offered, L"数学|语文") << "the book's subject, then the first entry's";
+        ASSERT_TRUE(RunUntil([&] {
+            return page_->ViewState() == kZnjfVideoView && Text(L"TextVidoTitle") == c.title;
+        }));
+        EXPECT_TRUE(Shown(L"btnZNJFanswer"));
+        EXPECT_EQ(answers_->SubjectChooser(), nullptr);
+        ClickControl(frame_, L"BtnZNJFBack");
+        ASSERT_TRUE(Settled());
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/famous/region_store.h"
 #include "desk/pages/native_pages.h"
+#include "platform/win/codepage.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -131,7 +132,21 @@ TEST_F(FamousSchoolPageTest, FirstVisitListsTheMembersProvinceWithTilesAndPictur
     ASSERT_TRUE(RunUntil([&] { return page_.PicturesShown() >= 1; }));
     const fs::path pictures = DataFile("pictures/mxhj");
     ASSERT_TRUE(fs::is_directory(pictures));
+    // One of 20000 x 20000 pixels is not kept: its tile keeps the skin's.
+    ASSERT_TRUE(RunUntil([&] { return service_.CountRequests("/pictures/blank.png") == 1; }));
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& entry : fs::directory_iterator(pictures)) {
+            if (entry.path().string().find(".part-") != std::string::npos) {
+                return false;  // on its way
+            }
+        }
+        return true;
+    }));
+    cef_test::RunFor(100);
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+    auto* bomb = static_cast<DuiLib::CButtonUI*>(Tile(22)->picture->GetInterface(L"Button"));
+    ASSERT_TRUE(bomb);
+    EXPECT_EQ(win::ToSystemPath(bomb->GetNormalImage()), "mxhj/school_default.png");
 }
 
 TEST_F(FamousSchoolPageTest, PaperCountsTakeTheLayoutOfTheirNumberOfDigits) {
@@ -240,6 +255,30 @@ TEST_F(FamousSchoolPageTest, AreaButtonOpensTheChooserAndASecondClickClosesIt) {
     Click(button);
     EXPECT_TRUE(ChooserVisible());
     EXPECT_EQ(page_.LoadsStarted(), 1) << "nothing was chosen";
+}
+
+// A reply of more schools than a province has: the first hundred become
+// tiles, and the log says the rest were left out.
+TEST_F(FamousSchoolPageTest, AHugeListShowsItsFirstHundredSchoolsAndSaysSo) {
+    std::string page;
+    for (int id = 1; id <= 150; ++id) {
+        page += (page.empty() ? "" : ",") + std::string(R"({"schoolId": )") + std::to_string(id) +
+                R"(, "schoolName": "s", "paperNum": "1", "content": "", "picPath": "", "mid": ""})";
+    }
+    const std::string body = R"({"listsum": [], "listpage": [)" + page + "]}";
+    std::string rule = R"({"path": "/service/mxhj/nmxhj/schoolPage", "body": ")";
+    for (char c : body) {
+        rule += c == '"' ? std::string("\\\"") : std::string(1, c);
+    }
+    ASSERT_TRUE(service_.SetRule(rule + "\"}"));
+    OpenSignedIn();
+    Click(Control(L"mxhj"));
+    ASSERT_TRUE(ListsShown(1));
+    EXPECT_EQ(page_.Items().size(), 100u);
+    EXPECT_EQ(page_.Items().back().record.school_id, 100);
+    EXPECT_NE(Log().find(win::WideToUtf16Le(
+                  L"MainFrame.addMX2LayoutMXHJ: 150 schools in the reply, the first 100 shown")),
+              std::string::npos);
 }
 
 TEST_F(FamousSchoolPageTest, OfflineTheProvinceCacheShowsAndWithoutOneNothing) {

@@ -17,6 +17,7 @@
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/service_picture.h"
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 
@@ -129,6 +130,12 @@ TEST_F(HomeListsWindowTest, DamagedRepliesGiveEmptyListsAndNoCrash) {
         EXPECT_EQ(Rows(kTeacherList), c.teachers);
         EXPECT_EQ(Rows(kSchoolList), c.schools);
     }
+    // The rows left out are not left out silently.
+    for (const wchar_t* kind : {L"teachers", L"schools"}) {
+        const std::wstring line = std::wstring(L"MainFrame.ParseRecommendLists: 20000 ") + kind +
+                                  L" in the reply, the first 100 shown";
+        EXPECT_NE(Log().find(win::WideToUtf16Le(line)), std::string::npos);
+    }
     lists_.LoadHomeLists(*frame_, 904);
     ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(std::wstring(RowLayout(kTeacherList, 0)->GetName().GetData()), L"7");
@@ -156,6 +163,26 @@ TEST_F(HomeListsWindowTest, PhotoPathsNeverBecomeLocalPaths) {
     for (const auto& entry :
          fs::directory_iterator(win::ToSystemPath(GetAppDataDir() + L"/pictures/teachers"))) {
         EXPECT_TRUE(std::regex_match(entry.path().filename().string(), hashed)) << entry.path();
+    }
+}
+
+// Photos that would decode to gigabytes, or that never end, show the
+// failure picture and leave no file behind; a good one beside them shows.
+TEST_F(HomeListsWindowTest, PhotosTooLargeToShowOrToFetchShowTheFailurePicture) {
+    ASSERT_TRUE(
+        service_.SetRule(R"({"path": "/photos/huge.png", "body": "\u0089PNG", "repeat_to": )" +
+                         std::to_string(1u << 30) + "}"));
+    lists_.LoadHomeLists(*frame_, 909);
+    ASSERT_TRUE(WaitForLoads());
+    ASSERT_EQ(Rows(kTeacherList), 3);
+    const std::wstring failed = std::wstring(L"file='") + kFailedPhotoImage + L"' dest='2,2,52,52'";
+    EXPECT_EQ(PhotoImage(0), failed);
+    EXPECT_EQ(PhotoImage(2), failed);
+    const std::wstring good =
+        mirel::ServicePictureFile(L"teachers", "/pictures/blank.png?w=54&h=54");
+    EXPECT_EQ(PhotoImage(1), L"file='" + good + L"' dest='2,2,52,52'");
+    for (const char* photo : {"/pictures/blank.png?w=20000&h=20000", "/photos/huge.png"}) {
+        EXPECT_FALSE(win::PathFileExists(mirel::ServicePictureFile(L"teachers", photo))) << photo;
     }
 }
 

@@ -64,8 +64,8 @@ protected:
     // The panel logged the end of the download of this picture.
     bool Downloaded(const std::string& photo, const char* outcome) {
         return RunUntil([&] {
-            const std::wstring line = win::FromSystemPath(outcome + std::string("src=") +
-                                                          service_.BaseUrl() + photo);
+            const std::wstring line =
+                win::FromSystemPath(outcome + std::string("src=") + service_.BaseUrl() + photo);
             return Log().find(win::WideToUtf16Le(line)) != std::string::npos;
         });
     }
@@ -121,6 +121,33 @@ TEST_F(UserPanelWindowTest, TheNewestPictureIsShownAndKeptAFailedOneChangesNothi
     cef_test::RunFor(200);
     EXPECT_EQ(Picture(), second);
     EXPECT_EQ(PictureFiles(), files);
+}
+
+// The saved session names a picture of 20000 x 20000 pixels (a few
+// kilobytes that decode to gigabytes), or one of a gigabyte: neither is
+// kept, and the member's picture stays as it was.
+TEST_F(UserPanelWindowTest, APictureTooLargeToShowOrToFetchLeavesTheOldOne) {
+    const std::string gigabyte = std::to_string(1u << 30);
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/photos/huge.png", "body": "\u0089PNG", "repeat_to": )" + gigabyte + "}"));
+    frame_->FillUserPanel(Member(1, "/home_lists/photos/member1.png"));
+    ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
+    const std::wstring shown = Picture();
+    const std::vector<std::string> files = PictureFiles();
+    struct Case {
+        const char* photo;
+        const char* result;
+    } cases[] = {{"/pictures/blank.png?w=20000&h=20000", ",Result=1004"},
+                 {"/photos/huge.png", ",Result=1003"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        frame_->FillUserPanel(Member(1, c.photo));
+        ASSERT_TRUE(Downloaded(c.photo, "下载文件失败"));
+        EXPECT_NE(Log().find(win::WideToUtf16Le(win::FromSystemPath(c.result))), std::string::npos);
+        cef_test::RunFor(100);
+        EXPECT_EQ(Picture(), shown);
+        EXPECT_EQ(PictureFiles(), files);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "platform/win/ui/native.h"
 #include "platform/win/ui/tests/recorder.h"
 #include "platform/win/ui/window.h"
+#include "platform/win/utf8.h"
+#include "tests/support/test_home.h"
 
 using namespace win;
 using wintest::Count;
@@ -59,6 +61,38 @@ TEST_F(GtkWindows, ShownWindowIsAnUndecoratedGtkWindowAtItsPlace) {
     // The desktop gets valid UTF-8 whatever the wide title holds.
     SetWindowTextW(hwnd, L"\x8BED\xD800\xD83D\xDE00");
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "\u8BED\uFFFD\U0001F600");
+    DestroyWindow(hwnd);
+}
+
+// WM_SETICON gives the window the icons of a picture file, which the
+// desktop then shows; WM_GETICON gives them back.
+TEST_F(GtkWindows, IconsFromPictureFilesReachTheDesktop) {
+    mirel::test::TestHome home;
+    const std::string file = home.Tmp() + "/icon.png";
+    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 48, 48);
+    gdk_pixbuf_fill(picture, 0x2266aaff);
+    ASSERT_TRUE(gdk_pixbuf_save(picture, file.c_str(), "png", nullptr, nullptr));
+    g_object_unref(picture);
+    const HICON icon = LoadIconFromFile(utf8::Decode(file));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(LoadIconFromFile(utf8::Decode(file)), icon) << "one icon per file";
+    EXPECT_FALSE(LoadIconFromFile(utf8::Decode(home.Tmp() + "/missing.png")));
+
+    HWND hwnd = MakeWindow(L"with icon", WS_POPUP | WS_VISIBLE, nullptr, 200, 100);
+    GtkWindow* window = GTK_WINDOW(GetNativeWidget(hwnd));
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(icon));
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+    GList* shown = gtk_window_get_icon_list(window);
+    EXPECT_EQ(g_list_length(shown), 1u);
+    g_list_free(shown);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(icon));
+    shown = gtk_window_get_icon_list(window);
+    EXPECT_EQ(g_list_length(shown), 2u);
+    g_list_free(shown);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(icon));
     DestroyWindow(hwnd);
 }
 

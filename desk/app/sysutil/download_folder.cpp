@@ -1,4 +1,4 @@
-#include "desk/app/settings/download_folder.h"
+#include "desk/app/sysutil/download_folder.h"
 
 #include <glib.h>
 
