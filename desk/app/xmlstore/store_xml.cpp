@@ -195,9 +195,10 @@ int StoreXmlDepth(std::string_view bytes, int limit) {
         if (in.AtEnd()) {
             break;
         }
+        // Beside the root TinyXML takes white space and more (U+FEFF) as
+        // blank: text there is no store's.
         if (depth == 0 && !IsBlank(text)) {
-            // TinyXML ends the document at text beside the root.
-            return deepest;
+            return kNotStoreXml;
         }
         if (in.StartsWith("<!--")) {
             in.Skip(4);

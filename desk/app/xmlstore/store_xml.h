@@ -10,7 +10,7 @@
 // elements with quoted attributes, text, comments and white space, all of
 // it valid UTF-8 without a zero byte. Anything else (a document type,
 // processing instructions, CDATA, unquoted or "<" in attribute values,
-// stray markup, unclosed elements) is no store. Within that form every
+// stray markup or text beside the root, unclosed elements) is no store. Within that form every
 // element, comment and end tag begins and ends where TinyXML finds it, so
 // TinyXML never nests deeper than the depth given here.
 

@@ -65,7 +65,9 @@ TEST(StoreXml, DepthIsWhatTinyXmlReadsAndHiddenNestingIsCaught) {
     const std::vector<Case> cases = {
         {"a store as the program writes it", store, 3},
         {"a root alone", "<r/>", 1},
-        {"text beside the root ends the document", "<r></r> text <a><a><a></a></a></a>", 1},
+        {"text beside the root", "<r></r> text <a><a><a></a></a></a>", kNotStoreXml},
+        // TinyXML skips U+FEFF between nodes as white space.
+        {"a byte-order mark beside the root", "<r/>\xEF\xBB\xBF" + Nested(3), kNotStoreXml},
         // Each hides nesting from a reader that counts "</" anywhere, or
         // steps over markup that TinyXML reads.
         {"end tags inside a comment, then nesting",
