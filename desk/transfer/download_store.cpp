@@ -1,8 +1,7 @@
 #include "desk/transfer/download_store.h"
 
-#include <tinyxml.h>
-
 #include <sys/stat.h>
+#include <tinyxml.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -61,10 +61,16 @@ double TimeToMainWindow(mirel::test::TestService& service) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (shown) {
+        // Closed, and every process of it gone, before the next start.
+        const std::vector<pid_t> tree = program.ProcessTree();
         win::PostMessageW(shown, win::WM_CLOSE, 3, 0);
         program.WaitForExit(30000);
+        const Clock::time_point closed = Clock::now();
+        while (std::any_of(tree.begin(), tree.end(), desk_test::ProcessAlive) &&
+               Clock::now() - closed < std::chrono::seconds(30)) {
+            usleep(10000);
+        }
     }
-    desk_test::KillLeftovers();
     return shown ? ms : -1;
 }
 
