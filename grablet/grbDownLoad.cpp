@@ -199,8 +199,9 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
     if (file_.ExistsAsFile(record.final_path) || record.resume_offset >= record.total_size) {
         return Outcome::kFailed;
     }
-    record.file = OpenTemporaryFile(record.temporary_path);
-    if (!record.file) {
+    // What was opened counts, not what the name showed a moment before.
+    record.file = OpenTemporaryFile(record.temporary_path, &record.resume_offset);
+    if (!record.file || record.resume_offset >= record.total_size) {
         return Outcome::kFailed;
     }
     // The bytes already held continue only the file version they came from:

@@ -8,7 +8,7 @@
 
 int64_t grbFile::GetFileSize(const std::string& path) const {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return 0;
     }
     return static_cast<int64_t>(info.st_size);
@@ -16,18 +16,31 @@ int64_t grbFile::GetFileSize(const std::string& path) const {
 
 bool grbFile::ExistsAsFile(const std::string& path) const {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-FilePtr OpenTemporaryFile(const std::string& path) {
-    struct stat info;
-    bool exists = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    FilePtr file(std::fopen(path.c_str(), exists ? "r+be" : "w+be"));
-    // The body arrives in large blocks; a stream buffer would only copy
-    // each of them once more and split its write in two.
-    if (file && std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0) {
+FilePtr OpenTemporaryFile(const std::string& path, int64_t* size) {
+    const int fd =
+        open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
         return nullptr;
     }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        return nullptr;
+    }
+    FilePtr file(fdopen(fd, "r+b"));
+    if (!file) {
+        close(fd);
+        return nullptr;
+    }
+    // The body arrives in large blocks; a stream buffer would only copy
+    // each of them once more and split its write in two.
+    if (std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0) {
+        return nullptr;
+    }
+    *size = static_cast<int64_t>(info.st_size);
     return file;
 }
 

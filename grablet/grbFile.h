@@ -11,9 +11,11 @@ class grbFile {
 public:
     virtual ~grbFile() = default;
 
-    // Bytes in a regular file; 0 when the path does not exist or is a folder.
+    // Bytes in a regular file; 0 when the path does not exist or names
+    // anything else (a folder, a link, a pipe).
     int64_t GetFileSize(const std::string& path) const;
-    // True when path exists and is not a folder.
+    // True when something other than a folder has the name, a link too
+    // (whatever it points to).
     bool ExistsAsFile(const std::string& path) const;
 };
 
@@ -22,9 +24,13 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// Opens the temporary file for writing at any position: "r+b" when it exists
-// as a file, else "w+b". The stream is unbuffered: each write reaches the file.
-FilePtr OpenTemporaryFile(const std::string& path);
+// Opens the temporary file for writing at any position, creating it when
+// it is missing; *size gets the bytes it holds. Only a regular file of the
+// user's own is opened: a link in its place is not followed (the bytes would
+// land in whatever it points to, and the final name would become the link),
+// and a pipe or device is refused without waiting. The stream is
+// unbuffered: each write reaches the file.
+FilePtr OpenTemporaryFile(const std::string& path, int64_t* size);
 // Flushes and closes; false when a write could not be completed.
 bool CloseFile(FilePtr& file);
 // Gives the temporary file its final name, never replacing a file that

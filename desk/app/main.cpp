@@ -137,6 +137,10 @@ int RunMirelDesk(int argc, char** argv) {
         return 1;
     }
 
+    // The stores read from here on (the download list first) tell the user
+    // when one had to be set aside or cannot be saved.
+    TellStoreTroublesAsNotices();
+
     win::MutexHandle single_instance;
     if (g_CommandWord == kOpenWord) {
         single_instance = win::CreateMutexW(kSingleInstanceMutex, true);

@@ -228,7 +228,13 @@ TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id) {
     // find it: the callback waits for the lock held here.
     DownloadListGuard guard(DownloadListLock());
     task.id = NextDownloadTaskId();
-    SaveDownloadRecord(task, DownloadListPath());
+    if (!SaveDownloadRecord(task, DownloadListPath())) {
+        // The download still runs; the store has told the user it cannot
+        // keep the list, and the task's row goes whenever it is deleted.
+        LogWarn(Log(), L"download of %ls into %ls%ls runs without a record in the list",
+                win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
+                win::FromSystemPath(task.name).c_str());
+    }
     StartDownloadSequence(task);
     task.status = kDownloadStarted;
     InsertDownloadTask(task);

@@ -43,7 +43,9 @@ enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText
 // the start sequence, status 5, the entry first in the list and, when the
 // download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a heap copy.
 // Nothing is recorded or started when the partial file cannot be made or
-// Grablet cannot take the texts. *id (when given) gets the task's id.
+// Grablet cannot take the texts. A store that cannot be written does not
+// stop the download: the store tells the user (desk/app/xmlstore) and the
+// task runs without a record. *id (when given) gets the task's id.
 TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id = nullptr);
 
 // The name made free in its folder: while the file or its partial file

@@ -1,5 +1,6 @@
 #include "desk/transfer/download_store.h"
 
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <cmath>
@@ -35,7 +36,8 @@ std::wstring Wide(const std::string& utf8) {
     return win::FromSystemPath(utf8);
 }
 
-constexpr StoreFileKind kStore = {L"download store", kRoot, kMaxStoreBytes};
+constexpr StoreFileKind kStore = {
+    {L"download store", L"下载列表", kMaxStoreBytes, TIXML_ENCODING_UTF8}, kRoot};
 
 std::string Attribute(const TiXmlElement* element, const char* name) {
     const char* value = element->Attribute(name);
@@ -123,8 +125,27 @@ bool FolderExists(const std::string& dir) {
            (data.attributes & win::FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileExists(const std::string& path) {
-    return win::PathFileExists(Wide(path));
+// Anything at the name, a link too: nothing is followed to find out.
+bool SomethingAt(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A finished download whose file is gone (its folder too, maybe).
+bool FinishedFileGone(const DownloadTaskInfo& task) {
+    return task.progress >= 100 && !SomethingAt(task.FullPath());
+}
+
+// An unfinished download resumes from its partial file, which is made
+// empty when missing. Whatever else stands there is left for Grablet,
+// which takes only a plain file of the user's.
+void MakePartialFileWhenMissing(const DownloadTaskInfo& task) {
+    if (task.progress >= 100 || SomethingAt(PartialPath(task))) {
+        return;
+    }
+    if (!MakeEmptyFile(PartialPath(task))) {
+        LogWarn(Log(), L"partial file %ls cannot be made", Wide(PartialPath(task)).c_str());
+    }
 }
 
 DownloadTaskInfo RecordOf(const TiXmlElement* e) {
@@ -213,16 +234,11 @@ bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path
 }
 
 bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task) {
-    if (task.progress >= 100) {
-        if (FileExists(task.FullPath())) {
-            return false;
-        }
+    if (FinishedFileGone(task)) {
         DeleteDownloadRecord(task, path);
         return true;
     }
-    if (!FileExists(PartialPath(task)) && !MakeEmptyFile(PartialPath(task))) {
-        LogWarn(Log(), L"partial file %ls cannot be made", Wide(PartialPath(task)).c_str());
-    }
+    MakePartialFileWhenMissing(task);
     return false;
 }
 
@@ -238,9 +254,14 @@ bool LoadDownloadList(const std::wstring& path) {
     if (OpenStoreFile(path, kStore, &doc) != StoreOpened::kRead) {
         return false;
     }
+    // The store is read once and written once: records dropped here leave
+    // the document in memory, however many there are.
+    TiXmlElement* root = RootOf(&doc);
+    bool dropped = false;
     DownloadListGuard guard(DownloadListLock());
-    for (const TiXmlElement* e = RootOf(&doc)->FirstChildElement(kRecord); e;
-         e = e->NextSiblingElement(kRecord)) {
+    TiXmlElement* next = nullptr;
+    for (TiXmlElement* e = root->FirstChildElement(kRecord); e; e = next) {
+        next = e->NextSiblingElement(kRecord);
         if (IsReserved(e)) {
             continue;
         }
@@ -250,15 +271,26 @@ bool LoadDownloadList(const std::wstring& path) {
                     Wide(task.name).c_str(), Wide(task.dir).c_str());
             continue;
         }
-        if (!FolderExists(task.dir) || CheckDownloadFiles(path, task)) {
+        // Before the folder: a finished record whose folder went has lost
+        // its file with it.
+        if (FinishedFileGone(task)) {
+            root->RemoveChild(e);
+            dropped = true;
             continue;
         }
+        if (!FolderExists(task.dir)) {
+            continue;
+        }
+        MakePartialFileWhenMissing(task);
         if (ResetTempFile(task)) {
             // A ".mr" document is always fetched again from its first byte.
             task.progress = 0;
         }
         task.id = NextDownloadTaskId();
         AppendDownloadTask(task);
+    }
+    if (dropped) {
+        WriteStoreFile(path, kStore, doc);
     }
     return true;
 }

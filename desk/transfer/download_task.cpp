@@ -1,7 +1,10 @@
 #include "desk/transfer/download_task.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <ctime>
 
@@ -52,9 +55,22 @@ std::string UrlEncode(std::string text) {
 }
 
 bool MakeEmptyFile(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Emptied only once it shows to be a plain file of the user's: opening
+    // with O_TRUNC would empty whatever stands there first, and a pipe
+    // without a reader would wait for ever.
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
-    return close(fd) == 0;
+    struct stat info;
+    const bool plain = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+    if (!plain) {
+        errno = EPERM;
+    }
+    const bool emptied = plain && ftruncate(fd, 0) == 0;
+    const int error = errno;
+    const bool closed = close(fd) == 0;
+    errno = error;
+    return emptied && closed;
 }

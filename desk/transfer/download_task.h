@@ -55,6 +55,7 @@ std::string UrlEncode(std::string text);
 inline std::string PartialPath(const DownloadTaskInfo& task) {
     return task.FullPath() + ".temp";
 }
-// Creates the file empty, or empties it; a symbolic link in its place is not
-// followed (false). False, with errno set, when it cannot be written.
+// Creates the file empty, or empties it. Only a plain file of the user's is
+// emptied: a symbolic link in its place is not followed, a pipe or device
+// not waited on (false). False, with errno set, when it cannot be written.
 bool MakeEmptyFile(const std::string& path);

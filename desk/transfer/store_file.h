@@ -1,22 +1,24 @@
 #pragma once
 
-// The file of a transfer store (DownLoad.xml, UpLoad.xml): read whole into a
-// TinyXML document, and written back in one step. A file that is not such a
-// store (a folder, too large, not XML, no root with an entry) is moved
-// aside to "<file>.broken" so that a fresh store can start; every failure
-// is logged under the store's label.
+// The file of a transfer store (DownLoad.xml, UpLoad.xml), read and written
+// the way every store of the program is (desk/app/xmlstore): bounded, never
+// through a link, written in one step. A file that is not such a store (a
+// folder, a link, too large, not store XML, nested too deep, no root with an
+// entry) is moved aside ("<file>.broken", numbered when taken) so that a
+// fresh store can start, and the user is told.
 
 #include <tinyxml.h>
 
 #include <cstddef>
 #include <string>
 
-enum class StoreOpened { kMissing, kRead, kSetAside, kUnreadable };
+#include "desk/app/xmlstore/xml_store.h"
+
+using StoreOpened = xml_store::Opened;
 
 struct StoreFileKind {
-    const wchar_t* label;  // "download store", for the log
-    const char* root;      // the root element's name
-    std::size_t maxBytes;  // a larger file was not written by the program
+    xml_store::StoreKind store;  // label, title, size limit, UTF-8
+    const char* root;            // the root element's name
 };
 
 // kRead: *doc holds the store, whose root has at least one child element.

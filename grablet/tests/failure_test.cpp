@@ -2,6 +2,10 @@
 // they were (the temporary file keeps every byte it had).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "grablet/tests/grablet_fixture.h"
 
@@ -98,6 +102,53 @@ TEST_F(FailureTest, AnExistingFinalFileIsNeverReplaced) {
     ExpectOnlySetUpFailure(120, ".bin");
     EXPECT_EQ(ReadFile(FinalPath("kept.bin")), "the user's own file");
     EXPECT_EQ(ReadFile(TempPath("kept.bin")), data.substr(0, 100));
+}
+
+// What stands in the temporary file's place is written only when it is a
+// plain file of the user's: a link is never followed (the bytes would grow
+// another file and the final name would become the link), a pipe never
+// waited on, a file of another user never taken over.
+TEST_F(FailureTest, OnlyAPlainTemporaryFileOfTheUsersIsWritten) {
+    const std::string data = MakeBytes(1000, 10);
+    Serve("p.bin", data);
+    const std::string other = home_.Tmp() + "/other.txt";
+    const std::string gone = home_.Tmp() + "/gone.txt";
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;  // false: cannot be made here
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [&] { return symlink(other.c_str(), TempPath("p.bin").c_str()) == 0; }},
+        {"a link to nothing yet",
+         [&] { return symlink(gone.c_str(), TempPath("p.bin").c_str()) == 0; }},
+        // Only an administrator can give a file away.
+        {"a file of another user",
+         [&] {
+             WriteFile(TempPath("p.bin"), data.substr(0, 100));
+             return chown(TempPath("p.bin").c_str(), 65534, 65534) == 0;
+         }},
+        {"a pipe", [&] { return mkfifo(TempPath("p.bin").c_str(), 0600) == 0; }},
+    };
+    int id = 140;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(other, "the user's other file");
+        unlink(gone.c_str());
+        unlink(TempPath("p.bin").c_str());
+        if (!c.plant()) {
+            continue;
+        }
+        auto task = NewTask(++id, "p.bin", false);
+        task->CreateDownLoadTask(Url("p.bin").c_str(), Folder().c_str(), "p.bin", true);
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1));
+        task.reset();
+        ExpectOnlySetUpFailure(id, ".bin");
+        EXPECT_EQ(ReadFile(other), "the user's other file");
+        EXPECT_FALSE(PathExists(gone));
+        struct stat info;
+        EXPECT_NE(lstat(FinalPath("p.bin").c_str(), &info), 0) << "the final name was made";
+    }
 }
 
 TEST_F(FailureTest, AFinalNameTakenDuringTheDownloadFailsTheMove) {

@@ -401,13 +401,21 @@ DWORD GetFileAttributes(const std::wstring& path) {
     return GetFileAttributesEx(path, &data) ? data.attributes : INVALID_FILE_ATTRIBUTES;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
+bool ReadWholeFile(const std::wstring& path, std::string* bytes, std::uint64_t maxBytes,
+                   FileLinks links) {
     std::string source = ToSystemPath(path);
     if (source.empty()) {
         return FailWith(ERROR_PATH_NOT_FOUND);
     }
-    UniqueFd fd(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never
+    // come; nothing but a regular file is read afterwards.
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (links == FileLinks::kRefuse) {
+        flags |= O_NOFOLLOW;
+    }
+    UniqueFd fd(open(source.c_str(), flags));
     if (!fd) {
+        // A link refused is ELOOP: ERROR_CANT_RESOLVE_FILENAME.
         return FailForPath(errno, source);
     }
     struct stat info;
@@ -417,12 +425,26 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
     if (S_ISDIR(info.st_mode)) {
         return FailWith(ERROR_ACCESS_DENIED);
     }
+    if (!S_ISREG(info.st_mode)) {
+        return FailWith(ERROR_NOT_SUPPORTED);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return FailWith(ERROR_FILE_TOO_LARGE);
+    }
     std::string content;
     content.reserve(static_cast<std::size_t>(info.st_size));
-    int error = ReadBlocks(fd.get(), [&content](const char* data, std::size_t size) {
+    bool tooLarge = false;
+    int error = ReadBlocks(fd.get(), [&](const char* data, std::size_t size) {
+        if (size > maxBytes - content.size()) {
+            tooLarge = true;
+            return false;
+        }
         content.append(data, size);
         return true;
     });
+    if (tooLarge) {
+        return FailWith(ERROR_FILE_TOO_LARGE);
+    }
     if (error != 0) {
         return FailFromErrno(error);
     }

@@ -71,8 +71,20 @@ bool GetFileAttributesEx(const std::wstring& path, FileAttributeData* data);
 // INVALID_FILE_ATTRIBUTES on failure.
 DWORD GetFileAttributes(const std::wstring& path);
 
-// The whole content of a file.
-bool ReadWholeFile(const std::wstring& path, std::string* bytes);
+// What ReadWholeFile reads at the most unless told otherwise.
+inline constexpr std::uint64_t kReadWholeFileLimit = 64u << 20;
+
+enum class FileLinks { kFollow, kRefuse };
+
+// The whole content of a regular file of at most maxBytes. Anything else
+// fails at once, without waiting for a writer and without holding more than
+// maxBytes: a folder (ERROR_ACCESS_DENIED), a pipe, socket or device
+// (ERROR_NOT_SUPPORTED), a larger file, also one that grows past the limit
+// while it is read (ERROR_FILE_TOO_LARGE), and with FileLinks::kRefuse a
+// symbolic link in the file's place (ERROR_CANT_RESOLVE_FILENAME).
+bool ReadWholeFile(const std::wstring& path, std::string* bytes,
+                   std::uint64_t maxBytes = kReadWholeFileLimit,
+                   FileLinks links = FileLinks::kFollow);
 
 // Replaces the file's content as one step: the bytes go to a new file in the
 // same folder, which is flushed to disk and then renamed over the old one.

@@ -1,6 +1,7 @@
 #include "platform/win/ini_document.h"
 
 #include "platform/win/codepage.h"
+#include "platform/win/utf8.h"
 
 namespace win::ini {
 
@@ -43,6 +44,30 @@ std::wstring_view Unquote(std::wstring_view value) {
 
 bool HasLineBreak(std::wstring_view text) {
     return text.find_first_of(L"\r\n") != text.npos;
+}
+
+// GBK text read as UTF-8 fails on most of its characters and forms a valid
+// one only by chance; UTF-8 with a stray byte fails there alone. A file GBK
+// cannot read whole either stays UTF-8, where only the bad bytes are lost.
+bool ReadsAsGbk(std::string_view bytes) {
+    const std::string_view whole = bytes;
+    std::size_t valid = 0;
+    std::size_t invalid = 0;
+    while (!bytes.empty()) {
+        const utf8::Decoded next = utf8::DecodeOne(bytes);
+        if (!next.valid) {
+            ++invalid;
+        } else if (next.length > 1) {
+            ++valid;
+        }
+        bytes.remove_prefix(next.length);
+    }
+    if (invalid <= valid) {
+        return false;
+    }
+    bool lossy = false;
+    MultiByteToWide(CodePage::Ansi, whole, &lossy);
+    return !lossy;
 }
 
 }  // namespace
@@ -88,28 +113,29 @@ Document Document::Parse(std::string_view bytes) {
         document.byteOrderMark_ = true;
         bytes.remove_prefix(3);
     }
-    bool invalid = false;
-    std::wstring text = MultiByteToWide(CodePage::Utf8, bytes, &invalid);
-    if (invalid) {
-        text = MultiByteToWide(CodePage::Ansi, bytes);
-    }
-    document.finalNewline_ = text.empty() || text.back() == L'\n';
+    document.gbk_ = ReadsAsGbk(bytes);
+    document.finalNewline_ = bytes.empty() || bytes.back() == '\n';
     // The first line end sets the style; only in a CRLF file is a carriage
-    // return before a line feed part of the line end.
-    std::wstring::size_type firstEnd = text.find(L'\n');
-    document.crlf_ = firstEnd != std::wstring::npos && firstEnd > 0 && text[firstEnd - 1] == L'\r';
-    std::wstring::size_type start = 0;
-    while (start < text.size()) {
-        std::wstring::size_type end = text.find(L'\n', start);
-        bool terminated = end != std::wstring::npos;
+    // return before a line feed part of the line end. A line feed byte is
+    // one in UTF-8 and GBK alike, never part of a character.
+    std::string_view::size_type firstEnd = bytes.find('\n');
+    document.crlf_ =
+        firstEnd != std::string_view::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
+    const CodePage page = document.gbk_ ? CodePage::Ansi : CodePage::Utf8;
+    std::string_view::size_type start = 0;
+    while (start < bytes.size()) {
+        std::string_view::size_type end = bytes.find('\n', start);
+        bool terminated = end != std::string_view::npos;
         if (!terminated) {
-            end = text.size();
+            end = bytes.size();
         }
-        std::wstring line = text.substr(start, end - start);
-        if (document.crlf_ && terminated && !line.empty() && line.back() == L'\r') {
-            line.pop_back();
+        std::string_view raw = bytes.substr(start, end - start);
+        if (document.crlf_ && terminated && !raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
         }
-        document.lines_.push_back(ParseLine(std::move(line)));
+        Line line = ParseLine(MultiByteToWide(page, raw));
+        line.bytes = std::string(raw);
+        document.lines_.push_back(std::move(line));
         start = end + 1;
     }
     return document;
@@ -243,16 +269,19 @@ bool Document::DeleteSection(std::wstring_view section) {
 }
 
 std::string Document::Serialize() const {
-    std::wstring text;
-    const wchar_t* newline = crlf_ ? L"\r\n" : L"\n";
+    std::string bytes = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    const char* newline = crlf_ ? "\r\n" : "\n";
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        text += lines_[i].text;
+        const Line& line = lines_[i];
+        if (line.bytes && !gbk_) {
+            bytes += *line.bytes;
+        } else {
+            bytes += WideToMultiByte(CodePage::Utf8, line.text);
+        }
         if (i + 1 < lines_.size() || finalNewline_) {
-            text += newline;
+            bytes += newline;
         }
     }
-    std::string bytes = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
-    bytes += WideToMultiByte(CodePage::Utf8, text);
     return bytes;
 }
 

@@ -18,10 +18,16 @@ namespace win::ini {
 // name count. Values are trimmed, and one pair of surrounding double or
 // single quotes is removed.
 //
-// Encoding: UTF-8, with or without a byte-order mark. A file that is not
-// valid UTF-8 is read as GBK, the ANSI code page the original files were
-// written in. A rewrite is always UTF-8 (keeping a byte-order mark that was
-// there) and keeps the file's line ends (CRLF or LF; LF for a new file).
+// Encoding: UTF-8, with or without a byte-order mark. A stray invalid byte
+// (a damaged comment) does not make a UTF-8 file anything else: only that
+// byte reads as U+FFFD. A file is read as GBK, the ANSI code page the
+// original files were written in, when GBK reads all of it and UTF-8 fails
+// on more of its characters than it reads.
+//
+// A rewrite keeps a UTF-8 file's lines that were not changed byte for byte
+// (invalid bytes included) and writes the changed ones in UTF-8; a GBK file
+// is rewritten whole in UTF-8. The byte-order mark and the file's line ends
+// (CRLF or LF; LF for a new file) stay as they were.
 class Document {
 public:
     static Document Parse(std::string_view bytes);
@@ -45,6 +51,9 @@ private:
         Kind kind = Kind::Other;
         std::wstring name;  // section name or key
         std::wstring value;
+        // The line as the file held it; empty for a line made or changed
+        // since, which is written from its text.
+        std::optional<std::string> bytes;
     };
 
     static Line ParseLine(std::wstring text);
@@ -56,6 +65,7 @@ private:
 
     std::vector<Line> lines_;
     bool byteOrderMark_ = false;
+    bool gbk_ = false;
     bool crlf_ = false;
     bool finalNewline_ = true;
 };

@@ -92,7 +92,7 @@ int LeadingInt(const std::wstring& text) {
 bool MigrateShowMessageIni(const std::string& ini_path, const std::string& xml_path,
                            const std::string& current_user) {
     std::string bytes;
-    switch (message_store::ReadStoreFile(ini_path, message_store::kMaxStoreBytes, &bytes)) {
+    switch (message_store::ReadStoreFile(ini_path, &bytes)) {
         case Opened::kNone:
             return true;
         case Opened::kUnreadable:

@@ -22,8 +22,8 @@
 // Paths are UTF-8. Every change rewrites the file in one step (a new file
 // renamed over the old one). A file that is not a store (not XML, too large
 // or too deep, not a plain file, a link) is moved aside to "<file>.broken"
-// with a line in the "MirelDesk" log and the store starts afresh, so one bad
-// file never silently stops the notices.
+// (numbered when taken) with a line in the "MirelDesk" log and the store
+// starts afresh, so one bad file never silently stops the notices.
 
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "desk/app/xmlstore/store_xml.h"
+
 namespace message_store {
 
 namespace {
@@ -20,38 +22,6 @@ constexpr char kLineColor[] = "0000FF";
 // Ids compare as bytes without regard to ASCII case; a missing id is empty.
 bool SameUser(const char* id, const std::string& user) {
     return strcasecmp(id ? id : "", user.c_str()) == 0;
-}
-
-// How deep the elements nest, read from the tags alone and without trusting
-// anything: an open tag deepens, a closing or self-closing tag returns.
-// Values in our files never hold a raw "<" or ">", so a real store reads
-// exactly; a made-up file may read deeper than it is, which only refuses
-// it sooner.
-int NestingDepth(const std::string& bytes) {
-    int depth = 0;
-    int deepest = 0;
-    std::size_t close = 0;  // the next ">" at or after the tag; npos: none left
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '<' || i + 1 >= bytes.size()) {
-            continue;
-        }
-        const char next = bytes[i + 1];
-        if (next == '/') {
-            --depth;
-            continue;
-        }
-        if (next == '?' || next == '!') {
-            continue;
-        }
-        if (close != std::string::npos && close <= i) {
-            close = bytes.find('>', i);
-        }
-        const bool self_closing = close != std::string::npos && bytes[close - 1] == '/';
-        if (!self_closing && ++depth > deepest) {
-            deepest = depth;
-        }
-    }
-    return deepest;
 }
 
 std::string Attribute(const TiXmlElement& element, const char* name) {
@@ -78,13 +48,12 @@ TiXmlElement* NewMessageInfo(int type, const std::string& date, const std::strin
 }  // namespace
 
 bool ParseStore(const std::string& bytes, TiXmlDocument* doc) {
-    if (bytes.size() > kMaxStoreBytes || bytes.find('\0') != std::string::npos ||
-        NestingDepth(bytes) > kMaxStoreDepth) {
+    if (bytes.size() > kMaxStoreBytes) {
+        doc->Clear();
         return false;
     }
-    doc->Clear();
-    doc->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-    return !doc->Error();
+    return xml_store::ParseStoreXml(bytes, TIXML_ENCODING_UNKNOWN, doc) ==
+           xml_store::XmlParse::kParsed;
 }
 
 void NewStore(TiXmlDocument* doc) {

@@ -14,13 +14,13 @@
 
 namespace message_store {
 
-// A store file larger than this, or nested deeper, is not one of ours: a
-// real store is four elements deep and a notice a few hundred bytes.
+// A store file larger than this is not one of ours: a notice is a few
+// hundred bytes.
 inline constexpr std::size_t kMaxStoreBytes = 8u << 20;
-inline constexpr int kMaxStoreDepth = 16;
 
 // Parses a store file's bytes into *doc. False for anything that is not a
-// store: too large, a zero byte, nesting beyond kMaxStoreDepth, not XML.
+// store: too large, or not store XML nested at most 16 deep
+// (desk/app/xmlstore/store_xml.h).
 bool ParseStore(const std::string& bytes, TiXmlDocument* doc);
 // A new store: the declaration (version "1.0", encoding "gb2312") and an
 // empty "AllUser".

@@ -10,6 +10,7 @@
 #include "desk/app/secondary_windows.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/screen_centre.h"
+#include "desk/app/xmlstore/xml_store.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 
@@ -52,6 +53,12 @@ void PushLocalNotice(int type, std::wstring text) {
     }
     if (g_PopUpMessage)
         g_PopUpMessage->UpdateNextButton();
+}
+
+void TellStoreTroublesAsNotices() {
+    xml_store::SetStoreNoticeSink([](const xml_store::StoreNotice& notice) {
+        win::PostTask([text = notice.Text()] { PushLocalNotice(kPlainNotice, text); });
+    });
 }
 
 void HideMessagePopups() {

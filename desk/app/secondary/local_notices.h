@@ -16,6 +16,12 @@
 // thread the notice is handed to it.
 void PushLocalNotice(int type, std::wstring text);
 
+// From now on a store that had to be moved aside, or that cannot be saved,
+// becomes a notice (desk/app/xmlstore), shown from the next turn of the
+// loop: after the message windows exist when it happens at start-up, and
+// never inside the store's own write.
+void TellStoreTroublesAsNotices();
+
 // Sign-out: hides the pop-up (stopping its slide) and the message centre.
 void HideMessagePopups();
 

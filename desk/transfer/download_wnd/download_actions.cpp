@@ -45,6 +45,15 @@ DownloadTaskInfo* TaskById(int id) {
     return index < 0 ? nullptr : &GetDownloadTask(static_cast<size_t>(index));
 }
 
+// A stopped task's row goes whether or not its record could be taken out
+// of the store (a store that cannot be written has told the user so): a row
+// left behind would still look like a download.
+void RemoveTaskAndRow(DownloadTaskInfo& task, CControlUI* item) {
+    DeleteDownloadRecord(task, DownloadListPath());
+    task.status = kDownloadRemoved;
+    item->SetVisible(false);
+}
+
 bool EveryTaskRemoved() {
     for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
         if (task.status != kDownloadRemoved)
@@ -165,10 +174,8 @@ void DownloadManager::DeleteFinished(CControlUI* item, int id) {
             return;
         const std::string path = task->FullPath();
         in_use = delete_files && !DeleteFileByString(path) && FileExistsA(path);
-        if (!in_use && DeleteDownloadRecord(*task, DownloadListPath())) {
-            task->status = kDownloadRemoved;
-            item->SetVisible(false);
-        }
+        if (!in_use)
+            RemoveTaskAndRow(*task, item);
     }
     if (in_use) {
         ShowPrompt(kFileInUse);
@@ -184,11 +191,10 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
     {
         DownloadListGuard lock(DownloadListLock());
         DownloadTaskInfo* task = TaskById(id);
-        if (!task || !DeleteDownloadRecord(*task, DownloadListPath()))
+        if (!task)
             return;
         StopDownloadSequence(*task);
-        task->status = kDownloadRemoved;
-        item->SetVisible(false);
+        RemoveTaskAndRow(*task, item);
         if (delete_files)
             DeletePartialFile(PartialPath(*task));
     }
@@ -204,10 +210,7 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
         // Whether it is receiving or still setting up, the task stops
         // before its partial file goes.
         StopDownloadSequence(*task);
-        task->status = kDownloadRemoved;
-        if (!DeleteDownloadRecord(*task, DownloadListPath()))
-            return;
-        item->SetVisible(false);
+        RemoveTaskAndRow(*task, item);
         DeletePartialFile(PartialPath(*task));
     }
     ShowBackgroundWhenAllRemoved();
@@ -243,9 +246,7 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
             }
             return;
         }
-        if (!DeleteDownloadRecord(*task, DownloadListPath()))
-            return;
-        item->SetVisible(false);
+        RemoveTaskAndRow(*task, item);
         if (delete_files) {
             DeletePartialFile(PartialPath(*task));
             partial_kept = FileExistsA(PartialPath(*task));

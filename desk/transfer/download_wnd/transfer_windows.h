@@ -6,13 +6,25 @@
 // TransferWindowsWithUploads' (desk/transfer/upload_wnd), built on this.
 
 #include <string>
+#include <thread>
 
 #include "desk/mainwnd/collaborators.h"
 
 class DownloadTransferWindows : public TransferWindows {
 public:
+    DownloadTransferWindows() = default;
+    DownloadTransferWindows(const DownloadTransferWindows&) = delete;
+    DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
+    // Waits for the store's loader.
+    ~DownloadTransferWindows() override;
+
     // The store is the user's (DownloadListFilePath), whatever folder the
     // main window names: the program folder is not the user's to write.
+    // It loads on a thread of its own while the windows are made; that
+    // thread holds the list's lock from before this returns until the list
+    // is whole, so whatever needs the list (a new download, the download
+    // manager) waits for it, and a long download history never holds up
+    // the main window.
     void LoadDownloadList(const std::wstring& list_path) override;
 
     // Without the upload window these do nothing.
@@ -29,4 +41,7 @@ public:
 
     // "downloadObject": the page's download through Grablet.
     void DownloadObject(const std::wstring& url, const std::wstring& name) override;
+
+private:
+    std::thread loader_;
 };

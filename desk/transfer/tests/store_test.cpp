@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -106,7 +109,8 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
                Record("part.pdf", dir_, "99.5") +  // unfinished, keeps its partial file
                Record("paper.mr", dir_, "60") +    // unfinished ".mr": starts again
                Record("new.pdf", dir_, "5") +      // no partial file: an empty one is made
-               Record("x.pdf", home_.Tmp() + "/nofolder/", "5"));
+               Record("x.pdf", home_.Tmp() + "/nofolder/", "5") +
+               Record("y.pdf", home_.Tmp() + "/nofolder/", "100"));  // finished, folder gone
     ASSERT_TRUE(LoadDownloadList(Store()));
 
     std::vector<DownloadTaskInfo> list = CopyDownloadTaskList();
@@ -128,11 +132,36 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
     for (size_t i = 1; i < list.size(); ++i) {
         EXPECT_NE(list[i].id, list[i - 1].id);
     }
-    // The finished record whose file went is gone from the file; the one
-    // whose folder went stays.
+    // The finished records whose file went (with its folder or not) are
+    // gone from the file; the unfinished one whose folder went stays.
     const std::string text = Text();
     EXPECT_EQ(text.find("gone.pdf"), std::string::npos);
+    EXPECT_EQ(text.find("y.pdf"), std::string::npos);
     EXPECT_NE(text.find("x.pdf"), std::string::npos);
+}
+
+// Partial files are made or emptied at the start only when they are plain
+// files: a pipe is not waited on (the start would hang before any window),
+// a link not followed (another file would be emptied or made).
+TEST_F(StoreTest, PartialFilesThatAreNoPlainFilesAreLeftAsTheyAre) {
+    const std::string outside = home_.Tmp() + "/outside.txt";
+    const std::string nowhere = home_.Tmp() + "/nowhere.txt";
+    WriteFile(outside, "the user's other file");
+    ASSERT_EQ(mkfifo((dir_ + "pipe.mr.temp").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "link.mr.temp").c_str()), 0);
+    ASSERT_EQ(symlink(nowhere.c_str(), (dir_ + "dangling.pdf.temp").c_str()), 0);
+    WriteStore(Reserved() + Record("pipe.mr", dir_, "50") + Record("link.mr", dir_, "50") +
+               Record("dangling.pdf", dir_, "50"));
+    auto load = std::async(std::launch::async, [&] { return LoadDownloadList(Store()); });
+    ASSERT_EQ(load.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the load waits on the pipe";
+    EXPECT_TRUE(load.get());
+    EXPECT_EQ(DownloadTaskCount(), 3u);
+    EXPECT_EQ(ReadFile(outside), "the user's other file");
+    EXPECT_FALSE(PathExists(nowhere));
+    struct stat info;
+    ASSERT_EQ(lstat((dir_ + "pipe.mr.temp").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(StoreTest, SizesPast2GiBAndBadNumbersLoadAndSaveExactly) {
@@ -166,6 +195,12 @@ TEST_F(StoreTest, SizesPast2GiBAndBadNumbersLoadAndSaveExactly) {
 }
 
 TEST_F(StoreTest, ABrokenStoreIsMovedAsideAndAFreshOneStarted) {
+    std::string deep;
+    std::string end_tags;
+    for (int i = 0; i < 40000; ++i) {
+        deep += "<文件信息>";
+        end_tags += "</文件信息>";
+    }
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"empty", ""},
         {"not XML", "this is not a store"},
@@ -173,25 +208,33 @@ TEST_F(StoreTest, ABrokenStoreIsMovedAsideAndAFreshOneStarted) {
         {"no root", "<?xml version=\"1.0\"?><other/>"},
         {"empty root", "<?xml version=\"1.0\"?><下载文件信息></下载文件信息>"},
         {"zero byte", "<下载文件信息>\0<文件信息/></下载文件信息>"s},
+        // Once crashed the program at every start.
+        {"40,000 elements deep", "<下载文件信息>" + deep},
+        {"deep behind a comment of end tags",
+         "<下载文件信息><!--" + end_tags + "-->" + deep + "</下载文件信息>"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
         ClearDownloadTaskList();
         mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
         WriteFile(store_, c.second);
-        EXPECT_FALSE(LoadDownloadList(Store())) << c.first;
-        EXPECT_EQ(DownloadTaskCount(), 0u) << c.first;
-        EXPECT_EQ(ReadFile(store_ + ".broken"), c.second) << c.first;
-        EXPECT_FALSE(PathExists(store_)) << c.first;
+        EXPECT_FALSE(LoadDownloadList(Store()));
+        EXPECT_EQ(DownloadTaskCount(), 0u);
+        EXPECT_EQ(ReadFile(store_ + ".broken"), c.second);
+        EXPECT_FALSE(PathExists(store_));
 
-        // Recording goes on in a fresh file.
+        // Recording goes on in a fresh file; a second broken store is kept
+        // beside the first.
         WriteFile(store_, c.second);
-        ASSERT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store())) << c.first;
-        EXPECT_NE(Text().find("a.pdf"), std::string::npos) << c.first;
-        EXPECT_NE(Text().find("保留"), std::string::npos) << c.first;
-        std::remove(store_.c_str());
+        ASSERT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store()));
+        EXPECT_EQ(ReadFile(store_ + ".broken.1"), c.second);
+        EXPECT_NE(Text().find("a.pdf"), std::string::npos);
+        EXPECT_NE(Text().find("保留"), std::string::npos);
+        for (const char* name : {"", ".broken", ".broken.1"}) {
+            std::remove((store_ + name).c_str());
+        }
     }
     // A folder in the store's place is moved aside too.
-    std::remove((store_ + ".broken").c_str());
     mkdir(store_.c_str(), 0755);
     EXPECT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store()));
     EXPECT_NE(Text().find("a.pdf"), std::string::npos);

@@ -37,7 +37,8 @@ CLogger* Log() {
     return GetLogger(L"MirelDesk");
 }
 
-constexpr StoreFileKind kStore = {L"upload store", kRoot, kMaxStoreBytes};
+constexpr StoreFileKind kStore = {
+    {L"upload store", L"上传列表", kMaxStoreBytes, TIXML_ENCODING_UTF8}, kRoot};
 
 std::string Attribute(const TiXmlElement* element, const char* name) {
     const char* value = element->Attribute(name);

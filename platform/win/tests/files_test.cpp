@@ -1,12 +1,15 @@
 #include "platform/win/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "platform/win/codepage.h"
@@ -190,6 +193,74 @@ TEST_F(Files, ReadWholeFile) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(win::ReadWholeFile(W(root_), &bytes));
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+}
+
+// What stands in a file's place may be no file at all, or far larger than
+// any file the programs write: each read ends at once with its reason,
+// holding no more than the limit, and leaves *bytes as it was.
+TEST_F(Files, ReadWholeFileTakesOnlyRegularFilesUpToItsLimit) {
+    const std::string fifo = root_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = root_ + "/sparse";
+    WriteFile(sparse, "");
+    ASSERT_EQ(truncate(sparse.c_str(), 6LL << 30), 0);  // 6 GiB, no blocks on disk
+    WriteFile(root_ + "/hundred", std::string(100, 'h'));
+    ASSERT_EQ(symlink((root_ + "/hundred").c_str(), (root_ + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((root_ + "/none").c_str(), (root_ + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (root_ + "/zero").c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::uint64_t limit;
+        win::FileLinks links;
+        win::DWORD error;  // 0: read
+    };
+    const Case cases[] = {
+        {"a pipe without a writer", fifo, win::kReadWholeFileLimit, win::FileLinks::kFollow,
+         win::ERROR_NOT_SUPPORTED},
+        {"a link to a device", root_ + "/zero", win::kReadWholeFileLimit, win::FileLinks::kFollow,
+         win::ERROR_NOT_SUPPORTED},
+        {"a device", "/dev/null", win::kReadWholeFileLimit, win::FileLinks::kFollow,
+         win::ERROR_NOT_SUPPORTED},
+        {"a sparse 6 GiB file", sparse, win::kReadWholeFileLimit, win::FileLinks::kFollow,
+         win::ERROR_FILE_TOO_LARGE},
+        {"one byte over", root_ + "/hundred", 99, win::FileLinks::kFollow,
+         win::ERROR_FILE_TOO_LARGE},
+        {"exactly the limit", root_ + "/hundred", 100, win::FileLinks::kFollow, 0},
+        // A file whose size says nothing of its content: the limit holds
+        // while it is read.
+        {"a growing file", "/proc/self/maps", 10, win::FileLinks::kFollow,
+         win::ERROR_FILE_TOO_LARGE},
+        {"a link, followed", root_ + "/link", 100, win::FileLinks::kFollow, 0},
+        {"a link, refused", root_ + "/link", 100, win::FileLinks::kRefuse,
+         win::ERROR_CANT_RESOLVE_FILENAME},
+        {"a dangling link, refused", root_ + "/dangling", 100, win::FileLinks::kRefuse,
+         win::ERROR_CANT_RESOLVE_FILENAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = "before";
+        auto read = std::async(std::launch::async, [&] {
+            const bool ok = win::ReadWholeFile(W(c.path), &bytes, c.limit, c.links);
+            return std::make_pair(ok, win::GetLastError());
+        });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a read stuck on the pipe go before failing.
+            int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            close(writer);
+            read.wait();
+            ADD_FAILURE() << "the read did not end";
+            continue;
+        }
+        const auto [ok, error] = read.get();
+        EXPECT_EQ(ok, c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(bytes, "before");
+        } else {
+            EXPECT_EQ(bytes, std::string(100, 'h'));
+        }
+    }
 }
 
 TEST_F(Files, AtomicWriteReplacesWholeAndKeepsMode) {

@@ -205,6 +205,33 @@ TEST_F(Profile, GbkFileIsRewrittenAsUtf8) {
     EXPECT_EQ(ReadFile(file_), "[S]\nname=\xE8\xAF\xAD\xE6\x96\x87\nk=v\n");
 }
 
+// One damaged byte in a UTF-8 file (here in a comment) neither turns the
+// file into GBK nor reaches a value: the download folder reads right, and a
+// rewrite keeps every line it does not change byte for byte.
+TEST_F(Profile, AStrayByteLeavesAUtf8FileUtf8AndItsLinesAsTheyWere) {
+    const std::string folder = "/home/学生/下载";
+    const std::string original = "; \xFF damaged\n[DownLoadSettings]\nDefaultFolder=" + folder +
+                                 "\n[S]\nk=a\xC3"
+                                 "b\n";
+    WriteFile(file_, original);
+    EXPECT_EQ(win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", path_),
+              L"/home/学生/下载");
+    EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_),
+              L"a\xFFFD"
+              L"b");
+
+    ASSERT_TRUE(win::WritePrivateProfileString(L"CloseButtonSetting", L"Type", L"1", path_));
+    EXPECT_EQ(ReadFile(file_), original + "[CloseButtonSetting]\nType=1\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"新", path_));
+    EXPECT_EQ(ReadFile(file_), "; \xFF damaged\n[DownLoadSettings]\nDefaultFolder=" + folder +
+                                   "\n[S]\nk=新\n[CloseButtonSetting]\nType=1\n");
+    // Without a single character of more than one byte, the stray byte is
+    // still no GBK: the file stays as it is.
+    WriteFile(file_, "; \xFF\n[S]\nk=v\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"n", L"1", path_));
+    EXPECT_EQ(ReadFile(file_), "; \xFF\n[S]\nk=v\nn=1\n");
+}
+
 // Every writer adds its own keys; with the lock no update is lost.
 TEST_F(Profile, ConcurrentWritersFromThreadsAndProcessesLoseNothing) {
     constexpr int kKeys = 40;

@@ -189,6 +189,15 @@ TEST_F(MessageStore, FilesThatAreNoStoreAreSetAsideAndTheStoreStartsAfresh) {
              for (int i = 0; i < 100000; ++i) deep += "<a>";
              WriteFile(p, deep);
          }},
+        // A depth that counts every "</" is fooled by a comment of them.
+        {"deep behind a comment of end tags",
+         [](const std::string& p) {
+             std::string file = "<AllUser><!--";
+             for (int i = 0; i < 200000; ++i) file += "</a>";
+             file += "-->";
+             for (int i = 0; i < 200000; ++i) file += "<a>";
+             WriteFile(p, file);
+         }},
         {"a folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
         {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
         {"a link outside",
@@ -215,9 +224,11 @@ TEST_F(MessageStore, FilesThatAreNoStoreAreSetAsideAndTheStoreStartsAfresh) {
         EXPECT_NE(Log().find("ShowMessageInfo.xml"), std::string::npos);
         ASSERT_TRUE(win::DeleteFile(win::FromSystemPath(path_)));
     }
-    EXPECT_NE(Log().find("is not a plain file: moved to"), std::string::npos);
-    EXPECT_NE(Log().find("is too large: moved to"), std::string::npos);
-    EXPECT_NE(Log().find("is not a message store: moved to"), std::string::npos);
+    EXPECT_NE(Log().find("is not a plain file; moved to"), std::string::npos);
+    EXPECT_NE(Log().find("is a link; moved to"), std::string::npos);
+    EXPECT_NE(Log().find("is too large; moved to"), std::string::npos);
+    EXPECT_NE(Log().find("is nested too deep; moved to"), std::string::npos);
+    EXPECT_NE(Log().find("is not store XML; moved to"), std::string::npos);
 }
 
 TEST_F(MessageStore, AStoreWithoutItsRootOrMembersTakesNotices) {

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <mutex>
+#include <vector>
 
+#include "desk/app/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_wnd/download_files.h"
 #include "desk/transfer/download_wnd/tests/download_fixture.h"
@@ -121,6 +124,38 @@ TEST_F(DownloadActionsTest, DeletingARunningDownloadStopsItAndTakesThePartialFil
     EXPECT_TRUE(BackgroundShown());
     EXPECT_FALSE(PathExists(Folder() + "f.pdf.temp"));
     EXPECT_EQ(Store().find("f.pdf"), std::string::npos);
+}
+
+// A store that cannot be written (its folder is a file) stops no download:
+// the user is told once, and deleting the task's row always takes it away,
+// although its record could not be taken out of the store.
+TEST_F(DownloadActionsTest, WithAStoreThatCannotBeWrittenTheUserIsToldAndDeleteTakesTheRow) {
+    std::mutex told_lock;
+    std::vector<xml_store::StoreNotice> told;
+    xml_store::SetStoreNoticeSink([&](const xml_store::StoreNotice& notice) {
+        std::lock_guard<std::mutex> lock(told_lock);
+        told.push_back(notice);
+    });
+    auto told_count = [&] {
+        std::lock_guard<std::mutex> lock(told_lock);
+        return told.size();
+    };
+    const std::string config = store_.substr(0, store_.rfind('/'));
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(config.substr(0, config.rfind('/'))));
+    WriteFile(config, "a file where the store's folder goes");
+
+    std::string bytes;
+    const int id = StalledTask("u.pdf", 2000000, 300000, &bytes);
+    ASSERT_EQ(told_count(), 1u);
+    EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kNotSaved);
+    AnswerQuestion(true, true);
+    ClickRow(id, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(Entry(id).status, kDownloadRemoved);
+    EXPECT_FALSE(RowVisible(id));
+    EXPECT_TRUE(BackgroundShown());
+    EXPECT_FALSE(PathExists(Folder() + "u.pdf.temp"));
+    EXPECT_EQ(told_count(), 1u) << "told once, not at every save";
+    xml_store::SetStoreNoticeSink(nullptr);
 }
 
 // Taking a delete back leaves the task as it was.

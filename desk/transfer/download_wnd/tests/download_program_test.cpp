@@ -79,4 +79,34 @@ TEST_F(DownloadProgramTest, TheStoreOfAKilledDownloadIsLoadedAtTheNextStart) {
     EXPECT_EQ(program.WaitForExit(30000), 0);
 }
 
+// Files in the user's folders that once stopped every start: a download
+// store nested 40,000 deep (a crash in the parse) and a settings file that
+// is a pipe (a wait for a writer before any window). The program starts,
+// keeps the broken store aside and tells the user once.
+TEST_F(DownloadProgramTest, AHostileStoreAndSettingsFileNeitherCrashNorStallTheStart) {
+    ASSERT_TRUE(pages_.Running());
+    std::string deep = "<?xml version=\"1.0\" ?><下载文件信息>";
+    for (int i = 0; i < 40000; ++i) {
+        deep += "<文件信息>";
+    }
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(store_.substr(0, store_.rfind('/'))));
+    WriteFile(store_, deep);
+    const std::string settings = home_.ConfigHome() + "/Mirel/config.ini";
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(settings.substr(0, settings.rfind('/'))));
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+
+    desk_test::DeskProgram program(pages_.BaseUrl());
+    win::HWND main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(ReadFile(store_ + ".broken"), deep);
+    const std::string centre = home_.DataHome() + "/Mirel/Temp/ShowMessageInfo.xml";
+    EXPECT_TRUE(win::PumpUntil(
+        [&] { return ReadFile(centre).find("下载列表文件已损坏") != std::string::npos; }, 30000))
+        << ReadFile(centre);
+    win::PostMessageW(main, win::WM_CLOSE, 3, 0);
+    EXPECT_EQ(program.WaitForExit(30000), 0);
+    const std::string told = ReadFile(centre);
+    EXPECT_EQ(told.find("下载列表文件已损坏"), told.rfind("下载列表文件已损坏"));
+}
+
 }  // namespace

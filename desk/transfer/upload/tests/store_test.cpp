@@ -228,12 +228,24 @@ TEST_F(StoreTest, BrokenAndUnwritableStoresAreReported) {
     EXPECT_FALSE(LoadUploadList(path_, &items, &records));  // none yet
     const std::string file = win::ToSystemPath(path_);
     ASSERT_TRUE(win::CreateSystemDirectoryTree(file.substr(0, file.rfind('/'))));
-    for (const char* broken : {"not xml <", "<上传文件信息/>", "<其他/>"}) {
-        WriteFile(file, broken);
-        EXPECT_FALSE(LoadUploadList(path_, &items, &records)) << broken;
-        EXPECT_EQ(ReadFile(file + ".broken"), broken);
+    std::string deep;
+    for (int i = 0; i < 40000; ++i) deep += "<上传文件信息>";
+    const std::vector<std::pair<const char*, std::string>> broken_stores = {
+        {"not XML", "not xml <"},
+        {"an empty root", "<上传文件信息/>"},
+        {"another root", "<其他/>"},
+        // Once crashed the program at every start after sign-in.
+        {"40,000 elements deep", deep},
+    };
+    for (size_t i = 0; i < broken_stores.size(); ++i) {
+        SCOPED_TRACE(broken_stores[i].first);
+        WriteFile(file, broken_stores[i].second);
+        EXPECT_FALSE(LoadUploadList(path_, &items, &records));
+        // Each broken store is kept, none replaces an earlier one.
+        const std::string aside = file + ".broken" + (i == 0 ? "" : "." + std::to_string(i));
+        EXPECT_EQ(ReadFile(aside), broken_stores[i].second);
         // The next upload starts a fresh store.
-        EXPECT_TRUE(SaveUploadListItem(path_, Item(1, true))) << broken;
+        EXPECT_TRUE(SaveUploadListItem(path_, Item(1, true)));
         EXPECT_EQ(Entries().size(), 2u);
         ::unlink(file.c_str());
     }

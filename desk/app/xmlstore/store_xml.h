@@ -1,0 +1,41 @@
+#pragma once
+
+// How deep the elements of a store file nest, read before TinyXML sees the
+// file. TinyXML parses nested elements by recursion without a bound, so a
+// file nested tens of thousands deep overflows the stack; the depth must be
+// known first, and known right whatever the file holds.
+//
+// The reading takes only the XML that a store is written in: an optional
+// byte-order mark and declaration ("<?xml" with quoted attributes), then
+// elements with quoted attributes, text, comments and white space, all of
+// it valid UTF-8 without a zero byte. Anything else (a document type,
+// processing instructions, CDATA, unquoted or "<" in attribute values,
+// stray markup or text beside the root, unclosed elements) is no store. Within that form every
+// element, comment and end tag begins and ends where TinyXML finds it, so
+// TinyXML never nests deeper than the depth given here.
+
+#include <tinyxml.h>
+
+#include <string>
+#include <string_view>
+
+namespace xml_store {
+
+// The stores are three or four elements deep.
+inline constexpr int kMaxStoreDepth = 16;
+
+inline constexpr int kNotStoreXml = -1;
+
+// The deepest nesting of elements (a root alone is 1); kNotStoreXml for
+// bytes that are not in the form above. Reading stops as soon as the depth
+// passes `limit`, which is then returned as limit + 1.
+int StoreXmlDepth(std::string_view bytes, int limit);
+
+enum class XmlParse { kParsed, kNotStoreXml, kTooDeep };
+
+// Parses bytes that are store XML nested at most kMaxStoreDepth deep into
+// *doc (emptied first, and left empty on failure); kNotStoreXml also for
+// what TinyXML then refuses.
+XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc);
+
+}  // namespace xml_store

@@ -1,0 +1,69 @@
+#pragma once
+
+// The one way the program reads and writes its XML stores (the download
+// and upload lists, the message store): bounded reading, a broken file moved
+// aside without losing an earlier one, writes in one step, and the user told
+// when a store had to be set aside or cannot be saved.
+//
+// Reading takes only a plain file of the user's (a link, a pipe, a device
+// or a folder in its place is no store), stops at the store's size limit
+// while it reads, and hands TinyXML only a file in the form the stores are
+// written in and nested no deeper than kMaxStoreDepth (store_xml.h): no file
+// on disk can make the parse crash or hang.
+
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace xml_store {
+
+struct StoreKind {
+    const wchar_t* label;  // for the log: "download store"
+    const wchar_t* title;  // for the user: "下载列表"
+    std::size_t max_bytes;
+    TiXmlEncoding encoding;  // how TinyXML reads it
+};
+
+enum class Opened {
+    kMissing,     // no file
+    kRead,        // *doc holds the store
+    kSetAside,    // the file was no store and has been moved aside
+    kUnreadable,  // a file is there but cannot be read (or moved aside): left alone
+};
+
+// Reads the store file's bytes. A file that cannot be a store (a link, a
+// folder, a pipe or device, larger than the kind's limit) is moved aside
+// (SetStoreAside).
+Opened ReadStoreBytes(const std::wstring& path, const StoreKind& kind, std::string* bytes);
+// Reads the store file into *doc. A file that is no store (as above, or not
+// store XML, or nested too deep) is moved aside.
+Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument* doc);
+
+// Moves the file to "<file>.broken", or "<file>.broken.1", ".2", ... when
+// that is taken, so no earlier one is ever replaced; logs why and tells the
+// user. kSetAside when it moved, kUnreadable when it could not.
+Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wchar_t* why);
+
+// Makes the folder when missing, then replaces the file in one step. A
+// failure is logged, and the user told (once, until a write of that store
+// succeeds again).
+bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc);
+
+// What the user is told about a store.
+struct StoreNotice {
+    enum Kind { kSetAside, kNotSaved } kind;
+    std::wstring title;  // the store's title
+    std::wstring path;   // the store's file
+    std::wstring aside;  // where it went (kSetAside)
+
+    // The text shown to the user.
+    std::wstring Text() const;
+};
+
+// Where notices go; they may come from any thread. Without a sink (the
+// default) they are only logged.
+void SetStoreNoticeSink(std::function<void(const StoreNotice&)> sink);
+
+}  // namespace xml_store
