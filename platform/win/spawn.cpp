@@ -53,10 +53,6 @@ std::vector<std::string> ToSystemTexts(const std::vector<std::wstring>& texts) {
     return system;
 }
 
-}  // namespace
-
-namespace {
-
 // Someone has to collect the exit status of a child nobody waits for.
 void ReapWhenItEnds(pid_t pid) {
     std::thread([pid] {
@@ -96,7 +92,8 @@ ProgramRun RunProgramFor(const std::wstring& path, const std::vector<std::wstrin
                          int wait_ms) {
     ProgramRun run;
     pid_t pid = 0;
-    if (path.empty() || path[0] != L'/' || Spawn(path, arguments, false, &pid) != 0) {
+    if (path.empty() || path[0] != L'/' ||
+        Spawn(ToSystemPath(path), ToSystemTexts(arguments), false, &pid) != 0) {
         return run;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
