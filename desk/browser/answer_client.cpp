@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desk/app/sysutil/desktop_opener.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/engine_download.h"
@@ -11,7 +12,6 @@
 #include "desk/browser/third_platform_client_addresses.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "platform/win/spawn.h"
 #include "platform/win/ui/window.h"
 
 win::HWND g_VideoWindow = nullptr;
@@ -138,9 +138,7 @@ void CZNJFAnswerBroswerClient::OpenOutside(const std::wstring& url) {
                   SchemeOf(url).c_str());
         return;
     }
-    if (!win::OpenWithDesktop(url)) {
-        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for a pop-up");
-    }
+    mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress);
 }
 
 void CZNJFAnswerBroswerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/app/sysutil/path_join.h"
+#include "desk/app/windows/modal_turn.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
 #include "platform/win/ui/dialogs.h"
@@ -15,6 +16,11 @@ constexpr char kFileOpenMessage[] = "Dialog.FileOpen";
 // The chosen folder's path; empty when the choice was cancelled or names
 // nothing of the file system.
 std::wstring AskForFolder(win::HWND owner) {
+    ModalTurn turn(L"the folder chooser");
+    if (!turn.Taken()) {
+        return {};
+    }
+    turn.SetForward([] { win::PresentOpenDialog(win::DialogKind::kFolder); });
     wchar_t display_name[win::MAX_PATH] = {};
     win::BROWSEINFOW info;
     info.hwndOwner = owner;

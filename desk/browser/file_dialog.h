@@ -11,5 +11,6 @@ class WebClient;
 // The chosen folder, as the desktop gives it (UTF-8 throughout, with one
 // trailing "/"), becomes the main window's download folder and goes back to
 // the asking page as "Dialog.FileOpen" with [[folder]]. Cancelling, or a
-// choice without a path, changes nothing and sends nothing.
+// choice without a path, changes nothing and sends nothing. While the
+// chooser is open, a further request brings it forward and is dropped.
 void ChooseStorageFolder(WebClient& client, CefRefPtr<CefBrowserHost> host);

@@ -2,8 +2,10 @@
 
 #include "desk/app/logger/logger.h"
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/browser/answer_client.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client_addresses.h"
+#include "platform/win/ui/window.h"
 #include "weburl/web_url.h"
 
 namespace {
@@ -61,15 +63,18 @@ std::wstring ProposedResourceName(const std::wstring& url) {
 
 void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name) {
     if (IsServicePageUnder(url, kPreparedPath)) {
-        if (name != g_PageDownloadMatch) {
-            return;
-        }
-        StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, WideToUtf8(url));
+        StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, g_PageDownloadMatch, name,
+                              WideToUtf8(url));
         return;
     }
     if (IsServicePageUnder(url, kResourceFolder)) {
-        StartDownloadWithDialog(host, SaveFilters::kPage, StripPathParts(name), ExtensionOf(name),
-                                WideToUtf8(url));
+        // The Save dialog stays over the video pop-up while one is open.
+        DownloadHost dialog_host = host;
+        if (g_VideoWindow && win::IsWindow(g_VideoWindow)) {
+            dialog_host.owner = g_VideoWindow;
+        }
+        StartDownloadWithDialog(dialog_host, SaveFilters::kPage, StripPathParts(name),
+                                ExtensionOf(name), WideToUtf8(url));
         return;
     }
     LogWarn(GetLogger(L"MirelDesk"), L"page download of %ls ignored: not the service's",

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "desk/app/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
 #include "platform/cef/cef_task.h"
-#include "platform/win/spawn.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -32,9 +32,7 @@ void OpenInDesktopBrowser(const std::string& url) {
         BridgeLog(BridgeLogLevel::kWarn, "a sign-in pop-up that is no web address was refused");
         return;
     }
-    if (!win::OpenWithDesktop(wide)) {
-        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for a sign-in pop-up");
-    }
+    mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress);
 }
 
 }  // namespace

@@ -39,10 +39,8 @@ void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
     RouteResult result = RouteResult::kRefused;
     switch (ChooseBrowserDownloadRoute(url)) {
         case BrowserDownloadRoute::kPrepared:
-            if (g_PageDownloadMatch == m_LastSuggestedName) {
-                result =
-                    StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, url_utf8);
-            }
+            result = StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName,
+                                           g_PageDownloadMatch, m_LastSuggestedName, url_utf8);
             break;
         case BrowserDownloadRoute::kProblemSet:
             result =

@@ -2,6 +2,7 @@
 // for the service's pages, the desktop's web browser for other web pages,
 // nowhere for anything else.
 
+#include "desk/app/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
@@ -74,17 +75,16 @@ void WebClient::ReadDefaultBrowserA() {
 
 // The address is the program's one argument (no shell reads it), and only
 // an http or https address is handed over: a file, script or other
-// scheme's address would have the desktop run or open something else.
+// scheme's address would have the desktop run or open something else. The
+// desktop's opener takes one launch at a time (mirel::OpenOnDesktop), so a
+// burst of pop-ups or payment pages starts no burst of programs.
 void WebClient::OpenWithDefaultBrowser(const std::wstring& url) {
     if (!IsWebAddress(url)) {
         BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s",
                   win::ToSystemPath(url).c_str());
         return;
     }
-    if (m_DefaultBrowserW.empty() || !win::StartProgram(m_DefaultBrowserW, {url})) {
-        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for %s",
-                  win::ToSystemPath(url).c_str());
-    }
+    mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress, {}, m_DefaultBrowserW);
 }
 
 void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
@@ -93,8 +93,6 @@ void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
         BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s", url.c_str());
         return;
     }
-    if (m_DefaultBrowserA.empty() ||
-        !win::StartProgram(win::FromSystemPath(m_DefaultBrowserA), {wide})) {
-        BridgeLog(BridgeLogLevel::kWarn, "no web browser could be started for %s", url.c_str());
-    }
+    mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress, {},
+                         win::FromSystemPath(m_DefaultBrowserA));
 }

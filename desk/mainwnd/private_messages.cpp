@@ -11,6 +11,8 @@
 
 #include "desk/app/logger/logger.h"
 #include "desk/app/sysutil/app_folders.h"
+#include "desk/app/sysutil/desktop_opener.h"
+#include "desk/app/sysutil/outside_text.h"
 #include "desk/app/sysutil/path_join.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/mrdk_messages.h"
@@ -26,10 +28,11 @@ void LogRefused(const wchar_t* what) {
     LogWarn(GetLogger(L"MirelDesk"), L"refused %ls", what);
 }
 
-// A bare file name of the temporary folder: no folder, no way up.
+// A bare file name of the temporary folder: no folder, no way up, no
+// control character (a NUL would cut the path short).
 bool IsPlainFileName(const std::wstring& name) {
     return !name.empty() && name.find_first_of(L"/\\") == std::wstring::npos &&
-           name.find(L"..") == std::wstring::npos;
+           name.find(L"..") == std::wstring::npos && !mirel::HasControlCharacter(name);
 }
 
 // The upload list changed: the famous-teacher section's page (its main
@@ -67,8 +70,9 @@ bool MainFrame::HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                 return true;
             }
             if (lParam == 1) {
-                win::OpenWithDesktop(
-                    mirel::JoinPath(mirel::JoinPath(GetAppDataDir(), L"tmp"), *name));
+                mirel::OpenOnDesktop(
+                    mirel::JoinPath(mirel::JoinPath(GetAppDataDir(), L"tmp"), *name),
+                    mirel::OpenKind::kFile);
             }
             return true;
         }

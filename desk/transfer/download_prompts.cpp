@@ -5,9 +5,11 @@
 
 #include "desk/app/logger/logger.h"
 #include "desk/app/windows/gm_prompts_wnd.h"
+#include "desk/app/windows/modal_turn.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
 
 const wchar_t kPromptBadFolder[] = L"下载路径不正确，请重新选择下载路径！";
 const wchar_t kPromptNotWritable[] = L"当前目录没有写权限,请重新选择目录！";
@@ -59,14 +61,28 @@ std::wstring FilterText(SaveFilters filters) {
 
 }  // namespace
 
+win::DWORD SaveDialogFlags(SaveFilters filters) {
+    // The engine's downloads never ask about an existing file; the pages'
+    // downloads do. Either way the chosen name is made free afterwards.
+    if (filters == SaveFilters::kBrowser) {
+        return win::OFN_EXPLORER | win::OFN_ENABLEHOOK | win::OFN_HIDEREADONLY;
+    }
+    return win::OFN_EXPLORER | win::OFN_OVERWRITEPROMPT | win::OFN_ENABLEHOOK;
+}
+
 void ShowDownloadPrompt(win::HWND owner, const wchar_t* text, bool warning) {
     {
         std::lock_guard<std::mutex> guard(g_last_lock);
         g_last_prompt = text;
     }
     LogWarn(GetLogger(L"MirelDesk"), L"download prompt: %ls", text);
+    ModalTurn turn(std::wstring(L"the prompt \"") + text + L"\"");
+    if (!turn.Taken()) {
+        return;
+    }
     GmPromptsWnd prompt(owner);
     prompt.CreatePrompt();
+    turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
     prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
     if (warning) {
         prompt.SetPromptIcon(L"file='upload/warring.png'");
@@ -94,6 +110,11 @@ int SaveFilterIndex(SaveFilters filters, const std::wstring& extension) {
 bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& proposed,
                  const std::wstring& extension, const std::wstring& initial_folder,
                  std::string* chosen) {
+    ModalTurn turn(L"the Save dialog");
+    if (!turn.Taken()) {
+        return false;
+    }
+    turn.SetForward([] { win::PresentOpenDialog(win::DialogKind::kSaveFile); });
     std::vector<wchar_t> file(win::MAX_PATH, L'\0');
     proposed.copy(file.data(), std::min<size_t>(proposed.size(), win::MAX_PATH - 1));
     const std::wstring filter = FilterText(filters);
@@ -110,7 +131,7 @@ bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& propo
     ofn.nMaxFile = win::MAX_PATH;
     ofn.lpstrInitialDir = folder_exists ? initial_folder.c_str() : nullptr;
     ofn.lpstrTitle = L"保存为";
-    ofn.Flags = win::OFN_EXPLORER | win::OFN_OVERWRITEPROMPT | win::OFN_HIDEREADONLY;
+    ofn.Flags = SaveDialogFlags(filters);
     ofn.lpstrDefExt = default_extension.empty() ? nullptr : default_extension.c_str();
     ofn.FlagsEx = win::OFN_EX_NOPLACESBAR;
     if (!win::GetSaveFileNameW(&ofn)) {

@@ -15,7 +15,8 @@ extern const wchar_t kPromptPathTooLong[];  // 下载路径过长，请重新选
 extern const wchar_t kPromptBadName[];      // 下载任务创建失败！
 
 // Shows the modal prompt over the owner (with the warning picture when
-// asked) and logs its text. Returns when the user closed it.
+// asked) and logs its text. Returns when the user closed it, or at once
+// when the same prompt is already open (it comes forward instead).
 void ShowDownloadPrompt(win::HWND owner, const wchar_t* text, bool warning = false);
 // The text of the last prompt shown in this process (for the log's readers
 // and the tests), empty before the first.
@@ -29,10 +30,16 @@ enum class SaveFilters { kBrowser, kPage };
 // else gets the last entry, "所有文件(*.*)".
 int SaveFilterIndex(SaveFilters filters, const std::wstring& extension);
 
+// The Save dialog's flags: the engine's downloads (kBrowser) show it without
+// asking about an existing file, the pages' downloads ask (the chosen name is
+// made free afterwards in both).
+win::DWORD SaveDialogFlags(SaveFilters filters);
+
 // The Save dialog "保存为" over the owner, starting from `proposed` (a name)
 // in `initial_folder` when that folder exists. The extension of `extension`
 // chooses the filter and is the default extension. True with the chosen
-// path (UTF-8) when the user chose one.
+// path (UTF-8) when the user chose one. While a Save dialog is open, a
+// further one is not shown (false): the open one comes forward.
 bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& proposed,
                  const std::wstring& extension, const std::wstring& initial_folder,
                  std::string* chosen);

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cwchar>
 #include <memory>
 
 #include "desk/app/logger/logger.h"
+#include "desk/app/sysutil/outside_text.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "platform/win/files.h"
@@ -47,6 +49,46 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+// The text for the log, its control characters as "\x.." escapes, so that
+// a page cannot forge or cut a log line.
+std::wstring Printable(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (mirel::HasControlCharacter(std::wstring_view(&c, 1))) {
+            wchar_t escape[8];
+            std::swprintf(escape, 8, L"\\x%02X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+RouteResult RefuseName(const DownloadHost& host, const std::wstring& name) {
+    LogWarn(Log(), L"page download under the name \"%ls\" refused", Printable(name).c_str());
+    ShowDownloadPrompt(host.owner, kPromptBadName, true);
+    return RouteResult::kRefused;
+}
+
+template <typename Text>
+bool EndsWith(const Text& text, const Text& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool EndsWith(const std::wstring& text, const wchar_t* tail) {
+    return EndsWith(text, std::wstring(tail));
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+    return EndsWith(text, std::string(tail));
+}
+
 }  // namespace
 
 std::wstring StripPathParts(std::wstring name) {
@@ -75,34 +117,73 @@ std::string FolderInside(const std::wstring& folder, const std::wstring& root) {
     return real == "/" ? real : real + "/";
 }
 
-RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
-                                  const std::wstring& page_name, const std::string& url, int* id) {
-    const std::string dir = FolderInside(folder, host.user_folder);
+namespace {
+
+// The prepared download's folder inside the user's; empty (prompt shown)
+// when it is not one.
+std::string PreparedFolder(const DownloadHost& host, const std::wstring& folder) {
+    const std::string dir =
+        mirel::HasControlCharacter(folder) ? std::string() : FolderInside(folder, host.user_folder);
     if (dir.empty()) {
-        LogWarn(GetLogger(L"MirelDesk"), L"page download into %ls refused: not inside %ls",
-                folder.c_str(), host.user_folder.c_str());
+        LogWarn(Log(), L"page download into %ls refused: not inside %ls", Printable(folder).c_str(),
+                host.user_folder.c_str());
         ShowDownloadPrompt(host.owner, kPromptBadFolder);
-        return RouteResult::kRefused;
+    }
+    return dir;
+}
+
+RouteResult StartPreparedIn(const DownloadHost& host, const std::string& dir,
+                            const std::wstring& page_name, const std::string& url, int* id) {
+    if (mirel::HasControlCharacter(page_name)) {
+        return RefuseName(host, page_name);
     }
     std::wstring name = StripPathParts(page_name);
-    if (name.size() < 3 || name.compare(name.size() - 3, 3, L".mr") != 0) {
+    if (!EndsWith(name, L".mr")) {
         name += L".mr";
     }
     if (name == L".mr") {
-        ShowDownloadPrompt(host.owner, kPromptBadName, true);
-        return RouteResult::kRefused;
+        return RefuseName(host, page_name);
     }
     DownloadTaskInfo task;
     task.dir = dir;
     task.name = MakeDownloadNameFree(dir, win::ToSystemPath(name));
     task.extension = ".mr";
     task.url = url;
+    // The extension is forced on the name that reaches the file system.
+    if (!EndsWith(task.name, ".mr") || task.name == ".mr" ||
+        mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {
+        return RefuseName(host, page_name);
+    }
     return StartTask(host, task, id);
+}
+
+}  // namespace
+
+RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
+                                  const std::wstring& page_name, const std::string& url, int* id) {
+    const std::string dir = PreparedFolder(host, folder);
+    return dir.empty() ? RouteResult::kRefused : StartPreparedIn(host, dir, page_name, url, id);
+}
+
+RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
+                                  const std::wstring& page_name, const std::wstring& match,
+                                  const std::wstring& asked, const std::string& url, int* id) {
+    const std::string dir = PreparedFolder(host, folder);
+    if (dir.empty()) {
+        return RouteResult::kRefused;
+    }
+    if (asked != match) {
+        return RouteResult::kIgnored;
+    }
+    return StartPreparedIn(host, dir, page_name, url, id);
 }
 
 RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filters,
                                     const std::wstring& proposed, const std::wstring& extension,
                                     const std::string& url, int* id) {
+    if (mirel::HasControlCharacter(proposed) || mirel::HasControlCharacter(extension)) {
+        return RefuseName(host, proposed + extension);
+    }
     std::string chosen;
     if (!AskSavePath(host.owner, filters, proposed, extension, host.user_folder, &chosen)) {
         return RouteResult::kCancelled;
@@ -122,9 +203,8 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
     task.name = MakeDownloadNameFree(task.dir, name);
     task.extension = ExtensionOf(task.name);
     task.url = url;
-    if (!IsSafeDownloadTarget(task.dir, task.name)) {
-        ShowDownloadPrompt(host.owner, kPromptBadName, true);
-        return RouteResult::kRefused;
+    if (mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {
+        return RefuseName(host, win::FromSystemPath(task.name));
     }
     return StartTask(host, task, id);
 }

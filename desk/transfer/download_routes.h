@@ -16,19 +16,31 @@ struct DownloadHost {
     std::wstring user_folder;   // the download folder the user chose
 };
 
-enum class RouteResult { kStarted, kRefused, kCancelled };
+// kIgnored: not the download the page prepared (nothing shown or started).
+enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored };
 
 // The prepared route: `folder` must exist and lie inside the user's download
 // folder (links resolved), else the prompt kPromptBadFolder. The name is
 // `page_name` without separators and "..", ending in ".mr" (added when
-// missing), made free in the folder. `url` is UTF-8.
+// missing), made free in the folder; a name with a control character gets
+// the prompt kPromptBadName, and so does a final name that does not end in
+// ".mr". `url` is UTF-8.
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::string& url,
+                                  int* id = nullptr);
+// The same for a download asked for under the name `asked` (the page's
+// argument, the engine's suggested name): the folder is checked first, then
+// nothing happens (kIgnored) unless `asked` equals the page's `match`.
+RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
+                                  const std::wstring& page_name, const std::wstring& match,
+                                  const std::wstring& asked, const std::string& url,
                                   int* id = nullptr);
 
 // The Save dialog route: the dialog starts from `proposed` in the user's
 // download folder; the chosen name is made free in its folder (an existing
 // file is never overwritten). `extension` (with its dot) chooses the filter.
+// A proposed name or extension with a control character gets the prompt
+// kPromptBadName and no dialog.
 RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filters,
                                     const std::wstring& proposed, const std::wstring& extension,
                                     const std::string& url, int* id = nullptr);

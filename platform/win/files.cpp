@@ -183,9 +183,13 @@ private:
 }  // namespace
 
 std::string ToSystemPath(std::wstring_view path) {
-    std::wstring_view::size_type zero = path.find(L'\0');
-    if (zero != std::wstring_view::npos) {
-        path = path.substr(0, zero);
+    // Zeros that end a buffer are its terminator, not part of the path.
+    const std::wstring_view::size_type end = path.find_last_not_of(L'\0');
+    path = end == std::wstring_view::npos ? std::wstring_view() : path.substr(0, end + 1);
+    // One inside would end the path early at the system's door: whatever
+    // follows it (an extension, a folder) would silently be lost.
+    if (path.find(L'\0') != std::wstring_view::npos) {
+        return std::string();
     }
     return WideToMultiByte(CodePage::Utf8, path);
 }

@@ -13,8 +13,10 @@
 // ERROR_ALREADY_EXISTS for an existing folder, ERROR_FILENAME_EXCED_RANGE for
 // a name or path longer than the file system allows, ERROR_ACCESS_DENIED, ...
 //
-// Paths are wide text with "/" as separator. They reach the system as UTF-8,
-// cut at the first zero character as a C string would be.
+// Paths are wide text with "/" as separator. They reach the system as UTF-8.
+// A zero character inside a path would cut it short as a C string is cut,
+// so such a path names nothing: every call with it fails
+// (ERROR_PATH_NOT_FOUND or ERROR_FILE_NOT_FOUND).
 namespace win {
 
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
@@ -25,8 +27,9 @@ inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
-// The path as the system sees it (UTF-8, up to the first zero character),
-// and back.
+// The path as the system sees it (UTF-8), and back. Zero characters at the
+// end (a buffer's terminator) are dropped; a path with one inside gives the
+// empty text, which names nothing, never a shorter path.
 std::string ToSystemPath(std::wstring_view path);
 std::wstring FromSystemPath(std::string_view path);
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -52,6 +53,15 @@ std::vector<std::string> ToSystemTexts(const std::vector<std::wstring>& texts) {
     return system;
 }
 
+// Someone has to collect the exit status of a child nobody waits for.
+void ReapWhenItEnds(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
 }  // namespace
 
 bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
@@ -73,14 +83,40 @@ bool StartSystemProgram(const std::string& path, const std::vector<std::string>&
     if (process_id) {
         *process_id = static_cast<DWORD>(pid);
     }
-    // Someone has to collect the child's exit status.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    ReapWhenItEnds(pid);
     SetLastError(ERROR_SUCCESS);
     return true;
+}
+
+ProgramRun RunProgramFor(const std::wstring& path, const std::vector<std::wstring>& arguments,
+                         int wait_ms) {
+    ProgramRun run;
+    pid_t pid = 0;
+    if (path.empty() || path[0] != L'/' ||
+        Spawn(ToSystemPath(path), ToSystemTexts(arguments), false, &pid) != 0) {
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            run.end = WIFEXITED(status) ? ProgramEnd::kExited : ProgramEnd::kKilled;
+            run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return run;
+        }
+        if (ended < 0 && errno != EINTR) {
+            // Collected elsewhere: its end is not known.
+            run.end = ProgramEnd::kKilled;
+            return run;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ReapWhenItEnds(pid);
+            run.end = ProgramEnd::kStillRunning;
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 std::wstring FindProgramOnPath(const std::wstring& name) {

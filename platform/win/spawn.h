@@ -27,6 +27,22 @@ bool StartSystemProgram(const std::string& path, const std::vector<std::string>&
 int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments);
 int RunSystemProgramToEnd(const std::string& path, const std::vector<std::string>& arguments);
 
+// How a program started by RunProgramFor stood when the wait was over.
+enum class ProgramEnd {
+    kNotStarted,    // it could not be started
+    kExited,        // it ended by itself: `exit_code` holds its code
+    kKilled,        // a signal ended it
+    kStillRunning,  // it still ran; it is reaped whenever it ends
+};
+struct ProgramRun {
+    ProgramEnd end = ProgramEnd::kNotStarted;
+    int exit_code = -1;
+};
+// Starts the program as StartProgram does and waits at most `wait_ms`
+// milliseconds for its end.
+ProgramRun RunProgramFor(const std::wstring& path, const std::vector<std::wstring>& arguments,
+                         int wait_ms);
+
 // The full path of the executable file of that name in the folders of PATH
 // (absolute folders only: a relative one would depend on where the program
 // stands); empty when there is none.

@@ -3,18 +3,64 @@
 // engine itself writes nothing, the page hears "cancelDown" as the route
 // says, and a foreign site or a folder outside the user's gets nothing.
 
+#include <glib.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
 #include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
 
 namespace web_client_test {
 namespace {
 
 using cef_test::RunUntil;
 using mirel::test::PathExists;
+
+// What the folder holds, by name.
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Closes every prompt box as soon as it shows, for as long as it lives, and
+// keeps their texts.
+class PromptCloser {
+public:
+    PromptCloser() {
+        source_ = g_timeout_add(
+            20,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<PromptCloser*>(data);
+                if (win::HWND box = win::FindWindowW(L"CGmPromptsWnd", nullptr)) {
+                    if (box != self->last_) {
+                        self->texts_.push_back(LastDownloadPrompt());
+                        self->last_ = box;
+                    }
+                    win::PostMessageW(box, win::WM_CLOSE, 1, 0);
+                }
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+    }
+    ~PromptCloser() { g_source_remove(source_); }
+    PromptCloser(const PromptCloser&) = delete;
+    PromptCloser& operator=(const PromptCloser&) = delete;
+
+    const std::vector<std::wstring>& Texts() const { return texts_; }
+
+private:
+    guint source_ = 0;
+    win::HWND last_ = nullptr;
+    std::vector<std::wstring> texts_;
+};
 
 TEST_F(DownloadRouteTest, EachRouteOfASectionPageLandsThroughGrablet) {
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
@@ -93,6 +139,56 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     EXPECT_TRUE(RunUntil([&] { return LastDownloadPrompt() == kPromptBadLink; }));
     EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }));
     EXPECT_EQ(DownloadTaskCount(), 0u);
+}
+
+// A name from "Dialog1" holding a control character (a NUL would end the
+// path before the forced ".mr") is refused: nothing is planted in the
+// folder, nothing is listed or recorded.
+TEST_F(DownloadRouteTest, APreparedNameWithAControlCharacterPlantsNothing) {
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 6);
+    PromptCloser prompts;
+    for (const char* name : {"试卷.desktop\\u0000", ".profile\\u0000", "a\\u0000/../../b",
+                             "line\\nbreak", "tab\\tname", "c1\\u0085"}) {
+        const size_t told = prompts.Texts().size();
+        Run(page, "prepare('" + folder_ + "', '" + name +
+                      "', 'paper.mr');"
+                      "document.getElementById('prepared').click();");
+        ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() > told || DownloadTaskCount(); }))
+            << name;
+        ASSERT_EQ(DownloadTaskCount(), 0u) << name;
+        EXPECT_EQ(prompts.Texts().back(), kPromptBadName) << name;
+    }
+    cef_test::RunFor(300);
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>());
+    EXPECT_FALSE(PathExists(store_));
+}
+
+// The prepared download's folder is checked before its name: a folder that
+// is gone is told even when the page asks under another name; an existing
+// folder with another name starts nothing and shows nothing.
+TEST_F(DownloadRouteTest, AMissingFolderIsToldBeforeTheNameIsCompared) {
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 7);
+    PromptCloser prompts;
+    Run(page, "prepare('" + folder_ +
+                  "gone/', '试卷', 'other.mr');"
+                  "document.getElementById('prepared').click();");
+    ASSERT_TRUE(RunUntil([&] { return !prompts.Texts().empty(); }, 60000));
+    EXPECT_EQ(prompts.Texts()[0], kPromptBadFolder);
+    EXPECT_TRUE(RunUntil([&] { return Told("0") == 1; }, 60000));
+
+    Run(page, "prepare('" + folder_ +
+                  "', '试卷', 'other.mr');"
+                  "document.getElementById('prepared').click();");
+    EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }, 60000));
+    cef_test::RunFor(300);
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "tests/support/test_home.h"
@@ -55,6 +56,37 @@ public:
     std::vector<Navigation> navigations;
     std::wstring download_folder;
     int folders_set = 0;
+};
+
+// A main window that does nothing with the pages' messages, and transfer
+// helpers that do nothing: tests override what they watch.
+class StubPageTarget : public PageBindingTarget {
+public:
+    void SignInFromPage(const PageLoginFields&) override {}
+    void Logout() override {}
+    void UpdateUserPicture(const std::wstring&) override {}
+    void SetUserSchoolGrade(const std::wstring&, const std::wstring&) override {}
+    void SetTeacherSchoolSubject(const std::wstring&, const std::wstring&) override {}
+    void SetChangeCount(const std::wstring&) override {}
+    void SetUserPhone(const std::string&) override {}
+    void SetUserExtra(const std::string&) override {}
+    void StopVoiceRecording() override {}
+    void SetVideoRequest(const std::wstring&, const std::wstring&) override {}
+    void ShowUploadManager() override {}
+    PageTransferHelpers* TransferHelpers() override { return nullptr; }
+};
+
+class StubTransferHelpers : public PageTransferHelpers {
+public:
+    void SelectVideoFile(const std::string&) override {}
+    void SelectExerciseFile(const std::string&) override {}
+    void RemoveExerciseFile(int) override {}
+    void SubmitVideo(int, const std::wstring&, const std::wstring&, const std::wstring&) override {}
+    void CancelAddVideo() override {}
+    void SelectCoursewareFile(const std::string&) override {}
+    void SubmitCourseware(int, const std::wstring&, const std::wstring&,
+                          const std::wstring&) override {}
+    void DownloadObject(const std::wstring&, const std::wstring&) override {}
 };
 
 class WebClientTest : public ::testing::Test {

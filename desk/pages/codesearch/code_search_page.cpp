@@ -114,6 +114,12 @@ void CodeSearchPage::ShowPage(MainFrame& frame) {
     MainFrameControls& c = frame.m_Controls;
     frame.ShowArea(kSections[kSectionZnjf].area);
     frame.HideAllBrowsers();
+    // The section's own kind is the one on show from now on: a layout (the
+    // first visit's, a size change) must not bring the previous section's
+    // browser back over the page.
+    if (g_WebClient) {
+        g_WebClient->m_Sections.SetCurrentKind(kSectionZnjf);
+    }
     SetVisible(c.m_ZnjfArea, true);
     if (!c.m_ZnjfPage) {
         frame.LayoutCurrentBrowser();

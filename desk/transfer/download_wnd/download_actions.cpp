@@ -12,6 +12,8 @@
 #include "desk/transfer/download_wnd/download_remind_wnd.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
 
 using namespace DuiLib;
 
@@ -144,7 +146,19 @@ void DownloadManager::OpenFile(int id) {
         ShowPrompt(kFileMissing);
         return;
     }
-    if (!OpenWithDesktop(path))
+    // The opener's end is known on its own thread, later: a failure is
+    // told here, on the UI thread, while this window still stands.
+    const HWND window = m_hWnd;
+    auto told = [window](bool opened) {
+        if (opened)
+            return;
+        win::PostTask([window] {
+            if (g_DownloadManager && g_DownloadManager->GetHWND() == window &&
+                win::IsWindow(window))
+                g_DownloadManager->ShowPrompt(kFileOpenFailed);
+        });
+    };
+    if (!OpenWithDesktop(path, mirel::OpenKind::kFile, told))
         ShowPrompt(kFileOpenFailed);
 }
 
@@ -158,7 +172,7 @@ void DownloadManager::ShowInFolder(int id) {
         folder = FolderWithoutSeparator(task->dir);
     }
     // The desktop's opener has no way to select the file: the folder opens.
-    if (!FileExistsA(folder) || !OpenWithDesktop(folder))
+    if (!FileExistsA(folder) || !OpenWithDesktop(folder, mirel::OpenKind::kFolder))
         ShowPrompt(kFolderOpenFailed);
 }
 

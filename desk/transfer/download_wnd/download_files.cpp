@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win/files.h"
@@ -41,12 +42,13 @@ void StartDeleteFileUntilGoneThread(const std::string& path) {
     }).detach();
 }
 
-bool OpenWithDesktop(const std::string& path) {
+bool OpenWithDesktop(const std::string& path, mirel::OpenKind kind, mirel::OpenDone done) {
     // A relative text would depend on where the program stands, and one
     // starting with "-" would reach the opener as an option.
     if (path.empty() || path[0] != '/')
         return false;
-    return win::OpenWithDesktop(win::FromSystemPath(path));
+    return mirel::OpenOnDesktop(win::FromSystemPath(path), kind, std::move(done)) !=
+           mirel::OpenRequest::kNoOpener;
 }
 
 std::string FolderWithoutSeparator(const std::string& folder) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "desk/app/sysutil/desktop_opener.h"
+
 // True when something exists at the path.
 bool FileExistsA(const std::string& path);
 
@@ -26,10 +28,12 @@ bool DeleteFileUntilGone(const std::string& path, int attempts, std::chrono::mil
 void StartDeleteFileUntilGoneThread(const std::string& path);
 
 // Opens the file or folder with the desktop's program for it (xdg-open, the
-// path as its one argument; no shell). A ".mr" document opens in MirelReader
-// through the installed association. False when the path is not absolute
-// or the opener cannot be started.
-bool OpenWithDesktop(const std::string& path);
+// path as its one argument; no shell) through the one opener of the program
+// (mirel::OpenOnDesktop), which tells `done` on its own thread how the
+// opener ended. A ".mr" document opens in MirelReader through the installed
+// association. False when the path is not absolute or there is no opener;
+// a request dropped as a repeat, or while others wait, is no failure.
+bool OpenWithDesktop(const std::string& path, mirel::OpenKind kind, mirel::OpenDone done = {});
 
 // The folder text of a task without its trailing "/" (the root stays "/").
 std::string FolderWithoutSeparator(const std::string& folder);

@@ -69,6 +69,12 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
         {"missing folder", folder_ + "missing", L"evil", "", kPromptBadFolder},
         {"no folder", "", L"evil", "", kPromptBadFolder},
         {"name of nothing", folder_, L"../", "", kPromptBadName},
+        {"name with a zero", folder_, std::wstring(L".profile\0", 9), "", kPromptBadName},
+        {"zero before the extension", folder_, std::wstring(L"试卷.desktop\0.mr", 15), "",
+         kPromptBadName},
+        {"name with a line break", folder_, L"a\nb", "", kPromptBadName},
+        {"folder with a zero", folder_ + std::string("sub\0/../..", 10), L"evil", "",
+         kPromptBadFolder},
     };
     for (const Case& c : cases) {
         ClearDownloadTaskList();
@@ -91,6 +97,8 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
         EXPECT_TRUE(ReadFile(c.file) == bytes) << c.what;
     }
     EXPECT_EQ(ReadFile(folder_ + "试卷.mr"), "an older paper");
+    EXPECT_FALSE(PathExists(folder_ + ".profile"));
+    EXPECT_FALSE(PathExists(folder_ + "试卷.desktop"));
     EXPECT_FALSE(PathExists(outside + "/evil.mr"));
     EXPECT_FALSE(PathExists(outside + "/evil.mr.temp"));
 }
@@ -123,6 +131,7 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
     win::DialogRecord dialog = win::GetLastDialog();
     EXPECT_EQ(dialog.kind, win::DialogKind::kSaveFile);
     EXPECT_EQ(dialog.caption, L"保存为");
+    EXPECT_EQ(dialog.flags, win::OFN_EXPLORER | win::OFN_OVERWRITEPROMPT | win::OFN_ENABLEHOOK);
     ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
     EXPECT_EQ(Entry(id).name, "a(1).pdf");
     EXPECT_EQ(Entry(id).extension, ".pdf");
@@ -134,6 +143,24 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
     EXPECT_EQ(StartDownloadWithDialog(host_, SaveFilters::kPage, L"b.pdf", L".pdf", Url("/a.pdf")),
               RouteResult::kCancelled);
     EXPECT_EQ(DownloadTaskCount(), 0u);
+
+    // The engine's downloads do not ask before an existing file is chosen
+    // (the name is made free all the same).
+    AnswerNextDialog("");
+    EXPECT_EQ(
+        StartDownloadWithDialog(host_, SaveFilters::kBrowser, L"b.pdf", L".pdf", Url("/a.pdf")),
+        RouteResult::kCancelled);
+    EXPECT_EQ(win::GetLastDialog().flags,
+              win::OFN_EXPLORER | win::OFN_ENABLEHOOK | win::OFN_HIDEREADONLY);
+
+    // A proposed name with a control character gets no dialog.
+    AnswerNextPrompt();
+    EXPECT_EQ(StartDownloadWithDialog(host_, SaveFilters::kPage, std::wstring(L"c\0.pdf", 6),
+                                      L".pdf", Url("/a.pdf")),
+              RouteResult::kRefused);
+    EXPECT_EQ(LastDownloadPrompt(), kPromptBadName);
+    EXPECT_EQ(win::GetLastDialog().flags,
+              win::OFN_EXPLORER | win::OFN_ENABLEHOOK | win::OFN_HIDEREADONLY);
 }
 
 TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {

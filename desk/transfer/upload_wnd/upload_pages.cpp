@@ -8,6 +8,7 @@
 #include "desk/app/net/service_root.h"
 #include "desk/app/sysutil/folder_utils.h"
 #include "desk/app/windows/gm_prompts_wnd.h"
+#include "desk/app/windows/modal_turn.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_origin.h"
@@ -19,6 +20,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
 #include "platform/win/utf8.h"
 
 namespace {
@@ -36,8 +38,13 @@ win::HWND MainWindow() {
 // or another picture at its own place.
 void ShowPrompt(const wchar_t* text, const wchar_t* picture = nullptr,
                 const win::RECT* place = nullptr) {
+    ModalTurn turn(std::wstring(L"the prompt \"") + text + L"\"");
+    if (!turn.Taken()) {
+        return;
+    }
     GmPromptsWnd prompt(MainWindow());
     prompt.CreatePrompt();
+    turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
     prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
     if (picture) {
         prompt.SetPromptIcon(picture);
@@ -64,6 +71,11 @@ void ShowRefusal(UploadFileKind kind, ChosenFileCheck check) {
 
 // The file the user chose in the kind's open dialog; empty when cancelled.
 std::string ChooseFile(UploadFileKind kind) {
+    ModalTurn turn(L"the open dialog");
+    if (!turn.Taken()) {
+        return std::string();
+    }
+    turn.SetForward([] { win::PresentOpenDialog(win::DialogKind::kOpenFile); });
     wchar_t file[win::MAX_PATH] = {};
     win::OPENFILENAMEW dialog;
     dialog.hwndOwner = MainWindow();

@@ -129,9 +129,18 @@ TEST_F(Files, ExistsDeleteAndAttributes) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
 }
 
-TEST_F(Files, PathsAreCutAtTheFirstZeroCharacter) {
+// A zero inside a path would cut it short to another path ("a.desktop\0.mr"
+// to "a.desktop"): such a path names nothing. Zeros that only end a buffer
+// are its terminator.
+TEST_F(Files, APathWithAZeroInsideNamesNothing) {
     WriteFile(root_ + "/real", "x");
-    EXPECT_TRUE(win::PathFileExists(W(root_ + "/real") + std::wstring(L"\0/../other", 10)));
+    EXPECT_FALSE(win::PathFileExists(W(root_ + "/real") + std::wstring(L"\0/../other", 10)));
+    EXPECT_TRUE(win::PathFileExists(W(root_ + "/real") + std::wstring(L"\0\0", 2)));
+    const std::wstring planted = W(root_ + "/a.desktop") + std::wstring(L"\0.mr", 4);
+    EXPECT_FALSE(win::CopyFile(W(root_ + "/real"), planted, false));
+    EXPECT_FALSE(win::CreateDirectory(planted));
+    EXPECT_FALSE(mirel::test::PathExists(root_ + "/a.desktop"));
+    EXPECT_EQ(win::ToSystemPath(std::wstring(L"/x\0y", 4)), "");
 }
 
 TEST_F(Files, MoveNeverReplacesWithoutTheFlag) {

@@ -526,6 +526,32 @@ DialogRecord GetLastDialog() {
     return g_last;
 }
 
+bool PresentOpenDialog(DialogKind kind) {
+    std::uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        for (auto it = g_open.rbegin(); it != g_open.rend() && !id; ++it) {
+            id = it->record.kind == kind ? it->id : 0;
+        }
+    }
+    if (!id) {
+        return false;
+    }
+    PostTask([id] {
+        GtkWidget* widget = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            for (const OpenDialog& open : g_open) {
+                widget = open.id == id ? open.widget : widget;
+            }
+        }
+        if (widget) {
+            gtk_window_present(GTK_WINDOW(widget));
+        }
+    });
+    return true;
+}
+
 bool EndOpenDialog(int result, const std::wstring& file) {
     std::uint64_t id = 0;
     int response = GTK_RESPONSE_NONE;

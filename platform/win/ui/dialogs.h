@@ -140,6 +140,10 @@ struct DialogRecord {
 DialogRecord GetOpenDialog();
 // The last dialog shown in this process, on the screen or answered at once.
 DialogRecord GetLastDialog();
+// Brings the innermost dialog of the kind on the screen to the front (a
+// message box, a file dialog, the folder chooser). False when none is open.
+// Any thread; the dialog comes forward once the UI thread runs.
+bool PresentOpenDialog(DialogKind kind);
 // Answers the innermost dialog on the screen as the user would: a message
 // box with the button of `result`; a file or folder dialog with IDOK and
 // `file` as the chosen file or folder, or with IDCANCEL. False when no dialog is open or it has

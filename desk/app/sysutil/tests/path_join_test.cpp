@@ -1,5 +1,8 @@
 #include "desk/app/sysutil/path_join.h"
 
+#include "desk/app/sysutil/outside_text.h"
+#include "platform/win/utf8.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,3 +31,15 @@ TEST(PathJoin, OneSeparatorBetweenFolderAndNameWhateverEachBrings) {
 }
 
 }  // namespace
+
+TEST(OutsideText, ControlCharactersAreFoundInWideAndUtf8Text) {
+    for (const char* plain : {"试卷.mr", "a b-c_(1).pdf", "\xC2\xA0non-breaking", ""}) {
+        EXPECT_FALSE(mirel::HasControlCharacter(std::string(plain))) << plain;
+        EXPECT_FALSE(mirel::HasControlCharacter(win::utf8::Decode(plain))) << plain;
+    }
+    const std::string control[] = {std::string("a\0b", 3), "a\nb", "\x1F", "a\x7F", "c1\xC2\x85"};
+    for (const std::string& text : control) {
+        EXPECT_TRUE(mirel::HasControlCharacter(text)) << text;
+        EXPECT_TRUE(mirel::HasControlCharacter(win::utf8::Decode(text))) << text;
+    }
+}

@@ -230,6 +230,20 @@ TEST_F(CodeSearchPageTest, ACoverTooLargeToShowIsNotKept) {
 
 // A book whose code holds "&" and "/" (only the history can hold such a
 // code: the box keeps letters and digits) reaches the service whole.
+// Right after start the famous-teacher section is on show; the first click
+// on the tab builds the page, and no section's browser stays over it.
+TEST_F(CodeSearchPageTest, TheFirstClickShowsThePageAndNoSectionBrowserOverIt) {
+    OpenSignedIn(kMemberA);
+    ASSERT_TRUE(BrowserShown(kSectionMsct));
+    ClickTab();
+    cef_test::RunFor(300);
+    EXPECT_TRUE(frame_->m_Controls.m_ZnjfPage && frame_->m_Controls.m_ZnjfPage->IsVisible());
+    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+        EXPECT_FALSE(Visible(browser)) << "the browser of kind " << kind << " shows";
+    }
+    EXPECT_FALSE(Visible(g_WebClient->m_Browser));
+}
+
 TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
     OpenSignedIn(kMemberA);
     ClickTab();

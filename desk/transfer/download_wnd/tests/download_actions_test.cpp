@@ -78,6 +78,20 @@ TEST_F(DownloadActionsTest, OpenFileAndFolderReachTheDesktopOpener) {
     EXPECT_FALSE(PathExists(log));
 }
 
+// The opener starts but cannot open the file (no program for its type, a
+// reader that fails): the prompt comes once its end is known.
+TEST_F(DownloadActionsTest, AFileTheDesktopCannotOpenGetsTheOpenFailedPrompt) {
+    const std::string log = InstallFakeOpener(4);
+    WriteFile(Folder() + "a.mr", "paper");
+    const DownloadTaskInfo paper = ListedTask("a.mr", 100, kDownloadFinished, 5);
+    std::wstring prompt;
+    AnswerPrompt(&prompt);
+    ClickRow(paper.id, L"ButtonFile");
+    ASSERT_TRUE(PumpUntil([&] { return !prompt.empty(); }));
+    EXPECT_EQ(prompt, L"文件打开失败！");
+    EXPECT_EQ(ReadFile(log), Folder() + "a.mr\n");
+}
+
 TEST_F(DownloadActionsTest, PauseAndResumeContinueFromThePartialFile) {
     std::string bytes;
     const int id = StalledTask("e.pdf", 2000000, 700000, &bytes);

@@ -169,12 +169,13 @@ void DownloadWindowTest::AnswerPrompt(std::wstring* text) {
     });
 }
 
-std::string DownloadWindowTest::InstallFakeOpener() {
+std::string DownloadWindowTest::InstallFakeOpener(int exit_code) {
     const std::string bin = home_.Tmp() + "/bin";
     const std::string log = home_.Tmp() + "/opener.log";
     mkdir(bin.c_str(), 0755);
     WriteFile(bin + "/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                     log + ".part'\nmv '" + log + ".part' '" + log + "'\n");
+                                     log + ".part'\nmv '" + log + ".part' '" + log + "'\nexit " +
+                                     std::to_string(exit_code) + "\n");
     chmod((bin + "/xdg-open").c_str(), 0755);
     const char* path = std::getenv("PATH");
     setenv("PATH", (bin + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);

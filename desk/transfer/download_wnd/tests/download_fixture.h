@@ -68,8 +68,8 @@ protected:
     const std::wstring& Question() const { return question_; }
 
     // A fake desktop opener first on PATH that writes its arguments, one a
-    // line, to the returned log.
-    std::string InstallFakeOpener();
+    // line, to the returned log, and ends with `exit_code`.
+    std::string InstallFakeOpener(int exit_code = 0);
 
     std::wstring question_;
 };

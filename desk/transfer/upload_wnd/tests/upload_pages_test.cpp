@@ -24,20 +24,10 @@ using cef_test::DialogAnswerer;
 using cef_test::RunUntil;
 
 // The main window as far as the upload messages reach it.
-class PagesTarget : public PageBindingTarget {
+class PagesTarget : public web_client_test::StubPageTarget {
 public:
     PagesTarget(TransferWindowsWithUploads* transfers, win::HWND main)
         : transfers_(transfers), main_(main) {}
-    void SignInFromPage(const PageLoginFields&) override {}
-    void Logout() override {}
-    void UpdateUserPicture(const std::wstring&) override {}
-    void SetUserSchoolGrade(const std::wstring&, const std::wstring&) override {}
-    void SetTeacherSchoolSubject(const std::wstring&, const std::wstring&) override {}
-    void SetChangeCount(const std::wstring&) override {}
-    void SetUserPhone(const std::string&) override {}
-    void SetUserExtra(const std::string&) override {}
-    void StopVoiceRecording() override {}
-    void SetVideoRequest(const std::wstring&, const std::wstring&) override {}
     void ShowUploadManager() override { transfers_->ShowUploadManager(main_, false, true); }
     PageTransferHelpers* TransferHelpers() override { return transfers_; }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Every file, folder or web address MirelDesk hands to the desktop's opener
+// (xdg-open, one argument, no shell). Pages can ask for openings in bursts
+// (a payment page, pop-ups), so all of them go through this one opener: one
+// launch of a kind runs at a time, a few more of the kind wait their turn,
+// and the rest are dropped, as is a repeat of the same target within a few
+// seconds; each drop is logged. A launch counts as done when the opener
+// ends, or when it still runs after a few seconds (it then runs the program
+// it started in the foreground, which stays open).
+
+#include <functional>
+#include <string>
+
+namespace mirel {
+
+// Launches of one kind run one at a time; the kinds do not wait for each
+// other.
+enum class OpenKind { kWebAddress, kFile, kFolder };
+
+enum class OpenRequest {
+    kAccepted,  // it runs now, or once the launches before it are done
+    kRepeated,  // the same target was accepted moments ago: dropped
+    kBusy,      // too many launches of its kind wait already: dropped
+    kNoOpener,  // there is no opener to start
+};
+
+// Told once for an accepted request, on the opener's own thread: true when
+// the opener ended with status 0 or still ran when its launch counted as
+// done; false when it could not start or ended otherwise.
+using OpenDone = std::function<void(bool opened)>;
+
+// Hands the target to `opener` (a program's full path; empty: xdg-open from
+// PATH) as its one argument. Callers decide which targets may be opened.
+OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done = {},
+                          const std::wstring& opener = std::wstring());
+
+// How long a repeat of the same target is dropped, how long a running
+// opener holds its kind's turn, and how many launches of a kind may wait.
+inline constexpr int kOpenRepeatMs = 3000;
+inline constexpr int kOpenHandOverMs = 5000;
+inline constexpr size_t kOpenWaitingMax = 4;
+
+}  // namespace mirel

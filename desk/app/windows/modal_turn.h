@@ -1,0 +1,32 @@
+#pragma once
+
+// Pages ask for modal windows (the folder chooser, the Save and open
+// dialogs, prompts) by message, and their messages keep arriving while a
+// modal window runs its loop: each request would open its window inside the
+// previous one's loop, until the stack runs out. So one window of a kind at
+// a time: a request while one of its kind is open brings that one forward
+// and is dropped, with a log line. UI thread only.
+
+#include <functional>
+#include <string>
+
+class ModalTurn {
+public:
+    // Takes the turn of `kind` (the name the log shows: "folder chooser", a
+    // prompt's text) when no window of the kind is open; otherwise brings the
+    // open one forward.
+    explicit ModalTurn(std::wstring kind);
+    // Gives the turn back; logs how many requests were dropped meanwhile.
+    ~ModalTurn();
+    ModalTurn(const ModalTurn&) = delete;
+    ModalTurn& operator=(const ModalTurn&) = delete;
+
+    // False: a window of the kind was already open; this request is dropped.
+    bool Taken() const { return taken_; }
+    // What brings this turn's window forward, once it is shown.
+    void SetForward(std::function<void()> forward);
+
+private:
+    std::wstring kind_;
+    bool taken_ = false;
+};

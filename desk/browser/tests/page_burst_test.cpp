@@ -1,0 +1,275 @@
+// Hostile pages that ask for modal windows and outside programs in bursts:
+// one folder chooser, one Save dialog, one prompt of a kind at a time (the
+// requests while one is open are dropped) and one launch of the desktop's
+// web browser at a time, with the program alive and its memory and threads
+// flat. Real pages in the real engine; the modal windows are answered from
+// inside their own loops, as a person would.
+
+#include <dirent.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desk/app/sysutil/desktop_opener.h"
+#include "desk/browser/answer_client.h"
+#include "desk/browser/page_binding.h"
+#include "desk/browser/page_download.h"
+#include "desk/browser/tests/download_route_fixture.h"
+#include "desk/browser/tests/web_client_fixture.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_prompts.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
+
+namespace web_client_test {
+namespace {
+
+using cef_test::RunUntil;
+
+// Resident memory of this process, in KiB.
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+size_t ThreadCount() {
+    size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) {
+            count += entry->d_name[0] != '.';
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Runs `tick` every 20 ms on the UI thread (also inside a modal window's
+// own loop) until it answers true. After `give_up_ms` it runs `unwind`
+// instead, every tick, so that a test of a broken program ends.
+class Watch {
+public:
+    Watch(std::function<bool()> tick, std::function<void()> unwind, int give_up_ms = 30000)
+        : tick_(std::move(tick)),
+          unwind_(std::move(unwind)),
+          give_up_(std::chrono::steady_clock::now() + std::chrono::milliseconds(give_up_ms)) {
+        source_ = g_timeout_add(
+            20,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<Watch*>(data);
+                if (std::chrono::steady_clock::now() > self->give_up_) {
+                    self->unwind_();
+                    return G_SOURCE_CONTINUE;
+                }
+                if (!self->tick_()) {
+                    return G_SOURCE_CONTINUE;
+                }
+                self->done_ = true;
+                self->source_ = 0;
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+    ~Watch() {
+        if (source_) {
+            g_source_remove(source_);
+        }
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    bool Done() const { return done_; }
+
+private:
+    std::function<bool()> tick_;
+    std::function<void()> unwind_;
+    std::chrono::steady_clock::time_point give_up_;
+    guint source_ = 0;
+    bool done_ = false;
+};
+
+// How many times the page said its burst was sent ("burst-sent").
+void CountBursts(WebClient& client, int* sent) {
+    EXPECT_TRUE(client.m_MessageDelegates.Add("burst-sent", "|v*", [sent](const PageMessage&) {
+        ++*sent;
+        return true;
+    }));
+}
+
+void CancelEveryDialog() {
+    win::EndOpenDialog(win::IDCANCEL);
+}
+
+void CloseEveryPrompt() {
+    if (win::HWND box = win::FindWindowW(L"CGmPromptsWnd", nullptr)) {
+        win::PostMessageW(box, win::WM_CLOSE, 1, 0);
+    }
+}
+
+TEST_F(WebClientTest, ABurstOfFolderRequestsOpensOneChooserAndTheProgramLives) {
+    int sent = 0;
+    CountBursts(*client_, &sent);
+    CefRefPtr<CefBrowser> page = OpenMain("/bridge/echo.html");
+    ASSERT_TRUE(page);
+    const std::string folder = home_.Tmp() + "/chosen";
+    mkdir(folder.c_str(), 0755);
+    const long before = ResidentKiB();
+    long during = 0;
+    win::DialogKind open = win::DialogKind::kNone;
+    // Once the whole burst has arrived (inside the chooser's loop), the one
+    // chooser is answered.
+    Watch answer(
+        [&] {
+            if (sent == 0) {
+                return false;
+            }
+            open = win::GetOpenDialog().kind;
+            during = ResidentKiB();
+            return win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder));
+        },
+        CancelEveryDialog, 60000);
+    page->GetMainFrame()->ExecuteJavaScript(
+        "for (var i = 0; i < 1500; ++i) report('Dialog.FileOpen');"
+        "report('burst-sent');",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return answer.Done() && owner_.folders_set > 0; }, 90000));
+    cef_test::RunFor(500);
+    EXPECT_EQ(open, win::DialogKind::kFolder);
+    EXPECT_EQ(win::GetOpenDialog().kind, win::DialogKind::kNone) << "another chooser opened";
+    EXPECT_EQ(owner_.folders_set, 1);
+    EXPECT_EQ(owner_.download_folder, win::FromSystemPath(folder + "/"));
+    EXPECT_LT(during - before, 64 * 1024) << "KiB grown during the burst";
+}
+
+TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
+    // A stand-in web browser that takes a moment and notes its start and end.
+    const std::string log = home_.Root() + "/payments.log";
+    const std::string browser = home_.Root() + "/slow-browser";
+    mirel::test::WriteFile(browser, "#!/bin/sh\nexec >/dev/null 2>&1\necho \"start $1\" >> '" +
+                                        log + "'\nsleep 0.2\necho \"end $1\" >> '" + log + "'\n");
+    chmod(browser.c_str(), 0755);
+    client_->m_DefaultBrowserA = browser;
+    client_->m_DefaultBrowserW = win::FromSystemPath(browser);
+    int sent = 0;
+    CountBursts(*client_, &sent);
+    CefRefPtr<CefBrowser> page = OpenMain("/bridge/echo.html");
+    ASSERT_TRUE(page);
+    const size_t threads = ThreadCount();
+    page->GetMainFrame()->ExecuteJavaScript(
+        "var pay = 'https://pay.elsewhere.example/order?id=';"
+        "for (var i = 0; i < 150; ++i) report('PayDialog', [pay + '7']);"
+        "for (var i = 0; i < 150; ++i) report('PayDialog', [pay + i]);"
+        "report('burst-sent');",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return sent == 1; }));
+    EXPECT_LE(ThreadCount(), threads + 4) << "threads started for the burst";
+
+    // The first page, then the few that waited their turn; never two at once.
+    const size_t launches = 1 + mirel::kOpenWaitingMax;
+    auto lines = [&] {
+        std::vector<std::string> all;
+        std::istringstream in(mirel::test::ReadFile(log));
+        for (std::string line; std::getline(in, line);) {
+            all.push_back(line);
+        }
+        return all;
+    };
+    ASSERT_TRUE(RunUntil([&] { return lines().size() >= 2 * launches; }));
+    cef_test::RunFor(1000);
+    const std::vector<std::string> seen = lines();
+    ASSERT_EQ(seen.size(), 2 * launches);
+    EXPECT_EQ(seen[0], "start https://pay.elsewhere.example/order?id=7");
+    for (size_t i = 0; i < seen.size(); i += 2) {
+        EXPECT_EQ(seen[i + 1], "end " + seen[i].substr(6)) << "launches overlapped at " << i;
+    }
+}
+
+// The main window as far as "downloadObject" reaches it: the page routes
+// with the stand-in main window as owner and the test's download folder.
+class DownloadPagesTarget : public StubPageTarget, public StubTransferHelpers {
+public:
+    explicit DownloadPagesTarget(DownloadHost host) : host_(std::move(host)) {}
+    PageTransferHelpers* TransferHelpers() override { return this; }
+    void DownloadObject(const std::wstring& url, const std::wstring& name) override {
+        ::DownloadObject(host_, url, name);
+    }
+
+private:
+    DownloadHost host_;
+};
+
+// A page's downloads in a burst: with the download folder gone each one
+// would show its prompt inside the previous prompt's loop, and each of the
+// service's files would open a Save dialog inside the previous one's. One
+// of each opens; the Save dialog stays over the video pop-up while one is
+// open.
+TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
+    DownloadHost host;
+    host.owner = main_;
+    host.user_folder = win::FromSystemPath(folder_);
+    DownloadPagesTarget target(host);
+    client_->m_PageTarget = &target;
+    int sent = 0;
+    CountBursts(*client_, &sent);
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    auto burst = [&](const std::string& path) {
+        Run(page,
+            "for (var i = 0; i < 40; ++i)"
+            "  app.sendMessage('downloadObject', [location.origin + '" +
+                path +
+                "' + i, 'a.pdf']);"
+                "app.sendMessage('burst-sent', []);");
+    };
+
+    Watch close_prompt(
+        [&] {
+            win::HWND box = win::FindWindowW(L"CGmPromptsWnd", nullptr);
+            return sent == 1 && box && win::PostMessageW(box, win::WM_CLOSE, 1, 0);
+        },
+        CloseEveryPrompt);
+    Run(page, "prepare('" + folder_ + "gone/', '试卷', 'a.pdf');");
+    burst("/service/mxhj/mxhj/resource?id=");
+    ASSERT_TRUE(RunUntil([&] { return close_prompt.Done(); }, 60000));
+    cef_test::RunFor(500);
+    EXPECT_FALSE(win::FindWindowW(L"CGmPromptsWnd", nullptr)) << "another prompt opened";
+    EXPECT_EQ(LastDownloadPrompt(), kPromptBadFolder);
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+
+    win::HWND video = MakeWindowOfClass(L"DownloadBurstVideo", win::DefWindowProcW, 0);
+    g_VideoWindow = video;
+    std::string bytes = ServeAttachment("/source/paper/a.pdf", "a.pdf", 9);
+    win::HWND owner = nullptr;
+    Watch answer(
+        [&] {
+            if (sent < 2 || win::GetOpenDialog().kind != win::DialogKind::kSaveFile) {
+                return false;
+            }
+            owner = win::GetOpenDialog().owner;
+            return win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder_ + "a.pdf"));
+        },
+        CancelEveryDialog);
+    burst("/source/paper/a.pdf?n=");
+    ASSERT_TRUE(RunUntil([&] { return answer.Done(); }, 60000));
+    EXPECT_TRUE(Landed(folder_ + "a.pdf", bytes));
+    cef_test::RunFor(500);
+    EXPECT_EQ(win::GetOpenDialog().kind, win::DialogKind::kNone) << "another dialog opened";
+    EXPECT_EQ(DownloadTaskCount(), 1u);
+    EXPECT_EQ(owner, video);
+    g_VideoWindow = nullptr;
+    client_->m_PageTarget = nullptr;
+    win::DestroyWindow(video);
+}
+
+}  // namespace
+}  // namespace web_client_test
