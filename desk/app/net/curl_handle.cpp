@@ -88,6 +88,14 @@ void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, stop ? 0L : 1L);
 }
 
+CURL* NewEasyHandle(const std::atomic<bool>* stop) {
+    CURL* curl = curl_easy_init();
+    if (curl && stop) {
+        EndTransferWhenStopped(curl, stop);
+    }
+    return curl;
+}
+
 CURLcode PerformTransfer(CURL* curl) {
     const std::atomic<bool>* stop = StopFlagOf(curl);
     return stop ? PerformUnlessStopped(curl, *stop) : curl_easy_perform(curl);

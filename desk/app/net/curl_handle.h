@@ -46,6 +46,11 @@ inline constexpr std::chrono::milliseconds kStopLookInterval{50};
 // The flag must outlive the transfer; null unmarks the handle.
 void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop);
 
+// A new easy handle whose transfers end with `stop` (EndTransferWhenStopped;
+// none with a null flag), for the requests that take a caller's handle;
+// null when libcurl cannot make one.
+CURL* NewEasyHandle(const std::atomic<bool>* stop);
+
 // Performs the handle's transfer as curl_easy_perform does, watching the
 // flag EndTransferWhenStopped gave it. Every transfer of the program goes
 // through here.

@@ -175,8 +175,8 @@ void FamousSchoolPage::StartPictureDownload(int load, DuiLib::CControlUI* tile,
         if (stop) {
             return;
         }
-        const int result = mirel::DownloadUrlToFile(url, win::ToSystemPath(file),
-                                                    kPictureConnectSeconds, kPictureTotalSeconds);
+        const int result = mirel::DownloadUrlToFileUnlessStopped(
+            url, win::ToSystemPath(file), kPictureConnectSeconds, kPictureTotalSeconds, stop);
         if (result != 0 || stop) {
             return;
         }

@@ -48,15 +48,6 @@ bool IsInUploadFolder(const std::string& path) {
            path.find("/../") == std::string::npos && path.find("/./") == std::string::npos;
 }
 
-// A new handle whose transfer ends once the workers stop; null without one.
-CURL* StoppableHandle(UploadWorkers* workers) {
-    CURL* curl = curl_easy_init();
-    if (curl && workers) {
-        mirel::EndTransferWhenStopped(curl, workers->StopFlag());
-    }
-    return curl;
-}
-
 PackResult ResultOfAdd(zip::ZipResult added) {
     switch (added) {
         case zip::kZipSourceUnavailable:
@@ -236,7 +227,7 @@ std::string UnzipRequestUrl(int32_t serviceId, bool microCourse) {
 bool RequestUnzipBlocking(const std::string& url, const UnzipRetry& retry, UploadWorkers* workers) {
     for (int attempt = 1; attempt <= retry.tries; ++attempt) {
         std::string reply;
-        mirel::HttpGet(url, reply, StoppableHandle(workers));
+        mirel::HttpGet(url, reply, mirel::NewEasyHandle(workers ? workers->StopFlag() : nullptr));
         if (reply == "1") {
             return true;
         }
@@ -282,7 +273,8 @@ void RequestServerDelete(int32_t serviceId, bool microCourse, int key, win::HWND
     const std::string url = DeleteRequestUrl(serviceId, microCourse);
     workers->Run([=] {
         std::string reply;
-        const CURLcode code = mirel::HttpGet(url, reply, StoppableHandle(workers));
+        const CURLcode code = mirel::HttpGet(
+            url, reply, mirel::NewEasyHandle(workers ? workers->StopFlag() : nullptr));
         if (workers->StopFlag()->load()) {
             return;
         }

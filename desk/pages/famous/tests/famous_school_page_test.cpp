@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -132,6 +133,26 @@ TEST_F(FamousSchoolPageTest, FirstVisitListsTheMembersProvinceWithTilesAndPictur
     const fs::path pictures = DataFile("pictures/mxhj");
     ASSERT_TRUE(fs::is_directory(pictures));
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+}
+
+// The program's end while the pictures wait for a service that never
+// sends them: the page's workers stop at once.
+TEST_F(FamousSchoolPageTest, TheWorkersStopAtOnceWhilePicturesWaitForASilentService) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/famous_school/pictures/*", "stall": true})"));
+    OpenSignedIn();
+    Click(Control(L"mxhj"));
+    ASSERT_TRUE(ListsShown(1));
+    ASSERT_TRUE(RunUntil([&] {
+        return service_.CountRequests("/famous_school/pictures/hengshui.png") +
+                   service_.CountRequests("/famous_school/pictures/xian.png") >=
+               1;
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    page_.StopWorkers();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 2.0) << "the stop waited for the service";
+    EXPECT_EQ(page_.PicturesShown(), 0);
 }
 
 TEST_F(FamousSchoolPageTest, PaperCountsTakeTheLayoutOfTheirNumberOfDigits) {
