@@ -20,9 +20,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "desk/app/bench/bench_home.h"
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/tests/desk_program.h"
@@ -40,6 +42,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using desk_bench::Median;
+using desk_bench::Wait;
 
 constexpr char kHomePage[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
 constexpr char kMsctPage[] = "/html/msct/index.html?currentEdu=2";
@@ -54,17 +58,6 @@ constexpr int kExitItem = 6;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-bool Wait(const std::function<bool()>& done, int timeout_ms) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        usleep(10000);
-    }
-    return true;
 }
 
 // Where the feedback window's controls lie: the same skin, laid out in a
@@ -119,9 +112,10 @@ void TypeInto(win::HWND hwnd, win::POINT field, const std::wstring& text) {
 }
 
 // The feedback window of the program, opened from its main window, typed
-// into and submitted; true once the service holds the post unanswered.
-bool SubmitFeedback(desk_test::DeskProgram& program, mirel::test::TestService& service,
-                    const FeedbackPlaces& places) {
+// into and submitted; null once the service holds the post unanswered,
+// else what went wrong.
+const char* SubmitFeedback(desk_test::DeskProgram& program, mirel::test::TestService& service,
+                           const FeedbackPlaces& places) {
     program.Click(kFeedbackButtonX, kFeedbackButtonY);
     win::HWND feedback = nullptr;
     if (!Wait(
@@ -130,13 +124,18 @@ bool SubmitFeedback(desk_test::DeskProgram& program, mirel::test::TestService& s
                 return feedback && win::IsWindowVisible(feedback);
             },
             10000)) {
-        return false;
+        return "the feedback window did not open";
     }
+    // As a person does, once the window has shown itself.
+    usleep(1000 * 1000);
     TypeInto(feedback, places.suggestion, L"软件很好用，谢谢");
     TypeInto(feedback, places.qq, L"12345678");
     ClickAt(feedback, places.phone);  // leaves the QQ field, which is judged
     ClickAt(feedback, places.submit);
-    return Wait([&] { return service.CountRequests(kFeedbackPath) > 0; }, 15000);
+    if (!Wait([&] { return service.CountRequests(kFeedbackPath) > 0; }, 15000)) {
+        return "the feedback post never reached the service";
+    }
+    return nullptr;
 }
 
 // The session an earlier run saved: the program starts signed in.
@@ -148,17 +147,19 @@ void SaveSession() {
 
 // A packed upload the last run left unfinished: taken up at the sign-in.
 bool StoreUnfinishedUpload(int id) {
-    UploadFileRecord record;
-    record.serviceId = std::to_string(id);
-    record.localZipPath = UploadLocalZipPath(id, false);
-    record.ftpName = UploadFtpName("course", id);
-    record.title = "课件";
-    record.description = "说明";
-    record.progress = 10;
-    const std::string zip = record.localZipPath;
+    UploadPackItem item;
+    item.serviceId = std::to_string(id);
+    item.localZipPath = UploadLocalZipPath(id, false);
+    item.ftpName = UploadFtpName("course", id);
+    item.title = "课件";
+    item.description = "说明";
+    const std::string zip = item.localZipPath;
     win::CreateSystemDirectoryTree(zip.substr(0, zip.rfind('/')));
     mirel::test::WriteFile(zip, mirel::test::MakeBytes(4 << 20, static_cast<uint32_t>(id)));
-    return SaveUploadRecord(UploadListFilePath(), record, kStoredStarted);
+    UploadFileRecord record = RecordOfPackItem(std::make_shared<UploadPackItem>(item));
+    record.progress = 10;
+    return SaveUploadListItem(UploadListFilePath(), item) &&
+           SaveUploadRecord(UploadListFilePath(), record, kStoredStarted);
 }
 
 struct Exit {
@@ -204,8 +205,8 @@ Exit MeasureExit(mirel::test::TestService& service, mirel::test::SilentServer& f
             return exit;
         }
         service.SetRule(R"({"path": "/service/*", "stall": true})");
-        if (!SubmitFeedback(program, service, places)) {
-            exit.failure = "the feedback post never reached the service";
+        exit.failure = SubmitFeedback(program, service, places);
+        if (exit.failure) {
             return exit;
         }
     }
@@ -235,34 +236,16 @@ Exit MeasureExit(mirel::test::TestService& service, mirel::test::SilentServer& f
     return exit;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return -1;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 1);
-    setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 1);
-    // A home of its own: nothing of the user's is read or written.
-    std::string home = std::string(MIREL_BENCH_DIR_PATH) + "/exit_home.XXXXXX";
-    if (!mkdtemp(home.data())) {
+    const std::string home = desk_bench::UseScratchHome(
+        MIREL_BENCH_DIR_PATH, "exit_home", MIREL_SOURCE_DIR_PATH, MIREL_PRODUCT_DIR_PATH);
+    if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;
     }
-    for (const char* sub : {"data", "config", "cache", "tmp", "run"}) {
-        mkdir((home + "/" + sub).c_str(), 0700);
-    }
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
     InitAppDataDir();
 
     mirel::test::TestService service;
