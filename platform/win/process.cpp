@@ -93,6 +93,7 @@ bool GetProcessList(std::vector<ProcessEntry>* processes) {
         }
         std::string path = ReadLink(folder + "/exe");
         process.exePath = FromSystemPath(path);
+        process.exeSystemPath = path;
         std::string::size_type slash = path.rfind('/');
         process.exeName =
             FromSystemPath(slash == std::string::npos ? shortName : path.substr(slash + 1));
