@@ -2,6 +2,7 @@
 // runtime, the main window and its companions, the message loop and an
 // orderly shutdown.
 
+#include <chrono>
 #include <cstdio>
 
 #include "desk/account/auto_sign_in_request.h"
@@ -17,6 +18,7 @@
 #include "desk/app/secondary/local_notices.h"
 #include "desk/app/secondary_windows.h"
 #include "desk/app/start_gate.h"
+#include "desk/app/sysutil/detached_work.h"
 #include "desk/app/sysutil/sysutil.h"
 #include "desk/app/windows/program_icon.h"
 #include "desk/app/windows/skin_failure_log.h"
@@ -43,6 +45,8 @@
 #include "platform/win/process.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
 
 // The pop-up message window and the message centre, hidden at sign-out.
 class NoticeWindows : public MessagePopups {
@@ -225,5 +229,9 @@ int RunMirelDesk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunMirelDesk(argc, argv);
+    const int code = RunMirelDesk(argc, argv);
+    // Work whose window went before it ended (a feedback post) was asked to
+    // stop then; it gets a moment to end before the program's statics go.
+    mirel::WaitForDetachedWork(kDetachedWorkWait);
+    return code;
 }

@@ -93,7 +93,9 @@ inline constexpr win::UINT WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER = 0x0400 + 953;
 // UploadPackItem the window takes, lParam 0 new, 1 stored; FTP_DONE and
 // FTP_FAILED wParam 0; TIME_TEXT wParam a heap std::string (UTF-8) the window
 // frees; UNZIP_DONE, UNZIP_FAILED, DELETE_DONE and DELETE_FAILED wParam the
-// service id, lParam the key.
+// service id, lParam the key. The transfer's reports (PROGRESS, FTP_DONE,
+// FTP_FAILED, TIME_TEXT) carry the key and the number of the run that sends
+// them in lParam (UploadReportParam, desk/transfer/upload/ftp_uploader.h).
 inline constexpr win::UINT WM_MRDK_UPLOAD_ZIP_READY = 5238;
 inline constexpr win::UINT WM_MRDK_UPLOAD_ZIP_FAILED = 5239;
 inline constexpr win::UINT WM_MRDK_UPLOAD_PROGRESS = 5240;

@@ -119,9 +119,6 @@ public:
     virtual void CloseUploadWindow() = 0;
     // The upload window: made with `create`, shown with `show`.
     virtual void ShowUploadManager(win::HWND parent, bool create, bool show) = 0;
-    // Sign-out: the member's uploads and chosen files leave the program's
-    // windows, so the next member neither sees nor sends them.
-    virtual void ClearUploads() {}
 };
 
 // The microphone and the spoken-answer recorder.

@@ -142,9 +142,6 @@ void MainFrame::Logout() {
     if (parts.video) {
         parts.video->CloseVideo();
     }
-    if (parts.transfers) {
-        parts.transfers->ClearUploads();
-    }
     if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }

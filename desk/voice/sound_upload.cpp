@@ -38,11 +38,6 @@ size_t KeepReplyHead(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int StopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(stop);
-    return flag && flag->load() ? 1 : 0;
-}
-
 bool AddTextPart(curl_mime* mime, const char* name, const std::string& value) {
     curl_mimepart* part = curl_mime_addpart(mime);
     return part && curl_mime_name(part, name) == CURLE_OK &&
@@ -140,10 +135,10 @@ SoundUploadOutcome PostSpokenAnswer(const std::string& url, const SpokenAnswer& 
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTotalSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &KeepReplyHead);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, stop);
-    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-    const CURLcode code = curl_easy_perform(curl.get());
+    if (stop) {
+        mirel::EndTransferWhenStopped(curl.get(), stop);
+    }
+    const CURLcode code = mirel::PerformTransfer(curl.get());
     const long status = mirel::ResponseStatus(curl.get());
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         return Outcome(SoundUploadResult::kCancelled, code, status);

@@ -239,8 +239,8 @@ void MainAccountWindows::ChangeUser(MainFrame&) {
     }
     m_Probing = true;
     std::weak_ptr<MainAccountWindows*> weak = m_Self;
-    m_Jobs.Add([weak] {
-        const bool reachable = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
+    m_Jobs.Add([weak, stop = m_Jobs.StopFlag()] {
+        const bool reachable = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str(), stop);
         win::PostTask([weak, reachable] {
             std::shared_ptr<MainAccountWindows*> self = weak.lock();
             if (!self) {

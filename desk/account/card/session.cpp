@@ -22,11 +22,6 @@ namespace {
 
 constexpr char kLevelChangePath[] = "/service/user/member/insteadEdu";
 
-// libcurl's progress callback: a non-zero answer ends the transfer.
-int StopWhenAbandoned(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
 void ShowControl(DuiLib::CControlUI* control, bool show) {
     if (control) {
         control->SetVisible(show);
@@ -112,14 +107,8 @@ void MainAccountWindows::TellLevel(int member_id, int level) {
         "mid=" + std::to_string(member_id) + "&currentEdu=" + std::to_string(level);
     m_Jobs.Add([url, body, stop = m_Jobs.StopFlag()] {
         // The program's end does not wait for a service that is slow to answer.
-        CURL* curl = curl_easy_init();
-        if (curl) {
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAbandoned);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
-        }
         std::string reply;
-        const CURLcode result = mirel::HttpPost(url, body, reply, curl);
+        const CURLcode result = mirel::HttpPost(url, body, reply, mirel::NewEasyHandle(stop));
         if (result != CURLE_OK) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level did not reach the service (%d)",
                     static_cast<int>(result));

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/app/bench/bench_home.h"
 #include "desk/app/tests/desk_program.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/test_service.h"
@@ -37,6 +38,8 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using desk_bench::Median;
+using desk_bench::Wait;
 
 constexpr char kHomePage[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
 
@@ -72,17 +75,6 @@ struct FloorRun {
     double window_ms = -1;
     double home_ms = -1;
 };
-
-bool Wait(const std::function<bool()>& done, int timeout_ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        usleep(5000);
-    }
-    return true;
-}
 
 // The program's main window once it is visible, looked for as often as the
 // floor's pages are (the test harness's own wait looks less often). The
@@ -205,35 +197,16 @@ FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data
     return run;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return -1;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 5;
-    setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 1);
-    setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 1);
-    // A home of its own: nothing of the user's is read or written.
-    std::string home = std::string(MIREL_BENCH_DIR_PATH) + "/startup_home.XXXXXX";
-    if (!mkdtemp(home.data())) {
+    const std::string home = desk_bench::UseScratchHome(
+        MIREL_BENCH_DIR_PATH, "startup_home", MIREL_SOURCE_DIR_PATH, MIREL_PRODUCT_DIR_PATH);
+    if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;
     }
-    for (const char* sub : {"data", "config", "cache", "tmp", "run"}) {
-        std::string folder = home + "/" + sub;
-        mkdir(folder.c_str(), 0700);
-    }
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
 
     mirel::test::TestService service;
     if (!service.Running()) {

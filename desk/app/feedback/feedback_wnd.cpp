@@ -434,6 +434,9 @@ void CFeedBackWnd::Submit() {
     }
     SetWaiting(true);
     m_Worker.CheckHost(m_hWnd);
+    if (!m_Worker.Busy()) {
+        SetWaiting(false);
+    }
 }
 
 bool CFeedBackWnd::CheckBeforeSending() {
@@ -465,7 +468,7 @@ bool CFeedBackWnd::CheckBeforeSending() {
 }
 
 void CFeedBackWnd::OnHostChecked(bool reachable) {
-    m_Worker.Join();
+    m_Worker.Finish();
     if (!reachable) {
         SetWaiting(false);
         ShowNotice(L"网络异常!", false);
@@ -486,7 +489,11 @@ void CFeedBackWnd::OnHostChecked(bool reachable) {
     form.picture_path = m_PicturePath;
     form.picture_name = m_PictureName;
     const std::wstring version = m_Owner.client_version ? m_Owner.client_version() : L"";
-    m_Worker.Post(m_hWnd, FeedbackUrl(), BuildFeedbackFields(form, version, GetOsVersionText()));
+    if (!m_Worker.Post(m_hWnd, FeedbackUrl(),
+                       BuildFeedbackFields(form, version, GetOsVersionText()))) {
+        SetWaiting(false);
+        ShowNotice(L"提交失败!", false);
+    }
 }
 
 void CFeedBackWnd::OnReplyReady() {
@@ -526,13 +533,13 @@ LRESULT CFeedBackWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
             LayOutBrowser();
             break;
         case WM_MRDK_FEEDBACK_HOST_CHECKED:
-            if (m_Worker.Busy()) {
+            if (m_Worker.Ended()) {
                 bHandled = TRUE;
                 OnHostChecked(wParam != 0);
             }
             break;
         case WM_MRDK_HTTP_REPLY_READY:
-            if (m_Worker.Busy()) {
+            if (m_Worker.Ended()) {
                 bHandled = TRUE;
                 OnReplyReady();
             }

@@ -1,28 +1,73 @@
 #include "desk/app/feedback/feedback_worker.h"
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 #include "desk/app/net/reachability.h"
 #include "desk/app/net/service_root.h"
+#include "desk/app/sysutil/detached_work.h"
 #include "desk/browser/mrdk_messages.h"
 #include "platform/win/ui/window.h"
 
-FeedbackWorker::~FeedbackWorker() {
-    Join();
+struct FeedbackWorker::Job {
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    bool ended = false;
+    int result = -1;
+    std::string reply;
+};
+
+namespace {
+
+using Job = FeedbackWorker::Job;
+
+// Runs `work` for the job on a thread nobody waits for; the window hears
+// of the end only once the result is in the job.
+bool Start(const std::shared_ptr<Job>& job, win::HWND notify, win::UINT message,
+           std::function<int(Job&, std::string*)> work) {
+    return mirel::RunDetached([job, notify, message, work = std::move(work)] {
+        std::string reply;
+        const int result = work(*job, &reply);
+        {
+            std::lock_guard<std::mutex> lock(job->mutex);
+            job->result = result;
+            job->reply = std::move(reply);
+            job->ended = true;
+        }
+        if (!job->stop) {
+            win::PostMessageW(notify, message, static_cast<win::WPARAM>(result), 0);
+        }
+    });
 }
 
-void FeedbackWorker::Join() {
-    if (m_Thread.joinable()) {
-        m_Thread.join();
+}  // namespace
+
+FeedbackWorker::~FeedbackWorker() {
+    if (m_Job) {
+        m_Job->stop = true;
     }
 }
 
+bool FeedbackWorker::Ended() const {
+    if (!m_Job) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_Job->mutex);
+    return m_Job->ended;
+}
+
 void FeedbackWorker::CheckHost(win::HWND notify) {
-    Join();
-    m_Thread = std::thread([notify] {
-        const bool reachable = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
-        win::PostMessageW(notify, WM_MRDK_FEEDBACK_HOST_CHECKED, reachable ? 1 : 0, 0);
-    });
+    if (Busy()) {
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    if (Start(job, notify, WM_MRDK_FEEDBACK_HOST_CHECKED, [](Job& job, std::string*) {
+            return mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str(), &job.stop) ? 1 : 0;
+        })) {
+        m_Job = std::move(job);
+    }
 }
 
 bool FeedbackWorker::Post(win::HWND notify, std::wstring url,
@@ -30,20 +75,31 @@ bool FeedbackWorker::Post(win::HWND notify, std::wstring url,
     if (Busy()) {
         return false;
     }
-    m_Result = -1;
-    m_Reply.clear();
-    // The thread owns what it sends; the window reads the result only after
-    // joining it.
-    m_Thread = std::thread([this, notify, url = std::move(url), fields = std::move(fields)] {
-        mirel::CHttpHelper helper;
-        m_Result = helper.PostMultipart(url, fields.data(), static_cast<int>(fields.size()),
-                                        m_Reply, notify);
-    });
+    auto job = std::make_shared<Job>();
+    if (!Start(job, notify, WM_MRDK_HTTP_REPLY_READY,
+               [url = std::move(url), fields = std::move(fields)](Job& job, std::string* reply) {
+                   mirel::CHttpHelper helper;
+                   return helper.PostMultipart(url, fields.data(), static_cast<int>(fields.size()),
+                                               *reply, nullptr, &job.stop);
+               })) {
+        return false;
+    }
+    m_Job = std::move(job);
     return true;
 }
 
 int FeedbackWorker::TakeReply(std::string* reply) {
-    Join();
-    *reply = m_Reply;
-    return m_Result;
+    if (!Ended()) {
+        return -1;
+    }
+    std::shared_ptr<Job> job = std::move(m_Job);
+    std::lock_guard<std::mutex> lock(job->mutex);
+    *reply = std::move(job->reply);
+    return job->result;
+}
+
+void FeedbackWorker::Finish() {
+    if (Ended()) {
+        m_Job.reset();
+    }
 }

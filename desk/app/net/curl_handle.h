@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -32,5 +34,26 @@ bool AppendHeader(CurlHeaderList& list, const char* line);
 
 // The HTTP status of the last transfer on the handle, 0 when none arrived.
 long ResponseStatus(CURL* curl);
+
+// How often a stoppable transfer looks at its flag, whatever the peer does.
+inline constexpr std::chrono::milliseconds kStopLookInterval{50};
+
+// A transfer on the handle ends (CURLE_ABORTED_BY_CALLBACK) within
+// kStopLookInterval after `stop` becomes true when it runs through
+// PerformTransfer, also while the peer is silent or a connection is being
+// made; inside libcurl's own blocking waits (an FTP server's last answer)
+// within about a second. How a worker is asked to end without being killed.
+// The flag must outlive the transfer; null unmarks the handle.
+void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop);
+
+// A new easy handle whose transfers end with `stop` (EndTransferWhenStopped;
+// none with a null flag), for the requests that take a caller's handle;
+// null when libcurl cannot make one.
+CURL* NewEasyHandle(const std::atomic<bool>* stop);
+
+// Performs the handle's transfer as curl_easy_perform does, watching the
+// flag EndTransferWhenStopped gave it. Every transfer of the program goes
+// through here.
+CURLcode PerformTransfer(CURL* curl);
 
 }  // namespace mirel

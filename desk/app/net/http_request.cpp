@@ -23,11 +23,6 @@ bool IsSuccessStatus(long status) {
     return status >= 200 && status < 300;
 }
 
-int StopTransferCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(stop);
-    return flag && flag->load() ? 1 : 0;
-}
-
 int DownloadToFile(const std::string& url, const std::string& path, long connectSeconds,
                    long totalSeconds, const std::atomic<bool>* stop, const DownloadLimits& limits);
 
@@ -58,7 +53,7 @@ CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std
     if (body) {
         SetPostBody(handle, *body);
     }
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = PerformTransfer(handle);
     if (status) {
         *status = ResponseStatus(handle);
     }
@@ -149,12 +144,6 @@ int DownloadUrlToFileUnlessStopped(const std::string& url, const std::string& pa
     return DownloadToFile(url, path, connectSeconds, totalSeconds, &stop, limits);
 }
 
-void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop) {
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopTransferCallback);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, stop ? 0L : 1L);
-}
-
 namespace {
 
 int DownloadToFile(const std::string& url, const std::string& path, long connectSeconds,
@@ -183,7 +172,7 @@ int DownloadToFile(const std::string& url, const std::string& path, long connect
     if (stop) {
         EndTransferWhenStopped(curl.get(), stop);
     }
-    CURLcode result = curl_easy_perform(curl.get());
+    CURLcode result = PerformTransfer(curl.get());
     long status = ResponseStatus(curl.get());
     if (status != 0 && !IsSuccessStatus(status)) {
         return status == 404 ? kDownloadNothingWritten : CURLE_HTTP_RETURNED_ERROR;

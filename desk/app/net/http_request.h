@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "desk/app/net/curl_handle.h"
+
 namespace mirel {
 
 // The largest reply a string request keeps in memory; a longer one ends the
@@ -86,11 +88,6 @@ int HttpDownloadFile(const std::wstring& url, const std::wstring& path);
 // announces more), kDownloadRefused when `accept` refuses the body.
 int DownloadUrlToFile(const std::string& url, const std::string& path, long connectSeconds,
                       long totalSeconds, const DownloadLimits& limits = {});
-
-// A transfer on the handle ends (CURLE_ABORTED_BY_CALLBACK) soon after `stop`
-// becomes true, also while the server is silent: how a worker is asked to
-// end without being killed. The flag must outlive the transfer.
-void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop);
 
 // DownloadUrlToFile that a worker can end through `stop`; an ended download
 // keeps the old file.

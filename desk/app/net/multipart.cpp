@@ -180,8 +180,9 @@ int CHttpHelper::WriteMultipartBody(const HttpFormField* fields, int count,
 }
 
 int CHttpHelper::PostMultipart(const std::wstring& url, const HttpFormField* fields, int count,
-                               std::string& reply, win::HWND notify) {
-    const int result = Send(url, fields, count, reply);
+                               std::string& reply, win::HWND notify,
+                               const std::atomic<bool>* stop) {
+    const int result = Send(url, fields, count, reply, stop);
     if (notify) {
         win::PostMessageW(notify, WM_MRDK_HTTP_REPLY_READY, 0, 0);
     }
@@ -189,7 +190,7 @@ int CHttpHelper::PostMultipart(const std::wstring& url, const HttpFormField* fie
 }
 
 int CHttpHelper::Send(const std::wstring& url, const HttpFormField* fields, int count,
-                      std::string& reply) const {
+                      std::string& reply, const std::atomic<bool>* stop) const {
     reply.clear();
     std::string address = WideToUtf8(url);
     std::string target = address.substr(0, address.find_first_of("?#"));
@@ -231,7 +232,10 @@ int CHttpHelper::Send(const std::wstring& url, const HttpFormField* fields, int 
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 30L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 300L);
-    CURLcode result = curl_easy_perform(handle);
+    if (stop) {
+        EndTransferWhenStopped(handle, stop);
+    }
+    CURLcode result = PerformTransfer(handle);
     bool complete = result == CURLE_OK || (result == CURLE_WRITE_ERROR && answer.full);
     long status = ResponseStatus(handle);
     if (!complete || status < 200 || status >= 400) {

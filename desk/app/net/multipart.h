@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -36,17 +37,19 @@ public:
     // answers with an error status: reply is then empty. With a `notify`
     // window, WM_MRDK_HTTP_REPLY_READY (wParam 0, lParam 0) is posted to it
     // once the reply is set, whatever the outcome, so a window that waits
-    // for the post always learns its end.
+    // for the post always learns its end. The post ends early (-1) soon
+    // after `stop`, when given, becomes true.
     int PostMultipart(const std::wstring& url, const HttpFormField* fields, int count,
-                      std::string& reply, win::HWND notify = nullptr);
+                      std::string& reply, win::HWND notify = nullptr,
+                      const std::atomic<bool>* stop = nullptr);
 
     // Builds the form's body into body: the text fields first, then the
     // files. 0 on success; -1 when a file cannot be read (body is then empty).
     int WriteMultipartBody(const HttpFormField* fields, int count, std::string& body) const;
 
 private:
-    int Send(const std::wstring& url, const HttpFormField* fields, int count,
-             std::string& reply) const;
+    int Send(const std::wstring& url, const HttpFormField* fields, int count, std::string& reply,
+             const std::atomic<bool>* stop) const;
 };
 
 // Builds a multipart/form-data body in memory; the caller sends it.

@@ -15,8 +15,9 @@ using Clock = std::chrono::steady_clock;
 
 // A connection attempt bounded by the time given, name lookup included
 // (libcurl resolves on a thread of its own, so the bound holds for it too).
-bool TryConnect(const std::string& host, int port, long timeout_ms) {
-    if (timeout_ms <= 0) {
+bool TryConnect(const std::string& host, int port, long timeout_ms,
+                const std::atomic<bool>* stop = nullptr) {
+    if (timeout_ms <= 0 || (stop && stop->load())) {
         return false;
     }
     CurlHandle curl(curl_easy_init());
@@ -32,7 +33,10 @@ bool TryConnect(const std::string& host, int port, long timeout_ms) {
     curl_easy_setopt(curl.get(), CURLOPT_PROXY, "");
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, timeout_ms);
-    return curl_easy_perform(curl.get()) == CURLE_OK;
+    if (stop) {
+        EndTransferWhenStopped(curl.get(), stop);
+    }
+    return PerformTransfer(curl.get()) == CURLE_OK;
 }
 
 long RemainingMs(Clock::time_point deadline) {
@@ -42,12 +46,12 @@ long RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-bool IsUrlHostReachable(const char* url) {
+bool IsUrlHostReachable(const char* url, const std::atomic<bool>* stop) {
     std::string host = url ? UrlHostText(url) : std::string();
-    return IsHostReachable(host.empty() ? UploadHost() : host);
+    return IsHostReachable(host.empty() ? UploadHost() : host, stop);
 }
 
-bool IsHostReachable(const std::string& text) {
+bool IsHostReachable(const std::string& text, const std::atomic<bool>* stop) {
     std::string host;
     int port = 80;
     if (!ParseHostPort(text, host, port)) {
@@ -55,8 +59,11 @@ bool IsHostReachable(const std::string& text) {
     }
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReachabilityBudgetMs);
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (TryConnect(host, port, RemainingMs(deadline))) {
+        if (TryConnect(host, port, RemainingMs(deadline), stop)) {
             return true;
+        }
+        if (stop && stop->load()) {
+            return false;
         }
         if (attempt == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

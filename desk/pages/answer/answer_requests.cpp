@@ -10,20 +10,10 @@
 namespace mirel {
 namespace {
 
-int StopWhenAsked(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
 // One GET with a fresh handle (none: CURLE_FAILED_INIT, nothing sent).
 std::string Get(const std::string& url, const std::atomic<bool>& stop) {
-    CURL* curl = curl_easy_init();
-    if (curl) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
-    }
     std::string reply;
-    const CURLcode result = HttpGet(url, reply, curl);
+    const CURLcode result = HttpGet(url, reply, NewEasyHandle(&stop));
     if (result != CURLE_OK) {
         LogInfo(GetLogger(L"MirelDesk"), L"MainFrame.getZNJFAnswerDetailVO Info:%d",
                 static_cast<int>(result));

@@ -114,8 +114,8 @@ void CodeSearchPage::ShowBookCard() {
     }
     const int member = frame.m_Account.m_MemberId;
     const int bookId = book.bookId;
-    RunJob([member, bookId]() -> UiTask {
-        codesearch::AddZnjfHistory(member, bookId);
+    RunJob([member, bookId, stop = m_Jobs.StopFlag()]() -> UiTask {
+        codesearch::AddZnjfHistory(member, bookId, stop);
         return nullptr;
     });
     SetVisible(Find(L"BtnZNJFBack"), true);
@@ -216,7 +216,7 @@ void CodeSearchPage::LoadPicture(DuiLib::CButtonUI* button, const std::wstring& 
     }
     const bool forHistory = button->GetName() == L"btnZNJFShPic";
     RunJob([this, button, load, forHistory, imgPath]() -> UiTask {
-        const std::wstring file = codesearch::DownloadBookPicture(imgPath);
+        const std::wstring file = codesearch::DownloadBookPicture(imgPath, m_Jobs.StopFlag());
         return [this, button, load, forHistory, file] {
             const bool current = forHistory ? load == m_HistoryLoad : load == m_SearchLoad;
             if (file.empty() || !current) {

@@ -315,8 +315,8 @@ void CodeSearchPage::LoadHistory() {
         if (load != m_LatestHistoryLoad.load()) {
             return nullptr;
         }
-        auto loaded =
-            std::make_shared<codesearch::HistoryLoad>(codesearch::LoadHistoryBooks(member));
+        auto loaded = std::make_shared<codesearch::HistoryLoad>(
+            codesearch::LoadHistoryBooks(member, m_Jobs.StopFlag()));
         return [this, member, load, loaded] {
             if (load == m_HistoryLoad && member == m_ShownMember) {
                 ShowHistory(loaded->books);
@@ -490,7 +490,8 @@ void CodeSearchPage::StartSearch(const std::wstring& code, bool fromBox) {
     ZnjfSearchResult previous = m_Result;
     RunJob([this, code, fromBox, load, previous]() -> UiTask {
         auto result = std::make_shared<ZnjfSearchResult>(previous);
-        const codesearch::SearchOutcome outcome = codesearch::SearchCode(code, *result);
+        const codesearch::SearchOutcome outcome =
+            codesearch::SearchCode(code, *result, m_Jobs.StopFlag());
         return [this, code, fromBox, load, outcome, result] {
             if (load == m_SearchLoad) {
                 OnSearchDone(code, fromBox, outcome, *result);

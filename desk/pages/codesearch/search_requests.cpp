@@ -20,8 +20,8 @@ constexpr char kSearchPath[] = "/service/snmr/findbook/getBookOrVidoe";
 constexpr char kAddHistoryPath[] = "/service/snmr/findbook/addHistory";
 constexpr wchar_t kPictureKind[] = L"books";
 
-bool WebSiteReachable() {
-    return mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
+bool WebSiteReachable(const std::atomic<bool>* stop) {
+    return mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str(), stop);
 }
 
 std::string Utf8(const std::wstring& text) {
@@ -34,17 +34,20 @@ std::wstring HistoryCacheFile(int memberId) {
     return GetAppDataDir() + L"/main/ZNJFHistory_" + std::to_wstring(memberId) + L".txt";
 }
 
-HistoryLoad LoadHistoryBooks(int memberId) {
+HistoryLoad LoadHistoryBooks(int memberId, const std::atomic<bool>* stop) {
     HistoryLoad load;
     std::string reply;
-    if (!WebSiteReachable()) {
+    if (!WebSiteReachable(stop)) {
+        if (stop && *stop) {
+            return load;
+        }
         load.source = HistorySource::kCache;
         win::ReadWholeFile(HistoryCacheFile(memberId), &reply);
         ParseZnjfHistory(reply, load.books);
         return load;
     }
     const std::string url = mirel::ServiceRoot() + kHistoryPath + std::to_string(memberId);
-    const CURLcode code = mirel::HttpGet(url, reply, curl_easy_init());
+    const CURLcode code = mirel::HttpGet(url, reply, mirel::NewEasyHandle(stop));
     if (code != CURLE_OK) {
         LogInfo(GetLogger(L"MirelDesk"), L"MainFrame.loadZNJFSearchHistory info:%d",
                 static_cast<int>(code));
@@ -62,14 +65,15 @@ HistoryLoad LoadHistoryBooks(int memberId) {
     return load;
 }
 
-SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result) {
-    if (!WebSiteReachable()) {
+SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result,
+                         const std::atomic<bool>* stop) {
+    if (!WebSiteReachable(stop)) {
         return SearchOutcome::kUnreachable;
     }
     std::string reply;
     const std::string body = mirel::FormBody({{"code", Utf8(code)}});
-    const CURLcode status =
-        mirel::HttpPost(mirel::ServiceRoot() + kSearchPath, body, reply, curl_easy_init());
+    const CURLcode status = mirel::HttpPost(mirel::ServiceRoot() + kSearchPath, body, reply,
+                                            mirel::NewEasyHandle(stop));
     if (status != CURLE_OK) {
         LogInfo(GetLogger(L"MirelDesk"), L"MainFrame.ZNJF_SearchBookOrVideo Info:%d",
                 static_cast<int>(status));
@@ -82,18 +86,19 @@ SearchOutcome SearchCode(const std::wstring& code, ZnjfSearchResult& result) {
     return result.found ? SearchOutcome::kFound : SearchOutcome::kNothingFound;
 }
 
-void AddZnjfHistory(int memberId, int bookId) {
-    if (!WebSiteReachable()) {
+void AddZnjfHistory(int memberId, int bookId, const std::atomic<bool>* stop) {
+    if (!WebSiteReachable(stop)) {
         return;
     }
     std::string reply;
     const std::string member = std::to_string(memberId);
     const std::string book = std::to_string(bookId);
     mirel::HttpPost(mirel::ServiceRoot() + kAddHistoryPath,
-                    mirel::FormBody({{"mid", member}, {"bookId", book}}), reply, curl_easy_init());
+                    mirel::FormBody({{"mid", member}, {"bookId", book}}), reply,
+                    mirel::NewEasyHandle(stop));
 }
 
-std::wstring DownloadBookPicture(const std::wstring& imgPath) {
+std::wstring DownloadBookPicture(const std::wstring& imgPath, const std::atomic<bool>* stop) {
     if (imgPath.empty()) {
         return {};
     }
@@ -104,7 +109,7 @@ std::wstring DownloadBookPicture(const std::wstring& imgPath) {
         return {};
     }
     // A failed download shows the copy kept from an earlier one.
-    mirel::DownloadServicePicture(url, file, 20, 20);
+    mirel::DownloadServicePicture(url, file, 20, 20, stop);
     return mirel::IsShowablePicture(file) ? file : std::wstring();
 }
 

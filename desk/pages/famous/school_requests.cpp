@@ -12,20 +12,11 @@ namespace famous {
 
 namespace {
 
-int AbortOnStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
 // One GET on the service; empty on failure (logged with libcurl's code).
 std::string Get(const std::string& path, const std::atomic<bool>& stop) {
-    CURL* curl = curl_easy_init();
-    if (curl) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortOnStop);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
-    }
     std::string reply;
-    const CURLcode code = mirel::HttpGet(mirel::ServiceRoot() + path, reply, curl);
+    const CURLcode code =
+        mirel::HttpGet(mirel::ServiceRoot() + path, reply, mirel::NewEasyHandle(&stop));
     if (code != CURLE_OK) {
         LogInfo(GetLogger(L"MirelDesk"), L"MainFrame.addMX2LayoutMXHJ info:%d",
                 static_cast<int>(code));
@@ -45,7 +36,7 @@ void ReadCache(int area_id, SchoolListResult& result) {
 
 SchoolListResult LoadSchoolList(int member_id, int area_id, const std::atomic<bool>& stop) {
     SchoolListResult result;
-    const bool reachable = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str());
+    const bool reachable = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str(), &stop);
     if (stop) {
         return result;
     }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -64,9 +65,10 @@ size_t ReadCallback(char* buffer, size_t size, size_t count, void* uploader) {
 }
 
 // Options of every FTP request: the account by libcurl's user and password
-// options, FTP (or FTPS) only, time-outs, a fresh connection each time, and
-// never a trace (it would print the password).
-void ApplyFtpOptions(CURL* curl, const FtpAccount& account, const std::string& url) {
+// options, FTP (or FTPS) only, time-outs, a fresh connection each time, the
+// run's stop, and never a trace (it would print the password).
+void ApplyFtpOptions(CURL* curl, const FtpAccount& account, const std::string& url,
+                     const std::atomic<bool>* stop) {
     mirel::ApplyCommonCurlOptions(curl);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
@@ -82,6 +84,7 @@ void ApplyFtpOptions(CURL* curl, const FtpAccount& account, const std::string& u
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    mirel::EndTransferWhenStopped(curl, stop);
 }
 
 bool IsSettingOn(const std::string& value) {
@@ -149,12 +152,18 @@ std::string FtpUploader::UrlOf(const std::string& remoteName) const {
 }
 
 void FtpUploader::NotifyFinished(int result) {
+    if (cancel_) {
+        return;
+    }
     for (FileTransNotify* listener : listeners_) {
         listener->OnFinished(result);
     }
 }
 
 void FtpUploader::NotifyProgress() {
+    if (cancel_) {
+        return;
+    }
     const int percent = total_ > 0 ? static_cast<int>(done_ * 100 / total_) : 100;
     for (FileTransNotify* listener : listeners_) {
         listener->OnProgress(percent);
@@ -162,6 +171,9 @@ void FtpUploader::NotifyProgress() {
 }
 
 void FtpUploader::PaceRateText() {
+    if (cancel_) {
+        return;
+    }
     const int64_t now = NowMs();
     std::string text;
     if (lastPaceTick_ == 0) {
@@ -207,12 +219,14 @@ size_t FtpUploader::OnRead(char* buffer, size_t size, size_t count) {
 int64_t FtpUploader::GetRemoteFileSize(const std::string& remoteName) {
     mirel::CurlHandle curl(curl_easy_init());
     if (!curl) {
-        NotifyFinished(kFtpUploadFailed);
         return -1;
     }
-    ApplyFtpOptions(curl.get(), account_, UrlOf(remoteName));
+    ApplyFtpOptions(curl.get(), account_, UrlOf(remoteName), &cancel_);
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
-    const CURLcode code = curl_easy_perform(curl.get());
+    const CURLcode code = mirel::PerformTransfer(curl.get());
+    if (cancel_) {
+        return -1;
+    }
     if (code == CURLE_OK) {
         curl_off_t size = -1;
         curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
@@ -222,7 +236,6 @@ int64_t FtpUploader::GetRemoteFileSize(const std::string& remoteName) {
         code == CURLE_OPERATION_TIMEDOUT) {
         LogWarn(Log(), L"FTP server %s:%s cannot be reached (%s)", account_.host.c_str(),
                 account_.port.c_str(), curl_easy_strerror(code));
-        NotifyFinished(kFtpUploadFailed);
         return -1;
     }
     // No such file (or no such folder yet): the whole file goes.
@@ -239,7 +252,8 @@ void FtpUploader::Upload(const std::string& localPath, const std::string& remote
         return;
     }
     const int64_t remote = GetRemoteFileSize(remoteName);
-    if (remote < 0 || cancel_) {
+    if (remote < 0) {
+        NotifyFinished(kFtpUploadFailed);
         return;
     }
     struct stat st {};
@@ -269,10 +283,22 @@ void FtpUploader::Upload(const std::string& localPath, const std::string& remote
     done_ = remote;
     const bool sent = Transfer(remoteName, remote);
     file_.reset();
+    if (sent) {
+        NotifyFinished(kFtpUploadDone);
+        return;
+    }
+    NotifyHeldProgress(remoteName, remote);
+    NotifyFinished(kFtpUploadFailed);
+}
+
+void FtpUploader::NotifyHeldProgress(const std::string& remoteName, int64_t remote) {
     if (cancel_) {
         return;
     }
-    NotifyFinished(sent ? kFtpUploadDone : kFtpUploadFailed);
+    const int64_t held = GetRemoteFileSize(remoteName);
+    // Without an answer, what the server held when the run began.
+    done_ = held >= 0 ? std::min(held, total_) : remote;
+    NotifyProgress();
 }
 
 bool FtpUploader::Transfer(const std::string& remoteName, int64_t remote) {
@@ -280,7 +306,7 @@ bool FtpUploader::Transfer(const std::string& remoteName, int64_t remote) {
     if (!curl) {
         return false;
     }
-    ApplyFtpOptions(curl.get(), account_, UrlOf(remoteName));
+    ApplyFtpOptions(curl.get(), account_, UrlOf(remoteName), &cancel_);
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_APPEND, remote > 0 ? 1L : 0L);
     curl_easy_setopt(curl.get(), CURLOPT_FTP_CREATE_MISSING_DIRS,
@@ -290,7 +316,7 @@ bool FtpUploader::Transfer(const std::string& remoteName, int64_t remote) {
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE,
                      static_cast<curl_off_t>(total_ - remote));
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
-    const CURLcode code = curl_easy_perform(curl.get());
+    const CURLcode code = mirel::PerformTransfer(curl.get());
     if (code != CURLE_OK && !cancel_) {
         LogWarn(Log(), L"upload to %s failed: %s%s", remoteName.c_str(), curl_easy_strerror(code),
                 readFailed_ ? " (local read error)" : "");
@@ -309,10 +335,14 @@ void FtpTransferTask::SetListener(FileTransNotify* listener) {
     listener_ = listener;
 }
 
-void FtpTransferTask::Start(const std::string& localPath, const std::string& remoteName) {
+void FtpTransferTask::Start(const std::string& localPath, const std::string& remoteName,
+                            std::shared_ptr<FileTransNotify> run_listener) {
     auto run = std::make_shared<FtpUploader>(account_);
     if (listener_) {
         run->AddListener(listener_);
+    }
+    if (run_listener) {
+        run->AddListener(run_listener.get());
     }
     std::lock_guard<std::mutex> lock(mutex_);
     // One run at a time: a run still going stops and the new one resumes
@@ -322,7 +352,8 @@ void FtpTransferTask::Start(const std::string& localPath, const std::string& rem
     }
     current_ = run;
     std::thread previous = std::move(thread_);
-    thread_ = std::thread([run, localPath, remoteName, previous = std::move(previous)]() mutable {
+    thread_ = std::thread([run, run_listener = std::move(run_listener), localPath, remoteName,
+                           previous = std::move(previous)]() mutable {
         if (previous.joinable()) {
             previous.join();
         }

@@ -72,10 +72,13 @@ public:
     void Upload(const std::string& localPath, const std::string& remoteName);
 
     // The remote size in bytes, 0 when there is no such file, -1 when no
-    // connection (or no libcurl handle) could be made.
+    // connection (or no libcurl handle) could be made or the run was
+    // stopped. Reports nothing.
     int64_t GetRemoteFileSize(const std::string& remoteName);
 
-    // Stops the run at its next block, without a report.
+    // Stops the run within a fraction of a second in every stage (the
+    // probe, a connection being made, a silent server, the transfer);
+    // from then on the run reports nothing.
     void Cancel() { cancel_ = true; }
     bool Cancelled() const { return cancel_; }
 
@@ -90,6 +93,9 @@ private:
 
     std::string UrlOf(const std::string& remoteName) const;
     bool Transfer(const std::string& remoteName, int64_t remote);
+    // After a failed transfer: the share the server holds, which the next
+    // run appends to (libcurl is handed more than the server keeps).
+    void NotifyHeldProgress(const std::string& remoteName, int64_t remote);
     void NotifyFinished(int result);
     void NotifyProgress();
     void PaceRateText();
@@ -99,7 +105,6 @@ private:
     LocalFile file_;
     int64_t total_ = 0;
     int64_t done_ = 0;
-    int lastPercent_ = -1;
     std::atomic<bool> cancel_{false};
     int64_t sampleTick_ = 0;  // ms of the last rate sample, 0: none yet
     int64_t sampleDone_ = 0;
@@ -109,16 +114,21 @@ private:
 };
 
 // Runs the uploads of one upload, each on a thread of its own. Start never
-// waits: the new run's thread first waits for the previous run to end.
+// waits: the new run's thread first waits for the previous run, which it
+// stops, to end.
 class FtpTransferTask {
 public:
     explicit FtpTransferTask(FtpAccount account);
-    ~FtpTransferTask();  // cancels the current run and waits for the threads
+    // Stops the current run and waits for the threads (a fraction of a
+    // second: no run waits on the network once stopped).
+    ~FtpTransferTask();
     FtpTransferTask(const FtpTransferTask&) = delete;
     FtpTransferTask& operator=(const FtpTransferTask&) = delete;
 
     void SetListener(FileTransNotify* listener);  // borrowed; outlives the task
-    void Start(const std::string& localPath, const std::string& remoteName);
+    // `run_listener`: hears this run alone (besides the task's listener).
+    void Start(const std::string& localPath, const std::string& remoteName,
+               std::shared_ptr<FileTransNotify> run_listener = nullptr);
     // Stops the current run at its next block; it reports nothing more.
     void Pause();
     // Waits until every run has ended.
@@ -132,18 +142,26 @@ private:
     std::thread thread_;  // the last run's; it joins the one before it
 };
 
-// Turns the reports of one upload into messages to the upload window,
-// tagged with the upload's key (see mrdk_messages.h). Only posts; never
-// waits for the window.
+// lParam of a transfer's reports: the upload's row key in the low 32 bits,
+// the number of the run that reports in the high 32 bits, so that the
+// window drops what a run it has stopped still had on its way.
+win::LPARAM UploadReportParam(int key, uint32_t run);
+int UploadReportKey(win::LPARAM param);
+uint32_t UploadReportRun(win::LPARAM param);
+
+// Turns the reports of one run of an upload into messages to the upload
+// window, tagged with the upload's key and the run (see mrdk_messages.h).
+// Only posts; never waits for the window.
 class FTPTranslateCallback : public FileTransNotify {
 public:
-    FTPTranslateCallback(win::HWND window, int key) : window_(window), key_(key) {}
+    FTPTranslateCallback(win::HWND window, int key, uint32_t run = 0)
+        : window_(window), param_(UploadReportParam(key, run)) {}
     void OnProgress(int percent) override;
     void OnFinished(int result) override;
     void OnRateText(std::string text) override;
 
 private:
     win::HWND window_;
-    int key_;
+    win::LPARAM param_;
     int lastPercent_ = -1;
 };

@@ -42,6 +42,12 @@ PackResult FailPacking(const std::string& part, PackResult result) {
     return result;
 }
 
+bool IsInUploadFolder(const std::string& path) {
+    const std::string folder = UploadTempFolder();
+    return !folder.empty() && path.compare(0, folder.size() + 1, folder + "/") == 0 &&
+           path.find("/../") == std::string::npos && path.find("/./") == std::string::npos;
+}
+
 PackResult ResultOfAdd(zip::ZipResult added) {
     switch (added) {
         case zip::kZipSourceUnavailable:
@@ -57,7 +63,12 @@ PackResult ResultOfAdd(zip::ZipResult added) {
 
 }  // namespace
 
-PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& cancel) {
+std::string PackPartPath(const UploadPackItem& item) {
+    return item.localZipPath + "." + std::to_string(item.key) + ".part";
+}
+
+PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& cancel,
+                           std::mutex* placing) {
     if (!NamesArePlain(item)) {
         LogError(Log(), L"upload %s: its zip or a name inside it is refused",
                  item.serviceId.c_str());
@@ -68,7 +79,7 @@ PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& 
         return PackResult::kFailed;
     }
     // Written beside its place and renamed into it once complete.
-    const std::string part = item.localZipPath + ".part";
+    const std::string part = PackPartPath(item);
     std::unique_ptr<zip::ZipWriter> archive = zip::CreateZip(part);
     if (!archive) {
         LogError(Log(), L"upload zip %s cannot be created", part.c_str());
@@ -85,8 +96,20 @@ PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& 
             return FailPacking(part, ResultOfAdd(added));
         }
     }
-    if (zip::CloseZip(std::move(archive)) != zip::kZipOk ||
-        std::rename(part.c_str(), item.localZipPath.c_str()) != 0) {
+    if (zip::CloseZip(std::move(archive)) != zip::kZipOk) {
+        LogError(Log(), L"upload zip %s cannot be written", item.localZipPath.c_str());
+        return FailPacking(part, PackResult::kFailed);
+    }
+    std::unique_lock<std::mutex> lock;
+    if (placing) {
+        lock = std::unique_lock<std::mutex>(*placing);
+    }
+    // A packing told to stop never takes the place: it may be another
+    // row's by now.
+    if (cancel) {
+        return FailPacking(part, PackResult::kCancelled);
+    }
+    if (std::rename(part.c_str(), item.localZipPath.c_str()) != 0) {
         LogError(Log(), L"upload zip %s cannot be written", item.localZipPath.c_str());
         return FailPacking(part, PackResult::kFailed);
     }
@@ -95,7 +118,7 @@ PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& 
 
 PackJob::PackJob(UploadPackItem item, win::HWND window) {
     thread_ = std::thread([this, item = std::move(item), window] {
-        const PackResult result = PackUploadFiles(item, cancel_);
+        const PackResult result = PackUploadFiles(item, cancel_, &placing_);
         if (result == PackResult::kCancelled || cancel_) {
             return;
         }
@@ -115,8 +138,13 @@ PackJob::~PackJob() {
     Cancel();
 }
 
-void PackJob::Cancel() {
+void PackJob::RequestCancel() {
+    std::lock_guard<std::mutex> lock(placing_);
     cancel_ = true;
+}
+
+void PackJob::Cancel() {
+    RequestCancel();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -150,14 +178,22 @@ bool UploadWorkers::Sleep(std::chrono::milliseconds pause) {
     return !wake_.wait_for(lock, pause, [this] { return stopping_; });
 }
 
-void UploadWorkers::Stop() {
-    std::vector<std::unique_ptr<Worker>> workers;
+void UploadWorkers::RequestStop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        workers = std::move(workers_);
+        stop_ = true;
     }
     wake_.notify_all();
+}
+
+void UploadWorkers::Stop() {
+    RequestStop();
+    std::vector<std::unique_ptr<Worker>> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workers = std::move(workers_);
+    }
     for (auto& worker : workers) {
         worker->thread.join();
     }
@@ -191,9 +227,12 @@ std::string UnzipRequestUrl(int32_t serviceId, bool microCourse) {
 bool RequestUnzipBlocking(const std::string& url, const UnzipRetry& retry, UploadWorkers* workers) {
     for (int attempt = 1; attempt <= retry.tries; ++attempt) {
         std::string reply;
-        mirel::HttpGet(url, reply, curl_easy_init());
+        mirel::HttpGet(url, reply, mirel::NewEasyHandle(workers ? workers->StopFlag() : nullptr));
         if (reply == "1") {
             return true;
+        }
+        if (workers && workers->StopFlag()->load()) {
+            return false;
         }
         if (attempt == retry.tries) {
             break;
@@ -213,6 +252,9 @@ void RequestServerUnzip(int32_t serviceId, bool microCourse, int key, win::HWND 
     const std::string url = UnzipRequestUrl(serviceId, microCourse);
     workers->Run([=] {
         const bool unzipped = RequestUnzipBlocking(url, retry, workers);
+        if (workers->StopFlag()->load()) {
+            return;
+        }
         win::PostMessageW(window,
                           unzipped ? WM_MRDK_UPLOAD_UNZIP_DONE : WM_MRDK_UPLOAD_UNZIP_FAILED,
                           static_cast<win::WPARAM>(serviceId), key);
@@ -231,7 +273,11 @@ void RequestServerDelete(int32_t serviceId, bool microCourse, int key, win::HWND
     const std::string url = DeleteRequestUrl(serviceId, microCourse);
     workers->Run([=] {
         std::string reply;
-        const CURLcode code = mirel::HttpGet(url, reply, curl_easy_init());
+        const CURLcode code = mirel::HttpGet(
+            url, reply, mirel::NewEasyHandle(workers ? workers->StopFlag() : nullptr));
+        if (workers->StopFlag()->load()) {
+            return;
+        }
         const auto id = static_cast<win::WPARAM>(serviceId);
         if (code != CURLE_OK) {
             LogWarn(Log(), L"the service did not take the deletion %s: %s", url.c_str(),
@@ -247,27 +293,38 @@ void RequestServerDelete(int32_t serviceId, bool microCourse, int key, win::HWND
 }
 
 bool DeleteLocalFile(const std::string& path) {
-    const std::string folder = UploadTempFolder();
-    if (folder.empty() || path.compare(0, folder.size() + 1, folder + "/") != 0 ||
-        path.find("/../") != std::string::npos || path.find("/./") != std::string::npos) {
+    if (!IsInUploadFolder(path)) {
         LogError(Log(), L"%s is no temporary upload zip; not removed", path.c_str());
         return false;
     }
     return ::unlink(path.c_str()) == 0;
 }
 
-void RemoveUploadZip(std::string localZipPath, std::unique_ptr<PackJob> pack,
+void RemoveUploadZip(std::string localZipPath, int key, std::unique_ptr<PackJob> pack,
                      std::unique_ptr<UploadTask> task, UploadWorkers* workers) {
+    if (pack) {
+        pack->RequestCancel();
+    }
+    if (task) {
+        task->Suspend();
+    }
+    // From here on the zip's place is free for a new upload of the id.
+    const std::string removed = localZipPath + "." + std::to_string(key) + ".removed";
+    const bool moved =
+        IsInUploadFolder(localZipPath) && std::rename(localZipPath.c_str(), removed.c_str()) == 0;
+    const std::string part = localZipPath + "." + std::to_string(key) + ".part";
     std::shared_ptr<PackJob> packing(std::move(pack));
     std::shared_ptr<UploadTask> sending(std::move(task));
-    workers->Run(
-        [localZipPath, packing = std::move(packing), sending = std::move(sending)]() mutable {
-            // Neither thread touches the zip once these return.
-            packing.reset();
-            sending.reset();
-            DeleteLocalFile(localZipPath);
-            DeleteLocalFile(localZipPath + ".part");
-        });
+    workers->Run([removed, part, moved, packing = std::move(packing),
+                  sending = std::move(sending)]() mutable {
+        // Neither thread touches the row's files once these return.
+        packing.reset();
+        sending.reset();
+        if (moved) {
+            DeleteLocalFile(removed);
+        }
+        DeleteLocalFile(part);
+    });
 }
 
 bool UploadSlots::TakeOrWait(int key) {

@@ -33,11 +33,17 @@ enum PackFailure : int {
 
 enum class PackResult { kReady, kFailed, kSourceUnavailable, kBadName, kCancelled };
 
-// Packs the item's files into its zip (written beside it, then renamed into
-// place, so a half-written zip never carries the upload's name). Sources
-// open read-only; a missing one fails the packing. Stops between blocks
-// once `cancel` is set.
-PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& cancel);
+// Packs the item's files into its zip (written beside it under a name of
+// the item's row alone, "<zip>.<key>.part", then renamed into place, so a
+// half-written zip never carries the upload's name). Sources open
+// read-only; a missing one fails the packing. Stops between blocks once
+// `cancel` is set; with `placing`, the rename into place happens under it
+// and only while `cancel` is clear.
+PackResult PackUploadFiles(const UploadPackItem& item, const std::atomic<bool>& cancel,
+                           std::mutex* placing = nullptr);
+
+// Where the packing of the item writes before the zip is whole.
+std::string PackPartPath(const UploadPackItem& item);
 
 // The pack thread of one row: posts WM_MRDK_UPLOAD_ZIP_READY (0, key) or
 // WM_MRDK_UPLOAD_ZIP_FAILED (PackFailure, key) to the window; a cancelled
@@ -49,18 +55,21 @@ public:
     PackJob(const PackJob&) = delete;
     PackJob& operator=(const PackJob&) = delete;
 
-    // Stops the packing between blocks and waits for its thread; nothing is
-    // posted afterwards and the zip is no longer touched.
+    // Asks the packing to stop, without waiting: once this returns, the
+    // zip's place is never written and nothing is posted.
+    void RequestCancel();
+    // RequestCancel, then waits for the thread (its part file gone).
     void Cancel();
 
 private:
+    std::mutex placing_;
     std::atomic<bool> cancel_{false};
     std::thread thread_;
 };
 
 // The worker threads of the upload window: each runs to its end, and the
-// group waits for them all when it goes. Waits inside a worker end early
-// once the group is stopping.
+// group waits for them all when it goes. Waits and transfers inside a
+// worker end early once the group is stopping.
 class UploadWorkers {
 public:
     UploadWorkers();
@@ -71,7 +80,12 @@ public:
     void Run(std::function<void()> work);
     // Sleeps, unless the group stops first; false when it stopped.
     bool Sleep(std::chrono::milliseconds pause);
-    // Ends the waits and joins every worker.
+    // Set once the group stops: the workers' transfers watch it
+    // (mirel::EndTransferWhenStopped).
+    const std::atomic<bool>* StopFlag() const { return &stop_; }
+    // Asks every worker to end, without waiting.
+    void RequestStop();
+    // RequestStop, then joins every worker.
     void Stop();
     // Joins the workers that have ended so far.
     void Reap();
@@ -80,6 +94,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    std::atomic<bool> stop_{false};
     struct Worker;
     std::vector<std::unique_ptr<Worker>> workers_;
 };
@@ -93,10 +108,11 @@ struct UnzipRetry {
 // "<service root>/service/msct/video/unzipVedio?vedioId=<id>" for a video,
 // ".../course/unzipCourseware?courseId=<id>" for courseware.
 std::string UnzipRequestUrl(int32_t serviceId, bool microCourse);
-// Tries the request until the reply is exactly "1"; true then.
+// Tries the request until the reply is exactly "1"; true then. False at
+// once when the workers stop.
 bool RequestUnzipBlocking(const std::string& url, const UnzipRetry& retry, UploadWorkers* workers);
 // On a worker: WM_MRDK_UPLOAD_UNZIP_DONE or WM_MRDK_UPLOAD_UNZIP_FAILED
-// (service id, key) to the window.
+// (service id, key) to the window; nothing once the workers stop.
 void RequestServerUnzip(int32_t serviceId, bool microCourse, int key, win::HWND window,
                         UploadWorkers* workers, UnzipRetry retry = {});
 
@@ -107,15 +123,18 @@ std::string DeleteRequestUrl(int32_t serviceId, bool microCourse);
 // WM_MRDK_UPLOAD_VIDEO_DELETED or WM_MRDK_UPLOAD_COURSE_DELETED (id, 0) to
 // the main window and WM_MRDK_UPLOAD_DELETE_DONE (id, key) to the upload
 // window; otherwise WM_MRDK_UPLOAD_DELETE_FAILED (id, key) to the upload
-// window, which keeps the row.
+// window, which keeps the row. Nothing once the workers stop.
 void RequestServerDelete(int32_t serviceId, bool microCourse, int key, win::HWND uploadWindow,
                          win::HWND mainWindow, UploadWorkers* workers);
 
-// Removes a temporary zip once nothing uses it any more: on a worker, the
-// row's packing is cancelled and its transfer stopped (each may be null),
-// their threads are awaited, then the zip goes. Only a zip inside the
-// temporary upload folder is ever removed.
-void RemoveUploadZip(std::string localZipPath, std::unique_ptr<PackJob> pack,
+// Removes the files of a deleted row, and those alone: at once, the row's
+// packing is told to stop (it never puts its zip in place afterwards) and
+// its zip is moved out of the way under a name of the row's own, so that a
+// new upload of the same id packs into a free place; on a worker, once the
+// packing and the transfer (each may be null) have ended, the moved zip and
+// the row's part file go. Only files inside the temporary upload folder are
+// ever removed.
+void RemoveUploadZip(std::string localZipPath, int key, std::unique_ptr<PackJob> pack,
                      std::unique_ptr<UploadTask> task, UploadWorkers* workers);
 bool DeleteLocalFile(const std::string& path);
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// The transfer side of one upload: its record, its FTP transfer task and
-// the callback that posts the transfer's reports to the upload window.
+// The transfer side of one upload: its record and its FTP transfer task,
+// whose every run posts its reports to the upload window tagged with the
+// run's number.
 
+#include <cstdint>
 #include <memory>
 
 #include "desk/transfer/upload/ftp_uploader.h"
@@ -19,12 +21,15 @@ public:
     UploadTask& operator=(const UploadTask&) = delete;
 
     // Starts (or resumes from what the server holds) the transfer of the
-    // record's zip; never waits on the calling thread.
+    // record's zip as a new run; never waits on the calling thread.
     void StartTransfer();
-    // The pause: the transfer stops at its next block and reports nothing
-    // more. True when the transfer was started (it held a slot).
+    // The pause: the transfer stops within a fraction of a second and
+    // reports nothing more. True when the transfer was started (it held a
+    // slot).
     bool Suspend();
     bool Started() const { return started_; }
+    // The latest run (0 before the first): only its reports count.
+    uint32_t Run() const { return run_; }
     // Waits until the transfer thread has ended.
     void WaitForTransfer();
 
@@ -34,6 +39,7 @@ public:
 private:
     UploadFileRecord record_;
     bool started_ = false;
-    FTPTranslateCallback callback_;
-    FtpTransferTask transfer_;  // after the callback: stopped before it goes
+    win::HWND owner_;
+    uint32_t run_ = 0;
+    FtpTransferTask transfer_;
 };

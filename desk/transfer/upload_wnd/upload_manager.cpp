@@ -32,11 +32,21 @@ UploadManager::~UploadManager() {
     for (const UploadRow& row : m_rows) {
         SaveRowState(row);
     }
-    // The threads go before the rows they report on.
+    // Every thread is asked to end before any is waited for, so the waits
+    // overlap; none waits on the network (the transfers and requests watch
+    // their stop), so the program's exit is not held up by a silent server.
     for (UploadRow& row : m_rows) {
         if (row.pack) {
-            row.pack->Cancel();
+            row.pack->RequestCancel();
         }
+        if (row.task) {
+            row.task->Suspend();
+        }
+    }
+    m_workers.RequestStop();
+    // The threads go before the rows they report on.
+    for (UploadRow& row : m_rows) {
+        row.pack.reset();
         row.task.reset();
     }
     m_workers.Stop();
@@ -148,21 +158,14 @@ bool UploadManager::OnUploadMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnZipFailed(key, static_cast<int>(wParam));
             return true;
         case WM_MRDK_UPLOAD_PROGRESS:
-            OnUploadProgress(key, static_cast<int>(wParam));
-            return true;
         case WM_MRDK_UPLOAD_FTP_DONE:
-            OnFtpDone(key);
-            return true;
         case WM_MRDK_UPLOAD_FTP_FAILED:
+        case WM_MRDK_UPLOAD_TIME_TEXT:
+            OnTransferReport(uMsg, wParam, lParam);
+            return true;
         case WM_MRDK_UPLOAD_UNZIP_FAILED:
             OnTransferFailed(key);
             return true;
-        case WM_MRDK_UPLOAD_TIME_TEXT: {
-            if (auto text = TakePayload<std::string>(wParam)) {
-                OnRateText(key, *text);
-            }
-            return true;
-        }
         case WM_MRDK_UPLOAD_UNZIP_DONE:
             OnUnzipDone(key);
             return true;
@@ -175,26 +178,31 @@ bool UploadManager::OnUploadMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void UploadManager::ClearRows() {
-    for (UploadRow& row : m_rows) {
-        SaveRowState(row);
-        // Stopping waits for the threads: never on this thread.
-        std::shared_ptr<PackJob> pack(std::move(row.pack));
-        std::shared_ptr<UploadTask> task(std::move(row.task));
-        m_workers.Run([pack, task]() mutable {
-            pack.reset();
-            task.reset();
-        });
-        if (m_pList && row.control) {
-            m_pList->Remove(row.control);
-        }
+void UploadManager::OnTransferReport(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<std::string> text;
+    if (uMsg == WM_MRDK_UPLOAD_TIME_TEXT && !(text = TakePayload<std::string>(wParam))) {
+        return;
     }
-    m_rows.clear();
-    m_slots = UploadSlots(3);
-    ReportCount();
-    ShowListOrEmpty();
-    if (win::IsWindow(m_hWnd)) {
-        Hide();
+    const int key = UploadReportKey(lParam);
+    const UploadRow* row = FindRow(key);
+    // A run that was stopped (paused, started again) may still have had a
+    // report on its way: only the row's latest run speaks for it.
+    if (!row || !row->task || row->task->Run() != UploadReportRun(lParam)) {
+        return;
+    }
+    switch (uMsg) {
+        case WM_MRDK_UPLOAD_PROGRESS:
+            OnUploadProgress(key, static_cast<int>(wParam));
+            break;
+        case WM_MRDK_UPLOAD_FTP_DONE:
+            OnFtpDone(key);
+            break;
+        case WM_MRDK_UPLOAD_FTP_FAILED:
+            OnTransferFailed(key);
+            break;
+        default:
+            OnRateText(key, *text);
+            break;
     }
 }
 

@@ -46,8 +46,9 @@ class UploadManager : public DuiLib::CWindowWnd,
 public:
     // `list_path`: the user's upload store, loaded here.
     UploadManager(DuiLib::HWND main_window, std::wstring list_path);
-    // Saves every row's state, stops the packings and transfers and waits
-    // for their threads.
+    // Saves every row's state, stops the packings, transfers and requests
+    // and waits for their threads, which end within a fraction of a second
+    // whatever the servers do.
     ~UploadManager() override;
 
     // Creates the window hidden, centred on the screen, and lists the
@@ -56,10 +57,6 @@ public:
     void Show();
     void Hide();
     bool IsShown() const { return m_bShown; }
-
-    // Sign-out: the member's uploads stop and leave the window; their
-    // states are saved, so the next start takes them up again.
-    void ClearRows();
 
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                   DuiLib::LPARAM lParam) override;
@@ -82,6 +79,9 @@ protected:
 private:
     DuiLib::LRESULT OnCreate();
     bool OnUploadMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
+    // A transfer's report (progress, done, failed, rate text) of the row's
+    // latest run; those of an earlier run are dropped.
+    void OnTransferReport(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
 
     // The rows (upload_rows.cpp).
     void LoadStoredItems();

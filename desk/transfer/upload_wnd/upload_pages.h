@@ -24,11 +24,6 @@ public:
     void RemoveExercise(int key) { choice_.RemoveExercise(key); }
     // "cancelAddVedio": the micro-course's choice goes, the courseware's stays.
     void CancelVideo() { choice_.ClearVideo(); }
-    // Sign-out: the member's chosen files are forgotten.
-    void Forget() {
-        choice_.ClearVideo();
-        choice_.ClearCourseware();
-    }
     // "submitAddVedio" and "submitAddCourseware". The micro-course first
     // needs the service to be reachable. A service id that is not positive
     // or a remote folder that is not plain is refused with a prompt and the

@@ -261,7 +261,7 @@ void UploadManager::RemoveRow(int key) {
         }
     }
     // The zip goes once the packing and the transfer have stopped.
-    RemoveUploadZip(zip, std::move(at->pack), std::move(at->task), &m_workers);
+    RemoveUploadZip(zip, key, std::move(at->pack), std::move(at->task), &m_workers);
     if (m_pList && at->control) {
         m_pList->Remove(at->control);
     }

@@ -10,13 +10,6 @@ void TransferWindowsWithUploads::ShowUploadManager(win::HWND parent, bool create
     ::ShowUploadManager(parent, create, show);
 }
 
-void TransferWindowsWithUploads::ClearUploads() {
-    pages_.Forget();
-    if (g_UploadManager) {
-        g_UploadManager->ClearRows();
-    }
-}
-
 void TransferWindowsWithUploads::SelectVideoFile(const std::string& page) {
     pages_.Select(UploadFileKind::kVideo, page);
 }

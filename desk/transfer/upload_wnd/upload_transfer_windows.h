@@ -16,8 +16,6 @@ public:
     // Made once, hidden, at the first sign-in (`create`); shown by the
     // page's "uploadManager" (`show`).
     void ShowUploadManager(win::HWND parent, bool create, bool show) override;
-    // Sign-out: the member's uploads leave the window.
-    void ClearUploads() override;
 
     void SelectVideoFile(const std::string& page) override;
     void SelectExerciseFile(const std::string& page) override;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "desk/app/net/tests/captured.h"
+#include "desk/app/sysutil/detached_work.h"
 #include "desk/app/sysutil/system_info.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/tests/window_driver.h"
@@ -285,6 +286,28 @@ TEST_F(FeedbackWindow, AnUnreachableServiceSendsNothing) {
     EXPECT_EQ(SubmitAndWaitForNotice(), L"网络异常!");
     EXPECT_TRUE(Find(L"closebtn")->IsEnabled());
     EXPECT_TRUE(Posts().empty());
+}
+
+// The window goes (its own close, or the program's exit) while the post
+// waits for a service that never answers: the going does not wait for the
+// post, and the post itself is stopped rather than left to its time-outs.
+TEST_F(FeedbackWindow, GoingWhileThePostWaitsForASilentServiceWaitsForNothing) {
+    ASSERT_TRUE(
+        service_.SetRule(R"({"path": "/service/grzx/feedback/addFeedbackForPc", "stall": true})"));
+    Open();
+    FillSendable();
+    Click(L"SubmitBtn");
+    ASSERT_TRUE(win::PumpUntil(
+        [&] { return service_.CountRequests("/service/grzx/feedback/addFeedbackForPc") == 1; },
+        15000));
+    EXPECT_TRUE(window_->IsSubmitting());
+    const auto start = std::chrono::steady_clock::now();
+    win::DestroyWindow(hwnd_);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(gone_);
+    EXPECT_LT(took, 2.0) << "the window waited for the post";
+    EXPECT_TRUE(mirel::WaitForDetachedWork(std::chrono::seconds(2))) << "the post was not stopped";
 }
 
 TEST_F(FeedbackWindow, FieldsAreJudgedAsTheyAreTypedAndLeft) {

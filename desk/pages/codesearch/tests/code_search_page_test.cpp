@@ -352,6 +352,27 @@ TEST_F(CodeSearchPageTest, AnUnreachableServiceIsShownAsSuch) {
     EXPECT_TRUE(HistoryNames().empty()) << "another member never sees them";
 }
 
+// The page goes (the program's end) while a search waits for a service
+// that never answers: the going waits for nothing.
+TEST_F(CodeSearchPageTest, GoingWhileASearchWaitsForASilentServiceWaitsForNothing) {
+    ASSERT_TRUE(
+        service_.SetRule(R"({"path": "/service/snmr/findbook/getBookOrVidoe", "stall": true})"));
+    OpenSignedIn(kMemberA);
+    ClickTab();
+    Control(L"EditZNJFSearch")->SetText(L"1234567");
+    ClickControl(frame_, L"btnZNJFOK");
+    ASSERT_TRUE(RunUntil(
+        [&] { return service_.CountRequests("/service/snmr/findbook/getBookOrVidoe") == 1; }));
+    EXPECT_EQ(page_->Pending(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    alive_.reset();
+    SetMainFrameParts(MainFrameParts());
+    page_.reset();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 2.0) << "the page waited for the service";
+}
+
 // Replies that carry no result, or one of the wrong shape, have found
 // nothing; only a request that failed is the network's. The page keeps its
 // view and never shows the previous result again; nothing crashes.

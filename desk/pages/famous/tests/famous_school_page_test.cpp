@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -147,6 +148,26 @@ TEST_F(FamousSchoolPageTest, FirstVisitListsTheMembersProvinceWithTilesAndPictur
     auto* bomb = static_cast<DuiLib::CButtonUI*>(Tile(22)->picture->GetInterface(L"Button"));
     ASSERT_TRUE(bomb);
     EXPECT_EQ(win::ToSystemPath(bomb->GetNormalImage()), "mxhj/school_default.png");
+}
+
+// The program's end while the pictures wait for a service that never
+// sends them: the page's workers stop at once.
+TEST_F(FamousSchoolPageTest, TheWorkersStopAtOnceWhilePicturesWaitForASilentService) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/famous_school/pictures/*", "stall": true})"));
+    OpenSignedIn();
+    Click(Control(L"mxhj"));
+    ASSERT_TRUE(ListsShown(1));
+    ASSERT_TRUE(RunUntil([&] {
+        return service_.CountRequests("/famous_school/pictures/hengshui.png") +
+                   service_.CountRequests("/famous_school/pictures/xian.png") >=
+               1;
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    page_.StopWorkers();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 2.0) << "the stop waited for the service";
+    EXPECT_EQ(page_.PicturesShown(), 0);
 }
 
 TEST_F(FamousSchoolPageTest, PaperCountsTakeTheLayoutOfTheirNumberOfDigits) {

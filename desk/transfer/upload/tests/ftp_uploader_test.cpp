@@ -4,13 +4,17 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "desk/transfer/upload/tests/upload_fixture.h"
 #include "desk/transfer/upload/upload_task.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/poll.h"
+#include "tests/support/silent_server.h"
 
 namespace upload_test {
 namespace {
@@ -98,7 +102,8 @@ TEST_F(FtpUploaderTest, WholeUploadIntoMissingFoldersReportsToTheWindowByKey) {
               WM_MRDK_UPLOAD_FTP_DONE);
     EXPECT_TRUE(ReadFile(server_->PathOf(record.ftpName)) == bytes_);
     for (const Posted& p : Received()) {
-        EXPECT_EQ(p.lparam, 7) << p.msg;
+        EXPECT_EQ(UploadReportKey(p.lparam), 7) << p.msg;
+        EXPECT_EQ(UploadReportRun(p.lparam), 1u) << p.msg;
     }
     const auto progress = Of(WM_MRDK_UPLOAD_PROGRESS);
     ASSERT_FALSE(progress.empty());
@@ -117,6 +122,10 @@ TEST_F(FtpUploaderTest, ResumesAfterTheConnectionWasCutByteForByte) {
     struct stat st {};
     ASSERT_EQ(stat(server_->PathOf("c/9.zip").c_str(), &st), 0);
     ASSERT_EQ(st.st_size, 1 << 20);
+    // The last share told is what the server kept, not what libcurl was
+    // handed before the cut.
+    ASSERT_FALSE(first.progress.empty());
+    EXPECT_EQ(first.progress.back(), 20);
 
     Listener second;
     EXPECT_EQ(UploadOnce(local, "c/9.zip", &second, Account()), std::vector<int>{kFtpUploadDone});
@@ -210,6 +219,50 @@ TEST_F(FtpUploaderTest, APausedRunReportsNothingAndTheNextOneResumes) {
     task.Wait();
     EXPECT_EQ(listener.Finished(), std::vector<int>{kFtpUploadDone});
     EXPECT_TRUE(ReadFile(server_->PathOf("g/3.zip")) == bytes_);
+}
+
+// A stop is seen at once whatever the server does, and a stopped run tells
+// nothing: not while its probe waits for a server that never greets, and
+// not when the next run is started meanwhile.
+TEST_F(FtpUploaderTest, AStoppedRunEndsAtOnceAndTellsNothingWhateverTheServerDoes) {
+    mirel::test::SilentServer silent;
+    ASSERT_TRUE(silent.Running());
+    FtpAccount account = {silent.Address().substr(0, silent.Address().find(':')),
+                          std::to_string(silent.Port()), "u", "p", false};
+    const std::string local = Local(1000);
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+
+    // One run, stopped while its probe waits.
+    Listener alone;
+    FtpUploader uploader(account);
+    uploader.AddListener(&alone);
+    std::thread run([&] { uploader.Upload(local, "h/1.zip"); });
+    ASSERT_TRUE(mirel::test::Poll([&] { return silent.Taken() == 1; }, 10000));
+    Clock::time_point stopped = Clock::now();
+    uploader.Cancel();
+    run.join();
+    EXPECT_LT(seconds(stopped), 2.0);
+    EXPECT_TRUE(alone.Finished().empty());
+    EXPECT_TRUE(alone.progress.empty());
+
+    // Paused, then started again while the probe waits: the first run ends
+    // without a word, the second runs until it is paused in turn.
+    Listener listener;
+    FtpTransferTask task(account);
+    task.SetListener(&listener);
+    task.Start(local, "h/2.zip");
+    ASSERT_TRUE(mirel::test::Poll([&] { return silent.Taken() == 2; }, 10000));
+    task.Pause();
+    task.Start(local, "h/2.zip");
+    ASSERT_TRUE(mirel::test::Poll([&] { return silent.Taken() == 3; }, 10000));
+    stopped = Clock::now();
+    task.Pause();
+    task.Wait();
+    EXPECT_LT(seconds(stopped), 2.0);
+    EXPECT_TRUE(listener.Finished().empty());
 }
 
 TEST(UploadAccountTest, ComesFromTheSettings) {

@@ -243,9 +243,10 @@ TEST_F(PipelineTest, ADeletedUploadsZipGoesAfterItsTransferEnded) {
     auto task = std::make_unique<UploadTask>(window_, record, account);
     task->StartTransfer();
     UploadWorkers workers;
-    RemoveUploadZip(zip, nullptr, std::move(task), &workers);
+    RemoveUploadZip(zip, 1, nullptr, std::move(task), &workers);
     workers.Stop();
     EXPECT_FALSE(PathExists(zip));
+    EXPECT_FALSE(PathExists(zip + ".1.removed"));
     // Outside the upload folder nothing is removed.
     WriteFile(Tmp("keep.zip"), "x");
     EXPECT_FALSE(DeleteLocalFile(Tmp("keep.zip")));

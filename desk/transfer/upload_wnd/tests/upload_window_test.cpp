@@ -1,25 +1,23 @@
 // The upload manager over the real pipeline: rows packed, sent to a real
 // FTP server and unzipped by the test service; failures of each stage with
 // their retry; the delete question and the service's answer; the store
-// taken up again at the next start; the sign-out.
-#include <arpa/inet.h>
+// taken up again at the next start; a row's files its own; the window's
+// end with transfers waiting on a silent server.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <mutex>
-#include <thread>
+#include <chrono>
 
 #include "desk/app/messages/message_store.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/browser/posted_payload.h"
+#include "desk/transfer/upload/ftp_uploader.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer/upload_wnd/tests/upload_fixture.h"
 #include "desk/transfer/upload_wnd/upload_row_controls.h"
 #include "platform/win/files.h"
 #include "platform/win/utf8.h"
+#include "tests/support/silent_server.h"
 
 namespace upload_test {
 namespace {
@@ -211,19 +209,6 @@ TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
     EXPECT_EQ(env_->Store().find("70"), std::string::npos);
 }
 
-TEST_F(UploadWindowTest, SignOutEmptiesTheWindowAndTheStoreKeepsTheUploads) {
-    std::wstring said;
-    env_->AnswerPrompt(&said);
-    const int key = Submit(NewItem(709, true, "video", {{home_.Root() + "/no.flv", "v.flv"}}));
-    ASSERT_TRUE(WaitFor([&] { return StateOf(key) == kRowPackFailed && env_->AllAnswered(); }));
-    Manager().ClearRows();
-    EXPECT_TRUE(Manager().Rows().empty());
-    EXPECT_FALSE(ListShown());
-    EXPECT_EQ(g_main_posted.back().wparam, 0u);
-    CloseUploadWindow();
-    EXPECT_NE(env_->Store().find("709"), std::string::npos);
-}
-
 class CutUploadWindowTest : public UploadWindowTest {
 protected:
     void SetUp() override {
@@ -242,6 +227,14 @@ TEST_F(CutUploadWindowTest, ACutTransferFailsInRedWithANoticeAndARetryResumesItT
     EXPECT_TRUE(Shows(key, kResumeButton));
     EXPECT_FALSE(Shows(key, kStopButton));
     EXPECT_EQ(Manager().Running(), 0);
+    // The bar shows what the server kept, which the retry appends to, not
+    // what was handed to the connection before the cut.
+    const size_t held = ReadFile(env_->Ftp().PathOf("video/710.zip")).size();
+    const size_t total = ReadFile(Row(key)->task->Record().localZipPath).size();
+    ASSERT_EQ(held, 100000u);
+    const int shown = static_cast<int>(held * 100 / total);
+    EXPECT_EQ(static_cast<DuiLib::CProgressUI*>(Control(key, kProgress))->GetValue(), shown);
+    EXPECT_EQ(Row(key)->task->Record().progress, shown);
     // The window is hidden: the failure is a notice too.
     EXPECT_NE(ReadFile(MessageCentreFilePath()).find("标题710(说明710)"), std::string::npos);
 
@@ -257,61 +250,6 @@ TEST_F(CutUploadWindowTest, ACutTransferFailsInRedWithANoticeAndARetryResumesItT
 namespace upload_test {
 namespace {
 
-// An FTP address that takes connections and never says a word, until it
-// goes: transfers to it run until then, so rows hold their slots as long
-// as a test needs. Its going ends every transfer at once.
-class SilentServer {
-public:
-    SilentServer() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
-            for (;;) {
-                const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd < 0) {
-                    return;
-                }
-                std::lock_guard<std::mutex> lock(mutex_);
-                held_.push_back(fd);
-            }
-        });
-    }
-    ~SilentServer() { Stop(); }
-    void Stop() {
-        if (listener_ < 0) {
-            return;
-        }
-        shutdown(listener_, SHUT_RDWR);
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        close(listener_);
-        listener_ = -1;
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (int fd : held_) {
-            close(fd);
-        }
-        held_.clear();
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<int> held_;
-};
-
 class QueueUploadWindowTest : public UploadWindowTest {
 protected:
     void SetUp() override {
@@ -322,13 +260,22 @@ protected:
         silent_.Stop();
         UploadWindowTest::TearDown();
     }
-    // The transfer's rate text, as its thread reports it.
+    // The transfer's rate text, as the row's running transfer reports it.
     void Rate(int key, const std::string& text) {
         ASSERT_TRUE(PostPayload(Window(), WM_MRDK_UPLOAD_TIME_TEXT,
-                                std::make_unique<std::string>(text), key));
+                                std::make_unique<std::string>(text),
+                                UploadReportParam(key, Row(key)->task->Run())));
         window_test::Settle(Window());
     }
-    SilentServer silent_;
+    // Submits an upload of one small file ("<name>.txt.osl" in the zip)
+    // and waits until its transfer waits on the silent server; its key.
+    int SubmitUploading(int id, const std::string& name) {
+        const std::string file = env_->MakeFile(name + ".txt", name);
+        const int key = Submit(NewItem(id, false, "course", {{file, name + ".txt.osl"}}));
+        EXPECT_TRUE(WaitFor([&] { return StateOf(key) == kRowUploading; })) << key;
+        return key;
+    }
+    mirel::test::SilentServer silent_;
 };
 
 TEST_F(QueueUploadWindowTest, ThreeTransfersAtATimeAPauseGivesItsSlotAndADeleteWaitsForTheThread) {
@@ -373,23 +320,71 @@ TEST_F(QueueUploadWindowTest, ThreeTransfersAtATimeAPauseGivesItsSlotAndADeleteW
     EXPECT_EQ(StateOf(0), kRowUploading);
     EXPECT_EQ(Information(0), kWaiting);
     EXPECT_TRUE(Shows(0, kStopButton));
+    // A report the stopped run still had on its way speaks for nothing.
+    ASSERT_TRUE(win::PostMessageW(Window(), WM_MRDK_UPLOAD_FTP_FAILED, 0,
+                                  UploadReportParam(0, Row(0)->task->Run() - 1)));
+    window_test::Settle(Window());
+    EXPECT_EQ(StateOf(0), kRowUploading);
     Click(1, kStartButton);
     EXPECT_EQ(StateOf(1), kRowWaiting);
     EXPECT_TRUE(Shows(1, kWaitButton));
     EXPECT_FALSE(Shows(1, kStartButton));
     EXPECT_EQ(Manager().Running(), 3);
 
-    // A deleted uploading row frees its slot at once; its zip goes only
-    // once its transfer has ended.
+    // A deleted uploading row frees its slot at once; its transfer stops
+    // and its zip goes, the server still silent.
     env_->AnswerQuestion(true);
     Click(2, kDeleteButton);
     ASSERT_TRUE(WaitFor([&] { return Row(2) == nullptr; }));
     EXPECT_EQ(StateOf(1), kRowUploading);
     EXPECT_EQ(Manager().Running(), 3);
-    EXPECT_TRUE(PathExists(zips[2]));
-    silent_.Stop();
     EXPECT_TRUE(WaitFor([&] { return !PathExists(zips[2]); }));
     EXPECT_TRUE(PathExists(zips[0]));
+}
+
+// The same upload deleted and at once submitted again: the deleted row's
+// end, whenever it comes, leaves the new row's zip alone.
+TEST_F(QueueUploadWindowTest, AnUploadDeletedAndSubmittedAgainKeepsItsNewZip) {
+    const int first = SubmitUploading(716, "first");
+    const std::string zip = Row(first)->task->Record().localZipPath;
+    env_->AnswerQuestion(true);
+    Click(first, kDeleteButton);
+    ASSERT_TRUE(WaitFor([&] { return Row(first) == nullptr; }));
+    const int second = SubmitUploading(716, "second");
+    ASSERT_TRUE(PathExists(zip));
+    // Every thread of both rows ends: the server goes, then the window.
+    silent_.Stop();
+    CloseUploadWindow();
+    (void)second;
+    ASSERT_TRUE(PathExists(zip));
+    EXPECT_EQ(ZipEntries(zip), (std::vector<std::string>{"second.txt.osl"}));
+    EXPECT_NE(env_->Store().find("716"), std::string::npos);
+    for (const char* leftover : {".0.removed", ".0.part", ".1.part"}) {
+        EXPECT_FALSE(PathExists(zip + leftover)) << leftover;
+    }
+}
+
+// The window goes (the program's exit) while transfers wait on a silent
+// FTP server and the service sits on an unzip request: it waits for none of
+// them, stops them all and keeps every upload in the store.
+TEST_F(QueueUploadWindowTest, TheWindowsEndWaitsForNoSilentServer) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/service/msct/course/unzip*", "stall": true})"));
+    const int unzipping = SubmitUploading(717, "unzip");
+    SubmitUploading(718, "stalled");
+    // The first one's transfer is done as far as the window knows: the
+    // service is asked to unzip it, and does not answer.
+    ASSERT_TRUE(win::PostMessageW(Window(), WM_MRDK_UPLOAD_FTP_DONE, 0,
+                                  UploadReportParam(unzipping, Row(unzipping)->task->Run())));
+    ASSERT_TRUE(WaitFor([&] {
+        return service_.CountRequests("/service/msct/course/unzipCourseware?courseId=717") == 1;
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    CloseUploadWindow();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 2.0) << "the window waited for a server";
+    EXPECT_NE(env_->Store().find("717"), std::string::npos);
+    EXPECT_NE(env_->Store().find("718"), std::string::npos);
 }
 
 }  // namespace
