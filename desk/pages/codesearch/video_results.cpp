@@ -50,9 +50,8 @@ void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShow
             ShowVideoList(*m_Frame, 2);
         } else if (list.front().subjectName == r.question.subjectName) {
             ShowVideoListPage(code, true, videoWasShown);
-        } else if (m_Answers) {
-            m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), r.book.subjectName,
-                                          list.front().subjectName);
+        } else {
+            AskSubject(r.book.subjectName, list.front().subjectName);
         }
         return;
     }
@@ -69,15 +68,21 @@ void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShow
         ShowVideoListPage(code, true, videoWasShown);
         return;
     }
+    if (!first.subjectName.empty() && !second.subjectName.empty()) {
+        AskSubject(first.subjectName, second.subjectName);
+    } else {
+        AskSubject(SubjectNameOf(first.subject), SubjectNameOf(second.subject));
+    }
+}
+
+// The subject chooser over the window, which knows it meanwhile: it hides,
+// shows and closes the chooser with itself.
+void CodeSearchPage::AskSubject(const std::wstring& first, const std::wstring& second) {
     if (!m_Answers) {
         return;
     }
-    if (!first.subjectName.empty() && !second.subjectName.empty()) {
-        m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first.subjectName, second.subjectName);
-    } else {
-        m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), SubjectNameOf(first.subject),
-                                      SubjectNameOf(second.subject));
-    }
+    m_Answers->KeepChooserIn(&m_Frame->m_SubjectChooserWnd);
+    m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first, second);
 }
 
 void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {

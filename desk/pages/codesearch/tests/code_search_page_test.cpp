@@ -497,6 +497,9 @@ struct SecondOptionPick {
     ZnjfAnswerDesk* desk = nullptr;
     int ticks = 0;
     int clicks = 0;
+    // The main window knew the open chooser (it hides, shows and closes it
+    // with itself).
+    bool main_window_knew = false;
 
     static void Start(std::shared_ptr<SecondOptionPick> pick) {
         g_timeout_add_full(
@@ -515,6 +518,7 @@ struct SecondOptionPick {
                 chooser->Close(0);
                 return G_SOURCE_REMOVE;
             }
+            pick.main_window_knew = g_MainFrame && g_MainFrame->m_SubjectChooserWnd == chooser;
             DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
             pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
                            L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
@@ -551,6 +555,8 @@ TEST_F(CodeSearchPageTest, TheSubjectChooserNeverPlaysAQuestionThatIsNotThere) {
     EXPECT_EQ(Text(L"TextVidoTitle"), L"阅读方法");
     EXPECT_TRUE(Shown(L"btnZNJFanswer"));
     EXPECT_EQ(answers_->SubjectChooser(), nullptr);
+    EXPECT_TRUE(pick->main_window_knew);
+    EXPECT_EQ(frame_->m_SubjectChooserWnd, nullptr);
 }
 
 }  // namespace
