@@ -1,8 +1,10 @@
 #include "desk/account/login_wnd.h"
 
+#include "desk/account/account_hand_over.h"
 #include "desk/account/account_helpers.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/provider_sign_in.h"
+#include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
 #include "desk/app/crypto/secure_wipe.h"
@@ -195,9 +197,7 @@ void CLoginWnd::BackToFirstPage() {
         if (g_WebClient) {
             g_WebClient->ClearLoginCookies();
         }
-        if (g_MainFrame) {
-            win::PostMessageW(g_MainFrame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 3);
-        }
+        HandOverAccountWindow(m_hWnd, 1, kLoginMemberPage);
         CloseDialog(1);
         return;
     }
@@ -252,16 +252,12 @@ void CLoginWnd::OnCloseButton(TNotifyUI&) {
 }
 
 void CLoginWnd::OnRegisterButton(TNotifyUI&) {
-    if (g_MainFrame) {
-        win::PostMessageW(g_MainFrame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
-    }
+    HandOverAccountWindow(m_hWnd, 2, 0);
     CloseDialog(1);
 }
 
 void CLoginWnd::OnRecoverButton(TNotifyUI&) {
-    if (g_MainFrame) {
-        win::PostMessageW(g_MainFrame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 3, 0);
-    }
+    HandOverAccountWindow(m_hWnd, 3, 0);
     CloseDialog(1);
 }
 

@@ -186,6 +186,9 @@ public:
         (void)frame;
         (void)click;
     }
+    // The province chooser's button lost the focus: a shown chooser is
+    // hidden.
+    virtual void OnAreaButtonLostFocus(MainFrame& frame) { (void)frame; }
     // A school of the recommended list was chosen: the famous-school page
     // (built when missing) shows that school's header and list.
     virtual void OnRecommendedSchool(MainFrame& frame, int school_id) {

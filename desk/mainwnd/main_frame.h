@@ -38,6 +38,9 @@ public:
                                   DuiLib::LPARAM lParam) override;
     void OnFinalMessage(DuiLib::HWND hWnd) override;
     void InitWindow() override;
+    // The router of the skin's notifications (notify_router.cpp): what the
+    // window takes before its notification map, then the map.
+    void Notify(DuiLib::TNotifyUI& msg) override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
     virtual void OnSizeChanged(DuiLib::TNotifyUI& msg);
     virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
@@ -163,6 +166,9 @@ public:
     std::unique_ptr<LatestVersionRemindWnd> m_LatestVersionWnd;
     std::unique_ptr<DisableWnd> m_DisableWnd;
     DuiLib::CWindowWnd* m_AnswerDetailWnd = nullptr;
+    // The code-search subject chooser while it is open (its keeper sets and
+    // clears it): hidden and shown again with the window, closed at the exit.
+    DuiLib::CWindowWnd* m_SubjectChooserWnd = nullptr;
     int m_NetworkOk = 0;
     std::wstring m_SyFlag = L"2";
     std::wstring m_SubjectCode = L"YW";

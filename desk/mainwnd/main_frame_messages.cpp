@@ -139,6 +139,11 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
         bHandled = TRUE;
         return 0;
     }
+    // The video pop-up's browser is none of the browser client's: it goes
+    // first, as with the tray's exit, instead of outliving the loop.
+    if (VideoPopup* video = GetMainFrameParts().video) {
+        video->CloseVideo();
+    }
     CloseBrowsersForExit();
     bHandled = TRUE;
     return 0;

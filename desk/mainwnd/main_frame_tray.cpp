@@ -31,6 +31,12 @@ bool IsLiveWindow(win::HWND hwnd) {
     return hwnd && win::IsWindow(hwnd);
 }
 
+void ShowSubjectChooser(MainFrame& frame, bool show) {
+    if (win::HWND chooser = SubjectChooserWindow(frame)) {
+        win::ShowWindow(chooser, show ? win::SW_SHOWNORMAL : win::SW_HIDE);
+    }
+}
+
 // The overlay lies over the window while nobody is signed in; signed in, it
 // goes.
 void SettleOverlay(MainFrame& frame) {
@@ -43,7 +49,14 @@ void SettleOverlay(MainFrame& frame) {
 
 }  // namespace
 
+win::HWND SubjectChooserWindow(const MainFrame& frame) {
+    const win::HWND chooser =
+        frame.m_SubjectChooserWnd ? frame.m_SubjectChooserWnd->GetHWND() : nullptr;
+    return IsLiveWindow(chooser) ? chooser : nullptr;
+}
+
 void HideToTray(MainFrame& frame) {
+    ShowSubjectChooser(frame, false);
     win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
     if (g_SettingsWnd) {
         win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
@@ -57,6 +70,8 @@ void HideToTray(MainFrame& frame) {
 }
 
 void HideToTrayOnClose(MainFrame& frame) {
+    // Left on the screen, the chooser would wait for an answer over nothing.
+    ShowSubjectChooser(frame, false);
     win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
     if (win::FindWindowW(kUpdaterWindowClass, nullptr)) {
         if (frame.m_FeedbackWnd && IsLiveWindow(frame.m_FeedbackWnd->GetHWND())) {
@@ -86,6 +101,7 @@ void RestoreFromTray(MainFrame& frame) {
         if (win::GetForegroundWindow() != hwnd) {
             win::SetForegroundWindow(hwnd);
         }
+        ShowSubjectChooser(frame, true);
     }
     if (IsLiveWindow(g_hAccountDialog)) {
         win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);

@@ -78,6 +78,9 @@ void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
         OpenMessageCentre();
     } else if (name == L"showmain") {
         RestoreFromTray(frame);
+        if (win::HWND chooser = SubjectChooserWindow(frame)) {
+            win::ShowWindow(chooser, win::SW_SHOWNORMAL);
+        }
     } else if (name == L"settings") {
         if (g_SettingsWnd) {
             g_SettingsWnd->ShowCentered();
@@ -110,6 +113,11 @@ void ExitFromTray(MainFrame& frame) {
     }
     if (g_FeedbackBoxHwnd && win::IsWindow(g_FeedbackBoxHwnd)) {
         win::PostMessageW(g_FeedbackBoxHwnd, win::WM_CLOSE, 0, 0);
+    }
+    // The chooser runs a modal loop over the window: closed now, it ends
+    // that loop before the window's own close.
+    if (win::HWND chooser = SubjectChooserWindow(frame)) {
+        win::SendMessageW(chooser, win::WM_CLOSE, 0, 0);
     }
     if (parts.video) {
         parts.video->CloseVideo();

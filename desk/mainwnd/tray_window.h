@@ -15,16 +15,22 @@ class MainFrame;
 void OnTrayNotify(MainFrame& frame, win::LPARAM mouse_message);
 
 // The window back from the tray (or the taskbar) as the icon and the menu's
-// "showmain" bring it: restored, shown in front, the account window shown
-// again and the overlay laid over the window while nobody is signed in.
+// "showmain" bring it: restored, or shown in front with the code-search
+// subject chooser when it was hidden; the account window shown again and
+// the overlay laid over the window while nobody is signed in.
 void RestoreFromTray(MainFrame& frame);
 
-// Close to the tray (the close button or Alt+F4 while the close choice is
-// to hide): the window and its companions are hidden; the window stays.
+// The code-search subject chooser while it is open, else null.
+win::HWND SubjectChooserWindow(const MainFrame& frame);
+
+// The desktop's close (SC_CLOSE, also Alt+F4) while the close choice is to
+// hide: the subject chooser, the window, the settings window, the
+// updater's windows, the account window and the overlay are hidden; the
+// window stays.
 void HideToTray(MainFrame& frame);
-// WM_CLOSE that hides to the tray: the window, and while the updater runs
-// its windows and the feedback and settings windows, and the latest-version
-// notice.
+// WM_CLOSE that hides to the tray: the subject chooser and the window, and
+// while the updater runs its windows and the feedback and settings
+// windows, and the latest-version notice.
 void HideToTrayOnClose(MainFrame& frame);
 
 // The tray menu's alignment (the skin kit's menu flags: left 2, top 4,
@@ -42,8 +48,9 @@ void OpenTrayMenu(MainFrame& frame);
 void RunTrayCommand(MainFrame& frame, const std::wstring& name);
 
 // The tray menu's "exit": the exiting mark, the list workers stopped, the
-// account, feedback, subject and video windows closed, then the window's
-// real close (WM_CLOSE 3).
+// account window and the feedback question box asked to close, the subject
+// chooser and the video pop-up closed, then the window's real close
+// (WM_CLOSE 3).
 void ExitFromTray(MainFrame& frame);
 
 // The window messages that end in the window itself (the tray icon's, the

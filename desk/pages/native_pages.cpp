@@ -38,6 +38,12 @@ void MainNativePages::AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
     }
 }
 
+void MainNativePages::OnAreaButtonLostFocus(MainFrame& frame) {
+    if (m_Famous) {
+        m_Famous->OnAreaButtonLostFocus(frame);
+    }
+}
+
 void MainNativePages::OnRecommendedSchool(MainFrame& frame, int school_id) {
     if (m_Famous) {
         m_Famous->OnRecommendedSchool(frame, school_id);

@@ -22,6 +22,8 @@ public:
     virtual bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) = 0;
     // Any click of the main window went by.
     virtual void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) = 0;
+    // The province chooser's button lost the focus.
+    virtual void OnAreaButtonLostFocus(MainFrame& frame) = 0;
     virtual void OnRecommendedSchool(MainFrame& frame, int schoolId) = 0;
     virtual void OnProvinceChosen(MainFrame& frame, const std::wstring& province) = 0;
 };
@@ -55,6 +57,7 @@ public:
     void OnSchoolFollowed(MainFrame& frame) override;
     bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
     void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
+    void OnAreaButtonLostFocus(MainFrame& frame) override;
     void OnRecommendedSchool(MainFrame& frame, int school_id) override;
     void OnProvinceChosen(MainFrame& frame, const std::wstring& province) override;
     void ReloadSearchHistory(MainFrame& frame) override;

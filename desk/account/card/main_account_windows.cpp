@@ -98,9 +98,17 @@ void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page
 }
 
 // The open window comes forward, so that the user sees what is in the way;
-// another window is opened once it has closed.
+// another window is opened once it has closed. A window on its way out has
+// already stopped being the account window on show (it handed over): what
+// is asked now, its own hand-over among it, follows it whatever it asks for,
+// since nothing stays open that the request could bring forward.
 void MainAccountWindows::Queue(const Request& request) {
-    if (m_Open && g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+    const bool on_show = g_hAccountDialog && win::IsWindow(g_hAccountDialog);
+    if (m_Open && !on_show) {
+        m_Next = request;
+        return;
+    }
+    if (m_Open) {
         win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
         win::SetForegroundWindow(g_hAccountDialog);
     }

@@ -10,7 +10,10 @@
 // is held (a click still under way) is opened on the next turn of the loop,
 // so that the handler returns at once and the click ends before the modal
 // loop begins. A request that comes while a window is open waits for it to
-// close; the same request again only brings the open window forward.
+// close; the same request again only brings the open window forward. A
+// window that hands over to the next one (HandOverAccountWindow) stops
+// being the window on show first, so its request is served once it has
+// closed, whatever it asks for.
 // Network work (the level change, the reachability probe of a change of
 // user) runs on BackgroundJobs; what the windows need of it is posted back.
 

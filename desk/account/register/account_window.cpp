@@ -1,5 +1,6 @@
 #include "desk/account/register/account_window.h"
 
+#include "desk/account/account_hand_over.h"
 #include "desk/account/account_helpers.h"
 #include "desk/account/register/main_window_link.h"
 #include "desk/browser/mrdk_messages.h"
@@ -99,7 +100,7 @@ void AccountWindow::LimitEdit(CControlUI* control, size_t chars) {
 }
 
 void AccountWindow::AskForSignInWindow(LPARAM page) {
-    PostToMainWindow(WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, page);
+    HandOverAccountWindow(m_hWnd, 1, static_cast<int>(page));
     CloseDialog(1);
 }
 

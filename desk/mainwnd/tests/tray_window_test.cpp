@@ -1,16 +1,23 @@
 // The main window's own window messages, driven through the real window on
 // the engine: close to the tray and back from the icon's messages, the keys
 // kept from the pages before sign-in, the commands, the exit, the tray
-// menu's alignment, and the hot pictures under the pointer.
+// menu's alignment, and the hot pictures under the pointer; the windows
+// that go to the tray, come back and close with it (the subject chooser,
+// the video pop-up), and the caption buttons under the feedback question.
 
 #include <gtest/gtest.h>
 
+#include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/windows/program_icon.h"
+#include "desk/app/windows/tests/window_driver.h"
 #include "desk/browser/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tray_icon.h"
 #include "desk/mainwnd/tray_window.h"
+#include "desk/pages/answer/answer_desk.h"
+#include "desk/video/play_video.h"
+#include "desk/video/video_popup.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/duilib/ui_menu.h"
 #include "platform/win/ui/message_loop.h"
@@ -23,6 +30,17 @@ using TrayWindowTest = main_frame_test::MainFrameFixture;
 
 bool Shown(win::HWND hwnd) {
     return win::IsWindowVisible(hwnd) != FALSE;
+}
+
+// Runs the loop until the window's real close has ended it (15 s at most):
+// the loop's exit code, 99 when it had to be stopped.
+int RunUntilClosed() {
+    win::UINT_PTR guard = win::SetTimer(
+        nullptr, 0, 15000,
+        [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
+    const int code = win::RunMessageLoop();
+    win::KillTimer(nullptr, guard);
+    return code;
 }
 
 TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
@@ -117,6 +135,116 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     EXPECT_EQ(win::RunMessageLoop(), 0);
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(g_BrowserCount, 0);
+}
+
+// The code-search subject chooser, open over the window, goes to the tray
+// with it and comes back with it (the icon, the menu's "showmain"); the
+// menu's exit closes it, which ends its modal loop, then the window.
+TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit) {
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    frame->m_CloseChoice = 0;
+    frame->m_Account.m_SignedIn = 1;
+    ZnjfAnswerDesk answers(service_.BaseUrl());
+    answers.KeepChooserIn(&frame->m_SubjectChooserWnd);
+    window_test::ModalAnswers modal;
+    win::HWND chooser = nullptr;
+    modal.WhenShows(L"ZNJFSelectSubject", [&](win::HWND shown) {
+        chooser = shown;
+        ASSERT_TRUE(frame->m_SubjectChooserWnd);
+        EXPECT_EQ(frame->m_SubjectChooserWnd->GetHWND(), chooser);
+        struct Way {
+            const char* away;
+            std::function<void()> hide;
+            std::function<void()> restore;
+        };
+        const Way ways[] = {
+            {"the desktop's close, back from the icon",
+             [&] { win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0); },
+             [&] { win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN); }},
+            {"the close button, back from the menu",
+             [&] { win::SendMessageW(hwnd, win::WM_CLOSE, 1, 0); },
+             [&] { RunTrayCommand(*frame, L"showmain"); }},
+        };
+        for (const Way& way : ways) {
+            way.hide();
+            EXPECT_FALSE(Shown(hwnd)) << way.away;
+            EXPECT_FALSE(Shown(chooser)) << way.away;
+            way.restore();
+            EXPECT_TRUE(Shown(hwnd)) << way.away;
+            EXPECT_TRUE(Shown(chooser)) << way.away;
+        }
+        RunTrayCommand(*frame, L"exit");
+        EXPECT_FALSE(win::IsWindow(chooser));
+    });
+    // Returns once the chooser has closed.
+    answers.ShowSubjectChooser(hwnd, L"语文", L"数学");
+    ASSERT_TRUE(chooser);
+    EXPECT_FALSE(win::IsWindow(chooser));
+    EXPECT_FALSE(frame->m_SubjectChooserWnd);
+    EXPECT_EQ(RunUntilClosed(), 0);
+}
+
+// A real close (here the updater's, WM_CLOSE 0) closes the video pop-up
+// first, as the menu's exit does: its browser is none of the browser
+// client's and would outlive the loop.
+TEST_F(TrayWindowTest, ARealCloseClosesTheVideoPopupFirst) {
+    PlayVideoPopup video;
+    MainFrameParts parts;
+    parts.video = &video;
+    SetMainFrameParts(parts);
+    MainFrame* frame = Open();
+    video.ShowVideoPopup(frame->GetHWND(), L"勾股定理", Url("/html/snmr/videoPlay.html"));
+    ASSERT_TRUE(video.Window());
+    const win::HWND popup = video.Window()->GetHWND();
+    ASSERT_TRUE(RunUntil([&] { return video.Window()->Client()->GetBrowser() != nullptr; }));
+    win::PostMessageW(frame->GetHWND(), win::WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunUntilClosed(), 0);
+    EXPECT_FALSE(video.Window());
+    EXPECT_FALSE(win::IsWindow(popup));
+    EXPECT_TRUE(win::IsWindow(frame->GetHWND())) << "the window outlives its browsers";
+}
+
+// While the feedback window's question box waits for its answer, the
+// caption buttons do nothing: the window is neither minimised, maximised
+// nor closed under it. Once it is answered they work again.
+TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    DuiLib::CPaintManagerUI* skin = frame->GetPaintManager();
+    auto click = [skin](const wchar_t* name) {
+        DuiLib::CControlUI* button = skin->FindControl(name);
+        ASSERT_TRUE(button) << win::ToSystemPath(name);
+        skin->SendNotify(button, DUI_MSGTYPE_CLICK);
+    };
+    frame->OpenFeedbackWindow();
+    ASSERT_TRUE(frame->m_FeedbackWnd);
+    const win::HWND feedback = frame->m_FeedbackWnd->GetHWND();
+    window_test::ModalAnswers modal;
+    bool asked = false;
+    modal.WhenShows(L"MsgBoxWnd", [&](win::HWND box) {
+        asked = g_FeedbackBoxHwnd == box;
+        for (const wchar_t* name : {L"minbtn", L"maxbtn", L"restorebtn", L"closebtn"}) {
+            click(name);
+            win::PumpMessages(50);
+            const std::string button = win::ToSystemPath(name);
+            EXPECT_FALSE(win::IsIconic(hwnd)) << button;
+            EXPECT_FALSE(win::IsZoomed(hwnd)) << button;
+            EXPECT_TRUE(Shown(hwnd)) << button;
+            EXPECT_FALSE(g_WebClient && g_WebClient->m_IsClosing) << button;
+        }
+        DuiLib::WindowImplBase* question = window_test::ModalAnswers::DialogOf(box);
+        ASSERT_TRUE(question);
+        window_test::ClickControl(box, question->GetPaintManager()->FindControl(L"Cancle"));
+    });
+    DuiLib::WindowImplBase* form = window_test::ModalAnswers::DialogOf(feedback);
+    ASSERT_TRUE(form);
+    window_test::ClickControl(feedback, form->GetPaintManager()->FindControl(L"closebtn"));
+    ASSERT_TRUE(RunUntil([&] { return modal.Empty() && !g_FeedbackBoxHwnd; }));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(win::IsWindow(feedback)) << "the question was answered: keep editing";
+    click(L"minbtn");
+    EXPECT_TRUE(win::IsIconic(hwnd));
 }
 
 TEST_F(TrayWindowTest, TheMenuOpensAtThePointerAndUpdateWithoutAnUpdaterLeavesItOpen) {

@@ -160,6 +160,12 @@ void ZnjfAnswerDesk::SetWindowSlot(DuiLib::CWindowWnd* window) {
     }
 }
 
+void ZnjfAnswerDesk::SetChooserSlot(DuiLib::CWindowWnd* window) {
+    if (m_ChooserSlot) {
+        *m_ChooserSlot = window;
+    }
+}
+
 void ZnjfAnswerDesk::CloseDetail() {
     if (m_AnswerDetailWnd) {
         m_AnswerDetailWnd->CloseDetail();
@@ -180,7 +186,10 @@ void ZnjfAnswerDesk::ShowSubjectChooser(win::HWND mainWindow, const std::wstring
         win::SetForegroundWindow(m_SelectSubjectWnd->GetHWND());
         return;
     }
-    auto* chooser = new CZNJFSelectSubject([this] { m_SelectSubjectWnd = nullptr; });
+    auto* chooser = new CZNJFSelectSubject([this] {
+        m_SelectSubjectWnd = nullptr;
+        SetChooserSlot(nullptr);
+    });
     chooser->option1 = first;
     chooser->option2 = second;
     if (!chooser->CreateSubjectWnd(mainWindow)) {
@@ -188,5 +197,6 @@ void ZnjfAnswerDesk::ShowSubjectChooser(win::HWND mainWindow, const std::wstring
         return;
     }
     m_SelectSubjectWnd = chooser;
+    SetChooserSlot(chooser);
     chooser->ShowModal();
 }

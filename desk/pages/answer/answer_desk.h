@@ -54,6 +54,10 @@ public:
     // Shows the answer-detail window again when one is open.
     void ShowExistingDetail();
 
+    // Where the owner keeps the open subject chooser too (the main window
+    // hides, shows and closes it with itself): set while one is open, null
+    // otherwise. Borrowed; it outlives the desk.
+    void KeepChooserIn(DuiLib::CWindowWnd** slot) { m_ChooserSlot = slot; }
     // The subject chooser over `mainWindow`, modal: returns once it closed.
     // The option picked is posted to `mainWindow` as
     // WM_MRDK_ZNJF_SUBJECT_CHOSEN (wParam = lParam = 0 for the first, 1 for
@@ -75,8 +79,10 @@ private:
 
     void TakeRecords(int load, ZnjfAnswerRecords records);
     void SetWindowSlot(DuiLib::CWindowWnd* window);
+    void SetChooserSlot(DuiLib::CWindowWnd* window);
 
     DuiLib::CWindowWnd** m_WindowSlot = nullptr;
+    DuiLib::CWindowWnd** m_ChooserSlot = nullptr;
 
     std::string m_ServiceRoot;
     ZnjfAnswerRecords m_Records;

@@ -116,6 +116,7 @@ private:
     void LoadPicture(DuiLib::CButtonUI* button, const std::wstring& imgPath, int load);
 
     void ShowVideoResult(const std::wstring& code, bool videoWasShown);
+    void AskSubject(const std::wstring& first, const std::wstring& second);
     void ShowQuestionResult(const std::wstring& code);
     void ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown);
     // The video view of the question the choice selects.

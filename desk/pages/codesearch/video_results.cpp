@@ -50,14 +50,13 @@ void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShow
             PlayChoice(*m_Frame, 2);
         } else if (list.front().subjectName == r.question.subjectName) {
             ShowVideoListPage(code, true, videoWasShown);
-        } else if (m_Answers) {
+        } else {
             // The first option names the book's subject and plays the
             // result's own question; the second names and plays the first
             // entry's.
             m_OptionChoices[0] = 2;
             m_OptionChoices[1] = 0;
-            m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), r.book.subjectName,
-                                          list.front().subjectName);
+            AskSubject(r.book.subjectName, list.front().subjectName);
         }
         return;
     }
@@ -74,17 +73,23 @@ void CodeSearchPage::ShowVideoResult(const std::wstring& code, bool videoWasShow
         ShowVideoListPage(code, true, videoWasShown);
         return;
     }
-    if (!m_Answers) {
-        return;
-    }
     m_OptionChoices[0] = 0;
     m_OptionChoices[1] = 1;
     if (!first.subjectName.empty() && !second.subjectName.empty()) {
-        m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first.subjectName, second.subjectName);
+        AskSubject(first.subjectName, second.subjectName);
     } else {
-        m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), SubjectNameOf(first.subject),
-                                      SubjectNameOf(second.subject));
+        AskSubject(SubjectNameOf(first.subject), SubjectNameOf(second.subject));
     }
+}
+
+// The subject chooser over the window, which knows it meanwhile: it hides,
+// shows and closes the chooser with itself.
+void CodeSearchPage::AskSubject(const std::wstring& first, const std::wstring& second) {
+    if (!m_Answers) {
+        return;
+    }
+    m_Answers->KeepChooserIn(&m_Frame->m_SubjectChooserWnd);
+    m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first, second);
 }
 
 void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {

@@ -410,6 +410,15 @@ void FamousSchoolPage::AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
     chooser_opened_by_click_ = false;
 }
 
+// The focus moved on from the chooser's button, also to a control that
+// sends no click (a press on the page's background): the chooser goes.
+void FamousSchoolPage::OnAreaButtonLostFocus(MainFrame& frame) {
+    (void)frame;
+    if (chooser_shown_) {
+        HideChooser();
+    }
+}
+
 DuiLib::LRESULT FamousSchoolPage::MessageHandler(DuiLib::UINT message, DuiLib::WPARAM wparam,
                                                  DuiLib::LPARAM lparam, bool& handled) {
     (void)wparam;

@@ -52,6 +52,7 @@ public:
     void OnSchoolFollowed(MainFrame& frame) override;
     bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
     void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
+    void OnAreaButtonLostFocus(MainFrame& frame) override;
     void OnRecommendedSchool(MainFrame& frame, int school_id) override;
     void OnProvinceChosen(MainFrame& frame, const std::wstring& province) override;
 

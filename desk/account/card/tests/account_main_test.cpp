@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <string>
@@ -17,6 +18,8 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/account/card/user_card.h"
+#include "desk/account/login_wnd.h"
+#include "desk/account/provider/provider_pages.h"
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/app/net/tests/captured.h"
@@ -462,6 +465,83 @@ TEST_F(AccountMainTest, TheSignUpLinkOfTheSignInWindowOpensTheSignUpWindowAfterI
     OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
     ASSERT_TRUE(RunUntil([&] { return sign_up && !accounts_->AccountWindowOpen(); }));
     EXPECT_TRUE(login_gone_first) << "the sign-up window came while the sign-in window was open";
+    EXPECT_FALSE(g_hAccountDialog);
+}
+
+// A run of account windows, each driven by its clicks once it shows.
+struct HandOverStep {
+    const wchar_t* window_class;
+    bool member_page;  // the sign-in window's page as it opens
+    std::vector<const wchar_t*> clicks;
+};
+struct HandOverRun {
+    std::vector<HandOverStep> steps;
+    size_t reached = 0;
+    win::HWND last = nullptr;
+};
+
+// Waits (also inside the windows' modal loops) for the next account window
+// to show, checks it, clicks through it and waits for the one after; the
+// last one is ended.
+void FollowHandOvers(std::shared_ptr<HandOverRun> run) {
+    When(
+        [run] {
+            return g_hAccountDialog && g_hAccountDialog != run->last &&
+                   win::IsWindowVisible(g_hAccountDialog);
+        },
+        [run] {
+            const HandOverStep& step = run->steps[run->reached];
+            const size_t at = run->reached;
+            EXPECT_FALSE(run->last && win::IsWindow(run->last)) << "step " << at;
+            run->last = g_hAccountDialog;
+            EXPECT_EQ(win::GetClassNameString(run->last), step.window_class) << "step " << at;
+            DuiLib::WindowImplBase* window = WindowOf(run->last);
+            ASSERT_TRUE(window);
+            if (auto* login = dynamic_cast<CLoginWnd*>(window)) {
+                EXPECT_EQ(login->IsMemberPageShown(), step.member_page) << "step " << at;
+            }
+            for (const wchar_t* name : step.clicks) {
+                window_test::ClickControl(run->last, window->GetPaintManager()->FindControl(name));
+            }
+            if (++run->reached == run->steps.size()) {
+                win::DestroyWindow(run->last);
+                return;
+            }
+            FollowHandOvers(run);
+        });
+}
+
+// Each account window hands over to the next as it closes, also to the very
+// window it was opened as (the sign-in window on its member page, left for
+// a provider's page and back): Weibo and back, QQ and back, the sign-up
+// window's way to the sign-in, the recovery window's close. Each next window
+// opens once the last has gone, on the page asked for.
+TEST_F(AccountMainTest, EveryHandOverOpensTheNextWindowOnceTheLastHasGone) {
+    struct Providers {
+        Providers() { SetProviderSignIn(&installer); }
+        ~Providers() { SetProviderSignIn(nullptr); }
+        ProviderSignInInstaller installer;
+    } providers;
+    // The providers' pages are never reached: nothing answers there.
+    setenv("MIREL_WEIBO_OAUTH_HOST", "127.0.0.1:1", 1);
+    setenv("MIREL_QQ_OAUTH_HOST", "127.0.0.1:1", 1);
+    auto run = std::make_shared<HandOverRun>();
+    run->steps = {
+        {L"CLoginWnd", false, {L"xinlangLoginBtn", L"closeBtn"}},
+        {L"CLoginWnd", true, {L"BackToFirstLayoutBtn", L"qqLoginBtn", L"closeBtn"}},
+        {L"CLoginWnd", true, {L"NewRegBtn"}},
+        {L"CRegisterWnd", false, {L"loginBtn"}},
+        {L"CLoginWnd", true, {L"BackToFirstLayoutBtn", L"xinlangLoginBtn", L"closeBtn"}},
+        {L"CLoginWnd", true, {L"RecoverPwdBtn"}},
+        {L"CRecoverPwdWnd", false, {L"closeBtn"}},
+        {L"CLoginWnd", true, {L"BackToFirstLayoutBtn", L"qqLoginBtn", L"closeBtn"}},
+        {L"CLoginWnd", true, {}},
+    };
+    FollowHandOvers(run);
+    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    EXPECT_TRUE(RunUntil([&] { return run->reached == run->steps.size(); }, 60000))
+        << "no account window after step " << run->reached - 1;
+    ASSERT_TRUE(RunUntil([&] { return !accounts_->AccountWindowOpen(); }));
     EXPECT_FALSE(g_hAccountDialog);
 }
 

@@ -562,6 +562,9 @@ struct OptionPick {
     ZnjfAnswerDesk* desk = nullptr;
     int ticks = 0;
     int clicks = 0;
+    // The main window knew the open chooser (it hides, shows and closes it
+    // with itself).
+    bool main_window_knew = false;
 
     static void Start(std::shared_ptr<OptionPick> pick) {
         g_timeout_add_full(
@@ -580,6 +583,7 @@ struct OptionPick {
                 chooser->Close(0);
                 return G_SOURCE_REMOVE;
             }
+            pick.main_window_knew = g_MainFrame && g_MainFrame->m_SubjectChooserWnd == chooser;
             DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
             pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
                            L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
@@ -625,6 +629,8 @@ TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) 
         }));
         EXPECT_TRUE(Shown(L"btnZNJFanswer"));
         EXPECT_EQ(answers_->SubjectChooser(), nullptr);
+        EXPECT_TRUE(pick->main_window_knew);
+        EXPECT_EQ(frame_->m_SubjectChooserWnd, nullptr);
         ClickControl(frame_, L"BtnZNJFBack");
         ASSERT_TRUE(Settled());
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/app/windows/tests/window_driver.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/famous_school_page.h"
@@ -300,6 +301,25 @@ TEST_F(FamousSchoolPageTest, AHugeListShowsItsFirstHundredSchoolsAndSaysSo) {
     EXPECT_NE(Log().find(win::WideToUtf16Le(
                   L"MainFrame.addMX2LayoutMXHJ: 150 schools in the reply, the first 100 shown")),
               std::string::npos);
+}
+
+// A press on the page that sends no click (its header's background) takes
+// the focus from the chooser's button, and the chooser goes with it.
+TEST_F(FamousSchoolPageTest, TheChooserGoesWhenItsButtonLosesTheFocus) {
+    OpenSignedIn();
+    Click(Control(L"mxhj"));
+    ASSERT_TRUE(ListsShown(1));
+    const win::HWND hwnd = frame_->GetHWND();
+    window_test::ClickControl(hwnd, Control(L"ButtonAreaWndMXHJ"));
+    ASSERT_TRUE(ChooserVisible());
+    ASSERT_EQ(frame_->GetPaintManager()->GetFocus(), Control(L"ButtonAreaWndMXHJ"));
+    window_test::ClickControl(hwnd, Control(L"MXHJPageHeader"));
+    EXPECT_NE(frame_->GetPaintManager()->GetFocus(), Control(L"ButtonAreaWndMXHJ"));
+    EXPECT_FALSE(ChooserVisible());
+    EXPECT_FALSE(page_.ChooserShown());
+    // Its button opens it again.
+    window_test::ClickControl(hwnd, Control(L"ButtonAreaWndMXHJ"));
+    EXPECT_TRUE(ChooserVisible());
 }
 
 TEST_F(FamousSchoolPageTest, OfflineTheProvinceCacheShowsAndWithoutOneNothing) {

@@ -1,0 +1,15 @@
+#include "desk/account/account_hand_over.h"
+
+#include "desk/browser/mrdk_messages.h"
+#include "desk/mainwnd/main_frame.h"
+#include "platform/win/ui/window.h"
+
+void HandOverAccountWindow(win::HWND closing, int which, int page) {
+    if (g_hAccountDialog == closing) {
+        g_hAccountDialog = nullptr;
+    }
+    if (g_MainFrame && g_MainFrame->m_hWndMain) {
+        win::PostMessageW(g_MainFrame->m_hWndMain, WM_MRDK_SHOW_ACCOUNT_DIALOG,
+                          static_cast<win::WPARAM>(which), static_cast<win::LPARAM>(page));
+    }
+}
