@@ -35,9 +35,10 @@ void MainFrame::InitWindow() {
     m_hWndMain = m_hWnd;
     const MainFrameParts& parts = GetMainFrameParts();
     // The timers serve the home lists and the tray icon, which come with
-    // the lists.
+    // the lists. The lists' scroll timer runs only while a list can move on
+    // screen: they arm it themselves.
     if (parts.lists) {
-        win::SetTimer(m_hWnd, 1001, 10, nullptr);
+        parts.lists->InitAutoScroll(*this);
         win::SetTimer(m_hWnd, 1002, 5000, nullptr);
     }
     if (parts.accounts) {

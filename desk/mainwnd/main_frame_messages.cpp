@@ -61,6 +61,11 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             }
             break;
         case win::WM_SIZE: {
+            if (parts.lists) {
+                parts.lists->OnWindowChange(*this, wParam == win::SIZE_MINIMIZED
+                                                       ? HomeLists::WindowChange::kMinimised
+                                                       : HomeLists::WindowChange::kRestored);
+            }
             const Section* current = FindSectionByTitle(m_TabTitle);
             if (current && GetTabFlag(current->key)) {
                 LayoutCurrentBrowser();
@@ -95,6 +100,21 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
         case win::WM_TIMER:
             if (parts.lists) {
                 parts.lists->OnTimer(*this, wParam);
+            }
+            break;
+        case win::WM_SHOWWINDOW:
+            if (parts.lists) {
+                parts.lists->OnWindowChange(*this, wParam ? HomeLists::WindowChange::kShown
+                                                          : HomeLists::WindowChange::kHidden);
+            }
+            break;
+        case win::WM_PAINT:
+            if (parts.lists) {
+                // What shows, and how far the lists reach, is known once
+                // the window is laid out and painted.
+                const DuiLib::LRESULT painted = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+                parts.lists->OnWindowChange(*this, HomeLists::WindowChange::kPainted);
+                return painted;
             }
             break;
         default:
