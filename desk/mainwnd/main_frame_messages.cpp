@@ -98,6 +98,10 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             }
             break;
         case win::WM_TIMER:
+            if (wParam == kStartupTailTimer) {
+                ReleaseStartupTail();
+                return 0;
+            }
             if (parts.lists) {
                 parts.lists->OnTimer(*this, wParam);
             }
@@ -403,7 +407,8 @@ void MainFrame::OnMainBrowserCreated() {
     }
     g_CurrentTab = kSectionMsct;
     m_TabTitle = msct.title;
-    win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+    // The sign-in window opens once the first page has been asked for.
+    AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
 }
 
 void MainFrame::LayOverlay() {

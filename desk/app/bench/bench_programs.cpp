@@ -110,7 +110,8 @@ std::string MakeScratchHome(const char* name) {
     setenv("TMPDIR", (home + "/tmp").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
     setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 1);
-    setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 1);
+    // Another product folder given (an earlier build) is the one measured.
+    setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 0);
     return home;
 }
 

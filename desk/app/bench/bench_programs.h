@@ -29,7 +29,9 @@ double Median(std::vector<double> values);
 
 // A scratch home in the bench folder (data, config, cache, tmp, run), set
 // as the XDG folders and TMPDIR of this process and what it starts, and the
-// product's folders as the test harness finds them. Empty on failure.
+// product's folders as the test harness finds them (MIREL_PRODUCT_DIR, when
+// set, names another product folder to measure, such as an earlier build's).
+// Empty on failure.
 std::string MakeScratchHome(const char* name);
 
 // The floor started on `url` with its data in `data_folder`; its "window
