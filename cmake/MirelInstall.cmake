@@ -15,7 +15,16 @@
 
 set(MIREL_INSTALL_PROGRAM_DIR "lib/mirel" CACHE STRING
   "The program folder, relative to the install prefix")
-set(program_dir ${MIREL_INSTALL_PROGRAM_DIR})
+cmake_path(SET program_dir NORMALIZE "${MIREL_INSTALL_PROGRAM_DIR}")
+string(REGEX REPLACE "(.)/+$" "\\1" program_dir "${program_dir}")
+
+# The uninstaller accepts a record only for the program folder of the
+# record's own prefix, so it has to know where an install puts that folder.
+foreach(target IN ITEMS mirel_uninstall uninstall_record_fuzz)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE MIREL_INSTALL_PROGRAM_DIR="${program_dir}")
+  endif()
+endforeach()
 
 # Programs and libraries find the product's own libraries beside them.
 foreach(target IN ITEMS MirelDesk MirelReader MirelUni)

@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/unique_fd.h"
+#include "uninstall/path_checks.h"
 #include "uninstall/uninstall_log.h"
 
 namespace mirel::uninstall {
@@ -64,29 +68,49 @@ std::wstring Wide(const std::string& path) {
     return win::FromSystemPath(path);
 }
 
-bool DeleteEntries(int folder, const std::string& path);
+bool IsKept(const std::string& path, const std::vector<std::string>& keep) {
+    return std::find(keep.begin(), keep.end(), path) != keep.end();
+}
 
-// Deletes the subfolder `name` of the open folder and everything in it.
-// The subfolder is opened without following links, so a link put in its
-// place meanwhile is never entered.
-bool DeleteSubfolder(int parent, const std::string& name, const std::string& path) {
-    win::UniqueFd folder(
-        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder) {
-        WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", Wide(path).c_str());
-        return false;
-    }
-    bool emptied = DeleteEntries(folder.get(), path);
+bool HoldsKept(const std::string& path, const std::vector<std::string>& keep) {
+    return std::any_of(keep.begin(), keep.end(),
+                       [&path](const std::string& kept) { return IsUnder(kept, path); });
+}
+
+bool DeleteEntries(int folder, const std::string& path, const std::vector<std::string>& keep);
+
+// Empties the open folder and removes it, unless it holds a kept path.
+bool EmptyAndRemove(win::UniqueFd folder, const std::string& path,
+                    const std::vector<std::string>& keep, const std::function<int()>& remove) {
+    bool emptied = DeleteEntries(folder.get(), path, keep);
     folder.reset();
+    if (HoldsKept(path, keep)) {
+        return emptied;
+    }
     WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(path).c_str());
-    if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) {
+    if (remove() != 0) {
         WriteLog(L"[Failed] RemoveDirectory DeleteFile Failed strPath=%ls", Wide(path).c_str());
         return false;
     }
     return emptied;
 }
 
-bool DeleteEntries(int folder, const std::string& path) {
+// Deletes the subfolder `name` of the open folder and everything in it.
+// The subfolder is opened without following links, so a link put in its
+// place meanwhile is never entered.
+bool DeleteSubfolder(int parent, const std::string& name, const std::string& path,
+                     const std::vector<std::string>& keep) {
+    win::UniqueFd folder(
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) {
+        WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", Wide(path).c_str());
+        return false;
+    }
+    return EmptyAndRemove(std::move(folder), path, keep,
+                          [&] { return unlinkat(parent, name.c_str(), AT_REMOVEDIR); });
+}
+
+bool DeleteEntries(int folder, const std::string& path, const std::vector<std::string>& keep) {
     std::vector<Entry> entries;
     if (!ListEntries(folder, &entries)) {
         WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", Wide(path).c_str());
@@ -95,8 +119,12 @@ bool DeleteEntries(int folder, const std::string& path) {
     bool ok = true;
     for (const Entry& entry : entries) {
         const std::string full = path + "/" + entry.name;
+        if (IsKept(full, keep)) {
+            WriteLog(L"DeleteDirectory Kept strPath=%ls", Wide(full).c_str());
+            continue;
+        }
         if (entry.folder) {
-            ok = DeleteSubfolder(folder, entry.name, full) && ok;
+            ok = DeleteSubfolder(folder, entry.name, full, keep) && ok;
             continue;
         }
         // Files and links alike: a link goes, what it names stays.
@@ -110,36 +138,78 @@ bool DeleteEntries(int folder, const std::string& path) {
     return ok;
 }
 
-std::wstring WithoutTrailingSlash(std::wstring path) {
-    while (path.size() > 1 && path.back() == L'/') {
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
     return path;
 }
 
-// Copies one file over the target. A target that cannot be replaced is
-// deleted, or else moved aside to the first free "<target>.bak<N>", and the
-// copy is tried once more.
-void CopyOneFile(const std::wstring& from, const std::wstring& to) {
-    if (win::CopyFile(from, to, false) || !win::PathFileExists(to)) {
-        return;
-    }
-    if (!win::DeleteFile(to)) {
-        for (int i = 0; i < 100; ++i) {
-            std::wstring aside = to + L".bak" + std::to_wstring(i);
-            if (!win::PathFileExists(aside)) {
-                win::MoveFileEx(to, aside, win::MOVEFILE_REPLACE_EXISTING);
-                break;
-            }
+bool CopyContent(int in, int out) {
+    for (;;) {
+        ssize_t sent = sendfile(out, in, nullptr, 1 << 20);
+        if (sent == 0) {
+            return true;
+        }
+        if (sent < 0 && errno != EINTR) {
+            return false;
         }
     }
-    win::CopyFile(from, to, false);
 }
 
 }  // namespace
 
-bool GetTempDirectory(std::wstring* path) {
-    std::wstring temp = win::GetTempPath();
+// A new file beside the target, renamed over it once complete.
+bool CopyRegularFile(const std::string& from, const std::string& to) {
+    win::UniqueFd in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (!in || fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    std::string temp = to + ".part-XXXXXX";
+    win::UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
+    if (!out) {
+        return false;
+    }
+    bool copied = CopyContent(in.get(), out.get()) && fchmod(out.get(), info.st_mode & 07777) == 0;
+    copied = close(out.release()) == 0 && copied;
+    if (!copied || rename(temp.c_str(), to.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Copies one file over the target. A target that cannot be replaced is
+// deleted, or else moved aside to the first free "<target>.bak<N>", and the
+// copy is tried once more.
+void CopyOneFile(const std::string& from, const std::string& to) {
+    if (CopyRegularFile(from, to) || !Exists(to)) {
+        return;
+    }
+    if (unlink(to.c_str()) != 0) {
+        for (int i = 0; i < 100; ++i) {
+            std::string aside = to + ".bak" + std::to_string(i);
+            if (!Exists(aside)) {
+                rename(to.c_str(), aside.c_str());
+                break;
+            }
+        }
+    }
+    CopyRegularFile(from, to);
+}
+
+}  // namespace
+
+bool GetTempDirectory(std::string* path) {
+    std::string temp = win::GetTempSystemPath();
     if (temp.empty() || !DirectoryExists(temp)) {
         return false;
     }
@@ -147,12 +217,11 @@ bool GetTempDirectory(std::wstring* path) {
     return true;
 }
 
-bool CopyDirectory(const std::wstring& source, const std::wstring& target) {
+bool CopyDirectory(const std::string& source, const std::string& target) {
     if (!DirectoryExists(target) && !CreateDirectoryPath(target)) {
         return false;
     }
-    const std::string from = win::ToSystemPath(source);
-    DirPtr listing(opendir(from.c_str()));
+    DirPtr listing(opendir(source.c_str()));
     if (!listing) {
         return false;
     }
@@ -160,22 +229,22 @@ bool CopyDirectory(const std::wstring& source, const std::wstring& target) {
         if (IsDotOrDotDot(item->d_name)) {
             continue;
         }
+        const std::string from = source + "/" + item->d_name;
+        const std::string to = target + "/" + item->d_name;
         struct stat info;
-        if (lstat((from + "/" + item->d_name).c_str(), &info) != 0) {
+        if (lstat(from.c_str(), &info) != 0) {
             continue;
         }
-        const std::wstring name = win::FromSystemPath(item->d_name);
         if (S_ISREG(info.st_mode)) {
-            CopyOneFile(source + L"/" + name, target + L"/" + name);
-        } else if (S_ISDIR(info.st_mode) && item->d_name[0] != '.' &&
-                   !CopyDirectory(source + L"/" + name, target + L"/" + name)) {
+            CopyOneFile(from, to);
+        } else if (S_ISDIR(info.st_mode) && item->d_name[0] != '.' && !CopyDirectory(from, to)) {
             return false;
         }
     }
     return true;
 }
 
-bool CreateDirectoryPath(std::wstring path) {
+bool CreateDirectoryPath(std::string path) {
     path = WithoutTrailingSlash(std::move(path));
     if (path.size() <= 1) {
         return false;
@@ -183,46 +252,71 @@ bool CreateDirectoryPath(std::wstring path) {
     if (DirectoryExists(path)) {
         return true;
     }
-    std::wstring::size_type slash = path.rfind(L'/');
-    if (slash == std::wstring::npos || slash == 0 || !CreateDirectoryPath(path.substr(0, slash))) {
+    std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0 || !CreateDirectoryPath(path.substr(0, slash))) {
         return false;
     }
-    return win::CreateDirectory(path) || DirectoryExists(path);
+    return mkdir(path.c_str(), 0777) == 0 || DirectoryExists(path);
 }
 
-bool DeleteDirectory(std::wstring path) {
+bool DeleteDirectory(std::string path, const std::vector<std::string>& keep) {
     path = WithoutTrailingSlash(std::move(path));
-    const std::string system = win::ToSystemPath(path);
+    if (IsKept(path, keep)) {
+        return true;
+    }
     struct stat info;
-    if (lstat(system.c_str(), &info) != 0) {
+    if (lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) {
             return true;
         }
-        WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", path.c_str());
+        WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", Wide(path).c_str());
         return false;
     }
     if (S_ISLNK(info.st_mode)) {
-        WriteLog(L"DeleteDirectory DeleteFile strFindFolder=%ls", path.c_str());
-        return unlink(system.c_str()) == 0;
+        WriteLog(L"DeleteDirectory DeleteFile strFindFolder=%ls", Wide(path).c_str());
+        return unlink(path.c_str()) == 0;
     }
-    win::UniqueFd folder(open(system.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    win::UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder) {
-        WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", path.c_str());
+        WriteLog(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=%ls", Wide(path).c_str());
         return false;
     }
-    bool emptied = DeleteEntries(folder.get(), system);
-    folder.reset();
-    WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", path.c_str());
-    if (rmdir(system.c_str()) != 0) {
-        WriteLog(L"[Failed] RemoveDirectory DeleteFile Failed strPath=%ls", path.c_str());
-        return false;
-    }
-    return emptied;
+    return EmptyAndRemove(std::move(folder), path, keep, [&] { return rmdir(path.c_str()); });
 }
 
-bool DirectoryExists(const std::wstring& path) {
+ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string* bytes) {
+    win::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kRefused;
+    }
     struct stat info;
-    return stat(win::ToSystemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        return ReadResult::kRefused;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd.get(), buffer, sizeof buffer);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // A file that grows while it is read is held to the same bound.
+        if (got < 0 || text.size() + static_cast<size_t>(got) > maxBytes) {
+            return ReadResult::kRefused;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    *bytes = std::move(text);
+    return ReadResult::kRead;
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace mirel::uninstall

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/win/utf8.h"
+
 namespace mirel::uninstall {
 
 std::string ResolvePath(const std::string& path) {
@@ -40,6 +42,12 @@ bool IsPlainAbsolute(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+bool IsUtf8Path(std::string_view path) {
+    bool replaced = false;
+    win::utf8::Decode(path, &replaced);
+    return !replaced;
 }
 
 }  // namespace mirel::uninstall

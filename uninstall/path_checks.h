@@ -1,6 +1,6 @@
 #pragma once
 
-// Path tests on the system's form of paths (UTF-8, "/" separated).
+// Path tests on the system's form of paths (bytes, "/" separated).
 
 #include <string>
 #include <string_view>
@@ -18,5 +18,9 @@ bool IsUnder(std::string_view path, std::string_view folder);
 // An absolute path without ".", ".." or empty parts and without a trailing
 // "/" ("/" itself is one).
 bool IsPlainAbsolute(std::string_view path);
+
+// True when the path reads as UTF-8 text as it is, so that it survives
+// being handed on as text (to the window kit, to a message).
+bool IsUtf8Path(std::string_view path);
 
 }  // namespace mirel::uninstall

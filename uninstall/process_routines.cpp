@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/app/sysutil/update_process.h"
+#include "platform/win/files.h"
 #include "platform/win/process.h"
 #include "uninstall/uninstall_log.h"
 
@@ -12,19 +13,19 @@ namespace mirel::uninstall {
 namespace {
 
 std::mutex g_FolderMutex;
-std::wstring g_ProductFolder;
+std::string g_ProductFolder;
 
 // The product's processes of that name, in the process list's order.
 std::vector<win::DWORD> ProductProcesses(const std::wstring& name) {
     std::vector<win::DWORD> ids;
-    const std::wstring folder = GetProductFolder();
+    const std::string folder = GetProductFolder();
     std::vector<win::ProcessEntry> processes;
     if (folder.empty() || !win::GetProcessList(&processes)) {
         return ids;
     }
-    const std::wstring executable = folder + L"/" + name;
+    const std::string executable = folder + "/" + win::ToSystemPath(name);
     for (const win::ProcessEntry& process : processes) {
-        if (process.exePath == executable && process.pid != win::GetCurrentProcessId()) {
+        if (process.exeSystemPath == executable && process.pid != win::GetCurrentProcessId()) {
             ids.push_back(process.pid);
         }
     }
@@ -33,12 +34,12 @@ std::vector<win::DWORD> ProductProcesses(const std::wstring& name) {
 
 }  // namespace
 
-void SetProductFolder(const std::wstring& folder) {
+void SetProductFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_FolderMutex);
     g_ProductFolder = folder;
 }
 
-std::wstring GetProductFolder() {
+std::string GetProductFolder() {
     std::lock_guard<std::mutex> lock(g_FolderMutex);
     return g_ProductFolder;
 }

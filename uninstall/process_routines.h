@@ -16,9 +16,9 @@ inline constexpr const wchar_t* kProductPrograms[] = {L"MirelReader", L"MirelDes
                                                       L"Update"};
 
 // The program folder whose programs are the product's (canonical, no
-// trailing "/"). Empty, the default, matches no process.
-void SetProductFolder(const std::wstring& folder);
-std::wstring GetProductFolder();
+// trailing "/", the system's bytes). Empty, the default, matches no process.
+void SetProductFolder(const std::string& folder);
+std::string GetProductFolder();
 
 // The id of a running process of the product's program of that name; 0
 // when none runs.

@@ -57,7 +57,7 @@ void ShowMessage(const std::wstring& text) {
 // Deletes the work folder (and with it the running copy) at the end of the
 // second stage.
 void RemoveWorkFolder() {
-    const std::wstring work = WorkFolderOfProgram();
+    const std::string work = WorkFolderOfProgram();
     if (!work.empty()) {
         DeleteDirectory(work);
     }
@@ -66,76 +66,82 @@ void RemoveWorkFolder() {
 
 }  // namespace
 
-bool CreateWorkDirectory(std::wstring* folder) {
-    std::wstring temp;
+bool CreateWorkDirectory(std::string* folder) {
+    std::string temp;
     if (!GetTempDirectory(&temp)) {
         return false;
     }
-    std::string pattern = win::ToSystemPath(temp + kWorkFolderName) + "-XXXXXX";
+    std::string pattern = temp + kWorkFolderName + "-XXXXXX";
     if (!mkdtemp(pattern.data())) {
         return false;
     }
-    *folder = win::FromSystemPath(pattern);
+    *folder = pattern;
     return true;
 }
 
-std::wstring WorkFolderOfProgram() {
-    const std::string program = win::ToSystemPath(win::GetModuleFileName());
+std::string WorkFolderOfProgram() {
+    const std::string program = win::GetModuleSystemFileName();
     const std::string work = FolderOf(program);
-    std::wstring temp;
-    if (work.empty() || NameOf(program).rfind(win::ToSystemPath(kProgramCopyName), 0) != 0 ||
+    std::string temp;
+    if (work.empty() || NameOf(program).rfind(kProgramCopyName, 0) != 0 ||
         !GetTempDirectory(&temp)) {
-        return L"";
+        return "";
     }
-    const std::string prefix = win::ToSystemPath(kWorkFolderName) + "-";
-    if (NameOf(work).rfind(prefix, 0) != 0 ||
-        ResolvePath(FolderOf(work)) != ResolvePath(win::ToSystemPath(temp))) {
-        return L"";
+    const std::string prefix = std::string(kWorkFolderName) + "-";
+    if (NameOf(work).rfind(prefix, 0) != 0 || ResolvePath(FolderOf(work)) != ResolvePath(temp)) {
+        return "";
     }
     struct stat info;
     if (lstat(work.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
         (info.st_mode & 077) != 0) {
-        return L"";
+        return "";
     }
-    return win::FromSystemPath(work);
+    return work;
 }
 
 bool SelfDelete() {
     if (WorkFolderOfProgram().empty()) {
         return false;
     }
-    const std::string program = win::ToSystemPath(win::GetModuleFileName());
+    const std::string program = win::GetModuleSystemFileName();
     return unlink(program.c_str()) == 0 || errno == ENOENT;
 }
 
-int RunFirstStage(const std::wstring& program) {
-    const std::wstring folder = program.substr(0, program.rfind(L'/'));
-    std::wstring work;
+int RunFirstStage(const std::string& program) {
+    const std::string folder = FolderOf(program);
+    std::string work;
     bool started = false;
     if (CreateWorkDirectory(&work)) {
-        const std::wstring skin = work + L"/" + kSkinCopyName;
-        CopyDirectory(folder + L"/" + kSkinFolder, skin);
-        const std::wstring copy = work + L"/" + kProgramCopyName;
-        started = win::CopyFile(program, copy, false) && win::StartProgram(copy, {skin, folder});
-    }
-    if (!started) {
-        WriteLog(L"[Failed] the copy of the uninstaller could not be started");
-        StartUi();
-        ShowMessage(kStartFailedText);
-        if (!work.empty()) {
-            DeleteDirectory(work);
+        const std::string skin = work + "/" + kSkinCopyName;
+        const std::string copy = work + "/" + kProgramCopyName;
+        if (!IsUtf8Path(skin)) {
+            WriteLog(L"[Failed] the temporary folder %ls is no UTF-8 text",
+                     win::FromSystemPath(work).c_str());
+        } else {
+            CopyDirectory(folder + "/" + kSkinFolder, skin);
+            started =
+                CopyRegularFile(program, copy) && win::StartSystemProgram(copy, {skin, folder});
         }
     }
-    return 0;
+    if (started) {
+        return 0;
+    }
+    WriteLog(L"[Failed] the copy of the uninstaller could not be started");
+    StartUi();
+    ShowMessage(kStartFailedText);
+    if (!work.empty()) {
+        DeleteDirectory(work);
+    }
+    return 3;
 }
 
-int RunSecondStage(const std::wstring& skinFolder, const std::wstring& installFolder) {
+int RunSecondStage(const std::string& skinFolder, const std::string& installFolder) {
     if (!StartUi()) {
         std::fprintf(stderr, "MirelUni: the uninstaller needs a display\n");
         RemoveWorkFolder();
         return 1;
     }
-    DuiLib::CPaintManagerUI::SetResourcePath((skinFolder + L"/").c_str());
+    DuiLib::CPaintManagerUI::SetResourcePath((win::FromSystemPath(skinFolder) + L"/").c_str());
     InstallSkinFailureLog();
 
     UninstallPlan plan;
@@ -150,6 +156,7 @@ int RunSecondStage(const std::wstring& skinFolder, const std::wstring& installFo
     }
     SetProductFolder(plan.location);
     SetUninstallPlan(std::move(plan));
+    ResetUninstallState();
 
     if (IsAnyProcessRunning()) {
         if (!AskQuestion(nullptr, kRunningProgramsQuestion)) {
@@ -170,7 +177,7 @@ int RunSecondStage(const std::wstring& skinFolder, const std::wstring& installFo
         }
     }
     RemoveWorkFolder();
-    return 0;
+    return Flags().failed ? 3 : 0;
 }
 
 int wWinMain(int argc, char** argv) {
@@ -180,11 +187,9 @@ int wWinMain(int argc, char** argv) {
     }
     WriteLog(L"argc:%d", argc);
     if (argc < 2) {
-        return RunFirstStage(win::GetModuleFileName());
+        return RunFirstStage(win::GetModuleSystemFileName());
     }
-    const std::wstring skin = win::FromSystemPath(argv[1]);
-    const std::wstring installFolder = argc > 2 ? win::FromSystemPath(argv[2]) : std::wstring();
-    return RunSecondStage(skin, installFolder);
+    return RunSecondStage(argv[1], argc > 2 ? argv[2] : "");
 }
 
 }  // namespace mirel::uninstall

@@ -15,35 +15,41 @@ namespace mirel::uninstall {
 // Keeps two first stages apart.
 inline constexpr wchar_t kFirstStageMutex[] = L"{90742717-8441-43B7-9608-2000AD15F67F}";
 // Work folders are named this, "-" and random characters.
-inline constexpr wchar_t kWorkFolderName[] = L"{0E281CEE-6C53-4686-8ABC-0562171F86C8}";
+inline constexpr char kWorkFolderName[] = "{0E281CEE-6C53-4686-8ABC-0562171F86C8}";
 // The program's copy in the work folder, and its skin copy.
-inline constexpr wchar_t kProgramCopyName[] = L"~tempUnMRDK";
-inline constexpr wchar_t kSkinCopyName[] = L"skin";
+inline constexpr char kProgramCopyName[] = "~tempUnMRDK";
+inline constexpr char kSkinCopyName[] = "skin";
 // The skin folder in the program folder.
-inline constexpr wchar_t kSkinFolder[] = L"skin/MirelUninstallSkin";
+inline constexpr char kSkinFolder[] = "skin/MirelUninstallSkin";
 
 inline constexpr wchar_t kStartFailedText[] = L"卸载程序启动失败，请关闭程序或重启机器后再试";
 
 // Exit codes: -1 another first stage runs; 1 the user kept the running
-// programs, or there is no display; 2 the uninstall record was refused;
-// 0 otherwise.
+// programs, or there is no display; 2 nothing was removed: the uninstall
+// record was refused, or this user may not remove the program files; 3 the
+// uninstall failed: the copy could not be started, or files stayed; 0
+// otherwise.
 int wWinMain(int argc, char** argv);
 
 // Makes a new work folder in the temporary folder, readable by this user
 // only. An existing folder is never taken. False when none can be made.
-bool CreateWorkDirectory(std::wstring* folder);
+// Paths here are the system's bytes.
+bool CreateWorkDirectory(std::string* folder);
 
 // The work folder the running program lies in when it is the copy of a
 // first stage; empty otherwise.
-std::wstring WorkFolderOfProgram();
+std::string WorkFolderOfProgram();
 
 // Removes the running program's file when it is the copy in a work folder
 // (the program runs on without it); the installed program is never removed
 // this way. True when the file is gone.
 bool SelfDelete();
 
-// The two stages. `program` is the running program's path.
-int RunFirstStage(const std::wstring& program);
-int RunSecondStage(const std::wstring& skinFolder, const std::wstring& installFolder);
+// The two stages. `program` is the running program's path. The program
+// folder reaches the copy as it is, bytes that are not UTF-8 included; the
+// work folder must read as text, since the window kit takes the skin copy's
+// path as text.
+int RunFirstStage(const std::string& program);
+int RunSecondStage(const std::string& skinFolder, const std::string& installFolder);
 
 }  // namespace mirel::uninstall

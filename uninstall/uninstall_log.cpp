@@ -24,8 +24,8 @@ constexpr size_t kMaxMessageChars = 1023;
 
 std::mutex g_LogMutex;
 
-std::wstring LogFolder() {
-    return win::GetTempPath() + L"MRDKLog";
+std::string LogFolder() {
+    return win::GetTempSystemPath() + "MRDKLog";
 }
 
 // The temporary folder may be shared with other users: the log folder is
@@ -70,7 +70,7 @@ std::wstring FormatMessage(const wchar_t* format, va_list args) {
 }
 
 void AppendEntry(const std::wstring& line) {
-    const std::string folder = win::ToSystemPath(LogFolder());
+    const std::string folder = LogFolder();
     if (!IsPrivateFolder(folder)) {
         return;
     }
@@ -104,8 +104,8 @@ std::wstring FormatLogTime() {
     return text;
 }
 
-std::wstring LogFilePath() {
-    return LogFolder() + L"/MRUnInstall.log";
+std::string LogFilePath() {
+    return LogFolder() + "/MRUnInstall.log";
 }
 
 void WriteLog(const wchar_t* format, ...) {

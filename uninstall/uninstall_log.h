@@ -20,7 +20,8 @@ void WriteLog(const wchar_t* format, ...);
 // The local time as "YYYY-MM-DD hh:mm:ss".
 std::wstring FormatLogTime();
 
-// The log file's path (the folder is not made by this call).
-std::wstring LogFilePath();
+// The log file's path, the system's bytes (the folder is not made by this
+// call).
+std::string LogFilePath();
 
 }  // namespace mirel::uninstall

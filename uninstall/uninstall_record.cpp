@@ -1,14 +1,22 @@
 #include "uninstall/uninstall_record.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
+#include "platform/win/unique_fd.h"
+#include "uninstall/file_routines.h"
 #include "uninstall/path_checks.h"
+
+#ifndef MIREL_INSTALL_PROGRAM_DIR
+#define MIREL_INSTALL_PROGRAM_DIR "lib/mirel"
+#endif
 
 namespace mirel::uninstall {
 
@@ -57,7 +65,7 @@ std::vector<std::string> UserFolders() {
             folders.push_back(value);
         }
     }
-    folders.push_back(win::ToSystemPath(win::GetTempPath()));
+    folders.push_back(win::GetTempSystemPath());
     return folders;
 }
 
@@ -72,6 +80,32 @@ bool HasMarkers(const std::string& folder) {
 
 std::string BaseName(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether this user may unlink `name` from the folder: write and search
+// access, and in a folder with the sticky bit only what is the user's own
+// or lies in a folder of the user's.
+bool CanRemoveFrom(const std::string& folder, const std::string& name) {
+    win::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderInfo;
+    struct stat fileInfo;
+    if (!dir || fstat(dir.get(), &folderInfo) != 0) {
+        return false;
+    }
+    if (fstatat(dir.get(), name.c_str(), &fileInfo, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
+    }
+    if (faccessat(dir.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    const uid_t user = geteuid();
+    return !(folderInfo.st_mode & S_ISVTX) || user == 0 || fileInfo.st_uid == user ||
+           folderInfo.st_uid == user;
 }
 
 bool SetOnce(std::string* field, std::string_view value) {
@@ -157,18 +191,44 @@ bool IsUnsafeLocation(const std::string& path) {
     return false;
 }
 
-RecordCheck PrepareUninstall(const std::wstring& installFolder, UninstallPlan* plan,
+std::string InstallLocationOf(const std::string& prefix) {
+    const std::string programDir = MIREL_INSTALL_PROGRAM_DIR;
+    if (!programDir.empty() && programDir[0] == '/') {
+        return programDir;
+    }
+    if (programDir.empty() || programDir == ".") {
+        return prefix;
+    }
+    return (prefix == "/" ? "" : prefix) + "/" + programDir;
+}
+
+std::string FolderNotRemovable(const UninstallPlan& plan) {
+    std::vector<std::string> files = plan.programFiles;
+    files.insert(files.end(), plan.desktopFiles.begin(), plan.desktopFiles.end());
+    files.push_back(plan.recordedLocation + "/" + win::ToSystemPath(kRecordFileName));
+    for (const std::string& file : files) {
+        const std::string folder = ResolvePath(ParentOf(file));
+        if (!folder.empty() && !CanRemoveFrom(folder, file.substr(file.rfind('/') + 1))) {
+            return folder;
+        }
+    }
+    return "";
+}
+
+RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
                              std::wstring* shown) {
-    *shown = installFolder;
-    const std::string folder =
-        installFolder.empty() ? "" : ResolvePath(win::ToSystemPath(installFolder));
+    *shown = win::FromSystemPath(installFolder);
+    const std::string folder = installFolder.empty() ? "" : ResolvePath(installFolder);
     std::string text;
-    if (folder.empty() ||
-        !win::ReadWholeFile(win::FromSystemPath(folder) + L"/" + kRecordFileName, &text)) {
+    const ReadResult read = folder.empty()
+                                ? ReadResult::kMissing
+                                : ReadRegularFile(folder + "/" + win::ToSystemPath(kRecordFileName),
+                                                  kMaxRecordBytes, &text);
+    if (read == ReadResult::kMissing) {
         return RecordCheck::kNoRecord;
     }
     UninstallRecord record;
-    if (text.size() > kMaxRecordBytes || !ParseUninstallRecord(text, &record)) {
+    if (read == ReadResult::kRefused || !ParseUninstallRecord(text, &record)) {
         return RecordCheck::kDamaged;
     }
     const std::string location = record.location.empty() ? folder : record.location;
@@ -180,23 +240,30 @@ RecordCheck PrepareUninstall(const std::wstring& installFolder, UninstallPlan* p
     if (resolved.empty() || !HasMarkers(resolved)) {
         return RecordCheck::kNoMarkers;
     }
-    if (resolved != folder || !IsUnder(location, record.prefix)) {
+    // The prefix decides which share/ entries go: only the one prefix this
+    // program folder was installed into may name them.
+    if (resolved != folder || location != InstallLocationOf(record.prefix)) {
         return RecordCheck::kMismatch;
     }
     UninstallPlan accepted;
     const std::string share = (record.prefix == "/" ? "" : record.prefix) + "/share";
     for (const std::string& file : record.files) {
         if (IsUnder(file, location)) {
-            accepted.programFiles.push_back(win::FromSystemPath(file));
+            accepted.programFiles.push_back(file);
         } else if (IsUnder(file, share) && StartsWith(BaseName(file), "mirel-")) {
-            accepted.desktopFiles.push_back(win::FromSystemPath(file));
+            accepted.desktopFiles.push_back(file);
         } else {
             return RecordCheck::kMismatch;
         }
     }
-    accepted.location = win::FromSystemPath(resolved);
-    accepted.recordedLocation = win::FromSystemPath(location);
-    accepted.share = win::FromSystemPath(ResolvePath(share));
+    accepted.location = resolved;
+    accepted.recordedLocation = location;
+    accepted.share = ResolvePath(share);
+    const std::string locked = FolderNotRemovable(accepted);
+    if (!locked.empty()) {
+        *shown = win::FromSystemPath(locked);
+        return RecordCheck::kNotPermitted;
+    }
     *plan = std::move(accepted);
     return RecordCheck::kAccepted;
 }
@@ -217,6 +284,9 @@ std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
             return head + L"安装位置“" + location + L"”中没有MirelDesk的程序，" + tail;
         case RecordCheck::kMismatch:
             return head + L"卸载记录与安装位置“" + location + L"”不符，" + tail;
+        case RecordCheck::kNotPermitted:
+            return head + L"您没有权限删除“" + location +
+                   L"”中的文件，请以安装MirelDesk的用户（该文件夹的所有者）运行卸载程序，" + tail;
     }
     return L"";
 }

@@ -12,8 +12,11 @@
 //   file=/opt/mirel/share/applications/mirel-desk.desktop
 //   ...
 //
-// UTF-8, one entry a line. An empty location stands for the folder the
-// record lies in.
+// One entry a line; the paths are the system's bytes, taken exactly (a name
+// that is not UTF-8 names that very file). An empty location stands for the
+// folder the record lies in. The location is the install's program folder
+// of its prefix (prefix, "/", the build's program folder, "lib/mirel"
+// unless configured otherwise).
 
 #include <string>
 #include <string_view>
@@ -42,28 +45,40 @@ enum class RecordCheck {
     kUnsafeLocation,  // "/", a top-level or system folder, the home folder or above it
     kNoMarkers,       // the location holds no MirelDesk and MirelUni
     kMismatch,        // the record describes another install
+    kNotPermitted,    // this user may not remove the program files
 };
 
-// What an accepted record lets the uninstaller remove.
+// What an accepted record lets the uninstaller remove. Paths are the
+// system's bytes.
 struct UninstallPlan {
-    std::wstring location;          // the program folder, as the system resolves it
-    std::wstring recordedLocation;  // the program folder, as the record names it
-    std::wstring share;             // the install's share folder, resolved; empty when missing
-    std::vector<std::wstring> programFiles;  // under the program folder
-    std::vector<std::wstring> desktopFiles;  // "mirel-*" entries under share/
+    std::string location;          // the program folder, as the system resolves it
+    std::string recordedLocation;  // the program folder, as the record names it
+    std::string share;             // the install's share folder, resolved; empty when missing
+    std::vector<std::string> programFiles;  // under the program folder
+    std::vector<std::string> desktopFiles;  // "mirel-*" entries under share/
 };
+
+// The program folder an install into `prefix` has.
+std::string InstallLocationOf(const std::string& prefix);
 
 // Reads and checks the record in the install folder (the folder the first
 // stage ran from): its location must be that folder, hold the product's
 // programs and be no folder the system or the user's home needs; every
 // file must lie in the program folder or be one of the product's entries
-// under the prefix's share folder. `shown` gets the location the message
-// names.
-RecordCheck PrepareUninstall(const std::wstring& installFolder, UninstallPlan* plan,
+// under the prefix's share folder. Last, every folder that holds a listed
+// file must let this user remove it. `shown` gets the location (or the
+// folder) the message names.
+RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
                              std::wstring* shown);
 
 // The message that tells the user why nothing was removed.
 std::wstring RefusalText(RecordCheck check, const std::wstring& location);
+
+// The first folder that holds a file of the plan and does not let this user
+// remove that file (write access to the folder, and the sticky bit's rule);
+// empty when every listed file can go. Files that are gone already count as
+// removable.
+std::string FolderNotRemovable(const UninstallPlan& plan);
 
 // True for folders that are never a program folder: "/", every top-level
 // folder, the system's program and data folders, the home folder and every

@@ -7,13 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
+#include "platform/win/ini_document.h"
 #include "platform/win/spawn.h"
 #include "platform/win/unique_fd.h"
 #include "uninstall/file_routines.h"
@@ -24,11 +25,15 @@ namespace mirel::uninstall {
 
 namespace {
 
-std::mutex g_PlanMutex;
-UninstallPlan g_Plan;
+// The largest settings file read for the download folder it names.
+constexpr size_t kMaxSettingsBytes = 1u << 20;
 
-std::string Narrow(const std::wstring& path) {
-    return win::ToSystemPath(path);
+std::mutex g_StateMutex;
+UninstallPlan g_Plan;
+std::wstring g_FailureText;
+
+std::wstring Wide(const std::string& path) {
+    return win::FromSystemPath(path);
 }
 
 // Removes one recorded file. Its folder is resolved first and must still
@@ -36,8 +41,7 @@ std::string Narrow(const std::wstring& path) {
 // somewhere else never leads the deletion there; the file itself is removed
 // without following it (a link goes, its target stays). A file that is gone
 // counts as removed; a folder in its place is left.
-bool RemoveRecordedFile(const std::wstring& file, const std::string& base) {
-    const std::string path = Narrow(file);
+bool RemoveRecordedFile(const std::string& path, const std::string& base) {
     const std::string::size_type slash = path.rfind('/');
     const std::string name = path.substr(slash + 1);
     const std::string folder = ResolvePath(path.substr(0, slash));
@@ -45,7 +49,7 @@ bool RemoveRecordedFile(const std::wstring& file, const std::string& base) {
         return true;
     }
     if (folder != base && !IsUnder(folder, base)) {
-        WriteLog(L"[Failed] DeleteFile outside the install strPath=%ls", file.c_str());
+        WriteLog(L"[Failed] DeleteFile outside the install strPath=%ls", Wide(path).c_str());
         return false;
     }
     win::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -56,9 +60,9 @@ bool RemoveRecordedFile(const std::wstring& file, const std::string& base) {
     if (S_ISDIR(info.st_mode)) {
         return true;
     }
-    WriteLog(L"DeleteFile strPath=%ls", file.c_str());
+    WriteLog(L"DeleteFile strPath=%ls", Wide(path).c_str());
     if (unlinkat(dir.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
-        WriteLog(L"[Failed] DeleteFile Failed strPath=%ls", file.c_str());
+        WriteLog(L"[Failed] DeleteFile Failed strPath=%ls", Wide(path).c_str());
         return false;
     }
     return true;
@@ -66,11 +70,10 @@ bool RemoveRecordedFile(const std::wstring& file, const std::string& base) {
 
 // Removes the folders between the files and `top` (exclusive) that are
 // empty now, deepest first. Folders with anything left in them stay.
-void RemoveEmptyFolders(const std::vector<std::wstring>& files, const std::string& top,
+void RemoveEmptyFolders(const std::vector<std::string>& files, const std::string& top,
                         const std::string& base) {
     std::set<std::string> folders;
-    for (const std::wstring& file : files) {
-        std::string folder = Narrow(file);
+    for (std::string folder : files) {
         for (;;) {
             folder.resize(folder.rfind('/'));
             if (!IsUnder(folder, top)) {
@@ -90,27 +93,28 @@ void RemoveEmptyFolders(const std::vector<std::wstring>& files, const std::strin
     }
 }
 
-bool DeleteIfPresent(const std::wstring& path) {
-    if (!win::PathFileExists(path)) {
+bool DeleteIfPresent(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
         return false;
     }
-    WriteLog(L"DeleteFile strPath=%ls", path.c_str());
-    return win::DeleteFile(path);
+    WriteLog(L"DeleteFile strPath=%ls", Wide(path).c_str());
+    return unlink(path.c_str()) == 0;
 }
 
 // The desktop's caches of the install's share folder forget what went.
-void RefreshDesktopCaches(const std::wstring& share) {
+void RefreshDesktopCaches(const std::string& share) {
     struct Tool {
         const wchar_t* name;
-        std::vector<std::wstring> arguments;
-        std::wstring folder;
+        std::vector<std::string> arguments;
+        std::string folder;
     };
     const Tool tools[] = {
-        {L"update-mime-database", {share + L"/mime"}, share + L"/mime"},
-        {L"update-desktop-database", {L"-q", share + L"/applications"}, share + L"/applications"},
+        {L"update-mime-database", {share + "/mime"}, share + "/mime"},
+        {L"update-desktop-database", {"-q", share + "/applications"}, share + "/applications"},
         {L"gtk-update-icon-cache",
-         {L"-q", L"-t", L"-f", share + L"/icons/hicolor"},
-         share + L"/icons/hicolor"},
+         {"-q", "-t", "-f", share + "/icons/hicolor"},
+         share + "/icons/hicolor"},
     };
     for (const Tool& tool : tools) {
         if (!DirectoryExists(tool.folder)) {
@@ -121,11 +125,63 @@ void RefreshDesktopCaches(const std::wstring& share) {
             WriteLog(L"[Failed] %ls not found", tool.name);
             continue;
         }
-        int code = win::RunProgramToEnd(program, tool.arguments);
+        int code = win::RunSystemProgramToEnd(win::ToSystemPath(program), tool.arguments);
         if (code != 0) {
-            WriteLog(L"[Failed] %ls %ls ended with %d", tool.name, tool.folder.c_str(), code);
+            WriteLog(L"[Failed] %ls %ls ended with %d", tool.name, Wide(tool.folder).c_str(), code);
         }
     }
+}
+
+// Ends the run as failed: the finish page says why and what stayed.
+void FinishFailed(const std::wstring& text) {
+    WriteLog(L"[Failed] %ls", text.c_str());
+    {
+        std::lock_guard<std::mutex> lock(g_StateMutex);
+        g_FailureText = text;
+    }
+    Flags().failed = 1;
+    Flags().folderRemoved = 1;
+    Flags().allDone = 1;
+}
+
+std::wstring NotPermittedText(const std::string& folder) {
+    return L"您没有权限删除“" + Wide(folder) +
+           L"”中的文件，没有删除任何文件。请以安装MirelDesk的用户（该文件夹的所有者）运行卸载程序"
+           L"。";
+}
+
+std::wstring FilesStayedText(const std::string& location, size_t count) {
+    return L"“" + Wide(location) + L"”中有" + std::to_wstring(count) +
+           L"个文件未能删除。菜单项、卸载记录和您的数据与设置都已保留，可以再次卸载。详情见卸载日志"
+           L"“" +
+           Wide(LogFilePath()) + L"”。";
+}
+
+// The user's configuration folder's "Mirel" settings file.
+std::string SettingsFile() {
+    return win::GetUserConfigSystemFolder() + "/" + kUserFolderName + "/config.ini";
+}
+
+// The download folders the user's folders may hold, resolved.
+std::vector<std::string> KeptDownloadFolders() {
+    std::vector<std::string> folders{win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName +
+                                     "/" + kOldDownloadFolderName};
+    std::string settings;
+    if (ReadRegularFile(SettingsFile(), kMaxSettingsBytes, &settings) == ReadResult::kRead) {
+        std::optional<std::wstring> chosen =
+            win::ini::Document::Parse(settings).Get(L"DownLoadSettings", L"DefaultFolder");
+        if (chosen && !chosen->empty()) {
+            folders.push_back(win::ToSystemPath(*chosen));
+        }
+    }
+    std::vector<std::string> resolved;
+    for (const std::string& folder : folders) {
+        std::string path = ResolvePath(folder);
+        if (!path.empty()) {
+            resolved.push_back(path);
+        }
+    }
+    return resolved;
 }
 
 }  // namespace
@@ -135,17 +191,32 @@ UninstallFlags& Flags() {
     return flags;
 }
 
+std::wstring FailureText() {
+    std::lock_guard<std::mutex> lock(g_StateMutex);
+    return g_FailureText;
+}
+
+void ResetUninstallState() {
+    {
+        std::lock_guard<std::mutex> lock(g_StateMutex);
+        g_FailureText.clear();
+    }
+    Flags().folderRemoved = 0;
+    Flags().failed = 0;
+    Flags().allDone = 0;
+}
+
 void SetUninstallPlan(UninstallPlan plan) {
-    std::lock_guard<std::mutex> lock(g_PlanMutex);
+    std::lock_guard<std::mutex> lock(g_StateMutex);
     g_Plan = std::move(plan);
 }
 
 UninstallPlan GetUninstallPlan() {
-    std::lock_guard<std::mutex> lock(g_PlanMutex);
+    std::lock_guard<std::mutex> lock(g_StateMutex);
     return g_Plan;
 }
 
-bool GetInstallLocation(std::wstring* location) {
+bool GetInstallLocation(std::string* location) {
     UninstallPlan plan = GetUninstallPlan();
     if (plan.location.empty()) {
         return false;
@@ -154,21 +225,20 @@ bool GetInstallLocation(std::wstring* location) {
     return true;
 }
 
-std::wstring GetConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') {
-        return win::FromSystemPath(config);
-    }
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? win::FromSystemPath(home) + L"/.config" : L"";
-}
-
 int UninstallThreadProc(void*) {
     UninstallPlan plan = GetUninstallPlan();
-    WriteLog(L"begin to uninstall path = %ls", plan.location.c_str());
+    WriteLog(L"begin to uninstall path = %ls", Wide(plan.location).c_str());
+    // Checked again here: the folders may have changed since the start.
+    const std::string locked = plan.location.empty() ? "" : FolderNotRemovable(plan);
+    if (!locked.empty()) {
+        FinishFailed(NotPermittedText(locked));
+        return 0;
+    }
     DeleteQueickLaunch();
-    if (!plan.location.empty()) {
-        RemoveProgramFiles(plan);
+    std::vector<std::string> stayed;
+    if (!plan.location.empty() && !RemoveProgramFiles(plan, &stayed)) {
+        FinishFailed(FilesStayedText(plan.location, stayed.size()));
+        return 0;
     }
     Flags().folderRemoved = 1;
     DeleteStartMenuFolders();
@@ -181,28 +251,32 @@ int UninstallThreadProc(void*) {
 }
 
 void DeleteQueickLaunch() {
-    const std::wstring data = win::GetLocalAppDataFolder();
+    const std::string data = win::GetLocalAppDataSystemFolder();
     if (data.empty()) {
         return;
     }
-    const std::wstring launchers = data + L"/applications";
-    WriteLog(L"DeleteQueickLaunch 1 path=%ls", launchers.c_str());
-    for (const wchar_t* entry : kDesktopEntries) {
-        if (DeleteIfPresent(launchers + L"/" + entry)) {
-            WriteLog(L"DeleteQueickLaunch 1 %ls", entry);
+    const std::string launchers = data + "/applications";
+    WriteLog(L"DeleteQueickLaunch 1 path=%ls", Wide(launchers).c_str());
+    for (const char* entry : kDesktopEntries) {
+        if (DeleteIfPresent(launchers + "/" + entry)) {
+            WriteLog(L"DeleteQueickLaunch 1 %ls", Wide(entry).c_str());
         }
     }
 }
 
-bool RemoveProgramFiles(const UninstallPlan& plan) {
-    const std::string base = Narrow(plan.location);
+bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     bool ok = true;
-    for (const std::wstring& file : plan.programFiles) {
-        ok = RemoveRecordedFile(file, base) && ok;
+    for (const std::string& file : plan.programFiles) {
+        if (!RemoveRecordedFile(file, plan.location)) {
+            ok = false;
+            if (stayed) {
+                stayed->push_back(file);
+            }
+        }
     }
     // The files are named under the recorded location, which may differ in
     // its links from the resolved one.
-    RemoveEmptyFolders(plan.programFiles, Narrow(plan.recordedLocation), base);
+    RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location);
     return ok;
 }
 
@@ -211,9 +285,8 @@ void DeleteStartMenuFolders() {
     if (plan.share.empty()) {
         return;
     }
-    const std::string share = Narrow(plan.share);
-    for (const std::wstring& file : plan.desktopFiles) {
-        RemoveRecordedFile(file, share);
+    for (const std::string& file : plan.desktopFiles) {
+        RemoveRecordedFile(file, plan.share);
     }
     RefreshDesktopCaches(plan.share);
 }
@@ -223,9 +296,8 @@ void DeleteDesktopShortcuts() {
     if (!desktop || !*desktop) {
         return;
     }
-    const std::wstring folder = win::FromSystemPath(desktop);
-    for (const wchar_t* entry : kDesktopEntries) {
-        DeleteIfPresent(folder + L"/" + entry);
+    for (const char* entry : kDesktopEntries) {
+        DeleteIfPresent(std::string(desktop) + "/" + entry);
     }
 }
 
@@ -234,27 +306,35 @@ void DeleteUninstallKey() {
     if (plan.location.empty()) {
         return;
     }
-    RemoveRecordedFile(plan.location + L"/" + kRecordFileName, Narrow(plan.location));
-    if (rmdir(Narrow(plan.location).c_str()) == 0) {
-        WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", plan.location.c_str());
+    RemoveRecordedFile(plan.location + "/" + win::ToSystemPath(kRecordFileName), plan.location);
+    if (rmdir(plan.location.c_str()) == 0) {
+        WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
     }
 }
 
 void DeleteRunValue() {
-    const std::wstring config = GetConfigFolder();
+    const std::string config = win::GetUserConfigSystemFolder();
     if (!config.empty()) {
-        DeleteIfPresent(config + L"/autostart/" + kAutostartEntry);
+        DeleteIfPresent(config + "/autostart/" + kAutostartEntry);
     }
 }
 
 void DeleteUserFolders() {
-    const std::wstring data = win::GetLocalAppDataFolder();
-    if (!data.empty()) {
-        DeleteDirectory(data + L"/" + kUserFolderName);
-    }
-    const std::wstring config = GetConfigFolder();
-    if (!config.empty()) {
-        DeleteDirectory(config + L"/" + kUserFolderName);
+    // Read before the settings file goes with its folder.
+    const std::vector<std::string> downloads = KeptDownloadFolders();
+    for (const std::string& parent :
+         {win::GetLocalAppDataSystemFolder(), win::GetUserConfigSystemFolder()}) {
+        const std::string folder = parent + "/" + kUserFolderName;
+        const std::string resolved = ResolvePath(folder);
+        // The walk names what it meets below `folder`; a kept download
+        // folder is named the same way.
+        std::vector<std::string> keep;
+        for (const std::string& download : downloads) {
+            if (!resolved.empty() && (download == resolved || IsUnder(download, resolved))) {
+                keep.push_back(folder + download.substr(resolved.size()));
+            }
+        }
+        DeleteDirectory(folder, keep);
     }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 // The removal itself, run on one worker thread once the user pressed the
-// uninstall button. In this order: the user's own launcher entries, the
-// program folder's recorded files, the install's menu entries, MIME type
-// and icon (with the desktop's caches brought up to date), the user's
-// desktop entries, the uninstall record, the autostart entry, the user's
-// data and configuration folders. Two flags tell the wizard how far it got.
+// uninstall button. First it makes sure this user may remove every recorded
+// file, and removes nothing when not. Then, in this order: the user's own
+// launcher entries, the program folder's recorded files, the install's menu
+// entries, MIME type and icon (with the desktop's caches brought up to
+// date), the user's desktop entries, the uninstall record, the autostart
+// entry, the user's data and configuration folders, but never a download
+// folder in them. When a program file stays, the removal stops there: the
+// menu entries, the record (for another try) and everything of the user's
+// stay too. Flags tell the wizard how far it got and whether it failed.
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "uninstall/uninstall_record.h"
 
@@ -16,19 +21,30 @@ namespace mirel::uninstall {
 
 // The entries of the product on the desktop, by their shortcut names:
 // "MirelDesk", "Ostrel阅读器" and the uninstaller "卸载MirelDesk".
-inline constexpr const wchar_t* kDesktopEntries[] = {L"mirel-desk.desktop", L"mirel-reader.desktop",
-                                                     L"mirel-uninstall.desktop"};
+inline constexpr const char* kDesktopEntries[] = {"mirel-desk.desktop", "mirel-reader.desktop",
+                                                  "mirel-uninstall.desktop"};
 // The autostart entry MirelDesk writes for "start with the system".
-inline constexpr wchar_t kAutostartEntry[] = L"mrdk.desktop";
+inline constexpr char kAutostartEntry[] = "mrdk.desktop";
 // The per-user folder the programs keep their data in.
-inline constexpr wchar_t kUserFolderName[] = L"Mirel";
+inline constexpr char kUserFolderName[] = "Mirel";
+// The download folder earlier versions made in the per-user data folder.
+inline constexpr char kOldDownloadFolderName[] = "download";
 
 // Set once each, in this order, by the worker; read by the wizard's timer.
+// `failed` is set (with FailureText) before `allDone` when the removal
+// stopped.
 struct UninstallFlags {
     std::atomic<int> folderRemoved{0};
+    std::atomic<int> failed{0};
     std::atomic<int> allDone{0};
 };
 UninstallFlags& Flags();
+
+// Why the removal stopped and what stayed, for the finish page; empty
+// unless `failed` is set.
+std::wstring FailureText();
+// Starts a new run: clears the flags and the failure text.
+void ResetUninstallState();
 
 // The accepted record the worker follows; set by the start before any
 // window shows.
@@ -36,23 +52,23 @@ void SetUninstallPlan(UninstallPlan plan);
 UninstallPlan GetUninstallPlan();
 
 // The program folder of the accepted record; false when there is none.
-bool GetInstallLocation(std::wstring* location);
+bool GetInstallLocation(std::string* location);
 
 // The worker: every step below in order, then the flags. 0.
 int UninstallThreadProc(void* unused);
 
 void DeleteQueickLaunch();
 // The recorded files of the program folder and the folders they leave
-// empty; false when a file stays.
-bool RemoveProgramFiles(const UninstallPlan& plan);
+// empty; false when a file stays (`stayed`, when given, gets those files).
+bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
 void DeleteStartMenuFolders();
 void DeleteDesktopShortcuts();
 // The record itself, then the program folder when nothing else is left in it.
 void DeleteUninstallKey();
 void DeleteRunValue();
+// The user's "Mirel" data and configuration folders, keeping the download
+// folders that lie in them: the one the settings name and the data folder's
+// "download" of earlier versions.
 void DeleteUserFolders();
-
-// The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
-std::wstring GetConfigFolder();
 
 }  // namespace mirel::uninstall

@@ -180,6 +180,9 @@ void MainFrame::OnProgressTimer(DuiLib::UINT_PTR id) {
     }
     if (m_pProgress->GetValue() >= kProgressFull) {
         if (m_PaintManager.FindControl(L"WizardTab")) {
+            if (Flags().failed) {
+                ShowFailure();
+            }
             SelectNextPage();
             m_pProgress->SetValue(kProgressFull);
             win::KillTimer(m_hWnd, kProgressTimerId);
@@ -190,10 +193,26 @@ void MainFrame::OnProgressTimer(DuiLib::UINT_PTR id) {
         NextProgress(m_pProgress->GetValue(), Flags().folderRemoved != 0, Flags().allDone != 0));
 }
 
+void MainFrame::ShowFailure() {
+    if (DuiLib::CControlUI* title = m_PaintManager.FindControl(L"FinishTitle")) {
+        title->SetText(kFailedTitle);
+    }
+    if (DuiLib::CControlUI* text = m_PaintManager.FindControl(L"FinishText")) {
+        text->SetText(FailureText().c_str());
+    }
+}
+
 void MainFrame::Finish() {
     KillProductPrograms();
-    const std::wstring site = win::FromSystemPath(ServiceRoot()) + L"/";
-    if (!win::OpenWithDesktop(site)) {
+    // The setting comes from outside: only a web address of a host reaches
+    // the opener, never an option or a file.
+    const std::string root = ServiceRoot();
+    const std::string problem = ServiceRootProblem(root);
+    const std::wstring site = win::FromSystemPath(root) + L"/";
+    if (!problem.empty()) {
+        WriteLog(L"[Failed] the service_root setting \"%ls\" %ls; the web site is not opened",
+                 win::FromSystemPath(root).c_str(), win::FromSystemPath(problem).c_str());
+    } else if (!win::OpenWithDesktop(site)) {
         WriteLog(L"[Failed] no web browser could be started for %ls", site.c_str());
     }
     m_nAllowClose = 1;

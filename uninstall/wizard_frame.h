@@ -2,8 +2,10 @@
 
 // The uninstall wizard (skin "UninstallPackages.xml"): the confirmation page
 // with its cancel and uninstall buttons, the progress page fed by the
-// worker's flags every 10 ms, and the finish page. Once the uninstall has
-// started, the wizard can be left only through its finish page.
+// worker's flags every 10 ms, and the finish page, which tells of a removal
+// that stopped as a failure with what stayed, never as a success. Once the
+// uninstall has started, the wizard can be left only through its finish
+// page.
 
 #include "platform/duilib/ui_lib.h"
 
@@ -18,6 +20,9 @@ inline constexpr DuiLib::UINT_PTR kProgressTimerId = 16;
 inline constexpr int kProgressFull = 29999;
 inline constexpr int kProgressFolderWait = 28500;
 inline constexpr int kProgressLastWait = 29900;
+// The finish page's title when the removal stopped; its text then says why
+// and what stayed.
+inline constexpr wchar_t kFailedTitle[] = L"MirelDesk未能卸载。";
 
 class MainFrame : public DuiLib::WindowImplBase {
 public:
@@ -43,6 +48,8 @@ protected:
 private:
     // Ends the product's programs, opens the service's web site and closes.
     void Finish();
+    // The finish page tells of a removal that stopped instead of a success.
+    void ShowFailure();
     void SelectNextPage();
     bool IsControlVisible(const wchar_t* name);
 

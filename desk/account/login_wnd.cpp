@@ -445,7 +445,7 @@ void CLoginWnd::SendSignIn() {
         return;
     }
     std::string body = mirel::FormBody({{"loginName", WideToUtf8(name)}, {"password", cipher}});
-    mirel::SecureWipe(cipher.data(), cipher.size());
+    mirel::SecureWipe(cipher);
     const std::string url = mirel::ServiceRoot() + WideToUtf8(kSignInPath);
     if (!m_Worker.SignIn(m_hWnd, url, std::move(body))) {
         ShowTip(m_NameTip.get(), m_pNameIcon, kFailed);

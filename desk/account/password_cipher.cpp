@@ -6,11 +6,12 @@
 #include "desk/app/logger/logger.h"
 #include "desk/app/sysutil/text_conversion.h"
 
-bool EncipherPassword(const std::wstring& password, std::string* hex) {
+bool EncipherPassword(std::wstring password, std::string* hex) {
     std::string utf8 = WideToUtf8(password);
+    mirel::SecureWipe(password);
     mirel::CryptoHelper helper(0);
     const bool done = helper.Encrypt(utf8.c_str());
-    mirel::SecureWipe(utf8.data(), utf8.size());
+    mirel::SecureWipe(utf8);
     if (!done) {
         LogError(GetLogger(L"MirelDesk"),
                  L"a password cannot be enciphered: the password_key setting is no key");

@@ -18,7 +18,7 @@ win::HWND g_VideoWindow = nullptr;
 
 namespace {
 
-// A missing argument reads as an empty text.
+// A missing argument, or one that is no text, reads as an empty text.
 std::string TextAt(const CefRefPtr<CefListValue>& arguments, int index) {
     if (!arguments || static_cast<int>(arguments->GetSize()) <= index) {
         return {};

@@ -124,7 +124,7 @@ private:
     void OpenOutside(const std::wstring& url);
 
     CefRefPtr<CefBrowser> m_Browser;
-    MessageTable<Message> m_Delegates;
+    MessageTable<Message> m_Delegates{ArgumentReading::kAsSent};
     win::HWND m_OwnerHwnd = nullptr;
     AnswerPageTarget* m_PageTarget = nullptr;
     int m_BrowserId = 0;

@@ -94,3 +94,7 @@ std::string ArgumentCheck::Check(CefRefPtr<CefListValue> arguments) const {
 void LogRefusedMessage(const std::string& name, const std::string& reason) {
     BridgeLog(BridgeLogLevel::kWarn, "message \"%s\" refused: %s", name.c_str(), reason.c_str());
 }
+
+void TraceMisfitMessage(const std::string& name, const std::string& reason) {
+    BridgeTrace("page message \"%s\": %s; read as empty or 0\n", name.c_str(), reason.c_str());
+}

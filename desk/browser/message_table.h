@@ -6,9 +6,13 @@
 // the program's messages to the pages (in the web processes) are taken this
 // way, so a new message is a new row.
 //
-// The arguments are checked before a handler sees them; a message that
-// fails its row's check is refused with a log line and goes no further. A
-// name without a row is left to whoever comes after the table.
+// How the arguments are read depends on who sends them (ArgumentReading).
+// The program's own messages between its processes are checked before a
+// handler sees them: one that fails its row's check is refused with a log
+// line and goes no further. What pages send is read as it comes: a value
+// that is missing or of another kind reads as empty or 0, and values beyond
+// the row's are not read. A name without a row is left to whoever comes
+// after the table.
 
 #include <functional>
 #include <map>
@@ -44,13 +48,33 @@ private:
 
 // Logs the refusal of a message whose arguments failed its row's check.
 void LogRefusedMessage(const std::string& name, const std::string& reason);
+// Traces a page's arguments that do not fit their row (they are read as
+// empty or 0 all the same).
+void TraceMisfitMessage(const std::string& name, const std::string& reason);
+
+enum class ArgumentReading {
+    // The program's own messages: a misfit is a fault or a forgery, and the
+    // row's handler would read what is not there. Refused.
+    kRefuseMisfits,
+    // What pages send: read as the list reads, a missing value or one of
+    // another kind as an empty text, 0 or no list, and values beyond the
+    // row's left unread. A page that sends null for a field it does not use
+    // still gets its message through; where a value names a file, an
+    // address or a path, the code it is handed to checks it.
+    kAsSent,
+};
 
 template <typename Call>
 class MessageTable {
 public:
-    // Acts on a message whose arguments passed the check; true when the
-    // message is taken (nothing after the table sees it).
+    // Acts on a message; true when the message is taken (nothing after the
+    // table sees it). Under kRefuseMisfits the arguments have passed the
+    // row's check; under kAsSent the handler reads them through the list's
+    // getters, which answer a misfit with an empty value.
     using Handler = std::function<bool(const Call&)>;
+
+    explicit MessageTable(ArgumentReading reading = ArgumentReading::kRefuseMisfits)
+        : reading_(reading) {}
 
     // Adds a row; false (and nothing added) for a name already in the
     // table or a signature that does not parse.
@@ -75,8 +99,11 @@ public:
         }
         std::string reason = row->second.check.Check(arguments);
         if (!reason.empty()) {
-            LogRefusedMessage(name, reason);
-            return true;
+            if (reading_ == ArgumentReading::kRefuseMisfits) {
+                LogRefusedMessage(name, reason);
+                return true;
+            }
+            TraceMisfitMessage(name, reason);
         }
         return row->second.handler(call);
     }
@@ -86,5 +113,6 @@ private:
         ArgumentCheck check;
         Handler handler;
     };
+    ArgumentReading reading_;
     std::map<std::string, Row> rows_;
 };

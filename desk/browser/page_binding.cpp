@@ -1,8 +1,8 @@
-// The rows of the main window's pages, in the order of their table. Each
-// row's signature is checked first, so a row reads its arguments without
-// testing their kinds; missing arguments (after the "|") read as empty or
-// 0. A row answers true after "Dialog1", "Message.CTBJ", "login" and
-// "logout", false after the others.
+// The rows of the main window's pages, in the order of their table. A row
+// reads its arguments through the list's getters: a value that is missing,
+// null or of another kind reads as an empty text or 0, and values beyond
+// the row's are not read. A row answers true after "Dialog1",
+// "Message.CTBJ", "login" and "logout", false after the others.
 
 #include "desk/browser/page_binding.h"
 

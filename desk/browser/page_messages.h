@@ -16,11 +16,16 @@ struct PageMessage {
     CefRefPtr<CefBrowser> browser;
     CefProcessId source;
     CefRefPtr<CefProcessMessage> message;
-    // The message's arguments, as its row's check found them.
+    // The message's arguments as the page sent them (read through the
+    // list's getters: a missing or mistyped value is empty or 0).
     CefRefPtr<CefListValue> arguments;
 };
 
-using PageMessageTable = MessageTable<PageMessage>;
+// The pages' messages are read as sent, never refused for their values.
+class PageMessageTable : public MessageTable<PageMessage> {
+public:
+    PageMessageTable() : MessageTable<PageMessage>(ArgumentReading::kAsSent) {}
+};
 
 // Why a browser client does not take the message from its sender, or
 // nothing: a page's message must come from a document of the service's

@@ -4,9 +4,10 @@
 //
 //   delegates.Add("msctSkipHome", "|s", [](const PageMessage& page) { ...; return false; });
 //
-// The signature (message_table.h) is checked before the handler runs, so a
-// handler reads its arguments without testing their types again. Until a
-// name has its row, the client answers its messages as not handled.
+// The signature (message_table.h) says what the handler reads. A page's
+// values are read as sent: one that is missing or of another kind reads as
+// empty or 0, so a handler passes on only what a getter of the list gives.
+// Until a name has its row, the client answers its messages as not handled.
 
 #include "desk/browser/file_dialog.h"
 #include "desk/browser/page_binding.h"

@@ -51,25 +51,33 @@ std::string HomeFolder() {
 
 }  // namespace
 
-std::wstring GetLocalAppDataFolder() {
+std::string GetLocalAppDataSystemFolder() {
     std::string folder = AbsoluteFromEnvironment("XDG_DATA_HOME");
     if (folder.empty()) {
         std::string home = HomeFolder();
         folder = (home == "/" ? "" : home) + "/.local/share";
     }
-    return FromSystemPath(folder);
+    return folder;
 }
 
-std::wstring GetUserConfigFolder() {
+std::wstring GetLocalAppDataFolder() {
+    return FromSystemPath(GetLocalAppDataSystemFolder());
+}
+
+std::string GetUserConfigSystemFolder() {
     std::string folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
     if (folder.empty()) {
         std::string home = HomeFolder();
         folder = (home == "/" ? "" : home) + "/.config";
     }
-    return FromSystemPath(folder);
+    return folder;
 }
 
-std::wstring GetTempPath() {
+std::wstring GetUserConfigFolder() {
+    return FromSystemPath(GetUserConfigSystemFolder());
+}
+
+std::string GetTempSystemPath() {
     std::string folder = AbsoluteFromEnvironment("TMPDIR");
     if (folder.empty()) {
         folder = "/tmp";
@@ -77,10 +85,14 @@ std::wstring GetTempPath() {
     if (folder.back() != '/') {
         folder += '/';
     }
-    return FromSystemPath(folder);
+    return folder;
 }
 
-std::wstring GetModuleFileName() {
+std::wstring GetTempPath() {
+    return FromSystemPath(GetTempSystemPath());
+}
+
+std::string GetModuleSystemFileName() {
     std::vector<char> buffer(4096);
     for (;;) {
         ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -88,10 +100,14 @@ std::wstring GetModuleFileName() {
             return {};
         }
         if (static_cast<std::size_t>(length) < buffer.size()) {
-            return FromSystemPath(std::string(buffer.data(), static_cast<std::size_t>(length)));
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::wstring GetModuleFileName() {
+    return FromSystemPath(GetModuleSystemFileName());
 }
 
 std::wstring GetModuleFolder() {

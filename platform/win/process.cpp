@@ -83,6 +83,7 @@ bool ReadEntry(DWORD pid, ProcessEntry* process) {
     process->pid = pid;
     std::string path = ReadLink(folder + "/exe");
     process->exePath = FromSystemPath(path);
+    process->exeSystemPath = path;
     std::string::size_type slash = path.rfind('/');
     process->exeName =
         FromSystemPath(slash == std::string::npos ? shortName : path.substr(slash + 1));

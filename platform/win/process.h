@@ -17,6 +17,8 @@ struct ProcessEntry {
     // The executable's full path, empty when it cannot be read. An
     // executable replaced or removed since the start still gives its path.
     std::wstring exePath;
+    // The same path as the system's bytes, for exact comparisons.
+    std::string exeSystemPath;
 };
 
 // The processes running now. False (with the last-error code) when /proc

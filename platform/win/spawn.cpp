@@ -18,16 +18,14 @@ namespace win {
 
 namespace {
 
-// Starts the program with its argument vector; the errno value of a failed
-// start, 0 otherwise. Descriptors of ours (locks, sockets, files) stay ours;
-// `quiet` sends the child's output to /dev/null.
-int Spawn(const std::wstring& path, const std::vector<std::wstring>& arguments, bool quiet,
+// Starts the program with its argument vector (the system's bytes); the
+// errno value of a failed start, 0 otherwise. Descriptors of ours (locks,
+// sockets, files) stay ours; `quiet` sends the child's output to /dev/null.
+int Spawn(const std::string& path, const std::vector<std::string>& arguments, bool quiet,
           pid_t* pid) {
     std::vector<std::string> texts;
-    texts.push_back(ToSystemPath(path));
-    for (const std::wstring& argument : arguments) {
-        texts.push_back(ToSystemPath(argument));
-    }
+    texts.push_back(path);
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : texts) {
         argv.push_back(text.data());
@@ -46,11 +44,24 @@ int Spawn(const std::wstring& path, const std::vector<std::wstring>& arguments, 
     return error;
 }
 
+std::vector<std::string> ToSystemTexts(const std::vector<std::wstring>& texts) {
+    std::vector<std::string> system;
+    for (const std::wstring& text : texts) {
+        system.push_back(ToSystemPath(text));
+    }
+    return system;
+}
+
 }  // namespace
 
 bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
                   DWORD* process_id) {
-    if (path.empty() || path[0] != L'/') {
+    return StartSystemProgram(ToSystemPath(path), ToSystemTexts(arguments), process_id);
+}
+
+bool StartSystemProgram(const std::string& path, const std::vector<std::string>& arguments,
+                        DWORD* process_id) {
+    if (path.empty() || path[0] != '/') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
@@ -98,7 +109,11 @@ std::wstring FindProgramOnPath(const std::wstring& name) {
 }
 
 int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments) {
-    if (path.empty() || path[0] != L'/') {
+    return RunSystemProgramToEnd(ToSystemPath(path), ToSystemTexts(arguments));
+}
+
+int RunSystemProgramToEnd(const std::string& path, const std::vector<std::string>& arguments) {
+    if (path.empty() || path[0] != '/') {
         return -1;
     }
     pid_t pid = 0;

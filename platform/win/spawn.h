@@ -17,10 +17,15 @@ namespace win {
 // for a missing program, ERROR_INVALID_PARAMETER for a relative path).
 bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments,
                   DWORD* process_id = nullptr);
+// The same with the path and arguments as the system's bytes, passed on
+// exactly (a name that is not UTF-8 among them).
+bool StartSystemProgram(const std::string& path, const std::vector<std::string>& arguments,
+                        DWORD* process_id = nullptr);
 
 // Runs the program (full path) to its end with its output discarded; its
 // exit code, -1 when it could not run or ended by a signal.
 int RunProgramToEnd(const std::wstring& path, const std::vector<std::wstring>& arguments);
+int RunSystemProgramToEnd(const std::string& path, const std::vector<std::string>& arguments);
 
 // The full path of the executable file of that name in the folders of PATH
 // (absolute folders only: a relative one would depend on where the program

@@ -33,7 +33,7 @@ TEST(ReaderSkin, HasEveryControlWithReadableTextsThatFit) {
     win::RenderWindowToSurface(hwnd);
     DuiLib::CPaintManagerUI* manager = frame->GetPaintManager();
     for (const wchar_t* name : {L"layout_browser", L"prt", L"cs", L"SwitchAnsShow"}) {
-        EXPECT_NE(manager->FindControl(name), nullptr) << "no control named the Part's name";
+        EXPECT_NE(manager->FindControl(name), nullptr) << "no control named " << name;
     }
     const win::RECT area = manager->FindControl(L"layout_browser")->GetPos();
     EXPECT_GT(area.right - area.left, 380);

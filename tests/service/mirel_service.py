@@ -62,12 +62,23 @@ class Rule:
     texts to send); with either, If-Range is honoured, so a Range whose
     If-Range matches neither gets the whole body (200), as a server does
     once its file has changed.
+
+    Reply shapes: shape (a name or a list of names, applied in order) lets
+    the service's own route answer and reshapes its body, as a real service
+    may send the same answer: "line" (a CR LF after it), "spaced" (blanks,
+    a tab and a line break around it), "bom" (a UTF-8 byte-order mark
+    before it), "quoted" (as a JSON string), "envelope" (as the only member
+    of {"result": ...}; a body that is JSON goes in as it is, any other as a
+    string). A rule with shape and nothing else serves no reply of its own.
     """
 
     def __init__(self, spec):
         self.spec = spec
         self.path = spec["path"]
         self.remaining = spec.get("times")
+
+    def only_shapes(self):
+        return set(self.spec) <= {"path", "shape", "times"} and "shape" in self.spec
 
     def matches(self, path):
         if self.remaining is not None and self.remaining <= 0:
@@ -192,13 +203,15 @@ class Handler(BaseHTTPRequestHandler):
                 "body": base64.b64encode(body).decode("ascii"),
             })
         rule = self.state.take_rule(path)
-        if rule:
+        if rule and not rule.only_shapes():
             return self.reply_rule(rule, method)
         handler = self.state.routes.get((method, path)) or self.state.routes.get(("*", path))
         if handler:
             result = handler(self, self.state)
             if result is not None:
                 status, headers, payload = result
+                if rule:
+                    payload = reshape(payload, rule.spec["shape"])
                 return self.send_bytes(status, headers, payload, method)
         return self.serve_file(path, method)
 
@@ -358,6 +371,28 @@ class Handler(BaseHTTPRequestHandler):
                 self.connection.sendfile(f, start, end + 1 - start)
             except OSError:
                 self.close_connection = True  # the client went away
+
+
+def reshape(payload, shapes):
+    """The route's reply body in the shapes a rule names (see Rule)."""
+    for shape in [shapes] if isinstance(shapes, str) else shapes:
+        if shape == "line":
+            payload = payload + b"\r\n"
+        elif shape == "spaced":
+            payload = b" \t" + payload + b" \n"
+        elif shape == "bom":
+            payload = b"\xef\xbb\xbf" + payload
+        elif shape == "quoted":
+            payload = json.dumps(payload.decode("utf-8")).encode("utf-8")
+        elif shape == "envelope":
+            try:
+                value = json.loads(payload.decode("utf-8"))
+            except ValueError:
+                value = payload.decode("utf-8")
+            payload = json.dumps({"result": value}).encode("utf-8")
+        else:
+            raise ValueError("no such shape: " + shape)
+    return payload
 
 
 def chunked(payload, size=256):

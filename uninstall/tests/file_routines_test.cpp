@@ -40,7 +40,7 @@ TEST(DeleteDirectory, RemovesHiddenEntriesAndLinksButNeverWhatTheLinksName) {
     MakeLink(outside + "/kept.txt", tree + "/link-to-file");
     MakeLink(home.Root() + "/nowhere", tree + "/dangling");
 
-    EXPECT_TRUE(DeleteDirectory(W(tree) + L"/"));
+    EXPECT_TRUE(DeleteDirectory(tree + "/"));
     EXPECT_FALSE(Exists(tree));
     EXPECT_EQ(ReadFile(outside + "/kept.txt"), "keep me");
     EXPECT_EQ(ReadFile(outside + "/kept-folder/inner.txt"), "keep me too");
@@ -59,17 +59,17 @@ TEST(DeleteDirectory, AFolderThatIsALinkLosesOnlyTheLink) {
     MakeFolder(target);
     WriteFile(target + "/kept.txt", "keep me");
     MakeLink(target, home.Root() + "/link");
-    EXPECT_TRUE(DeleteDirectory(W(home.Root() + "/link")));
+    EXPECT_TRUE(DeleteDirectory(home.Root() + "/link"));
     EXPECT_FALSE(Exists(home.Root() + "/link"));
     EXPECT_EQ(ReadFile(target + "/kept.txt"), "keep me");
 }
 
 TEST(DeleteDirectory, AMissingFolderIsDeletedAndOneThatCannotBeListedIsReported) {
     TestHome home;
-    EXPECT_TRUE(DeleteDirectory(W(home.Root() + "/missing")));
+    EXPECT_TRUE(DeleteDirectory(home.Root() + "/missing"));
     const std::string file = home.Root() + "/file-not-folder";
     WriteFile(file, "x");
-    EXPECT_FALSE(DeleteDirectory(W(file)));
+    EXPECT_FALSE(DeleteDirectory(file));
     EXPECT_TRUE(Exists(file));
     EXPECT_NE(
         test::ReadLog().find(L"[Failed] DeleteDirectory FindFirstFile strFindFolder=" + W(file)),
@@ -90,27 +90,27 @@ TEST(CopyDirectory, CopiesFilesAndFoldersOverTheTargetSkippingDotFoldersAndLinks
     MakeFolder(target);
     WriteFile(target + "/main.xml", "old");
 
-    ASSERT_TRUE(CopyDirectory(W(source), W(target)));
+    ASSERT_TRUE(CopyDirectory(source, target));
     EXPECT_EQ(ReadFile(target + "/main.xml"), "new");
     EXPECT_EQ(ReadFile(target + "/.hidden-file"), "dot files are copied");
     EXPECT_EQ(ReadFile(target + "/common/close.png"), "png");
     EXPECT_FALSE(Exists(target + "/.svn"));
     EXPECT_FALSE(Exists(target + "/link"));
 
-    EXPECT_FALSE(CopyDirectory(W(home.Root() + "/missing"), W(home.Root() + "/elsewhere")));
+    EXPECT_FALSE(CopyDirectory(home.Root() + "/missing", home.Root() + "/elsewhere"));
 }
 
 TEST(CreateDirectoryPath, MakesEveryMissingFolder) {
     TestHome home;
     const std::string deep = home.Root() + "/a/b/c";
-    EXPECT_TRUE(CreateDirectoryPath(W(deep) + L"/"));
-    EXPECT_TRUE(DirectoryExists(W(deep)));
-    EXPECT_TRUE(CreateDirectoryPath(W(deep))) << "an existing folder is fine";
-    for (const wchar_t* bad : {L"", L"/", L"relative/path"}) {
+    EXPECT_TRUE(CreateDirectoryPath(deep + "/"));
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_TRUE(CreateDirectoryPath(deep)) << "an existing folder is fine";
+    for (const char* bad : {"", "/", "relative/path"}) {
         EXPECT_FALSE(CreateDirectoryPath(bad)) << bad;
     }
     WriteFile(home.Root() + "/file", "x");
-    EXPECT_FALSE(CreateDirectoryPath(W(home.Root() + "/file/below")));
+    EXPECT_FALSE(CreateDirectoryPath(home.Root() + "/file/below"));
 }
 
 TEST(UninstallLog, WritesStampedUtf16LinesFromManyThreadsWithoutMixingThem) {

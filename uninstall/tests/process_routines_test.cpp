@@ -60,7 +60,7 @@ TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
         ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(folder + "/MirelDesk"), true));
     }
     ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(elsewhere + "/Update"), true));
-    SetProductFolder(W(ResolvePath(product)));
+    SetProductFolder(ResolvePath(product));
 
     pid_t stranger = Spawn(elsewhere + "/MirelDesk");
     pid_t strangerUpdate = Spawn(elsewhere + "/Update");
@@ -96,7 +96,7 @@ TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
     EXPECT_TRUE(Ended(stranger));
     EXPECT_TRUE(Ended(strangerUpdate));
 
-    SetProductFolder(L"");
+    SetProductFolder("");
     EXPECT_EQ(FindProcessId(L"MirelDesk"), 0u) << "without a product folder nothing matches";
 }
 

@@ -2,9 +2,13 @@
 // what it lists, against records and product folders made to lead the
 // uninstaller astray.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,7 +66,7 @@ class RecordCheckTest : public ::testing::Test {
 protected:
     RecordCheck Check() {
         shown_.clear();
-        return PrepareUninstall(W(install_.location), &plan_, &shown_);
+        return PrepareUninstall(install_.location, &plan_, &shown_);
     }
 
     TestHome home_;
@@ -74,10 +78,10 @@ protected:
 TEST_F(RecordCheckTest, TheInstallStepsRecordIsAcceptedAndSortedByPlace) {
     install_.WriteStandardRecord();
     ASSERT_EQ(Check(), RecordCheck::kAccepted);
-    EXPECT_EQ(plan_.location, W(install_.location));
+    EXPECT_EQ(plan_.location, install_.location);
     EXPECT_EQ(plan_.programFiles.size(), install_.programFiles.size());
     EXPECT_EQ(plan_.desktopFiles.size(), install_.shareFiles.size());
-    EXPECT_EQ(plan_.share, W(install_.prefix + "/share"));
+    EXPECT_EQ(plan_.share, install_.prefix + "/share");
 
     // Without a location the record stands for the folder it lies in.
     std::vector<std::string> lines{"prefix=" + install_.prefix, "file=" + install_.programFiles[0]};
@@ -114,6 +118,12 @@ TEST_F(RecordCheckTest, HostileOrDamagedRecordsAreRefusedWithTheirReason) {
         {{"location=" + copy, "prefix=" + home_.Root() + "/copy", "file=" + copy + "/MirelDesk"},
          RecordCheck::kMismatch},
         {{"location=" + install_.location, "prefix=" + elsewhere, file}, RecordCheck::kMismatch},
+        // Prefixes above the install's own would hand their share/ over.
+        {{"location=" + install_.location, "prefix=" + home_.Root(), file,
+          "file=" + home_.Root() + "/share/notes/mirel-diary.txt"},
+         RecordCheck::kMismatch},
+        {{"location=" + install_.location, "prefix=" + install_.prefix + "/lib", file},
+         RecordCheck::kMismatch},
         {{"location=" + install_.location, prefix, "file=/etc/passwd"}, RecordCheck::kMismatch},
         {{"location=" + install_.location, prefix,
           "file=" + install_.prefix + "/share/applications/firefox.desktop"},
@@ -130,12 +140,16 @@ TEST_F(RecordCheckTest, HostileOrDamagedRecordsAreRefusedWithTheirReason) {
     }
     install_.WriteRecord({"location=/"});
     EXPECT_EQ(Check(), RecordCheck::kDamaged);
+    // A pipe in the record's place is refused, not waited for.
+    ASSERT_EQ(unlink((install_.location + "/uninstall.record").c_str()), 0);
+    ASSERT_EQ(mkfifo((install_.location + "/uninstall.record").c_str(), 0600), 0);
+    EXPECT_EQ(Check(), RecordCheck::kDamaged);
     EXPECT_EQ(RefusalText(RecordCheck::kUnsafeLocation, L"/"),
               L"无法卸载MirelDesk：安装位置“/”是系统文件夹或主文件夹，没有删除任何文件。");
 
     ASSERT_EQ(unlink((install_.location + "/uninstall.record").c_str()), 0);
     EXPECT_EQ(Check(), RecordCheck::kNoRecord);
-    EXPECT_EQ(PrepareUninstall(L"", &plan_, &shown_), RecordCheck::kNoRecord);
+    EXPECT_EQ(PrepareUninstall("", &plan_, &shown_), RecordCheck::kNoRecord);
 }
 
 TEST_F(RecordCheckTest, TheLocationMustBeTheFolderTheRecordLiesIn) {
@@ -143,7 +157,7 @@ TEST_F(RecordCheckTest, TheLocationMustBeTheFolderTheRecordLiesIn) {
     // record; one copied into another folder that looks like a product is not.
     install_.WriteStandardRecord();
     MakeLink(install_.prefix, home_.Root() + "/prefix-link");
-    EXPECT_EQ(PrepareUninstall(W(home_.Root() + "/prefix-link/lib/mirel"), &plan_, &shown_),
+    EXPECT_EQ(PrepareUninstall(home_.Root() + "/prefix-link/lib/mirel", &plan_, &shown_),
               RecordCheck::kAccepted);
 
     const std::string other = home_.Root() + "/other";
@@ -151,7 +165,93 @@ TEST_F(RecordCheckTest, TheLocationMustBeTheFolderTheRecordLiesIn) {
     WriteFile(other + "/MirelDesk", "x");
     WriteFile(other + "/MirelUni", "x");
     WriteFile(other + "/uninstall.record", ReadFile(install_.location + "/uninstall.record"));
-    EXPECT_EQ(PrepareUninstall(W(other), &plan_, &shown_), RecordCheck::kMismatch);
+    EXPECT_EQ(PrepareUninstall(other, &plan_, &shown_), RecordCheck::kMismatch);
+}
+
+TEST_F(RecordCheckTest, PathsStayTheSystemsBytesFromTheRecordToTheDeletion) {
+    // Names that are not UTF-8: a recorded file beside the unrecorded file
+    // its replacement-character reading would name, in an install whose
+    // folder's name is not UTF-8 either.
+    FakeInstall odd(home_.Root() + "/\xC0\xFE");
+    const std::string recorded = odd.location + "/notes\xFF.txt";
+    const std::string lookalike = odd.location + "/notes\xEF\xBF\xBD.txt";
+    WriteFile(recorded, "the product's");
+    WriteFile(lookalike, "the user's");
+    odd.programFiles.push_back(recorded);
+    odd.WriteStandardRecord();
+
+    ASSERT_EQ(PrepareUninstall(odd.location, &plan_, &shown_), RecordCheck::kAccepted);
+    EXPECT_EQ(plan_.location, odd.location);
+    EXPECT_TRUE(RemoveProgramFiles(plan_));
+    EXPECT_FALSE(Exists(recorded));
+    EXPECT_FALSE(Exists(odd.location + "/MirelDesk"));
+    EXPECT_EQ(ReadFile(lookalike), "the user's");
+}
+
+// Runs `body` in a child process inside a new user namespace, where the
+// test's own files are no longer under its power: folders without write
+// permission stay closed to it, as an install made by root is to a user.
+// The child's exit code; -1 when no such namespace can be made.
+int RunAsAnotherUser(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(unshare(CLONE_NEWUSER) == 0 ? body() : 99);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(RecordCheckTest, AnInstallThisUserMayNotChangeIsLeftWholeAndSoIsTheUsersData) {
+    install_.WriteStandardRecord();
+    ASSERT_EQ(Check(), RecordCheck::kAccepted);
+    setenv("HOME", home_.Root().c_str(), 1);
+    const std::string data = home_.DataHome();
+    const std::string autostart = home_.ConfigHome() + "/autostart/mrdk.desktop";
+    MakeFolder(data + "/Mirel/main");
+    WriteFile(data + "/Mirel/main/cookies", "x");
+    MakeFolder(data + "/applications");
+    WriteFile(data + "/applications/mirel-desk.desktop", "[Desktop Entry]\n");
+    MakeFolder(home_.ConfigHome() + "/autostart");
+    WriteFile(autostart, "[Desktop Entry]\n");
+    ASSERT_EQ(chmod(install_.location.c_str(), 0555), 0);
+
+    const UninstallPlan plan = plan_;
+    const int result = RunAsAnotherUser([&] {
+        UninstallPlan refused;
+        std::wstring shown;
+        if (PrepareUninstall(install_.location, &refused, &shown) != RecordCheck::kNotPermitted ||
+            shown != W(install_.location)) {
+            return 1;
+        }
+        // The worker checks again: the folder may have changed meanwhile.
+        SetUninstallPlan(plan);
+        ResetUninstallState();
+        UninstallThreadProc(nullptr);
+        return Flags().failed && Flags().allDone ? 0 : 2;
+    });
+    chmod(install_.location.c_str(), 0755);
+    if (result < 0) {
+        GTEST_SKIP() << "no user namespace to stand for another user";
+    }
+    EXPECT_EQ(result, 0);
+    for (const std::string& file : install_.programFiles) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    for (const std::string& file : install_.shareFiles) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    EXPECT_TRUE(Exists(install_.location + "/uninstall.record"));
+    EXPECT_TRUE(Exists(data + "/Mirel/main/cookies"));
+    EXPECT_TRUE(Exists(data + "/applications/mirel-desk.desktop"));
+    EXPECT_TRUE(Exists(autostart));
+    EXPECT_NE(test::ReadLog().find(L"[Failed] 您没有权限删除“" + W(install_.location)),
+              std::wstring::npos);
+    EXPECT_NE(RefusalText(RecordCheck::kNotPermitted, W(install_.location))
+                  .find(L"请以安装MirelDesk的用户"),
+              std::wstring::npos);
 }
 
 TEST_F(RecordCheckTest, RemovalTakesOnlyRecordedFilesAndFollowsNoLinkOutOfTheFolder) {
@@ -206,9 +306,20 @@ TEST_F(RecordCheckTest, TheWorkerRemovesTheInstallAndTheUsersEntriesAndData) {
     MakeFolder(data + "/applications");
     WriteFile(data + "/applications/mirel-desk.desktop", "[Desktop Entry]\n");
     WriteFile(data + "/applications/someone-else.desktop", "[Desktop Entry]\n");
+    // Downloads in the user's folders: the data folder's "download" of
+    // earlier versions and a folder the settings name.
+    MakeFolder(data + "/Mirel/download");
+    WriteFile(data + "/Mirel/download/paper.mr", "downloaded");
+    MakeFolder(config + "/Mirel/papers/2024");
+    WriteFile(config + "/Mirel/papers/2024/exam.mr", "downloaded");
+    WriteFile(config + "/Mirel/papers/notes.txt", "the user's");
+    WriteFile(config + "/Mirel/config.ini",
+              "[DownLoadSettings]\nDefaultFolder=" + config + "/Mirel/papers/\n");
 
     SetUninstallPlan(plan_);
+    ResetUninstallState();
     EXPECT_EQ(UninstallThreadProc(nullptr), 0);
+    EXPECT_EQ(Flags().failed, 0);
     EXPECT_EQ(Flags().folderRemoved, 1);
     EXPECT_EQ(Flags().allDone, 1);
     EXPECT_FALSE(Exists(install_.prefix + "/lib/mirel"));
@@ -218,7 +329,12 @@ TEST_F(RecordCheckTest, TheWorkerRemovesTheInstallAndTheUsersEntriesAndData) {
     EXPECT_TRUE(Exists(install_.prefix + "/share/applications")) << "shared folders stay";
     EXPECT_FALSE(Exists(config + "/autostart/mrdk.desktop"));
     EXPECT_TRUE(Exists(config + "/autostart/other.desktop"));
-    EXPECT_FALSE(Exists(data + "/Mirel"));
+    EXPECT_FALSE(Exists(data + "/Mirel/main"));
+    EXPECT_FALSE(Exists(data + "/Mirel/link"));
+    EXPECT_FALSE(Exists(config + "/Mirel/config.ini"));
+    EXPECT_EQ(ReadFile(data + "/Mirel/download/paper.mr"), "downloaded");
+    EXPECT_EQ(ReadFile(config + "/Mirel/papers/2024/exam.mr"), "downloaded");
+    EXPECT_EQ(ReadFile(config + "/Mirel/papers/notes.txt"), "the user's");
     EXPECT_EQ(ReadFile(outside + "/kept.txt"), "keep me");
     EXPECT_FALSE(Exists(data + "/applications/mirel-desk.desktop"));
     EXPECT_TRUE(Exists(data + "/applications/someone-else.desktop"));

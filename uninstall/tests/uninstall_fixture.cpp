@@ -56,7 +56,7 @@ std::string InstallFakeOpener(const std::string& root, const std::string& notes)
 }
 
 std::wstring ReadLog() {
-    std::string bytes = mirel::test::ReadFile(win::ToSystemPath(LogFilePath()));
+    std::string bytes = mirel::test::ReadFile(LogFilePath());
     if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) {
         return L"";
     }

@@ -18,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/mutex.h"
 #include "platform/win/process.h"
+#include "platform/win/spawn.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/poll.h"
 #include "tests/support/test_home.h"
@@ -34,6 +36,7 @@ extern char** environ;
 namespace mirel::uninstall {
 namespace {
 
+using mirel::test::Poll;
 using mirel::test::ReadFile;
 using mirel::test::TestHome;
 using mirel::test::WriteFile;
@@ -41,7 +44,6 @@ using test::ClickAt;
 using test::Exists;
 using test::MakeFolder;
 using test::MakeLink;
-using mirel::test::Poll;
 using test::W;
 
 // Where the program test clicks: the centres of the skins' buttons in
@@ -239,6 +241,9 @@ TEST_F(UninstallProgram, RemovesTheInstallFromItsMenuEntryAndLeavesEverythingEls
     MakeFolder(data + "/Mirel/main");
     WriteFile(data + "/Mirel/main/.cookies", "x");
     MakeLink(outside, data + "/Mirel/link-out");
+    // A paper an earlier version downloaded into the data folder.
+    MakeFolder(data + "/Mirel/download");
+    WriteFile(data + "/Mirel/download/paper.mr", "downloaded");
     MakeFolder(home_.Root() + "/config/autostart");
     WriteFile(home_.Root() + "/config/autostart/mrdk.desktop", "[Desktop Entry]\n");
     ASSERT_NE(ReadFile(prefix_ + "/share/mime/globs2").find("application/x-mirel-document"),
@@ -303,7 +308,9 @@ TEST_F(UninstallProgram, RemovesTheInstallFromItsMenuEntryAndLeavesEverythingEls
     EXPECT_EQ(ReadFile(programDir_ + "/planted.txt"), "the user's");
     EXPECT_TRUE(test::IsLink(programDir_ + "/skin/link-out"));
     EXPECT_EQ(ReadFile(outside + "/kept.txt"), "the user's");
-    EXPECT_FALSE(Exists(data + "/Mirel"));
+    EXPECT_FALSE(Exists(data + "/Mirel/main"));
+    EXPECT_FALSE(Exists(data + "/Mirel/link-out"));
+    EXPECT_EQ(ReadFile(data + "/Mirel/download/paper.mr"), "downloaded");
     EXPECT_FALSE(Exists(home_.Root() + "/config/autostart/mrdk.desktop"));
     EXPECT_TRUE(ProcessAlive(namesake)) << "a MirelDesk elsewhere lives on";
     Poll([&] { return Exists(opened_); }, 5000);
@@ -347,6 +354,86 @@ TEST_F(UninstallProgram, HostileRecordsRemoveNothingAndSayWhy) {
         EXPECT_TRUE(Exists(programDir_ + "/uninstall.record"));
     }
     EXPECT_TRUE(Exists("/etc/hostname"));
+}
+
+TEST_F(UninstallProgram, AnInstallUnderAFolderWhoseNameIsNotUtf8IsUninstalled) {
+    // The install moved under a name that is not UTF-8, its record with it.
+    const std::string prefix = home_.Root() + "/\xC0\xFE root";
+    ASSERT_EQ(rename(prefix_.c_str(), prefix.c_str()), 0);
+    const std::string location = prefix + "/lib/mirel";
+    std::string record = ReadFile(location + "/uninstall.record");
+    for (size_t at = record.find(prefix_); at != std::string::npos;
+         at = record.find(prefix_, at + prefix.size())) {
+        record.replace(at, prefix_.size(), prefix);
+    }
+    WriteFile(location + "/uninstall.record", record);
+    ASSERT_TRUE(ParseUninstallRecord(record, &record_));
+
+    pid_t first = Start(location + "/MirelUni", {});
+    EXPECT_EQ(WaitForExit(first), 0) << "the first stage ends once the copy runs";
+    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+    ASSERT_NE(wizard, nullptr) << "the copy runs on the very program folder";
+    ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
+    ASSERT_TRUE(Poll(
+        [&] {
+            win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
+            return !win::IsWindow(wizard);
+        },
+        30000));
+    for (const std::string& file : record_.files) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+    EXPECT_FALSE(Exists(location));
+}
+
+TEST_F(UninstallProgram, AFirstStageThatCannotStartItsCopySaysSoAndFails) {
+    const std::string odd = home_.Root() + "/\xC0\xFE tmp";
+    MakeFolder(odd);
+    // No temporary folder; one whose name the window kit cannot take.
+    for (const std::string& tmp : {home_.Root() + "/missing", odd}) {
+        pid_t first =
+            Start(programDir_ + "/MirelUni", {}, {{"MIREL_UI_HEADLESS", "1"}, {"TMPDIR", tmp}});
+        EXPECT_EQ(WaitForExit(first), 3) << tmp;
+    }
+    EXPECT_TRUE(AllRecordedFilesExist());
+    const std::string log = ReadFile(odd + "/MRDKLog/MRUnInstall.log");
+    EXPECT_NE(log.find(win::WideToUtf16Le(L"[Failed] the copy of the uninstaller could not be")),
+              std::string::npos);
+    std::string left;
+    RunTool({"ls", "-A", odd}, &left);
+    EXPECT_EQ(left, "MRDKLog\n") << "no work folder is left behind";
+}
+
+TEST_F(UninstallProgram, AnInstallOfAnotherUserIsLeftWholeWithTheUsersData) {
+    std::string output;
+    if (RunTool({"unshare", "--user", "true"}, &output) != 0) {
+        GTEST_SKIP() << "no user namespace to stand for another user: " << output;
+    }
+    const std::string data = home_.DataHome() + "/Mirel/main";
+    const std::string autostart = home_.Root() + "/config/autostart/mrdk.desktop";
+    MakeFolder(data);
+    WriteFile(data + "/cookies", "x");
+    MakeFolder(home_.Root() + "/config/autostart");
+    WriteFile(autostart, "[Desktop Entry]\n");
+    // Inside a new user namespace the test's own files are no longer under
+    // its power: the program folder, read-only, is closed to it as root's
+    // install is to a user.
+    ASSERT_EQ(chmod(programDir_.c_str(), 0555), 0);
+    std::string unshare = win::ToSystemPath(win::FindProgramOnPath(L"unshare"));
+    pid_t second = Start(unshare,
+                         {"--user", programDir_ + "/MirelUni",
+                          programDir_ + "/skin/MirelUninstallSkin", programDir_},
+                         {{"MIREL_UI_HEADLESS", "1"}});
+    int code = WaitForExit(second);
+    chmod(programDir_.c_str(), 0755);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(AllRecordedFilesExist());
+    EXPECT_TRUE(Exists(data + "/cookies"));
+    EXPECT_TRUE(Exists(autostart));
+    const std::wstring log = test::ReadLog();
+    EXPECT_NE(log.find(L"[Failed] 无法卸载MirelDesk：您没有权限删除“" + W(programDir_)),
+              std::wstring::npos)
+        << log;
 }
 
 TEST_F(UninstallProgram, KeepingTheRunningProgramsEndsWithoutRemovingAnything) {

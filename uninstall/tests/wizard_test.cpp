@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,9 +37,9 @@ using test::W;
 
 using test::ClickAt;
 
-// The question box of this process once it shows; null after a few seconds.
+// The question box of this process once it shows; null after 30 seconds.
 win::HWND WaitForShownBox() {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         win::HWND box = win::FindLocalWindow(L"InstallMessageBoxWnd", nullptr);
         if (box && win::IsWindowVisible(box)) {
@@ -45,6 +47,16 @@ win::HWND WaitForShownBox() {
         }
     }
     return nullptr;
+}
+
+// A box can show a moment before its skin has laid out the buttons, and a
+// click then meets nothing (on a busy machine that moment is long): the
+// answer is given again, now and then, until the box has gone.
+void AnswerUntilGone(win::HWND box, const std::function<void()>& answer) {
+    for (int i = 0; i < 120 && win::IsWindow(box) && win::IsWindowVisible(box); ++i) {
+        answer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
 }
 
 class UninstallWindows : public ::testing::Test {
@@ -57,8 +69,7 @@ protected:
         const std::string skin =
             std::string(std::getenv("MIREL_PRODUCT_DIR")) + "/skin/MirelUninstallSkin/";
         DuiLib::CPaintManagerUI::SetResourcePath(W(skin).c_str());
-        Flags().folderRemoved = 0;
-        Flags().allDone = 0;
+        ResetUninstallState();
         // The finish page's web site goes to a stand-in for the desktop's
         // opener, which notes its arguments.
         const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
@@ -71,7 +82,7 @@ protected:
         install_.WriteStandardRecord();
         UninstallPlan plan;
         std::wstring shown;
-        ASSERT_EQ(PrepareUninstall(W(install_.location), &plan, &shown), RecordCheck::kAccepted);
+        ASSERT_EQ(PrepareUninstall(install_.location, &plan, &shown), RecordCheck::kAccepted);
         SetProductFolder(plan.location);
         SetUninstallPlan(plan);
         wizard_ = std::make_unique<MainFrame>();
@@ -176,8 +187,7 @@ TEST_F(UninstallWindows, TheCloseButtonAsksFirstAndTheCancelButtonLeavesWithoutR
     auto answer = [&](int x, int y) {
         return std::thread([x, y] {
             if (win::HWND box = WaitForShownBox()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                ClickAt(box, x, y);
+                AnswerUntilGone(box, [&] { ClickAt(box, x, y); });
             }
         });
     };
@@ -223,12 +233,13 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
             }
             shown = true;
             text = win::GetWindowTextString(box);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (c.x == 0) {
-                win::SendMessageW(box, win::WM_KEYDOWN, win::VK_RETURN, 0);
-            } else {
-                ClickAt(box, c.x, c.y);
-            }
+            AnswerUntilGone(box, [&] {
+                if (c.x == 0) {
+                    win::SendMessageW(box, win::WM_KEYDOWN, win::VK_RETURN, 0);
+                } else {
+                    ClickAt(box, c.x, c.y);
+                }
+            });
         });
         bool answer = AskQuestion(nullptr, kRunningProgramsQuestion);
         helper.join();
@@ -236,6 +247,53 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
         EXPECT_EQ(text, L"MessageBoxWnd") << c.what;
         EXPECT_EQ(answer, c.yes) << c.what;
         win::PumpMessages(20);
+    }
+}
+
+TEST_F(UninstallWindows, ARemovalThatStopsIsShownAsAFailureAndKeepsTheUsersData) {
+    // A folder of the install replaced by a link out of it: its recorded
+    // files cannot be removed from there.
+    const std::string outside = home_.Root() + "/outside";
+    const std::string skin = install_.location + "/skin/MirelDesk";
+    test::MakeFolder(outside + "/common");
+    ASSERT_GT(std::filesystem::remove_all(skin), 0u);
+    test::MakeLink(outside, skin);
+    const std::string data = home_.DataHome() + "/Mirel/main";
+    const std::string autostart = home_.ConfigHome() + "/autostart/mrdk.desktop";
+    test::MakeFolder(data);
+    WriteFile(data + "/cookies", "x");
+    test::MakeFolder(home_.ConfigHome() + "/autostart");
+    WriteFile(autostart, "[Desktop Entry]\n");
+
+    OpenWizard();
+    Key(win::WM_KEYDOWN, win::VK_RETURN);
+    ASSERT_TRUE(win::PumpUntil([&] { return Page() == 2; }, 20000));
+    EXPECT_EQ(std::wstring(Control(L"FinishTitle")->GetText()), kFailedTitle);
+    const std::wstring text = Control(L"FinishText")->GetText().GetData();
+    EXPECT_NE(text.find(L"“" + W(install_.location) + L"”中有2个文件未能删除"), std::wstring::npos)
+        << text;
+    EXPECT_NE(test::ReadLog().find(L"[Failed] “" + W(install_.location)), std::wstring::npos);
+
+    EXPECT_FALSE(Exists(install_.location + "/MirelDesk")) << "what could go went";
+    EXPECT_TRUE(Exists(install_.location + "/uninstall.record")) << "kept for another try";
+    for (const std::string& file : install_.shareFiles) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    EXPECT_TRUE(Exists(data + "/cookies"));
+    EXPECT_TRUE(Exists(autostart));
+}
+
+TEST_F(UninstallWindows, TheFinishPageOpensNothingButAWebAddressOfTheService) {
+    for (const char* root : {"--help", "file:///etc/passwd"}) {
+        setenv("MIREL_SERVICE_ROOT", root, 1);
+        OpenWizard();
+        static_cast<DuiLib::CTabLayoutUI*>(Control(L"WizardTab"))->SelectItem(2);
+        Key(win::WM_KEYDOWN, win::VK_RETURN);
+        ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000)) << root;
+        EXPECT_FALSE(win::PumpUntil([&] { return Exists(opened_); }, 1000)) << root;
+        EXPECT_NE(test::ReadLog().find(L"[Failed] the service_root setting \"" + W(root)),
+                  std::wstring::npos)
+            << root;
     }
 }
 

@@ -2,12 +2,38 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+
 #include "desk/app/crypto/secure_wipe.h"
 #include "desk/app/net/http_request.h"
 #include "desk/app/net/reachability.h"
 #include "desk/app/net/service_root.h"
 #include "desk/app/net/url_encode.h"
 #include "desk/app/sysutil/text_conversion.h"
+
+namespace {
+
+std::atomic<int> g_SecretsAlive{0};
+
+}  // namespace
+
+void WipeSecret(std::string& text) {
+    mirel::SecureWipe(text);
+}
+
+void WipeSecret(std::vector<mirel::HttpFormField>& fields) {
+    for (mirel::HttpFormField& field : fields) {
+        mirel::SecureWipe(field.value);
+    }
+}
+
+int SecretsAlive() {
+    return g_SecretsAlive.load();
+}
+
+void CountSecret(int change) {
+    g_SecretsAlive += change;
+}
 
 std::string ServiceUrl(const std::string& path_and_query) {
     return mirel::ServiceRoot() + path_and_query;
@@ -40,7 +66,6 @@ JobResult PostServiceFields(const std::string& url,
 
 JobResult RequestMemberSignIn(const std::string& name, const std::string& cipher_hex) {
     std::string body = mirel::FormBody({{"loginName", name}, {"password", cipher_hex}});
-    JobResult result = PostServiceForm(ServiceUrl("/service/user/member/pclogin"), body);
-    mirel::SecureWipe(body.data(), body.size());
-    return result;
+    const mirel::ScopedWipe wipe_body(body);
+    return PostServiceForm(ServiceUrl("/service/user/member/pclogin"), body);
 }

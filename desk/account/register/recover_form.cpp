@@ -4,6 +4,7 @@
 
 #include "desk/account/account_helpers.h"
 #include "desk/account/register/register_form.h"
+#include "desk/app/net/service_reply.h"
 #include "desk/app/net/url_encode.h"
 #include "desk/app/sysutil/text_conversion.h"
 
@@ -104,13 +105,19 @@ std::string PasswordChangePath(int mode) {
     return mode == kRecoverByMail ? "/service/grzx/grzx/modifymp" : "/service/grzx/grzx/modifyhp";
 }
 
+// Built in place: a list of fields would be copied into the vector, and the
+// copies of the cipher text left behind unwiped.
 std::vector<mirel::HttpFormField> PasswordChangeFields(int mode, const std::string& cipher_hex,
                                                        const std::wstring& account) {
     const bool mail = mode == kRecoverByMail;
-    return {
-        {mirel::kFormFieldText, mail ? "mdpassword" : "ndpassword", cipher_hex, ""},
-        {mirel::kFormFieldText, mail ? "hideemail" : "hidephone", WideToUtf8(account), ""},
-    };
+    std::vector<mirel::HttpFormField> fields(2);
+    fields[0].kind = mirel::kFormFieldText;
+    fields[0].name = mail ? "mdpassword" : "ndpassword";
+    fields[0].value = cipher_hex;
+    fields[1].kind = mirel::kFormFieldText;
+    fields[1].name = mail ? "hideemail" : "hidephone";
+    fields[1].value = WideToUtf8(account);
+    return fields;
 }
 
 bool IsBoundReply(int result, const std::string& reply) {
@@ -122,5 +129,5 @@ bool IsCodeRightReply(int result, const std::string& reply) {
 }
 
 bool IsPasswordChangedReply(int result, const std::string& reply) {
-    return result == 0 && reply == "0";
+    return result == 0 && mirel::ServiceAnswer(reply) == "0";
 }

@@ -50,9 +50,13 @@ std::vector<mirel::HttpFormField> PasswordChangeFields(int mode, const std::stri
                                                        const std::wstring& account);
 
 // The service answers "false" for a phone or address that IS bound; any
-// other answer, and a failed request, mean not bound.
+// other answer, and a failed request, mean not bound. Compared whole.
 bool IsBoundReply(int result, const std::string& reply);
-// The code is right only for the answer "1".
+// The code is right only for the reply "1" itself ("1" and a line break is
+// a wrong code).
 bool IsCodeRightReply(int result, const std::string& reply);
-// The password was changed only for the answer "0".
+// The password was changed only when the service's answer is "0"
+// (mirel::ServiceAnswer: white space, a byte-order mark, a JSON string or a
+// plain envelope around it); a reply that merely holds a "0" ("10", an HTML
+// page) is no change.
 bool IsPasswordChangedReply(int result, const std::string& reply);

@@ -8,6 +8,7 @@
 #include "desk/account/register/main_window_link.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
+#include "desk/app/crypto/secure_wipe.h"
 #include "desk/app/logger/logger.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/find_controls.h"
@@ -458,20 +459,22 @@ void CRecoverPwdWnd::ModifyPassword() {
     if (m_Busy || !CheckPasswords(3)) {
         return;
     }
-    m_NewPassword = TextOf(m_pPwd);
+    // The new password, its cipher text and the form that carries it are
+    // wiped once used: the window keeps none of them.
     std::string cipher;
-    if (!EncipherPassword(m_NewPassword, &cipher)) {
+    if (!EncipherPassword(TextOf(m_pPwd), &cipher)) {
         return;
     }
+    auto fields = ShareSecret(PasswordChangeFields(m_Mode, cipher, m_Account));
+    mirel::SecureWipe(cipher);
     m_Busy = true;
     m_Jobs.Start(
         m_hWnd, WM_MRDK_ACCOUNT_REQUEST_DONE,
-        [path = PasswordChangePath(m_Mode),
-         fields = PasswordChangeFields(m_Mode, cipher, m_Account)] {
+        [path = PasswordChangePath(m_Mode), fields] {
             if (!IsServiceReachable()) {
                 return JobResult{kUnreachable, ""};
             }
-            return PostServiceFields(ServiceUrl(path), fields);
+            return PostServiceFields(ServiceUrl(path), fields->get());
         },
         [this](const JobResult& result) {
             m_Busy = false;

@@ -75,7 +75,6 @@ private:
     const wchar_t* SendCodeText() const;
 
     DuiLib::CControlUI* m_pSteps[3] = {};
-    std::wstring m_NewPassword;
     std::wstring m_Account;
     DuiLib::CControlUI* m_pAccount = nullptr;
     DuiLib::CControlUI* m_pCode = nullptr;

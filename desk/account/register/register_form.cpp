@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "desk/account/account_helpers.h"
+#include "desk/app/net/service_reply.h"
 #include "desk/app/net/url_encode.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/sysutil/text_conversion.h"
@@ -68,17 +69,20 @@ int GradeCode(int index) {
     return index > 3 ? index - 3 : index + 4;
 }
 
+// One FormBody for the whole body: the cipher text goes into one buffer
+// and nowhere else.
 std::string BuildSignUpBody(const SignUpForm& form) {
     const std::string type = form.user_type == 2 ? "2" : "1";
-    std::string body = mirel::FormBody(
-        {{"userName", form.member_id}, {"passWord", form.cipher_hex}, {"mtype", type}});
     if (form.user_type != 2) {
         if (form.grade_index < 0 || form.grade_index >= static_cast<int>(std::size(kGrades))) {
             return "";
         }
-        return body + "&" +
-               mirel::FormBody(
-                   {{"grade", std::to_string(GradeCode(form.grade_index))}, {"science", "0"}});
+        const std::string grade = std::to_string(GradeCode(form.grade_index));
+        return mirel::FormBody({{"userName", form.member_id},
+                                {"passWord", form.cipher_hex},
+                                {"mtype", type},
+                                {"grade", grade},
+                                {"science", "0"}});
     }
     const bool junior = form.stage_index == 0;
     if (form.stage_index < 0 || form.stage_index > 1 || form.subject_index < 0 ||
@@ -87,16 +91,20 @@ std::string BuildSignUpBody(const SignUpForm& form) {
     }
     const SubjectEntry& subject =
         junior ? g_SubjectTable10[form.subject_index] : g_SubjectTable9[form.subject_index];
-    return body + "&" +
-           mirel::FormBody({{"science", "0"},
-                            {"subject", WideToUtf8(subject.code)},
-                            {"education", std::to_string(form.stage_index + 1)}});
+    const std::string code = WideToUtf8(subject.code);
+    const std::string education = std::to_string(form.stage_index + 1);
+    return mirel::FormBody({{"userName", form.member_id},
+                            {"passWord", form.cipher_hex},
+                            {"mtype", type},
+                            {"science", "0"},
+                            {"subject", code},
+                            {"education", education}});
 }
 
 bool IsMemberIdFree(int result, const std::string& reply) {
-    return result == 0 && reply == "true";
+    return result == 0 && mirel::ServiceAnswer(reply) == "true";
 }
 
 bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id) {
-    return result == 0 && !member_id.empty() && reply == member_id;
+    return result == 0 && !member_id.empty() && mirel::ServiceAnswer(reply) == member_id;
 }

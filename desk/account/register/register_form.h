@@ -60,9 +60,12 @@ struct SignUpForm {
 // the form names a grade, stage or subject outside its list.
 std::string BuildSignUpBody(const SignUpForm& form);
 
-// The id-availability reply: free only for a successful request answered
-// exactly "true".
+// The id-availability reply: free only for a successful request whose
+// answer (mirel::ServiceAnswer: white space, a byte-order mark, a JSON
+// string or a plain envelope around it) is "true". A reply that merely
+// contains "true" ("<html>true</html>", "untrue") is no yes.
 bool IsMemberIdFree(int result, const std::string& reply);
-// The sign-up reply: the account exists only when the service answered
-// with exactly the new member's id.
+// The sign-up reply: the account exists only when the service's answer is
+// the new member's id, in any of those shapes. A reply that merely contains
+// the id ("abc_12 exists") is no account.
 bool IsSignUpAccepted(int result, const std::string& reply, const std::string& member_id);

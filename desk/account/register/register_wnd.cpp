@@ -9,6 +9,7 @@
 #include "desk/account/register/register_form.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
+#include "desk/app/crypto/secure_wipe.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/find_controls.h"
@@ -290,8 +291,12 @@ void CRegisterWnd::SendSignUp() {
         ShowLoginFailed();  // the program's key is unusable: no request can succeed
         return;
     }
-    const std::string body = BuildSignUpBody(form);
-    if (body.empty()) {
+    auto body = ShareSecret(BuildSignUpBody(form));
+    // The sign-in after the account uses the cipher text the account was
+    // made with, whatever the password edit holds by then.
+    auto cipher = ShareSecret(std::move(form.cipher_hex));
+    mirel::SecureWipe(form.cipher_hex);
+    if (body->get().empty()) {
         m_Registering = false;
         return;
     }
@@ -301,17 +306,15 @@ void CRegisterWnd::SendSignUp() {
             if (!IsServiceReachable()) {
                 return JobResult{kUnreachable, ""};
             }
-            return PostServiceForm(ServiceUrl("/service/user/member/pcaddusers"), body);
+            return PostServiceForm(ServiceUrl("/service/user/member/pcaddusers"), body->get());
         },
-        [this, id = form.member_id, cipher = form.cipher_hex](const JobResult& result) {
+        [this, id = form.member_id, cipher](const JobResult& result) {
             OnSignedUp(result, id, cipher);
         });
 }
 
-// The sign-in uses the cipher text the account was made with, whatever the
-// password edit holds by now.
 void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member_id,
-                              const std::string& cipher) {
+                              const SecretText& cipher) {
     if (result.code == kUnreachable) {
         m_Registering = false;
         ShowTip(m_Tips[kIdTip], kNetworkProblem, m_pAccountRight, true);
@@ -322,21 +325,19 @@ void CRegisterWnd::OnSignedUp(const JobResult& result, const std::string& member
         return;
     }
     m_SignInName = member_id;
-    m_SignInCipher = cipher;
     SaveLoginUserName(Utf8ToWide(member_id));
-    SignIn();
+    SignIn(cipher);
 }
 
-void CRegisterWnd::SignIn() {
+// The cipher text goes to the sign-in's job only: the window keeps none.
+void CRegisterWnd::SignIn(const SecretText& cipher) {
     if (m_pRegisterBtn) {
         m_pRegisterBtn->SetEnabled(false);
         m_pRegisterBtn->SetText(kSigningIn);
     }
     m_Jobs.Start(
         m_hWnd, WM_MRDK_ACCOUNT_REQUEST_DONE,
-        [name = m_SignInName, cipher = m_SignInCipher] {
-            return RequestMemberSignIn(name, cipher);
-        },
+        [name = m_SignInName, cipher] { return RequestMemberSignIn(name, cipher->get()); },
         [this](const JobResult& result) { OnSignInReply(result); });
 }
 

@@ -9,8 +9,10 @@
 // it. Rule violations show in tips beside the fields with a warning icon.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "desk/account/register/account_requests.h"
 #include "desk/account/register/account_window.h"
 #include "desk/app/user_record.h"
 
@@ -55,9 +57,10 @@ private:
     void CheckIdWithService(std::wstring id, std::function<void(bool)> then);
     bool CheckChoices();
     void SendSignUp();
+    using SecretText = std::shared_ptr<const Secret<std::string>>;
     void OnSignedUp(const JobResult& result, const std::string& member_id,
-                    const std::string& cipher);
-    void SignIn();
+                    const SecretText& cipher);
+    void SignIn(const SecretText& cipher);
     void OnSignInReply(const JobResult& result);
     void ShowLoginFailed();
 
@@ -96,6 +99,5 @@ private:
     // started meanwhile.
     bool m_Registering = false;
     std::string m_SignInName;
-    std::string m_SignInCipher;
     UserRecord m_User;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "desk/app/net/file_naming.h"
+#include "desk/app/net/service_reply.h"
 #include "desk/app/net/service_root.h"
 #include "desk/app/sysutil/text_conversion.h"
 
@@ -70,7 +71,12 @@ bool IsFeedbackAccepted(int post_result, const std::string& reply) {
     if (post_result != 0) {
         return false;
     }
-    // One JSON value and nothing after it: a page of HTML is no answer.
+    if (mirel::ServiceAnswer(reply) == "0") {
+        return true;
+    }
+    // The service's own form: an object whose "status" is 0, with its
+    // message beside it. One JSON value and nothing after it: a page of
+    // HTML is no answer.
     Json::CharReaderBuilder builder;
     builder["allowComments"] = false;
     builder["failIfExtra"] = true;
@@ -80,8 +86,5 @@ bool IsFeedbackAccepted(int post_result, const std::string& reply) {
     if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors)) {
         return false;
     }
-    if (root.isObject()) {
-        return root.isMember("status") && IsZero(root["status"]);
-    }
-    return IsZero(root);
+    return root.isObject() && root.isMember("status") && IsZero(root["status"]);
 }

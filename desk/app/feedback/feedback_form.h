@@ -40,6 +40,9 @@ std::vector<mirel::HttpFormField> BuildFeedbackFields(const FeedbackForm& form,
 // The address the form is posted to.
 std::wstring FeedbackUrl();
 
-// True only when the post succeeded and its reply is JSON whose status is
-// 0: the number 0 itself, or an object whose "status" is 0 (or "0").
+// True only when the post succeeded and the service answered 0: the answer
+// "0" (mirel::ServiceAnswer: the number or the text, with white space, a
+// byte-order mark or a plain envelope around it), or an object whose
+// "status" is 0 (or "0") beside other members. A reply that merely holds a
+// "0" ("10", an HTML page, {"msg": "0"}) is a failure.
 bool IsFeedbackAccepted(int post_result, const std::string& reply);

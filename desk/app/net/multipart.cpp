@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "desk/app/crypto/base64.h"
+#include "desk/app/crypto/secure_wipe.h"
 #include "desk/app/net/curl_handle.h"
 #include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/mrdk_messages.h"
@@ -20,6 +23,8 @@ namespace mirel {
 namespace {
 
 constexpr char kCrlf[] = "\r\n";
+// What a part's head takes besides its (escaped) name and file name.
+constexpr size_t kPartHeadBytes = 128;
 constexpr char kUserAgent[] =
     "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:22.0) Gecko/20100101 Firefox/22.0";
 
@@ -113,34 +118,64 @@ int CHttpHelper::WriteMultipartBody(const HttpFormField* fields, int count,
                                     std::string& body) const {
     const std::string boundary = kBoundary;
     const std::string separator = kCrlf + ("--" + boundary) + kCrlf;
-    body = "--" + boundary + kCrlf;
+    // A form may carry a password's cipher text. The files are read first so
+    // that the body is reserved once and never outgrows (and leaves behind)
+    // a buffer, and the parts go in piece by piece, through no temporary.
+    std::vector<std::string> files(static_cast<size_t>(std::max(count, 0)));
+    size_t size = 2 * separator.size();
+    for (int i = 0; i < count; ++i) {
+        const HttpFormField& field = fields[i];
+        if (field.kind == kFormFieldFile && !ReadWholeFile(field.localPath, files[i])) {
+            body.clear();
+            return -1;
+        }
+        size += separator.size() + kPartHeadBytes + 3 * (field.name.size() + field.value.size()) +
+                files[i].size();
+    }
+    body.clear();
+    body.reserve(size);
+    body += "--";
+    body += boundary;
+    body += kCrlf;
+    // The text parts, one separator between each two; the files bring their
+    // own.
+    bool first = true;
     for (int i = 0; i < count; ++i) {
         if (fields[i].kind != kFormFieldText) {
             continue;
         }
-        body += "Content-Disposition: form-data; name=\"" + EscapeFormName(fields[i].name) +
-                "\"; " + kCrlf + kCrlf + fields[i].value + separator;
-    }
-    // The last text part has no separator after it; the files bring their own.
-    if (body.size() >= separator.size()) {
-        body.resize(body.size() - separator.size());
+        if (!first) {
+            body += separator;
+        }
+        first = false;
+        body += "Content-Disposition: form-data; name=\"";
+        body += EscapeFormName(fields[i].name);
+        body += "\"; ";
+        body += kCrlf;
+        body += kCrlf;
+        body += fields[i].value;
     }
     for (int i = 0; i < count; ++i) {
         if (fields[i].kind != kFormFieldFile) {
             continue;
         }
-        std::string bytes;
-        if (!ReadWholeFile(fields[i].localPath, bytes)) {
-            body.clear();
-            return -1;
-        }
         body += separator;
-        body += "Content-Disposition: form-data; name=\"" + EscapeFormName(fields[i].name) +
-                "\"; filename=\"" + EscapeFormName(FormFileBaseName(fields[i].value)) + "\"" +
-                kCrlf + "Content-Type: image/jpeg" + kCrlf + kCrlf;
-        body += bytes;
+        body += "Content-Disposition: form-data; name=\"";
+        body += EscapeFormName(fields[i].name);
+        body += "\"; filename=\"";
+        body += EscapeFormName(FormFileBaseName(fields[i].value));
+        body += "\"";
+        body += kCrlf;
+        body += "Content-Type: image/jpeg";
+        body += kCrlf;
+        body += kCrlf;
+        body += files[static_cast<size_t>(i)];
     }
-    body += kCrlf + ("--" + boundary) + "--" + kCrlf;
+    body += kCrlf;
+    body += "--";
+    body += boundary;
+    body += "--";
+    body += kCrlf;
     return 0;
 }
 
@@ -159,6 +194,8 @@ int CHttpHelper::Send(const std::wstring& url, const HttpFormField* fields, int 
     std::string address = WideToUtf8(url);
     std::string target = address.substr(0, address.find_first_of("?#"));
     std::string body;
+    // The body may hold a password's cipher text: wiped on every way out.
+    const ScopedWipe wipe_body(body);
     if (WriteMultipartBody(fields, count, body) != 0) {
         return -1;
     }

@@ -9,12 +9,8 @@ bool IsUnreserved(unsigned char c) {
            c == '_' || c == '.' || c == '~';
 }
 
-}  // namespace
-
-std::string UrlEncode(std::string_view value) {
+void AppendUrlEncoded(std::string& out, std::string_view value) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size() * 3);
     for (unsigned char c : value) {
         if (IsUnreserved(c)) {
             out += static_cast<char>(c);
@@ -24,18 +20,33 @@ std::string UrlEncode(std::string_view value) {
             out += kHex[c & 0x0F];
         }
     }
+}
+
+}  // namespace
+
+std::string UrlEncode(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() * 3);
+    AppendUrlEncoded(out, value);
     return out;
 }
 
 std::string FormBody(std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
+    // Reserved once and written in place: a body may carry a password's
+    // cipher text, and no outgrown buffer or temporary keeps a copy of it.
+    size_t size = 0;
+    for (const auto& [name, value] : fields) {
+        size += name.size() + 2 + 3 * value.size();
+    }
     std::string body;
+    body.reserve(size);
     for (const auto& [name, value] : fields) {
         if (!body.empty()) {
             body += '&';
         }
         body += name;
         body += '=';
-        body += UrlEncode(value);
+        AppendUrlEncoded(body, value);
     }
     return body;
 }

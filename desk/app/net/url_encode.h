@@ -15,7 +15,8 @@ namespace mirel {
 std::string UrlEncode(std::string_view value);
 
 // "name1=value1&name2=value2..." with every value percent-encoded (the
-// names are the program's own constants and go as they are).
+// names are the program's own constants and go as they are), written into
+// one buffer reserved for it.
 std::string FormBody(std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
 
 }  // namespace mirel

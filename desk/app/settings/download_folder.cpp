@@ -5,7 +5,6 @@
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/path_join.h"
 #include "platform/win/files.h"
-#include "platform/win/folders.h"
 
 namespace {
 
@@ -36,14 +35,9 @@ std::wstring DesktopDownloadFolder() {
 std::wstring DefaultDownloadFolder() {
     std::wstring folder = DesktopDownloadFolder();
     if (folder.empty()) {
-        std::wstring downloads =
-            mirel::JoinPath(win::FromSystemPath(g_get_home_dir()), L"Downloads");
-        if (FolderExists(downloads)) {
-            folder = downloads;
-        }
-    }
-    if (folder.empty()) {
-        folder = mirel::JoinPath(win::GetLocalAppDataFolder(), L"Mirel/download");
+        // The user's own files, never the per-user data folder, which the
+        // uninstaller removes with the product.
+        folder = mirel::JoinPath(win::FromSystemPath(g_get_home_dir()), L"Downloads");
         win::CreateDirectoryTree(folder);
     }
     return mirel::WithTrailingSeparator(folder);

@@ -3,10 +3,11 @@
 #include <string>
 
 // The folder downloads go to while the user has chosen none: the desktop's
-// download folder (XDG user dirs), else an existing ~/Downloads, else
-// "download/" in the per-user data folder, made when missing. The program
-// folder is no place for it: users of an installed product cannot write
-// there, and it is shared by all of them. Ends with "/".
+// download folder (XDG user dirs), else ~/Downloads, made when missing.
+// Downloads are the user's: the program folder is no place for them (users
+// of an installed product cannot write there, and it is shared by all of
+// them), nor is the per-user data folder, which goes with the product when
+// it is uninstalled. Ends with "/".
 std::wstring DefaultDownloadFolder();
 
 // True for a text that may be stored as the download folder: the absolute

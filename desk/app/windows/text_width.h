@@ -7,8 +7,10 @@
 #include <string>
 
 // The units of a text by class: lower-case letters 'a'..'z', wide units
-// (above U+00FF: every one of them counts as wide, no digit or letter test
-// holds for them there), and the rest, narrow.
+// (above U+00FF and not a letter or digit of an alphabetic script: the
+// ideographs, kana, Hangul, full-width forms, punctuation and symbols), and
+// the rest, narrow (among them 'A'..'Z', digits, Latin-1, and the letters
+// and digits of Latin beyond Latin-1, Greek, Cyrillic and the like).
 struct TextUnits {
     std::size_t length = 0;
     std::size_t lower = 0;

@@ -113,6 +113,16 @@ TEST(MessageTable, ExactNamesCheckedArgumentsAndUnknownNamesLeftAlone) {
     EXPECT_EQ(table.Dispatch("Login", Arguments("i"), 1), std::nullopt);
     EXPECT_EQ(table.Dispatch("login ", Arguments("i"), 1), std::nullopt);
     EXPECT_EQ(calls, 2);
+
+    // A page's table reads misfits as empty or 0 and refuses nothing.
+    MessageTable<int> pages(ArgumentReading::kAsSent);
+    ASSERT_TRUE(pages.Add("login", "|i", count));
+    for (const char* misfit : {"s", "n", "d", "ii", "lSs"}) {
+        EXPECT_EQ(pages.Dispatch("login", Arguments(misfit), 0), std::optional<bool>(false))
+            << misfit;
+    }
+    EXPECT_EQ(calls, 7);
+    EXPECT_EQ(pages.Dispatch("Login", Arguments("i"), 1), std::nullopt);
 }
 
 }  // namespace

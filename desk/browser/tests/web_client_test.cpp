@@ -177,7 +177,7 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
     win::DestroyWindow(answer);
 }
 
-TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTakes) {
+TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameWithTheirValuesReadAsSent) {
     std::vector<std::string> seen;
     auto record = [&seen](const PageMessage& page) {
         std::string text = page.message->GetName().ToString();
@@ -195,20 +195,21 @@ TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameOnlyWithTheArgumentsItTa
     ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen[0], "page-ready " + Url("/bridge/echo.html"));
 
-    // A hostile page: wrong kinds, too few, too many, a name in other
-    // letters; only the last call fits.
+    // Wrong kinds, null, too few, too many: each reaches its row, a value
+    // that is no text read as empty. A name in other letters reaches none.
     main->GetMainFrame()->ExecuteJavaScript(
         "report('texts', [1]); report('texts', []); report('texts', ['a', 'b', 'c', 'd']);"
-        "report('texts', ['a', {}]); report('TEXTS', ['a']); report('texts', ['last', 'x']);",
+        "report('texts', ['a', {}]); report('texts', [null, 'b']); report('TEXTS', ['a']);"
+        "report('texts', ['last', 'x']);",
         "", 0);
-    ASSERT_TRUE(RunUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 7; }));
     cef_test::RunFor(300);
     EXPECT_EQ(seen,
-              (std::vector<std::string>{"page-ready " + Url("/bridge/echo.html"), "texts last x"}));
+              (std::vector<std::string>{"page-ready " + Url("/bridge/echo.html"), "texts ", "texts",
+                                        "texts a b c d", "texts a ", "texts  b", "texts last x"}));
     std::string log =
         mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
-    EXPECT_NE(log.find(win::WideToUtf16Le(L"message \"texts\" refused: argument 0 is not a text")),
-              std::string::npos);
+    EXPECT_EQ(log.find(win::WideToUtf16Le(L"message \"texts\" refused")), std::string::npos);
 
     // The focus report is the client's own row, fed by the render side.
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
@@ -327,7 +328,7 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
     EXPECT_EQ(mirel::test::ReadFile(session), "[Cookie]\nMyCookie=\"k=1&2/3\"\n");
     ASSERT_TRUE(RunUntil([] { return CookieNames().size() == 4; }));
 
-    // As the Part gives it: on the service's host, path "/", a session
+    // As the pages expect it: on the service's host, path "/", a session
     // cookie that pages may read and that goes with every request.
     for (const CefCookie& cookie : cef_test::AllCookies()) {
         if (cookie.name.ToString() != "OSL_SESSION_KEY") {

@@ -426,7 +426,7 @@ TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program + "/config")));
     win::OverrideModuleFolderForTest(win::FromSystemPath(program));
     // Never the program folder, which its users may not write.
-    const std::string fallback = home.DataHome() + "/Mirel/download/";
+    const std::string fallback = home.Root() + "/Downloads/";
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
     EXPECT_EQ(GetDownloadFolder(), DefaultDownloadFolder());
     EXPECT_EQ(g_TabClickInterval, 2);

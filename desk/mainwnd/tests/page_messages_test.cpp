@@ -186,11 +186,28 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     PageSends("send('login', [0, 1])");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_EQ(parts_.calls, (std::vector<std::string>{"ShowAccountDialog 1 0"}));
+    // A member id beyond 32 bits is no whole number: it reads as 0, a
+    // failed sign-in, like any other value of the wrong kind.
+    g_PageLoginMid = -1;
+    parts_.calls.clear();
+    PageSends("send('login', [3e9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
+    EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
+    EXPECT_EQ(g_PageLoginMid, 0);
+    EXPECT_EQ(account.m_MemberId, 8);
 
     // Sign-out: the saved session goes, the pop-ups and the video close, an
     // open account window is told, and the sign-in window comes back over
     // the famous-teacher section.
-    PageSends("send('login', [9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
+    // A page that sends null for what it does not use (a student's subject,
+    // the phone), a number for a text and a value more than the row reads
+    // still signs its member in; those values read as empty.
+    PageSends("send('login', [9, 1, null, null, '初一', 'n', 'n', 's', 2, null, 7, 1, 1, 'more'])");
+    EXPECT_EQ(account.m_SignedIn, 1);
+    EXPECT_EQ(account.m_MemberId, 9);
+    EXPECT_EQ(account.m_User.grade, "初一");
+    EXPECT_EQ(account.m_User.photoPath, "");
+    EXPECT_EQ(account.m_User.phone, "");
+    EXPECT_EQ(account.m_User.extra, "");
     ASSERT_TRUE(g_WebClient->SetServiceCookie(L"OSL_SESSION_KEY", L"\"key\""));
     const std::wstring session =
         win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
@@ -250,15 +267,23 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
          {"OnSchoolFollowed", "OnSchoolFollowed"}},
         // The pop-up shows videos of the service only.
         {"send('playVideo', ['外', 'http://v/1.flv'])", {}},
+        {"send('playVideo', [null, location.origin + '/v/1.flv', true])",
+         {"ShowVideoPopup main  " + service_.BaseUrl() + "/v/1.flv"}},
         {"send('playVideo', ['微课', location.origin + '/v/1.flv'])",
          {"ShowVideoPopup main 微课 " + service_.BaseUrl() + "/v/1.flv"}},
         // The recorder is ready and the line muted: both are seen to.
         {"send('Message.CTBJ', ['11', '22', '3'])", {"StopRecorder", "SetLineControl 4 off"}},
-        // Names of the table in other letters, the rows without an action,
-        // and arguments of the wrong kind reach nothing.
-        {"send('LOGIN', [5]); send('Logout'); send('play', [1]); send('logins');"
-         "send('removeExerciseFile', ['3']); send('selectVedio', [1])",
-         {}},
+        // Names of the table in other letters and the rows without an
+        // action reach nothing.
+        {"send('LOGIN', [5]); send('Logout'); send('play', [1]); send('logins')", {}},
+        // Values of the wrong kind or null read as empty or 0, values beyond
+        // the row's are not read: the message still goes where it goes, and
+        // what it names is checked there.
+        {"send('removeExerciseFile', ['3']); send('selectVedio', [1])",
+         {"RemoveExerciseFile 0", "SelectVideoFile "}},
+        {"send('submitAddVedio', ['4', null, '说明', '/up', 'more'])", {"SubmitVideo 0  说明 /up"}},
+        {"send('downloadObject', ['http://x/y.mr', 'y.mr', {}])",
+         {"DownloadObject http://x/y.mr y.mr"}},
         {"send('upgrzxinfo', [6, 'x']); send('upgrzxinfo', [-1])", {}},
     };
     for (const Case& c : cases) {
@@ -344,14 +369,19 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
     EXPECT_EQ(g_PageDownloadMatch, L"试卷");
     PageSends("send('Dialog1')");
     EXPECT_EQ(g_DownloadFolder, L"");
+    PageSends("send('Dialog1', ['/下载/', null, '卷', 'more'])");
+    EXPECT_EQ(g_DownloadFolder, L"/下载/");
+    EXPECT_EQ(g_PageDownloadName, L"");
+    EXPECT_EQ(g_PageDownloadMatch, L"卷");
 
     // The skip-home choice: "0" alone turns it off; it is saved at once.
     const std::string settings = home_.ConfigHome() + "/Mirel/config.ini";
     struct Skip {
         const char* values;
         int flag;
-    } skips[] = {{"['0']", 0}, {"['1']", 1}, {"['0']", 0}, {"['x']", 1}, {"['0']", 0},
-                 {"['']", 1},  {"['0']", 0}, {"[]", 1},    {"['00']", 1}};
+    } skips[] = {{"['0']", 0},  {"['1']", 1}, {"['0']", 0}, {"['x']", 1},
+                 {"['0']", 0},  {"['']", 1},  {"['0']", 0}, {"[]", 1},
+                 {"['00']", 1}, {"['0']", 0}, {"[0]", 1},   {"['0', 1]", 0}};
     for (const Skip& skip : skips) {
         PageSends(std::string("send('msctSkipHome', ") + skip.values + ")");
         EXPECT_EQ(g_MsctSkipHome, skip.flag) << skip.values;

@@ -203,20 +203,24 @@ TEST_F(VideoPopupTest, AnAddressOfAnotherOriginIsNeverPlayed) {
 // "flowerVideo" and "buyVideo" close the pop-up and reach the main
 // browser's page functions with the page's texts.
 TEST_F(VideoPopupTest, FlowersAndPurchasesCloseThePopupAndReachTheMainPage) {
-    CPlayVideo* window = Play(kVideoPage);
-    ASSERT_TRUE(window);
-    win::HWND hwnd = window->GetHWND();
-    Run(VideoBrowser(), "flower('3 朵');");
-    EXPECT_TRUE(Closed(hwnd));
-    EXPECT_TRUE(
-        RunUntil([&] { return service_.CountRequests("/report/giveFlower?3%20%E6%9C%B5") == 1; }));
-
-    window = Play(kVideoPage);
-    ASSERT_TRUE(window);
-    hwnd = window->GetHWND();
-    Run(VideoBrowser(), "buy('7', 'a&b', '');");
-    EXPECT_TRUE(Closed(hwnd));
-    EXPECT_TRUE(RunUntil([&] { return service_.CountRequests("/report/buyVideo?7&a%26b&") == 1; }));
+    struct Case {
+        const char* script;  // run in the pop-up's page
+        const char* report;  // what the main page reports to the service
+    } cases[] = {
+        {"flower('3 朵');", "/report/giveFlower?3%20%E6%9C%B5"},
+        {"buy('7', 'a&b', '');", "/report/buyVideo?7&a%26b&"},
+        // Null, a number where a text belongs and a value more than the
+        // message reads: the texts read as empty, the purchase goes through.
+        {"app.sendMessage('buyVideo', ['8', null, 5, 'more']);", "/report/buyVideo?8&&"},
+    };
+    for (const Case& c : cases) {
+        CPlayVideo* window = Play(kVideoPage);
+        ASSERT_TRUE(window);
+        win::HWND hwnd = window->GetHWND();
+        Run(VideoBrowser(), c.script);
+        EXPECT_TRUE(Closed(hwnd)) << c.script;
+        EXPECT_TRUE(RunUntil([&] { return service_.CountRequests(c.report) == 1; })) << c.script;
+    }
 }
 
 // A resource the video page links to lands through Grablet byte for byte,

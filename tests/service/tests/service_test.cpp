@@ -134,4 +134,37 @@ TEST(TestService, RulesMakeItAHostileOrCarefulServer) {
     }
 }
 
+// A shape rule lets the route answer and reshapes its reply, as a real
+// service may send the same answer.
+TEST(TestService, ShapesReshapeTheRoutesOwnReply) {
+    TestService service;
+    ASSERT_TRUE(service.Running());
+    const std::string request =
+        "GET /service/grzx/account/getMobileIsExist?mobile=1 HTTP/1.1\r\nHost: x\r\n"
+        "Connection: close\r\n\r\n";
+    auto body = [&] {
+        const std::string reply = Fetch(service, request);
+        const size_t end = reply.find("\r\n\r\n");
+        return end == std::string::npos ? std::string() : reply.substr(end + 4);
+    };
+    ASSERT_EQ(body(), "true");
+    struct Case {
+        const char* shape;
+        std::string body;
+    } cases[] = {
+        {R"("line")", "true\r\n"},
+        {R"("spaced")", " \ttrue \n"},
+        {R"(["quoted", "bom", "line"])", "\xEF\xBB\xBF\"true\"\r\n"},
+        {R"("envelope")", "{\"result\": true}"},
+        {R"(["quoted", "envelope"])", "{\"result\": \"true\"}"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(service.Reset());
+        ASSERT_TRUE(service.SetRule(
+            std::string(R"({"path": "/service/grzx/account/getMobileIsExist", "shape": )") +
+            c.shape + "}"));
+        EXPECT_EQ(body(), c.body) << c.shape;
+    }
+}
+
 }  // namespace

@@ -99,18 +99,30 @@ TEST(RegisterForm, SignUpBodies) {
     }
 }
 
-TEST(RegisterForm, OnlyExactRepliesCount) {
-    EXPECT_TRUE(IsMemberIdFree(0, "true"));
-    for (const char* reply : {"false", "true\n", "<html>true</html>", "untrue", ""}) {
+// The answer counts in the shapes that can mean nothing else; a reply that
+// merely contains it does not.
+TEST(RegisterForm, OnlyTheAnswerCountsInWhateverShape) {
+    for (const char* reply : {"true", "true\n", " true \r\n", "\xEF\xBB\xBFtrue\r\n", "\"true\"",
+                              "{\"result\": true}", "{\"data\": \"true\"}", "{\"status\": true}"}) {
+        EXPECT_TRUE(IsMemberIdFree(0, reply)) << reply;
+    }
+    for (const char* reply : {"false", "<html>true</html>", "untrue", "", "true, but", "\"true\n\"",
+                              "{\"exists\": true}", "{\"result\": true, \"used\": true}", "[true]",
+                              "{\"result\": 1}"}) {
         EXPECT_FALSE(IsMemberIdFree(0, reply)) << reply;
     }
     EXPECT_FALSE(IsMemberIdFree(22, "true"));
 
-    EXPECT_TRUE(IsSignUpAccepted(0, "abc_12", "abc_12"));
-    for (const char* reply : {"abc_123", "<html>abc_12</html>", "false", ""}) {
+    for (const char* reply :
+         {"abc_12", "abc_12\r\n", "\xEF\xBB\xBF\"abc_12\"", "{\"data\": \"abc_12\"}"}) {
+        EXPECT_TRUE(IsSignUpAccepted(0, reply, "abc_12")) << reply;
+    }
+    for (const char* reply : {"abc_123", "<html>abc_12</html>", "abc_12 exists", "false", "",
+                              "{\"error\": \"abc_12\"}"}) {
         EXPECT_FALSE(IsSignUpAccepted(0, reply, "abc_12")) << reply;
     }
     EXPECT_FALSE(IsSignUpAccepted(7, "abc_12", "abc_12"));
+    EXPECT_FALSE(IsSignUpAccepted(0, "", ""));
 }
 
 TEST(RegisterForm, APasswordIsEncipheredOnlyUnderAUsableKey) {
@@ -179,9 +191,15 @@ TEST(RecoverForm, RulesAddressesAndReplies) {
     EXPECT_TRUE(IsCodeRightReply(0, "1"));
     EXPECT_FALSE(IsCodeRightReply(0, "1\n"));
     EXPECT_FALSE(IsCodeRightReply(0, "10"));
-    EXPECT_TRUE(IsPasswordChangedReply(0, "0"));
-    EXPECT_FALSE(IsPasswordChangedReply(0, "10"));
-    EXPECT_FALSE(IsPasswordChangedReply(0, "<html>0</html>"));
+    for (const char* reply : {"0", "0\r\n",
+                              "\xEF\xBB\xBF"
+                              "0",
+                              "\"0\"", "{\"status\": 0}"}) {
+        EXPECT_TRUE(IsPasswordChangedReply(0, reply)) << reply;
+    }
+    for (const char* reply : {"10", "<html>0</html>", "0.0", "{\"error\": 0}", "-0", ""}) {
+        EXPECT_FALSE(IsPasswordChangedReply(0, reply)) << reply;
+    }
     EXPECT_FALSE(IsPasswordChangedReply(-1, "0"));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "desk/account/password_cipher.h"
+#include "desk/account/register/account_requests.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/tests/account_window_fixture.h"
@@ -92,6 +93,9 @@ TEST_F(RecoverWindow, ByPhoneWithTheCountdownToANewPassword) {
     Click(L"step3Btn");
     WaitForRequests();
     EXPECT_EQ(window_->Step(), 4);
+    // The new password's cipher text and the form that carried it are gone
+    // with the request: the open window keeps none of them.
+    EXPECT_TRUE(win::PumpUntil([] { return SecretsAlive() == 0; }, 5000));
 
     EXPECT_EQ(Sent("/service/grzx/grzx/getZhmCode").at(0).path,
               "/service/grzx/grzx/getZhmCode?phone=13912345678");
@@ -181,16 +185,23 @@ TEST_F(RecoverWindow, WrongCodesUnknownAccountsAndRefusals) {
     EXPECT_EQ(TipText(CRecoverPwdWnd::kCodeTip), L"请不要反复发送短信！");
 }
 
-TEST_F(RecoverWindow, OnlyTheExactRepliesMoveOn) {
+TEST_F(RecoverWindow, OnlyTheAnswersMoveOnInWhateverShapeTheyCome) {
     struct Case {
         const char* rule;
         int step;  // where the window is afterwards
     } cases[] = {
         // A code check answered "1" and a line break is a wrong code.
         {R"({"path": "/service/grzx/grzx/hbackcode", "body": "1\n"})", 1},
+        // The change's answer "0" with a line break, blanks, a byte-order
+        // mark, as a JSON string or in an envelope is a change.
+        {R"({"path": "/service/grzx/grzx/modifyhp", "shape": ["bom", "line"]})", 4},
+        {R"({"path": "/service/grzx/grzx/modifyhp", "shape": "spaced"})", 4},
+        {R"({"path": "/service/grzx/grzx/modifyhp", "shape": "quoted"})", 4},
+        {R"({"path": "/service/grzx/grzx/modifyhp", "shape": "envelope"})", 4},
         // A change answered with a "0" among other characters is no change.
         {R"({"path": "/service/grzx/grzx/modifyhp", "body": "10"})", 3},
         {R"({"path": "/service/grzx/grzx/modifyhp", "body": "<html>0</html>"})", 3},
+        {R"({"path": "/service/grzx/grzx/modifyhp", "body": "{\"error\": 0}"})", 3},
         {R"({"path": "/service/grzx/grzx/modifyhp", "status": 500, "body": "0"})", 3},
         // A service that promises more than it sends.
         {R"({"path": "/service/grzx/grzx/modifyhp", "body": "0", "content_length": 4000, "close_after": 1})",

@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "desk/account/password_cipher.h"
+#include "desk/account/register/account_requests.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/register_windows.h"
 #include "desk/account/register/tests/account_window_fixture.h"
 #include "desk/account/session_file.h"
+#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/mrdk_messages.h"
 
 namespace {
@@ -132,7 +134,7 @@ TEST_F(RegisterWindow, ATeachersChoicesAreSentAndRequired) {
                                    "&mtype=2&science=0&subject=ZZ&education=2");
 }
 
-TEST_F(RegisterWindow, RepliesOtherThanTheExactOnesSignNobodyIn) {
+TEST_F(RegisterWindow, RepliesThatAreNotTheAnswerSignNobodyIn) {
     struct Case {
         const char* rule;
         const wchar_t* tip;  // the id's tip afterwards
@@ -150,6 +152,11 @@ TEST_F(RegisterWindow, RepliesOtherThanTheExactOnesSignNobodyIn) {
          L"登录失败，请稍后再试！"},
         {R"({"path": "/service/user/member/pclogin", "body": "{\"mid\": 0, \"loginName\": \"newbie_08\", \"authorkey\": \"k\"}"})",
          L"登录失败，请稍后再试！"},
+        // An envelope under a name that may mean the opposite is no answer.
+        {R"({"path": "/service/user/member/pcaddusers", "body": "{\"error\": \"newbie_08f\"}"})",
+         L""},
+        {R"({"path": "/service/user/member/verification", "body": "{\"exists\": true}"})",
+         L"Ostrel会员号已存在"},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -170,7 +177,38 @@ TEST_F(RegisterWindow, RepliesOtherThanTheExactOnesSignNobodyIn) {
             EXPECT_FALSE(Find(L"registerBtn")->IsEnabled());
             EXPECT_EQ(Text(L"registerBtn"), L"登录中...");
         }
+        // Whatever the outcome, the window (still open) keeps no cipher text
+        // or body once its requests have gone.
+        EXPECT_TRUE(win::PumpUntil([] { return SecretsAlive() == 0; }, 5000));
         win::DestroyWindow(hwnd_);
+    }
+}
+
+// The same answers in the shapes a service may send them: with a line
+// break, blanks, a byte-order mark, as a JSON string or in an envelope.
+TEST_F(RegisterWindow, TheAnswersCountInEveryShapeTheyMayCome) {
+    const char* shapes[] = {
+        R"("line")",     R"(["spaced", "bom"])",         R"("quoted")",
+        R"("envelope")", R"(["quoted", "bom", "line"])",
+    };
+    int round = 0;
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        ASSERT_TRUE(service_.Reset());
+        for (const char* path :
+             {"/service/user/member/verification", "/service/user/member/pcaddusers"}) {
+            ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + path + R"(", "shape": )" +
+                                         shape + "}"));
+        }
+        Open();
+        const std::wstring id = L"shaped_1" + std::wstring(1, static_cast<wchar_t>(L'a' + round++));
+        FillStudent(id, 2);
+        EXPECT_FALSE(TipShown(CRegisterWnd::kIdTip)) << "the id is free";
+        Click(L"registerBtn");
+        ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 20000))
+            << "the account is made and its member signed in";
+        EXPECT_EQ(frame_->m_Account.m_User.loginName, WideToUtf8(id));
+        EXPECT_EQ(Sent("/service/user/member/pcaddusers").size(), 1u);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "desk/app/crypto/crypto_helper.h"
+#include "desk/app/crypto/secure_wipe.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -144,6 +145,33 @@ TEST(Hex, ReadsExactlyTheDigitsOfTheLengthOrNothing) {
     }
     EXPECT_FALSE(mirel::HexToBytes("00", nullptr, 1));
     EXPECT_TRUE(mirel::HexToBytes("", out, 0));
+}
+
+// A text is wiped over its whole buffer, also the part it gave up when it
+// shrank, and left empty; on every way out of a ScopedWipe's scope.
+TEST(SecureWipe, TextsLoseTheirWholeBuffer) {
+    std::string text(64, 'k');
+    text.resize(4);
+    const char* buffer = text.data();
+    mirel::SecureWipe(text);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(text.data(), buffer) << "wiped in place";
+    EXPECT_EQ(std::string(buffer, 64), std::string(64, '\0'));
+
+    std::wstring wide(40, L'k');
+    mirel::SecureWipe(wide);
+    EXPECT_TRUE(wide.empty());
+
+    std::string body;
+    auto send = [&body](bool fail) {
+        body = std::string(48, 's');
+        const mirel::ScopedWipe wipe(body);
+        return !fail;
+    };
+    for (bool fail : {false, true}) {
+        send(fail);
+        EXPECT_TRUE(body.empty()) << fail;
+    }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(FeedbackForm, FieldsInTheServicesOrderWithOnlyValidContacts) {
     EXPECT_EQ(fields[7].localPath, "/home/me/图片 1.png");  // UTF-8, not a code page
 }
 
-TEST(FeedbackForm, OnlyAParsedZeroStatusIsSuccess) {
+TEST(FeedbackForm, OnlyTheAnswerZeroIsSuccess) {
     struct Case {
         int result;
         const char* reply;
@@ -82,6 +82,14 @@ TEST(FeedbackForm, OnlyAParsedZeroStatusIsSuccess) {
         {0, "0 // fine", false},
         {0, "[0]", false},
         {0, "0.0", false},
+        // The answer with a line break, a byte-order mark, as a JSON string
+        // or in an envelope.
+        {0, "0\r\n", true},
+        {0, "\xEF\xBB\xBF{\"status\":0,\"msg\":\"ok\"}\r\n", true},
+        {0, "\"0\"", true},
+        {0, "{\"result\": 0}", true},
+        {0, "{\"data\": \"0\"}", true},
+        {0, "{\"error\": 0}", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsFeedbackAccepted(c.result, c.reply), c.accepted) << c.reply;

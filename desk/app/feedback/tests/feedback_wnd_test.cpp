@@ -230,7 +230,7 @@ TEST_F(FeedbackWindow, ASubmissionSendsTheFormInTheServicesOrderAndClosesAfterTh
     EXPECT_FALSE(win::IsWindow(notice));
 }
 
-TEST_F(FeedbackWindow, RepliesOtherThanAZeroStatusAreFailuresAndKeepTheForm) {
+TEST_F(FeedbackWindow, OnlyTheAnswerZeroIsSuccessAndAFailureKeepsTheForm) {
     struct Case {
         std::string rule;
         bool accepted;
@@ -243,7 +243,16 @@ TEST_F(FeedbackWindow, RepliesOtherThanAZeroStatusAreFailuresAndKeepTheForm) {
         // A server that promises more than it sends.
         {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "body": "0", "content_length": 4000, "close_after": 1})",
          false},
+        {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "body": "{\"msg\": \"0\"}"})",
+         false},
         {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "body": "0"})", true},
+        // The service's answer with a line break, a byte-order mark, as a
+        // JSON string or in an envelope.
+        {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "shape": ["bom", "line"]})", true},
+        {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "body": "0\r\n"})", true},
+        {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "body": "\"0\""})", true},
+        {R"({"path": "/service/grzx/feedback/addFeedbackForPc", "body": "{\"result\": \"0\"}"})",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

@@ -165,6 +165,8 @@ TEST(NoticeText, WidthsHeightsAndThePopUpCut) {
         {L"abc", 19},                    // 6.5 per unit
         {L"一二三四五六七八九十", 120},  // 12 per unit
         {L"语文试卷(a.mr)", 87},         // 4 wide, 6 others: (4 + 3) * 11 + 10
+        {L"Москва 2", 52},               // Cyrillic letters are narrow: 4 * 11 + 8
+        {L"ＡＢ！", 36},                 // full-width forms are wide: 3 * 11 + 3
     };
     for (const Width& w : widths) EXPECT_EQ(EstimateTextWidth(w.text.c_str()), w.width) << w.width;
 

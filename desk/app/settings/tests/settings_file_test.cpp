@@ -162,22 +162,21 @@ TEST_F(SettingsFiles, TheClientVersionComesFromTheInstallation) {
     EXPECT_EQ(ReadVersionString().size(), 259u);
 }
 
-TEST(DownloadFolderDefault, TheDesktopsFolderThenDownloadsThenTheDataFolder) {
+TEST(DownloadFolderDefault, TheDesktopsFolderElseDownloadsNeverTheDataFolder) {
     mirel::test::TestHome home;
     const std::string user = home.Root() + "/user";
     ASSERT_TRUE(win::CreateDirectoryTree(W(user)));
     setenv("HOME", user.c_str(), 1);
     const std::string dirs = home.ConfigHome() + "/user-dirs.dirs";
-    const std::string data_folder = home.DataHome() + "/Mirel/download/";
+    const std::string downloads = user + "/Downloads/";
     struct Case {
         const char* line;  // the user-dirs entry; null: none
         const char* make;  // a folder below the home made first; null: none
         std::string expected;
     } cases[] = {
-        {nullptr, nullptr, data_folder},
-        {"XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n", nullptr, data_folder},  // does not exist
-        {"XDG_DOWNLOAD_DIR=\"$HOME/\"\n", nullptr, data_folder},      // the desktop's "none"
-        {nullptr, "Downloads", user + "/Downloads/"},
+        {nullptr, nullptr, downloads},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n", nullptr, downloads},  // does not exist
+        {"XDG_DOWNLOAD_DIR=\"$HOME/\"\n", nullptr, downloads},      // the desktop's "none"
         {"XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n", "下载", user + "/下载/"},
     };
     for (const Case& c : cases) {
@@ -193,7 +192,9 @@ TEST(DownloadFolderDefault, TheDesktopsFolderThenDownloadsThenTheDataFolder) {
         g_reload_user_special_dirs_cache();
         EXPECT_EQ(DefaultDownloadFolder(), W(c.expected));
     }
-    EXPECT_TRUE(mirel::test::PathExists(data_folder)) << "the last resort is made";
+    EXPECT_TRUE(mirel::test::PathExists(downloads)) << "the last resort is made";
+    // The uninstaller removes the per-user data folder with the product.
+    EXPECT_FALSE(mirel::test::PathExists(home.DataHome() + "/Mirel"));
 }
 
 TEST(DownloadFolderDefault, OnlyAnExistingAbsoluteFolderMayBeSaved) {

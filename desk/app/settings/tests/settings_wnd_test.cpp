@@ -170,7 +170,7 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     ASSERT_EQ(stat((home_.ConfigHome() + "/Mirel").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(window->GetFolderText(), DefaultDownloadFolder());
-    EXPECT_EQ(window->GetFolderText(), W(home_.DataHome() + "/Mirel/download/"));
+    EXPECT_EQ(window->GetFolderText(), W(home_.Root() + "/user/Downloads/"));
     EXPECT_EQ(Find(L"downloadpath")->GetText(), window->GetFolderText());
     EXPECT_EQ(g_DownloadFolder, window->GetFolderText());
 

@@ -79,6 +79,10 @@ TEST(TipWidth, FollowsTheCharacterClasses) {
         {L"ABC12", 49},                                        // (0.5 * 5 + 1) * 14
         {L"请输入6-16位密码", 126},                            // 6 wide, 4 narrow: (6 + 2 + 1) * 14
         {std::wstring(1, static_cast<wchar_t>(0x20BB7)), 42},  // two UTF-16 units, both wide
+        // Letters of an alphabetic script beyond Latin-1 draw narrow; the
+        // full-width digits and punctuation wide.
+        {L"Москва", 56},  // (0.5 * 6 + 1) * 14
+        {L"１２，", 56},  // (3 + 1) * 14
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EstimateTipWidth(c.text), c.width);
