@@ -12,6 +12,8 @@ void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
     account.m_UserType = user.type;
     g_UserIdText = std::to_wstring(user.mid);
     account.m_SignedIn = 1;
+    // Signed in: the overlay that kept the window from use goes at once.
+    frame.HideDisableWnd();
     const int province = user.province == 0 ? 1 : user.province;
     g_MxhjAreaId = province;
     g_HomeAreaId = province;

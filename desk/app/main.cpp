@@ -94,8 +94,12 @@ int RunMirelDesk(int argc, char** argv) {
     g_MsctSkipHome = ReadSkipHomeFlag() ? 1 : 0;
 
     StartGateInput gate;
-    CollectExplorerPids(gate.shell_pids);
     gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
+    // The gate asks whether the parent is a shell: only the parent is read,
+    // not every process of the machine.
+    if (IsShellProcess(gate.parent_pid)) {
+        gate.shell_pids.push_back(gate.parent_pid);
+    }
     gate.command_word = g_CommandWord;
     win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
                            L"\n");
@@ -207,7 +211,8 @@ int RunMirelDesk(int argc, char** argv) {
     frame->CenterWindow();
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
-    CreateSecondaryWindows(main_window);
+    // Hidden until asked for: made once the first page has been asked for.
+    frame->AfterFirstPageRequest([main_window] { CreateSecondaryWindows(main_window); });
 
     CefRunMessageLoop();
     // Whatever the way out (the tray's exit too), the pages' workers end

@@ -24,16 +24,13 @@ bool IsShellName(const std::wstring& name) {
 }  // namespace
 
 win::DWORD GetParentProcessId(win::DWORD pid) {
-    std::vector<win::ProcessEntry> processes;
-    if (!win::GetProcessList(&processes)) {
-        return 0xFFFFFFFF;
-    }
-    for (const win::ProcessEntry& process : processes) {
-        if (process.pid == pid) {
-            return process.parentPid;
-        }
-    }
-    return 0xFFFFFFFF;
+    win::ProcessEntry process;
+    return win::GetProcessEntry(pid, &process) ? process.parentPid : 0xFFFFFFFF;
+}
+
+bool IsShellProcess(win::DWORD pid) {
+    win::ProcessEntry process;
+    return win::GetProcessEntry(pid, &process) && IsShellName(process.exeName);
 }
 
 bool CollectExplorerPids(std::vector<win::DWORD>& pids) {

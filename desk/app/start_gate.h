@@ -30,6 +30,10 @@ win::DWORD GetParentProcessId(win::DWORD pid);
 // Appends the ids of the running shell processes; true also when there is
 // none, false (nothing appended) when the process list cannot be read.
 bool CollectExplorerPids(std::vector<win::DWORD>& pids);
+// Whether the process is one of the shell's. The gate asks it of its parent
+// alone: the answer CollectExplorerPids would give for that one process,
+// without walking every process of the machine at each start.
+bool IsShellProcess(win::DWORD pid);
 
 // True when at least two MirelDesk processes of this user run (this one
 // among them). Other users' instances are not counted: their windows are

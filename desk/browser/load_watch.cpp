@@ -77,3 +77,19 @@ std::vector<int> TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms) 
     }
     return late;
 }
+
+bool NextLateLoadWatch(std::uint64_t limit_ms, std::uint64_t* due) {
+    bool any = false;
+    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
+    for (const LoadWatchRecord& record : g_LoadWatchList) {
+        if (!record.active) {
+            continue;
+        }
+        const std::uint64_t late = record.start_tick + limit_ms + 1;
+        if (!any || late < *due) {
+            *due = late;
+        }
+        any = true;
+    }
+    return any;
+}

@@ -47,3 +47,6 @@ bool FindLoadWatch(int id, std::wstring* address);
 // At `now`, the watched loads older than limit_ms are marked done; their
 // ids, for the watch thread to report. Each registration times out once.
 std::vector<int> TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms);
+// The tick at which the first of the watched loads becomes late (older than
+// limit_ms); false when no load is watched.
+bool NextLateLoadWatch(std::uint64_t limit_ms, std::uint64_t* due);

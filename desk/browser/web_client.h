@@ -42,6 +42,8 @@ public:
     // window's download-path field follows.
     virtual std::wstring DownloadFolder() const = 0;
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
+    // The main browser started loading a page: its request is on its way.
+    virtual void OnMainPageLoading() {}
 
 protected:
     ~WebClientOwner() = default;

@@ -170,6 +170,8 @@ void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoadi
                                      bool /*canGoBack*/, bool /*canGoForward*/) {
     if (!isLoading) {
         g_PageLoadDone = 1;
+    } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
+        m_Owner->OnMainPageLoading();
     }
     const int uploads = g_UploadItemCount;
     if (uploads > 0 && IsServicePage(browser->GetMainFrame()->GetURL().ToWString(),

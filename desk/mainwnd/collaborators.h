@@ -66,6 +66,15 @@ public:
     virtual ~HomeLists() = default;
     virtual void InitSubjectButtons(MainFrame& frame) = 0;
     virtual void InitProvinceStrip(MainFrame& frame) = 0;
+    // The scroll timer (1001) is the lists' own: set up once the skin is
+    // built, it runs only while a list can move on screen, as the window
+    // tells what changed.
+    virtual void InitAutoScroll(MainFrame& frame) { (void)frame; }
+    enum class WindowChange { kShown, kHidden, kMinimised, kRestored, kPainted };
+    virtual void OnWindowChange(MainFrame& frame, WindowChange change) {
+        (void)frame;
+        (void)change;
+    }
     virtual void OnTimer(MainFrame& frame, win::UINT_PTR id) = 0;
     virtual void LoadHomeLists(MainFrame& frame, int province) = 0;
     virtual void RefreshListPage(MainFrame& frame) = 0;

@@ -31,6 +31,11 @@ PageLoadWatchdog::~PageLoadWatchdog() {
 
 void PageLoadWatchdog::StartLoadWatch(int id, const std::wstring& url) {
     ::StartLoadWatch(id, url);
+    {
+        std::lock_guard<std::mutex> lock(m_StopLock);
+        m_Watched = true;
+    }
+    m_Wake.notify_all();
 }
 
 void PageLoadWatchdog::Start(win::HWND main_window) {
@@ -62,13 +67,24 @@ void PageLoadWatchdog::Stop() {
 void PageLoadWatchdog::Run(win::HWND main_window) {
     std::unique_lock<std::mutex> lock(m_StopLock);
     while (!m_Stopping) {
+        m_Watched = false;
         lock.unlock();
-        for (int id : TakeLateLoadWatches(LoadWatchTick(), m_LimitMs)) {
+        ++m_Wakes;
+        const std::uint64_t now = LoadWatchTick();
+        for (int id : TakeLateLoadWatches(now, m_LimitMs)) {
             // Posted, never sent: the window may be busy, or gone.
             win::PostMessageW(main_window, WM_MRDK_PAGE_LOAD_TIMEOUT,
                               static_cast<win::WPARAM>(static_cast<std::intptr_t>(id)), 0);
         }
+        std::uint64_t due = 0;
+        const bool watching = NextLateLoadWatch(m_LimitMs, &due);
         lock.lock();
-        m_Wake.wait_for(lock, std::chrono::milliseconds(kPeriodMs), [this] { return m_Stopping; });
+        const auto woken = [this] { return m_Stopping || m_Watched; };
+        if (!watching) {
+            m_Wake.wait(lock, woken);
+        } else {
+            const std::uint64_t at = LoadWatchTick();
+            m_Wake.wait_for(lock, std::chrono::milliseconds(due > at ? due - at : 1), woken);
+        }
     }
 }

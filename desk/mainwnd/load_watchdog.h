@@ -1,15 +1,19 @@
 #pragma once
 
-// The page-load watchdog: a thread that looks at the watched page loads
-// (desk/browser/load_watch.h) twice a second and posts
-// WM_MRDK_PAGE_LOAD_TIMEOUT (wParam the load's id) to the main window for
-// each one that has not finished within the limit. Installed as the main
-// window's LoadWatchdog; the window starts it at start-up and stops it when
-// it is destroyed.
+// The page-load watchdog: a thread that posts WM_MRDK_PAGE_LOAD_TIMEOUT
+// (wParam the load's id) to the main window for each watched page load
+// (desk/browser/load_watch.h) that has not finished within the limit.
+// Installed as the main window's LoadWatchdog; the window starts it at
+// start-up and stops it when it is destroyed.
+//
+// The thread wakes when the first open watch becomes late, or when a load
+// is watched, never on a clock of its own: with nothing watched it sleeps,
+// and a late load is reported as its limit passes.
 //
 // The limit is the "page_load_timeout_ms" setting (milliseconds, 20000 by
 // default).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -20,7 +24,6 @@
 class PageLoadWatchdog : public LoadWatchdog {
 public:
     static constexpr std::uint64_t kDefaultLimitMs = 20000;
-    static constexpr std::uint64_t kPeriodMs = 500;
 
     PageLoadWatchdog();
     // Stops the thread (and waits for it) when it still runs.
@@ -38,6 +41,8 @@ public:
 
     std::uint64_t LimitMs() const { return m_LimitMs; }
     bool Running() const { return m_Thread.joinable(); }
+    // How often the thread has woken to look at the watched loads.
+    std::uint64_t Wakes() const { return m_Wakes; }
 
 private:
     void Run(win::HWND main_window);
@@ -46,6 +51,9 @@ private:
     std::mutex m_StopLock;
     std::condition_variable m_Wake;
     bool m_Stopping = false;
+    // A load was watched since the thread last looked.
+    bool m_Watched = false;
+    std::atomic<std::uint64_t> m_Wakes{0};
     std::thread m_Thread;
 };
 

@@ -5,6 +5,7 @@
 // private window messages. Start-up constructs it and creates its window;
 // the window deletes the object after its final message.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "desk/mainwnd/account_state.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
+#include "desk/mainwnd/startup_tail.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;
@@ -93,6 +95,12 @@ public:
     bool TakeReturnUrl(std::wstring& url);
     bool TakeSchoolPaperUrl(std::wstring& url);
     void HideDisableWnd();
+    // Start-up work that need not come before the first page's request: run
+    // once the main browser has started loading its page (or, without one,
+    // 3 seconds after the window's start-up), one job per turn of the loop.
+    void AfterFirstPageRequest(std::function<void()> job);
+    // WebClientOwner: the main browser started loading a page.
+    void OnMainPageLoading() override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();
@@ -187,6 +195,7 @@ public:
     unsigned char m_LevelChanged = 0;
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
+    StartupTail m_StartupTail;
     // What "playVideo" asked to show.
     std::wstring m_VideoTitle;
     std::wstring m_VideoUrl;
@@ -223,6 +232,11 @@ protected:
 private:
     void CacheControls();
     void ProbeService();
+    // The start-up tail's jobs may run: the first page's request left, or
+    // the fallback time passed without a page.
+    void ReleaseStartupTail();
+    static constexpr win::UINT_PTR kStartupTailTimer = 1003;
+    static constexpr win::UINT kStartupTailFallbackMs = 3000;
     bool OnSectionTabClick(const Section& tab);
     // A section tab with a browser page: its area, the browsers laid out,
     // its page watched when `watch` and navigated to.

@@ -1,6 +1,8 @@
 // The main window's start-up, run once inside the window's creation before
 // it is first shown.
 
+#include <utility>
+
 #include "desk/app/logger/logger.h"
 #include "desk/app/net/reachability.h"
 #include "desk/app/net/service_root.h"
@@ -35,26 +37,38 @@ void MainFrame::InitWindow() {
     m_hWndMain = m_hWnd;
     const MainFrameParts& parts = GetMainFrameParts();
     // The timers serve the home lists and the tray icon, which come with
-    // the lists.
+    // the lists. The lists' scroll timer runs only while a list can move on
+    // screen: they arm it themselves.
     if (parts.lists) {
-        win::SetTimer(m_hWnd, 1001, 10, nullptr);
+        parts.lists->InitAutoScroll(*this);
         win::SetTimer(m_hWnd, 1002, 5000, nullptr);
     }
     if (parts.accounts) {
         parts.accounts->SetEducation(*this, m_Account.m_User.currentEdu, false);
     }
+    // The tray icon, the updater and the microphone wait until the first
+    // page has been asked for: the window and the page come first.
     if (parts.tray) {
-        parts.tray->Update(m_hWnd);
+        AfterFirstPageRequest([this] {
+            if (TrayIcon* tray = GetMainFrameParts().tray) {
+                tray->Update(m_hWnd);
+            }
+        });
     }
+    win::SetTimer(m_hWnd, kStartupTailTimer, kStartupTailFallbackMs, nullptr);
     CacheControls();
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
     CreateMainBrowser();
     if (g_CommandWord != kUpdateCompletedWord) {
-        RestartUpdater();
+        AfterFirstPageRequest(&RestartUpdater);
     }
     if (parts.recorder) {
-        parts.recorder->InitDevices(m_hWnd);
+        AfterFirstPageRequest([this] {
+            if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
+                recorder->InitDevices(m_hWnd);
+            }
+        });
     }
     if (parts.lists) {
         parts.lists->InitSubjectButtons(*this);
@@ -65,6 +79,21 @@ void MainFrame::InitWindow() {
     }
     m_Logger = GetLogger(L"MirelDesk");
     m_Initialised = 1;
+}
+
+void MainFrame::AfterFirstPageRequest(std::function<void()> job) {
+    m_StartupTail.Add(std::move(job));
+}
+
+void MainFrame::OnMainPageLoading() {
+    ReleaseStartupTail();
+}
+
+void MainFrame::ReleaseStartupTail() {
+    if (!m_StartupTail.Released()) {
+        win::KillTimer(m_hWnd, kStartupTailTimer);
+        m_StartupTail.Release();
+    }
 }
 
 void MainFrame::CacheControls() {

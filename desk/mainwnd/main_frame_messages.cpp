@@ -61,6 +61,11 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             }
             break;
         case win::WM_SIZE: {
+            if (parts.lists) {
+                parts.lists->OnWindowChange(*this, wParam == win::SIZE_MINIMIZED
+                                                       ? HomeLists::WindowChange::kMinimised
+                                                       : HomeLists::WindowChange::kRestored);
+            }
             const Section* current = FindSectionByTitle(m_TabTitle);
             if (current && GetTabFlag(current->key)) {
                 LayoutCurrentBrowser();
@@ -93,8 +98,27 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             }
             break;
         case win::WM_TIMER:
+            if (wParam == kStartupTailTimer) {
+                ReleaseStartupTail();
+                return 0;
+            }
             if (parts.lists) {
                 parts.lists->OnTimer(*this, wParam);
+            }
+            break;
+        case win::WM_SHOWWINDOW:
+            if (parts.lists) {
+                parts.lists->OnWindowChange(*this, wParam ? HomeLists::WindowChange::kShown
+                                                          : HomeLists::WindowChange::kHidden);
+            }
+            break;
+        case win::WM_PAINT:
+            if (parts.lists) {
+                // What shows, and how far the lists reach, is known once
+                // the window is laid out and painted.
+                const DuiLib::LRESULT painted = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+                parts.lists->OnWindowChange(*this, HomeLists::WindowChange::kPainted);
+                return painted;
             }
             break;
         default:
@@ -388,7 +412,8 @@ void MainFrame::OnMainBrowserCreated() {
     }
     g_CurrentTab = kSectionMsct;
     m_TabTitle = msct.title;
-    win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+    // The sign-in window opens once the first page has been asked for.
+    AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
 }
 
 void MainFrame::LayOverlay() {

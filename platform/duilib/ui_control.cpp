@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -34,9 +35,48 @@ void SetLength(CControlUI* control, const std::wstring& name, int length) {
 
 CControlUI::CControlUI() = default;
 
+template <class Tell>
+void CControlUI::ForEachObserver(Tell tell) {
+    if (!m_pObservers)
+        return;
+    // A copy, each still looked for before it is told: an observer may add
+    // or remove observers while it is told.
+    const std::vector<IControlObserver*> observers = *m_pObservers;
+    for (IControlObserver* observer : observers) {
+        if (std::find(m_pObservers->begin(), m_pObservers->end(), observer) != m_pObservers->end())
+            tell(observer);
+    }
+}
+
 CControlUI::~CControlUI() {
     if (m_pManager)
         m_pManager->ForgetControl(this);
+    ForEachObserver([this](IControlObserver* observer) { observer->OnControlGone(this); });
+}
+
+void CControlUI::AddObserver(IControlObserver* observer) {
+    if (!observer)
+        return;
+    if (!m_pObservers)
+        m_pObservers = std::make_unique<std::vector<IControlObserver*>>();
+    if (std::find(m_pObservers->begin(), m_pObservers->end(), observer) == m_pObservers->end())
+        m_pObservers->push_back(observer);
+}
+
+void CControlUI::RemoveObserver(IControlObserver* observer) {
+    if (m_pObservers) {
+        m_pObservers->erase(std::remove(m_pObservers->begin(), m_pObservers->end(), observer),
+                            m_pObservers->end());
+    }
+}
+
+void CControlUI::NotifyPointer(bool inside) {
+    ForEachObserver([this, inside](IControlObserver* observer) {
+        if (inside)
+            observer->OnPointerEnter(this);
+        else
+            observer->OnPointerLeave(this);
+    });
 }
 
 CDuiString CControlUI::GetName() const {

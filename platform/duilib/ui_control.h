@@ -5,6 +5,8 @@
 
 #include <cwchar>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "platform/duilib/ui_manager.h"
 
@@ -14,6 +16,21 @@ namespace DuiLib {
 inline bool IsInterface(LPCTSTR wanted, LPCTSTR name) {
     return wanted && std::wcscmp(wanted, name) == 0;
 }
+
+// Follows one control (CControlUI::AddObserver) on the window's thread:
+// the pointer coming over the control or any control inside it, the
+// pointer leaving them all, and the control going away. A timer that only
+// matters while the pointer is away, or a pointer kept to a control of a
+// skin, needs no polling of the pointer and no look-up by name.
+class IControlObserver {
+public:
+    virtual ~IControlObserver() = default;
+    virtual void OnPointerEnter(CControlUI* control) { (void)control; }
+    virtual void OnPointerLeave(CControlUI* control) { (void)control; }
+    // Told once, from the control's destructor: the pointer to it is about
+    // to dangle.
+    virtual void OnControlGone(CControlUI* control) = 0;
+};
 
 class CControlUI {
 public:
@@ -127,6 +144,15 @@ public:
     virtual void Event(TEventUI& event);
     virtual void DoEvent(TEventUI& event);
 
+    // Observers are borrowed: one that goes before the control removes
+    // itself. Adding one twice adds it once.
+    void AddObserver(IControlObserver* observer);
+    void RemoveObserver(IControlObserver* observer);
+    bool HasObservers() const { return m_pObservers && !m_pObservers->empty(); }
+    // Tells the observers that the pointer came or went (the paint manager
+    // calls it as the pointer moves).
+    void NotifyPointer(bool inside);
+
     virtual void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue);
     // "name=\"value\" name2=\"value2\"": each attribute in order, as SetAttribute.
     CControlUI* ApplyAttributeList(LPCTSTR pstrList);
@@ -218,6 +244,13 @@ protected:
     SIZE m_cxyBorderRound{0, 0};
     RECT m_rcPaint{0, 0, 0, 0};
     int m_nTooltipWidth = 300;
+
+private:
+    template <class Tell>
+    void ForEachObserver(Tell tell);
+
+    // Made on the first observer: most controls never have one.
+    std::unique_ptr<std::vector<IControlObserver*>> m_pObservers;
 };
 
 }  // namespace DuiLib

@@ -318,6 +318,8 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
     m_pEventHover = nullptr;
     m_pEventClick = nullptr;
     m_pEventKey = nullptr;
+    m_aPointerInside.clear();
+    m_aPointerLeaving.clear();
     m_aAsyncNotify.clear();
     m_bUpdateNeeded = true;
     m_bFirstLayout = true;
@@ -654,6 +656,9 @@ void CPaintManagerUI::ForgetControl(CControlUI* pControl) {
         m_pEventClick = nullptr;
     if (m_pEventKey == pControl)
         m_pEventKey = nullptr;
+    for (std::vector<CControlUI*>* pointer : {&m_aPointerInside, &m_aPointerLeaving}) {
+        pointer->erase(std::remove(pointer->begin(), pointer->end(), pControl), pointer->end());
+    }
     KillTimer(pControl);
     for (auto it = m_aAsyncNotify.begin(); it != m_aAsyncNotify.end();) {
         it = it->pSender == pControl ? m_aAsyncNotify.erase(it) : it + 1;

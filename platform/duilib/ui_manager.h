@@ -347,6 +347,10 @@ private:
     void FlushAsyncNotify();
     void UpdateHover(POINT pt);
     void UpdateToolTip(CControlUI* hover);
+    // The observed controls that hold the pointer become those on the way
+    // from `hover` (null: none) up to the root; each one that joins or
+    // leaves tells its observers.
+    void UpdatePointerInside(CControlUI* hover);
 
     // The window's messages as events to the controls, one handler per kind
     // (ui_manager_input.cpp); true when the message is used up.
@@ -376,6 +380,10 @@ private:
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pEventKey = nullptr;
+    // Observed controls under the pointer, and those still to be told that
+    // it left them (UpdatePointerInside).
+    std::vector<CControlUI*> m_aPointerInside;
+    std::vector<CControlUI*> m_aPointerLeaving;
     POINT m_ptLastMousePos{-1, -1};
     SIZE m_szMinWindow{0, 0};
     SIZE m_szMaxWindow{0, 0};

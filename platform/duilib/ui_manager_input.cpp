@@ -1,6 +1,8 @@
 // The paint manager's side of the window procedure: message filters, paint,
 // and window input turned into control events, one handler per kind.
 
+#include <algorithm>
+
 #include "platform/duilib/ui_control.h"
 #include "platform/duilib/ui_manager.h"
 #include "platform/win/ui/cursor.h"
@@ -71,7 +73,40 @@ void CPaintManagerUI::UpdateHover(POINT pt) {
         TEventUI enter = MouseEvent(UIEVENT_MOUSEENTER, control, pt, 0, 0);
         control->Event(enter);
     }
+    UpdatePointerInside(m_pEventHover);
     UpdateToolTip(m_pEventHover);
+}
+
+void CPaintManagerUI::UpdatePointerInside(CControlUI* hover) {
+    std::vector<CControlUI*> inside;
+    for (CControlUI* c = hover; c; c = c->GetParent()) {
+        if (c->HasObservers())
+            inside.push_back(c);
+    }
+    const auto holds = [](const std::vector<CControlUI*>& set, CControlUI* c) {
+        return std::find(set.begin(), set.end(), c) != set.end();
+    };
+    for (CControlUI* c : m_aPointerInside) {
+        if (!holds(inside, c))
+            m_aPointerLeaving.push_back(c);
+    }
+    std::vector<CControlUI*> entered;
+    for (CControlUI* c : inside) {
+        if (!holds(m_aPointerInside, c))
+            entered.push_back(c);
+    }
+    m_aPointerInside = inside;
+    // An observer may change the tree while it is told: ForgetControl takes
+    // a control that goes out of both lists, so none is told after its end.
+    while (!m_aPointerLeaving.empty()) {
+        CControlUI* c = m_aPointerLeaving.front();
+        m_aPointerLeaving.erase(m_aPointerLeaving.begin());
+        c->NotifyPointer(false);
+    }
+    for (CControlUI* c : entered) {
+        if (holds(m_aPointerInside, c))
+            c->NotifyPointer(true);
+    }
 }
 
 void CPaintManagerUI::Paint() {
@@ -194,6 +229,7 @@ bool CPaintManagerUI::OnClose(UINT, WPARAM, LPARAM, LRESULT&) {
         m_pEventClick->Event(event);
     }
     m_pEventHover = m_pEventClick = m_pEventKey = nullptr;
+    UpdatePointerInside(nullptr);
     SetFocus(nullptr);
     return false;
 }
@@ -234,13 +270,16 @@ bool CPaintManagerUI::OnTimer(UINT, WPARAM wParam, LPARAM lParam, LRESULT&) {
 }
 
 bool CPaintManagerUI::OnMouseLeave(UINT, WPARAM, LPARAM, LRESULT&) {
-    if (m_pEventHover && !m_bMouseCapture) {
-        CControlUI* old = m_pEventHover;
+    if (m_bMouseCapture)
+        return false;
+    if (CControlUI* old = m_pEventHover) {
         m_pEventHover = nullptr;
         TEventUI event = MouseEvent(UIEVENT_MOUSELEAVE, old, m_ptLastMousePos, 0, 0);
         old->Event(event);
         UpdateToolTip(nullptr);
     }
+    // Also when the control under the pointer went away before the pointer.
+    UpdatePointerInside(nullptr);
     return false;
 }
 

@@ -73,7 +73,32 @@ bool ReadStat(const std::string& folder, std::string* name, DWORD* parentPid) {
     return true;
 }
 
+// The entry of the process whose /proc folder this is; false when it ended.
+bool ReadEntry(DWORD pid, ProcessEntry* process) {
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::string shortName;
+    if (!ReadStat(folder, &shortName, &process->parentPid)) {
+        return false;
+    }
+    process->pid = pid;
+    std::string path = ReadLink(folder + "/exe");
+    process->exePath = FromSystemPath(path);
+    process->exeSystemPath = path;
+    std::string::size_type slash = path.rfind('/');
+    process->exeName =
+        FromSystemPath(slash == std::string::npos ? shortName : path.substr(slash + 1));
+    return true;
+}
+
 }  // namespace
+
+bool GetProcessEntry(DWORD pid, ProcessEntry* process) {
+    if (pid == 0 || pid > INT_MAX || !process || !ReadEntry(pid, process)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
 
 bool GetProcessList(std::vector<ProcessEntry>* processes) {
     std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
@@ -83,20 +108,10 @@ bool GetProcessList(std::vector<ProcessEntry>* processes) {
     std::vector<ProcessEntry> list;
     while (dirent* entry = readdir(proc.get())) {
         ProcessEntry process;
-        if (!ParsePid(entry->d_name, &process.pid)) {
-            continue;
+        DWORD pid = 0;
+        if (!ParsePid(entry->d_name, &pid) || !ReadEntry(pid, &process)) {
+            continue;  // no process, or ended meanwhile
         }
-        std::string folder = std::string("/proc/") + entry->d_name;
-        std::string shortName;
-        if (!ReadStat(folder, &shortName, &process.parentPid)) {
-            continue;  // ended meanwhile
-        }
-        std::string path = ReadLink(folder + "/exe");
-        process.exePath = FromSystemPath(path);
-        process.exeSystemPath = path;
-        std::string::size_type slash = path.rfind('/');
-        process.exeName =
-            FromSystemPath(slash == std::string::npos ? shortName : path.substr(slash + 1));
         list.push_back(std::move(process));
     }
     *processes = std::move(list);

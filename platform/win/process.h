@@ -25,6 +25,11 @@ struct ProcessEntry {
 // cannot be read; processes that end during the walk are left out.
 bool GetProcessList(std::vector<ProcessEntry>* processes);
 
+// The entry of one process, as the list would show it, without walking
+// every process. False with ERROR_INVALID_PARAMETER when there is no such
+// process.
+bool GetProcessEntry(DWORD pid, ProcessEntry* process);
+
 DWORD GetCurrentProcessId();
 
 // Ends a process at once (SIGKILL). Fails with ERROR_INVALID_PARAMETER when

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/bench/bench_home.h"
+#include "desk/app/bench/bench_programs.h"
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/tests/desk_program.h"
@@ -41,11 +41,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using desk_bench::Median;
-using desk_bench::Wait;
+using bench::Clock;
+using bench::kHomePage;
+using bench::Median;
+using bench::MsSince;
+using bench::Wait;
 
-constexpr char kHomePage[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
 constexpr char kMsctPage[] = "/html/msct/index.html?currentEdu=2";
 constexpr char kFeedbackPath[] = "/service/grzx/feedback/addFeedbackForPc";
 // The main window's feedback button: the first of the caption buttons
@@ -55,10 +56,6 @@ constexpr int kFeedbackButtonY = 20;
 // The tray menu's items are 25 pixels high below a 1-pixel inset; "exit"
 // is the seventh.
 constexpr int kExitItem = 6;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Where the feedback window's controls lie: the same skin, laid out in a
 // window of this process that paints into memory.
@@ -240,8 +237,7 @@ Exit MeasureExit(mirel::test::TestService& service, mirel::test::SilentServer& f
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string home = desk_bench::UseScratchHome(
-        MIREL_BENCH_DIR_PATH, "exit_home", MIREL_SOURCE_DIR_PATH, MIREL_PRODUCT_DIR_PATH);
+    const std::string home = bench::MakeScratchHome("exit_home");
     if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;

@@ -12,40 +12,27 @@
 // The first run has an empty home (a first start); the others reuse it.
 // Needs a display (Xvfb is enough). Run: build/release/bench/startup_bench [runs]
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "desk/app/bench/bench_home.h"
+#include "desk/app/bench/bench_programs.h"
 #include "desk/app/tests/desk_program.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/test_service.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using desk_bench::Median;
-using desk_bench::Wait;
-
-constexpr char kHomePage[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::kHomePage;
+using bench::Median;
+using bench::MsSince;
+using bench::Wait;
 
 // kB of the "Rss:" and "Pss:" lines of a process's memory summary.
 void AddMemory(pid_t pid, long* rss_kb, long* pss_kb) {
@@ -94,24 +81,6 @@ win::HWND WaitForShownWindow(desk_test::DeskProgram& program) {
     return found;
 }
 
-// The floor's "window <ns>" line; 0 when none comes within a minute.
-long long ReadShownLine(int fd) {
-    std::string text;
-    char buffer[64];
-    pollfd waiting{fd, POLLIN, 0};
-    while (text.find('\n') == std::string::npos && poll(&waiting, 1, 60000) > 0) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    if (text.rfind("window ", 0) != 0) {
-        return 0;
-    }
-    return std::atoll(text.c_str() + 7);
-}
-
 Run MeasureOnce(mirel::test::TestService& service) {
     Run run;
     service.Reset();
@@ -150,33 +119,12 @@ Run MeasureOnce(mirel::test::TestService& service) {
 FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data_folder) {
     FloorRun run;
     service.Reset();
-    int out[2];
-    if (pipe(out) != 0) {
-        return run;
-    }
-    const std::string floor = std::string(MIREL_BENCH_DIR_PATH) + "/webkit_floor";
-    const std::string url = service.BaseUrl() + kHomePage;
-    std::vector<std::string> args{floor, url, data_folder};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     auto start = Clock::now();
-    pid_t pid = -1;
-    int error = posix_spawn(&pid, floor.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (error != 0) {
-        close(out[0]);
+    long long shown_ns = 0;
+    const pid_t pid = bench::StartFloor(service.BaseUrl() + kHomePage, data_folder, &shown_ns);
+    if (pid < 0) {
         return run;
     }
-    long long shown_ns = ReadShownLine(out[0]);
-    close(out[0]);
     if (shown_ns > 0) {
         run.window_ms = (shown_ns - std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         start.time_since_epoch())
@@ -186,14 +134,7 @@ FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data
     if (Wait([&] { return desk_test::CountLoaded(service, "/html/home/*") > 0; }, 60000)) {
         run.home_ms = MsSince(start);
     }
-    std::vector<pid_t> tree = desk_test::ProcessTreeOf(pid);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Wait([&] { return std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive); }, 30000);
-    for (pid_t child : tree) {
-        kill(child, SIGKILL);
-    }
+    bench::EndFloor(pid);
     return run;
 }
 
@@ -201,8 +142,8 @@ FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 5;
-    const std::string home = desk_bench::UseScratchHome(
-        MIREL_BENCH_DIR_PATH, "startup_home", MIREL_SOURCE_DIR_PATH, MIREL_PRODUCT_DIR_PATH);
+    // A home of its own: nothing of the user's is read or written.
+    const std::string home = bench::MakeScratchHome("startup_home");
     if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;

@@ -7,7 +7,8 @@
 // Usage: webkit_floor URL DATA-FOLDER
 // Prints "window <ns>" on standard output once its window is shown (the
 // monotonic clock, as the caller's steady clock reads it) and runs until it
-// is closed or gets SIGTERM.
+// is closed or gets SIGTERM. SIGUSR1 asks for the window to be minimised,
+// SIGUSR2 hides it (the idle benchmark's states).
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -31,6 +32,17 @@ long long MonotonicNs() {
 gboolean Quit(gpointer) {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
+}
+
+gboolean Minimise(gpointer window) {
+    gtk_window_iconify(GTK_WINDOW(window));
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean Hide(gpointer window) {
+    gtk_window_deiconify(GTK_WINDOW(window));
+    gtk_widget_hide(GTK_WIDGET(window));
+    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -73,6 +85,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     g_unix_signal_add(SIGTERM, Quit, nullptr);
+    g_unix_signal_add(SIGUSR1, Minimise, window);
+    g_unix_signal_add(SIGUSR2, Hide, window);
     gtk_main();
     return 0;
 }

@@ -92,6 +92,9 @@ TEST(StartGate, ParentsAndShellsComeFromTheProcessList) {
     EXPECT_TRUE(CollectExplorerPids(shells));
     EXPECT_NE(std::find(shells.begin(), shells.end(), static_cast<win::DWORD>(stand_in)),
               shells.end());
+    EXPECT_TRUE(IsShellProcess(static_cast<win::DWORD>(stand_in)));
+    EXPECT_FALSE(IsShellProcess(child));
+    EXPECT_FALSE(IsShellProcess(0x7FFFFFF0));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(stand_in, &status, 0);

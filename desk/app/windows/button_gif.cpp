@@ -46,6 +46,15 @@ void CButtonGifUI::SetVisible(bool bVisible) {
 
 void CButtonGifUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && event.wParam == kGifTimerId) {
+        if (m_bAdvance) {
+            // The last frame asked for was never painted: nobody sees the
+            // picture (its window is hidden or minimised). The timer rests
+            // until a paint arms it again.
+            if (m_pManager)
+                m_pManager->KillTimer(this, kGifTimerId);
+            m_nArmedDelay = 0;
+            return;
+        }
         m_bAdvance = true;
         Invalidate();
         return;

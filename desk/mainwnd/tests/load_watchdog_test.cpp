@@ -64,6 +64,33 @@ TEST(PageLoadWatchdog, LateLoadsAreReportedOnceAndEndedOnesNever) {
     win::DestroyWindow(window);
 }
 
+// With nothing watched the thread sleeps, where it used to look twice a
+// second; a watched load wakes it, and it reports the load as its limit
+// passes.
+TEST(PageLoadWatchdog, TheThreadSleepsUntilALoadIsDue) {
+    ASSERT_TRUE(win::InitUi(win::UiMode::Headless));
+    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "600", 1);
+    // Whatever earlier tests left watched is over.
+    TakeLateLoadWatches(LoadWatchTick() + 1, 0);
+    win::HWND window = wintest::MakeWindow(L"main");
+    ASSERT_TRUE(window);
+    PageLoadWatchdog watchdog;
+    watchdog.Start(window);
+    win::PumpUntil([] { return false; }, 1500);
+    EXPECT_LE(watchdog.Wakes(), 1u);
+
+    const std::uint64_t watched = LoadWatchTick();
+    watchdog.StartLoadWatch(4, L"http://svc.test/html/znjf/video.html");
+    ASSERT_TRUE(win::PumpUntil([&] { return Timeouts(window).size() == 1; }, 10000));
+    EXPECT_GT(LoadWatchTick() - watched, 600u);
+    EXPECT_EQ(Timeouts(window), std::vector<int>{4});
+    // Woken by the watch and by its limit; asleep again after.
+    win::PumpUntil([] { return false; }, 700);
+    EXPECT_LE(watchdog.Wakes(), 4u);
+    watchdog.Stop();
+    win::DestroyWindow(window);
+}
+
 TEST(PageLoadWatchdog, TheLimitIsASettingOfWholeMilliseconds) {
     mirel::test::TestHome home;
     struct Case {

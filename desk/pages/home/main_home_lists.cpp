@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr win::UINT_PTR kScrollTimer = 1001;
 constexpr win::UINT_PTR kTrayTimer = 1002;
 
 const wchar_t* const kSubjectButtons[] = {
@@ -21,23 +20,9 @@ const wchar_t* const kSubjectButtons[] = {
 
 constexpr wchar_t kMarkedSubjectImage[] = L"mainWnd/sub_bg.png";
 
-DuiLib::CListUI* FindList(MainFrame& frame, HomeListKind kind) {
-    return dynamic_cast<DuiLib::CListUI*>(frame.GetPaintManager()->FindControl(
-        kind == kTeacherList ? L"teacher_list_tab" : L"school_list_tab"));
-}
-
 bool IsTeacherListShown(MainFrame& frame) {
     auto* option = dynamic_cast<DuiLib::COptionUI*>(frame.m_Controls.m_RecommendTeacher);
     return option && option->IsSelected();
-}
-
-// The pointer (client coordinates) inside the control, edges included.
-bool PointerInside(MainFrame& frame, DuiLib::CControlUI* control) {
-    win::POINT at{};
-    win::GetCursorPos(&at);
-    win::ScreenToClient(frame.GetHWND(), &at);
-    const DuiLib::RECT pos = control->GetPos();
-    return at.x >= pos.left && at.x <= pos.right && at.y >= pos.top && at.y <= pos.bottom;
 }
 
 void HideOverlayOnceSignedIn(MainFrame& frame) {
@@ -108,7 +93,7 @@ void MainHomeLists::LoadHomeLists(MainFrame& frame, int province) {
 void MainHomeLists::StartList(MainFrame& frame, HomeListKind kind, int area_id) {
     WorkerSet::StopOne(current_[kind]);
     const unsigned load = ++loads_[kind];
-    if (DuiLib::CListUI* list = FindList(frame, kind)) {
+    if (DuiLib::CListUI* list = scroller_.List(kind)) {
         list->RemoveAll();
     }
     HomeListJob job;
@@ -138,17 +123,17 @@ void MainHomeLists::AddTeacherItem(MainFrame& frame, win::WPARAM record) {
     if (!teacher || teacher->load != loads_[kTeacherList]) {
         return;
     }
-    if (!AddTeacherRow(FindList(frame, kTeacherList), *teacher, frame.m_OsMajorVersion)) {
+    if (!AddTeacherRow(scroller_.List(kTeacherList), *teacher, frame.m_OsMajorVersion)) {
         LogError(GetLogger(L"MirelDesk"), L"MainFrame.addTeacherToList error:%d", 0);
     }
 }
 
-void MainHomeLists::AddSchoolItem(MainFrame& frame, win::WPARAM record) {
+void MainHomeLists::AddSchoolItem(MainFrame&, win::WPARAM record) {
     std::unique_ptr<RecommendedSchool> school = TakePayload<RecommendedSchool>(record);
     if (!school || school->load != loads_[kSchoolList]) {
         return;
     }
-    if (!AddSchoolRow(FindList(frame, kSchoolList), *school)) {
+    if (!AddSchoolRow(scroller_.List(kSchoolList), *school)) {
         LogError(GetLogger(L"MirelDesk"), L"MainFrame.addSchoolToList error:%d", 0);
     }
 }
@@ -165,54 +150,38 @@ void MainHomeLists::RefreshListPage(MainFrame& frame) {
     if (!ListInsetBottom(navigator->GetHeight(), teachers ? 70 : 36, bottom)) {
         return;
     }
-    if (DuiLib::CListUI* list = FindList(frame, teachers ? kTeacherList : kSchoolList)) {
+    if (DuiLib::CListUI* list = scroller_.List(teachers ? kTeacherList : kSchoolList)) {
         list->SetInset(DuiLib::RECT{3, 3, 3, bottom});
     }
 }
 
+void MainHomeLists::InitAutoScroll(MainFrame& frame) {
+    scroller_.Attach(frame.GetHWND(), *frame.GetPaintManager());
+}
+
+void MainHomeLists::OnWindowChange(MainFrame&, WindowChange change) {
+    switch (change) {
+        case WindowChange::kShown:
+        case WindowChange::kHidden:
+            scroller_.OnWindowShown(change == WindowChange::kShown);
+            break;
+        case WindowChange::kMinimised:
+        case WindowChange::kRestored:
+            scroller_.OnWindowMinimised(change == WindowChange::kMinimised);
+            break;
+        case WindowChange::kPainted:
+            scroller_.Update();
+            break;
+    }
+}
+
 void MainHomeLists::OnTimer(MainFrame& frame, win::UINT_PTR id) {
-    if (id == kScrollTimer) {
-        auto* tabs =
-            dynamic_cast<DuiLib::CTabLayoutUI*>(frame.GetPaintManager()->FindControl(L"tab_main"));
-        if (tabs) {
-            TrackListHover(frame);
-            if (tabs->GetCurSel() == 0) {
-                AutoScrollList(frame, FindList(frame, kTeacherList), 30, 210,
-                               counters_[kTeacherList]);
-            } else if (tabs->GetCurSel() == 1) {
-                AutoScrollList(frame, FindList(frame, kSchoolList), 6, 108, counters_[kSchoolList]);
-            }
-        }
+    if (id == HomeListScroller::kTimerId) {
+        scroller_.OnTimer();
     } else if (id == kTrayTimer) {
         if (TrayIcon* tray = GetMainFrameParts().tray) {
             tray->Update(frame.GetHWND());
         }
     }
     HideOverlayOnceSignedIn(frame);
-}
-
-void MainHomeLists::TrackListHover(MainFrame& frame) {
-    if (!frame.m_Controls.m_RecommendTeacher) {
-        return;
-    }
-    const HomeListKind kind = IsTeacherListShown(frame) ? kTeacherList : kSchoolList;
-    DuiLib::CListUI* list = FindList(frame, kind);
-    if (list) {
-        TrackHover(counters_[kind], hovered_[kind], PointerInside(frame, list));
-    }
-}
-
-void MainHomeLists::AutoScrollList(MainFrame& frame, DuiLib::CListUI* list, unsigned step,
-                                   unsigned period, unsigned& counter) {
-    if (!list) {
-        return;
-    }
-    const bool held =
-        PointerInside(frame, list) || (win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0;
-    const DuiLib::SIZE position = list->GetScrollPos();
-    const ScrollTick tick =
-        AutoScrollTick(counter, step, period, position.cy, list->GetScrollRange().cy, held);
-    if (tick.move) {
-        list->SetScrollPos(DuiLib::SIZE{position.cx, tick.position});
-    }
 }

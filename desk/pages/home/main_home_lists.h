@@ -1,15 +1,16 @@
 #pragma once
 
 // The main window's HomeLists collaborator: the recommended teacher and
-// school lists loaded by workers, the 10-ms auto-scroll and the hover that
-// restarts it, the re-paging to whole rows, the subject buttons and the
-// province strip. Everything but the workers runs on the main thread.
+// school lists loaded by workers, their auto-scroll (list_scroller.h), the
+// re-paging to whole rows, the subject buttons and the province strip.
+// Everything but the workers runs on the main thread.
 
 #include <memory>
 #include <vector>
 
 #include "desk/mainwnd/collaborators.h"
 #include "desk/pages/home/home_list_records.h"
+#include "desk/pages/home/list_scroller.h"
 #include "desk/pages/home/worker_set.h"
 
 class MainHomeLists : public HomeLists {
@@ -19,6 +20,8 @@ public:
 
     void InitSubjectButtons(MainFrame& frame) override;
     void InitProvinceStrip(MainFrame& frame) override;
+    void InitAutoScroll(MainFrame& frame) override;
+    void OnWindowChange(MainFrame& frame, WindowChange change) override;
     void OnTimer(MainFrame& frame, win::UINT_PTR id) override;
     // Empties both lists and starts a worker for each; a worker of an
     // earlier load is asked to end and its queued records are dropped.
@@ -36,20 +39,17 @@ public:
     std::size_t RunningWorkers() { return workers_.Running(); }
     bool WorkersJoined() const { return workers_joined_; }
     int StripOffset() const { return strip_offset_; }
+    const HomeListScroller& Scroller() const { return scroller_; }
 
 private:
     void StartList(MainFrame& frame, HomeListKind kind, int area_id);
-    void TrackListHover(MainFrame& frame);
-    void AutoScrollList(MainFrame& frame, DuiLib::CListUI* list, unsigned step, unsigned period,
-                        unsigned& counter);
 
     // Declared first so that it goes last: its threads are stopped before
     // the rest of the lists' state.
     WorkerSet workers_;
     unsigned loads_[2] = {0, 0};
     std::shared_ptr<WorkerSet::Stop> current_[2];
-    unsigned counters_[2] = {0, 0};
-    bool hovered_[2] = {false, false};
+    HomeListScroller scroller_;
     std::vector<DuiLib::CButtonUI*> subject_buttons_;
     DuiLib::CButtonUI* marked_subject_ = nullptr;
     DuiLib::CControlUI* switch_button_ = nullptr;

@@ -5,6 +5,7 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/duilib/tests/kit_fixture.h"
 #include "platform/duilib/ui_render.h"
@@ -174,6 +175,69 @@ TEST_F(Kit, ControlTimersReachTheirControlUntilKilled) {
     w.pm().SetTimer(button, 43, 5);
     static_cast<CContainerUI*>(w.pm().FindControl(L"page2"))->Remove(button);
     win::PumpMessages(40);
+}
+
+// Writes down what it is told, as "enter left", "leave middle", "gone opt2".
+class PointerLog : public IControlObserver {
+public:
+    std::vector<std::wstring> told;
+    void OnPointerEnter(CControlUI* c) override { told.push_back(L"enter " + c->GetName()); }
+    void OnPointerLeave(CControlUI* c) override { told.push_back(L"leave " + c->GetName()); }
+    void OnControlGone(CControlUI* c) override { told.push_back(L"gone " + c->GetName()); }
+    std::vector<std::wstring> Take() { return std::exchange(told, {}); }
+};
+
+// The pointer over a control or anything inside it, told without asking
+// the display where the pointer is; a control that goes under the pointer
+// or for good is no dangling pointer.
+TEST_F(Kit, ObserversFollowThePointerOverAControlAndItsChildren) {
+    using Told = std::vector<std::wstring>;
+    TestWindow w(L"layout.xml");
+    HWND hwnd = w.Open(400, 300);
+    PointerLog log;
+    auto* left = w.Find<CContainerUI>(L"left");
+    left->AddObserver(&log);
+    left->AddObserver(&log);  // once is enough
+    w.Find<CControlUI>(L"middle")->AddObserver(&log);
+    w.Find<CControlUI>(L"opt2")->AddObserver(&log);
+    const auto move = [&](int x, int y) {
+        win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, At(x, y));
+    };
+    struct Step {
+        int x, y;
+        Told told;
+    } steps[] = {
+        {50, 60, {L"enter left", L"enter middle"}},  // opt1, inside both
+        {50, 120, {}},                               // opt3: still inside
+        {50, 200, {}},                               // the container's own room
+        {200, 60, {L"leave left"}},                  // "ok": inside "middle" only
+        {50, 20, {L"leave middle"}},                 // the title bar
+        {50, 90, {L"enter opt2", L"enter left", L"enter middle"}},
+    };
+    for (const Step& step : steps) {
+        move(step.x, step.y);
+        EXPECT_EQ(log.Take(), step.told) << step.x << "," << step.y;
+    }
+    // The control under the pointer goes: the others still hold it, and
+    // the pointer leaving the window leaves them all.
+    left->Remove(w.Find<CControlUI>(L"opt2"));
+    win::PumpMessages(0);  // removed controls go once the queue is idle
+    EXPECT_EQ(log.Take(), Told{L"gone opt2"});
+    win::SendMessageW(hwnd, win::WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(log.Take(), (Told{L"leave left", L"leave middle"}));
+    win::SendMessageW(hwnd, win::WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(log.Take(), Told{});
+
+    left->RemoveObserver(&log);
+    move(50, 60);
+    EXPECT_EQ(log.Take(), Told{L"enter middle"});
+    // A control that goes with its container tells its observers.
+    static_cast<CContainerUI*>(w.Find<CControlUI>(L"middle")->GetParent())
+        ->Remove(w.Find<CControlUI>(L"middle"));
+    win::PumpMessages(0);
+    EXPECT_EQ(log.Take(), Told{L"gone middle"});
+    move(50, 61);
+    EXPECT_EQ(log.Take(), Told{});
 }
 
 TEST_F(Kit, ModalLoopReturnsTheCloseCodeAndFreesTheOwner) {

@@ -27,6 +27,8 @@ struct TrayEntry {
     UINT id = 0;
     UINT callback = 0;
     std::wstring tip;
+    // The file the shown picture was read from.
+    std::wstring picture_path;
     // Null without a display: the icon is a record only.
     glib::GObjectPtr<GtkStatusIcon> icon;
     glib::GObjectPtr<GdkPixbuf> picture;
@@ -111,13 +113,16 @@ void MakeIcon(TrayEntry& entry) {
 
 // Applies what the flags name; false (with the last error set) when the
 // picture cannot be read, and then nothing changes.
+// A change to what shows already is none: programs that refresh their
+// icon on a timer read no file and redraw nothing.
 bool Apply(TrayEntry& entry, const NOTIFYICONDATAW& data) {
-    if (data.uFlags & NIF_ICON) {
+    if ((data.uFlags & NIF_ICON) && !(entry.picture && data.icon == entry.picture_path)) {
         glib::GObjectPtr<GdkPixbuf> picture = LoadPicture(data.icon);
         if (!picture) {
             return false;
         }
         entry.picture = std::move(picture);
+        entry.picture_path = data.icon;
         if (entry.icon) {
             gtk_status_icon_set_from_pixbuf(entry.icon.get(), entry.picture.get());
         }
@@ -125,7 +130,7 @@ bool Apply(TrayEntry& entry, const NOTIFYICONDATAW& data) {
     if (data.uFlags & NIF_MESSAGE) {
         entry.callback = data.uCallbackMessage;
     }
-    if (data.uFlags & NIF_TIP) {
+    if ((data.uFlags & NIF_TIP) && TipOf(data) != entry.tip) {
         entry.tip = TipOf(data);
         ShowTip(entry);
     }

@@ -274,7 +274,7 @@ TEST_F(SharedWindows, OverlaySwallowsClicksOnItsCloseButton) {
     win::DestroyWindow(parent);
 }
 
-TEST_F(SharedWindows, GifButtonAnimatesAndStopsWhileHidden) {
+TEST_F(SharedWindows, GifButtonAnimatesAndStopsWhileHiddenOrUnseen) {
     Owner owner;
     HWND parent = owner.Create(nullptr, L"owner", kPopup, 0, 0, 0, 980, 640);
     DisableWnd overlay(parent);
@@ -302,6 +302,16 @@ TEST_F(SharedWindows, GifButtonAnimatesAndStopsWhileHidden) {
     EXPECT_EQ(gif->GetArmedDelay(), 0);
     EXPECT_FALSE(overlay.GetPaintManager()->KillTimer(gif, CButtonGifUI::kGifTimerId));
     gif->SetVisible(true);
+    Settle(hwnd);
+    EXPECT_EQ(gif->GetArmedDelay(), 80);
+
+    // A hidden window paints nothing: a tick whose frame was never painted
+    // ends the timer, which the first paint after showing arms again.
+    win::ShowWindow(hwnd, win::SW_HIDE);
+    win::PumpMessages(400);
+    EXPECT_EQ(gif->GetArmedDelay(), 0);
+    EXPECT_FALSE(overlay.GetPaintManager()->KillTimer(gif, CButtonGifUI::kGifTimerId));
+    win::ShowWindow(hwnd, win::SW_SHOW);
     Settle(hwnd);
     EXPECT_EQ(gif->GetArmedDelay(), 80);
     EXPECT_TRUE(overlay.GetPaintManager()->KillTimer(gif, CButtonGifUI::kGifTimerId));

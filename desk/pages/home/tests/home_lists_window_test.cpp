@@ -1,11 +1,12 @@
 // The home lists in the real main window against the local test service:
 // the lists filled with their photos, damaged replies, a load that replaces
-// a running one, the stop of a worker whose reply stalls, the subject
-// buttons and the province strip.
+// a running one, the stop of a worker whose reply stalls, the auto-scroll
+// and what stops its timer, the subject buttons and the province strip.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -26,6 +27,19 @@ namespace {
 using cef_test::RunUntil;
 
 constexpr char kTeachersPath[] = "/service/msct/home/qTeacherList";
+// The service's area whose lists are long enough to scroll (100 rows each).
+constexpr int kLongLists = 906;
+constexpr win::UINT_PTR kScrollTimer = 1001;
+
+// The lists, counting the scroll timer's ticks that reach them.
+class CountingLists : public MainHomeLists {
+public:
+    void OnTimer(MainFrame& frame, win::UINT_PTR id) override {
+        scroll_ticks += id == kScrollTimer;
+        MainHomeLists::OnTimer(frame, id);
+    }
+    int scroll_ticks = 0;
+};
 
 class HomeListsWindowTest : public main_frame_test::MainFrameFixture {
 protected:
@@ -78,7 +92,36 @@ protected:
         return found ? found->GetText().GetData() : L"";
     }
 
-    MainHomeLists lists_;
+    // The home column shown, the long lists in it.
+    void ShowLongLists() {
+        frame_->ShowArea(kSections[kSectionSy].area);
+        lists_.LoadHomeLists(*frame_, kLongLists);
+        ASSERT_TRUE(WaitForLoads());
+        ASSERT_EQ(Rows(kTeacherList), 100);
+        ASSERT_TRUE(
+            RunUntil([&] { return ScrollPhase() == HomeListScroller::Phase::kPausing; }, 5000));
+    }
+
+    HomeListScroller::Phase ScrollPhase() const { return lists_.Scroller().phase(); }
+    int Position(HomeListKind kind) { return List(kind)->GetScrollPos().cy; }
+
+    // The ticks of the scroll timer within `ms` of running the loop.
+    int TicksWithin(int ms) {
+        const int before = lists_.scroll_ticks;
+        cef_test::RunFor(ms);
+        return lists_.scroll_ticks - before;
+    }
+
+    // The pointer moves to the point of the window, as the display tells it.
+    void MovePointer(win::POINT at) {
+        win::SendMessageW(frame_->GetHWND(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(at.x, at.y));
+    }
+    static win::POINT Centre(DuiLib::CControlUI* control) {
+        const DuiLib::RECT r = control->GetPos();
+        return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    CountingLists lists_;
     MainFrame* frame_ = nullptr;
 };
 
@@ -250,6 +293,90 @@ TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
     ASSERT_NE(rest, 0) << "the skin's navigator holds whole rows already";
     win::PostMessageW(frame_->GetHWND(), WM_MRDK_REFRESH_HOME_LIST, 0, 0);
     EXPECT_TRUE(RunUntil([&] { return List(kTeacherList)->GetInset().bottom == rest + 1; }));
+}
+
+// The scroll timer wakes the program only while a list can move on screen:
+// never for lists too short to scroll, once for a whole 5-second pause, and
+// not at all with the window hidden or minimised or the home column away.
+TEST_F(HomeListsWindowTest, TheScrollTimerRunsOnlyWhileAListCanMoveOnScreen) {
+    using Phase = HomeListScroller::Phase;
+    frame_->ShowArea(kSections[kSectionSy].area);
+    cef_test::RunFor(200);
+    // The service's own lists (3 and 4 rows) never move.
+    EXPECT_EQ(ScrollPhase(), Phase::kIdle);
+    EXPECT_EQ(TicksWithin(300), 0);
+
+    ShowLongLists();
+    EXPECT_EQ(lists_.Scroller().active(), kTeacherList);
+    EXPECT_EQ(TicksWithin(300), 0);  // a pause is one timer
+
+    const win::HWND hwnd = frame_->GetHWND();
+    struct Away {
+        const char* what;
+        std::function<void()> go;
+        std::function<void()> back;
+    };
+    const Away aways[] = {
+        {"hidden", [&] { win::ShowWindow(hwnd, win::SW_HIDE); },
+         [&] { win::ShowWindow(hwnd, win::SW_SHOW); }},
+        {"minimised", [&] { win::ShowWindow(hwnd, win::SW_MINIMIZE); },
+         [&] { win::ShowWindow(hwnd, win::SW_RESTORE); }},
+        {"another section", [&] { frame_->ShowArea(kSections[kSectionMsct].area); },
+         [&] { frame_->ShowArea(kSections[kSectionSy].area); }},
+    };
+    for (const Away& away : aways) {
+        SCOPED_TRACE(away.what);
+        away.go();
+        EXPECT_TRUE(RunUntil([&] { return ScrollPhase() == Phase::kIdle; }, 2000));
+        away.back();
+        EXPECT_TRUE(RunUntil([&] { return ScrollPhase() == Phase::kPausing; }, 2000));
+    }
+
+    // The school page of "tab_main": the timer follows the list shown.
+    auto* tabs =
+        dynamic_cast<DuiLib::CTabLayoutUI*>(frame_->GetPaintManager()->FindControl(L"tab_main"));
+    ASSERT_TRUE(tabs);
+    tabs->SelectItem(kSchoolList);
+    EXPECT_TRUE(RunUntil([&] { return lists_.Scroller().active() == kSchoolList; }, 2000));
+    tabs->SelectItem(kTeacherList);
+    EXPECT_TRUE(RunUntil([&] { return lists_.Scroller().active() == kTeacherList; }, 2000));
+
+    // Reloaded with short lists: at rest again.
+    lists_.LoadHomeLists(*frame_, 1);
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_TRUE(RunUntil([&] { return ScrollPhase() == Phase::kIdle; }, 2000));
+}
+
+// The pointer comes from the window's mouse messages, not from asking the
+// display (whose pointer lies elsewhere): over the list at the pause's end
+// it holds the list; leaving it scrolls three rows at once, then a pause.
+TEST_F(HomeListsWindowTest, ThePointerOverAListHoldsItAndLeavingScrollsIt) {
+    ShowLongLists();
+    MovePointer(Centre(List(kTeacherList)));
+    cef_test::RunFor(5600);  // past the pause
+    EXPECT_EQ(Position(kTeacherList), 0);
+    EXPECT_EQ(ScrollPhase(), HomeListScroller::Phase::kPausing);
+
+    win::SendMessageW(frame_->GetHWND(), win::WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(RunUntil([&] { return Position(kTeacherList) == 210; }, 3000));
+    EXPECT_TRUE(RunUntil([&] { return ScrollPhase() == HomeListScroller::Phase::kPausing; }, 3000));
+    cef_test::RunFor(300);
+    EXPECT_EQ(Position(kTeacherList), 210);
+}
+
+// A pause broken off by hiding the window goes on where it stopped: the
+// list neither scrolled while nobody saw it nor at once when shown again.
+TEST_F(HomeListsWindowTest, APauseOffScreenGoesOnWhereItStopped) {
+    ShowLongLists();
+    cef_test::RunFor(2500);
+    win::ShowWindow(frame_->GetHWND(), win::SW_HIDE);
+    cef_test::RunFor(4000);
+    EXPECT_EQ(Position(kTeacherList), 0);
+    win::ShowWindow(frame_->GetHWND(), win::SW_SHOW);
+    cef_test::RunFor(1000);
+    EXPECT_EQ(Position(kTeacherList), 0);
+    // About 2.5 s of the pause are left.
+    EXPECT_TRUE(RunUntil([&] { return Position(kTeacherList) == 210; }, 8000));
 }
 
 TEST_F(HomeListsWindowTest, SubjectButtonsMarkTheNamedSubjectOrNone) {

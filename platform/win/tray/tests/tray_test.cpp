@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/win/files.h"
 #include "platform/win/last_error.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -118,6 +120,30 @@ TEST_F(TrayTest, CallsThatCannotBeDoneFailWithTheirReason) {
     EXPECT_EQ(win::GetNotifyIconTip(hwnd_, 5), L"MirelDesk");
     EXPECT_TRUE(win::Shell_NotifyIconW(win::NIM_DELETE, &ok));
     EXPECT_EQ(win::GetNotifyIconTip(hwnd_, 5), L"");
+}
+
+// The main window refreshes its icon every 5 seconds with the same data: a
+// change to what shows already reads no picture (here: one that is gone
+// since) and redraws nothing; another picture is read.
+TEST_F(TrayTest, AChangeToWhatShowsAlreadyReadsNothing) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string copy = std::string(tmp ? tmp : "/tmp") + "/tray_refresh.png";
+    std::filesystem::copy_file(win::ToSystemPath(Picture()), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    Data data = Make(win::NIF_MESSAGE | win::NIF_ICON | win::NIF_TIP);
+    data.icon = win::FromSystemPath(copy);
+    ASSERT_TRUE(win::Shell_NotifyIconW(win::NIM_ADD, &data));
+    std::filesystem::remove(copy);
+    EXPECT_TRUE(win::Shell_NotifyIconW(win::NIM_MODIFY, &data));
+    EXPECT_EQ(win::GetNotifyIconTip(hwnd_, 5), L"MirelDesk");
+    data.icon = Picture();
+    std::wcsncpy(data.szTip, L"changed", 127);
+    EXPECT_TRUE(win::Shell_NotifyIconW(win::NIM_MODIFY, &data));
+    EXPECT_EQ(win::GetNotifyIconTip(hwnd_, 5), L"changed");
+    data.icon = win::FromSystemPath(copy);
+    win::SetLastError(0);
+    EXPECT_FALSE(win::Shell_NotifyIconW(win::NIM_MODIFY, &data));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(TrayTest, TheIconShowsInTheTrayReportsClicksAndComesBackWithTheTray) {
