@@ -30,6 +30,7 @@
 
 #include "desk/app/tests/desk_program.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
 extern char** environ;
@@ -219,21 +220,17 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 5;
     setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 1);
     setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 1);
-    // A home of its own: nothing of the user's is read or written.
-    std::string home = std::string(MIREL_BENCH_DIR_PATH) + "/startup_home.XXXXXX";
-    if (!mkdtemp(home.data())) {
+    // A home of its own in TMPDIR, removed when the bench ends: nothing of
+    // the user's is read or written, nothing is left behind.
+    mirel::test::TestHome scratch;
+    const std::string& home = scratch.Root();
+    if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;
     }
-    for (const char* sub : {"data", "config", "cache", "tmp", "run"}) {
-        std::string folder = home + "/" + sub;
-        mkdir(folder.c_str(), 0700);
-    }
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+    const std::string runtime = home + "/run";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
     mirel::test::TestService service;
     if (!service.Running()) {
