@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "desk/app/start_gate.h"
 #include "desk/app/tests/desk_program.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/remote.h"
@@ -35,27 +34,10 @@ constexpr char kMsctHome[] = "/html/msct/index.html?currentEdu=2";
 // The sections' tabs, in the strip's order.
 enum Tab { kSy, kTx, kMsct, kMxhj, kZnjf, kCtbj, kXfdjq, kGrzx };
 
-// What keeps these tests from showing anything: another MirelDesk of this
-// user (another test run, a program started by hand). The start gate counts
-// it as the running instance, so the starts from the shell and with
-// "-mropen" would hand over to it and end, and the tests would only time
-// out. Empty when none runs.
-std::string AnotherMirelDeskRuns() {
-    std::string processes;
-    for (const win::ProcessEntry& process : RunningInstances()) {
-        processes += " " + std::to_string(process.pid) + " (" + process.exeSystemPath + ")";
-    }
-    if (processes.empty()) {
-        return processes;
-    }
-    return "another MirelDesk of this user runs, which the start gate counts: process" + processes +
-           "; the program tests need it ended first";
-}
-
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string other = AnotherMirelDeskRuns();
+        const std::string other = desk_test::AnotherMirelDeskRuns();
         ASSERT_TRUE(other.empty()) << other;
         ASSERT_TRUE(service_.Running());
     }
