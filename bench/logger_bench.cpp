@@ -4,22 +4,42 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "desk/app/logger/logger.h"
 
 namespace {
 
-// The logs of a benchmark run go to a scratch folder, never the real home.
-void UseScratchHome() {
-    static bool done = [] {
-        std::string pattern = "/tmp/mirel-logger-bench.XXXXXX";
-        if (char* folder = mkdtemp(pattern.data())) {
-            setenv("XDG_DATA_HOME", folder, 1);
+// The logs of a benchmark run go to a scratch folder in TMPDIR, never the
+// real home, and go with it when the run ends.
+class ScratchHome {
+public:
+    ScratchHome() {
+        const char* tmp = std::getenv("TMPDIR");
+        folder_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirel-logger-bench.XXXXXX";
+        if (!mkdtemp(folder_.data())) {
+            std::perror("logger_bench: no scratch folder");
+            std::exit(1);
         }
-        return true;
-    }();
-    (void)done;
+        setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    }
+    ~ScratchHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+private:
+    std::string folder_;
+};
+
+void UseScratchHome() {
+    static ScratchHome home;
 }
 
 void LoggerLines(benchmark::State& state) {

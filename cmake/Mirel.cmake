@@ -43,7 +43,8 @@ function(mirel_test name)
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${labels})
 endfunction()
 
-# mirel_bench(<name> SOURCES ... LIBS ...)
+# mirel_bench(<name> SOURCES ... LIBS ...): a benchmark program in
+# build/<preset>/bench/, part of the `benchmarks` target (MIREL_BENCH=ON).
 function(mirel_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT MIREL_BENCH)
@@ -52,6 +53,7 @@ function(mirel_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 # mirel_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target (clang, MIREL_FUZZ=ON).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds, starts the local test service and MirelDesk
-# against it, with a home of its own under the build folder (nothing of the
-# user's is read or written).
+# Sets the machine up, builds the programs (not the tests or benchmarks),
+# starts the local test service and MirelDesk against it, with a home of its
+# own under the build folder (nothing of the user's is read or written). The
+# build folder is configured at the first run only.
 #
 # Usage: tools/run.sh [--preset NAME] [--screenshot FILE.png]
 #   --preset      the CMake preset to build (release by default)
@@ -22,9 +23,16 @@ while (($#)); do
   esac
 done
 
-"$root/tools/setup.sh" "$preset"
 build="$root/build/$preset"
 run="$build/run"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "$screenshot" ]]; then
+  screenshot="$run/main-window.png"
+fi
+# The programs with their libraries, skins and configuration; the picture
+# taker only when a picture is asked for. The test service is a script.
+targets=(mirel_programs)
+[[ -z "$screenshot" ]] || targets+=(mirel_screenshot)
+"$root/tools/setup.sh" "$preset" "${targets[@]}"
 mkdir -p "$run/home/data" "$run/home/config" "$run/home/cache" "$run/home/tmp"
 
 pids=()
@@ -36,9 +44,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "$screenshot" ]]; then
-  screenshot="$run/main-window.png"
-fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   number=90
   while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the project's Debian packages (only those missing), then configures
-# and builds the given CMake preset (default: debug).
+# Installs the project's Debian packages (only those missing), configures the
+# CMake preset when its build folder is not configured yet, then builds the
+# given targets, or everything when none is named.
+# Usage: tools/setup.sh [preset [target...]]   (preset: debug by default)
+# A configured folder is left as it is: the build itself runs CMake again
+# when a CMakeLists.txt changed. Delete build/<preset> after changing
+# CMakePresets.json.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-debug}
+shift || true
 
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$root/tools/packages.txt")
 missing=()
@@ -21,5 +27,14 @@ if ((${#missing[@]})); then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 
-cmake --preset "$preset" -S "$root" >/dev/null
-cmake --build --preset "$preset" -j"$(nproc)"
+cd "$root"
+build="build/$preset"
+if [[ ! -f "$build/CMakeCache.txt" || ! -f "$build/build.ninja" ]]; then
+  echo "setup: configuring $build"
+  cmake --preset "$preset" >/dev/null
+fi
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake --build --preset "$preset" -j"$(nproc)" "${targets[@]}"

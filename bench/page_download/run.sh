@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # A 1 GiB page download through MirelDesk's manager path (page -> engine ->
 # WebClient's route -> Grablet -> file) against curl on the same file, in
-# the same run. Builds with the release preset, makes the file in a
+# the same run. Builds page_fetch in the build folder, makes the file in a
 # temporary folder and removes it afterwards. Needs root (port 80) and a
 # display (runs itself under xvfb-run when there is none).
-# Usage: bench/page_download/run.sh [size in MiB, default 1024] [runs, default 3]
+# Usage: bench/page_download/run.sh [--build DIR] [size in MiB, default 1024] [runs, default 3]
+#   --build  an existing build folder with the benchmarks (default build/release)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-size_mb=${1:-1024}
-runs=${2:-3}
-cd "$root"
-
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$size_mb" "$runs"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
-cmake --preset release >/dev/null
-cmake --build --preset release -j4 --target page_fetch >/dev/null
+source "$root/bench/build.sh"
+bench_build page_fetch -- "$@"
+size_mb=${args[0]:-1024}
+runs=${args[1]:-3}
+cd "$root"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/page-download-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The engine's and the program's files stay in the scratch folder.
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 python3 bench/page_download/compare.py --work "$work" --size-mb "$size_mb" --runs "$runs" \
-  --fetch build/release/bench/page_fetch --service tests/service/mirel_service.py \
+  --fetch "$build/bench/page_fetch" --service tests/service/mirel_service.py \
   --fixtures tests/service/fixtures

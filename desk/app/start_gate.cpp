@@ -1,6 +1,7 @@
 #include "desk/app/start_gate.h"
 
-#include "platform/win/process.h"
+#include <utility>
+
 #include "platform/win/ui/window.h"
 
 const wchar_t* const kShellProcessNames[] = {
@@ -46,19 +47,23 @@ bool CollectExplorerPids(std::vector<win::DWORD>& pids) {
     return true;
 }
 
-bool IsSecondInstanceRunning() {
+std::vector<win::ProcessEntry> RunningInstances() {
     std::vector<win::ProcessEntry> processes;
+    std::vector<win::ProcessEntry> instances;
     if (!win::GetProcessList(&processes)) {
-        return false;
+        return instances;
     }
-    int count = 0;
-    for (const win::ProcessEntry& process : processes) {
+    for (win::ProcessEntry& process : processes) {
         // Another user's executable cannot be read: its path stays empty.
-        if (process.exeName == kProgramFileName && !process.exePath.empty() && ++count >= 2) {
-            return true;
+        if (process.exeName == kProgramFileName && !process.exePath.empty()) {
+            instances.push_back(std::move(process));
         }
     }
-    return false;
+    return instances;
+}
+
+bool IsSecondInstanceRunning() {
+    return RunningInstances().size() >= 2;
 }
 
 bool IsStartRefused(const StartGateInput& input, bool (*second_instance)()) {

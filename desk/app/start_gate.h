@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/last_error.h"
+#include "platform/win/process.h"
 
 // The program's executable, as other programs' process lists show it.
 inline constexpr wchar_t kProgramFileName[] = L"MirelDesk";
@@ -35,9 +36,12 @@ bool CollectExplorerPids(std::vector<win::DWORD>& pids);
 // without walking every process of the machine at each start.
 bool IsShellProcess(win::DWORD pid);
 
-// True when at least two MirelDesk processes of this user run (this one
-// among them). Other users' instances are not counted: their windows are
-// out of reach, so handing over to them could never work.
+// The MirelDesk processes of this user that run now (this one among them
+// when it is one). Other users' instances are not counted: their windows
+// are out of reach, so handing over to them could never work.
+std::vector<win::ProcessEntry> RunningInstances();
+
+// True when at least two of RunningInstances() run (this one among them).
 bool IsSecondInstanceRunning();
 
 // The gate's decision from what it tests, in the gate's order: refused for

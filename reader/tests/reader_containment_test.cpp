@@ -12,8 +12,11 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/ui/window.h"
@@ -118,6 +121,97 @@ private:
     int count_ = 0;
 };
 
+// What the engine asks of the views about navigations, read from the
+// views' signals before any handler of the program runs: so also what the
+// reader refuses. In order: each navigation or new window it asked about
+// (the address, and whether the answer was given: the question is gone),
+// and an empty entry where a page load finished.
+class EngineRequests {
+public:
+    EngineRequests() {
+        const GType view = WEBKIT_TYPE_WEB_VIEW;
+        class_ = g_type_class_ref(view);
+        for (const char* name : {"decide-policy", "load-changed"}) {
+            const guint signal = g_signal_lookup(name, view);
+            hooks_.push_back({signal, g_signal_add_emission_hook(signal, 0, &EngineRequests::Seen,
+                                                                 this, nullptr)});
+        }
+    }
+    ~EngineRequests() {
+        for (const auto& [signal, hook] : hooks_) {
+            g_signal_remove_emission_hook(signal, hook);
+        }
+        g_type_class_unref(class_);
+    }
+    EngineRequests(const EngineRequests&) = delete;
+    EngineRequests& operator=(const EngineRequests&) = delete;
+
+    void Clear() { seen_->clear(); }
+
+    // Whether the engine asked about going to `address` after the first page
+    // load that finished since Clear(), and had its answer.
+    bool AnsweredAfterLoad(const std::string& address) const {
+        auto loaded = std::find_if(seen_->begin(), seen_->end(),
+                                   [](const Asked& asked) { return asked.address.empty(); });
+        return std::any_of(loaded, seen_->end(), [&](const Asked& asked) {
+            return asked.address == address && asked.answered;
+        });
+    }
+
+private:
+    struct Asked {
+        std::string address;
+        bool answered = false;
+    };
+    using Log = std::vector<Asked>;
+    // Tells the log that a question was answered, when the log is still kept.
+    struct Answer {
+        std::weak_ptr<Log> log;
+        std::size_t index;
+    };
+
+    static gboolean Seen(GSignalInvocationHint* hint, guint, const GValue* values, gpointer data) {
+        auto* self = static_cast<EngineRequests*>(data);
+        if (hint->signal_id == self->hooks_[1].first) {
+            if (g_value_get_enum(&values[1]) == WEBKIT_LOAD_FINISHED) {
+                self->seen_->push_back({});
+            }
+            return TRUE;
+        }
+        const auto type = static_cast<WebKitPolicyDecisionType>(g_value_get_enum(&values[2]));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            return TRUE;
+        }
+        GObject* decision = G_OBJECT(g_value_get_object(&values[1]));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        self->seen_->push_back(
+            {webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))});
+        // The question lives until its answer is given (or given for it).
+        g_object_weak_ref(
+            decision,
+            [](gpointer answer, GObject*) {
+                std::unique_ptr<Answer> given(static_cast<Answer*>(answer));
+                if (std::shared_ptr<Log> log = given->log.lock();
+                    log && given->index < log->size()) {
+                    (*log)[given->index].answered = true;
+                }
+            },
+            new Answer{self->seen_, self->seen_->size() - 1});
+        return TRUE;
+    }
+
+    gpointer class_ = nullptr;
+    std::vector<std::pair<guint, gulong>> hooks_;
+    std::shared_ptr<Log> seen_ = std::make_shared<Log>();
+};
+
+bool Loading(ReaderRun& reader) {
+    CefRefPtr<CefBrowser> browser = reader.browser();
+    GtkWidget* view = browser ? test::ViewOf(browser) : nullptr;
+    return view && webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view));
+}
+
 class ReaderContainment : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,15 +230,28 @@ protected:
     }
 
     // The view's address and source stay those of the page built for the
-    // document for a while, and the stranger hears nothing.
-    void ExpectThePageStays(ReaderRun& reader, const std::string& page) {
-        test::RunFor(2000);
+    // document, and the stranger hears nothing, once the engine has had
+    // the answer about going to `asked` after the page loaded (nothing to
+    // wait for where `asked` is empty: what the page's policy stops, it
+    // stops while the page loads, and the page had loaded).
+    void ExpectThePageStays(ReaderRun& reader, const std::string& page, const std::string& asked) {
+        if (!asked.empty()) {
+            EXPECT_TRUE(test::RunUntil([&] { return requests_.AnsweredAfterLoad(asked); }))
+                << "the engine never asked about going to " << asked << ", or had no answer";
+            // A navigation let through starts its load in the page's
+            // process, which answers in order: once it has answered a read
+            // of the page, such a load is under way, and it is let end.
+            reader.ShownSource();
+            EXPECT_TRUE(test::RunUntil([&] { return !Loading(reader); }));
+        }
         EXPECT_EQ(reader.ShownSource(), page);
         EXPECT_EQ(reader.browser()->GetMainFrame()->GetURL().ToString(), kPageUrl);
         EXPECT_EQ(Joined(RequestPaths(stranger_)), "");
     }
 
     std::string Stranger() const { return stranger_.BaseUrl(); }
+
+    EngineRequests requests_;
 
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
@@ -187,7 +294,11 @@ TEST_F(ReaderContainment, MarkupLoadsPicturesOfTheServiceAndNothingFromElsewhere
     // The service's picture comes: sub-resources do load, from there.
     EXPECT_TRUE(test::RunUntil(
         [&] { return Joined(RequestPaths(service_)).find(kPicturePath) != std::string::npos; }));
-    ExpectThePageStays(reader, page);
+    // Media and prefetches may be asked for after the page's load, and the
+    // engine tells nothing of a request its policy stops: a while of quiet
+    // is all there is to watch for them.
+    test::RunFor(2000);
+    ExpectThePageStays(reader, page, "");
     EXPECT_EQ(Joined(RequestPaths(service_)), std::string(kPicturePath) + " ");
 }
 
@@ -230,27 +341,31 @@ TEST_F(ReaderContainment, ResourceHintsReachNoOtherHost) {
 TEST_F(ReaderContainment, RefreshesAndFramesOpenNothingAndBuildNothing) {
     const std::string trigger = kPageTriggerUrl;
     const std::string page = kPageUrl;
-    const std::string markup[] = {
-        "<meta http-equiv=\"refresh\" content=\"0; url=" + Stranger() + "/refresh.html\">",
-        "<meta http-equiv=\"refresh\" content=\"0; url=" + trigger + "\">",
-        "<meta http-equiv=\"refresh\" content=\"0; url=" + page + "\">",
-        "<meta http-equiv=\"refresh\" content=\"0\">",
-        "<iframe src=\"" + trigger + "\"></iframe>",
-        "<iframe name=\"named\" src=\"" + trigger + "\"></iframe>",
-        "<iframe src=\"" + page + "\"></iframe>",
+    // Each element with the address the engine asks for once the page has
+    // loaded: a refresh's; none for a frame, which the page's policy stops.
+    const std::pair<std::string, std::string> markup[] = {
+        {"<meta http-equiv=\"refresh\" content=\"0; url=" + Stranger() + "/refresh.html\">",
+         Stranger() + "/refresh.html"},
+        {"<meta http-equiv=\"refresh\" content=\"0; url=" + trigger + "\">", trigger},
+        {"<meta http-equiv=\"refresh\" content=\"0; url=" + page + "\">", page},
+        {"<meta http-equiv=\"refresh\" content=\"0\">", page},
+        {"<iframe src=\"" + trigger + "\"></iframe>", ""},
+        {"<iframe name=\"named\" src=\"" + trigger + "\"></iframe>", ""},
+        {"<iframe src=\"" + page + "\"></iframe>", ""},
     };
     ReaderRun reader(L"");
     ASSERT_TRUE(reader.started());
     int n = 0;
-    for (const std::string& element : markup) {
+    for (const auto& [element, asked] : markup) {
         SCOPED_TRACE(element);
         const std::string file = home_.Tmp() + "/case" + std::to_string(++n) + ".mr";
         const std::wstring path = WriteDocument(file, Document({element}));
         const std::string shown = test::PageFor(path);
+        requests_.Clear();
         OpenWithDialog(reader, path);
         ASSERT_TRUE(reader.WaitForPage(shown));
         WriteDocument(file, Document({"rebuilt"}));
-        ExpectThePageStays(reader, shown);
+        ExpectThePageStays(reader, shown, asked);
     }
     // The program's own requests still build: the answers switch shows the
     // document now on disk.
@@ -283,10 +398,12 @@ TEST_F(ReaderContainment, ClickedLinksOpenNothing) {
     test::ClickView(view, 100, 50);
     ASSERT_TRUE(test::RunUntil([&] { return reader.CountPagePixels(0x654321) > 0; }, 10000))
         << "the click on the summary did not land";
-    for (int y : {300, 450}) {
+    const std::pair<int, std::string> links[] = {{300, Stranger() + "/link.html"},
+                                                 {450, Stranger() + "/window.html"}};
+    for (const auto& [y, asked] : links) {
         SCOPED_TRACE(y);
         test::ClickView(view, 100, y);
-        ExpectThePageStays(reader, page);
+        ExpectThePageStays(reader, page, asked);
         EXPECT_TRUE(win::IsWindow(reader.hwnd()));
         EXPECT_NE(reader.browser(), nullptr);
     }

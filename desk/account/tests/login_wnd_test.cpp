@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -233,11 +234,17 @@ TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
     close(port_holder);
 }
 
+// The request's limit comes from the setting a deployment may change (20 s
+// when unset), so the wait here is short.
 TEST_F(LoginWindow, AStalledReplyEndsAsAFailureWithinTheRequestsLimit) {
+    setenv("MIREL_REQUEST_TIMEOUT", "2", 1);
     ASSERT_TRUE(service_.SetRule(
         R"({"path":"/service/user/member/pclogin","stall":true,"stall_seconds":60})"));
     OpenMemberPage();
+    const auto start = std::chrono::steady_clock::now();
     SignIn(L"student_01", L"pass1234");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12))
+        << "the sign-in waited past the set limit";
     ASSERT_TRUE(win::IsWindow(login_.hwnd));
     EXPECT_EQ(NameTip(), L"登录失败，请稍后再试！");
     EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());

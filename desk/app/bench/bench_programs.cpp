@@ -95,24 +95,15 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::string MakeScratchHome(const char* name) {
-    std::string home = std::string(MIREL_BENCH_DIR_PATH) + "/" + name + ".XXXXXX";
-    if (!mkdtemp(home.data())) {
-        return "";
+ScratchHome::ScratchHome() {
+    if (Root().empty()) {
+        return;
     }
-    for (const char* sub : {"data", "config", "cache", "tmp", "run"}) {
-        std::string folder = home + "/" + sub;
-        mkdir(folder.c_str(), 0700);
-    }
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+    mkdir((Root() + "/run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (Root() + "/run").c_str(), 1);
     setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 1);
     // Another product folder given (an earlier build) is the one measured.
     setenv("MIREL_PRODUCT_DIR", MIREL_PRODUCT_DIR_PATH, 0);
-    return home;
 }
 
 pid_t StartFloor(const std::string& url, const std::string& data_folder, long long* shown_ns) {

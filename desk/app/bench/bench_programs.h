@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_home.h"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
@@ -27,12 +29,19 @@ bool Wait(const std::function<bool()>& done, int timeout_ms);
 // The median; -1 for none.
 double Median(std::vector<double> values);
 
-// A scratch home in the bench folder (data, config, cache, tmp, run), set
-// as the XDG folders and TMPDIR of this process and what it starts, and the
-// product's folders as the test harness finds them (MIREL_PRODUCT_DIR, when
-// set, names another product folder to measure, such as an earlier build's).
-// Empty on failure.
-std::string MakeScratchHome(const char* name);
+// A scratch home in TMPDIR (data, config, cache, tmp, run), set as the XDG
+// folders and TMPDIR of this process and what it starts, and removed when
+// it goes; the product's folders as the test harness finds them
+// (MIREL_PRODUCT_DIR, when set, names another product folder to measure,
+// such as an earlier build's). Root() is empty on failure.
+class ScratchHome {
+public:
+    ScratchHome();
+    const std::string& Root() const { return home_.Root(); }
+
+private:
+    mirel::test::TestHome home_;
+};
 
 // The floor started on `url` with its data in `data_folder`; its "window
 // <ns>" line is read into `shown_ns` (0 when none came within a minute).

@@ -237,7 +237,8 @@ Exit MeasureExit(mirel::test::TestService& service, mirel::test::SilentServer& f
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string home = bench::MakeScratchHome("exit_home");
+    const bench::ScratchHome scratch;
+    const std::string& home = scratch.Root();
     if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;

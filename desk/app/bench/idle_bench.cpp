@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     // Past the start's own late work: the first page's load watch ends by
     // its 20-s limit.
     const int settle_s = 25;
-    const std::string home = bench::MakeScratchHome("idle_home");
+    const bench::ScratchHome scratch;
+    const std::string& home = scratch.Root();
     if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;

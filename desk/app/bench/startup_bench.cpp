@@ -142,8 +142,10 @@ FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 5;
-    // A home of its own: nothing of the user's is read or written.
-    const std::string home = bench::MakeScratchHome("startup_home");
+    // A home of its own: nothing of the user's is read or written, nothing
+    // is left behind.
+    const bench::ScratchHome scratch;
+    const std::string& home = scratch.Root();
     if (home.empty()) {
         std::fprintf(stderr, "no scratch home\n");
         return 1;

@@ -1,5 +1,7 @@
 #include "desk/app/net/curl_handle.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/win/settings.h"
@@ -113,6 +115,30 @@ void ApplyCommonCurlOptions(CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_VERBOSE, IsDebugEnabled() ? 1L : 0L);
+}
+
+namespace {
+
+// 0 where the setting is unset or no whole number of seconds in range.
+long RequestTimeoutSetting() {
+    const std::string text = GetSetting("request_timeout", "");
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    const long seconds = std::strtol(text.c_str(), nullptr, 10);
+    return seconds >= 1 && seconds <= 3600 ? seconds : 0;
+}
+
+}  // namespace
+
+void SetRequestTimeouts(CURL* curl, long connect_seconds, long total_seconds) {
+    if (const long setting = RequestTimeoutSetting(); setting > 0) {
+        total_seconds = setting;
+        connect_seconds = std::min(connect_seconds, setting);
+    }
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_seconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, total_seconds);
 }
 
 void SetPostBody(CURL* curl, const std::string& body) {

@@ -25,6 +25,12 @@ using CurlHeaderList = std::unique_ptr<curl_slist, CurlSlistCleanup>;
 // libcurl's trace only with the debug setting (it prints cookies).
 void ApplyCommonCurlOptions(CURL* curl);
 
+// Sets the request's connect and total time-outs. The "request_timeout"
+// setting (whole seconds, 1 to 3600), where set, takes the total's place
+// and bounds the connect: a deployment on a slow or a fast network, or a
+// test of a service that never answers, sets it without a rebuild.
+void SetRequestTimeouts(CURL* curl, long connect_seconds, long total_seconds);
+
 // Makes the request a POST of the body, which libcurl reads from the
 // caller's string during the transfer (it must outlive it).
 void SetPostBody(CURL* curl, const std::string& body);

@@ -141,8 +141,7 @@ void HttpFileDownloader::RunJob(const DownloadJob& job) {
     }
     ApplyCommonCurlOptions(curl.get());
     curl_easy_setopt(curl.get(), CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeout);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, timeout);
+    SetRequestTimeouts(curl.get(), timeout, timeout);
     curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
@@ -172,8 +171,7 @@ double HttpFileDownloader::GetRemoteVersionFileSize() const {
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeout);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, timeout);
+    SetRequestTimeouts(curl.get(), timeout, timeout);
     CURLcode result = curl_easy_perform(curl.get());
     if (result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_COULDNT_RESOLVE_HOST ||
         result == CURLE_COULDNT_CONNECT) {

@@ -48,8 +48,7 @@ CURLcode PerformStringRequest(CurlHandle curl, const std::string& url, const std
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CurlWriteStringCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, status ? 0L : 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connect_seconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, total_seconds);
+    SetRequestTimeouts(handle, connect_seconds, total_seconds);
     if (body) {
         SetPostBody(handle, *body);
     }
@@ -167,8 +166,7 @@ int DownloadToFile(const std::string& url, const std::string& path, long connect
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteFileSkip404);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &target);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, connectSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, totalSeconds);
+    SetRequestTimeouts(curl.get(), connectSeconds, totalSeconds);
     if (stop) {
         EndTransferWhenStopped(curl.get(), stop);
     }

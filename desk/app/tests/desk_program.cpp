@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "desk/app/start_gate.h"
 #include "platform/win/process.h"
 #include "platform/win/ui/remote.h"
 #include "platform/win/ui/window.h"
@@ -306,6 +307,18 @@ win::POINT TabCentre(int index) {
 
 void Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string AnotherMirelDeskRuns() {
+    std::string processes;
+    for (const win::ProcessEntry& process : RunningInstances()) {
+        processes += " " + std::to_string(process.pid) + " (" + process.exeSystemPath + ")";
+    }
+    if (processes.empty()) {
+        return processes;
+    }
+    return "another MirelDesk of this user runs, which the start gate counts: process" + processes +
+           "; the program tests need it ended first";
 }
 
 }  // namespace desk_test

@@ -82,6 +82,13 @@ win::POINT TabCentre(int index);
 // Pauses the test for a while.
 void Sleep(int ms);
 
+// What keeps a program test from showing anything, for its set-up to fail
+// at once with: another MirelDesk of this user (another test run, a program
+// started by hand). The start gate counts it as the running instance, so the
+// test's starts would hand over to it and end, and every wait would time out.
+// Empty when none runs.
+std::string AnotherMirelDeskRuns();
+
 // Ends leftover MirelDesk processes of this test home (a failed test may
 // leave one behind).
 void KillLeftovers();

@@ -1,16 +1,25 @@
 // MirelDesk as users run it: the real program from the product folder, on
 // the display, against the local test service.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "desk/app/tests/desk_program.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/remote.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/poll.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -27,7 +36,11 @@ enum Tab { kSy, kTx, kMsct, kMxhj, kZnjf, kCtbj, kXfdjq, kGrzx };
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(service_.Running()); }
+    void SetUp() override {
+        const std::string other = desk_test::AnotherMirelDeskRuns();
+        ASSERT_TRUE(other.empty()) << other;
+        ASSERT_TRUE(service_.Running());
+    }
 
     std::unique_ptr<DeskProgram> Start(const StartOptions& options = {}) {
         return std::make_unique<DeskProgram>(service_.BaseUrl(), options);
@@ -225,6 +238,70 @@ TEST_F(ProgramTest, StartGateWhileAnInstanceRuns) {
     EXPECT_TRUE(first->Running());
     Exit(further);
     Exit(*first);
+}
+
+// This test program run again in a child process, only the given cases; the
+// exit status, and what it printed into `output`. -1 when it did not end
+// within the limit (it is then ended).
+int RunTheseTests(const std::string& filter, std::string* output, int limit_ms) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const pid_t child = mirel::test::SpawnChild(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + filter},
+        [&](posix_spawn_file_actions_t* actions) {
+            posix_spawn_file_actions_adddup2(actions, out[1], STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(actions, out[1], STDERR_FILENO);
+        });
+    close(out[1]);
+    if (child <= 0) {
+        close(out[0]);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    auto left_ms = [&] {
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                   deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    char buffer[4096];
+    pollfd readable{out[0], POLLIN, 0};
+    while (poll(&readable, 1, left_ms()) > 0) {
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        output->append(buffer, static_cast<size_t>(got));
+    }
+    close(out[0]);
+    int status = 0;
+    if (!mirel::test::Poll([&] { return waitpid(child, &status, WNOHANG) == child; }, left_ms())) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// With another MirelDesk of the user running, the gate's tests stop before
+// any start and say why, instead of waiting out every time-out.
+TEST_F(ProgramTest, AnotherMirelDeskOfTheUserStopsTheTestsAtOnceWithTheReason) {
+    auto other = Start();
+    ASSERT_TRUE(other->WaitForMainWindow());
+    const pid_t pid = other->ProgramPid();
+    std::string output;
+    const int status = RunTheseTests("ProgramTest.StartGateAlone", &output, 60000);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("another MirelDesk of this user runs, which the start gate counts: "
+                          "process " +
+                          std::to_string(pid) + " ("),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("no main window"), std::string::npos) << "the test started anyway";
+    EXPECT_TRUE(other->Running());
+    Exit(*other);
 }
 
 TEST_F(ProgramTest, StartGateAlone) {

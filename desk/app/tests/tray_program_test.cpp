@@ -31,6 +31,8 @@ enum MenuItem { kShowMessage, kShowMain, kSettings, kDownload, kUpdate, kAbout, 
 class TrayProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const std::string other = desk_test::AnotherMirelDeskRuns();
+        ASSERT_TRUE(other.empty()) << other;
         ASSERT_TRUE(service_.Running());
         ASSERT_TRUE(tray_.Running()) << "trayer did not take the display's tray";
     }

@@ -68,6 +68,8 @@ std::string Rule(const std::string& path, const std::string& body) {
 }
 
 TEST(VoiceProgramTest, ARecordButtonHeldOnTheSectionPageUploadsTheSpokenAnswer) {
+    const std::string other = desk_test::AnotherMirelDeskRuns();
+    ASSERT_TRUE(other.empty()) << other;
     mirel::test::TestHome home;
     mirel::test::TestService service;
     ASSERT_TRUE(service.Running());

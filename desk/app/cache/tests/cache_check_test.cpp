@@ -56,6 +56,7 @@ protected:
         mirel::HttpFileDownloader::Init().WaitForWorker(20s);
         win::OverrideModuleFolderForTest(L"");
         unsetenv("MIREL_SERVICE_ROOT");
+        unsetenv("MIREL_REQUEST_TIMEOUT");
     }
 
     void LocalVersions(const std::string& client, const std::string& cache) {
@@ -167,13 +168,17 @@ TEST_F(CacheCheck, AFailedFetchCleansButKeepsTheSignInAndTheVersion) {
     EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2");
 }
 
+// The fetch's and the size request's limits (8 and 5 s when unset) come
+// from the setting a deployment may change, so the wait here is short.
 TEST_F(CacheCheck, AServiceThatNeverAnswersDelaysTheStartOnlyBriefly) {
+    setenv("MIREL_REQUEST_TIMEOUT", "1", 1);
     ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "stall": true, "stall_seconds": 60})"));
     FillBrowserFolder();
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(mirel::CheckBrowserCache());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 16s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << "the limits set were not kept";
 }
 
 // Replies that are no version file: HTML in place of the file, a broken

@@ -37,6 +37,12 @@ std::string HelperPath(const char* name) {
 // Files on port 80 for Grablet beside the service of the program's pages.
 class DownloadProgramTest : public transfer_test::TransferTest {
 protected:
+    void SetUp() override {
+        const std::string other = desk_test::AnotherMirelDeskRuns();
+        ASSERT_TRUE(other.empty()) << other;
+        TransferTest::SetUp();
+    }
+
     mirel::test::TestService pages_;
 };
 
