@@ -185,9 +185,20 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
         return all;
     };
     ASSERT_TRUE(RunUntil([&] { return lines().size() >= 2 * launches; }));
-    cef_test::RunFor(1000);
-    const std::vector<std::string> seen = lines();
-    ASSERT_EQ(seen.size(), 2 * launches);
+    // A slow engine spreads the burst over seconds, and a few more pages then
+    // find a free turn: wait until the launches have run out.
+    std::vector<std::string> seen = lines();
+    for (int second = 0; second < 60; ++second) {
+        const std::vector<std::string> before = seen;
+        cef_test::RunFor(1000);
+        seen = lines();
+        if (seen == before && seen.size() % 2 == 0) {
+            break;
+        }
+    }
+    ASSERT_EQ(seen.size() % 2, 0u) << "a launch never ended";
+    EXPECT_GE(seen.size(), 2 * launches);
+    EXPECT_LT(seen.size(), 2 * 30u) << "most of the 300 pages are dropped";
     EXPECT_EQ(seen[0], "start https://pay.elsewhere.example/order?id=7");
     for (size_t i = 0; i < seen.size(); i += 2) {
         EXPECT_EQ(seen[i + 1], "end " + seen[i].substr(6)) << "launches overlapped at " << i;

@@ -106,6 +106,8 @@ TEST_F(DesktopOpener, ABurstStartsOneLaunchOfAKindAtATimeAndOnlyAFewInAll) {
     EXPECT_TRUE(Poll(
         [&] { return ReadFile(log_).find("end /home/someone/试卷.mr\n") != std::string::npos; },
         3000));
+    // The long launch hands its turn over before the test ends.
+    EXPECT_TRUE(Poll([&] { return Told().size() == 3 + accepted; }, mirel::kOpenHandOverMs + 5000));
 }
 
 TEST_F(DesktopOpener, TheOpenersEndDecidesWhatTheCallerIsTold) {
