@@ -176,8 +176,11 @@ bool EndTag(Reader& in) {
 
 }  // namespace
 
-int StoreXmlDepth(std::string_view bytes, int limit) {
-    if (!IsValidUtf8WithoutZero(bytes)) {
+int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding) {
+    const bool readable = encoding == TIXML_ENCODING_LEGACY
+                              ? bytes.find('\0') == std::string_view::npos
+                              : IsValidUtf8WithoutZero(bytes);
+    if (!readable) {
         return kNotStoreXml;
     }
     Reader in(bytes);
@@ -232,7 +235,7 @@ int StoreXmlDepth(std::string_view bytes, int limit) {
 
 XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc) {
     doc->Clear();
-    const int depth = StoreXmlDepth(bytes, kMaxStoreDepth);
+    const int depth = StoreXmlDepth(bytes, kMaxStoreDepth, encoding);
     if (depth == kNotStoreXml) {
         return XmlParse::kNotStoreXml;
     }

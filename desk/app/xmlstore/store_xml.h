@@ -8,7 +8,10 @@
 // The reading takes only the XML that a store is written in: an optional
 // byte-order mark and declaration ("<?xml" with quoted attributes), then
 // elements with quoted attributes, text, comments and white space, all of
-// it valid UTF-8 without a zero byte. Anything else (a document type,
+// it valid UTF-8 without a zero byte (or, read in a legacy code page such as
+// GBK, any bytes but zero: TinyXML then steps byte by byte as this reading
+// does, and no byte of a two-byte GBK character is "<", ">", a quote or
+// white space). Anything else (a document type,
 // processing instructions, CDATA, unquoted or "<" in attribute values,
 // stray markup or text beside the root, unclosed elements) is no store. Within that form every
 // element, comment and end tag begins and ends where TinyXML finds it, so
@@ -28,8 +31,9 @@ inline constexpr int kNotStoreXml = -1;
 
 // The deepest nesting of elements (a root alone is 1); kNotStoreXml for
 // bytes that are not in the form above. Reading stops as soon as the depth
-// passes `limit`, which is then returned as limit + 1.
-int StoreXmlDepth(std::string_view bytes, int limit);
+// passes `limit`, which is then returned as limit + 1. `encoding` is the
+// one TinyXML will read the bytes in.
+int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
 
 enum class XmlParse { kParsed, kNotStoreXml, kTooDeep };
 

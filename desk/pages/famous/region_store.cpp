@@ -1,10 +1,9 @@
 #include "desk/pages/famous/region_store.h"
 
-#include <tinyxml.h>
-
 #include "desk/app/logger/logger.h"
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/app/xmlstore/xml_store.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 
@@ -12,29 +11,19 @@ namespace famous {
 
 namespace {
 
-// The store holds one element; anything much larger is not ours, and a
-// small cap also bounds how deep TinyXML's recursive parser can go.
-constexpr std::size_t kMaxStoreBytes = 16 * 1024;
-
 constexpr wchar_t kRoot[] = L"名校好卷信息";
 constexpr wchar_t kChild[] = L"地区信息";
 constexpr wchar_t kMemberAttribute[] = L"用户ID";
 constexpr wchar_t kAreaAttribute[] = L"地区ID";
 constexpr char kSignedOut[] = "0";
 
-// Names are stored in GBK, as the store has always been.
+// The store holds one element; anything much larger is not ours. Its names
+// are in GBK, as the store has always been, so TinyXML reads it byte by byte.
+constexpr xml_store::StoreKind kStore = {L"region store", L"名校好卷地区记录", 16 * 1024,
+                                         TIXML_ENCODING_LEGACY};
+
 std::string Gbk(const wchar_t* name) {
     return WideToAnsiString(name);
-}
-
-bool LoadStore(const std::wstring& path, TiXmlDocument& doc) {
-    std::string bytes;
-    if (!win::ReadWholeFile(path, &bytes) || bytes.empty() || bytes.size() > kMaxStoreBytes ||
-        bytes.find('\0') != std::string::npos) {
-        return false;
-    }
-    doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    return !doc.Error();
 }
 
 // The root's first child element, or null.
@@ -44,6 +33,20 @@ TiXmlElement* FirstChild(TiXmlDocument& doc) {
         return nullptr;
     }
     return root->FirstChildElement();
+}
+
+// The store's document, whose root has a first child. A file that is no
+// such store is moved aside (the user is told) so that a fresh one starts.
+bool LoadStore(const std::wstring& path, TiXmlDocument& doc) {
+    if (xml_store::OpenStore(path, kStore, &doc) != xml_store::Opened::kRead) {
+        return false;
+    }
+    if (!FirstChild(doc)) {
+        doc.Clear();
+        xml_store::SetStoreAside(path, kStore, L"has no region record");
+        return false;
+    }
+    return true;
 }
 
 std::string Attribute(const TiXmlElement& element, const wchar_t* name) {
@@ -60,9 +63,7 @@ bool SaveStore(const TiXmlDocument& doc, const std::wstring& path) {
     if (path == RegionStorePath() && !PrepareSettingsFolder()) {
         return false;
     }
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return win::WriteFileAtomic(path, printer.Str());
+    return xml_store::WriteStore(path, kStore, doc);
 }
 
 }  // namespace
@@ -77,9 +78,6 @@ bool LoadUserRegion(const std::wstring& path, std::string& member_id, std::strin
         return false;
     }
     const TiXmlElement* child = FirstChild(doc);
-    if (!child) {
-        return false;
-    }
     member_id = Attribute(*child, kMemberAttribute);
     area_id = Attribute(*child, kAreaAttribute);
     return true;
@@ -119,17 +117,19 @@ bool UpdateRegionStore(const std::wstring& path, const std::string& member_id,
 
 bool SaveUserRegion(const std::string& member_id, const std::string& area_id,
                     const std::wstring& path) {
-    if (!win::PathFileExists(path)) {
-        return CreateRegionStore(path, member_id, area_id);
+    TiXmlDocument doc;
+    if (!LoadStore(path, doc)) {
+        // Missing, or no store and now moved aside: a fresh one takes the
+        // choice. A file that cannot be read stays as it is.
+        return !win::PathFileExists(path) && CreateRegionStore(path, member_id, area_id);
     }
-    if (member_id == kSignedOut) {
-        std::string stored;
-        std::string area;
-        if (LoadUserRegion(path, stored, area) && !stored.empty() && stored != kSignedOut) {
-            return false;
-        }
+    TiXmlElement* child = FirstChild(doc);
+    const std::string stored = Attribute(*child, kMemberAttribute);
+    if (member_id == kSignedOut && !stored.empty() && stored != kSignedOut) {
+        return false;
     }
-    return UpdateRegionStore(path, member_id, area_id);
+    SetPair(*child, member_id, area_id);
+    return SaveStore(doc, path);
 }
 
 bool XmlRegionStore::IsStoredRegionUser(const std::string& member_id) {

@@ -5,7 +5,10 @@
 // "名校好卷信息" and one child "地区信息" carrying "用户ID" and "地区ID".
 // Only the root's first child element is read or updated, whatever its
 // name, as older files may name it otherwise. Every write replaces the file
-// as one step, so a crash never leaves half a store.
+// as one step, so a crash never leaves half a store. The file is read the
+// way every store of the program is (desk/app/xmlstore): bounded, never
+// through a link or from a pipe; a file that is no store (nor has the root
+// with a child) is moved aside and the user told, and a fresh one starts.
 
 #include <string>
 
@@ -19,7 +22,8 @@ namespace famous {
 std::wstring RegionStorePath();
 
 // The member id and area id texts of the first child (a missing attribute
-// is ""). False when the file does not load or has no such root or child.
+// is ""). False when the file is missing, cannot be read or is no store
+// (then moved aside).
 bool LoadUserRegion(const std::wstring& path, std::string& member_id, std::string& area_id);
 // True when the stored member id is exactly `member_id`.
 bool IsStoredRegionUser(const std::wstring& path, const std::string& member_id);
@@ -27,10 +31,11 @@ bool IsStoredRegionUser(const std::wstring& path, const std::string& member_id);
 bool CreateRegionStore(const std::wstring& path, const std::string& member_id,
                        const std::string& area_id);
 // Sets both attributes of the root's first child; false, nothing written,
-// when the file does not load or has no child.
+// when the file does not load (one that is no store is moved aside).
 bool UpdateRegionStore(const std::wstring& path, const std::string& member_id,
                        const std::string& area_id);
-// Creates the store when the file is missing, else updates it. A choice
+// Creates the store when the file is missing or was no store (moved aside),
+// else updates it; a file that cannot be read is left alone. A choice
 // made signed out (member "0") never replaces a member's record: false
 // then, nothing written.
 bool SaveUserRegion(const std::string& member_id, const std::string& area_id,

@@ -1,5 +1,5 @@
 // Any bytes read as a store: refused, or parsed by TinyXML no deeper than the
-// depth read before it (in both of TinyXML's ways of stepping through text).
+// depth read before it (in each of TinyXML's ways of stepping through text).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,11 +24,12 @@ int TreeDepth(const TiXmlNode* node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const int depth = xml_store::StoreXmlDepth(bytes, xml_store::kMaxStoreDepth);
-    if (depth == xml_store::kNotStoreXml || depth > xml_store::kMaxStoreDepth) {
-        return 0;
-    }
-    for (TiXmlEncoding encoding : {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN}) {
+    for (TiXmlEncoding encoding :
+         {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_LEGACY}) {
+        const int depth = xml_store::StoreXmlDepth(bytes, xml_store::kMaxStoreDepth, encoding);
+        if (depth == xml_store::kNotStoreXml || depth > xml_store::kMaxStoreDepth) {
+            continue;
+        }
         TiXmlDocument doc;
         doc.Parse(bytes.c_str(), nullptr, encoding);
         if (TreeDepth(&doc) > depth) {

@@ -102,6 +102,37 @@ TEST(StoreXml, DepthIsWhatTinyXmlReadsAndHiddenNestingIsCaught) {
     }
 }
 
+// Stores in a legacy code page (GBK) are read byte by byte, as TinyXML
+// then reads them: no UTF-8 is asked of them, and the depth still holds.
+TEST(StoreXml, LegacyCodePageStoresAreReadByteByByte) {
+    // "名校" and "地区" in GBK; their second bytes include ASCII letters.
+    const std::string root = "\xC3\xFB\xD0\xA3";
+    const std::string child = "\xB5\xD8\xC7\xF8";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int depth;
+    } cases[] = {
+        {"a GBK store", "<" + root + "><" + child + " a=\"\xD5\x5C\" /></" + root + ">", 2},
+        {"GBK nested deep", Repeat("<" + child + ">", 40000), kMaxStoreDepth + 1},
+        {"a zero byte", "<" + root + std::string(1, '\0') + "/>", kNotStoreXml},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(xml_store::StoreXmlDepth(c.bytes, kMaxStoreDepth, TIXML_ENCODING_UTF8),
+                  kNotStoreXml);
+        const int depth = xml_store::StoreXmlDepth(c.bytes, kMaxStoreDepth, TIXML_ENCODING_LEGACY);
+        EXPECT_EQ(depth, c.depth);
+        if (depth == kNotStoreXml || depth > kMaxStoreDepth) {
+            continue;
+        }
+        TiXmlDocument doc;
+        ASSERT_EQ(xml_store::ParseStoreXml(c.bytes, TIXML_ENCODING_LEGACY, &doc),
+                  xml_store::XmlParse::kParsed);
+        EXPECT_EQ(TreeDepth(&doc), depth);
+    }
+}
+
 TEST(StoreXml, OnlyShallowStoreXmlReachesTinyXml) {
     TiXmlDocument doc;
     using xml_store::XmlParse;

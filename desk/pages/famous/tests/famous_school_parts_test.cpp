@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "desk/app/sysutil/app_folders.h"
 #include "desk/app/sysutil/text_conversion.h"
+#include "desk/app/xmlstore/xml_store.h"
 #include "desk/pages/famous/area_table.h"
 #include "desk/pages/famous/region_store.h"
 #include "desk/pages/famous/school_list.h"
@@ -30,6 +36,14 @@ using mirel::test::WriteFile;
 
 std::string Gbk(const wchar_t* text) {
     return WideToAnsiString(text);
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
 }
 
 TEST(AreaTable, NamesAndCacheFilesByIdWithBeijingForUnknownIds) {
@@ -117,27 +131,59 @@ TEST_F(RegionStoreTest, FirstChildOfAnotherNameIsReadAndUpdatedInPlace) {
     EXPECT_EQ(area, "1946");
 }
 
-TEST_F(RegionStoreTest, StoresThatDoNotReadAreNeitherReadNorOverwritten) {
-    const std::string deep = std::string(3000, '<') + "a";
-    const std::string cases[] = {
-        "",
-        "not xml at all",
-        "<?xml version=\"1.0\" ?><" + Gbk(L"名校好卷信息") + "><",
-        "<other><" + Gbk(L"地区信息") + " />" + "</other>",
-        "<" + Gbk(L"名校好卷信息") + " />",
-        "<" + Gbk(L"名校好卷信息") + ">" + std::string(5000, ' ') + deep,
-        std::string(20000, ' ') + StoreWithChild(L"地区信息", "1", "1"),
+// Whatever stands in the store's place that is no store is never read
+// through or waited on: it is moved aside with its bytes, the user is told
+// once, and the next choice starts a fresh store.
+TEST_F(RegionStoreTest, WhatIsNoStoreIsMovedAsideOnceAndAFreshStoreStarts) {
+    std::vector<xml_store::StoreNotice> told;
+    xml_store::SetStoreNoticeSink(
+        [&](const xml_store::StoreNotice& notice) { told.push_back(notice); });
+    const std::string outside = home_.Tmp() + "/outside.xml";
+    WriteFile(outside, StoreWithChild(L"地区信息", "9", "9"));
+    const std::string root = "<" + Gbk(L"名校好卷信息") + ">";
+    const auto bytes = [&](std::string text) { return [this, text] { WriteFile(path_, text); }; };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0); }},
+        {"a link", [&] { ASSERT_EQ(symlink(outside.c_str(), path_.c_str()), 0); }},
+        {"40,000 deep", bytes(root + Repeat("<a>", 40000))},
+        {"5,000 deep, small", bytes(root + Repeat("<a>", 5000))},
+        {"huge", bytes(std::string(1 << 20, ' ') + StoreWithChild(L"地区信息", "1", "1"))},
+        {"empty", bytes("")},
+        {"not XML", bytes("not xml at all")},
+        {"unclosed", bytes("<?xml version=\"1.0\" ?>" + root + "<")},
+        {"another root", bytes("<other><" + Gbk(L"地区信息") + " /></other>")},
+        {"no child", bytes("<" + Gbk(L"名校好卷信息") + " />")},
     };
-    for (const std::string& bytes : cases) {
-        WriteFile(path_, bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        told.clear();
+        c.second();
+        std::string before;
+        struct stat info;
+        ASSERT_EQ(lstat(path_.c_str(), &info), 0);
+        if (S_ISREG(info.st_mode)) {
+            before = ReadFile(path_);
+        }
         std::string mid = "kept";
         std::string area = "kept";
-        EXPECT_FALSE(famous::LoadUserRegion(wpath_, mid, area)) << bytes.substr(0, 60);
+        EXPECT_FALSE(famous::LoadUserRegion(wpath_, mid, area));
         EXPECT_EQ(mid, "kept");
         EXPECT_FALSE(famous::IsStoredRegionUser(wpath_, ""));
-        EXPECT_FALSE(famous::SaveUserRegion("1001", "1", wpath_)) << bytes.substr(0, 60);
-        EXPECT_EQ(ReadFile(path_), bytes);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kSetAside);
+        EXPECT_EQ(told[0].aside, wpath_ + L".broken");
+        ASSERT_EQ(lstat((path_ + ".broken").c_str(), &info), 0);
+        if (S_ISREG(info.st_mode)) {
+            EXPECT_EQ(ReadFile(path_ + ".broken"), before);
+        }
+        EXPECT_TRUE(famous::SaveUserRegion("1001", "2807", wpath_));
+        EXPECT_TRUE(famous::IsStoredRegionUser(wpath_, "1001"));
+        EXPECT_EQ(told.size(), 1u);
+        ASSERT_EQ(unlink((path_ + ".broken").c_str()), 0);
+        ASSERT_EQ(unlink(path_.c_str()), 0);
     }
+    EXPECT_EQ(ReadFile(outside), StoreWithChild(L"地区信息", "9", "9"));
+    xml_store::SetStoreNoticeSink(nullptr);
 }
 
 TEST_F(RegionStoreTest, SignedOutChoiceNeverReplacesAMembersRecord) {
