@@ -13,6 +13,7 @@
 #include "platform/duilib/ui_picture_check.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 namespace {
@@ -93,13 +94,13 @@ std::string ServicePictureUrl(const std::string& servicePath) {
     if (servicePath.empty() || HasControlOrBlank(servicePath)) {
         return {};
     }
-    if (StartsWith(servicePath, "http://") || StartsWith(servicePath, "https://")) {
-        return servicePath;
+    if (servicePath[0] == '/' && !StartsWith(servicePath, "//")) {
+        return ServiceRoot() + servicePath;
     }
-    if (servicePath[0] != '/' || StartsWith(servicePath, "//")) {
-        return {};
-    }
-    return ServiceRoot() + servicePath;
+    // Read as the downloader will read it, so the host seen here is the
+    // host reached.
+    WebAddress address;
+    return ParseWebAddress(servicePath, address) ? servicePath : std::string();
 }
 
 int DownloadServicePicture(const std::string& url, const std::wstring& file, long connectSeconds,

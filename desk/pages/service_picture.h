@@ -24,9 +24,10 @@ inline constexpr std::uint64_t kMaxServicePictureBytes = 4u * 1024u * 1024u;
 std::wstring ServicePictureFile(const std::wstring& kind, const std::string& servicePath);
 
 // The picture's web address: the service root followed by the path when it
-// begins with one "/", or the path itself when it is an "http://" or
-// "https://" address. Empty for anything else (no picture to fetch), and for
-// a path holding a control character or a blank.
+// begins with one "/", or the path itself when it is an http or https
+// address as weburl reads it (the scheme in any case; no user part).
+// Empty for anything else (no picture to fetch), and for a path holding a
+// control character or a blank.
 std::string ServicePictureUrl(const std::string& servicePath);
 
 // Downloads the picture at `url` into `file`. The file is replaced only by

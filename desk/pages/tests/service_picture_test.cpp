@@ -52,12 +52,17 @@ TEST_F(ServicePictureTest, AddressesComeFromTheServiceRootOrAreWebAddresses) {
         const char* path;
         const char* url;
     };
-    for (const Case& c : {Case{"/upload/a.png", "http://127.0.0.1:8123/upload/a.png"},
-                          Case{"http://pics.example/a.png", "http://pics.example/a.png"},
-                          Case{"https://pics.example/a.png", "https://pics.example/a.png"},
-                          Case{"//evil.example/a.png", ""}, Case{"upload/a.png", ""},
-                          Case{"file:///etc/passwd", ""}, Case{"javascript:alert(1)", ""},
-                          Case{"/a b.png", ""}, Case{"/a\r\nHost: x", ""}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"/upload/a.png", "http://127.0.0.1:8123/upload/a.png"},
+          Case{"http://pics.example/a.png", "http://pics.example/a.png"},
+          Case{"https://pics.example/a.png", "https://pics.example/a.png"},
+          Case{"HTTPS://pics.example/a.png", "HTTPS://pics.example/a.png"},
+          Case{"Http://pics.example:8080/a", "Http://pics.example:8080/a"},
+          Case{"http://127.0.0.1:8123@evil.example/a.png", ""},
+          Case{"https://pics.example:99999/a.png", ""}, Case{"http:/pics.example/a.png", ""},
+          Case{"http://", ""}, Case{"//evil.example/a.png", ""}, Case{"upload/a.png", ""},
+          Case{"file:///etc/passwd", ""}, Case{"javascript:alert(1)", ""}, Case{"/a b.png", ""},
+          Case{"/a\r\nHost: x", ""}, Case{"", ""}}) {
         EXPECT_EQ(mirel::ServicePictureUrl(c.path), c.url) << c.path;
     }
 }
