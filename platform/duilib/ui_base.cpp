@@ -349,6 +349,13 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
                       win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
+CWindowWnd::~CWindowWnd() {
+    if (m_hWnd && win::GetWindowLongPtrW(m_hWnd, win::GWLP_USERDATA) ==
+                      reinterpret_cast<win::LONG_PTR>(this)) {
+        win::SetWindowLongPtrW(m_hWnd, win::GWLP_USERDATA, 0);
+    }
+}
+
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return win::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
 }

@@ -2,9 +2,11 @@
 // notifications, option groups, pages, timers, the modal loop, scrolling
 // reports and the failed-skin path.
 #include <gtest/gtest.h>
+
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/duilib/tests/kit_fixture.h"
@@ -308,6 +310,22 @@ protected:
 private:
     const wchar_t* cls_;
 };
+
+// A window object deleted while its window lives (an owned pop-up freed by
+// its owner's code): the window goes with its owner later, and its last
+// messages must not reach the freed object.
+TEST_F(Kit, AWindowWhoseObjectWentFirstGoesWithItsOwnerUntouched) {
+    Guarded<Receiver> owner(L"MRDKOwnerOfAGoneObject");
+    ASSERT_TRUE(owner.Create(nullptr, L"owner", WS_POPUP_VISIBLE(), 0));
+    auto owned = std::make_unique<Receiver>(L"MRDKGoneFirst");
+    const HWND hwnd = owned->Create(owner.GetHWND(), L"owned", WS_POPUP_VISIBLE(), 0);
+    ASSERT_TRUE(hwnd);
+    owned.reset();
+    ASSERT_TRUE(win::IsWindow(hwnd));
+    EXPECT_EQ(win::GetWindowLongPtrW(hwnd, win::GWLP_USERDATA), 0);
+    win::DestroyWindow(owner.GetHWND());
+    EXPECT_FALSE(win::IsWindow(hwnd));
+}
 
 TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
     TestWindow w(L"scroll.xml");
