@@ -429,6 +429,31 @@ void CRichEditUI::TypedChar(wchar_t ch) {
         m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
 }
 
+// Characters sent to the window (tests, other code) while the native view
+// is open go into the view at its caret, as the view's own keys do; its
+// buffer's change signal brings them into the control.
+void CRichEditUI::TypedIntoView(wchar_t ch) {
+    GtkWidget* view = NativeWidget();
+    if (!view || m_bReadOnly)
+        return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    if (ch == 8) {
+        GtkTextIter caret;
+        gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+        gtk_text_buffer_backspace(buffer, &caret, TRUE, TRUE);
+        return;
+    }
+    if (ch == L'\r' && !m_bWantReturn) {
+        if (m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+        return;
+    }
+    if (ch < 32 && ch != L'\t' && ch != L'\r')
+        return;
+    const std::string utf8 = ch == L'\r' ? std::string("\n") : ToUtf8(std::wstring(1, ch));
+    gtk_text_buffer_insert_at_cursor(buffer, utf8.c_str(), -1);
+}
+
 void CRichEditUI::OnBufferChanged(void* buffer, void* self) {
     auto* edit = static_cast<CRichEditUI*>(self);
     if (edit->m_bSyncing)
@@ -517,7 +542,9 @@ void CRichEditUI::DoEvent(TEventUI& event) {
                 StartNativeEdit();
             return;
         case UIEVENT_CHAR:
-            if (!m_editor)
+            if (m_editor)
+                TypedIntoView(event.chKey);
+            else
                 TypedChar(event.chKey);
             return;
         case UIEVENT_KEYDOWN:

@@ -163,6 +163,7 @@ private:
     void StartNativeEdit() override;
     void EndNativeEdit() override;
     void TypedChar(wchar_t ch);
+    void TypedIntoView(wchar_t ch);
     static void OnBufferChanged(void* buffer, void* self);
 
     CDuiString m_sText;

@@ -103,6 +103,10 @@ TEST_F(GtkKit, RichEditsNativeViewEndsWhenTheWindowLosesTheKeyboardAndWithTheCon
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "写在这里", -1);
     EXPECT_EQ(rich->GetText(), L"写在这里");
     EXPECT_GE(w.Count(DUI_MSGTYPE_TEXTCHANGED, L"notes"), 1);
+    // Characters sent to the window go into the view too, at its caret.
+    for (wchar_t c : std::wstring(L"好x\b!")) win::SendMessageW(hwnd, win::WM_CHAR, c, 0);
+    EXPECT_EQ(rich->GetText(), L"写在这里好!");
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "写在这里", -1);
 
     // The keyboard goes to another window: the view goes once the signal
     // is over, the text and the control's focus stay.
