@@ -9,6 +9,8 @@
 // In the same run, after each MirelDesk run, the floor: a bare WebKitGTK
 // window (webkit_floor) loading the same first page from the same service,
 // timed the same way; the ratios say what MirelDesk adds to the engine.
+// "Window shown" is the moment the X server maps the program's first
+// top-level window, seen by this bench for both programs alike.
 // The first run has an empty home (a first start); the others reuse it.
 // Needs a display (Xvfb is enough). Run: build/release/bench/startup_bench [runs]
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "desk/app/bench/bench_programs.h"
+#include "desk/app/bench/map_watch.h"
 #include "desk/app/tests/desk_program.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/test_service.h"
@@ -63,34 +66,24 @@ struct FloorRun {
     double home_ms = -1;
 };
 
-// The program's main window once it is visible, looked for as often as the
-// floor's pages are (the test harness's own wait looks less often). The
-// bench starts the program itself, so its process is the one started: no
-// scan of every process on each look, which would slow the program down.
-win::HWND WaitForShownWindow(desk_test::DeskProgram& program) {
-    win::HWND found = nullptr;
-    Wait(
-        [&] {
-            win::HWND hwnd = desk_test::MainWindowOf(program.pid());
-            if (hwnd && win::IsWindowVisible(hwnd)) {
-                found = hwnd;
-            }
-            return found != nullptr;
-        },
-        60000);
-    return found;
+// Top-level windows narrower than this are not a main window.
+constexpr int kMainWindowMinWidth = 400;
+
+// Milliseconds from `start` to the first main-window-sized map of `pid`.
+double MsToShown(bench::MapWatch& maps, pid_t pid, Clock::time_point start) {
+    const auto shown = maps.FirstMapOf(pid, kMainWindowMinWidth, 60000);
+    return shown ? std::chrono::duration<double, std::milli>(*shown - start).count() : -1;
 }
 
-Run MeasureOnce(mirel::test::TestService& service) {
+Run MeasureOnce(mirel::test::TestService& service, bench::MapWatch& maps) {
     Run run;
     service.Reset();
     auto start = Clock::now();
     desk_test::DeskProgram program(service.BaseUrl());
-    win::HWND hwnd = WaitForShownWindow(program);
-    if (!hwnd) {
+    run.window_ms = MsToShown(maps, program.pid(), start);
+    if (run.window_ms < 0) {
         return run;
     }
-    run.window_ms = MsSince(start);
     if (Wait([&] { return desk_test::CountLoaded(service, "/html/home/*") > 0; }, 60000)) {
         run.home_ms = MsSince(start);
     }
@@ -99,6 +92,12 @@ Run MeasureOnce(mirel::test::TestService& service) {
     }
     // Let the engine settle before measuring.
     usleep(2000 * 1000);
+    // Asked only now: a question to the program while it starts would
+    // cost its UI thread time the floor does not spend.
+    const win::HWND hwnd = desk_test::MainWindowOf(program.pid());
+    if (!hwnd) {
+        return run;
+    }
     std::vector<pid_t> tree = program.ProcessTree();
     run.processes = tree.size();
     for (pid_t pid : tree) {
@@ -116,7 +115,8 @@ Run MeasureOnce(mirel::test::TestService& service) {
 
 // The bare engine program on the same page of the same service, its data in
 // a folder of its own that later runs reuse, as MirelDesk's runs do.
-FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data_folder) {
+FloorRun MeasureFloor(mirel::test::TestService& service, bench::MapWatch& maps,
+                      const std::string& data_folder) {
     FloorRun run;
     service.Reset();
     auto start = Clock::now();
@@ -125,12 +125,7 @@ FloorRun MeasureFloor(mirel::test::TestService& service, const std::string& data
     if (pid < 0) {
         return run;
     }
-    if (shown_ns > 0) {
-        run.window_ms = (shown_ns - std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        start.time_since_epoch())
-                                        .count()) /
-                        1e6;
-    }
+    run.window_ms = MsToShown(maps, pid, start);
     if (Wait([&] { return desk_test::CountLoaded(service, "/html/home/*") > 0; }, 60000)) {
         run.home_ms = MsSince(start);
     }
@@ -156,16 +151,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the local test service did not start\n");
         return 1;
     }
+    bench::MapWatch maps;
+    if (!maps.Running()) {
+        std::fprintf(stderr, "no display to watch\n");
+        return 1;
+    }
     const std::string floor_data = home + "/floor";
     std::vector<Run> results;
     std::vector<FloorRun> floors;
     for (int i = 0; i < runs; ++i) {
-        Run run = MeasureOnce(service);
+        Run run = MeasureOnce(service, maps);
         if (run.window_ms < 0 || run.home_ms < 0 || run.section_ms < 0) {
             std::fprintf(stderr, "run %d: the program did not come up\n", i + 1);
             return 1;
         }
-        FloorRun floor = MeasureFloor(service, floor_data);
+        FloorRun floor = MeasureFloor(service, maps, floor_data);
         if (floor.window_ms < 0 || floor.home_ms < 0) {
             std::fprintf(stderr, "run %d: the bare engine window did not come up\n", i + 1);
             return 1;
@@ -174,14 +174,16 @@ int main(int argc, char** argv) {
         floors.push_back(floor);
     }
     std::printf("MirelDesk start-up, %d runs (run 1 with an empty home)\n", runs);
-    std::printf("%-4s %12s %12s %14s %10s %10s %10s %6s %14s %14s\n", "run", "window ms", "home ms",
-                "section ms", "RSS MiB", "PSS MiB", "exit ms", "procs", "floor win ms",
-                "floor home ms");
+    std::printf("%-4s %12s %12s %14s %10s %10s %10s %6s %14s %14s %8s %8s\n", "run", "window ms",
+                "home ms", "section ms", "RSS MiB", "PSS MiB", "exit ms", "procs", "floor win ms",
+                "floor home ms", "win x", "home x");
     for (size_t i = 0; i < results.size(); ++i) {
         const Run& r = results[i];
-        std::printf("%-4zu %12.1f %12.1f %14.1f %10.1f %10.1f %10.1f %6zu %14.1f %14.1f\n", i + 1,
-                    r.window_ms, r.home_ms, r.section_ms, r.rss_kb / 1024.0, r.pss_kb / 1024.0,
-                    r.exit_ms, r.processes, floors[i].window_ms, floors[i].home_ms);
+        std::printf(
+            "%-4zu %12.1f %12.1f %14.1f %10.1f %10.1f %10.1f %6zu %14.1f %14.1f %8.2f %8.2f\n",
+            i + 1, r.window_ms, r.home_ms, r.section_ms, r.rss_kb / 1024.0, r.pss_kb / 1024.0,
+            r.exit_ms, r.processes, floors[i].window_ms, floors[i].home_ms,
+            r.window_ms / floors[i].window_ms, r.home_ms / floors[i].home_ms);
     }
     std::vector<double> window, page, section, pss, floor_window, floor_page;
     // Each run's ratio is taken against the floor run right after it, so
@@ -203,10 +205,14 @@ int main(int argc, char** argv) {
         Median(window), Median(page), Median(section), Median(pss));
     std::printf("bare WebKitGTK window (the floor): window %.1f ms, first page %.1f ms\n",
                 Median(floor_window), Median(floor_page));
+    std::printf("MirelDesk / floor, median of each run's ratio: window %.2fx, first page %.2fx\n",
+                Median(window_ratio), Median(page_ratio));
+    const double worst_window = *std::max_element(window_ratio.begin(), window_ratio.end());
+    const double worst_page = *std::max_element(page_ratio.begin(), page_ratio.end());
     std::printf(
-        "MirelDesk / floor, median of each run's ratio: window %.2fx, first page %.2fx (goal: "
-        "first page within 1.1x)\n",
-        Median(window_ratio), Median(page_ratio));
+        "worst of the later runs: window %.2fx, first page %.2fx (goal, every run: window within "
+        "1.2x, first page within 1.1x): %s\n",
+        worst_window, worst_page, worst_window <= 1.2 && worst_page <= 1.1 ? "met" : "MISSED");
     std::printf("MirelDesk's window shown %s the floor's first page\n",
                 Median(window) <= Median(floor_page) ? "no later than" : "AFTER");
     return 0;

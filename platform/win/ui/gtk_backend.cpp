@@ -131,9 +131,11 @@ void GtkBackend::Show(bool show, bool activate) {
     }
     activate_on_show_ = activate;
     // Mapped from the loop, so that a window created visible and then
-    // centred appears once, at its final place.
+    // centred appears once, at its final place; but ahead of the work
+    // already posted (a window's first browsers), as a window created
+    // visible shows at once, before the messages waiting in the queue.
     if (!show_source_ && !gtk_widget_get_visible(top_)) {
-        show_source_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, OnShowIdle, this, nullptr);
+        show_source_ = g_idle_add_full(G_PRIORITY_HIGH, OnShowIdle, this, nullptr);
     } else if (activate) {
         gtk_window_present(GTK_WINDOW(top_));
     }
