@@ -2,14 +2,22 @@
 
 set(MIREL_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first] [SERIAL])
-# SERIAL: the cases run with no other test beside them, for tests whose
-# windows depend on the focus, which is the whole display's.
+# mirel_own_display(<target>): the test program's cases (and their listing)
+# run on a virtual display of their own.
+function(mirel_own_display target)
+  set_target_properties(${target} PROPERTIES
+    CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/own_display.sh)
+endfunction()
+
+# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first] [OWN_DISPLAY])
+# OWN_DISPLAY: each case runs on a virtual display of its own
+# (tests/support/own_display.sh), for tests whose windows depend on the
+# focus or the pointer, which are the whole display's.
 # A GoogleTest executable whose cases CTest runs one by one, each in its own
 # process with XDG folders and TMPDIR inside the build folder; a case that
 # writes files takes a home of its own (tests/support/test_home.h).
 function(mirel_test name)
-  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
   if(NOT MIREL_TESTS)
     return()
   endif()
@@ -32,8 +40,8 @@ function(mirel_test name)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
-  if(ARG_SERIAL)
-    list(APPEND labels RUN_SERIAL TRUE)
+  if(ARG_OWN_DISPLAY)
+    mirel_own_display(${name})
   endif()
   # The environment (scratch home, source and product folders) is set by
   # mirel_test_main, so a binary run by hand behaves the same.
