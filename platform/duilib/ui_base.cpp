@@ -349,11 +349,17 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
                       win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
+// A window object that goes while its window is still open (one on the
+// stack whose modal loop the program's quit ended) takes the window with it:
+// the window's last messages go to the default handling, and nothing of its
+// is left to its owner's end, which would find the object gone.
 CWindowWnd::~CWindowWnd() {
-    if (m_hWnd && win::GetWindowLongPtrW(m_hWnd, win::GWLP_USERDATA) ==
-                      reinterpret_cast<win::LONG_PTR>(this)) {
-        win::SetWindowLongPtrW(m_hWnd, win::GWLP_USERDATA, 0);
+    if (!m_hWnd || win::GetWindowLongPtrW(m_hWnd, win::GWLP_USERDATA) !=
+                       reinterpret_cast<win::LONG_PTR>(this)) {
+        return;
     }
+    win::SetWindowLongPtrW(m_hWnd, win::GWLP_USERDATA, 0);
+    win::DestroyWindow(m_hWnd);
 }
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

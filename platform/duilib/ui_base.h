@@ -145,9 +145,8 @@ HICON LoadResourceIcon(UINT nRes);
 class CWindowWnd {
 public:
     CWindowWnd() = default;
-    // An object that goes before its window leaves that window to the
-    // default handling: the window still gets messages, at the latest when
-    // its owner is destroyed, and none of them may reach the object.
+    // An object that goes before its window takes the window with it; none
+    // of the window's last messages reach the object.
     virtual ~CWindowWnd();
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;

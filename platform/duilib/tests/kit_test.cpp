@@ -314,17 +314,22 @@ private:
 // A window object deleted while its window lives (an owned pop-up freed by
 // its owner's code): the window goes with its owner later, and its last
 // messages must not reach the freed object.
-TEST_F(Kit, AWindowWhoseObjectWentFirstGoesWithItsOwnerUntouched) {
+TEST_F(Kit, AWindowWhoseObjectGoesFirstGoesWithItAndLeavesItsOwnerUntouched) {
     Guarded<Receiver> owner(L"MRDKOwnerOfAGoneObject");
     ASSERT_TRUE(owner.Create(nullptr, L"owner", WS_POPUP_VISIBLE(), 0));
-    auto owned = std::make_unique<Receiver>(L"MRDKGoneFirst");
-    const HWND hwnd = owned->Create(owner.GetHWND(), L"owned", WS_POPUP_VISIBLE(), 0);
-    ASSERT_TRUE(hwnd);
-    owned.reset();
-    ASSERT_TRUE(win::IsWindow(hwnd));
-    EXPECT_EQ(win::GetWindowLongPtrW(hwnd, win::GWLP_USERDATA), 0);
-    win::DestroyWindow(owner.GetHWND());
+    HWND hwnd = nullptr;
+    {
+        // As a modal window on the stack whose loop the program's quit ended.
+        Receiver owned(L"MRDKGoneFirst");
+        hwnd = owned.Create(owner.GetHWND(), L"owned", WS_POPUP_VISIBLE(), 0);
+        ASSERT_TRUE(hwnd);
+        win::PostQuitMessage(0);
+        EXPECT_EQ(owned.ShowModal(), 0u);
+        ASSERT_TRUE(win::IsWindow(hwnd));
+    }
     EXPECT_FALSE(win::IsWindow(hwnd));
+    EXPECT_TRUE(win::IsWindowEnabled(owner.GetHWND()));
+    win::DestroyWindow(owner.GetHWND());
 }
 
 TEST_F(Kit, WheelScrollingReportsTheSectionAndTheRetrievalDirection) {
