@@ -4,7 +4,7 @@
 // is sent to the service, which answers with the member behind it.
 
 #include "desk/app/auto_sign_in.h"
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 
 // Thread procedure: reads the saved key and, with one, asks the service
 // (getUserinfoByKey, the key percent-encoded). Fills the record and sets

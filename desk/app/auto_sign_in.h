@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 
 // What the account side offers start-up: the saved key, and the request
 // that turns it into a signed-in user (a thread procedure that fills the

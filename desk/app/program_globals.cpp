@@ -1,9 +1,9 @@
 #include "desk/app/program_globals.h"
 
-#include "desk/app/crash/crash_dump.h"
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/file_downloader.h"
 #include "desk/browser/page_transfer.h"
+#include "desk/core/crash/crash_dump.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/file_downloader.h"
 
 // Constant tables: built by the compiler, so no start-up order touches them.
 const SubjectEntry g_SubjectTable10[10] = {

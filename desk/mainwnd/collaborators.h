@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "desk/app/user_record.h"
 #include "desk/browser/page_binding.h"
+#include "desk/core/user/user_record.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 

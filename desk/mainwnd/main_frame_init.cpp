@@ -3,13 +3,13 @@
 
 #include <utility>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/start_gate.h"
-#include "desk/app/sysutil/sysutil.h"
 #include "desk/app/windows/gm_prompts_wnd.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/sysutil.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"

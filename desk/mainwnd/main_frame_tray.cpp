@@ -7,7 +7,7 @@
 #include "desk/app/settings/settings_wnd.h"
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/latest_version_wnd.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame.h"

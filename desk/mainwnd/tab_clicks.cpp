@@ -2,7 +2,7 @@
 // tabs; the other controls' clicks are control_clicks.cpp's.
 
 #include "desk/app/feedback/feedback_wnd.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"

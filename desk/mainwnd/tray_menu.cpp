@@ -7,7 +7,7 @@
 #include "desk/app/secondary/local_notices.h"
 #include "desk/app/secondary_windows.h"
 #include "desk/app/settings/settings_wnd.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"

@@ -26,9 +26,9 @@
 
 #include "desk/app/bench/bench_programs.h"
 #include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/sysutil/app_folders.h"
 #include "desk/app/tests/desk_program.h"
 #include "desk/app/windows/tests/window_driver.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "platform/win/files.h"

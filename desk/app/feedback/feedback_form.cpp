@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "desk/app/net/file_naming.h"
-#include "desk/app/net/service_reply.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/net/file_naming.h"
+#include "desk/core/net/service_reply.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "desk/app/feedback/feedback_wnd.h"
 
-#include "desk/app/sysutil/system_info.h"
 #include "desk/app/windows/find_controls.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/system_info.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 

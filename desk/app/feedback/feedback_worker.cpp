@@ -5,10 +5,10 @@
 #include <mutex>
 #include <utility>
 
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/sysutil/detached_work.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/detached_work.h"
 #include "platform/win/ui/window.h"
 
 struct FeedbackWorker::Job {

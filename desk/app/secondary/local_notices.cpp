@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "desk/app/messages/message_store.h"
 #include "desk/app/secondary/message_centre_wnd.h"
 #include "desk/app/secondary/notice_view.h"
 #include "desk/app/secondary/popup_message_wnd.h"
 #include "desk/app/secondary_windows.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/screen_centre.h"
-#include "desk/app/xmlstore/xml_store.h"
+#include "desk/core/messages/message_store.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/core/xmlstore/xml_store.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 

@@ -17,7 +17,7 @@
 void PushLocalNotice(int type, std::wstring text);
 
 // From now on a store that had to be moved aside, or that cannot be saved,
-// becomes a notice (desk/app/xmlstore), shown from the next turn of the
+// becomes a notice (desk/core/xmlstore), shown from the next turn of the
 // loop: after the message windows exist when it happens at start-up, and
 // never inside the store's own write.
 void TellStoreTroublesAsNotices();

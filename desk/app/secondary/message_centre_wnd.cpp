@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "desk/app/messages/message_store.h"
 #include "desk/app/secondary/local_notices.h"
 #include "desk/app/secondary/notice_view.h"
 #include "desk/app/secondary_windows.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/app/windows/text_width.h"
+#include "desk/core/messages/message_store.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 using namespace DuiLib;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/messages/message_store.h"
+#include "desk/core/messages/message_store.h"
 #include "platform/duilib/ui_lib.h"
 
 // The height of a notice's item in the message centre: 312-pixel lines of

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 std::string CurrentStoreUser() {
     return WideToUtf8(g_UserIdText);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/messages/message_store.h"
+#include "desk/core/messages/message_store.h"
 #include "platform/duilib/ui_lib.h"
 
 // The signed-in member's id as the store keys it ("0" while nobody is).

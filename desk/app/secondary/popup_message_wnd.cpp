@@ -1,12 +1,12 @@
 #include "desk/app/secondary/popup_message_wnd.h"
 
-#include "desk/app/messages/message_store.h"
 #include "desk/app/secondary/local_notices.h"
 #include "desk/app/secondary/notice_view.h"
 #include "desk/app/secondary_windows.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/app/windows/text_width.h"
+#include "desk/core/messages/message_store.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 
 using namespace DuiLib;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "desk/app/messages/message_store.h"
+#include "desk/core/messages/message_store.h"
 #include "platform/duilib/ui_lib.h"
 
 // Where the pop-up slides in from: the side of the desktop's panel (the

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "desk/app/settings/settings_file.h"
+#include "desk/core/settings/settings_file.h"
 #include "platform/duilib/ui_lib.h"
 
 class SettingsOprater : public DuiLib::WindowImplBase {

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "desk/app/logger/logger.h"
+#include "desk/core/logger/logger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "desk/app/windows/right_bottom_alert.h"
 
-#include "desk/app/logger/logger.h"
+#include "desk/core/logger/logger.h"
 #include "platform/win/folders.h"
 #include "platform/win/spawn.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "desk/app/logger/logger.h"
+#include "desk/core/logger/logger.h"
 #include "platform/duilib/ui_report.h"
 
 namespace {

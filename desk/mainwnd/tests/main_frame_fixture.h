@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "desk/app/sysutil/app_folders.h"
 #include "desk/browser/client_app.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"

@@ -10,7 +10,7 @@
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/app/windows/program_icon.h"
 #include "desk/app/windows/tests/window_driver.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tray_icon.h"

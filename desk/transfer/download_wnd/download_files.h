@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "desk/app/sysutil/desktop_opener.h"
+#include "desk/core/sysutil/desktop_opener.h"
 
 // True when something exists at the path.
 bool FileExistsA(const std::string& path);

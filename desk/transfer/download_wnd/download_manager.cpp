@@ -1,10 +1,10 @@
 #include "desk/transfer/download_wnd/download_manager.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/posted_payload.h"
 
 #include "desk/app/windows/find_controls.h"
 #include "desk/app/windows/plain_window_frame.h"
 #include "desk/app/windows/screen_centre.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_wnd/download_files.h"
 

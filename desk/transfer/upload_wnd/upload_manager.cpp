@@ -1,14 +1,14 @@
 #include "desk/transfer/upload_wnd/upload_manager.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/posted_payload.h"
 
 #include <utility>
 
-#include "desk/app/logger/logger.h"
 #include "desk/app/windows/find_controls.h"
 #include "desk/app/windows/plain_window_frame.h"
 #include "desk/app/windows/screen_centre.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/upload_count.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_store.h"
 
 using namespace DuiLib;

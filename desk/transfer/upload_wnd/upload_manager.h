@@ -8,7 +8,7 @@
 // the user pause, start, retry and delete uploads. There is one for the
 // whole run, made hidden at the first sign-in; closing it only hides it and
 // the uploads go on. Everything here runs on the UI thread: the pipeline's
-// threads only post to it (desk/browser/mrdk_messages.h).
+// threads only post to it (desk/core/posted/mrdk_messages.h).
 
 #include <memory>
 #include <string>

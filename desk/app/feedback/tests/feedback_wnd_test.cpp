@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "desk/app/net/tests/captured.h"
-#include "desk/app/sysutil/detached_work.h"
-#include "desk/app/sysutil/system_info.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/tests/window_driver.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/net/tests/captured.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/detached_work.h"
+#include "desk/core/sysutil/system_info.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/message_loop.h"

@@ -8,16 +8,16 @@
 #include <thread>
 #include <vector>
 
-#include "desk/app/messages/message_store.h"
 #include "desk/app/program_globals.h"
 #include "desk/app/secondary/about_dialog.h"
 #include "desk/app/secondary/local_notices.h"
 #include "desk/app/secondary/message_centre_wnd.h"
 #include "desk/app/secondary/popup_message_wnd.h"
 #include "desk/app/secondary_windows.h"
-#include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/main_frame_marks.h"
 #include "desk/app/windows/text_width.h"
+#include "desk/core/messages/message_store.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/paint.h"

@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/app/windows/tests/window_driver.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/answer/answer_detail.h"
 #include "desk/pages/answer/answer_page.h"

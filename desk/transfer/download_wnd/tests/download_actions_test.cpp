@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "desk/app/xmlstore/xml_store.h"
+#include "desk/core/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_wnd/download_files.h"
 #include "desk/transfer/download_wnd/tests/download_fixture.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "desk/app/sysutil/app_folders.h"
 #include "desk/app/windows/tests/window_driver.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"

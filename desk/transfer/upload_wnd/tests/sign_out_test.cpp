@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_binding.h"
-#include "desk/browser/posted_payload.h"
 #include "desk/browser/section_table.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
 #include "desk/transfer/upload_wnd/tests/upload_fixture.h"

@@ -1,13 +1,13 @@
 #include "desk/transfer/upload_wnd/tests/upload_fixture.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/posted_payload.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer/upload_wnd/upload_row_controls.h"

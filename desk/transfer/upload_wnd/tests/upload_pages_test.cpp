@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload_wnd/tests/upload_fixture.h"
 #include "desk/transfer/upload_wnd/upload_transfer_windows.h"
 #include "platform/cef/tests/cef_harness.h"

@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "desk/app/messages/message_store.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/messages/message_store.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/upload/ftp_uploader.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_store.h"
