@@ -2,8 +2,8 @@
 #include "desk/account/sign_in_reply.h"
 #include "desk/app/program_globals.h"
 #include "desk/browser/web_client.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 
 void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
     const UserRecord& user = reply.user;

@@ -9,7 +9,7 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 #include "desk/transfer/download_store.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"

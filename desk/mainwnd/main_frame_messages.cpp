@@ -12,9 +12,9 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/path_join.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
+#include "desk/shell/collaborators.h"
 
 namespace {
 

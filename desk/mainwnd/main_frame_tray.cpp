@@ -8,10 +8,10 @@
 #include "desk/app/windows/disable_wnd.h"
 #include "desk/app/windows/latest_version_wnd.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // skin itself).
 
 #include "desk/app/feedback/feedback_wnd.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 
 namespace {
 

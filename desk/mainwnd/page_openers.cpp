@@ -6,9 +6,9 @@
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/url_encode.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/main_frame_tables.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/utf8.h"
 
 #include <iterator>

@@ -17,8 +17,8 @@
 #include "desk/core/sysutil/desktop_opener.h"
 #include "desk/core/sysutil/outside_text.h"
 #include "desk/core/sysutil/path_join.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/spawn.h"
 #include "platform/win/utf8.h"
 

@@ -3,8 +3,8 @@
 
 #include "desk/app/feedback/feedback_wnd.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
 void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {

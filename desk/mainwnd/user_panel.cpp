@@ -4,8 +4,8 @@
 // are the user panel's own (the UserPanel collaborator).
 
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 
 namespace famous {
 
