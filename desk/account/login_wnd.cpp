@@ -7,8 +7,6 @@
 #include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
-#include "desk/app/windows/button_gif.h"
-#include "desk/app/windows/mr_tooltip.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/crypto/secure_wipe.h"
 #include "desk/core/net/service_root.h"
@@ -16,6 +14,8 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/ui/button_gif.h"
+#include "desk/ui/mr_tooltip.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "desk/app/program_globals.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"
 

@@ -5,12 +5,12 @@
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
-#include "desk/app/windows/disable_wnd.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/core/net/reachability.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/ui/disable_wnd.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 

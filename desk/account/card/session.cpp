@@ -8,7 +8,6 @@
 
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
-#include "desk/app/program_globals.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/http_request.h"
@@ -16,6 +15,7 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
 #include "platform/win/ui/window.h"
 
 namespace {

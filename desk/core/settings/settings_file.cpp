@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
-#include "desk/app/program_globals.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/app_folders.h"
+#include "desk/program/program_globals.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 

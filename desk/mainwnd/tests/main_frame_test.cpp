@@ -13,10 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/secondary_windows.h"
-#include "desk/app/settings/settings_wnd.h"
-#include "desk/app/windows/latest_version_wnd.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/page_transfer.h"
@@ -24,9 +20,13 @@
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
 #include "desk/core/sysutil/update_process.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
+#include "desk/ui/latest_version_wnd.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

@@ -3,13 +3,13 @@
 // list.
 #include <vector>
 
-#include "desk/app/windows/gm_prompts_wnd.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_remind_wnd.h"
+#include "desk/ui/gm_prompts_wnd.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"

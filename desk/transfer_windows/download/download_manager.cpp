@@ -1,12 +1,12 @@
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/core/posted/posted_payload.h"
 
-#include "desk/app/windows/find_controls.h"
-#include "desk/app/windows/plain_window_frame.h"
-#include "desk/app/windows/screen_centre.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/download_files.h"
+#include "desk/ui/find_controls.h"
+#include "desk/ui/plain_window_frame.h"
+#include "desk/ui/screen_centre.h"
 
 using namespace DuiLib;
 

@@ -1,6 +1,6 @@
 #include "desk/transfer_windows/download/download_remind_wnd.h"
 
-#include "desk/app/windows/find_controls.h"
+#include "desk/ui/find_controls.h"
 
 using namespace DuiLib;
 

@@ -1,6 +1,6 @@
 // The rows of the download manager: built from the list, added for a new
 // task, and kept current by the progress and finished reports.
-#include "desk/app/secondary/local_notices.h"
+#include "desk/notices/local_notices.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"

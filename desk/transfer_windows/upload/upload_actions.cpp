@@ -1,9 +1,9 @@
 // What the buttons of the upload manager do: hide it, and pause, start,
 // retry or delete one upload.
-#include "desk/app/windows/gm_prompts_wnd.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_remind_wnd.h"
 #include "desk/transfer_windows/upload/upload_row_controls.h"
+#include "desk/ui/gm_prompts_wnd.h"
 #include "platform/win/codepage.h"
 
 using namespace DuiLib;

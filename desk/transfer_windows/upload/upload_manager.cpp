@@ -3,13 +3,13 @@
 
 #include <utility>
 
-#include "desk/app/windows/find_controls.h"
-#include "desk/app/windows/plain_window_frame.h"
-#include "desk/app/windows/screen_centre.h"
 #include "desk/browser/upload_count.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_store.h"
+#include "desk/ui/find_controls.h"
+#include "desk/ui/plain_window_frame.h"
+#include "desk/ui/screen_centre.h"
 
 using namespace DuiLib;
 

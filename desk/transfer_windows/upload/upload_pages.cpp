@@ -3,8 +3,6 @@
 
 #include <memory>
 
-#include "desk/app/windows/gm_prompts_wnd.h"
-#include "desk/app/windows/modal_turn.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/section_table.h"
@@ -17,6 +15,8 @@
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_types.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
+#include "desk/ui/gm_prompts_wnd.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"

@@ -3,11 +3,11 @@
 // pipeline's reports.
 #include <ctime>
 
-#include "desk/app/secondary/local_notices.h"
 #include "desk/browser/upload_count.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
+#include "desk/notices/local_notices.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_row_controls.h"

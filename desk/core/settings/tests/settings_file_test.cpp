@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/program_globals.h"
 #include "desk/core/settings/autorun.h"
 #include "desk/core/settings/settings_file.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
+#include "desk/program/program_globals.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "tests/support/test_home.h"

@@ -13,7 +13,6 @@
 
 #include <memory>
 
-#include "desk/app/windows/tests/window_driver.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
@@ -22,6 +21,7 @@
 #include "desk/pages/answer/answer_page.h"
 #include "desk/pages/answer/answer_requests.h"
 #include "desk/pages/answer/select_subject.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 

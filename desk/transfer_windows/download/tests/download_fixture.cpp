@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "desk/app/windows/tests/window_driver.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"

@@ -10,8 +10,8 @@
 
 #include <climits>
 
-#include "desk/app/tests/desk_program.h"
 #include "desk/core/sysutil/app_folders.h"
+#include "desk/program/tests/desk_program.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "platform/win/ui/window.h"

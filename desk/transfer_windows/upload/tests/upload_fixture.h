@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/windows/tests/window_driver.h"
 #include "desk/transfer/upload/upload_types.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
+#include "desk/ui/tests/window_driver.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
