@@ -66,12 +66,12 @@ protected:
 
     int Rows(HomeListKind kind) { return List(kind)->GetCount(); }
 
-    // The workers have ended and what they posted is in the lists.
     // The workers have ended and the window has taken every record they
-    // posted.
+    // posted. A hundred rows with their photos take half a minute under the
+    // sanitizers on a busy machine: the wait tells an end from a hang only.
     bool WaitForLoads() {
         const bool ended = RunUntil(
-            [&] { return lists_.RunningWorkers() == 0 && posted_payload::Waiting() == 0; });
+            [&] { return lists_.RunningWorkers() == 0 && posted_payload::Waiting() == 0; }, 90000);
         cef_test::RunFor(100);
         return ended;
     }
