@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/crypto/aes.h"
-#include "desk/app/crypto/base64.h"
+#include "desk/core/crypto/aes.h"
+#include "desk/core/crypto/base64.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "desk/app/logger/logger.h"
+#include "desk/core/logger/logger.h"
 
 namespace {
 

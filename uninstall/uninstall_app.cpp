@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desk/app/windows/skin_failure_log.h"
+#include "desk/ui/skin_failure_log.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"

@@ -1,6 +1,6 @@
 #include "desk/account/account_hand_over.h"
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "platform/win/ui/window.h"
 

@@ -12,7 +12,7 @@
 
 #include "desk/account/login_worker.h"
 #include "desk/account/provider_sign_in.h"
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 #include "platform/duilib/ui_lib.h"
 
 class CMrTooltip;

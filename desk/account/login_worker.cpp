@@ -8,10 +8,10 @@
 #include <thread>
 #include <utility>
 
-#include "desk/app/crypto/secure_wipe.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
+#include "desk/core/crypto/secure_wipe.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
 #include "platform/win/ui/window.h"
 
 struct LoginWorker::Job {

@@ -1,10 +1,10 @@
 #include "desk/account/password_cipher.h"
 
-#include "desk/app/crypto/crypto_helper.h"
-#include "desk/app/crypto/hex.h"
-#include "desk/app/crypto/secure_wipe.h"
-#include "desk/app/logger/logger.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/crypto/crypto_helper.h"
+#include "desk/core/crypto/hex.h"
+#include "desk/core/crypto/secure_wipe.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 bool EncipherPassword(std::wstring password, std::string* hex) {
     std::string utf8 = WideToUtf8(password);

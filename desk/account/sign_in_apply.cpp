@@ -1,9 +1,9 @@
 // A sign-in's application to the main window, on its thread.
 #include "desk/account/sign_in_reply.h"
-#include "desk/app/program_globals.h"
 #include "desk/browser/web_client.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
+#include "desk/shell/collaborators.h"
 
 void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
     const UserRecord& user = reply.user;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 
 class MainFrame;
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "desk/app/sysutil/desktop_opener.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/engine_download.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/page_messages.h"
 #include "desk/browser/third_platform_client_addresses.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/desktop_opener.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/ui/window.h"
 
 win::HWND g_VideoWindow = nullptr;

@@ -1,8 +1,8 @@
 // The application object's work in the program's own process.
 
-#include "desk/app/crash/crash_dump.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/web_process_crash.h"
+#include "desk/core/crash/crash_dump.h"
 #include "platform/win/settings.h"
 
 void ClientApp::OnRenderProcessThreadCreated(CefRefPtr<CefListValue> extra_info) {

@@ -3,10 +3,10 @@
 #include <climits>
 #include <vector>
 
-#include "desk/app/sysutil/path_join.h"
-#include "desk/app/windows/modal_turn.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/sysutil/path_join.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/win/ui/dialogs.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "desk/browser/page_download.h"
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/answer_client.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/ui/window.h"
 #include "weburl/web_url.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 
 enum SectionKind : int {
     kSectionSy = 0,     // self-test (the home section, in the main browser)

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "desk/app/net/service_root.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/section_table.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/settings.h"
 #include "weburl/web_url.h"

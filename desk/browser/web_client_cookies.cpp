@@ -7,11 +7,11 @@
 #include <functional>
 #include <utility>
 
-#include "desk/app/net/service_root.h"
-#include "desk/app/sysutil/app_folders.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"

@@ -2,12 +2,12 @@
 // download to Grablet (desk/transfer) and cancels the engine's own transfer
 // before it writes anything.
 
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/engine_download.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 
 namespace {

@@ -5,16 +5,16 @@
 
 #include <fstream>
 
-#include "desk/app/sysutil/download_folder.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/download_folder.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"

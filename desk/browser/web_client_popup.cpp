@@ -2,10 +2,10 @@
 // for the service's pages, the desktop's web browser for other web pages,
 // nowhere for anything else.
 
-#include "desk/app/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/sysutil/desktop_opener.h"
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 
 struct AccountState {
     UserRecord m_User;

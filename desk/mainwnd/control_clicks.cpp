@@ -7,14 +7,14 @@
 #include <iterator>
 #include <string>
 
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/program_globals.h"
 #include "desk/browser/js_invoke.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "desk/browser/load_watch.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/settings.h"
 #include "platform/win/ui/window.h"
 

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 
 class PageLoadWatchdog : public LoadWatchdog {
 public:

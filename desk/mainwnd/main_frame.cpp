@@ -2,15 +2,15 @@
 
 #include <cwctype>
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/sysutil/download_folder.h"
-#include "desk/app/windows/disable_wnd.h"
-#include "desk/app/windows/latest_version_wnd.h"
-#include "desk/app/windows/main_frame_marks.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/download_folder.h"
+#include "desk/feedback/feedback_wnd.h"
+#include "desk/shell/collaborators.h"
 #include "desk/transfer/download_store.h"
+#include "desk/ui/disable_wnd.h"
+#include "desk/ui/latest_version_wnd.h"
+#include "desk/ui/main_frame_marks.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/settings/main_window_link.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
@@ -19,6 +18,7 @@
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
+#include "desk/settings/main_window_link.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;

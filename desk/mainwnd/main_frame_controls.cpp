@@ -1,6 +1,6 @@
 #include "desk/mainwnd/main_frame_controls.h"
 
-#include "desk/app/windows/find_controls.h"
+#include "desk/ui/find_controls.h"
 
 void MainFrameControls::Find(DuiLib::CPaintManagerUI& manager) {
     FindControls(manager, {

@@ -3,15 +3,15 @@
 
 #include <utility>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/start_gate.h"
-#include "desk/app/sysutil/sysutil.h"
-#include "desk/app/windows/gm_prompts_wnd.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/sysutil.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
+#include "desk/program/start_gate.h"
+#include "desk/shell/collaborators.h"
+#include "desk/ui/gm_prompts_wnd.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/spawn.h"

@@ -1,20 +1,20 @@
 // The main window's window messages, its close handling and the private
 // messages of its start-up and section tabs.
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/secondary_windows.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/sysutil/path_join.h"
-#include "desk/app/windows/disable_wnd.h"
-#include "desk/app/windows/latest_version_wnd.h"
-#include "desk/app/windows/right_bottom_alert.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_transfer.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/shell/collaborators.h"
+#include "desk/ui/disable_wnd.h"
+#include "desk/ui/latest_version_wnd.h"
+#include "desk/ui/right_bottom_alert.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // icon's menu at the pointer, and the window messages of the input that the
 // window keeps to itself while nobody is signed in.
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/secondary_windows.h"
-#include "desk/app/settings/settings_wnd.h"
-#include "desk/app/windows/disable_wnd.h"
-#include "desk/app/windows/latest_version_wnd.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/settings/settings_wnd.h"
+#include "desk/shell/collaborators.h"
+#include "desk/ui/disable_wnd.h"
+#include "desk/ui/latest_version_wnd.h"
 #include "platform/win/ui/window.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // box's notifications are the code-search page's own (it listens to the
 // skin itself).
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 
 namespace {
 

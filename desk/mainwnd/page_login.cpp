@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/session_cookie.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"
 
 namespace {

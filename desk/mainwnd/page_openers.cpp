@@ -3,12 +3,12 @@
 // pop-up, the account area signed out, and the addresses the pages handed
 // over for later navigation.
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/url_encode.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/url_encode.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/main_frame_tables.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/utf8.h"
 
 #include <iterator>

@@ -3,8 +3,8 @@
 // transfer windows (whose page helpers the pages' rows reach directly). A
 // part that is not installed is skipped.
 
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 
 void MainFrame::StopVoiceRecording() {
     VoiceRecorder* recorder = GetMainFrameParts().recorder;

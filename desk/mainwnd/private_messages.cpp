@@ -9,16 +9,16 @@
 
 #include <string>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/sysutil/desktop_opener.h"
-#include "desk/app/sysutil/outside_text.h"
-#include "desk/app/sysutil/path_join.h"
 #include "desk/browser/js_invoke.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/desktop_opener.h"
+#include "desk/core/sysutil/outside_text.h"
+#include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/spawn.h"
 #include "platform/win/utf8.h"
 

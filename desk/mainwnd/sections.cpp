@@ -4,11 +4,11 @@
 #include <time.h>
 
 #include "desk/browser/js_invoke.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/skip_home_flag.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
 std::wstring g_LastTabClickName;

@@ -1,10 +1,10 @@
 // Clicks on the main window: the caption buttons and the eight section
 // tabs; the other controls' clicks are control_clicks.cpp's.
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
 void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {

@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "desk/app/windows/program_icon.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/ui/program_icon.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/tray/tray.h"
 

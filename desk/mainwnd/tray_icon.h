@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 
 // The icon's number among the main window's icons.
 inline constexpr unsigned kMainTrayIconId = 121;

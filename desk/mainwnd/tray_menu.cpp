@@ -2,15 +2,15 @@
 
 #include <cwchar>
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/secondary/about_dialog.h"
-#include "desk/app/secondary/local_notices.h"
-#include "desk/app/secondary_windows.h"
-#include "desk/app/settings/settings_wnd.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
+#include "desk/notices/about_dialog.h"
+#include "desk/notices/local_notices.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/settings/settings_wnd.h"
+#include "desk/shell/collaborators.h"
 #include "platform/duilib/ui_menu.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"

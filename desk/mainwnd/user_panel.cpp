@@ -3,9 +3,9 @@
 // them. What the panel shows of a whole record, and the member's picture,
 // are the user panel's own (the UserPanel collaborator).
 
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 
 namespace {
 

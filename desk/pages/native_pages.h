@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 
 // The famous-school section's page, its province chooser and its tiles.
 class FamousSchoolSection {

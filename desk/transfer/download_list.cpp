@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "desk/app/sysutil/app_folders.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/transfer/download_store.h"
 #include "grablet/grbDownLoadManager.h"
 

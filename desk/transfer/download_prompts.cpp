@@ -3,9 +3,9 @@
 #include <mutex>
 #include <vector>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/windows/gm_prompts_wnd.h"
-#include "desk/app/windows/modal_turn.h"
+#include "desk/core/logger/logger.h"
+#include "desk/ui/gm_prompts_wnd.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"

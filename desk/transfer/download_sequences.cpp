@@ -1,10 +1,10 @@
 #include "desk/transfer/download_sequences.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/posted_payload.h"
 
 #include <memory>
 
-#include "desk/app/logger/logger.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "grablet/grbDownLoadManager.h"

@@ -1,10 +1,10 @@
 #include "desk/video/play_video.h"
 
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/program_icon.h"
 #include "desk/browser/bridge_log.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/ui/program_icon.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/win/ui/window.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "desk/browser/answer_client.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 
 class CPlayVideo;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "desk/app/logger/logger.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 

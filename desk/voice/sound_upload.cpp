@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "desk/app/crypto/base64.h"
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/curl_handle.h"
-#include "desk/app/net/multipart.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/net/url_encode.h"
 #include "desk/browser/page_transfer.h"
+#include "desk/core/crypto/base64.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/curl_handle.h"
+#include "desk/core/net/multipart.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/net/url_encode.h"
 #include "platform/cef/cef_frame.h"
 #include "platform/cef/cef_request.h"
 #include "platform/win/files.h"

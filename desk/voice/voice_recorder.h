@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 #include "desk/voice/mixer.h"
 #include "desk/voice/record_device.h"
 #include "desk/voice/sound_upload.h"

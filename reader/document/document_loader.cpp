@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "desk/app/crypto/aes.h"
-#include "desk/app/crypto/base64.h"
-#include "desk/app/crypto/secure_wipe.h"
+#include "desk/core/crypto/aes.h"
+#include "desk/core/crypto/base64.h"
+#include "desk/core/crypto/secure_wipe.h"
 #include "platform/win/files.h"
 #include "reader/document/document_renderer.h"
 #include "reader/document/json_fields.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "desk/app/crypto/aes.h"
-#include "desk/app/crypto/base64.h"
-#include "desk/app/crypto/secure_wipe.h"
+#include "desk/core/crypto/aes.h"
+#include "desk/core/crypto/base64.h"
+#include "desk/core/crypto/secure_wipe.h"
 
 namespace mirel::mrdoc {
 

@@ -1,6 +1,6 @@
 #include "desk/account/card/change_user_popup.h"
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/window.h"
 
 DuiLib::HWND LoginChangeUser::CreatePopup() {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 #include "platform/win/ui/window.h"

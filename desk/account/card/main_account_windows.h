@@ -23,7 +23,7 @@
 #include <string>
 
 #include "desk/account/card/background_jobs.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/shell/collaborators.h"
 
 class LoginToolTip;
 class LoginChangeUser;

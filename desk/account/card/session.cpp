@@ -8,14 +8,14 @@
 
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/session_cookie.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/program/program_globals.h"
 #include "platform/win/ui/window.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "desk/account/card/user_card.h"
 
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/find_controls.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/program/program_globals.h"
+#include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 #include "platform/duilib/ui_lib.h"
 
 // The subject's name for a teacher's subject text: the whole text equal to

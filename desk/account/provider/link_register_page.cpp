@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "desk/account/register/register_form.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/find_controls.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/program/program_globals.h"
+#include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;

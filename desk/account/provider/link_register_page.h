@@ -8,7 +8,7 @@
 #include <array>
 
 #include "desk/account/provider/provider_profile.h"
-#include "desk/app/windows/mr_tooltip.h"
+#include "desk/ui/mr_tooltip.h"
 #include "platform/duilib/ui_lib.h"
 
 class LinkRegisterPage {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "desk/account/sign_in_reply.h"
-#include "desk/app/logger/logger.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
 #include "platform/win/ui/window.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "desk/app/net/url_encode.h"
+#include "desk/core/net/url_encode.h"
 
 namespace provider {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/types.h"
 
 struct JobResult {

@@ -4,12 +4,12 @@
 
 #include <atomic>
 
-#include "desk/app/crypto/secure_wipe.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/net/url_encode.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/crypto/secure_wipe.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/net/url_encode.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "desk/account/register/account_jobs.h"
-#include "desk/app/net/multipart.h"
+#include "desk/core/net/multipart.h"
 
 // What a secret holder wipes when it goes.
 void WipeSecret(std::string& text);

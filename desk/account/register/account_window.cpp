@@ -3,7 +3,7 @@
 #include "desk/account/account_hand_over.h"
 #include "desk/account/account_helpers.h"
 #include "desk/account/register/main_window_link.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;

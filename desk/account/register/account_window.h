@@ -10,7 +10,7 @@
 #include <string>
 
 #include "desk/account/register/account_jobs.h"
-#include "desk/app/windows/mr_tooltip.h"
+#include "desk/ui/mr_tooltip.h"
 #include "platform/duilib/ui_lib.h"
 
 class AccountWindow : public DuiLib::WindowImplBase {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/net/multipart.h"
+#include "desk/core/net/multipart.h"
 
 enum RecoverMode { kRecoverByPhone = 0, kRecoverByMail = 1 };
 

@@ -8,11 +8,11 @@
 #include "desk/account/register/main_window_link.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
-#include "desk/app/crypto/secure_wipe.h"
-#include "desk/app/logger/logger.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/find_controls.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/crypto/secure_wipe.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;

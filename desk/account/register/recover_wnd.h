@@ -12,7 +12,7 @@
 #include <string>
 
 #include "desk/account/register/account_window.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 
 // The seconds left before another code may be asked for.
 extern int g_ResendSeconds;

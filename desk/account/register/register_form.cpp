@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "desk/account/account_helpers.h"
-#include "desk/app/net/service_reply.h"
-#include "desk/app/net/url_encode.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/net/service_reply.h"
+#include "desk/core/net/url_encode.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/program/program_globals.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "desk/account/register/register_form.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
-#include "desk/app/crypto/secure_wipe.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/find_controls.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/crypto/secure_wipe.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/program/program_globals.h"
+#include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;

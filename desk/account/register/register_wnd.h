@@ -14,7 +14,7 @@
 
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/account_window.h"
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 
 class CRegisterWnd : public AccountWindow {
 public:

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "desk/account/auto_sign_in_request.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/profile.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "desk/account/login_wnd.h"
-#include "desk/app/windows/mr_tooltip.h"
-#include "desk/app/windows/tests/window_driver.h"
+#include "desk/ui/mr_tooltip.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/win/ui/window.h"
 
 class LoginDriver {

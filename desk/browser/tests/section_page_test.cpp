@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "desk/browser/dom_page_message.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

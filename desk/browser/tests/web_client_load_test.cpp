@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/sysutil/download_folder.h"
-#include "desk/app/sysutil/text_conversion.h"
 #include "desk/browser/load_watch.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/download_folder.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 

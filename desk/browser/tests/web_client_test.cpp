@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/cef/cef_task.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/windows/latest_version_wnd.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
 #include "desk/browser/third_platform_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
+#include "desk/program/program_globals.h"
+#include "desk/ui/latest_version_wnd.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/message_loop.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "desk/browser/load_watch.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/tests/recorder.h"
 #include "platform/win/ui/window.h"

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "desk/app/sysutil/app_folders.h"
 #include "desk/browser/client_app.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"

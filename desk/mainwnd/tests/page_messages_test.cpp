@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "desk/app/program_globals.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/skip_home_flag.h"
-#include "desk/mainwnd/collaborators.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
+#include "desk/program/program_globals.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/codepage.h"
 #include "platform/win/profile.h"
 #include "platform/win/ui/dialogs.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
 namespace main_frame_test {

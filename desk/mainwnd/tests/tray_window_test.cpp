@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/app/feedback/feedback_wnd.h"
-#include "desk/app/windows/program_icon.h"
-#include "desk/app/windows/tests/window_driver.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tray_icon.h"
 #include "desk/mainwnd/tray_window.h"
 #include "desk/pages/answer/answer_desk.h"
+#include "desk/ui/program_icon.h"
+#include "desk/ui/tests/window_driver.h"
 #include "desk/video/play_video.h"
 #include "desk/video/video_popup.h"
 #include "platform/cef/tests/cef_harness.h"

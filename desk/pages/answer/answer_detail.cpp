@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "desk/browser/bridge_log.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/pages/answer/answer_page.h"
 #include "desk/pages/answer/run_once.h"
 #include "platform/cef/cef_browser.h"

@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/url_encode.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/url_encode.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 namespace mirel {
 namespace {

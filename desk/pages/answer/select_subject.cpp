@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/pages/answer/run_once.h"
 #include "platform/win/ui/window.h"
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "desk/browser/js_invoke.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "platform/win/files.h"

@@ -3,13 +3,13 @@
 // list page in the section's tab browser, the subject choice between them,
 // and the emptying of both browsers.
 
-#include "desk/app/program_globals.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/collaborators.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
+#include "desk/program/program_globals.h"
+#include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"
 
 using codesearch::AsContainer;

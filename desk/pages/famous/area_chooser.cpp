@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/pages/famous/area_table.h"
 
 namespace famous {

@@ -6,9 +6,9 @@
 
 #include <cwchar>
 
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/area_table.h"

@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/reachability.h"
-#include "desk/app/net/service_root.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/reachability.h"
+#include "desk/core/net/service_root.h"
 #include "desk/pages/famous/area_table.h"
 
 namespace famous {

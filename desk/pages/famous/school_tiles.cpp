@@ -4,9 +4,9 @@
 
 #include <cwchar>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/sysutil/text_conversion.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/service_picture.h"

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/curl_handle.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/service_root.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/curl_handle.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/pages/home/home_list_parser.h"
 #include "desk/pages/service_picture.h"
 #include "platform/win/files.h"

@@ -1,12 +1,12 @@
 #include "desk/pages/home/main_home_lists.h"
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/windows/disable_wnd.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/home_list_job.h"
 #include "desk/pages/home/list_motion.h"
+#include "desk/ui/disable_wnd.h"
 #include "platform/win/debug.h"
 
 namespace {

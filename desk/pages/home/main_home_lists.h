@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "desk/mainwnd/collaborators.h"
 #include "desk/pages/home/home_list_records.h"
 #include "desk/pages/home/list_scroller.h"
 #include "desk/pages/home/worker_set.h"
+#include "desk/shell/collaborators.h"
 
 class MainHomeLists : public HomeLists {
 public:

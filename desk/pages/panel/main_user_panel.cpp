@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/sysutil/folder_utils.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/folder_utils.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/panel/user_panel_texts.h"
 #include "desk/pages/service_picture.h"

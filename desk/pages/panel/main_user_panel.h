@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "desk/mainwnd/collaborators.h"
 #include "desk/pages/home/worker_set.h"
+#include "desk/shell/collaborators.h"
 
 class MainUserPanel : public UserPanel {
 public:

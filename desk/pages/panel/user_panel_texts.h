@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "desk/app/user_record.h"
+#include "desk/core/user/user_record.h"
 
 struct PanelLabel {
     // A label whose text (or tooltip) stays as it is has the flag clear.

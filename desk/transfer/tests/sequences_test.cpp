@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/tests/transfer_fixture.h"

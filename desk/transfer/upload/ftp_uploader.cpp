@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/curl_handle.h"
-#include "desk/app/net/service_root.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/curl_handle.h"
+#include "desk/core/net/service_root.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "platform/win/settings.h"
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "desk/app/logger/logger.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/service_root.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"

@@ -4,7 +4,7 @@
 // into the temporary zip, asking the service to unzip the sent zip, telling
 // the service about a deleted upload, and removing a temporary zip once
 // nothing uses it. Every stage runs on a worker thread and reports by
-// posting to the upload window (messages in desk/browser/mrdk_messages.h);
+// posting to the upload window (messages in desk/core/posted/mrdk_messages.h);
 // none touches a window or shows a prompt itself.
 
 #include <atomic>

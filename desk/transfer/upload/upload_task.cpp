@@ -1,10 +1,10 @@
 #include "desk/transfer/upload/upload_task.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/posted_payload.h"
 
 #include <memory>
 #include <utility>
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/window.h"
 
 namespace {

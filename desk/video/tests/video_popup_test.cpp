@@ -10,11 +10,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "desk/app/windows/program_icon.h"
-#include "desk/app/windows/tests/window_driver.h"
 #include "desk/browser/answer_client.h"
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/transfer/download_list.h"
+#include "desk/ui/program_icon.h"
+#include "desk/ui/tests/window_driver.h"
 #include "desk/video/play_video.h"
 #include "desk/video/video_popup.h"
 #include "platform/win/files.h"

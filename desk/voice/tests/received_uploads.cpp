@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "desk/app/crypto/base64.h"
-#include "desk/app/net/http_request.h"
+#include "desk/core/crypto/base64.h"
+#include "desk/core/net/http_request.h"
 
 namespace voice_test {
 

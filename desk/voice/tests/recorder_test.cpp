@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/voice/audio_play_rec.h"
 #include "desk/voice/mic_volume.h"
 #include "desk/voice/mixer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/tests/desk_program.h"
+#include "desk/program/tests/desk_program.h"
 #include "desk/voice/tests/received_uploads.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/alsa_test_pcm.h"

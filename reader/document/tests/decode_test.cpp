@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/crypto/base64.h"
+#include "desk/core/crypto/base64.h"
 #include "reader/document/document_loader.h"
 #include "reader/document/page_envelope.h"
 #include "reader/document/tests/document_files.h"

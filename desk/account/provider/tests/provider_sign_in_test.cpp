@@ -17,13 +17,13 @@
 
 #include "desk/account/provider/provider_pages.h"
 #include "desk/account/tests/login_driver.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/tests/captured.h"
-#include "desk/app/net/url_encode.h"
-#include "desk/app/program_globals.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/tests/captured.h"
+#include "desk/core/net/url_encode.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/program/program_globals.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ are the account windows' (desk/account/pictures/make_pictures.py).
 
 Run from the repository root: python3 desk/account/register/pictures/make_pictures.py
 The pictures are committed; run again only to change them. It draws with the
-shared windows' rasteriser (desk/app/windows/pictures/make_pictures.py).
+shared windows' rasteriser (desk/ui/pictures/make_pictures.py).
 """
 
 import os

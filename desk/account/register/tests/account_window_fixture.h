@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "desk/app/net/tests/captured.h"
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/app/windows/tests/window_driver.h"
+#include "desk/core/net/tests/captured.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"

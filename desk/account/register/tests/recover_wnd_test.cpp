@@ -12,9 +12,9 @@
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/tests/account_window_fixture.h"
-#include "desk/app/net/http_request.h"
-#include "desk/app/net/url_encode.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/net/http_request.h"
+#include "desk/core/net/url_encode.h"
+#include "desk/core/posted/mrdk_messages.h"
 
 namespace {
 

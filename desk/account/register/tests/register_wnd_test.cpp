@@ -18,8 +18,8 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/register/tests/account_window_fixture.h"
 #include "desk/account/session_file.h"
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/browser/mrdk_messages.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 
 namespace {
 

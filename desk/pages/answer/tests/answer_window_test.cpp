@@ -13,15 +13,15 @@
 
 #include <memory>
 
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/tests/window_driver.h"
-#include "desk/browser/mrdk_messages.h"
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/answer/answer_detail.h"
 #include "desk/pages/answer/answer_page.h"
 #include "desk/pages/answer/answer_requests.h"
 #include "desk/pages/answer/select_subject.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 

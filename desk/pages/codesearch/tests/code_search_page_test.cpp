@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "desk/app/net/tests/captured.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/net/tests/captured.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/pages/answer/select_subject.h"
 #include "desk/pages/codesearch/page_controls.h"

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "desk/app/sysutil/text_conversion.h"
-#include "desk/app/windows/tests/window_driver.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/famous/region_store.h"
 #include "desk/pages/native_pages.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/window.h"
 

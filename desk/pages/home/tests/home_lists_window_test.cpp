@@ -11,9 +11,9 @@
 #include <regex>
 #include <string>
 
-#include "desk/app/sysutil/app_folders.h"
-#include "desk/browser/mrdk_messages.h"
-#include "desk/browser/posted_payload.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
+#include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/main_home_lists.h"

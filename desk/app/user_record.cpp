@@ -1,8 +1,0 @@
-#include "desk/app/user_record.h"
-
-UserRecord& CopyUserRecord(UserRecord& target, const UserRecord& source) {
-    if (&target != &source) {
-        target = source;
-    }
-    return target;
-}

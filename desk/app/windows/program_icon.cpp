@@ -1,8 +1,0 @@
-#include "desk/app/windows/program_icon.h"
-
-#include "platform/duilib/ui_manager.h"
-
-void RegisterProgramIcons() {
-    DuiLib::CPaintManagerUI::SetResourceFile(kProgramIconBig, kProgramIconPicture);
-    DuiLib::CPaintManagerUI::SetResourceFile(kProgramIconSmall, kProgramIconPicture);
-}

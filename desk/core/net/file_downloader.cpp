@@ -1,0 +1,213 @@
+#include "desk/core/net/file_downloader.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+
+#include "desk/core/net/curl_handle.h"
+#include "desk/core/net/partial_file.h"
+#include "desk/core/net/service_root.h"
+#include "platform/win/files.h"
+
+namespace mirel {
+
+namespace {
+
+// Owns libcurl's global state for the program's whole run.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_ALL); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+bool IsFolderPath(const std::string& path) {
+    if (!path.empty() && path.back() == '/') {
+        return true;
+    }
+    size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A dot counts only with something after it.
+    size_t dot = last.find('.');
+    return dot == std::string::npos || dot + 1 >= last.size();
+}
+
+}  // namespace
+
+HttpFileDownloader& HttpFileDownloader::Init() {
+    // The global set-up outlives the downloader, whose worker may still use it.
+    static CurlGlobal global;
+    static HttpFileDownloader downloader;
+    return downloader;
+}
+
+HttpFileDownloader::~HttpFileDownloader() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+bool CreateDirectoryChain(const std::string& path) {
+    return win::CreateSystemDirectoryTree(path);
+}
+
+std::string FileNameFromUrl(const std::string& url) {
+    size_t slash = url.rfind('/');
+    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+    return name.substr(0, name.find_first_of("?&"));
+}
+
+size_t CurlWriteToFile(char* data, size_t size, size_t count, void* file) {
+    size_t bytes = size * count;
+    return static_cast<PartialFile*>(file)->Write(data, bytes) ? bytes : 0;
+}
+
+bool HttpFileDownloader::AddDownloadJob(const DownloadJob& job) {
+    DownloadJob prepared = job;
+    if (IsFolderPath(job.localPath)) {
+        std::string name = FileNameFromUrl(job.url);
+        if (name.empty() || name == "." || name == ".." || !CreateDirectoryChain(job.localPath)) {
+            return false;
+        }
+        if (prepared.localPath.back() != '/') {
+            prepared.localPath += '/';
+        }
+        prepared.localPath += name;
+    } else {
+        size_t slash = job.localPath.rfind('/');
+        if (slash != std::string::npos && slash > 0 &&
+            !CreateDirectoryChain(job.localPath.substr(0, slash + 1))) {
+            return false;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(prepared));
+    return true;
+}
+
+void HttpFileDownloader::QueueDownloadJob(const std::string& url, const std::string& localPath) {
+    if (!AddDownloadJob({url, localPath})) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != kTransferring) {
+        timeout_seconds_ = kJobTimeoutSeconds;
+    }
+    if (worker_running_) {
+        return;
+    }
+    if (worker_.joinable()) {
+        worker_.join();  // it has ended: worker_running_ is false
+    }
+    worker_running_ = true;
+    worker_ = std::thread(&HttpFileDownloader::DownloadJobsThread, this);
+}
+
+void HttpFileDownloader::DownloadJobsThread() {
+    for (size_t i = 0;; ++i) {
+        DownloadJob job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (i >= jobs_.size()) {
+                state_ = kDone;
+                worker_running_ = false;
+                worker_ended_.notify_all();
+                return;
+            }
+            job = jobs_[i];
+        }
+        RunJob(job);
+    }
+}
+
+void HttpFileDownloader::RunJob(const DownloadJob& job) {
+    double expected;
+    long timeout;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        expected = expected_size_;
+        timeout = timeout_seconds_ > 0 ? timeout_seconds_ : kJobTimeoutSeconds;
+    }
+    auto fail = [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = kIdle;
+    };
+    // Nothing is there to fetch when the size is unknown; the old file stays.
+    if (static_cast<long long>(expected) <= 0) {
+        return fail();
+    }
+    PartialFile file(job.localPath);
+    CurlHandle curl(curl_easy_init());
+    if (!file.IsOpen() || !curl) {
+        return fail();
+    }
+    ApplyCommonCurlOptions(curl.get());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, job.url.c_str());
+    SetRequestTimeouts(curl.get(), timeout, timeout);
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteToFile);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &file);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = kTransferring;
+    }
+    if (curl_easy_perform(curl.get()) != CURLE_OK || !file.Commit()) {
+        fail();
+    }
+}
+
+double HttpFileDownloader::GetRemoteVersionFileSize() const {
+    long timeout;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timeout = timeout_seconds_ > 0 ? timeout_seconds_ : kSizeRequestTimeoutSeconds;
+    }
+    CurlHandle curl(curl_easy_init());
+    if (!curl) {
+        return -1;
+    }
+    std::string url = ServiceRoot() + kVersionFilePath;
+    ApplyCommonCurlOptions(curl.get());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    SetRequestTimeouts(curl.get(), timeout, timeout);
+    CURLcode result = curl_easy_perform(curl.get());
+    if (result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_COULDNT_RESOLVE_HOST ||
+        result == CURLE_COULDNT_CONNECT) {
+        return 0;
+    }
+    if (result != CURLE_OK) {
+        return -1;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return static_cast<double>(length);
+}
+
+void HttpFileDownloader::SetExpectedSize(double size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    expected_size_ = std::isfinite(size) ? size : 0;
+}
+
+int HttpFileDownloader::State() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_;
+}
+
+size_t HttpFileDownloader::JobCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
+std::vector<DownloadJob> HttpFileDownloader::Jobs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_;
+}
+
+bool HttpFileDownloader::WaitForWorker(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return worker_ended_.wait_for(lock, limit, [this] { return !worker_running_; });
+}
+
+}  // namespace mirel

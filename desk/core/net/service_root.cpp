@@ -1,0 +1,37 @@
+#include "desk/core/net/service_root.h"
+
+#include "desk/core/net/reachability.h"
+#include "platform/win/settings.h"
+#include "weburl/web_url.h"
+
+namespace mirel {
+
+std::string ServiceRoot() {
+    std::string root = GetSetting("service_root", "http://127.0.0.1");
+    while (!root.empty() && root.back() == '/') {
+        root.pop_back();
+    }
+    return root;
+}
+
+std::string ServiceRootProblem(const std::string& root) {
+    WebAddress address;
+    if (!ParseWebAddress(root, address)) {
+        return "is not an http:// or https:// address of a host with a port from 1 to 65535";
+    }
+    if (!address.rest.empty()) {
+        return "holds more than a host and a port";
+    }
+    return {};
+}
+
+std::string ProductSite() {
+    return GetSetting("product_site", ServiceRoot() + "/");
+}
+
+std::string UploadHost() {
+    std::string host = GetSetting("upload_host", "");
+    return host.empty() ? UrlHostText(ServiceRoot()) : host;
+}
+
+}  // namespace mirel

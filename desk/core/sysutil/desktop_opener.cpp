@@ -1,0 +1,155 @@
+#include "desk/core/sysutil/desktop_opener.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "desk/core/logger/logger.h"
+#include "platform/win/spawn.h"
+
+namespace mirel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const wchar_t* KindName(OpenKind kind) {
+    switch (kind) {
+        case OpenKind::kWebAddress:
+            return L"a web address";
+        case OpenKind::kFile:
+            return L"a file";
+        case OpenKind::kFolder:
+            return L"a folder";
+    }
+    return L"a target";
+}
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+struct Launch {
+    std::wstring opener;
+    std::wstring target;
+    OpenKind kind;
+    OpenDone done;
+};
+
+struct KindState {
+    bool running = false;
+    std::deque<Launch> waiting;
+};
+
+// Lives for the whole process (never destroyed), so that a launch still
+// running at exit never meets a destroyed opener.
+class Opener {
+public:
+    OpenRequest Request(Launch launch) {
+        std::lock_guard<std::mutex> lock(lock_);
+        ForgetOldTargets();
+        if (recent_.count(launch.target)) {
+            return OpenRequest::kRepeated;
+        }
+        KindState& state = kinds_[launch.kind];
+        if (state.running && state.waiting.size() >= kOpenWaitingMax) {
+            return OpenRequest::kBusy;
+        }
+        recent_[launch.target] = Clock::now();
+        if (state.running) {
+            state.waiting.push_back(std::move(launch));
+            return OpenRequest::kAccepted;
+        }
+        state.running = true;
+        std::thread([this, first = std::move(launch)]() mutable {
+            RunKind(std::move(first));
+        }).detach();
+        return OpenRequest::kAccepted;
+    }
+
+private:
+    void ForgetOldTargets() {
+        const Clock::time_point now = Clock::now();
+        for (auto it = recent_.begin(); it != recent_.end();) {
+            it = now - it->second >= std::chrono::milliseconds(kOpenRepeatMs) ? recent_.erase(it)
+                                                                              : std::next(it);
+        }
+    }
+
+    // The kind's launches, one after another, until none waits.
+    void RunKind(Launch launch) {
+        const OpenKind kind = launch.kind;
+        for (;;) {
+            const bool opened = RunOne(launch);
+            if (launch.done) {
+                launch.done(opened);
+            }
+            std::lock_guard<std::mutex> lock(lock_);
+            KindState& state = kinds_[kind];
+            if (state.waiting.empty()) {
+                state.running = false;
+                return;
+            }
+            launch = std::move(state.waiting.front());
+            state.waiting.pop_front();
+        }
+    }
+
+    static bool RunOne(const Launch& launch) {
+        const win::ProgramRun run =
+            win::RunProgramFor(launch.opener, {launch.target}, kOpenHandOverMs);
+        switch (run.end) {
+            case win::ProgramEnd::kStillRunning:
+                return true;
+            case win::ProgramEnd::kExited:
+                if (run.exit_code == 0) {
+                    return true;
+                }
+                LogWarn(Log(), L"the desktop could not open %ls: its opener ended with %d",
+                        KindName(launch.kind), run.exit_code);
+                return false;
+            case win::ProgramEnd::kKilled:
+                LogWarn(Log(), L"the desktop could not open %ls: its opener was killed",
+                        KindName(launch.kind));
+                return false;
+            case win::ProgramEnd::kNotStarted:
+                break;
+        }
+        LogWarn(Log(), L"the desktop could not open %ls: its opener did not start",
+                KindName(launch.kind));
+        return false;
+    }
+
+    std::mutex lock_;
+    std::map<OpenKind, KindState> kinds_;
+    std::map<std::wstring, Clock::time_point> recent_;
+};
+
+Opener& TheOpener() {
+    static Opener* opener = new Opener();
+    return *opener;
+}
+
+}  // namespace
+
+OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done,
+                          const std::wstring& opener) {
+    Launch launch{opener.empty() ? win::FindProgramOnPath(L"xdg-open") : opener, target, kind,
+                  std::move(done)};
+    if (launch.opener.empty()) {
+        LogWarn(Log(), L"%ls not opened: the desktop has no opener", KindName(kind));
+        return OpenRequest::kNoOpener;
+    }
+    const OpenRequest request = TheOpener().Request(std::move(launch));
+    if (request == OpenRequest::kRepeated) {
+        LogWarn(Log(), L"%ls not opened: the same was opened moments ago", KindName(kind));
+    } else if (request == OpenRequest::kBusy) {
+        LogWarn(Log(), L"%ls not opened: %zu openings of its kind wait already", KindName(kind),
+                kOpenWaitingMax);
+    }
+    return request;
+}
+
+}  // namespace mirel

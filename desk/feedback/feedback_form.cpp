@@ -1,0 +1,90 @@
+#include "desk/feedback/feedback_form.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+#include "desk/core/net/file_naming.h"
+#include "desk/core/net/service_reply.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/text_conversion.h"
+
+namespace {
+
+mirel::HttpFormField Text(const char* name, const std::wstring& value) {
+    return {mirel::kFormFieldText, name, WideToUtf8(value), ""};
+}
+
+std::wstring ValidOnly(const std::wstring& text, int state) {
+    return state == kFieldValid ? text : std::wstring();
+}
+
+bool IsZero(const Json::Value& status) {
+    if (status.type() == Json::intValue || status.type() == Json::uintValue) {
+        return status.asInt64() == 0;
+    }
+    return status.isString() && status.asString() == "0";
+}
+
+}  // namespace
+
+bool IsValidQq(const std::wstring& text) {
+    return mirel::RegexMatch(text, LR"(^\d{5,11}$)");
+}
+
+bool IsValidPhone(const std::wstring& text) {
+    return mirel::RegexMatch(text, LR"(^((\+86)|(86))?(1)\d{10}$)");
+}
+
+bool IsValidEmail(const std::wstring& text) {
+    return mirel::RegexMatch(
+        text,
+        LR"(^([a-zA-Z0-9_\-\.]+)@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.)|(([a-zA-Z0-9\-]+\.)+))([a-zA-Z]{2,4}|[0-9]{1,3})(\]?)$)");
+}
+
+std::vector<mirel::HttpFormField> BuildFeedbackFields(const FeedbackForm& form,
+                                                      const std::wstring& client_version,
+                                                      const std::wstring& os_version) {
+    std::vector<mirel::HttpFormField> fields = {
+        Text("content", form.suggestion),
+        Text("qq", ValidOnly(form.qq, form.qq_state)),
+        Text("phone", ValidOnly(form.phone, form.phone_state)),
+        Text("email", ValidOnly(form.email, form.email_state)),
+        // The service takes the client's version as "osVersion" and the
+        // system's as "apkVersion".
+        Text("osVersion", client_version),
+        Text("apkVersion", os_version),
+        Text("apkType", L"1"),
+    };
+    if (!form.picture_path.empty()) {
+        fields.push_back({mirel::kFormFieldFile, "imageFile", WideToUtf8(form.picture_name),
+                          WideToUtf8(form.picture_path)});
+    }
+    return fields;
+}
+
+std::wstring FeedbackUrl() {
+    return Utf8ToWide(mirel::ServiceRoot() + "/service/grzx/feedback/addFeedbackForPc");
+}
+
+bool IsFeedbackAccepted(int post_result, const std::string& reply) {
+    if (post_result != 0) {
+        return false;
+    }
+    if (mirel::ServiceAnswer(reply) == "0") {
+        return true;
+    }
+    // The service's own form: an object whose "status" is 0, with its
+    // message beside it. One JSON value and nothing after it: a page of
+    // HTML is no answer.
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = false;
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors)) {
+        return false;
+    }
+    return root.isObject() && root.isMember("status") && IsZero(root["status"]);
+}

@@ -1,0 +1,100 @@
+#include "desk/notices/about_dialog.h"
+
+#include "desk/program/program_globals.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/ui/find_controls.h"
+#include "desk/ui/main_frame_marks.h"
+#include "desk/ui/screen_centre.h"
+#include "desk/ui/small_window_syscommand.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr DWORD kSmallWindowStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
+
+}  // namespace
+
+AboutDialog::AboutDialog() = default;
+
+LPCTSTR AboutDialog::GetWindowClassName() const {
+    return L"aboutWnd";
+}
+
+CDuiString AboutDialog::GetSkinFolder() {
+    return L"skin\\";
+}
+
+CDuiString AboutDialog::GetSkinFile() {
+    return L"about.xml";
+}
+
+UILIB_RESOURCETYPE AboutDialog::GetResourceType() const {
+    return UILIB_FILE;
+}
+
+void AboutDialog::InitWindow() {
+    FindControls(m_PaintManager, {{L"closebtn", &m_pCloseBtn}, {L"version", &m_pVersion}});
+    if (m_pVersion) {
+        const std::wstring version = g_ClientVersion.empty() ? L"" : g_ClientVersion.substr(1);
+        m_pVersion->SetText((L"MirelDesk软件V" + version).c_str());
+    }
+}
+
+void AboutDialog::Notify(TNotifyUI& msg) {
+    if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender) {
+        const CDuiString name = msg.pSender->GetName();
+        if (name == L"closebtn" || name == L"onbtn") {
+            ShowWindow(false, true);
+            return;
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+LRESULT AboutDialog::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;  // no hover tips
+    return 0;
+}
+
+LRESULT AboutDialog::OnSysCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    bHandled = TRUE;
+    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
+        // The desktop's close hides the window as its own button does.
+        ShowWindow(false, true);
+        return 0;
+    }
+    return HandleSmallWindowSysCommand(m_hWnd, m_PaintManager, wParam, lParam);
+}
+
+LRESULT AboutDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == win::WM_CLOSE && !IsMainFrameExiting() && !m_bClosing) {
+        CenterWindow();
+        return 0;
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void AboutDialog::CloseForExit(UINT code) {
+    m_bClosing = true;
+    Close(code);
+}
+
+void CreateAboutDialog(win::HWND main_window) {
+    g_AboutDialog = new AboutDialog();
+    win::HWND hwnd =
+        g_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
+    if (!hwnd) {
+        return;
+    }
+    const win::POINT at = ScreenCentredOrigin(hwnd);
+    win::SetWindowPos(
+        hwnd, win::HWND_TOPMOST, at.x, at.y, 0, 0,
+        win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
+}
+
+void ShowAboutDialog() {
+    if (g_AboutDialog) {
+        g_AboutDialog->ShowWindow(true, true);
+    }
+}

@@ -1,0 +1,230 @@
+#include "desk/notices/popup_message_wnd.h"
+
+#include "desk/core/messages/message_store.h"
+#include "desk/core/sysutil/text_conversion.h"
+#include "desk/notices/local_notices.h"
+#include "desk/notices/notice_view.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/ui/main_frame_marks.h"
+#include "desk/ui/text_width.h"
+#include "platform/win/files.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr DWORD kPopUpStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
+constexpr DWORD kPopUpExStyle = win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST;
+constexpr int kMargin = 5;
+
+// Per UTF-16 unit, as the cut measures it.
+double CutWidth(wchar_t c) {
+    auto code = static_cast<std::uint32_t>(c);
+    if (code > 0xFFFF)
+        return 24;  // two units above U+00FF
+    if (code > 255)
+        return 12;
+    if (code >= 'a' && code <= 'z')
+        return 5.4;
+    return 6.5;
+}
+
+}  // namespace
+
+PopUpSlide PlanPopUpSlide(const RECT& work, const RECT& monitor, int width, int height) {
+    const bool narrower = work.right - work.left < monitor.right - monitor.left;
+    const bool lower = work.bottom - work.top < monitor.bottom - monitor.top;
+    if (narrower && work.left == monitor.left)
+        return {kSlideLeft, work.right, work.bottom - height - kMargin};
+    if (narrower)
+        return {kSlideRight, work.left - width, work.bottom - height - kMargin};
+    if (lower && work.top != monitor.top)
+        return {kSlideDown, work.right - width - kMargin, work.top - height};
+    return {kSlideUp, work.right - width - kMargin, work.bottom};
+}
+
+std::wstring CutPopUpText(const std::wstring& text) {
+    if (EstimateTextWidth(text.c_str()) <= 767)
+        return text;
+    double width = 0;
+    size_t keep = 0;
+    for (; keep < text.size(); ++keep) {
+        width += CutWidth(text[keep]);
+        if (width >= 668)
+            break;
+    }
+    return text.substr(0, keep) + L"...";
+}
+
+CPopUpServerMessage::CPopUpServerMessage() = default;
+
+LPCTSTR CPopUpServerMessage::GetWindowClassName() const {
+    return L"MRDKPopMessage";
+}
+
+CDuiString CPopUpServerMessage::GetSkinFolder() {
+    return L"skin\\";
+}
+
+CDuiString CPopUpServerMessage::GetSkinFile() {
+    return L"Message\\ProupMessage.xml";
+}
+
+UILIB_RESOURCETYPE CPopUpServerMessage::GetResourceType() const {
+    return UILIB_FILE;
+}
+
+void CPopUpServerMessage::InitWindow() {
+    m_pEdit = dynamic_cast<CRichEditUI*>(m_PaintManager.FindControl(L"ShowMessageEdit"));
+}
+
+void CPopUpServerMessage::OnFinalMessage(HWND hWnd) {
+    WindowImplBase::OnFinalMessage(hWnd);
+    if (g_PopUpMessage == this)
+        g_PopUpMessage = nullptr;
+    delete this;
+}
+
+void CPopUpServerMessage::Notify(TNotifyUI& msg) {
+    if (msg.sType == DUI_MSGTYPE_CLICK) {
+        OnClick(msg);
+        return;
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void CPopUpServerMessage::OnClick(TNotifyUI& msg) {
+    const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
+    if (name == L"closebtn") {
+        HideAway();
+    } else if (name == L"WatchMessage") {
+        OpenMessageCentre();
+    } else if (name == L"NextMessage") {
+        ShowNextMessage(PopUpQueueFilePath());
+        UpdateNextButton();
+    }
+}
+
+LRESULT CPopUpServerMessage::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
+        // The desktop's close hides the pop-up as its own button does.
+        bHandled = TRUE;
+        HideAway();
+        return 0;
+    }
+    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CPopUpServerMessage::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == win::WM_CLOSE && !IsMainFrameExiting() && !m_bClosing) {
+        ShowWindow(true, true);
+        return 0;
+    }
+    if (uMsg == win::WM_TIMER && wParam == kSlideTimerId)
+        SlideStep();
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CPopUpServerMessage::CloseForExit(UINT code) {
+    m_bClosing = true;
+    Close(code);
+}
+
+void CPopUpServerMessage::SetPopUpText(const wchar_t* text) {
+    if (m_pEdit)
+        m_pEdit->SetText(CutPopUpText(text ? text : L"").c_str());
+}
+
+int CPopUpServerMessage::ShowNextMessage(const std::string& queue_path) {
+    StoredNotice notice;
+    if (!TakeNewestNotice(queue_path, CurrentStoreUser(), &notice))
+        return 0;
+    ShowNotice(notice);
+    return 1;
+}
+
+void CPopUpServerMessage::ShowNotice(const StoredNotice& notice) {
+    SetPopUpText(Utf8ToWide(notice.text).c_str());
+    AppendNoticeLines(m_pEdit, notice.lines);
+}
+
+void CPopUpServerMessage::UpdateNextButton() {
+    if (CControlUI* next = m_PaintManager.FindControl(L"NextMessage"))
+        next->SetVisible(HasMorePopUpMessages());
+}
+
+void CPopUpServerMessage::StartSlide(const RECT& work, const RECT& monitor) {
+    const PopUpSlide slide = PlanPopUpSlide(work, monitor, kWidth, kHeight);
+    m_nDirection = slide.direction;
+    m_nTargetX = m_nCurrentX = slide.x;
+    m_nTargetY = m_nCurrentY = slide.y;
+    m_bSliding = win::SetTimer(m_hWnd, kSlideTimerId, 20, nullptr) != 0;
+}
+
+void CPopUpServerMessage::SlideStep() {
+    bool moving = false;
+    switch (m_nDirection) {
+        case kSlideDown:
+            moving = m_nCurrentY - m_nTargetY < kHeight;
+            m_nCurrentY += moving ? m_nStep : 0;
+            break;
+        case kSlideRight:
+            moving = m_nCurrentX - m_nTargetX < kWidth;
+            m_nCurrentX += moving ? m_nStep : 0;
+            break;
+        case kSlideLeft:
+            moving = m_nCurrentX > m_nTargetX - kWidth;
+            m_nCurrentX -= moving ? m_nStep : 0;
+            break;
+        case kSlideUp:
+            moving = m_nCurrentY > m_nTargetY - kHeight;
+            m_nCurrentY -= moving ? m_nStep : 0;
+            break;
+        default:
+            moving = true;
+            break;
+    }
+    if (!moving) {
+        win::KillTimer(m_hWnd, kSlideTimerId);
+        m_bSliding = false;
+    }
+    ShowWindow(true, true);
+    win::MoveWindow(m_hWnd, m_nCurrentX, m_nCurrentY, kWidth, kHeight, TRUE);
+}
+
+void CPopUpServerMessage::HideAway() {
+    win::KillTimer(m_hWnd, kSlideTimerId);
+    m_bSliding = false;
+    win::MoveWindow(m_hWnd, 0, 0, 0, 0, TRUE);
+    ShowWindow(false, true);
+}
+
+void CreatePopUpMessageWnd() {
+    if (g_PopUpMessage)
+        g_PopUpMessage->Create(nullptr, L"消息", kPopUpStyle, kPopUpExStyle, 0, 0, 0, 0);
+}
+
+void ShowPopUpMessageWnd(bool show) {
+    if (!g_PopUpMessage)
+        return;
+    if (!show) {
+        g_PopUpMessage->HideAway();
+        return;
+    }
+    win::MONITORINFO monitor;
+    if (win::GetMonitorInfoW(
+            win::MonitorFromWindow(g_PopUpMessage->GetHWND(), win::MONITOR_DEFAULTTOPRIMARY),
+            &monitor)) {
+        g_PopUpMessage->StartSlide(monitor.rcWork, monitor.rcMonitor);
+    }
+}
+
+void DeletePopUpQueueFile() {
+    const std::wstring queue = win::FromSystemPath(PopUpQueueFilePath());
+    if (win::PathFileExists(queue))
+        win::DeleteFile(queue);
+}
+
+bool HasMorePopUpMessages() {
+    return HasUserNotices(PopUpQueueFilePath(), CurrentStoreUser());
+}

@@ -1,0 +1,528 @@
+// The About window, the pop-up notice and the message centre as start-up
+// creates them, on the product's skins, with the message store on disk in a
+// scratch home. Headless windows, except the notices' whole path, which runs
+// on the display when there is one (Xvfb under CTest).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desk/core/messages/message_store.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/notices/about_dialog.h"
+#include "desk/notices/local_notices.h"
+#include "desk/notices/message_centre_wnd.h"
+#include "desk/notices/popup_message_wnd.h"
+#include "desk/program/program_globals.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/ui/main_frame_marks.h"
+#include "desk/ui/text_width.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/paint.h"
+#include "tests/support/test_home.h"
+
+using namespace DuiLib;
+
+namespace {
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+
+constexpr DWORD kPopup = win::WS_POPUP | win::WS_VISIBLE;
+const std::wstring kDownloadLine = L"  下载失败，请重新下载！";
+
+// A plain skinned window standing in for the main window.
+class Owner : public WindowImplBase {
+protected:
+    CDuiString GetSkinFolder() override { return L""; }
+    CDuiString GetSkinFile() override {
+        return L"<Window size=\"980,640\"><VerticalLayout bkcolor=\"#FFF0F0F0\"/></Window>";
+    }
+    LPCTSTR GetWindowClassName() const override { return L"TestMainWnd"; }
+};
+
+class SecondaryWindows : public ::testing::Test {
+protected:
+    void Open(win::UiMode mode) {
+        ASSERT_TRUE(win::InitUi(mode));
+        std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
+        CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
+        InitAppDataDir();
+        g_UserIdText = L"1024";
+        SetMainFrameMarks([this] { return exiting_; }, nullptr);
+        main_ = owner_.Create(nullptr, L"MirelDesk", kPopup, 0, 0, 0, 980, 640);
+        ASSERT_NE(main_, nullptr);
+        CreateSecondaryWindows(main_);
+        ASSERT_NE(g_AboutDialog, nullptr);
+        ASSERT_NE(g_MessageCentre, nullptr);
+        ASSERT_NE(g_PopUpMessage, nullptr);
+    }
+
+    void TearDown() override {
+        exiting_ = true;
+        if (g_PopUpMessage)
+            win::DestroyWindow(g_PopUpMessage->GetHWND());
+        if (main_)
+            win::DestroyWindow(main_);
+        win::PumpMessages(0);
+        delete g_AboutDialog;
+        g_AboutDialog = nullptr;
+        EXPECT_EQ(g_MessageCentre, nullptr);  // each went with its window
+        EXPECT_EQ(g_PopUpMessage, nullptr);
+        SetMainFrameMarks(nullptr, nullptr);
+    }
+
+    static void Settle(HWND hwnd) {
+        win::PumpMessages(0);
+        win::RenderWindowToSurface(hwnd);
+        win::PumpMessages(0);
+    }
+
+    static void Click(WindowImplBase* window, const wchar_t* name) {
+        Settle(window->GetHWND());
+        CControlUI* control = window->GetPaintManager()->FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        const RECT& r = control->GetPos();
+        LPARAM at = win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        HWND hwnd = window->GetHWND();
+        win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0, at);
+        win::SendMessageW(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        win::SendMessageW(hwnd, win::WM_LBUTTONUP, 0, at);
+    }
+
+    static bool Visible(WindowImplBase* window, const wchar_t* name = nullptr) {
+        if (!name)
+            return win::IsWindowVisible(window->GetHWND()) != FALSE;
+        CControlUI* control = window->GetPaintManager()->FindControl(name);
+        return control && control->IsVisible();
+    }
+
+    static RECT WindowRect(HWND hwnd) {
+        RECT rc{0, 0, 0, 0};
+        win::GetWindowRect(hwnd, &rc);
+        return rc;
+    }
+
+    // The look of the character at the position of a rich edit.
+    static CHARFORMATW LookAt(CRichEditUI* edit, LONG pos) {
+        CHARRANGE saved = edit->GetSel();
+        CHARFORMATW cf;
+        edit->SetSel(pos, pos);
+        edit->GetSelectionCharFormat(cf);
+        edit->SetSel(saved.cpMin, saved.cpMax);
+        return cf;
+    }
+
+    // Text and red line of a notice of type 2 in an edit.
+    static void ExpectDownloadNotice(CRichEditUI* edit, const std::wstring& text) {
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetText(), text + kDownloadLine);
+        CHARFORMATW plain = LookAt(edit, 0);
+        EXPECT_TRUE(plain.dwEffects & CFE_AUTOCOLOR);
+        CHARFORMATW red = LookAt(edit, static_cast<LONG>(text.size() + 3));
+        EXPECT_FALSE(red.dwEffects & CFE_AUTOCOLOR);
+        EXPECT_EQ(red.crTextColor, 0x0000FFu);
+        EXPECT_STREQ(red.szFaceName, L"宋体");
+        EXPECT_EQ(red.yHeight, 180);
+    }
+
+    // The notice edits of the centre's items, top first.
+    static std::vector<CRichEditUI*> CentreNotices() {
+        std::vector<CRichEditUI*> edits;
+        CContainerUI* list = g_MessageCentre->GetList();
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            auto* item = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+            if (item && item->GetName() == L"OneMessageInfo")
+                edits.push_back(dynamic_cast<CRichEditUI*>(item->GetItemAt(5)));
+        }
+        return edits;
+    }
+
+    // Runs the slide's timer until the pop-up rests.
+    static bool SlideEnds() {
+        return win::PumpUntil(
+            [] {
+                return !g_PopUpMessage->IsSliding() &&
+                       win::IsWindowVisible(g_PopUpMessage->GetHWND());
+            },
+            5000);
+    }
+
+    mirel::test::TestHome home_;
+    Owner owner_;
+    HWND main_ = nullptr;
+    bool exiting_ = false;
+};
+
+TEST(NoticeText, WidthsHeightsAndThePopUpCut) {
+    struct Width {
+        std::wstring text;
+        unsigned width;
+    } widths[] = {
+        {L"", 0},
+        {L"abc", 19},                    // 6.5 per unit
+        {L"一二三四五六七八九十", 120},  // 12 per unit
+        {L"语文试卷(a.mr)", 87},         // 4 wide, 6 others: (4 + 3) * 11 + 10
+        {L"Москва 2", 52},               // Cyrillic letters are narrow: 4 * 11 + 8
+        {L"ＡＢ！", 36},                 // full-width forms are wide: 3 * 11 + 3
+    };
+    for (const Width& w : widths) EXPECT_EQ(EstimateTextWidth(w.text.c_str()), w.width) << w.width;
+
+    struct Height {
+        std::wstring text;
+        int height;
+    } heights[] = {
+        {L"", 20},
+        {L"abc", 36},
+        {std::wstring(48, L'1'), 36},             // exactly 312
+        {std::wstring(49, L'1'), 52},             // 318
+        {std::wstring(96, L'1'), 52},             // exactly 624
+        {L"语文试卷(a.mr)" + kDownloadLine, 36},  // 232 with its line
+    };
+    for (const Height& h : heights) EXPECT_EQ(NoticeItemHeight(h.text), h.height) << h.text.size();
+
+    struct Cut {
+        std::wstring text;
+        std::wstring shown;
+    } cuts[] = {
+        {std::wstring(63, L'字'), std::wstring(63, L'字')},           // 756: whole
+        {std::wstring(64, L'字'), std::wstring(55, L'字') + L"..."},  // 768: cut at 668
+        {std::wstring(118, L'a'), std::wstring(118, L'a')},           // 767: whole
+        // Estimated above 767 but narrower in the walk: whole, and "...".
+        {std::wstring(119, L'a'), std::wstring(119, L'a') + L"..."},
+        {std::wstring(62, L'字') + L"abc", std::wstring(62, L'字') + L"abc"},  // 763
+        {std::wstring(63, L'字') + L"abc", std::wstring(55, L'字') + L"..."},  // 775
+    };
+    for (const Cut& c : cuts) EXPECT_EQ(CutPopUpText(c.text), c.shown) << c.text.size();
+}
+
+TEST_F(SecondaryWindows, AboutShowsTheVersionFromItsSecondCharacterAndStaysForTheRun) {
+    Open(win::UiMode::Headless);
+    // Start-up's About: hidden, in the middle of the screen, owned by the
+    // main window.
+    HWND about = g_AboutDialog->GetHWND();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(win::GetWindowTextString(about), L"AboutUs");
+    EXPECT_EQ(win::GetClassNameString(about), L"aboutWnd");
+    EXPECT_EQ(win::GetWindowOwner(about), main_);
+    EXPECT_FALSE(win::IsWindowVisible(about));
+    RECT rc = WindowRect(about);
+    EXPECT_EQ(rc.left, win::GetSystemMetrics(win::SM_CXSCREEN) / 2 - (rc.right - rc.left) / 2);
+    EXPECT_EQ(rc.top, win::GetSystemMetrics(win::SM_CYSCREEN) / 2 - (rc.bottom - rc.top) / 2);
+
+    struct Case {
+        std::wstring version;
+        std::wstring label;
+    } cases[] = {
+        {L"v3.1.4", L"MirelDesk软件V3.1.4"},
+        {L"1.0.2", L"MirelDesk软件V.0.2"},
+        {L"", L"MirelDesk软件V"},
+    };
+    for (const Case& c : cases) {
+        g_ClientVersion = c.version;
+        AboutDialog dialog;
+        HWND hwnd = dialog.Create(main_, L"AboutUs", kPopup, 0, 0, 0, 653, 455);
+        CControlUI* label = dialog.GetPaintManager()->FindControl(L"version");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), c.label);
+        dialog.CloseForExit(0);
+        EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd); }, 2000));
+    }
+
+    // Shown by the tray; a close request while the program runs leaves it
+    // open and centred; its buttons and the desktop's close hide it.
+    for (const wchar_t* button : {L"closebtn", L"onbtn", L"desktop"}) {
+        ShowAboutDialog();
+        EXPECT_TRUE(win::IsWindowVisible(about));
+        win::MoveWindow(about, 5, 5, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+        win::SendMessageW(about, win::WM_CLOSE, 0, 0);
+        EXPECT_TRUE(win::IsWindowVisible(about));
+        EXPECT_NE(WindowRect(about).left, 5);
+        if (std::wstring(button) == L"desktop")
+            win::SendMessageW(about, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+        else
+            Click(g_AboutDialog, button);
+        EXPECT_FALSE(win::IsWindowVisible(about)) << button;
+        EXPECT_TRUE(win::IsWindow(about));
+    }
+    EXPECT_FALSE(win::IsQuitPending());
+
+    // The program's exit lets the close through.
+    exiting_ = true;
+    win::SendMessageW(about, win::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(win::IsWindow(about));
+}
+
+TEST(PopUpSlide, StartsOutsideTheWorkAreaOnThePanelsSide) {
+    struct Case {
+        const char* panel;
+        RECT monitor;
+        RECT work;
+        int direction;
+        POINT start;
+    } cases[] = {
+        {"bottom", {0, 0, 1280, 1024}, {0, 0, 1280, 984}, kSlideUp, {1024, 984}},
+        {"none", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, kSlideUp, {1024, 1024}},
+        {"right", {0, 0, 1280, 1024}, {0, 0, 1220, 1024}, kSlideLeft, {1220, 857}},
+        {"left", {0, 0, 1280, 1024}, {60, 0, 1280, 1024}, kSlideRight, {-191, 857}},
+        {"top", {0, 0, 1280, 1024}, {0, 40, 1280, 1024}, kSlideDown, {1024, -122}},
+        // A primary monitor right of another: its own left edge counts.
+        {"bottom, monitor at 1920",
+         {1920, 0, 3200, 1024},
+         {1920, 0, 3200, 984},
+         kSlideUp,
+         {2944, 984}},
+        {"left, monitor at 1920",
+         {1920, 0, 3200, 1024},
+         {1980, 0, 3200, 1024},
+         kSlideRight,
+         {1729, 857}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        PopUpSlide slide = PlanPopUpSlide(c.work, c.monitor, 251, 162);
+        EXPECT_EQ(slide.direction, c.direction);
+        EXPECT_EQ(slide.x, c.start.x);
+        EXPECT_EQ(slide.y, c.start.y);
+    }
+}
+
+TEST_F(SecondaryWindows, PopUpSlidesFromEachPanelSideAndRestsJustInside) {
+    Open(win::UiMode::Headless);
+    struct Case {
+        const char* panel;
+        RECT work;
+        int moving_ticks;
+        POINT rest;
+    } cases[] = {
+        {"bottom", {0, 0, 1280, 984}, 33, {1024, 984 - 165}},
+        {"right", {0, 0, 1220, 1024}, 51, {1220 - 255, 857}},
+        {"left", {60, 0, 1280, 1024}, 51, {60 + 4, 857}},
+        {"top", {0, 40, 1280, 1024}, 33, {1024, 40 + 3}},
+    };
+    const RECT monitor{0, 0, 1280, 1024};
+    HWND hwnd = g_PopUpMessage->GetHWND();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        g_PopUpMessage->StartSlide(c.work, monitor);
+        int moves = 0;
+        RECT last{-9999, -9999, 0, 0};
+        for (int tick = 0; tick < 80; ++tick) {
+            win::SendMessageW(hwnd, win::WM_TIMER, CPopUpServerMessage::kSlideTimerId, 0);
+            RECT now = WindowRect(hwnd);
+            if (tick > 0 && !win::EqualRect(&now, &last))
+                ++moves;
+            last = now;
+        }
+        EXPECT_EQ(moves + 1, c.moving_ticks);  // the first tick shows it where it starts
+        EXPECT_EQ(last.left, c.rest.x);
+        EXPECT_EQ(last.top, c.rest.y);
+        EXPECT_EQ(last.right - last.left, 251);
+        EXPECT_EQ(last.bottom - last.top, 162);
+        EXPECT_TRUE(win::IsWindowVisible(hwnd));
+        // The last tick stopped the timer.
+        EXPECT_FALSE(g_PopUpMessage->IsSliding());
+        EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));
+        ShowPopUpMessageWnd(false);
+    }
+
+    // On the real timer and the desktop's own work area.
+    RECT work;
+    win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
+    ShowPopUpMessageWnd(true);
+    ASSERT_TRUE(SlideEnds());
+    EXPECT_EQ(WindowRect(hwnd).bottom, work.bottom - 3);
+    EXPECT_EQ(WindowRect(hwnd).right, work.right - 5);
+}
+
+TEST_F(SecondaryWindows, ThePopUpGoesAwayOnlyWhenTold) {
+    Open(win::UiMode::Headless);
+    HWND hwnd = g_PopUpMessage->GetHWND();
+    EXPECT_EQ(win::GetClassNameString(hwnd), L"MRDKPopMessage");
+    EXPECT_EQ(win::GetWindowTextString(hwnd), L"消息");
+    EXPECT_TRUE(win::GetWindowLongW(hwnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST);
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+
+    // Closed during the slide: hidden, and the slide does not bring it back.
+    ShowPopUpMessageWnd(true);
+    win::SendMessageW(hwnd, win::WM_TIMER, CPopUpServerMessage::kSlideTimerId, 0);
+    ASSERT_TRUE(win::IsWindowVisible(hwnd));
+    Click(g_PopUpMessage, L"closebtn");
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    win::PumpMessages(200);
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    RECT gone = WindowRect(hwnd);
+    EXPECT_EQ(gone.right - gone.left, 0);
+
+    // A close request while the program runs shows it; the desktop's close
+    // hides it like its button; neither ends it nor the program.
+    win::SendMessageW(hwnd, win::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(win::IsWindowVisible(hwnd));
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(win::IsQuitPending());
+
+    // Sign-out hides both message windows, stopping a slide.
+    ShowPopUpMessageWnd(true);
+    win::SendMessageW(hwnd, win::WM_TIMER, CPopUpServerMessage::kSlideTimerId, 0);
+    ShowMessageCenter();
+    ASSERT_TRUE(Visible(g_MessageCentre));
+    HideMessagePopups();
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_FALSE(Visible(g_MessageCentre));
+    EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));
+}
+
+TEST_F(SecondaryWindows, NextMessageStepsThroughTheQueueNewestFirst) {
+    Open(win::UiMode::Headless);
+    const std::string queue = PopUpQueueFilePath();
+    ASSERT_TRUE(AddMessageToStore(queue, "1024", kPlainNotice, "2024-01-01", "older"));
+    ASSERT_TRUE(AddMessageToStore(queue, "1024", kDownloadFailedNotice, "2024-01-02", "newer"));
+    ASSERT_TRUE(AddMessageToStore(queue, "2048", kPlainNotice, "2024-01-03", "not mine"));
+    ShowPopUpMessageWnd(true);
+    ASSERT_TRUE(SlideEnds());
+    ASSERT_EQ(g_PopUpMessage->ShowNextMessage(queue), 1);
+    g_PopUpMessage->UpdateNextButton();
+    ExpectDownloadNotice(g_PopUpMessage->GetMessageEdit(), L"newer");
+    EXPECT_TRUE(Visible(g_PopUpMessage, L"NextMessage"));
+
+    Click(g_PopUpMessage, L"NextMessage");
+    EXPECT_EQ(g_PopUpMessage->GetMessageEdit()->GetText(), L"older");
+    EXPECT_FALSE(Visible(g_PopUpMessage, L"NextMessage"));
+    // Nothing more of the member's: the edit keeps its text.
+    EXPECT_EQ(g_PopUpMessage->ShowNextMessage(queue), 0);
+    EXPECT_EQ(g_PopUpMessage->GetMessageEdit()->GetText(), L"older");
+    EXPECT_NE(ReadFile(queue).find("not mine"), std::string::npos);
+}
+
+TEST_F(SecondaryWindows, TheCentreListsNewestFirstOnItsTimeLine) {
+    Open(win::UiMode::Headless);
+    // Nothing stored: the empty state.
+    ShowMessageCenter();
+    EXPECT_TRUE(Visible(g_MessageCentre, L"NoMessageVertical"));
+    EXPECT_FALSE(Visible(g_MessageCentre, L"NeedShowMessageVertical"));
+    EXPECT_FALSE(Visible(g_MessageCentre, L"ClearAllData"));
+    // A visible centre is left as it is.
+    const std::string path = MessageCentreFilePath();
+    ASSERT_TRUE(AddMessageToStore(path, "1024", kPlainNotice, "2024-01-01", "first"));
+    ShowMessageCenter();
+    EXPECT_TRUE(CentreNotices().empty());
+
+    ASSERT_TRUE(AddMessageToStore(path, "1024", kUploadFailedNotice, "2024-01-02", "second"));
+    ASSERT_TRUE(AddMessageToStore(path, "1024", kPlainNotice, "2024-01-03", "third"));
+    FillMessageCenter(path);
+    std::vector<CRichEditUI*> edits = CentreNotices();
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0]->GetText(), L"third");
+    EXPECT_EQ(edits[1]->GetText(), L"second  上传失败！");
+    EXPECT_EQ(edits[2]->GetText(), L"first");
+    EXPECT_EQ(g_MessageCentre->GetListHeight(), 3 * 36);
+    // The item: its height, its date, and the filler that carries the time
+    // line on below the items.
+    auto* top = dynamic_cast<CContainerUI*>(g_MessageCentre->GetList()->GetItemAt(0));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetFixedHeight(), 36);
+    EXPECT_EQ(top->GetItemAt(0)->GetText(), L"2024-01-03");
+    EXPECT_EQ(top->GetCount(), 6);
+    CControlUI* filler = g_MessageCentre->GetPaintManager()->FindControl(L"LabelLine");
+    ASSERT_NE(filler, nullptr);
+    EXPECT_EQ(filler->GetFixedXY().cy, 3 * 36);
+
+    // Items of 232 pixels or more need no filler.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(AddMessageToStore(path, "1024", kPlainNotice, "2024-01-04", "more"));
+    FillMessageCenter(path);
+    EXPECT_EQ(g_MessageCentre->GetListHeight(), 7 * 36);
+    EXPECT_EQ(g_MessageCentre->GetPaintManager()->FindControl(L"LabelLine"), nullptr);
+
+    // The desktop's close hides it; a close request while the program runs
+    // leaves it open, centred.
+    HWND hwnd = g_MessageCentre->GetHWND();
+    win::SendMessageW(hwnd, win::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(win::IsWindowVisible(hwnd));
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_TRUE(win::IsWindow(hwnd));
+}
+
+TEST_F(SecondaryWindows, WatchMessageCentresTheCentreOnTheScreenWhileTheMainWindowIsMinimised) {
+    Open(win::UiMode::Headless);
+    win::ShowWindow(main_, win::SW_MINIMIZE);
+    ASSERT_TRUE(AddMessageToStore(PopUpQueueFilePath(), "1024", kPlainNotice, "2024-01-01", "x"));
+    ShowPopUpMessageWnd(true);
+    ASSERT_TRUE(SlideEnds());
+    Click(g_PopUpMessage, L"WatchMessage");
+    HWND centre = g_MessageCentre->GetHWND();
+    EXPECT_TRUE(win::IsWindowVisible(centre));
+    RECT rc = WindowRect(centre);
+    EXPECT_EQ(rc.left, win::GetSystemMetrics(win::SM_CXSCREEN) / 2 - (rc.right - rc.left) / 2);
+    EXPECT_EQ(rc.top, win::GetSystemMetrics(win::SM_CYSCREEN) / 2 - (rc.bottom - rc.top) / 2);
+    EXPECT_FALSE(win::IsWindowVisible(g_PopUpMessage->GetHWND()));
+    EXPECT_FALSE(PathExists(PopUpQueueFilePath()));
+}
+
+TEST_F(SecondaryWindows, NoticesFromAnotherThreadArriveOnTheWindowsThread) {
+    Open(win::UiMode::Headless);
+    std::thread worker([] { PushLocalNotice(kDownloadFailedNotice, L"后台(b.mr)"); });
+    worker.join();
+    ASSERT_TRUE(win::PumpUntil([] { return CentreNotices().size() == 1; }, 3000));
+    ExpectDownloadNotice(CentreNotices()[0], L"后台(b.mr)");
+    EXPECT_TRUE(SlideEnds());
+}
+
+// A failed download's notice from the store on disk to the pop-up and the
+// message centre, and cleared again, on the display when there is one.
+TEST_F(SecondaryWindows, NoticesWholePath) {
+    Open(win::UiMode::Auto);
+    const std::string centre_file = MessageCentreFilePath();
+    const std::string queue_file = PopUpQueueFilePath();
+    // Another member's notices are already there.
+    ASSERT_TRUE(AddMessageToStore(centre_file, "2048", kPlainNotice, "2023-12-31", "他人的消息"));
+
+    PushLocalNotice(kDownloadFailedNotice, L"语文试卷(a.mr)");
+    // On disk: in the centre's file and, until shown, the queue.
+    std::vector<StoredNotice> stored;
+    ASSERT_TRUE(ReadUserNotices(centre_file, "1024", &stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text, "语文试卷(a.mr)");
+    ASSERT_EQ(stored[0].lines.size(), 1u);
+    EXPECT_EQ(stored[0].lines[0].color, "0000FF");
+    EXPECT_FALSE(HasUserNotices(queue_file, "1024"));  // taken by the pop-up
+
+    // The pop-up slides in and shows it with its red line.
+    ASSERT_TRUE(SlideEnds());
+    ExpectDownloadNotice(g_PopUpMessage->GetMessageEdit(), L"语文试卷(a.mr)");
+    EXPECT_FALSE(Visible(g_PopUpMessage, L"NextMessage"));
+
+    PushLocalNotice(kUploadFailedNotice, L"微课(v.flv)");
+    PushLocalNotice(kPlainNotice, L"");  // adds nothing
+    EXPECT_EQ(g_PopUpMessage->GetMessageEdit()->GetText(), L"微课(v.flv)  上传失败！");
+
+    // The centre from the pop-up: newest first, the red lines, the time line.
+    Click(g_PopUpMessage, L"WatchMessage");
+    ASSERT_TRUE(Visible(g_MessageCentre));
+    EXPECT_FALSE(Visible(g_PopUpMessage));
+    std::vector<CRichEditUI*> edits = CentreNotices();
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0]->GetText(), L"微课(v.flv)  上传失败！");
+    ExpectDownloadNotice(edits[1], L"语文试卷(a.mr)");
+    EXPECT_NE(g_MessageCentre->GetPaintManager()->FindControl(L"LabelLine"), nullptr);
+    EXPECT_TRUE(Visible(g_MessageCentre, L"ClearAllData"));
+    ASSERT_TRUE(win::RenderWindowToSurface(g_MessageCentre->GetHWND()));
+
+    // "ClearAllData": the member's notices go, the other member's stay.
+    Click(g_MessageCentre, L"ClearAllData");
+    EXPECT_TRUE(CentreNotices().empty());
+    EXPECT_TRUE(Visible(g_MessageCentre, L"NoMessageVertical"));
+    EXPECT_FALSE(Visible(g_MessageCentre, L"ClearAllData"));
+    ASSERT_TRUE(ReadUserNotices(centre_file, "1024", &stored));
+    EXPECT_TRUE(stored.empty());
+    ASSERT_TRUE(ReadUserNotices(centre_file, "2048", &stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text, "他人的消息");
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// MirelDesk's entry: the start gate, the browser cache check, the browser
+// runtime, the main window and its companions, the message loop and an
+// orderly shutdown.
+
+#include <chrono>
+#include <cstdio>
+
+#include "desk/account/auto_sign_in_request.h"
+#include "desk/account/card/main_account_windows.h"
+#include "desk/account/provider/provider_pages.h"
+#include "desk/account/register/register_windows.h"
+#include "desk/account/run_login_window.h"
+#include "desk/browser/client_app.h"
+#include "desk/browser/skip_home_flag.h"
+#include "desk/core/cache/cache_check.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/net/service_root.h"
+#include "desk/core/sysutil/detached_work.h"
+#include "desk/core/sysutil/sysutil.h"
+#include "desk/mainwnd/load_watchdog.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tray_icon.h"
+#include "desk/notices/local_notices.h"
+#include "desk/pages/codesearch/code_search_page.h"
+#include "desk/pages/famous/famous_school_page.h"
+#include "desk/pages/famous/region_store.h"
+#include "desk/pages/home/main_home_lists.h"
+#include "desk/pages/native_pages.h"
+#include "desk/pages/panel/main_user_panel.h"
+#include "desk/program/auto_sign_in.h"
+#include "desk/program/program_globals.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/program/start_gate.h"
+#include "desk/transfer_windows/download/download_manager.h"
+#include "desk/transfer_windows/upload/upload_transfer_windows.h"
+#include "desk/ui/program_icon.h"
+#include "desk/ui/skin_failure_log.h"
+#include "desk/video/video_popup.h"
+#include "desk/voice/voice_recorder.h"
+#include "platform/cef/cef_app.h"
+#include "platform/win/debug.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/mutex.h"
+#include "platform/win/process.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
+
+// The pop-up message window and the message centre, hidden at sign-out.
+class NoticeWindows : public MessagePopups {
+public:
+    void HideMessagePopups() override { ::HideMessagePopups(); }
+};
+
+// The tray menu's "download": the download manager, made on first use and
+// left as it is while it shows.
+void ShowDownloadsFromTray(win::HWND main_window) {
+    if (g_DownloadManager && g_DownloadManager->IsShown()) {
+        return;
+    }
+    ShowDownloadManager(main_window);
+}
+
+// Every section page is the service root followed by a path, opened in the
+// browsers: a root that is no web address of a host (a script or file
+// address, a port out of range) would be opened as it is. False, with the
+// reason on standard error and in the log, for such a root.
+bool CheckServiceRoot() {
+    const std::string root = mirel::ServiceRoot();
+    const std::string problem = mirel::ServiceRootProblem(root);
+    if (problem.empty()) {
+        return true;
+    }
+    LogError(GetLogger(L"MirelDesk"), L"the service_root setting \"%ls\" %ls",
+             win::FromSystemPath(root).c_str(), win::FromSystemPath(problem).c_str());
+    std::fprintf(stderr,
+                 "MirelDesk: the service_root setting \"%s\" %s; it must be http:// or https://, "
+                 "a host and an optional port (MIREL_SERVICE_ROOT, or service_root in "
+                 "config/mirel.ini)\n",
+                 root.c_str(), problem.c_str());
+    return false;
+}
+
+int RunMirelDesk(int argc, char** argv) {
+    InitProgramGlobals();
+    if (!CheckServiceRoot()) {
+        return 2;
+    }
+    if (argc > 1) {
+        g_CommandWord = win::FromSystemPath(argv[1]);
+    }
+    g_MsctSkipHome = ReadSkipHomeFlag() ? 1 : 0;
+
+    StartGateInput gate;
+    gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
+    // The gate asks whether the parent is a shell: only the parent is read,
+    // not every process of the machine.
+    if (IsShellProcess(gate.parent_pid)) {
+        gate.shell_pids.push_back(gate.parent_pid);
+    }
+    gate.command_word = g_CommandWord;
+    win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
+                           L"\n");
+    win::OutputDebugString(L"命令行参数：" + g_CommandWord + L"\n");
+    if (IsStartRefused(gate, &IsSecondInstanceRunning)) {
+        win::OutputDebugString(L"错误的打开方式,已屏蔽!\n");
+        ActivateRunningMainWindow();
+        return 0;
+    }
+
+    InitAppDataDir();
+    // The first MirelDesk of the user checks the browser cache, before the
+    // browser runtime opens any of its files.
+    win::MutexHandle cache_mutex = win::CreateMutexW(kCacheMutex, true);
+    if (cache_mutex && win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
+        mirel::CheckBrowserCache();
+    }
+
+    CefRefPtr<ClientApp> app = new ClientApp();
+    CefMainArgs main_args(argc, argv);
+    int exit_code = CefExecuteProcess(main_args, app.get());
+    if (exit_code >= 0) {
+        return exit_code;
+    }
+
+    InstallSkinFailureLog();
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        (DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/MirelDesk/").c_str());
+    RegisterProgramIcons();
+
+    CefSettings settings;
+    const std::wstring cache_path = win::GetLocalAppDataFolder() + L"/Mirel/main";
+    settings.cache_path = cache_path;
+    if (!FolderExists(cache_path + L"/Runlog")) {
+        win::CreateDirectoryTree(cache_path + L"/Runlog");
+    }
+    settings.log_file = cache_path + L"/Runlog/run.log";
+    settings.log_severity = LOGSEVERITY_DISABLE;
+    settings.multi_threaded_message_loop = false;
+    if (!CefInitialize(main_args, settings, app.get())) {
+        LogError(GetLogger(L"MirelDesk"), L"the browser runtime could not start (no display?)");
+        std::fprintf(stderr, "MirelDesk: the browser runtime could not start\n");
+        return 1;
+    }
+
+    // The stores read from here on (the download list first) tell the user
+    // when one had to be set aside or cannot be saved.
+    TellStoreTroublesAsNotices();
+
+    win::MutexHandle single_instance;
+    if (g_CommandWord == kOpenWord) {
+        single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
+        if (single_instance && win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+            BringRunningMainWindowForward();
+            CefShutdown();
+            return 0;
+        }
+    }
+
+    // The main window's parts of the program; they outlive the window.
+    PageLoadWatchdog watchdog;
+    NoticeWindows notices;
+    MainAccountWindows accounts(
+        AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    TransferWindowsWithUploads transfers;
+    MainVoiceRecorder recorder;
+    PlayVideoPopup video;
+    famous::XmlRegionStore regions(famous::RegionStorePath());
+    famous::FamousSchoolPage famous_school(regions.path());
+    ZnjfAnswerDesk answers(mirel::ServiceRoot());
+    CodeSearchPage code_search(&answers);
+    MainNativePages pages(&famous_school, &code_search);
+    MainHomeLists lists;
+    MainUserPanel panel;
+    MainTrayIcon tray(&ShowDownloadsFromTray);
+    MainFrameParts parts;
+    parts.tray = &tray;
+    parts.watchdog = &watchdog;
+    parts.popups = &notices;
+    parts.accounts = &accounts;
+    parts.transfers = &transfers;
+    parts.recorder = &recorder;
+    parts.video = &video;
+    parts.pages = &pages;
+    parts.regions = &regions;
+    parts.lists = &lists;
+    parts.panel = &panel;
+    SetMainFrameParts(parts);
+    ProviderSignInInstaller provider_sign_in;
+    SetProviderSignIn(&provider_sign_in);
+
+    InitAppDataDir();
+    MainFrame* frame = new MainFrame();
+    bool sign_in_started = false;
+    SessionUserRecord session =
+        RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
+    if (sign_in_started) {
+        frame->m_Account.TakeAutoSignIn(session);
+    }
+
+    win::HWND main_window = frame->Create(
+        nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+    if (!main_window) {
+        LogError(GetLogger(L"MirelDesk"), L"the main window could not be created");
+        delete frame;
+        CefShutdown();
+        return 1;
+    }
+    frame->CenterWindow();
+    win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
+    // Hidden until asked for: made once the first page has been asked for.
+    frame->AfterFirstPageRequest([main_window] { CreateSecondaryWindows(main_window); });
+
+    CefRunMessageLoop();
+    // Whatever the way out (the tray's exit too), the pages' workers end
+    // before the window they report to.
+    famous_school.StopWorkers();
+
+    // Every browser has closed; the main window goes now, and its object
+    // with it.
+    if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
+        win::DestroyWindow(g_MainFrame->GetHWND());
+    }
+    g_DownloadManager.reset();
+    g_WebClient = nullptr;
+    CefShutdown();
+    win::ReleaseMutex(cache_mutex);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = RunMirelDesk(argc, argv);
+    // Work whose window went before it ended (a feedback post) was asked to
+    // stop then; it gets a moment to end before the program's statics go.
+    mirel::WaitForDetachedWork(kDetachedWorkWait);
+    return code;
+}

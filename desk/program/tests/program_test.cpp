@@ -1,0 +1,444 @@
+// MirelDesk as users run it: the real program from the product folder, on
+// the display, against the local test service.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "desk/program/tests/desk_program.h"
+#include "platform/win/codepage.h"
+#include "platform/win/ui/remote.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/poll.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using desk_test::DeskProgram;
+using desk_test::StartOptions;
+
+constexpr char kHome[] = "/html/home/detector/detectleft.html?subject=YW&flag=2";
+constexpr char kMsctHome[] = "/html/msct/index.html?currentEdu=2";
+
+// The sections' tabs, in the strip's order.
+enum Tab { kSy, kTx, kMsct, kMxhj, kZnjf, kCtbj, kXfdjq, kGrzx };
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string other = desk_test::AnotherMirelDeskRuns();
+        ASSERT_TRUE(other.empty()) << other;
+        ASSERT_TRUE(service_.Running());
+    }
+
+    std::unique_ptr<DeskProgram> Start(const StartOptions& options = {}) {
+        return std::make_unique<DeskProgram>(service_.BaseUrl(), options);
+    }
+
+    // Starts the program and waits until it shows its window and its first
+    // pages: the home page in the main browser, then the famous-teacher
+    // section that a start without a session opens.
+    std::unique_ptr<DeskProgram> StartReady(const StartOptions& options = {}) {
+        size_t homes = desk_test::CountLoaded(service_, kHome);
+        size_t msct = desk_test::CountLoaded(service_, kMsctHome);
+        auto program = Start(options);
+        EXPECT_TRUE(program->WaitForMainWindow()) << "no main window";
+        EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+        EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kMsctHome, msct + 1));
+        return program;
+    }
+
+    void ClickTab(DeskProgram& program, Tab tab) {
+        win::POINT centre = desk_test::TabCentre(tab);
+        program.Click(centre.x, centre.y);
+    }
+
+    // Closes the program as the tray menu's "exit" does and checks that it
+    // and all its processes end.
+    void Exit(DeskProgram& program) {
+        std::vector<pid_t> tree = program.ProcessTree();
+        EXPECT_GE(tree.size(), 2u) << "the engine's processes run below the program";
+        win::HWND hwnd = program.WaitForMainWindow(5000);
+        ASSERT_TRUE(hwnd);
+        win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+        EXPECT_EQ(program.WaitForExit(30000), 0);
+        for (int i = 0; i < 100; ++i) {
+            if (std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive)) {
+                break;
+            }
+            desk_test::Sleep(100);
+        }
+        for (pid_t pid : tree) {
+            EXPECT_FALSE(desk_test::ProcessAlive(pid)) << "process " << pid << " outlived the exit";
+        }
+    }
+
+    std::string DataHome() const { return home_.DataHome(); }
+
+    mirel::test::TestHome home_;
+    mirel::test::TestService service_;
+};
+
+TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
+    auto program = StartReady();
+    win::HWND hwnd = program->WaitForMainWindow();
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(win::GetWindowTextString(hwnd), L"MirelDesk");
+    win::RECT rect;
+    ASSERT_TRUE(win::GetWindowRect(hwnd, &rect));
+    EXPECT_EQ(rect.right - rect.left, 980);
+    EXPECT_EQ(rect.bottom - rect.top, 640);
+
+    struct TabPage {
+        Tab tab;
+        const char* page;
+    };
+    const TabPage tabs[] = {
+        {kTx, "/html/xt/index.html"},
+        {kCtbj, "/html/ctbj/index.html"},
+        {kXfdjq, "/html/xfdq/index.html"},
+        {kGrzx, "/html/grzx/index.html?currentEdu=2"},
+    };
+    for (const TabPage& t : tabs) {
+        ClickTab(*program, t.tab);
+        EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, t.page)) << t.page;
+    }
+    // Back to a section that is loaded already: shown again, not reloaded.
+    ClickTab(*program, kTx);
+    ClickTab(*program, kMsct);
+    desk_test::Sleep(1500);
+    EXPECT_EQ(desk_test::CountLoaded(service_, "/html/xt/index.html"), 1u);
+    EXPECT_EQ(desk_test::CountLoaded(service_, kMsctHome), 1u);
+
+    // The home tab: the first click goes back to the main browser's page,
+    // a second one (past the repeated-click guard) reloads it.
+    ClickTab(*program, kSy);
+    desk_test::Sleep(2100);
+    ClickTab(*program, kSy);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, 2));
+
+    // The native sections load no page and leave the program as it was;
+    // the famous-school page asks the service for its list and pictures.
+    size_t requests = desk_test::RequestedPaths(service_).size();
+    ClickTab(*program, kMxhj);
+    ClickTab(*program, kZnjf);
+    desk_test::Sleep(500);
+    const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
+    for (size_t i = requests; i < paths.size(); ++i) {
+        EXPECT_TRUE(paths[i].rfind("/service/mxhj/nmxhj/schoolPage?", 0) == 0 ||
+                    paths[i].rfind("/famous_school/pictures/", 0) == 0)
+            << paths[i];
+    }
+    EXPECT_TRUE(program->Running());
+
+    // Each section had a browser of its own: every page loaded exactly once.
+    for (const TabPage& t : tabs) {
+        EXPECT_EQ(desk_test::CountLoaded(service_, t.page), 1u) << t.page;
+    }
+    Exit(*program);
+}
+
+// A top-level window of the program by its class, once it exists.
+win::HWND WaitForWindowOf(DeskProgram& program, const wchar_t* window_class) {
+    for (int i = 0; i < 100; ++i) {
+        win::HWND hwnd = win::FindWindowW(window_class, nullptr);
+        win::DWORD owner = 0;
+        win::GetWindowThreadProcessId(hwnd, &owner);
+        if (hwnd && static_cast<pid_t>(owner) == program.ProgramPid()) {
+            return hwnd;
+        }
+        desk_test::Sleep(100);
+    }
+    return nullptr;
+}
+
+TEST_F(ProgramTest, TheSettingsAndFeedbackWindowsAreWhereTheMainWindowExpectsThem) {
+    auto program = StartReady();
+    // The settings window is made at start, hidden until the tray shows it;
+    // the first start is counted in the user's own settings file.
+    win::HWND settings = WaitForWindowOf(*program, L"MRDKsettingsWnd");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(win::IsWindowVisible(settings));
+    EXPECT_EQ(win::GetWindowTextString(settings), L"设置中心");
+    EXPECT_NE(mirel::test::ReadFile(home_.ConfigHome() + "/Mirel/config.ini").find("FirstTime=1"),
+              std::string::npos);
+    // The caption's feedback button (the first of its four buttons, 42
+    // pixels each, at the window's right edge) opens the feedback window.
+    program->Click(980 - 168 + 21, 20);
+    win::HWND feedback = WaitForWindowOf(*program, L"FeedbackWnd");
+    ASSERT_TRUE(feedback);
+    EXPECT_TRUE(win::IsWindowVisible(feedback));
+    Exit(*program);
+}
+
+TEST_F(ProgramTest, ExitEndsEveryProcessAndKeepsTheCookieStoreInPlace) {
+    // The home page sets a lasting cookie, as the service's pages do.
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/html/home/detector/detectleft.html", "file": "html/home/detector/detectleft.html",)"
+        R"( "headers": {"Content-Type": "text/html; charset=utf-8",)"
+        R"( "Set-Cookie": "mirelKept=1; Path=/; Max-Age=86400"}})"));
+    auto program = StartReady();
+    Exit(*program);
+    // The store is the file the cache cleaning keeps: "Cookies" in the
+    // browser folder.
+    std::string main = DataHome() + "/Mirel/main";
+    EXPECT_NE(mirel::test::ReadFile(main + "/Cookies").find("mirelKept"), std::string::npos);
+    EXPECT_TRUE(mirel::test::PathExists(main + "/data"));
+    EXPECT_TRUE(mirel::test::PathExists(main + "/Runlog"));
+}
+
+// A refused start hands over to the running window and ends at once.
+void ExpectRefusedWithHandOver(mirel::test::TestService& service, win::HWND running,
+                               const StartOptions& options) {
+    win::ShowWindow(running, win::SW_HIDE);
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service, kHome));
+    DeskProgram second(service.BaseUrl(), options);
+    EXPECT_EQ(second.WaitForExit(20000), 0);
+    bool visible = false;
+    for (int i = 0; i < 100 && !visible; ++i) {
+        visible = win::IsWindowVisible(running);
+        desk_test::Sleep(50);
+    }
+    EXPECT_TRUE(visible) << "the running window was not restored";
+}
+
+TEST_F(ProgramTest, StartGateWhileAnInstanceRuns) {
+    auto first = StartReady();
+    win::HWND running = first->WaitForMainWindow();
+    ASSERT_TRUE(running);
+
+    // Refused, each restoring the hidden window of the running instance.
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{}, true, {}});
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{"-mropen"}, false, {}});
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{"updatecomplated"}, true, {}});
+    // Only the first argument counts.
+    ExpectRefusedWithHandOver(service_, running, StartOptions{{"-mropen", "x"}, false, {}});
+
+    // A visible window is left as it is by a refused start.
+    DeskProgram again(service_.BaseUrl(), StartOptions{{}, true, {}});
+    EXPECT_EQ(again.WaitForExit(20000), 0);
+    EXPECT_TRUE(win::IsWindowVisible(running));
+
+    // Started by another program, a further full instance runs beside it.
+    size_t homes = desk_test::CountLoaded(service_, kHome);
+    DeskProgram further(service_.BaseUrl());
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+    EXPECT_TRUE(further.Running());
+    EXPECT_TRUE(first->Running());
+    Exit(further);
+    Exit(*first);
+}
+
+// This test program run again in a child process, only the given cases; the
+// exit status, and what it printed into `output`. -1 when it did not end
+// within the limit (it is then ended).
+int RunTheseTests(const std::string& filter, std::string* output, int limit_ms) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const pid_t child = mirel::test::SpawnChild(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + filter},
+        [&](posix_spawn_file_actions_t* actions) {
+            posix_spawn_file_actions_adddup2(actions, out[1], STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(actions, out[1], STDERR_FILENO);
+        });
+    close(out[1]);
+    if (child <= 0) {
+        close(out[0]);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    auto left_ms = [&] {
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                   deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    char buffer[4096];
+    pollfd readable{out[0], POLLIN, 0};
+    while (poll(&readable, 1, left_ms()) > 0) {
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        output->append(buffer, static_cast<size_t>(got));
+    }
+    close(out[0]);
+    int status = 0;
+    if (!mirel::test::Poll([&] { return waitpid(child, &status, WNOHANG) == child; }, left_ms())) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// With another MirelDesk of the user running, the gate's tests stop before
+// any start and say why, instead of waiting out every time-out.
+TEST_F(ProgramTest, AnotherMirelDeskOfTheUserStopsTheTestsAtOnceWithTheReason) {
+    auto other = Start();
+    ASSERT_TRUE(other->WaitForMainWindow());
+    const pid_t pid = other->ProgramPid();
+    std::string output;
+    const int status = RunTheseTests("ProgramTest.StartGateAlone", &output, 60000);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("another MirelDesk of this user runs, which the start gate counts: "
+                          "process " +
+                          std::to_string(pid) + " ("),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("no main window"), std::string::npos) << "the test started anyway";
+    EXPECT_TRUE(other->Running());
+    Exit(*other);
+}
+
+TEST_F(ProgramTest, StartGateAlone) {
+    // "updatecomplated" is refused even with nothing running.
+    DeskProgram update(service_.BaseUrl(), StartOptions{{"updatecomplated"}, false, {}});
+    EXPECT_EQ(update.WaitForExit(20000), 0);
+
+    // From the shell and with "-mropen", a first instance starts.
+    auto shell = StartReady(StartOptions{{}, true, {}});
+    Exit(*shell);
+    auto open = StartReady(StartOptions{{"-mropen"}, false, {}});
+    Exit(*open);
+}
+
+TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {
+    auto first = StartReady();
+    size_t homes = desk_test::CountLoaded(service_, kHome);
+    auto second = Start();
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+
+    // The first keeps the folder's website data; the second one of its own
+    // in the temporary folder, and both the one cookie store.
+    std::vector<std::string> own;
+    for (int i = 0; i < 50 && own.empty(); ++i) {
+        desk_test::Sleep(100);
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(home_.Tmp(), ignored)) {
+            if (entry.path().filename().string().rfind("mirel-browser-", 0) == 0) {
+                own.push_back(entry.path().string());
+            }
+        }
+    }
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_TRUE(mirel::test::PathExists(own[0] + "/data"));
+    EXPECT_TRUE(mirel::test::PathExists(DataHome() + "/Mirel/main/data"));
+    EXPECT_TRUE(mirel::test::PathExists(DataHome() + "/Mirel/main/Cookies"));
+
+    // Both work: each opens a section of its own.
+    Exit(*second);
+    EXPECT_FALSE(mirel::test::PathExists(own[0])) << "the second run's own data stays behind";
+    desk_test::Sleep(300);
+    ClickTab(*first, kTx);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    Exit(*first);
+}
+
+// The stalled section is given up after the watchdog's limit (shortened
+// here), which the log tells; the other sections work meanwhile.
+TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/msct/index.html", "stall": true,)"
+                                 R"( "stall_seconds": 60})"));
+    StartOptions options;
+    options.environment = {"MIREL_PAGE_LOAD_TIMEOUT_MS=1500"};
+    auto program = Start(options);
+    ASSERT_TRUE(program->WaitForMainWindow());
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    ClickTab(*program, kTx);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"))
+        << "the question tab did not load; pages asked for: "
+        << testing::PrintToString(desk_test::RequestedPaths(service_));
+    const std::string timed_out = win::WideToUtf16Le(L"加载URL：2超时！");
+    const std::string log_path = DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
+    bool logged = false;
+    for (int i = 0; i < 100 && !logged; ++i) {
+        logged = mirel::test::ReadFile(log_path).find(timed_out) != std::string::npos;
+        desk_test::Sleep(100);
+    }
+    EXPECT_TRUE(logged) << "the stalled famous-teacher page was not given up; the log (UTF-16LE) "
+                        << "holds " << mirel::test::ReadFile(log_path).size() << " bytes";
+    Exit(*program);
+}
+
+TEST_F(ProgramTest, ABrowserRuntimeThatCannotStartEndsTheProgramWithAnError) {
+    StartOptions options;
+    options.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    DeskProgram program(service_.BaseUrl(), options);
+    int code = program.WaitForExit(30000);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1) << "the program kept running";
+    std::string log = mirel::test::ReadFile(DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_NE(log.find(win::WideToUtf16Le(L"the browser runtime could not start")),
+              std::string::npos);
+}
+
+TEST_F(ProgramTest, AServiceRootThatIsNoWebAddressOfAHostIsRefusedAtStart) {
+    const std::string port_out_of_range = "http://127.0.0.1:" + std::to_string(65536);
+    for (const std::string& root :
+         {std::string("javascript:alert(1)"), std::string("file:///etc/passwd"), port_out_of_range,
+          service_.BaseUrl() + "/html?x", std::string("ftp://127.0.0.1")}) {
+        DeskProgram program(root, {});
+        int code = program.WaitForExit(20000);
+        EXPECT_NE(code, 0) << root;
+        EXPECT_NE(code, -1) << root << ": the program kept running";
+        EXPECT_FALSE(win::FindWindowW(L"MRDKUIMainFrame", nullptr)) << root;
+        std::string log =
+            mirel::test::ReadFile(DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+        EXPECT_NE(
+            log.find(win::WideToUtf16Le(L"the service_root setting \"" +
+                                        win::MultiByteToWide(win::CodePage::Utf8, root) + L"\"")),
+            std::string::npos)
+            << root;
+    }
+    EXPECT_TRUE(desk_test::RequestedPaths(service_).empty()) << "nothing was asked of any service";
+}
+
+TEST_F(ProgramTest, AnUnreachableServiceIsToldAndTheProgramGoesOn) {
+    // A port nobody listens on.
+    DeskProgram program("http://127.0.0.1:9", {});
+    win::HWND prompt = nullptr;
+    for (int i = 0; i < 400 && !prompt; ++i) {
+        prompt = win::FindWindowW(L"CGmPromptsWnd", nullptr);
+        desk_test::Sleep(50);
+    }
+    ASSERT_TRUE(prompt) << "no prompt about the network";
+    EXPECT_FALSE(win::FindWindowW(L"MRDKUIMainFrame", nullptr))
+        << "the prompt comes before the window";
+    win::PostMessageW(prompt, win::WM_CLOSE, 1, 0);
+    ASSERT_TRUE(program.WaitForMainWindow());
+    Exit(program);
+}
+
+// A session saved by an earlier run is sent to the service before the
+// window shows, so that the start can open signed in.
+TEST_F(ProgramTest, ASavedSessionIsAskedForBeforeTheWindowShows) {
+    const std::string folder = DataHome() + "/Mirel/main/userinfo/Temp";
+    std::filesystem::create_directories(folder);
+    mirel::test::WriteFile(folder + "/FileInfoTemp.ini", "[Cookie]\nMyCookie=\"AKsaved1001\"\n");
+    auto program = Start();
+    ASSERT_TRUE(program->WaitForMainWindow());
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
+    const auto asked = std::find(paths.begin(), paths.end(),
+                                 "/service/user/member/getUserinfoByKey?sessionKEY=AKsaved1001");
+    ASSERT_NE(asked, paths.end());
+    EXPECT_LT(asked, std::find(paths.begin(), paths.end(), kHome));
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), *asked), 1);
+    Exit(*program);
+}
+
+}  // namespace

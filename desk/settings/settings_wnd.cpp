@@ -1,0 +1,437 @@
+#include "desk/settings/settings_wnd.h"
+
+#include "desk/browser/page_transfer.h"
+#include "desk/core/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/settings/autorun.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/download_folder.h"
+#include "desk/program/program_globals.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/settings/main_window_link.h"
+#include "desk/settings/open_folder.h"
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/window.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr wchar_t kInvalidPath[] = L"无效的路径";
+constexpr wchar_t kSectionGroup[] = L"2";
+constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
+// The links of the page: underlined (font 0) under the mouse, plain (font 1)
+// otherwise.
+const wchar_t* const kLinks[] = {L"OpenFolder", L"restoredefualtsetting", L"restoreDefaultfolder",
+                                 L"checkupdate"};
+constexpr DWORD kSettingsStyle =
+    win::WS_POPUP | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN | win::WS_CAPTION | win::WS_SYSMENU;
+
+std::wstring MainWindowFolder() {
+    SettingsMainWindow* main = GetSettingsMainWindow();
+    return main ? main->GetSettingsDownloadFolder() : std::wstring();
+}
+
+void SetMainWindowFolder(const std::wstring& folder) {
+    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+        main->SetSettingsDownloadFolder(folder);
+    }
+}
+
+void SetMainWindowCloseChoice(unsigned char choice) {
+    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+        main->SetCloseChoice(choice);
+    }
+}
+
+std::wstring Limited(std::wstring text) {
+    if (text.size() > 259) {
+        text.resize(259);
+    }
+    return text;
+}
+
+}  // namespace
+
+SettingsOprater::SettingsOprater() {
+    ReadSettings(SettingsFilePath());
+    if (m_Values.first_run == 1) {
+        m_FolderText = Limited(MainWindowFolder());
+    } else {
+        WriteSettingsValue(L"FirstRun", L"FirstTime", std::to_wstring(m_Values.first_run + 1),
+                           SettingsFilePath());
+        m_FolderText = Limited(DefaultDownloadFolder());
+    }
+    ReadVersionString();
+    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+        main->SetClientVersion(g_ClientVersion);
+    }
+}
+
+SettingsOprater::~SettingsOprater() {
+    if (g_SettingsWnd == this) {
+        g_SettingsWnd = nullptr;
+    }
+}
+
+LPCTSTR SettingsOprater::GetWindowClassName() const {
+    return L"MRDKsettingsWnd";
+}
+
+CDuiString SettingsOprater::GetSkinFolder() {
+    return L"skin\\";
+}
+
+CDuiString SettingsOprater::GetSkinFile() {
+    return L"Settings.xml";
+}
+
+UILIB_RESOURCETYPE SettingsOprater::GetResourceType() const {
+    return UILIB_FILE;
+}
+
+void SettingsOprater::OnFinalMessage(HWND hWnd) {
+    m_Values.autorun = -1;
+    m_Values.close_type = -1;
+    m_Values.update_hint = -1;
+    SetSettingsDownloadPathSink(nullptr);
+    WindowImplBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+HWND SettingsOprater::CreateSettingsWindow(HWND owner) {
+    // Created hidden: the tray menu shows it when the user asks for it.
+    HWND hwnd = Create(owner, L"设置中心", kSettingsStyle, 0, 0, 0, 653, 455);
+    if (hwnd) {
+        CenterWindow();
+    }
+    return hwnd;
+}
+
+void SettingsOprater::ShowCentered() {
+    if (!win::IsWindow(m_hWnd)) {
+        return;
+    }
+    HWND owner = win::GetWindowOwner(m_hWnd);
+    if (owner && (win::IsIconic(owner) || !win::IsWindowVisible(owner))) {
+        RECT area{0, 0, 0, 0};
+        RECT rc{0, 0, 0, 0};
+        win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &area, 0);
+        win::GetWindowRect(m_hWnd, &rc);
+        const int width = rc.right - rc.left;
+        const int height = rc.bottom - rc.top;
+        win::SetWindowPos(m_hWnd, nullptr, (area.left + area.right - width) / 2,
+                          (area.top + area.bottom - height) / 2, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    } else {
+        CenterWindow();
+    }
+    ShowWindow(true, true);
+}
+
+void SettingsOprater::InitWindow() {
+    m_SettingsPath = SettingsFilePath();
+    m_pVersion = m_PaintManager.FindControl(L"version");
+    if (m_pVersion) {
+        m_pVersion->SetText(g_ClientVersion.empty() ? L"" : g_ClientVersion.substr(1).c_str());
+    }
+    m_pCloseBtn = m_PaintManager.FindControl(L"closebtn");
+    m_pMinBtn = m_PaintManager.FindControl(L"minbtn");
+    m_pPath = m_PaintManager.FindControl(L"downloadpath");
+    ApplySettingsToControls();
+    // The folder chooser keeps the field in step while the window exists.
+    SetSettingsDownloadPathSink([this](const std::wstring& path) { SetPathText(path); });
+}
+
+void SettingsOprater::ReadSettings(const std::wstring& path) {
+    m_Values = ReadSettingsValues(path);
+}
+
+bool SettingsOprater::WriteSettings(const std::wstring& path) {
+    bool ok =
+        WriteSettingsValue(L"StartupSettings", L"AutoRun", std::to_wstring(m_Values.autorun), path);
+    const std::wstring folder = m_pPath ? m_pPath->GetText().GetData() : std::wstring();
+    if (IsSavableDownloadFolder(folder)) {
+        ok = WriteSettingsValue(L"DownLoadSettings", L"DefaultFolder", folder, path) && ok;
+    }
+    ok = WriteSettingsValue(L"CloseButtonSetting", L"Type", std::to_wstring(m_Values.close_type),
+                            path) &&
+         ok;
+    ok = WriteSettingsValue(L"UpdateSettings", L"UpdateHint", std::to_wstring(m_Values.update_hint),
+                            path) &&
+         ok;
+    return ok;
+}
+
+void SettingsOprater::SelectOption(const wchar_t* name, bool selected) {
+    if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(name))) {
+        // The window sets its own state here; the options report nothing.
+        option->Selected(selected, false);
+    }
+}
+
+void SettingsOprater::ApplySettingsToControls() {
+    SelectOption(m_Values.autorun != 0 ? L"checkautorun" : L"checknoautorun", true);
+    SetPathText(m_FolderText);
+    g_DownloadFolder = m_FolderText;
+    if (m_Values.close_type != 0) {
+        SelectOption(L"showhide", true);
+        SetMainWindowCloseChoice(0);
+    } else {
+        SelectOption(L"exitProgram", true);
+        SetMainWindowCloseChoice(1);
+    }
+    SelectOption(L"autoupdate", m_Values.update_hint != 0);
+}
+
+void SettingsOprater::SetPathText(const std::wstring& text) {
+    if (m_pPath) {
+        m_pPath->SetText(text.c_str());
+    }
+}
+
+void SettingsOprater::CheckDownloadPathLater() {
+    if (m_pPath && m_pPath->GetText().empty()) {
+        win::SetTimer(m_hWnd, kEmptyPathTimer, kEmptyPathDelayMs, nullptr);
+    } else {
+        win::KillTimer(m_hWnd, kEmptyPathTimer);
+    }
+}
+
+void SettingsOprater::OnPathTimer(UINT_PTR id) {
+    if (!m_pPath) {
+        win::KillTimer(m_hWnd, id);
+        return;
+    }
+    if (id == kEmptyPathTimer) {
+        m_pPath->ApplyAttributeList(L"textcolor=\"#FFFF0000\"");
+        win::SetFocus(m_hWnd);
+        m_pPath->SetText(kInvalidPath);
+        win::SetTimer(m_hWnd, kRestorePathTimer, kRestorePathDelayMs, nullptr);
+        win::KillTimer(m_hWnd, kEmptyPathTimer);
+    } else {
+        m_pPath->ApplyAttributeList(L"textcolor=\"#FF888888\"");
+        m_pPath->SetText(MainWindowFolder().c_str());
+        win::SetFocus(m_hWnd);
+        win::KillTimer(m_hWnd, kRestorePathTimer);
+    }
+}
+
+void SettingsOprater::Notify(TNotifyUI& msg) {
+    const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
+    if (msg.sType == DUI_MSGTYPE_CLICK && OnClickNamed(name)) {
+        return;
+    }
+    if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && OnSelectChanged(msg)) {
+        return;
+    }
+    if (msg.sType == DUI_MSGTYPE_TEXTCHANGED && name == L"downloadpath") {
+        CheckDownloadPathLater();
+    }
+    WindowImplBase::Notify(msg);
+}
+
+// The clicks this window handles itself; false for those the kit's click
+// handling (OnClick) takes.
+bool SettingsOprater::OnClickNamed(const CDuiString& name) {
+    for (int i = 0; i < 4; ++i) {
+        static const wchar_t* const kMenu[] = {L"settings", L"downloads", L"close", L"update"};
+        if (name == kMenu[i]) {
+            ScrollToSection(i);
+            return true;
+        }
+    }
+    if (name == L"closebtn") {
+        ShowWindow(false, true);
+    } else if (name == L"OpenFolder") {
+        OpenFolderInFileManager(g_DownloadFolder);
+    } else if (name == L"SelectFolder") {
+        SelectFolder();
+    } else if (name == L"restoreDefaultfolder") {
+        SetPathText(m_FolderText);
+        g_DownloadFolder = m_FolderText;
+    } else if (name == L"restoredefualtsetting") {
+        RestoreDefaults();
+    } else if (name == L"ensure") {
+        Ensure();
+    } else if (name == L"checkupdate") {
+        if (HWND updater = win::FindWindowW(kUpdaterWindowClass, nullptr)) {
+            win::PostMessageW(updater, WM_MRDK_UPDATER_CHECK, 0, 0);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SettingsOprater::ScrollToSection(int section) {
+    if (auto* page = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"switch"))) {
+        page->SetScrollPos(SIZE{0, kSectionOffsets[section]});
+    }
+}
+
+void SettingsOprater::SelectFolder() {
+    win::BROWSEINFOW info;
+    info.hwndOwner = m_hWnd;
+    info.lpszTitle = L"选择存储路径";
+    info.ulFlags = win::BIF_RETURNONLYFSDIRS | win::BIF_EDITBOX | win::BIF_NEWDIALOGSTYLE |
+                   win::BIF_BROWSEFORCOMPUTER;
+    win::ItemIdList item = win::SHBrowseForFolderW(&info);
+    wchar_t path[win::MAX_PATH] = {};
+    if (!item || !win::SHGetPathFromIDListW(item.get(), path) || !m_pPath) {
+        return;
+    }
+    SetPathText(path);
+    g_DownloadFolder = path;
+    SetMainWindowFolder(path);
+    CheckDownloadPathLater();
+}
+
+void SettingsOprater::RestoreDefaults() {
+    ReadSettings(ProgramConfigFile(L"configdefault.ini"));
+    WriteSettings(m_SettingsPath);
+    SetAutoRun(true);
+    m_Values.autorun = 1;
+    ApplySettingsToControls();
+    win::MessageBoxW(m_hWnd, L"已成功恢复为默认设置", L"提示", win::MB_OK);
+}
+
+void SettingsOprater::Ensure() {
+    const std::wstring folder = m_pPath ? m_pPath->GetText().GetData() : std::wstring();
+    if (!IsSavableDownloadFolder(folder)) {
+        // Nothing is saved over the folder downloads go to; the user picks
+        // another one first.
+        LogWarn(GetLogger(L"MirelDesk"), L"the download folder \"%ls\" is no folder, not saved",
+                folder.c_str());
+        win::MessageBoxW(m_hWnd, L"下载路径不正确，请重新选择下载路径！", L"提示",
+                         win::MB_OK | win::MB_ICONWARNING);
+        return;
+    }
+    WriteSettings(m_SettingsPath);
+    SetMainWindowFolder(folder);
+    ShowWindow(false, true);
+}
+
+bool SettingsOprater::OnSelectChanged(TNotifyUI& msg) {
+    auto* option = dynamic_cast<COptionUI*>(msg.pSender);
+    if (!option) {
+        return false;
+    }
+    const CDuiString name = option->GetName();
+    const bool selected = option->IsSelected();
+    if (name == L"checkautorun" || name == L"checknoautorun") {
+        // Of the pair, the option that became selected decides.
+        if (selected) {
+            const bool on = name == L"checkautorun";
+            m_Values.autorun = on ? 1 : 0;
+            SetAutoRun(on);
+        }
+    } else if (name == L"showhide" || name == L"exitProgram") {
+        if (selected) {
+            const bool hide = name == L"showhide";
+            m_Values.close_type = hide ? 1 : 0;
+            SetMainWindowCloseChoice(hide ? 0 : 1);
+        }
+    } else if (name == L"autoupdate") {
+        // The hint follows the option both ways.
+        m_Values.update_hint = selected ? 1 : 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SettingsOprater::OnClick(TNotifyUI& msg) {
+    if (msg.pSender && msg.pSender->GetName() == L"minbtn") {
+        SendMessage(win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    }
+}
+
+LRESULT SettingsOprater::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    win::KillTimer(m_hWnd, kEmptyPathTimer);
+    win::KillTimer(m_hWnd, kRestorePathTimer);
+    m_FolderText = Limited(MainWindowFolder());
+    WriteSettings(m_SettingsPath);
+    return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT SettingsOprater::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;  // no hover tips
+    return 0;
+}
+
+LRESULT SettingsOprater::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = wParam == 8 ? TRUE : FALSE;
+    return 0;
+}
+
+LRESULT SettingsOprater::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
+        // The desktop's close is the window's own close button: hidden,
+        // never the program's end.
+        bHandled = TRUE;
+        ShowWindow(false, true);
+        return 0;
+    }
+    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT SettingsOprater::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    bHandled = FALSE;
+    POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+    CControlUI* control = m_PaintManager.FindControl(pt);
+    CLabelUI* link = nullptr;
+    if (control) {
+        for (const wchar_t* name : kLinks) {
+            if (control->GetName() == name) {
+                link = dynamic_cast<CLabelUI*>(control);
+            }
+        }
+    }
+    if (link) {
+        m_pHoveredLink = link;
+        link->SetFont(0);
+    } else if (m_pHoveredLink) {
+        m_pHoveredLink->SetFont(1);
+    }
+    return 0;
+}
+
+void SettingsOprater::SelectSection(WPARAM section, LRESULT& result) {
+    CStdPtrArray* group = m_PaintManager.GetOptionGroup(kSectionGroup);
+    if (!group) {
+        return;
+    }
+    for (int i = 0; i < group->GetSize(); ++i) {
+        auto* option = static_cast<COptionUI*>(group->GetAt(i));
+        if (!option) {
+            result = -1;
+            return;
+        }
+        option->Selected(static_cast<WPARAM>(i) == section, false);
+    }
+}
+
+LRESULT SettingsOprater::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    LRESULT result = 1;
+    if (uMsg == WM_MRDK_SETTINGS_SCROLL_SECTION) {
+        SelectSection(wParam, result);
+        bHandled = TRUE;
+        return result;
+    }
+    if (uMsg == win::WM_TIMER && (wParam == kEmptyPathTimer || wParam == kRestorePathTimer)) {
+        OnPathTimer(wParam);
+        bHandled = TRUE;
+        return 0;
+    }
+    bHandled = FALSE;
+    return result;
+}
+
+LRESULT SettingsOprater::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    if (uMsg == win::WM_NCLBUTTONDBLCLK) {
+        bHandled = true;  // a double click on the caption does not maximise
+        return 0;
+    }
+    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}

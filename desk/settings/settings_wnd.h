@@ -1,0 +1,94 @@
+#pragma once
+
+// The settings window ("设置中心", class "MRDKsettingsWnd"): start with the
+// desktop session, the download folder, what the main window's close button
+// does and the update hint, on one scrolling page with a menu on the left.
+// It is also the reader and writer of the user's settings file, and its
+// constructor reads the client version into g_ClientVersion. Start-up makes
+// the one instance (g_SettingsWnd) with its window, hidden; the tray menu
+// shows it with ShowCentered. Its close button and "ensure" only hide it.
+
+#include <string>
+
+#include "desk/core/settings/settings_file.h"
+#include "platform/duilib/ui_lib.h"
+
+class SettingsOprater : public DuiLib::WindowImplBase {
+public:
+    // An emptied path field shows the placeholder after the first timer and
+    // the download folder again after the second.
+    static constexpr DuiLib::UINT_PTR kEmptyPathTimer = 99;
+    static constexpr DuiLib::UINT kEmptyPathDelayMs = 2000;
+    static constexpr DuiLib::UINT_PTR kRestorePathTimer = 100;
+    static constexpr DuiLib::UINT kRestorePathDelayMs = 500;
+    // The scroll positions of the page's four sections.
+    static constexpr int kSectionOffsets[4] = {0, 120, 290, 430};
+
+    SettingsOprater();
+    ~SettingsOprater() override;
+
+    DuiLib::LPCTSTR GetWindowClassName() const override;
+    void OnFinalMessage(DuiLib::HWND hWnd) override;
+    void InitWindow() override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+
+    // The window as start-up makes it: owned by the main window, 653 x 455,
+    // centred, hidden until the tray menu shows it.
+    DuiLib::HWND CreateSettingsWindow(DuiLib::HWND owner);
+    // The tray menu's "settings": centred over the main window (on the
+    // screen while that is minimised or hidden), shown and activated.
+    void ShowCentered();
+
+    // The values of a settings file (the autorun mark from the autostart
+    // entry), and writing the window's values with the path field's folder.
+    void ReadSettings(const std::wstring& path);
+    bool WriteSettings(const std::wstring& path);
+    void ApplySettingsToControls();
+    // An empty path field arms the placeholder timer; any other text
+    // disarms it.
+    void CheckDownloadPathLater();
+
+    const SettingsValues& GetValues() const { return m_Values; }
+    const std::wstring& GetFolderText() const { return m_FolderText; }
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
+    DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                              DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnMouseHover(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                 DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnChar(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                           DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                 DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnMouseMove(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                   bool& bHandled) override;
+
+private:
+    bool OnClickNamed(const DuiLib::CDuiString& name);
+    bool OnSelectChanged(DuiLib::TNotifyUI& msg);
+    void ScrollToSection(int section);
+    void SelectFolder();
+    void RestoreDefaults();
+    void Ensure();
+    void SelectOption(const wchar_t* name, bool selected);
+    void SetPathText(const std::wstring& text);
+    void OnPathTimer(DuiLib::UINT_PTR id);
+    void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);
+
+    SettingsValues m_Values;
+    std::wstring m_FolderText;
+    std::wstring m_SettingsPath;
+    DuiLib::CControlUI* m_pCloseBtn = nullptr;
+    DuiLib::CControlUI* m_pMinBtn = nullptr;
+    DuiLib::CControlUI* m_pPath = nullptr;
+    DuiLib::CControlUI* m_pVersion = nullptr;
+    DuiLib::CLabelUI* m_pHoveredLink = nullptr;
+};

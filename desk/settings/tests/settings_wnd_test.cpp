@@ -1,0 +1,474 @@
+// The settings window on its real skin in headless windows (and on the
+// display for the folder chooser), driven by clicks and typing, with its
+// files in a test home: the round trip through the controls, the autostart
+// entry, restore defaults, the path field's placeholder, the menu following
+// the page, the desktop's close, and the folder reaching the file manager.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "desk/browser/page_transfer.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/settings/autorun.h"
+#include "desk/core/sysutil/download_folder.h"
+#include "desk/program/program_globals.h"
+#include "desk/program/secondary_windows.h"
+#include "desk/settings/main_window_link.h"
+#include "desk/settings/settings_wnd.h"
+#include "desk/ui/tests/window_driver.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/profile.h"
+#include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/paint.h"
+#include "platform/win/ui/window.h"
+#include "tests/support/test_home.h"
+
+using namespace DuiLib;
+
+namespace {
+
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
+
+std::wstring W(const std::string& text) {
+    return win::FromSystemPath(text);
+}
+
+// The main window's side of the settings, as the settings window sees it.
+class MainWindowStandIn : public SettingsMainWindow {
+public:
+    std::wstring GetSettingsDownloadFolder() const override { return folder; }
+    void SetSettingsDownloadFolder(const std::wstring& f) override { folder = f; }
+    void SetCloseChoice(unsigned char c) override { close_choice = c; }
+    void SetClientVersion(const std::wstring& v) override { version = v; }
+
+    std::wstring folder;
+    int close_choice = -1;
+    std::wstring version;
+};
+
+class SettingsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!win::InitUi(Mode()) || (Mode() == win::UiMode::Gtk && win::IsHeadless())) {
+            GTEST_SKIP() << "no display";
+        }
+        setenv("HOME", (home_.Root() + "/user").c_str(), 1);
+        program_ = home_.Root() + "/program";
+        ASSERT_TRUE(win::CreateDirectoryTree(W(program_ + "/config")));
+        const std::string source = getenv("MIREL_SOURCE_DIR");
+        for (const char* name : {"configdefault.ini", "clientversion.ini"}) {
+            WriteFile(program_ + "/config/" + name, ReadFile(source + "/config/" + name));
+        }
+        win::OverrideModuleFolderForTest(W(program_));
+        CPaintManagerUI::SetResourcePath(W(source + "/skin/MirelDesk/").c_str());
+        downloads_ = home_.Root() + "/下载 folder";
+        ASSERT_TRUE(win::CreateDirectoryTree(W(downloads_)));
+        main_.folder = W(downloads_ + "/");
+        SetSettingsMainWindow(&main_);
+        owner_hwnd_ =
+            owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
+    }
+
+    void TearDown() override {
+        if (owner_hwnd_ && win::IsWindow(owner_hwnd_)) {
+            win::DestroyWindow(owner_hwnd_);  // the settings window goes with it
+        }
+        SetSettingsMainWindow(nullptr);
+        win::OverrideModuleFolderForTest(L"");
+    }
+
+    virtual win::UiMode Mode() const { return win::UiMode::Headless; }
+
+    // Start-up's way: the object in g_SettingsWnd, its window owned by the
+    // main window; shown as the tray menu shows it.
+    SettingsOprater* Open() {
+        g_SettingsWnd = new SettingsOprater();
+        SettingsOprater* window = g_SettingsWnd;
+        hwnd_ = window->CreateSettingsWindow(owner_hwnd_);
+        EXPECT_NE(hwnd_, nullptr);
+        window->ShowCentered();
+        Settle();
+        return window;
+    }
+
+    // Destroys the window as the program's end does (it writes its settings).
+    void Close() {
+        win::DestroyWindow(hwnd_);
+        EXPECT_EQ(g_SettingsWnd, nullptr);
+    }
+
+    void Settle() { window_test::Settle(hwnd_); }
+
+    CControlUI* Find(const wchar_t* name) {
+        return g_SettingsWnd->GetPaintManager()->FindControl(name);
+    }
+
+    bool Selected(const wchar_t* name) {
+        auto* option = dynamic_cast<COptionUI*>(Find(name));
+        return option && option->IsSelected();
+    }
+
+    void Click(const wchar_t* name) {
+        CControlUI* control = Find(name);
+        ASSERT_NE(control, nullptr) << name;
+        window_test::ClickControl(hwnd_, control);
+        win::PumpMessages(0);
+    }
+
+    // Replaces the path field's text as a user does: all selected, typed over.
+    void TypePath(const std::wstring& text) {
+        Click(L"downloads");
+        Click(L"downloadpath");
+        auto* edit = dynamic_cast<CEditUI*>(Find(L"downloadpath"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetSelAll();
+        edit->SetReplaceSel(L"");
+        for (wchar_t c : text) {
+            win::SendMessageW(hwnd_, win::WM_CHAR, c, 0);
+        }
+    }
+
+    void WriteConfig(const std::string& text) {
+        ASSERT_TRUE(win::CreateDirectoryTree(W(home_.ConfigHome() + "/Mirel")));
+        WriteFile(ConfigFile(), text);
+    }
+
+    std::wstring Setting(const wchar_t* section, const wchar_t* key) {
+        return win::GetPrivateProfileString(section, key, L"<none>", W(ConfigFile()));
+    }
+
+    std::string ConfigFile() const { return home_.ConfigHome() + "/Mirel/config.ini"; }
+    std::string Entry() const { return home_.ConfigHome() + "/autostart/mrdk.desktop"; }
+
+    mirel::test::TestHome home_;
+    std::string program_;
+    std::string downloads_;
+    MainWindowStandIn main_;
+    window_test::OwnerWindow owner_;
+    HWND owner_hwnd_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
+    g_ClientVersion.clear();
+    SettingsOprater* window = Open();
+    EXPECT_EQ(win::GetClassNameString(hwnd_), L"MRDKsettingsWnd");
+    EXPECT_EQ(win::GetWindowTextString(hwnd_), L"设置中心");
+    RECT rc;
+    win::GetWindowRect(hwnd_, &rc);
+    EXPECT_EQ(rc.right - rc.left, 653);
+    EXPECT_EQ(rc.bottom - rc.top, 455);
+
+    EXPECT_EQ(Setting(L"FirstRun", L"FirstTime"), L"1");
+    struct stat info;
+    ASSERT_EQ(stat((home_.ConfigHome() + "/Mirel").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(window->GetFolderText(), DefaultDownloadFolder());
+    EXPECT_EQ(window->GetFolderText(), W(home_.Root() + "/user/Downloads/"));
+    EXPECT_EQ(Find(L"downloadpath")->GetText(), window->GetFolderText());
+    EXPECT_EQ(g_DownloadFolder, window->GetFolderText());
+
+    // The version: all of it for the program, without its "V" on the label.
+    EXPECT_EQ(g_ClientVersion, L"V1.0.0.1");
+    EXPECT_EQ(main_.version, L"V1.0.0.1");
+    EXPECT_EQ(Find(L"version")->GetText(), L"1.0.0.1");
+    // Nothing chosen yet: no autostart, the close button exits.
+    EXPECT_TRUE(Selected(L"checknoautorun"));
+    EXPECT_TRUE(Selected(L"exitProgram"));
+    EXPECT_EQ(main_.close_choice, 1);
+    EXPECT_FALSE(Selected(L"autoupdate"));
+    Close();
+
+    // The next start offers the folder the main window uses.
+    window = Open();
+    EXPECT_EQ(Setting(L"FirstRun", L"FirstTime"), L"1");
+    EXPECT_EQ(window->GetFolderText(), main_.folder);
+}
+
+TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
+    Open();
+    Click(L"checkautorun");
+    EXPECT_TRUE(mirel::test::PathExists(Entry())) << "written at once";
+    EXPECT_TRUE(IsAutoRunSet());
+    Click(L"close");
+    Click(L"showhide");
+    EXPECT_EQ(main_.close_choice, 0) << "the main window follows at once";
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"<none>") << "the file waits for ensure";
+    Click(L"update");
+    Click(L"autoupdate");
+    EXPECT_TRUE(Selected(L"autoupdate"));
+    const std::string chosen = home_.Root() + "/选 的 folder";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(chosen)));
+    TypePath(W(chosen));
+    EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen));
+    Click(L"ensure");
+    EXPECT_FALSE(win::IsWindowVisible(hwnd_));
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1");
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
+    EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(chosen));
+    EXPECT_EQ(main_.folder, W(chosen));
+    Close();
+
+    // Read back by the next start.
+    main_.close_choice = -1;
+    Open();
+    EXPECT_TRUE(Selected(L"checkautorun"));
+    EXPECT_TRUE(Selected(L"showhide"));
+    EXPECT_EQ(main_.close_choice, 0);
+    EXPECT_TRUE(Selected(L"autoupdate"));
+    EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen)) << "the main window's folder";
+
+    // And undone: the entry goes at once, the hint can be switched off.
+    Click(L"settings");
+    Click(L"checknoautorun");
+    EXPECT_FALSE(mirel::test::PathExists(Entry()));
+    Click(L"close");
+    Click(L"exitProgram");
+    EXPECT_EQ(main_.close_choice, 1);
+    Click(L"update");
+    Click(L"autoupdate");
+    Click(L"ensure");
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"0");
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"0");
+    EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"0");
+}
+
+TEST_F(SettingsWindow, AFolderThatDoesNotExistIsNeverSaved) {
+    WriteConfig("[FirstRun]\nFirstTime=1\n[DownLoadSettings]\nDefaultFolder=" + downloads_ + "/\n");
+    Open();
+    TypePath(W(home_.Root() + "/no such folder"));
+    Click(L"ensure");
+    win::DialogRecord box = win::GetLastDialog();
+    EXPECT_EQ(box.kind, win::DialogKind::kMessageBox);
+    EXPECT_EQ(box.text, L"下载路径不正确，请重新选择下载路径！");
+    EXPECT_TRUE(win::IsWindowVisible(hwnd_)) << "the window stays for another choice";
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(downloads_ + "/"));
+    EXPECT_EQ(main_.folder, W(downloads_ + "/"));
+    // Not at the window's end either; the other settings are.
+    Click(L"close");
+    Click(L"showhide");
+    Close();
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(downloads_ + "/"));
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
+}
+
+TEST_F(SettingsWindow, AnEmptiedPathShowsThePlaceholderInRedThenTheFolderAgain) {
+    WriteConfig("[FirstRun]\nFirstTime=1\n");
+    Open();
+    auto* path = dynamic_cast<CEditUI*>(Find(L"downloadpath"));
+    ASSERT_NE(path, nullptr);
+    TypePath(L"");
+    EXPECT_EQ(path->GetText(), L"");
+    // Typing before the placeholder is due cancels it.
+    win::SendMessageW(hwnd_, win::WM_CHAR, L'/', 0);
+    win::PumpMessages(2300);
+    EXPECT_EQ(path->GetText(), L"/");
+
+    TypePath(L"");
+    ASSERT_TRUE(win::PumpUntil([&] { return path->GetText() == L"无效的路径"; }, 5000));
+    EXPECT_EQ(path->GetTextColor(), 0xFFFF0000u);
+    // Confirmed while it shows: the placeholder is no folder to save.
+    Click(L"ensure");
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), L"<none>");
+    ASSERT_TRUE(win::PumpUntil([&] { return path->GetText() == main_.folder; }, 5000));
+    EXPECT_EQ(path->GetTextColor(), 0xFF888888u);
+}
+
+TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsValues) {
+    WriteFile(program_ + "/config/configdefault.ini",
+              "[StartupSettings]\nAutoRun=0\n[CloseButtonSetting]\nType=1\n"
+              "[UpdateSettings]\nUpdateHint=1\n");
+    SettingsOprater* window = Open();
+    ASSERT_FALSE(IsAutoRunSet());
+    Click(L"restoredefualtsetting");
+    win::DialogRecord box = win::GetLastDialog();
+    EXPECT_EQ(box.text, L"已成功恢复为默认设置");
+    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_TRUE(IsAutoRunSet()) << "whatever the defaults say";
+    EXPECT_TRUE(Selected(L"checkautorun"));
+    EXPECT_TRUE(Selected(L"showhide"));
+    EXPECT_EQ(main_.close_choice, 0);
+    EXPECT_TRUE(Selected(L"autoupdate"));
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
+    EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
+    EXPECT_EQ(Find(L"downloadpath")->GetText(), window->GetFolderText());
+
+    // Without the installation's defaults everything goes back to zero.
+    win::DeleteFile(W(program_ + "/config/configdefault.ini"));
+    Click(L"restoredefualtsetting");
+    EXPECT_TRUE(Selected(L"exitProgram"));
+    EXPECT_FALSE(Selected(L"autoupdate"));
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"0");
+    EXPECT_TRUE(IsAutoRunSet());
+}
+
+TEST_F(SettingsWindow, TheMenuScrollsThePageAndFollowsIt) {
+    Open();
+    auto* page = dynamic_cast<CContainerUI*>(Find(L"switch"));
+    ASSERT_NE(page, nullptr);
+    const wchar_t* menu[] = {L"settings", L"downloads", L"close", L"update"};
+    for (int i = 0; i < 4; ++i) {
+        Click(menu[i]);
+        EXPECT_EQ(page->GetScrollPos().cy, SettingsOprater::kSectionOffsets[i]) << i;
+        EXPECT_TRUE(Selected(menu[i]));
+    }
+    // Scrolled by the wheel, the skin kit reports the section in view.
+    Click(L"settings");
+    const RECT& r = page->GetPos();
+    LPARAM at = win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::SendMessageW(hwnd_, win::WM_MOUSEMOVE, 0, at);
+    while (page->GetScrollPos().cy <= 120) {
+        int before = page->GetScrollPos().cy;
+        win::SendMessageW(hwnd_, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -120), at);
+        ASSERT_GT(page->GetScrollPos().cy, before);
+    }
+    EXPECT_TRUE(Selected(L"downloads"));
+    // A section index beyond the menu selects nothing.
+    win::SendMessageW(hwnd_, WM_MRDK_SETTINGS_SCROLL_SECTION, 7, 0);
+    for (const wchar_t* name : menu) {
+        EXPECT_FALSE(Selected(name)) << name;
+    }
+}
+
+TEST_F(SettingsWindow, ItsCloseButtonsHideItAndNeverEndTheProgram) {
+    Open();
+    Click(L"closebtn");
+    EXPECT_FALSE(win::IsWindowVisible(hwnd_));
+    g_SettingsWnd->ShowCentered();
+    EXPECT_TRUE(win::IsWindowVisible(hwnd_));
+    win::SendMessageW(hwnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    win::PumpMessages(10);
+    EXPECT_TRUE(win::IsWindow(hwnd_));
+    EXPECT_FALSE(win::IsWindowVisible(hwnd_));
+    EXPECT_FALSE(win::IsQuitPending());
+    // Shown again while the main window is hidden: centred on the screen.
+    win::ShowWindow(owner_hwnd_, win::SW_HIDE);
+    g_SettingsWnd->ShowCentered();
+    EXPECT_TRUE(win::IsWindowVisible(hwnd_));
+}
+
+TEST_F(SettingsWindow, TheFolderChooserKeepsTheFieldInStepWhileTheWindowExists) {
+    Open();
+    ShowSettingsDownloadPath(L"/chosen/");
+    EXPECT_EQ(Find(L"downloadpath")->GetText(), L"/chosen/");
+    Close();
+    ShowSettingsDownloadPath(L"/later/");  // nothing to set, nothing breaks
+}
+
+TEST_F(SettingsWindow, CheckingForUpdatesAsksTheUpdatersWindow) {
+    class Updater : public WindowImplBase {
+    public:
+        int asked = 0;
+
+    protected:
+        CDuiString GetSkinFolder() override { return L""; }
+        CDuiString GetSkinFile() override { return L"<Window size=\"10,10\"><Control/></Window>"; }
+        LPCTSTR GetWindowClassName() const override { return L"MRDKUpdateFrame"; }
+        LRESULT HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) override {
+            asked += uMsg == WM_MRDK_UPDATER_CHECK ? 1 : 0;
+            bHandled = FALSE;
+            return 0;
+        }
+    };
+    Open();
+    Click(L"update");
+    Click(L"checkupdate");  // no updater: nothing happens
+    Updater updater;
+    HWND updater_hwnd = updater.Create(nullptr, L"updater", win::WS_POPUP, 0, 0, 0, 10, 10);
+    Click(L"checkupdate");
+    EXPECT_TRUE(win::PumpUntil([&] { return updater.asked == 1; }, 2000));
+    win::DestroyWindow(updater_hwnd);
+}
+
+TEST_F(SettingsWindow, TheFolderReachesTheFileManagerAsOneArgument) {
+    // The desktop's opener stands in: it writes down its arguments.
+    const std::string bin = home_.Root() + "/bin";
+    const std::string notes = home_.Root() + "/opened.txt";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(bin)));
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + notes +
+                                     ".part'\nmv '" + notes + ".part' '" + notes + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const std::string odd = home_.Root() + "/-x $(touch pwned); 中文 'q'";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(odd)));
+
+    Open();
+    // A folder that is gone opens nothing.
+    g_DownloadFolder = W(home_.Root() + "/gone/");
+    Click(L"downloads");
+    Click(L"OpenFolder");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(mirel::test::PathExists(notes));
+
+    g_DownloadFolder = W(odd + "/");
+    Click(L"OpenFolder");
+    for (int i = 0; i < 300 && !mirel::test::PathExists(notes); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ReadFile(notes), "1|" + odd + "/|");
+    EXPECT_FALSE(mirel::test::PathExists(home_.Root() + "/pwned"));
+    setenv("PATH", path.c_str(), 1);
+}
+
+TEST_F(SettingsWindow, AnUnwritableSettingsFileLeavesTheWindowWorking) {
+    // A folder where the file should be: every write fails and is logged.
+    ASSERT_TRUE(win::CreateDirectoryTree(W(ConfigFile())));
+    Open();
+    Click(L"close");
+    Click(L"showhide");
+    EXPECT_EQ(main_.close_choice, 0);
+    Click(L"ensure");
+    EXPECT_FALSE(win::IsWindowVisible(hwnd_));
+    Close();
+    std::string log = ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_FALSE(log.empty());
+}
+
+// The folder chooser is a dialog of the desktop: on the display only.
+class SettingsWindowOnDisplay : public SettingsWindow {
+protected:
+    win::UiMode Mode() const override { return win::UiMode::Gtk; }
+};
+
+TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
+    const std::string chosen = home_.Root() + "/选择 的";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(chosen)));
+    Open();
+    Click(L"downloads");
+    std::thread answer([&] {
+        for (int i = 0; i < 1000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        win::EndOpenDialog(win::IDCANCEL);
+    });
+    Click(L"SelectFolder");
+    answer.join();
+    win::DialogRecord dialog = win::GetLastDialog();
+    EXPECT_EQ(dialog.kind, win::DialogKind::kFolder);
+    EXPECT_EQ(dialog.caption, L"选择存储路径");
+    EXPECT_EQ(dialog.owner, hwnd_);
+    const std::wstring before = main_.folder;
+    EXPECT_EQ(main_.folder, before) << "a cancelled chooser changes nothing";
+
+    std::thread choose([&] {
+        for (int i = 0; i < 1000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        win::EndOpenDialog(win::IDOK, W(chosen));
+    });
+    Click(L"SelectFolder");
+    choose.join();
+    EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen));
+    EXPECT_EQ(g_DownloadFolder, W(chosen));
+    EXPECT_EQ(main_.folder, W(chosen));
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#pragma once
+
+// The main window's collaborators that live in other parts of the program:
+// the account windows, the home lists, the tray icon, the transfer windows,
+// the voice recorder, the page-load watchdog, the native pages, the message
+// pop-ups, the region store, the video pop-up and the user panel's display. Each is
+// an interface that its own code implements and start-up installs with
+// SetMainFrameParts; a part that is not installed is simply not there, and
+// the main window skips what it would have asked of it.
+//
+// Each call gets what its work needs: the window handle where the part only
+// owns windows or posts to the main window, the whole MainFrame where it
+// works on the window's skin, its sections and its account state together.
+
+#include <string>
+
+#include "desk/browser/page_binding.h"
+#include "desk/core/user/user_record.h"
+#include "platform/duilib/ui_lib.h"
+#include "platform/win/ui/types.h"
+
+class MainFrame;
+
+// Sign-in, sign-up and password recovery, and the signed-in session.
+class AccountWindows {
+public:
+    virtual ~AccountWindows() = default;
+    // WM_MRDK_SHOW_ACCOUNT_DIALOG: 1 sign-in, 2 sign-up, 3 password
+    // recovery; page 3 opens the sign-in window on its member page.
+    virtual void ShowAccountDialog(MainFrame& frame, int which, int page) = 0;
+    // The automatic sign-in succeeded: the session cookie, the signed-in
+    // mark, member id, user-id text, education level and region.
+    virtual void ApplyLoginSession(MainFrame& frame) = 0;
+    // Shows the sections of the school level and saves the level; `tell`
+    // also tells the service and opens the famous-teacher page.
+    virtual void SetEducation(MainFrame& frame, int level, bool tell) = 0;
+    // The school-level chooser, owned by the main window, below the point
+    // (screen coordinates).
+    virtual void ShowEducationChooser(win::HWND owner, win::POINT at) = 0;
+    // The pointer moved onto the named control of the main window: the user
+    // card opens over the member's picture and closes over anything else.
+    virtual void OnPointerOver(MainFrame& frame, const std::wstring& control) {
+        (void)frame;
+        (void)control;
+    }
+    // WM_MRDK_CLOSE_USER_CARD: the card, when one is open, closes.
+    virtual void CloseUserCard(MainFrame& frame) { (void)frame; }
+    // The switch button: the change-user pop-up, owned by the main window,
+    // shown with its top-left corner at the point (screen coordinates), or
+    // hidden when it shows.
+    virtual void ToggleChangeUser(win::HWND owner, win::POINT at) {
+        (void)owner;
+        (void)at;
+    }
+    // The main window moved: a shown change-user pop-up is hidden.
+    virtual void HideChangeUser() {}
+    // WM_MRDK_CHANGE_USER_REQUEST: once the service is known to be reachable,
+    // the sign-in window for another member.
+    virtual void ChangeUser(MainFrame& frame) { (void)frame; }
+};
+
+// The recommended teacher and school lists, the subject buttons and the
+// province strip of the home section, and the window's timers.
+class HomeLists {
+public:
+    virtual ~HomeLists() = default;
+    virtual void InitSubjectButtons(MainFrame& frame) = 0;
+    virtual void InitProvinceStrip(MainFrame& frame) = 0;
+    // The scroll timer (1001) is the lists' own: set up once the skin is
+    // built, it runs only while a list can move on screen, as the window
+    // tells what changed.
+    virtual void InitAutoScroll(MainFrame& frame) { (void)frame; }
+    enum class WindowChange { kShown, kHidden, kMinimised, kRestored, kPainted };
+    virtual void OnWindowChange(MainFrame& frame, WindowChange change) {
+        (void)frame;
+        (void)change;
+    }
+    virtual void OnTimer(MainFrame& frame, win::UINT_PTR id) = 0;
+    virtual void LoadHomeLists(MainFrame& frame, int province) = 0;
+    virtual void RefreshListPage(MainFrame& frame) = 0;
+    // Marks the subject button of the name (the home section's subject).
+    virtual void SelectSubjectButton(MainFrame& frame, const std::wstring& subject) = 0;
+    // Ends the list workers (the tray menu's exit): each is asked to stop
+    // and joined, waiting a bounded time; none is killed, so none leaves a
+    // lock held that the closing window needs. Their remaining records
+    // never reach the lists.
+    virtual void StopWorkers() = 0;
+    // WM_MRDK_ADD_TEACHER_ITEM and WM_MRDK_ADD_SCHOOL_ITEM: the key of the
+    // worker's record (posted_payload.h), which the lists take with their
+    // own record type; a key of nothing they handed over finds nothing.
+    virtual void AddTeacherItem(MainFrame& frame, win::WPARAM record) {
+        (void)frame;
+        (void)record;
+    }
+    virtual void AddSchoolItem(MainFrame& frame, win::WPARAM record) {
+        (void)frame;
+        (void)record;
+    }
+    // "ButtonLeft" and "ButtonRight": the province strip moves by one.
+    virtual void ScrollProvinceStrip(MainFrame& frame, bool left) {
+        (void)frame;
+        (void)left;
+    }
+};
+
+// The notification-area icon and what its menu opens of the parts built
+// elsewhere.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    // Changes the window's icon, or adds it when the desktop has none.
+    virtual void Update(win::HWND window) = 0;
+    virtual void Remove(win::HWND window) = 0;
+    // The menu's "download": the download manager, owned by the main
+    // window, made on first use and shown unless it shows already.
+    virtual void ShowDownloadManager(win::HWND main_window) { (void)main_window; }
+};
+
+// Downloads and uploads: their lists and windows, and the pages' helpers
+// (page_binding.h).
+class TransferWindows : public PageTransferHelpers {
+public:
+    virtual ~TransferWindows() = default;
+    // Loads the user's download store (desk/transfer: DownloadListFilePath)
+    // into the download task list.
+    virtual void LoadDownloadList(const std::wstring& list_path) = 0;
+    // The main window goes: the upload window saves its list and goes too.
+    virtual void CloseUploadWindow() = 0;
+    // The upload window: made with `create`, shown with `show`.
+    virtual void ShowUploadManager(win::HWND parent, bool create, bool show) = 0;
+};
+
+// The microphone and the spoken-answer recorder.
+class VoiceRecorder {
+public:
+    virtual ~VoiceRecorder() = default;
+    // The microphone set-up and the recorder, which reports to the main
+    // window, at window start-up.
+    virtual void InitDevices(win::HWND main_window) = 0;
+    // A page's record button was pressed: the recording mark is set and,
+    // when the recorder is ready, it records the spoken answer into `path`
+    // (an ".mp3" path: MP3).
+    virtual void StartRecording(const std::wstring& path) = 0;
+    // The recorder is ready to record.
+    virtual bool IsReady() = 0;
+    // Stops a playback or ends a recording.
+    virtual void Stop() = 0;
+    // The mixer's line of the component type (kAnalogSourceLine, ...): true
+    // when muted or at volume 0; and switched on (`on` false) or off.
+    virtual bool GetLineControl(int component) = 0;
+    virtual bool SetLineControl(int component, bool on) = 0;
+    // WM_MRDK_RECORD_FINISHED: the recorded answer goes to the service.
+    virtual void UploadAnswer() {}
+    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER: the same through the main browser.
+    virtual void UploadAnswerThroughBrowser() {}
+};
+
+// The mixer's component type of the analog source line.
+inline constexpr int kAnalogSourceLine = 4;
+
+// The watch over section page loads (20 s limit; load_watchdog.h).
+class LoadWatchdog {
+public:
+    virtual ~LoadWatchdog() = default;
+    virtual void StartLoadWatch(int id, const std::wstring& url) = 0;
+    // Starts the watch thread, which posts its time-outs to the main window.
+    virtual void Start(win::HWND main_window) = 0;
+    virtual void Stop() = 0;
+};
+
+// The native pages of the famous-school and code-search sections.
+class NativePages {
+public:
+    virtual ~NativePages() = default;
+    // The "mxhj" tab was clicked (after the click guard accepted it).
+    virtual void OnFamousSchoolTab(MainFrame& frame) = 0;
+    // The "znjf" tab was clicked: shows the code-search page.
+    virtual void ShowCodeSearchPage(MainFrame& frame) = 0;
+    // Another member signed in or out: the famous-school and code-search
+    // pages show (or, when not current, will show) what is the new member's.
+    virtual void ReloadForUser(MainFrame& frame) = 0;
+    // WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the current famous school is followed.
+    virtual void OnSchoolFollowed(MainFrame& frame) = 0;
+    // A click on a control of the native pages (the famous-school page's
+    // buttons, the province chooser's button, the code-search page's
+    // controls); false when the name is none of theirs.
+    virtual bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+        (void)frame;
+        (void)click;
+        return false;
+    }
+    // A click went by: a province chooser that this click did not show is
+    // hidden.
+    virtual void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+        (void)frame;
+        (void)click;
+    }
+    // The province chooser's button lost the focus: a shown chooser is
+    // hidden.
+    virtual void OnAreaButtonLostFocus(MainFrame& frame) { (void)frame; }
+    // A school of the recommended list was chosen: the famous-school page
+    // (built when missing) shows that school's header and list.
+    virtual void OnRecommendedSchool(MainFrame& frame, int school_id) {
+        (void)frame;
+        (void)school_id;
+    }
+    // WM_MRDK_PROVINCE_CHOSEN: the province chooser's choice.
+    virtual void OnProvinceChosen(MainFrame& frame, const std::wstring& province) {
+        (void)frame;
+        (void)province;
+    }
+    // WM_MRDK_ACCOUNT_CHANGED on the code-search section: its history is the
+    // current member's.
+    virtual void ReloadSearchHistory(MainFrame& frame) { (void)frame; }
+    // WM_MRDK_ZNJF_SUBJECT_CHOSEN: the code-search video list of the option.
+    virtual void ShowVideoList(MainFrame& frame, int option) {
+        (void)frame;
+        (void)option;
+    }
+};
+
+// The pop-up message window and the message centre.
+class MessagePopups {
+public:
+    virtual ~MessagePopups() = default;
+    // Sign-out: both are hidden.
+    virtual void HideMessagePopups() = 0;
+};
+
+// The famous-school region of each member (config/MXHJUserInformation.xml).
+class RegionStore {
+public:
+    virtual ~RegionStore() = default;
+    // True when the store holds the member of that id (decimal text).
+    virtual bool IsStoredRegionUser(const std::string& member_id) = 0;
+    // The stored member id and area id texts; false when nothing is stored.
+    virtual bool LoadUserRegion(std::string& member_id, std::string& area_id) = 0;
+    virtual void SaveUserRegion(const std::string& member_id, const std::string& area_id) = 0;
+};
+
+// The video pop-up of the pages' "playVideo".
+class VideoPopup {
+public:
+    virtual ~VideoPopup() = default;
+    // Opens (or reuses) the pop-up, owned by the main window, on the video.
+    virtual void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+                                const std::wstring& url) = 0;
+    // Closes an open pop-up; nothing when none is open.
+    virtual void CloseVideo() = 0;
+};
+
+// The signed-in user panel's display: texts by user type and the member's
+// picture, downloaded for the panel.
+class UserPanel {
+public:
+    virtual ~UserPanel() = default;
+    virtual void Fill(MainFrame& frame, const UserRecord& user) = 0;
+    virtual void UpdatePicture(MainFrame& frame, const std::wstring& url) = 0;
+};
+
+// Borrowed; installed before the main window is created and kept for the
+// whole run.
+struct MainFrameParts {
+    AccountWindows* accounts = nullptr;
+    HomeLists* lists = nullptr;
+    TrayIcon* tray = nullptr;
+    TransferWindows* transfers = nullptr;
+    VoiceRecorder* recorder = nullptr;
+    LoadWatchdog* watchdog = nullptr;
+    NativePages* pages = nullptr;
+    MessagePopups* popups = nullptr;
+    RegionStore* regions = nullptr;
+    VideoPopup* video = nullptr;
+    UserPanel* panel = nullptr;
+};
+
+void SetMainFrameParts(const MainFrameParts& parts);
+const MainFrameParts& GetMainFrameParts();
+
+// Watches the load of a page in the browser of the kind (id) when the
+// watchdog is installed.
+void WatchPageLoad(int id, const std::wstring& url);

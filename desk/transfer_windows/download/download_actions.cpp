@@ -1,0 +1,387 @@
+// What the buttons of the download manager do: the caption buttons, open a
+// finished file or its folder, pause, resume, delete one task and clear the
+// list.
+#include <vector>
+
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store.h"
+#include "desk/transfer_windows/download/download_files.h"
+#include "desk/transfer_windows/download/download_manager.h"
+#include "desk/transfer_windows/download/download_remind_wnd.h"
+#include "desk/ui/gm_prompts_wnd.h"
+#include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr DWORD kSizeTextColour = 0xFF1E1E1E;
+constexpr DWORD kFailureColour = 0xFFFF0000;
+const wchar_t kCreateFailed[] = L"创建任务失败";
+
+const wchar_t kFileOpenFailed[] = L"文件打开失败！";
+const wchar_t kFileMissing[] = L"此文件不存在,可能被删除或是移动到其他位置！";
+const wchar_t kFolderOpenFailed[] = L"文件夹打开失败，请检查目录是否存在！";
+const wchar_t kFileInUse[] = L"当前文件正在被占用，请关闭之后再删除！";
+const wchar_t kConfirmDelete[] = L"确认删除任务？";
+const wchar_t kConfirmDeleteRunning[] = L"任务正在下载，你确认删除吗？";
+const wchar_t kConfirmClear[] = L"确定删除所有的下载任务？";
+
+// The list row that holds a row button, and the task id it carries.
+CControlUI* RowElementOf(CControlUI* control) {
+    for (CControlUI* at = control; at; at = at->GetParent()) {
+        if (at->GetInterface(L"ListContainerElement"))
+            return at;
+    }
+    return nullptr;
+}
+
+// The list entry of the id, under the lock the caller holds; null when the
+// list no longer has it.
+DownloadTaskInfo* TaskById(int id) {
+    const int index = FindTaskIndexById(id);
+    return index < 0 ? nullptr : &GetDownloadTask(static_cast<size_t>(index));
+}
+
+// A stopped task's row goes whether or not its record could be taken out
+// of the store (a store that cannot be written has told the user so): a row
+// left behind would still look like a download.
+void RemoveTaskAndRow(DownloadTaskInfo& task, CControlUI* item) {
+    DeleteDownloadRecord(task, DownloadListPath());
+    task.status = kDownloadRemoved;
+    item->SetVisible(false);
+}
+
+bool EveryTaskRemoved() {
+    for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
+        if (task.status != kDownloadRemoved)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DownloadManager::Notify(TNotifyUI& msg) {
+    if (msg.sType != DUI_MSGTYPE_CLICK || !msg.pSender)
+        return;
+    CControlUI* sender = msg.pSender;
+    if (sender == m_pCloseBtn) {
+        Hide();
+        return;
+    }
+    if (sender == m_pMinBtn || sender == m_pMaxBtn || sender == m_pRestoreBtn) {
+        const WPARAM command = sender == m_pMinBtn   ? win::SC_MINIMIZE
+                               : sender == m_pMaxBtn ? win::SC_MAXIMIZE
+                                                     : win::SC_RESTORE;
+        SendMessage(win::WM_SYSCOMMAND, command, 0);
+        return;
+    }
+    const CDuiString name = sender->GetName();
+    if (name == L"clearbtn") {
+        ClearList();
+        return;
+    }
+    OnRowButton(sender, name);
+}
+
+void DownloadManager::OnRowButton(CControlUI* sender, const CDuiString& name) {
+    CControlUI* item = RowElementOf(sender);
+    if (!item)
+        return;
+    const int id = static_cast<int>(item->GetTag());
+    if (name == L"ButtonFile")
+        OpenFile(id);
+    else if (name == L"ButtonFolder")
+        ShowInFolder(id);
+    else if (name == L"ButtonDelete")
+        DeleteFinished(item, id);
+    else if (name == L"ButtonDeleteNoComOtherMR")
+        DeleteListedMr(item, id);
+    else if (name == L"ButtonDeleteNoComMR")
+        DeleteAddedMr(item, id);
+    else if (name == L"ButtonDeleteNoComOther")
+        DeleteGeneral(item, id);
+    else if (name == L"ButtonStartOther" || name == L"ButtonStartOtherMR")
+        Resume(id);
+    else if (name == L"ButtonStopOther")
+        Pause(id);
+}
+
+void DownloadManager::ShowPrompt(const wchar_t* text) {
+    GmPromptsWnd prompt(m_hWnd);
+    prompt.CreatePrompt();
+    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
+    prompt.ShowModal();
+}
+
+bool DownloadManager::Ask(const wchar_t* question, bool* delete_files) {
+    DownloadRemindWnd remind(m_hWnd);
+    remind.SetQuestion(question);
+    remind.ShowModal();
+    *delete_files = remind.DeleteFilesChosen();
+    return remind.IsConfirmed();
+}
+
+void DownloadManager::ShowBackgroundWhenAllRemoved() {
+    DownloadListGuard lock(DownloadListLock());
+    if (EveryTaskRemoved())
+        ShowListOrBackground(false);
+}
+
+void DownloadManager::OpenFile(int id) {
+    std::string path;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        const DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        path = task->FullPath();
+    }
+    if (!FileExistsA(path)) {
+        ShowPrompt(kFileMissing);
+        return;
+    }
+    // The opener's end is known on its own thread, later: a failure is
+    // told here, on the UI thread, while this window still stands.
+    const HWND window = m_hWnd;
+    auto told = [window](bool opened) {
+        if (opened)
+            return;
+        win::PostTask([window] {
+            if (g_DownloadManager && g_DownloadManager->GetHWND() == window &&
+                win::IsWindow(window))
+                g_DownloadManager->ShowPrompt(kFileOpenFailed);
+        });
+    };
+    if (!OpenWithDesktop(path, mirel::OpenKind::kFile, told))
+        ShowPrompt(kFileOpenFailed);
+}
+
+void DownloadManager::ShowInFolder(int id) {
+    std::string folder;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        const DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        folder = FolderWithoutSeparator(task->dir);
+    }
+    // The desktop's opener has no way to select the file: the folder opens.
+    if (!FileExistsA(folder) || !OpenWithDesktop(folder, mirel::OpenKind::kFolder))
+        ShowPrompt(kFolderOpenFailed);
+}
+
+void DownloadManager::DeleteFinished(CControlUI* item, int id) {
+    bool delete_files = false;
+    if (!Ask(kConfirmDelete, &delete_files))
+        return;
+    bool in_use = false;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        const std::string path = task->FullPath();
+        in_use = delete_files && !DeleteFileByString(path) && FileExistsA(path);
+        if (!in_use)
+            RemoveTaskAndRow(*task, item);
+    }
+    if (in_use) {
+        ShowPrompt(kFileInUse);
+        return;
+    }
+    ShowBackgroundWhenAllRemoved();
+}
+
+void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
+    bool delete_files = false;
+    if (!Ask(kConfirmDeleteRunning, &delete_files))
+        return;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        StopDownloadSequence(*task);
+        RemoveTaskAndRow(*task, item);
+        if (delete_files)
+            DeletePartialFile(PartialPath(*task));
+    }
+    ShowBackgroundWhenAllRemoved();
+}
+
+void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
+    {
+        DownloadListGuard lock(DownloadListLock());
+        DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        // Whether it is receiving or still setting up, the task stops
+        // before its partial file goes.
+        StopDownloadSequence(*task);
+        RemoveTaskAndRow(*task, item);
+        DeletePartialFile(PartialPath(*task));
+    }
+    ShowBackgroundWhenAllRemoved();
+}
+
+void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
+    int before = kDownloadPaused;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        before = task->status;
+        StopDownloadSequence(*task);
+        // Removed while the question waits: a late report leaves it alone.
+        task->status = kDownloadRemoved;
+    }
+    bool delete_files = false;
+    const bool confirmed = Ask(kConfirmDeleteRunning, &delete_files);
+    bool partial_kept = false;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        if (!confirmed) {
+            // Taken back: the task is as it was, running again only if it
+            // was running.
+            task->status = before;
+            if (before == kDownloadRunning || before == kDownloadStarted) {
+                RestartDownloadSequence(*task);
+                task->status = kDownloadRunning;
+            }
+            return;
+        }
+        RemoveTaskAndRow(*task, item);
+        if (delete_files) {
+            DeletePartialFile(PartialPath(*task));
+            partial_kept = FileExistsA(PartialPath(*task));
+        }
+    }
+    if (!partial_kept)
+        ShowBackgroundWhenAllRemoved();
+}
+
+void DownloadManager::ClearList() {
+    {
+        DownloadListGuard lock(DownloadListLock());
+        if (m_bEmpty || DownloadTaskCount() == 0 || EveryTaskRemoved())
+            return;
+        for (size_t i = 0; i < DownloadTaskCount(); ++i) StopDownloadSequence(GetDownloadTask(i));
+    }
+    bool delete_files = false;
+    if (!Ask(kConfirmClear, &delete_files)) {
+        DownloadListGuard lock(DownloadListLock());
+        for (size_t i = 0; i < DownloadTaskCount(); ++i) {
+            DownloadTaskInfo& task = GetDownloadTask(i);
+            if (task.status == kDownloadRunning || task.status == kDownloadStarted)
+                RestartDownloadSequence(task);
+        }
+        return;
+    }
+    if (delete_files && !RemoveEveryTaskAndFile())
+        return;
+    DownloadListGuard lock(DownloadListLock());
+    ShowListOrBackground(false);
+    DeleteFileByString(win::ToSystemPath(DownloadListPath()));
+    ClearDownloadTaskList();
+    m_rows.clear();
+    if (m_pList)
+        m_pList->RemoveAll();
+}
+
+bool DownloadManager::RemoveEveryTaskAndFile() {
+    int busy = 0;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        const std::wstring store = DownloadListPath();
+        for (size_t i = 0; i < DownloadTaskCount(); ++i) {
+            DownloadTaskInfo& task = GetDownloadTask(i);
+            if (task.status == kDownloadRemoved || task.status < 0 ||
+                task.status > kDownloadStarted) {
+                continue;
+            }
+            if (task.status == kDownloadFinished) {
+                const std::string path = task.FullPath();
+                if (!DeleteFileByString(path) && FileExistsA(path)) {
+                    ++busy;
+                    continue;
+                }
+            } else {
+                const std::string partial = PartialPath(task);
+                DeletePartialFile(partial);
+                if (FileExistsA(partial))
+                    StartDeleteFileUntilGoneThread(partial);
+            }
+            for (const DownloadRow& row : m_rows) {
+                if (row.name != task.name || row.dir != task.dir || !row.item)
+                    continue;
+                if (DownloadTaskInfo* shown = TaskById(static_cast<int>(row.item->GetTag())))
+                    DeleteDownloadRecord(*shown, store);
+                row.item->SetVisible(false);
+            }
+            task.status = kDownloadRemoved;
+        }
+    }
+    if (busy == 0)
+        return true;
+    m_bEmpty = false;
+    ShowPrompt(kFileInUse);
+    return false;
+}
+
+void DownloadManager::Resume(int id) {
+    CControlUI* start = FindStartButton(id);
+    CControlUI* pause = FindPauseButton(id);
+    if (CLabelUI* size = FindSizeText(id)) {
+        size->SetText(L"");
+        size->SetTextColor(kSizeTextColour);
+    }
+    if (!start)
+        return;
+    std::string extension;
+    {
+        DownloadListGuard lock(DownloadListLock());
+        DownloadTaskInfo* task = TaskById(id);
+        if (!task)
+            return;
+        if ((task->status == kDownloadPaused || task->status == kDownloadFailed) &&
+            !ResumeDownloadSequence(*task)) {
+            // Grablet cannot take the task: said where a failure is.
+            if (CLabelUI* size = FindSizeText(id)) {
+                size->SetText(kCreateFailed);
+                size->SetTextColor(kFailureColour);
+            }
+            return;
+        }
+        extension = task->extension;
+    }
+    start->SetVisible(false);
+    if (pause && extension != ".temp")
+        pause->SetVisible(true);
+}
+
+void DownloadManager::Pause(int id) {
+    CControlUI* start = FindStartButton(id);
+    CControlUI* pause = FindPauseButton(id);
+    if (!start)
+        return;
+    DownloadListGuard lock(DownloadListLock());
+    DownloadTaskInfo* task = TaskById(id);
+    if (!task)
+        return;
+    StopDownloadSequence(*task);
+    task->status = kDownloadPaused;
+    start->SetVisible(true);
+    if (pause)
+        pause->SetVisible(false);
+    SaveDownloadRecord(*task, DownloadListPath());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the download manager does to files on disk and through the desktop.
+// Paths are UTF-8 with "/" as separator, as the task records hold them.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "desk/core/sysutil/desktop_opener.h"
+
+// True when something exists at the path.
+bool FileExistsA(const std::string& path);
+
+// The size of the file, -1 when there is none.
+int64_t FileSize(const std::string& path);
+
+// Deletes the file; true when it was deleted.
+bool DeleteFileByString(const std::string& path);
+
+// Deletes the file, trying again after `pause` while it is still there, at
+// most `attempts` times in all. True once nothing is at the path.
+bool DeleteFileUntilGone(const std::string& path, int attempts, std::chrono::milliseconds pause);
+
+// A partial file that would not go during a clear: a thread of its own keeps
+// trying, twice a second for a minute, then gives up; it touches nothing but
+// its own copy of the path.
+void StartDeleteFileUntilGoneThread(const std::string& path);
+
+// Opens the file or folder with the desktop's program for it (xdg-open, the
+// path as its one argument; no shell) through the one opener of the program
+// (mirel::OpenOnDesktop), which tells `done` on its own thread how the
+// opener ended. A ".mr" document opens in MirelReader through the installed
+// association. False when the path is not absolute or there is no opener;
+// a request dropped as a repeat, or while others wait, is no failure.
+bool OpenWithDesktop(const std::string& path, mirel::OpenKind kind, mirel::OpenDone done = {});
+
+// The folder text of a task without its trailing "/" (the root stays "/").
+std::string FolderWithoutSeparator(const std::string& folder);

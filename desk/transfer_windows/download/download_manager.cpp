@@ -1,0 +1,172 @@
+#include "desk/transfer_windows/download/download_manager.h"
+#include "desk/core/posted/posted_payload.h"
+
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer_windows/download/download_files.h"
+#include "desk/ui/find_controls.h"
+#include "desk/ui/plain_window_frame.h"
+#include "desk/ui/screen_centre.h"
+
+using namespace DuiLib;
+
+std::unique_ptr<DownloadManager> g_DownloadManager;
+
+namespace {
+
+constexpr DWORD kManagerStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU |
+                                win::WS_VISIBLE | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+
+// A stopped run's partial file made again after its delete goes then.
+constexpr win::UINT_PTR kSweepTimer = 1;
+constexpr win::UINT kSweepDelayMs = 3000;
+
+// The report handed over under the key in wParam, owned from here on; null
+// for a number that no download handed over.
+std::unique_ptr<DownloadTaskInfo> TakeTask(WPARAM wParam) {
+    return TakePayload<DownloadTaskInfo>(wParam);
+}
+
+}  // namespace
+
+DownloadManager::DownloadManager() = default;
+
+DownloadManager::~DownloadManager() {
+    if (win::IsWindow(m_hWnd))
+        win::DestroyWindow(m_hWnd);
+}
+
+LPCTSTR DownloadManager::GetWindowClassName() const {
+    return L"DownloadManager";
+}
+
+LRESULT DownloadManager::OnCreate() {
+    if (!BuildFramelessSkin(m_hWnd, m_pm, L"downloadManager.xml", this))
+        return 0;
+    FindCaptionControls();
+    SetDownloadManagerWindow(m_hWnd);
+    DownloadListGuard lock(DownloadListLock());
+    BuildTaskRows(CopyDownloadTaskList());
+    return 0;
+}
+
+void DownloadManager::FindCaptionControls() {
+    CControlUI* list = nullptr;
+    FindControls(m_pm, {{L"closebtn", &m_pCloseBtn},
+                        {L"maxbtn", &m_pMaxBtn},
+                        {L"restorebtn", &m_pRestoreBtn},
+                        {L"minbtn", &m_pMinBtn},
+                        {L"domainlist", &list},
+                        {L"VerticalLayoutBK", &m_pBackground}});
+    m_pList = dynamic_cast<CListUI*>(list);
+}
+
+void DownloadManager::OnFinalMessage(HWND) {
+    SetDownloadManagerWindow(nullptr);
+    m_rows.clear();
+    m_pm.RemoveNotifier(this);
+    m_pm.ReapObjects(m_pm.GetRoot());
+    m_pm.Init(nullptr);
+    m_pCloseBtn = m_pMaxBtn = m_pRestoreBtn = m_pMinBtn = m_pBackground = nullptr;
+    m_pList = nullptr;
+    m_bShown = false;
+}
+
+void DownloadManager::Hide() {
+    m_bShown = false;
+    ShowWindow(false, false);
+}
+
+LRESULT DownloadManager::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
+        Hide();
+        return 0;
+    }
+    const BOOL zoomed = win::IsZoomed(m_hWnd);
+    const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    if (win::IsWindow(m_hWnd) && win::IsZoomed(m_hWnd) != zoomed) {
+        const bool now_zoomed = win::IsZoomed(m_hWnd) != FALSE;
+        if (m_pMaxBtn)
+            m_pMaxBtn->SetVisible(!now_zoomed);
+        if (m_pRestoreBtn)
+            m_pRestoreBtn->SetVisible(now_zoomed);
+    }
+    return result;
+}
+
+LRESULT DownloadManager::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (HandleFrameMessage(m_hWnd, m_pm, uMsg, lParam, &answer))
+        return answer;
+    switch (uMsg) {
+        case win::WM_CREATE:
+            return OnCreate();
+        case win::WM_NCACTIVATE:
+            if (win::IsIconic(m_hWnd))
+                break;
+            return wParam == 0 ? TRUE : FALSE;
+        case win::WM_SYSCOMMAND:
+            return OnSysCommand(uMsg, wParam, lParam);
+        case win::WM_TIMER:
+            if (wParam == kSweepTimer) {
+                win::KillTimer(m_hWnd, kSweepTimer);
+                SweepLeftoverPartials();
+                return 0;
+            }
+            break;
+        case WM_MRDK_DOWNLOAD_ADDED:
+            if (auto task = TakeTask(wParam))
+                OnTaskAdded(*task);
+            return 0;
+        case WM_MRDK_DOWNLOAD_PROGRESS:
+            if (auto task = TakeTask(wParam))
+                OnTaskProgress(*task);
+            return 0;
+        case WM_MRDK_DOWNLOAD_FINISHED:
+            if (auto task = TakeTask(wParam))
+                OnTaskFinished(*task);
+            return 0;
+        default:
+            break;
+    }
+    LRESULT result = 0;
+    if (m_pm.MessageHandler(uMsg, wParam, lParam, result))
+        return result;
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+void DownloadManager::DeletePartialFile(const std::string& path) {
+    DeleteFileByString(path);
+    m_leftovers.push_back(path);
+    win::SetTimer(m_hWnd, kSweepTimer, kSweepDelayMs, nullptr);
+}
+
+void DownloadManager::SweepLeftoverPartials() {
+    DownloadListGuard lock(DownloadListLock());
+    const std::vector<DownloadTaskInfo> tasks = CopyDownloadTaskList();
+    for (const std::string& path : m_leftovers) {
+        bool in_use = false;
+        for (const DownloadTaskInfo& task : tasks)
+            in_use = in_use || (task.status != kDownloadRemoved && PartialPath(task) == path);
+        if (!in_use && FileExistsA(path) && FileSize(path) == 0)
+            DeleteFileByString(path);
+    }
+    m_leftovers.clear();
+}
+
+void ShowDownloadManager(HWND parent) {
+    if (!g_DownloadManager)
+        g_DownloadManager = std::make_unique<DownloadManager>();
+    DownloadManager& manager = *g_DownloadManager;
+    if (!win::IsWindow(manager.GetHWND())) {
+        HWND hwnd = manager.Create(parent, L"下载管理器", kManagerStyle, 0, 0, 0, 600, 320);
+        if (!hwnd)
+            return;
+        const POINT at = ScreenCentredOrigin(hwnd);
+        win::SetWindowPos(
+            hwnd, nullptr, at.x, at.y, 0, 0,
+            win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
+    }
+    manager.ShowWindow(true, true);
+    manager.SetShown(true);
+}

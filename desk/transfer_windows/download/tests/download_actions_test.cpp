@@ -1,0 +1,325 @@
+// What the user does in the download manager: open a file or its folder
+// through the desktop, pause and resume, delete one task, clear the list.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "desk/core/xmlstore/xml_store.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer_windows/download/download_files.h"
+#include "desk/transfer_windows/download/tests/download_fixture.h"
+#include "platform/win/files.h"
+#include "platform/win/ui/window.h"
+
+using namespace DuiLib;
+
+namespace download_test {
+namespace {
+
+const std::wstring kFileMissing = L"此文件不存在,可能被删除或是移动到其他位置！";
+const std::wstring kFolderMissing = L"文件夹打开失败，请检查目录是否存在！";
+const std::wstring kFileInUse = L"当前文件正在被占用，请关闭之后再删除！";
+
+class DownloadActionsTest : public DownloadWindowTest {
+protected:
+    bool WaitForPartial(const std::string& name, size_t bytes) {
+        return PumpUntil([&] { return ReadFile(Folder() + name + ".temp").size() >= bytes; });
+    }
+    // A download that receives `first` bytes and then waits; its id.
+    int StalledTask(const std::string& name, size_t size, size_t first, std::string* bytes) {
+        *bytes = MakeBytes(size, static_cast<unsigned>(name.size()));
+        Serve(name, *bytes);
+        EXPECT_TRUE(SetRule(R"({"path": "/)" + name + R"(", "file": ")" + name +
+                            R"(", "stall_after": )" + std::to_string(first) +
+                            R"(, "stall_seconds": 3600, "times": 2})"));
+        Manager();
+        const int id = StartTask(name);
+        EXPECT_TRUE(WaitForPartial(name, first));
+        EXPECT_TRUE(PumpUntil([&] { return Manager().FindRowIndexById(id) >= 0; }));
+        return id;
+    }
+    // A file that cannot be deleted, whoever runs the test: a folder with
+    // something in it where the file would be.
+    void MakeUndeletable(const std::string& path) {
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        WriteFile(path + "/inside", "x");
+    }
+    bool BackgroundShown() {
+        return Manager().GetPaintManager()->FindControl(L"VerticalLayoutBK")->IsVisible();
+    }
+};
+
+TEST_F(DownloadActionsTest, OpenFileAndFolderReachTheDesktopOpener) {
+    const std::string log = InstallFakeOpener();
+    WriteFile(Folder() + "试卷 1.mr", "paper");
+    const DownloadTaskInfo paper = ListedTask("试卷 1.mr", 100, kDownloadFinished, 5);
+
+    ClickRow(paper.id, L"ButtonFile");
+    ASSERT_TRUE(PumpUntil([&] { return PathExists(log); }));
+    EXPECT_EQ(ReadFile(log), Folder() + "试卷 1.mr\n");  // one argument, as it stands
+    unlink(log.c_str());
+    ClickRow(paper.id, L"ButtonFolder");
+    ASSERT_TRUE(PumpUntil([&] { return PathExists(log); }));
+    EXPECT_EQ(ReadFile(log), Folder().substr(0, Folder().size() - 1) + "\n");
+    unlink(log.c_str());
+
+    // A file moved away, a folder gone: the prompts, and no opener.
+    unlink((Folder() + "试卷 1.mr").c_str());
+    std::wstring prompt;
+    AnswerPrompt(&prompt);
+    ClickRow(paper.id, L"ButtonFile");
+    EXPECT_EQ(prompt, kFileMissing);
+    rmdir(Folder().c_str());
+    AnswerPrompt(&prompt);
+    ClickRow(paper.id, L"ButtonFolder");
+    EXPECT_EQ(prompt, kFolderMissing);
+    EXPECT_FALSE(PathExists(log));
+}
+
+// The opener starts but cannot open the file (no program for its type, a
+// reader that fails): the prompt comes once its end is known.
+TEST_F(DownloadActionsTest, AFileTheDesktopCannotOpenGetsTheOpenFailedPrompt) {
+    const std::string log = InstallFakeOpener(4);
+    WriteFile(Folder() + "a.mr", "paper");
+    const DownloadTaskInfo paper = ListedTask("a.mr", 100, kDownloadFinished, 5);
+    std::wstring prompt;
+    AnswerPrompt(&prompt);
+    ClickRow(paper.id, L"ButtonFile");
+    ASSERT_TRUE(PumpUntil([&] { return !prompt.empty(); }));
+    EXPECT_EQ(prompt, L"文件打开失败！");
+    EXPECT_EQ(ReadFile(log), Folder() + "a.mr\n");
+}
+
+TEST_F(DownloadActionsTest, PauseAndResumeContinueFromThePartialFile) {
+    std::string bytes;
+    const int id = StalledTask("e.pdf", 2000000, 700000, &bytes);
+    ClickRow(id, L"ButtonStopOther");
+    EXPECT_EQ(Entry(id).status, kDownloadPaused);
+    EXPECT_TRUE(RowControl(id, L"ButtonStartOther")->IsVisible());
+    EXPECT_FALSE(RowControl(id, L"ButtonStopOther")->IsVisible());
+    EXPECT_NE(Store().find("状态=\"2\""), std::string::npos);
+    const size_t held = ReadFile(Folder() + "e.pdf.temp").size();
+    EXPECT_GE(held, 700000u);
+
+    // Read before the end of the download can turn the row into a finished one.
+    CControlUI* start = RowControl(id, L"ButtonStartOther");
+    CControlUI* stop = RowControl(id, L"ButtonStopOther");
+    Click(start);
+    EXPECT_FALSE(start->IsVisible());
+    EXPECT_TRUE(stop->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; }));
+    EXPECT_EQ(ReadFile(Folder() + "e.pdf"), bytes);
+    EXPECT_NE(Requests().find("bytes=" + std::to_string(held) + "-"), std::string::npos);
+}
+
+// A task Grablet cannot take (a name outside its code page) says so where a
+// failure shows, and keeps its start button.
+TEST_F(DownloadActionsTest, AResumeThatCannotStartSaysSo) {
+    const DownloadTaskInfo task = ListedTask("\xF0\x9F\x98\x80.pdf", 40, kDownloadPaused, 100);
+    ClickRow(task.id, L"ButtonStartOther");
+    auto* size = dynamic_cast<CLabelUI*>(RowControl(task.id, L"LabelSizeOther"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetText(), L"创建任务失败");
+    EXPECT_EQ(size->GetTextColor(), 0xFFFF0000u);
+    EXPECT_TRUE(RowControl(task.id, L"ButtonStartOther")->IsVisible());
+    EXPECT_EQ(Entry(task.id).status, kDownloadPaused);
+}
+
+TEST_F(DownloadActionsTest, DeletingARunningDownloadStopsItAndTakesThePartialFile) {
+    std::string bytes;
+    const int id = StalledTask("f.pdf", 2000000, 500000, &bytes);
+    AnswerQuestion(true, true);
+    ClickRow(id, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(Question(), L"任务正在下载，你确认删除吗？");
+    EXPECT_EQ(Entry(id).status, kDownloadRemoved);
+    EXPECT_FALSE(RowVisible(id));
+    EXPECT_TRUE(BackgroundShown());
+    EXPECT_FALSE(PathExists(Folder() + "f.pdf.temp"));
+    EXPECT_EQ(Store().find("f.pdf"), std::string::npos);
+}
+
+// A store that cannot be written (its folder is a file) stops no download:
+// the user is told once, and deleting the task's row always takes it away,
+// although its record could not be taken out of the store.
+TEST_F(DownloadActionsTest, WithAStoreThatCannotBeWrittenTheUserIsToldAndDeleteTakesTheRow) {
+    std::mutex told_lock;
+    std::vector<xml_store::StoreNotice> told;
+    xml_store::SetStoreNoticeSink([&](const xml_store::StoreNotice& notice) {
+        std::lock_guard<std::mutex> lock(told_lock);
+        told.push_back(notice);
+    });
+    auto told_count = [&] {
+        std::lock_guard<std::mutex> lock(told_lock);
+        return told.size();
+    };
+    const std::string config = store_.substr(0, store_.rfind('/'));
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(config.substr(0, config.rfind('/'))));
+    WriteFile(config, "a file where the store's folder goes");
+
+    std::string bytes;
+    const int id = StalledTask("u.pdf", 2000000, 300000, &bytes);
+    ASSERT_EQ(told_count(), 1u);
+    EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kNotSaved);
+    AnswerQuestion(true, true);
+    ClickRow(id, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(Entry(id).status, kDownloadRemoved);
+    EXPECT_FALSE(RowVisible(id));
+    EXPECT_TRUE(BackgroundShown());
+    EXPECT_FALSE(PathExists(Folder() + "u.pdf.temp"));
+    EXPECT_EQ(told_count(), 1u) << "told once, not at every save";
+    xml_store::SetStoreNoticeSink(nullptr);
+}
+
+// Taking a delete back leaves the task as it was.
+TEST_F(DownloadActionsTest, CancellingADeleteRestoresThePreviousState) {
+    std::string bytes;
+    const int running = StalledTask("g.pdf", 1500000, 400000, &bytes);
+    AnswerQuestion(false, true);
+    ClickRow(running, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(Entry(running).status, kDownloadRunning);  // restarted
+    EXPECT_TRUE(RowVisible(running));
+    ASSERT_TRUE(PumpUntil([&] { return Entry(running).status == kDownloadFinished; }));
+    EXPECT_EQ(ReadFile(Folder() + "g.pdf"), bytes);
+
+    for (int status : {kDownloadPaused, kDownloadFailed}) {
+        SCOPED_TRACE(status);
+        const std::string name = "h" + std::to_string(status) + ".pdf";
+        Serve(name, MakeBytes(1000, 9));
+        WriteFile(Folder() + name + ".temp", "part");
+        const DownloadTaskInfo task = ListedTask(name, 40, status, 1000);
+        const size_t requests = CountRequests("/" + name);
+        AnswerQuestion(false, false);
+        ClickRow(task.id, L"ButtonDeleteNoComOther");
+        EXPECT_EQ(Entry(task.id).status, status);
+        EXPECT_TRUE(RowVisible(task.id));
+        EXPECT_EQ(ReadFile(Folder() + name + ".temp"), "part");  // not restarted
+        EXPECT_EQ(CountRequests("/" + name), requests);
+    }
+}
+
+// A run stopped just before it opened its partial file may make it again,
+// empty, after the delete: the later sweep takes it, unless a task in the
+// list downloads to that file by then.
+TEST_F(DownloadActionsTest, AnEmptyPartialFileMadeAgainAfterTheDeleteGoesLater) {
+    for (const char* name : {"gone.pdf", "again.pdf"}) WriteFile(Folder() + name + ".temp", "part");
+    const DownloadTaskInfo gone = ListedTask("gone.pdf", 40, kDownloadPaused, 100);
+    const DownloadTaskInfo again = ListedTask("again.pdf", 40, kDownloadPaused, 100);
+    for (int id : {gone.id, again.id}) {
+        AnswerQuestion(true, true);
+        ClickRow(id, L"ButtonDeleteNoComOther");
+    }
+    EXPECT_FALSE(PathExists(Folder() + "gone.pdf.temp"));
+    // What a stopped run would leave, and a new download of the other name.
+    WriteFile(Folder() + "gone.pdf.temp", "");
+    ListedTask("again.pdf", 0, kDownloadPaused, 0);
+    WriteFile(Folder() + "again.pdf.temp", "");
+    win::SendMessageW(ManagerWindow(), win::WM_TIMER, 1, 0);  // the sweep's time has come
+    EXPECT_FALSE(PathExists(Folder() + "gone.pdf.temp"));
+    EXPECT_TRUE(PathExists(Folder() + "again.pdf.temp"));
+}
+
+TEST_F(DownloadActionsTest, AnMrDocumentStartedNowGoesWithoutAQuestion) {
+    std::string bytes;
+    const int id = StalledTask("paper.mr", 1500000, 300000, &bytes);
+    ASSERT_TRUE(RowControl(id, L"VerticalLayoutNOCompleteMR")->IsVisible());
+    ClickRow(id, L"ButtonDeleteNoComMR");
+    EXPECT_EQ(Entry(id).status, kDownloadRemoved);
+    EXPECT_FALSE(RowVisible(id));
+    EXPECT_FALSE(PathExists(Folder() + "paper.mr.temp"));
+    EXPECT_EQ(Store().find("paper.mr"), std::string::npos);
+}
+
+TEST_F(DownloadActionsTest, DeletingAFinishedTaskWithAndWithoutItsFile) {
+    struct Case {
+        bool confirm;
+        bool with_file;
+        bool file_stays;
+        bool task_stays;
+    } cases[] = {
+        {false, true, true, true},
+        {true, false, true, false},
+        {true, true, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string name = "done" + std::to_string(n++) + ".txt";
+        WriteFile(Folder() + name, "text");
+        const DownloadTaskInfo task = ListedTask(name, 100, kDownloadFinished, 4);
+        AnswerQuestion(c.confirm, c.with_file);
+        ClickRow(task.id, L"ButtonDelete");
+        EXPECT_EQ(Question(), L"确认删除任务？");
+        EXPECT_EQ(PathExists(Folder() + name), c.file_stays);
+        EXPECT_EQ(RowVisible(task.id), c.task_stays);
+        EXPECT_EQ(Store().find(name) != std::string::npos, c.task_stays);
+    }
+    // The file in use: the task and its record stay.
+    MakeUndeletable(Folder() + "busy.pdf");
+    const DownloadTaskInfo busy = ListedTask("busy.pdf", 100, kDownloadFinished, 4);
+    std::wstring prompt;
+    AnswerQuestion(true, true);
+    AnswerPrompt(&prompt);
+    ClickRow(busy.id, L"ButtonDelete");
+    EXPECT_EQ(prompt, kFileInUse);
+    EXPECT_TRUE(RowVisible(busy.id));
+    EXPECT_NE(Store().find("busy.pdf"), std::string::npos);
+}
+
+TEST_F(DownloadActionsTest, ClearWithoutTheFilesEmptiesTheListAndKeepsTheFiles) {
+    WriteFile(Folder() + "one.pdf", "1");
+    WriteFile(Folder() + "two.pdf.temp", "2");
+    ListedTask("one.pdf", 100, kDownloadFinished, 1);
+    ListedTask("two.pdf", 50, kDownloadPaused, 2);
+    AnswerQuestion(true, false);
+    Click(Manager().GetPaintManager()->FindControl(L"clearbtn"));
+    EXPECT_EQ(Question(), L"确定删除所有的下载任务？");
+    EXPECT_TRUE(Manager().IsEmpty());
+    EXPECT_TRUE(BackgroundShown());
+    EXPECT_TRUE(Manager().Rows().empty());
+    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_FALSE(PathExists(win::ToSystemPath(DownloadListPath())));
+    EXPECT_TRUE(PathExists(Folder() + "one.pdf"));
+    EXPECT_TRUE(PathExists(Folder() + "two.pdf.temp"));
+}
+
+TEST_F(DownloadActionsTest, ClearWithTheFilesKeepsOnlyAFileInUse) {
+    WriteFile(Folder() + "one.pdf", "1");
+    WriteFile(Folder() + "two.pdf.temp", "2");
+    MakeUndeletable(Folder() + "busy.pdf");
+    const DownloadTaskInfo one = ListedTask("one.pdf", 100, kDownloadFinished, 1);
+    const DownloadTaskInfo two = ListedTask("two.pdf", 50, kDownloadPaused, 2);
+    const DownloadTaskInfo busy = ListedTask("busy.pdf", 100, kDownloadFinished, 1);
+    std::wstring prompt;
+    AnswerQuestion(true, true);
+    AnswerPrompt(&prompt);
+    Click(Manager().GetPaintManager()->FindControl(L"clearbtn"));
+    EXPECT_EQ(prompt, kFileInUse);
+    EXPECT_FALSE(PathExists(Folder() + "one.pdf"));
+    EXPECT_FALSE(PathExists(Folder() + "two.pdf.temp"));
+    EXPECT_FALSE(RowVisible(one.id));
+    EXPECT_FALSE(RowVisible(two.id));
+    EXPECT_TRUE(RowVisible(busy.id));
+    EXPECT_EQ(Entry(busy.id).status, kDownloadFinished);
+    EXPECT_FALSE(Manager().IsEmpty());
+    const std::string store = Store();
+    EXPECT_NE(store.find("busy.pdf"), std::string::npos);
+    EXPECT_EQ(store.find("one.pdf"), std::string::npos);
+}
+
+TEST(DeleteFileUntilGone, GivesUpAfterItsBoundAndTakesAFileThatCanGo) {
+    mirel::test::TestHome home;
+    const std::string stuck = home.Tmp() + "/stuck";
+    ASSERT_EQ(mkdir(stuck.c_str(), 0755), 0);
+    WriteFile(stuck + "/inside", "x");
+    EXPECT_FALSE(DeleteFileUntilGone(stuck, 3, std::chrono::milliseconds(1)));
+    EXPECT_TRUE(PathExists(stuck));
+    const std::string plain = home.Tmp() + "/plain.temp";
+    WriteFile(plain, "x");
+    EXPECT_TRUE(DeleteFileUntilGone(plain, 3, std::chrono::milliseconds(1)));
+    EXPECT_FALSE(PathExists(plain));
+}
+
+}  // namespace
+}  // namespace download_test

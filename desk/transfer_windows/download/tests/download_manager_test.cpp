@@ -1,0 +1,222 @@
+// The download manager's window and rows with real downloads: rows built
+// from the list, a new download on top, progress, the end, failures, and
+// reports that come too late.
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_sequences.h"
+#include "desk/transfer_windows/download/tests/download_fixture.h"
+#include "grablet/grbDownLoadManager.h"
+#include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/window.h"
+
+using namespace DuiLib;
+
+namespace download_test {
+namespace {
+
+class DownloadManagerTest : public DownloadWindowTest {
+protected:
+    CControlUI* Named(const wchar_t* name) {
+        return Manager().GetPaintManager()->FindControl(name);
+    }
+
+    // Waits until the partial file of the name holds `bytes`.
+    bool WaitForPartial(const std::string& name, size_t bytes) {
+        return PumpUntil([&] { return ReadFile(Folder() + name + ".temp").size() >= bytes; });
+    }
+};
+
+TEST_F(DownloadManagerTest, ANewDownloadGoesOnTopShowsItsEndAndLandsByteForByte) {
+    const std::string first = MakeBytes(300000, 1);
+    const std::string second = MakeBytes(5000, 2);
+    Serve("a.pdf", first);
+    Serve("b.docx", second);
+    DownloadManager& manager = Manager();
+    EXPECT_TRUE(manager.IsEmpty());
+    EXPECT_FALSE(Named(L"domainlist")->IsVisible());
+    EXPECT_TRUE(Named(L"VerticalLayoutBK")->IsVisible());
+
+    const int a = StartTask("a.pdf");
+    ASSERT_TRUE(PumpUntil([&] { return manager.FindRowIndexById(a) >= 0; }));
+    EXPECT_FALSE(manager.IsEmpty());
+    EXPECT_TRUE(Named(L"domainlist")->IsVisible());
+    EXPECT_FALSE(Named(L"VerticalLayoutBK")->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return Entry(a).status == kDownloadFinished; }));
+    const int b = StartTask("b.docx");
+    ASSERT_TRUE(PumpUntil([&] { return Entry(b).status == kDownloadFinished; }));
+
+    auto* list = dynamic_cast<CListUI*>(Named(L"domainlist"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(static_cast<int>(list->GetItemAt(0)->GetTag()), b);  // the newest first
+    EXPECT_EQ(static_cast<int>(list->GetItemAt(1)->GetTag()), a);
+    EXPECT_EQ(ReadFile(Folder() + "a.pdf"), first);
+    EXPECT_EQ(ReadFile(Folder() + "b.docx"), second);
+    // Turned into finished rows in place.
+    for (int id : {a, b}) {
+        EXPECT_TRUE(RowControl(id, L"VerticalLayoutComplete")->IsVisible());
+        EXPECT_FALSE(RowControl(id, L"VerticalLayoutNOCompleteOther")->IsVisible());
+    }
+    EXPECT_EQ(RowControl(a, L"LabelFileName")->GetText(), L"a.pdf");
+    EXPECT_EQ(RowControl(a, L"LabelSizeComplete")->GetText(), L"292.97KB");
+    EXPECT_STREQ(RowControl(a, L"LabelLogoComplete")->GetBkImage(), L"download/pdf.png");
+    EXPECT_STREQ(RowControl(b, L"LabelLogoComplete")->GetBkImage(), L"download/word.png");
+    EXPECT_EQ(RowControl(b, L"LabelTime")->GetText().size(), 20u);  // "2026/12/13 01:02:03 "
+    const std::string store = Store();
+    EXPECT_NE(store.find("文件名=\"a.pdf\""), std::string::npos);
+    EXPECT_NE(store.find("进度=\"100\" 状态=\"0\""), std::string::npos);
+    EXPECT_NE(store.find("大小=\"300000\""), std::string::npos);
+}
+
+TEST_F(DownloadManagerTest, RowsBuiltFromTheListFollowStateAndType) {
+    const DownloadTaskInfo paused = ListedTask("paused.pdf", 40, kDownloadPaused, 3000000);
+    const DownloadTaskInfo running = ListedTask("running.txt", 10, kDownloadRunning, 1000);
+    const DownloadTaskInfo paper = ListedTask("paper.mr", 20, kDownloadPaused, 512);
+    const DownloadTaskInfo done = ListedTask("done.docx", 100, kDownloadFinished, 1023);
+    const DownloadTaskInfo removed = ListedTask("gone.pdf", 50, kDownloadRemoved, 10);
+    const DownloadTaskInfo twin = ListedTask("paused.pdf", 60, kDownloadPaused, 3000000);
+    DownloadManager& manager = Manager();
+
+    struct Case {
+        int id;
+        const wchar_t* layout;
+        const wchar_t* size_label;
+        const wchar_t* size;
+        const wchar_t* shown_button;   // null: none expected
+        const wchar_t* hidden_button;  // null: none expected
+    } cases[] = {
+        {paused.id, L"VerticalLayoutNOCompleteOther", L"LabelSizeOther", L"2.86MB",
+         L"ButtonStartOther", L"ButtonStopOther"},
+        {running.id, L"VerticalLayoutNOCompleteOther", L"LabelSizeOther", L"1000B",
+         L"ButtonStopOther", L"ButtonStartOther"},
+        {paper.id, L"VerticalLayoutNOCompleteOtherMR", L"LabelSizeOtherMR", L"512.00B",
+         L"ButtonStartOtherMR", nullptr},
+        {done.id, L"VerticalLayoutComplete", L"LabelSizeComplete", L"1023B", L"ButtonFile",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_GE(manager.FindRowIndexById(c.id), 0);
+        for (const wchar_t* layout :
+             {L"VerticalLayoutNOCompleteOther", L"VerticalLayoutNOCompleteMR",
+              L"VerticalLayoutNOCompleteOtherMR", L"VerticalLayoutComplete"}) {
+            EXPECT_EQ(RowControl(c.id, layout)->IsVisible(), std::wstring(layout) == c.layout);
+        }
+        EXPECT_EQ(RowControl(c.id, c.size_label)->GetText(), c.size);
+        EXPECT_TRUE(RowControl(c.id, c.shown_button)->IsVisible());
+        if (c.hidden_button) {
+            EXPECT_FALSE(RowControl(c.id, c.hidden_button)->IsVisible());
+        }
+    }
+    EXPECT_EQ(RowControl(paused.id, L"LabelSpeedOther")->GetText(), L"0 KB/s");
+    EXPECT_STREQ(RowControl(paused.id, L"LabelLogoOther")->GetBkImage(), L"download/pdf.png");
+    EXPECT_STREQ(RowControl(done.id, L"LabelLogoComplete")->GetBkImage(), L"download/word.png");
+    EXPECT_EQ(RowControl(done.id, L"LabelTime")->GetText(), L"2026/12/13 01:02:03 ");
+    // A removed task has no row; of two with one name and folder only the
+    // first keeps a row record, and reports of either reach that row.
+    EXPECT_LT(manager.FindRowIndexById(removed.id), 0);
+    EXPECT_LT(manager.FindRowIndexById(twin.id), 0);
+    EXPECT_EQ(manager.FindProgress(twin.id), manager.FindProgress(paused.id));
+    EXPECT_EQ(dynamic_cast<CListUI*>(Named(L"domainlist"))->GetCount(), 5);
+}
+
+TEST_F(DownloadManagerTest, AProgressReportShowsInTheRowAndTheStore) {
+    const std::string bytes = MakeBytes(3000000, 3);
+    Serve("c.pdf", bytes);
+    ASSERT_TRUE(SetRule(
+        R"({"path": "/c.pdf", "file": "c.pdf", "stall_after": 1000000, "stall_seconds": 3600, "times": 2})"));
+    DownloadManager& manager = Manager();
+    const int id = StartTask("c.pdf");
+    ASSERT_TRUE(WaitForPartial("c.pdf", 1000000));
+    // The report Grablet makes once a second, through the program's callback.
+    callbackParam report;
+    report.totalSize = 3000000;
+    report.percent = 50;
+    report.id = id;
+    report.speed = 200;
+    report.extension = ".pdf";
+    DownloadTaskCallback(&report);
+    ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadRunning; }));
+    EXPECT_EQ(RowControl(id, L"LabelSizeOther")->GetText(), L"1.43MB/2.86MB");
+    EXPECT_EQ(RowControl(id, L"LabelSpeedOther")->GetText(), L"200.00KB/s");
+    EXPECT_EQ(manager.FindProgress(id)->GetValue(), 50);
+    EXPECT_STREQ(manager.FindProgress(id)->GetForeImage(), L"itemback.png");
+    EXPECT_EQ(Entry(id).size, 3000000);
+    EXPECT_NE(Store().find("进度=\"50\" 状态=\"3\""), std::string::npos);
+}
+
+TEST_F(DownloadManagerTest, AFailureTurnsTheSizeRedAndOffersToResume) {
+    Serve("d.pdf", MakeBytes(200000, 4));
+    ASSERT_TRUE(SetRule(R"({"path": "/d.pdf", "file": "d.pdf", "close_after": 50000})"));
+    Manager();
+    const int id = StartTask("d.pdf");
+    ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFailed; }));
+    auto* size = dynamic_cast<CLabelUI*>(RowControl(id, L"LabelSizeOther"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_FALSE(size->GetText().empty());
+    EXPECT_EQ(size->GetTextColor(), 0xFFFF0000u);
+    EXPECT_TRUE(RowControl(id, L"ButtonStartOther")->IsVisible());
+    EXPECT_FALSE(RowControl(id, L"ButtonStopOther")->IsVisible());
+    // The store keeps what the task had before the failure.
+    EXPECT_EQ(Store().find("状态=\"4\""), std::string::npos);
+}
+
+// Reports that were on their way when the user paused or removed the task.
+TEST_F(DownloadManagerTest, LateReportsNeverBringATaskBack) {
+    struct Case {
+        int status;
+        UINT message;
+        std::string failure;
+    } cases[] = {
+        {kDownloadPaused, WM_MRDK_DOWNLOAD_PROGRESS, ""},
+        {kDownloadPaused, WM_MRDK_DOWNLOAD_FINISHED, "下载失败"},
+        {kDownloadRemoved, WM_MRDK_DOWNLOAD_PROGRESS, ""},
+        {kDownloadRemoved, WM_MRDK_DOWNLOAD_FINISHED, ""},
+        {kDownloadRemoved, WM_MRDK_DOWNLOAD_FINISHED, "下载失败"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const DownloadTaskInfo task =
+            ListedTask("late" + std::to_string(n++) + ".pdf", 30, c.status, 1000);
+        const std::string before = Store();
+        Manager();
+        auto copy = std::make_unique<DownloadTaskInfo>(task);
+        copy->status = kDownloadRunning;
+        copy->progress = c.message == WM_MRDK_DOWNLOAD_FINISHED && c.failure.empty() ? 100 : 60;
+        copy->message = c.failure;
+        ASSERT_TRUE(PostPayload(ManagerWindow(), c.message, std::move(copy)));
+        win::PumpMessages(0);
+        EXPECT_EQ(Entry(task.id).status, c.status);
+        EXPECT_EQ(Entry(task.id).progress, 30);
+        EXPECT_EQ(Store(), before);
+    }
+}
+
+TEST_F(DownloadManagerTest, CloseAndAltF4OnlyHideTheWindow) {
+    const DownloadTaskInfo task = ListedTask("kept.pdf", 100, kDownloadFinished, 10);
+    DownloadManager& manager = Manager();
+    const HWND hwnd = manager.GetHWND();
+    EXPECT_TRUE(manager.IsShown());
+    EXPECT_TRUE(win::IsWindowVisible(hwnd));
+    Click(Named(L"closebtn"));
+    EXPECT_FALSE(manager.IsShown());
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    ShowDownloadManager(nullptr);
+    EXPECT_EQ(manager.GetHWND(), hwnd);
+    EXPECT_TRUE(manager.IsShown());
+    EXPECT_GE(manager.FindRowIndexById(task.id), 0);
+
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_FALSE(manager.IsShown());
+    EXPECT_FALSE(win::IsQuitPending());
+}
+
+}  // namespace
+}  // namespace download_test

@@ -1,0 +1,37 @@
+#include "desk/transfer_windows/download/transfer_windows.h"
+
+#include <future>
+
+#include "desk/browser/page_download.h"
+#include "desk/mainwnd/main_frame.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store.h"
+
+DownloadTransferWindows::~DownloadTransferWindows() {
+    if (loader_.joinable())
+        loader_.join();
+}
+
+void DownloadTransferWindows::LoadDownloadList(const std::wstring&) {
+    if (loader_.joinable())
+        loader_.join();
+    const std::wstring path = DownloadListFilePath();
+    SetDownloadListPath(path);
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    loader_ = std::thread([path, holding = std::move(holding)]() mutable {
+        DownloadListGuard lock(DownloadListLock());
+        holding.set_value();
+        ::LoadDownloadList(path);
+    });
+    held.wait();
+}
+
+void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std::wstring& name) {
+    if (!g_MainFrame)
+        return;
+    DownloadHost host;
+    host.owner = g_MainFrame->GetHWND();
+    host.user_folder = g_MainFrame->DownloadFolder();
+    ::DownloadObject(host, url, name);
+}

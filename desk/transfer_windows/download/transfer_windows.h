@@ -1,0 +1,47 @@
+#pragma once
+
+// The main window's transfer collaborator: the download task list loaded
+// at start from the user's store, the pages' downloads handed to the
+// download routes, and the download manager window. The upload parts are
+// TransferWindowsWithUploads' (desk/transfer_windows/upload), built on this.
+
+#include <string>
+#include <thread>
+
+#include "desk/shell/collaborators.h"
+
+class DownloadTransferWindows : public TransferWindows {
+public:
+    DownloadTransferWindows() = default;
+    DownloadTransferWindows(const DownloadTransferWindows&) = delete;
+    DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
+    // Waits for the store's loader.
+    ~DownloadTransferWindows() override;
+
+    // The store is the user's (DownloadListFilePath), whatever folder the
+    // main window names: the program folder is not the user's to write.
+    // It loads on a thread of its own while the windows are made; that
+    // thread holds the list's lock from before this returns until the list
+    // is whole, so whatever needs the list (a new download, the download
+    // manager) waits for it, and a long download history never holds up
+    // the main window.
+    void LoadDownloadList(const std::wstring& list_path) override;
+
+    // Without the upload window these do nothing.
+    void CloseUploadWindow() override {}
+    void ShowUploadManager(win::HWND, bool, bool) override {}
+    void SelectVideoFile(const std::string&) override {}
+    void SelectExerciseFile(const std::string&) override {}
+    void RemoveExerciseFile(int) override {}
+    void SubmitVideo(int, const std::wstring&, const std::wstring&, const std::wstring&) override {}
+    void CancelAddVideo() override {}
+    void SelectCoursewareFile(const std::string&) override {}
+    void SubmitCourseware(int, const std::wstring&, const std::wstring&,
+                          const std::wstring&) override {}
+
+    // "downloadObject": the page's download through Grablet.
+    void DownloadObject(const std::wstring& url, const std::wstring& name) override;
+
+private:
+    std::thread loader_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// The tutoring section's page messages about uploads: the user chooses a
+// micro-course video, its exercise documents or a courseware document
+// through the desktop's open dialog; a chosen file is checked, told to the
+// page (the section browser's frame "contentFrame", only when it is a page
+// of the service) and kept; a submission becomes an UploadPackItem posted
+// to the upload window, which owns it from then on. Everything runs on the
+// UI thread, as the page messages do.
+
+#include <string>
+
+#include "desk/transfer_windows/upload/upload_choice.h"
+
+struct UploadPackItem;
+
+class UploadPages {
+public:
+    // "selectVedio", "selectExercise", "selectCourseware": the dialog, the
+    // checks (a refusal is told in a prompt), the page told, the choice kept.
+    // `page_name`: what the page calls the file (UTF-8).
+    void Select(UploadFileKind kind, const std::string& page_name);
+    // "removeExerciseFile".
+    void RemoveExercise(int key) { choice_.RemoveExercise(key); }
+    // "cancelAddVedio": the micro-course's choice goes, the courseware's stays.
+    void CancelVideo() { choice_.ClearVideo(); }
+    // "submitAddVedio" and "submitAddCourseware". The micro-course first
+    // needs the service to be reachable. A service id that is not positive
+    // or a remote folder that is not plain is refused with a prompt and the
+    // choice stays. Without an upload window nothing is posted.
+    void SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
+                     const std::wstring& folder);
+    void SubmitCourseware(int id, const std::wstring& title, const std::wstring& description,
+                          const std::wstring& folder);
+
+    const UploadChoice& Choice() const { return choice_; }
+
+private:
+    // The checked submission as an item; false (with the prompt shown) when
+    // the page's id or folder is refused.
+    bool BuildItem(int id, const std::wstring& title, const std::wstring& description,
+                   const std::wstring& folder, bool micro_course, UploadPackItem* item);
+
+    UploadChoice choice_;
+};
