@@ -9,12 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/types.h"
-
-// Posted to the window: the host check ended (wParam 1 reachable, 0 not).
-inline constexpr win::UINT WM_LOGIN_HOST_CHECKED = 9301;
-// Posted to the window: the sign-in request ended; TakeReply gives it.
-inline constexpr win::UINT WM_LOGIN_REPLY_READY = 9302;
 
 class LoginWorker {
 public:
