@@ -153,10 +153,13 @@ void MainFrame::RestoreFromHandOver() {
 
 DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::LPARAM,
                                    DuiLib::BOOL& bHandled) {
-    if (wParam == 2) {
+    const auto request = static_cast<MainWindowClose>(wParam);
+    if (request == MainWindowClose::kForUpdate) {
         m_ClosingForUpdate = 1;
     }
-    const bool real_close = wParam == 0 || wParam == 2 || wParam == 3;
+    const bool real_close = request == MainWindowClose::kClose ||
+                            request == MainWindowClose::kForUpdate ||
+                            request == MainWindowClose::kExit;
     if (!real_close && m_CloseChoice == 0) {
         // Hidden to the tray: the window stays, and comes back from there.
         HideToTrayOnClose(*this);

@@ -163,7 +163,7 @@ void OnCommand(MainFrame& frame, win::WPARAM command) {
     } else if (command == kCommandClose) {
         // A real close: the browsers close first and the window goes after
         // the last of them, never under them.
-        win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, 0, 0);
+        win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
     }
 }
 

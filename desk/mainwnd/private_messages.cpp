@@ -78,7 +78,7 @@ bool MainFrame::HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
         }
         case WM_MRDK_DESTROY_MAIN:
             // The real close: the browsers go first, then the window.
-            win::PostMessageW(m_hWnd, win::WM_CLOSE, 0, 0);
+            win::PostMessageW(m_hWnd, win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
             return true;
         case WM_MRDK_RECORD_STOP:
             StopVoiceRecording();

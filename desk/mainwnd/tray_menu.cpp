@@ -122,5 +122,5 @@ void ExitFromTray(MainFrame& frame) {
     if (parts.video) {
         parts.video->CloseVideo();
     }
-    win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, 3, 0);
+    win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
 }

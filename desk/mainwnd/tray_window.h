@@ -50,7 +50,7 @@ void RunTrayCommand(MainFrame& frame, const std::wstring& name);
 // The tray menu's "exit": the exiting mark, the list workers stopped, the
 // account window and the feedback question box asked to close, the subject
 // chooser and the video pop-up closed, then the window's real close
-// (WM_CLOSE 3).
+// (`MainWindowClose::kExit`).
 void ExitFromTray(MainFrame& frame);
 
 // The window messages that end in the window itself (the tray icon's, the

@@ -116,6 +116,19 @@ inline constexpr win::UINT WM_MRDK_UPLOAD_DELETE_FAILED = 9243;
 inline constexpr win::UINT WM_LOGIN_HOST_CHECKED = 9301;
 inline constexpr win::UINT WM_LOGIN_REPLY_READY = 9302;
 
+// What a WM_CLOSE to the main window asks for, in its wParam (the updater
+// sends these numbers too).
+enum class MainWindowClose : win::WPARAM {
+    kClose = 0,      // a real close: the browsers close first, then the window
+    kAsChosen = 1,   // the close button (the skin kit's IDOK): hidden to the
+                     // tray or a real close, as the settings choose
+    kForUpdate = 2,  // the updater's real close before it installs
+    kExit = 3,       // the tray menu's "exit"
+};
+constexpr win::WPARAM CloseParam(MainWindowClose request) {
+    return static_cast<win::WPARAM>(request);
+}
+
 // Every message above. Two with one number would reach each other's
 // handlers wherever both can arrive.
 inline constexpr win::UINT kProgramMessages[] = {

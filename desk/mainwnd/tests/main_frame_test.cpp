@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     ASSERT_TRUE(RunUntil([] { return g_BrowserCount == 3; }));
     win::HWND hwnd = frame->GetHWND();
 
-    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 15000,
         [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
@@ -345,7 +345,7 @@ TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     ASSERT_TRUE(hwnd);
     EXPECT_FALSE(g_WebClient) << "no window start-up without a skin";
-    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 10000,
         [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });

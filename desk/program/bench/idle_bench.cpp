@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/bench/bench_programs.h"
 #include "desk/program/tests/desk_program.h"
 #include "platform/win/ui/window.h"
@@ -121,7 +122,7 @@ Costs MeasureDesk(mirel::test::TestService& service, int settle_s, int seconds) 
     }
     sleep(1);
     costs.state[kHidden] = Measure(pid, seconds);
-    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     costs.ok = program.WaitForExit(30000) == 0;
     return costs;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/bench/bench_programs.h"
 #include "desk/program/bench/map_watch.h"
 #include "desk/program/tests/desk_program.h"
@@ -104,7 +105,7 @@ Run MeasureOnce(mirel::test::TestService& service, bench::MapWatch& maps) {
         AddMemory(pid, &run.rss_kb, &run.pss_kb);
     }
     auto exit_start = Clock::now();
-    win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     if (program.WaitForExit(30000) == 0 &&
         Wait([&] { return std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive); },
              30000)) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/tests/desk_program.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/test_home.h"
@@ -63,7 +64,7 @@ double TimeToMainWindow(mirel::test::TestService& service) {
     if (shown) {
         // Closed, and every process of it gone, before the next start.
         const std::vector<pid_t> tree = program.ProcessTree();
-        win::PostMessageW(shown, win::WM_CLOSE, 3, 0);
+        win::PostMessageW(shown, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
         program.WaitForExit(30000);
         const Clock::time_point closed = Clock::now();
         while (std::any_of(tree.begin(), tree.end(), desk_test::ProcessAlive) &&

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/tests/desk_program.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/remote.h"
@@ -71,7 +72,7 @@ protected:
         EXPECT_GE(tree.size(), 2u) << "the engine's processes run below the program";
         win::HWND hwnd = program.WaitForMainWindow(5000);
         ASSERT_TRUE(hwnd);
-        win::PostMessageW(hwnd, win::WM_CLOSE, 3, 0);
+        win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
         EXPECT_EQ(program.WaitForExit(30000), 0);
         for (int i = 0; i < 100; ++i) {
             if (std::none_of(tree.begin(), tree.end(), desk_test::ProcessAlive)) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/tests/desk_program.h"
 #include "platform/win/ui/remote.h"
 #include "platform/win/ui/window.h"
@@ -118,10 +119,11 @@ TEST_F(TrayProgramTest, CloseHidesToTheTrayAndTheIconBringsTheWindowBack) {
     win::HWND main = program->WaitForMainWindow();
     ASSERT_TRUE(main);
     WaitForIcon();
-    // The close button's close (not one of the real closes 0, 2, 3) and the
-    // desktop's close both hide the window; the program goes on.
-    const std::pair<win::UINT, win::WPARAM> closes[] = {{win::WM_CLOSE, 1},
-                                                        {win::WM_SYSCOMMAND, win::SC_CLOSE}};
+    // The close button's close (not a real close) and the desktop's close
+    // both hide the window; the program goes on.
+    const std::pair<win::UINT, win::WPARAM> closes[] = {
+        {win::WM_CLOSE, CloseParam(MainWindowClose::kAsChosen)},
+        {win::WM_SYSCOMMAND, win::SC_CLOSE}};
     for (const auto& [message, wparam] : closes) {
         win::PostMessageW(main, message, wparam, 0);
         EXPECT_TRUE(Poll([&] { return !win::IsWindowVisible(main); }, 5000)) << message;
@@ -142,7 +144,8 @@ TEST_F(TrayProgramTest, WithTheExitChoiceTheCloseButtonEndsTheProgram) {
     auto program = StartReady();
     WaitForIcon();
     std::vector<pid_t> tree = program->ProcessTree();
-    win::PostMessageW(program->WaitForMainWindow(), win::WM_CLOSE, 1, 0);
+    win::PostMessageW(program->WaitForMainWindow(), win::WM_CLOSE,
+                      CloseParam(MainWindowClose::kAsChosen), 0);
     ExpectAllGone(*program, tree);
     // The icon went with the window.
     win::RECT icon{};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/tests/desk_program.h"
 #include "desk/voice/tests/received_uploads.h"
 #include "platform/win/ui/window.h"
@@ -113,7 +114,7 @@ TEST(VoiceProgramTest, ARecordButtonHeldOnTheSectionPageUploadsTheSpokenAnswer) 
 
     win::HWND main_window = program.WaitForMainWindow(5000);
     ASSERT_TRUE(main_window);
-    win::PostMessageW(main_window, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(main_window, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     EXPECT_EQ(program.WaitForExit(30000), 0);
 }
 

@@ -10,6 +10,7 @@
 
 #include <climits>
 
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/program/tests/desk_program.h"
 #include "desk/transfer/download_store.h"
@@ -81,7 +82,7 @@ TEST_F(DownloadProgramTest, TheStoreOfAKilledDownloadIsLoadedAtTheNextStart) {
         [&] { return ReadFile(store_).find("gone.pdf") == std::string::npos; }, 30000));
     EXPECT_NE(ReadFile(store_).find("kill.pdf"), std::string::npos);
     EXPECT_EQ(ReadFile(folder_ + "kill.pdf.temp"), bytes.substr(0, 600000));
-    win::PostMessageW(main, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(main, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     EXPECT_EQ(program.WaitForExit(30000), 0);
 }
 
@@ -109,7 +110,7 @@ TEST_F(DownloadProgramTest, AHostileStoreAndSettingsFileNeitherCrashNorStallTheS
     EXPECT_TRUE(win::PumpUntil(
         [&] { return ReadFile(centre).find("下载列表文件已损坏") != std::string::npos; }, 30000))
         << ReadFile(centre);
-    win::PostMessageW(main, win::WM_CLOSE, 3, 0);
+    win::PostMessageW(main, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     EXPECT_EQ(program.WaitForExit(30000), 0);
     const std::string told = ReadFile(centre);
     EXPECT_EQ(told.find("下载列表文件已损坏"), told.rfind("下载列表文件已损坏"));
