@@ -64,6 +64,24 @@ TEST_F(GtkWindows, ShownWindowIsAnUndecoratedGtkWindowAtItsPlace) {
     DestroyWindow(hwnd);
 }
 
+// A window created visible shows from the loop (once, at the place it is
+// moved to right after), but ahead of work posted before the loop ran.
+TEST_F(GtkWindows, AWindowCreatedVisibleShowsBeforeTheWorkPostedAheadOfIt) {
+    bool posted_ran = false;
+    bool mapped_when_posted_ran = false;
+    HWND hwnd = nullptr;
+    PostTask([&] {
+        posted_ran = true;
+        mapped_when_posted_ran = hwnd && gtk_widget_get_visible(GetNativeWidget(hwnd));
+    });
+    hwnd = MakeWindow(L"gtk shown first", WS_POPUP | WS_VISIBLE, nullptr, 220, 120);
+    MoveWindow(hwnd, 60, 70, 220, 120, TRUE);
+    EXPECT_FALSE(gtk_widget_get_visible(GetNativeWidget(hwnd)));
+    ASSERT_TRUE(PumpUntil([&] { return posted_ran; }, 3000));
+    EXPECT_TRUE(mapped_when_posted_ran);
+    DestroyWindow(hwnd);
+}
+
 // WM_SETICON gives the window the icons of a picture file, which the
 // desktop then shows; WM_GETICON gives them back.
 TEST_F(GtkWindows, IconsFromPictureFilesReachTheDesktop) {
