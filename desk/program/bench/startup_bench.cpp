@@ -126,6 +126,12 @@ FloorRun MeasureFloor(mirel::test::TestService& service, bench::MapWatch& maps,
     if (pid < 0) {
         return run;
     }
+    // The floor's own "window" line says only that it came up; the time is
+    // the display's, as MirelDesk's.
+    if (shown_ns == 0) {
+        bench::EndFloor(pid);
+        return run;
+    }
     run.window_ms = MsToShown(maps, pid, start);
     if (Wait([&] { return desk_test::CountLoaded(service, "/html/home/*") > 0; }, 60000)) {
         run.home_ms = MsSince(start);
