@@ -21,9 +21,9 @@ void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
         accounts->SetEducation(frame, reply.level, false);
     }
     CopyUserRecord(account.m_User, user);
-    if (g_WebClient) {
+    if (WebClient* client = frame.GetWebClient()) {
         const std::wstring key(reply.authorKey.begin(), reply.authorKey.end());
-        g_WebClient->SetServiceCookie(L"OSL_SESSION_KEY", L"\"" + key + L"\"");
+        client->SetServiceCookie(L"OSL_SESSION_KEY", L"\"" + key + L"\"");
     }
     frame.ApplyUserRegion(user.mid, province);
 }

@@ -43,16 +43,16 @@ int Int(const PageMessage& page, int index) {
 }
 
 PageBindingTarget* Target(const PageMessage& page) {
-    return page.client.m_PageTarget;
+    return page.client.PageTarget();
 }
 
 void PostToMain(const PageMessage& page, win::UINT message, win::WPARAM wparam = 0) {
-    win::PostMessageW(page.client.m_MainHwnd, message, wparam, 0);
+    win::PostMessageW(page.client.MainWindow(), message, wparam, 0);
 }
 
 // Argument 0 to the main window as an owned text (see TakePostedText).
 void PostText(const PageMessage& page, win::UINT message) {
-    PostPayload(page.client.m_MainHwnd, message, std::make_unique<std::string>(Utf8(page, 0)));
+    PostPayload(page.client.MainWindow(), message, std::make_unique<std::string>(Utf8(page, 0)));
 }
 
 PageLoginFields ReadLogin(const PageMessage& page) {

@@ -105,6 +105,8 @@ public:
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();
     std::wstring GetClientVersion() const { return m_ClientVersion; }
+    // The window's browser client: null until the main browser is made.
+    WebClient* GetWebClient() const { return m_WebClient.get(); }
     // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
     // the error page under the watched address; every late load is logged.
     void OnLoadTimeout(int id);
@@ -230,6 +232,10 @@ protected:
     DUI_DECLARE_MESSAGE_MAP()
 
 private:
+    // Made with the main browser; browsers still closing keep it after the
+    // window has gone.
+    CefRefPtr<WebClient> m_WebClient;
+
     void CacheControls();
     void ProbeService();
     // The start-up tail's jobs may run: the first page's request left, or
@@ -292,10 +298,10 @@ std::wstring GetDownloadFolder();
 // "&", "=", "#" or any other character reaches the service as it is.
 std::wstring QueryText(const std::wstring& text);
 
-// Empties the browsers of the code-search section's tab (kind 4) and of its
-// video view (kind 53): a blank page under the video page's address, its
-// window hidden, so that a video still playing there stops.
-void BlankZnjfVideoPages();
+// Empties the browsers of the main window's client of the code-search
+// section's tab (kind 4) and of its video view (kind 53): a blank page under the video page's
+// address, its window hidden, so that a video still playing there stops.
+void BlankZnjfVideoPages(WebClient* client);
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.

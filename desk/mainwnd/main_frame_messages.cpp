@@ -188,27 +188,11 @@ void MainFrame::CloseBrowsersForExit() {
     if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::DestroyWindow(g_hAccountDialog);
     }
-    if (!g_WebClient || g_BrowserCount == 0) {
+    if (!m_WebClient || g_BrowserCount == 0) {
         CefQuitMessageLoop();
         return;
     }
-    WebClient& client = *g_WebClient;
-    if (client.m_IsClosing) {
-        return;
-    }
-    if (client.m_CookieManager) {
-        client.m_CookieManager->FlushStore(g_WebClient.get());
-    }
-    std::vector<CefRefPtr<CefBrowser>> browsers;
-    for (const auto& entry : client.m_Sections.Browsers()) {
-        browsers.push_back(entry.second);
-    }
-    if (client.m_Browser) {
-        browsers.push_back(client.m_Browser);
-    }
-    for (const CefRefPtr<CefBrowser>& browser : browsers) {
-        browser->GetHost()->CloseBrowser(true);
-    }
+    m_WebClient->CloseAllForExit();
 }
 
 DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -229,9 +213,9 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             // Once per run the home page checks who is signed in.
             static bool checked = false;
             bHandled = TRUE;
-            if (!checked && g_WebClient && g_WebClient->m_Browser) {
+            if (!checked && m_WebClient && m_WebClient->GetBrowser()) {
                 checked = true;
-                SendJsInvoke(g_WebClient->m_Browser, "checkUserj", 0);
+                SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
             }
             return 1;
         }
@@ -337,9 +321,9 @@ void MainFrame::ShowLatestVersion() {
 void MainFrame::OnLoadTimeout(int id) {
     // The main browser (ids -1 and 0) is not among the section browsers:
     // a late home page is only logged.
-    if (g_WebClient && FindLoadWatch(id, nullptr)) {
-        if (CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(id)) {
-            g_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
+    if (m_WebClient && FindLoadWatch(id, nullptr)) {
+        if (CefRefPtr<CefBrowser> browser = m_WebClient->Sections().BrowserOf(id)) {
+            m_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
         }
     }
     LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
@@ -406,8 +390,8 @@ void MainFrame::OnMainBrowserCreated() {
         g_LastTabClickTime = 0xFFFFFFFF;
     }
     const Section& msct = kSections[kSectionMsct];
-    if (g_WebClient) {
-        SectionState& sections = g_WebClient->m_Sections;
+    if (m_WebClient) {
+        SectionState& sections = m_WebClient->Sections();
         sections.SetCurrentKind(kSectionMsct);
         sections.SetOnlyPending(kSectionMsct);
         OpenSectionTab(kSectionMsct, MsctHomeUrl(),

@@ -134,8 +134,8 @@ void MainFrame::Logout() {
     if (parts.popups) {
         parts.popups->HideMessagePopups();
     }
-    if (g_WebClient) {
-        g_WebClient->ClearLoginCookies();
+    if (m_WebClient) {
+        m_WebClient->ClearLoginCookies();
     } else {
         ClearCookieIni();
     }
@@ -165,8 +165,8 @@ void MainFrame::OnLoginFinished() {
         parts.transfers->ShowUploadManager(m_hWnd, true, false);
         m_UploadWindowMade = true;
     }
-    if (g_WebClient && g_WebClient->m_CookieManager) {
-        g_WebClient->m_CookieManager->FlushStore(g_WebClient.get());
+    if (m_WebClient) {
+        m_WebClient->FlushCookies();
     }
     if (parts.lists) {
         parts.lists->LoadHomeLists(*this, g_HomeAreaId);

@@ -38,11 +38,12 @@ bool IsPlainFileName(const std::wstring& name) {
 // The upload list changed: the famous-teacher section's page (its main
 // frame, or its frame "contentFrame") hears of it, with the frame's
 // identifier first and the number second.
-void TellUploadPage(const char* function, bool content_frame, win::WPARAM value) {
-    if (!g_WebClient) {
+void TellUploadPage(WebClient* client, const char* function, bool content_frame,
+                    win::WPARAM value) {
+    if (!client) {
         return;
     }
-    CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+    CefRefPtr<CefBrowser> msct = client->Sections().BrowserOf(kSectionMsct);
     if (!msct) {
         return;
     }
@@ -90,7 +91,8 @@ bool MainFrame::HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
             return true;
         case WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER:
             if (parts.recorder) {
-                parts.recorder->UploadAnswerThroughBrowser();
+                parts.recorder->UploadAnswerThroughBrowser(m_WebClient ? m_WebClient->GetBrowser()
+                                                                       : nullptr);
             }
             return true;
         case WM_MRDK_FILE_DOWNLOAD_PROGRESS:
@@ -137,13 +139,13 @@ bool MainFrame::HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
             }
             return true;
         case WM_MRDK_UPLOAD_COMPLETED:
-            TellUploadPage("changeUploadNum", false, wParam);
+            TellUploadPage(m_WebClient.get(), "changeUploadNum", false, wParam);
             return true;
         case WM_MRDK_UPLOAD_VIDEO_DELETED:
-            TellUploadPage("uploadManageDeleteVedio", true, wParam);
+            TellUploadPage(m_WebClient.get(), "uploadManageDeleteVedio", true, wParam);
             return true;
         case WM_MRDK_UPLOAD_COURSE_DELETED:
-            TellUploadPage("uploadManageDeleteCourse", true, wParam);
+            TellUploadPage(m_WebClient.get(), "uploadManageDeleteCourse", true, wParam);
             return true;
         default:
             return false;

@@ -225,7 +225,6 @@ int RunMirelDesk(int argc, char** argv) {
         win::DestroyWindow(g_MainFrame->GetHWND());
     }
     g_DownloadManager.reset();
-    g_WebClient = nullptr;
     CefShutdown();
     win::ReleaseMutex(cache_mutex);
     return 0;

@@ -69,6 +69,7 @@ void CPlayVideo::InitWindow() {
     m_Client = new CZNJFAnswerBroswerClient();
     m_Client->SetOwnerWindow(m_hWnd);
     m_Client->SetPageTarget(m_Owner.pages);
+    m_Client->SetMainClient(m_Owner.main_client);
     CefWindowInfo info;
     info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
     info.transparent_painting = false;

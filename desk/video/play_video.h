@@ -24,6 +24,8 @@ public:
         std::function<void()> closed;
         // Who hears the page's flowers and purchases (borrowed).
         AnswerPageTarget* pages = nullptr;
+        // The main window's browser client, for the page's downloads.
+        CefRefPtr<WebClient> main_client;
     };
 
     explicit CPlayVideo(Owner owner);

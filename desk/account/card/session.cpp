@@ -32,9 +32,9 @@ void ShowControl(DuiLib::CControlUI* control, bool show) {
 
 void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
     AccountState& account = frame.m_Account;
-    if (g_WebClient) {
+    if (WebClient* client = frame.GetWebClient()) {
         const std::wstring value = L"\"" + account.m_SessionKey + L"\"";
-        if (!g_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
+        if (!client->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the saved session could not be given to the pages");
         }
     }

@@ -194,7 +194,8 @@ TEST_F(TrayWindowTest, ARealCloseClosesTheVideoPopupFirst) {
     parts.video = &video;
     SetMainFrameParts(parts);
     MainFrame* frame = Open();
-    video.ShowVideoPopup(frame->GetHWND(), L"勾股定理", Url("/html/snmr/videoPlay.html"));
+    video.ShowVideoPopup(frame->GetHWND(), frame->GetWebClient(), L"勾股定理",
+                         Url("/html/snmr/videoPlay.html"));
     ASSERT_TRUE(video.Window());
     const win::HWND popup = video.Window()->GetHWND();
     ASSERT_TRUE(RunUntil([&] { return video.Window()->Client()->GetBrowser() != nullptr; }));
@@ -231,7 +232,7 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
             EXPECT_FALSE(win::IsIconic(hwnd)) << button;
             EXPECT_FALSE(win::IsZoomed(hwnd)) << button;
             EXPECT_TRUE(Shown(hwnd)) << button;
-            EXPECT_FALSE(g_WebClient && g_WebClient->m_IsClosing) << button;
+            EXPECT_FALSE(web_client_ && web_client_->IsClosing()) << button;
         }
         DuiLib::WindowImplBase* question = window_test::ModalAnswers::DialogOf(box);
         ASSERT_TRUE(question);

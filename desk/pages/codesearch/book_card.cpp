@@ -143,8 +143,8 @@ void CodeSearchPage::ShowNewQuestions() {
     SetTitle(book.bookName + L" " + book.gradeName + L" " + book.subjectName +
                  L" 新增试题：{b}{c #72b301}" + count + L"{/c}{/b} 道",
              false);
-    if (g_WebClient) {
-        g_WebClient->m_Sections.MakeOnlyActive(kSectionZnjf);
+    if (MainClient()) {
+        MainClient()->Sections().MakeOnlyActive(kSectionZnjf);
     }
     WatchPageLoad(kSectionZnjf, url);
     frame.NavigateTabQuiet(url, kSectionZnjf);
@@ -184,7 +184,7 @@ void CodeSearchPage::GoBack() {
             SetVisible(InView(L"layoutZNJFanswer"), false);
             frame.m_ZnjfVideoShown = false;
             frame.HideAllBrowsers();
-            BlankZnjfVideoPages();
+            BlankZnjfVideoPages(MainClient());
             frame.ShowArea(kSections[kSectionZnjf].area);
             LoadHistory();
             return;
@@ -193,7 +193,7 @@ void CodeSearchPage::GoBack() {
             SetVisible(Find(L"BtnZNJFBack"), false);
             frame.HideAllBrowsers();
             frame.ShowArea(kSections[kSectionZnjf].area);
-            BlankZnjfVideoPages();
+            BlankZnjfVideoPages(MainClient());
             SetVisible(c.m_ZnjfPage, true);
             SetVisible(c.m_ZnjfViewRoot, true);
             SetVisible(InView(L"TextVidoTitle"), false);

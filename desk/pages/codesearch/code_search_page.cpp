@@ -50,6 +50,10 @@ CodeSearchPage::~CodeSearchPage() {
     }
 }
 
+WebClient* CodeSearchPage::MainClient() const {
+    return m_Frame ? m_Frame->GetWebClient() : nullptr;
+}
+
 void CodeSearchPage::RunJob(std::function<UiTask()> job) {
     ++m_Pending;
     std::weak_ptr<bool> alive = m_Alive;
@@ -117,8 +121,8 @@ void CodeSearchPage::ShowPage(MainFrame& frame) {
     // The section's own kind is the one on show from now on: a layout (the
     // first visit's, a size change) must not bring the previous section's
     // browser back over the page.
-    if (g_WebClient) {
-        g_WebClient->m_Sections.SetCurrentKind(kSectionZnjf);
+    if (MainClient()) {
+        MainClient()->Sections().SetCurrentKind(kSectionZnjf);
     }
     SetVisible(c.m_ZnjfArea, true);
     if (!c.m_ZnjfPage) {
@@ -161,12 +165,12 @@ void CodeSearchPage::BuildPage() {
     Manager().AddMessageFilter(this);
     // The hidden video browser comes into being now, filed under its kind,
     // so that a video result finds it.
-    if (g_WebClient && g_WebClient->m_Browser &&
-        !g_WebClient->m_Sections.BrowserOf(kVideoPageKind)) {
-        g_WebClient->m_Sections.SetPendingKind(kVideoPageKind);
+    if (MainClient() && MainClient()->GetBrowser() &&
+        !MainClient()->Sections().BrowserOf(kVideoPageKind)) {
+        MainClient()->Sections().SetPendingKind(kVideoPageKind);
         const std::string script = OslTools::JsInvoke::BuildInvokeScript(
             "window.open", {win::ToSystemPath(VideoPagePseudoUrl())});
-        g_WebClient->m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+        MainClient()->GetBrowser()->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
     }
     m_ViewState = kZnjfStart;
     LoadHistory();
@@ -174,7 +178,7 @@ void CodeSearchPage::BuildPage() {
 
 void CodeSearchPage::RestoreView() {
     MainFrameControls& c = m_Frame->m_Controls;
-    SectionState* sections = g_WebClient ? &g_WebClient->m_Sections : nullptr;
+    SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
     switch (m_ViewState) {
         case kZnjfBookCard:
             SetVisible(c.m_ZnjfPage, true);
@@ -230,7 +234,7 @@ void CodeSearchPage::ResetPage(bool blank) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});
     }
     if (blank) {
-        BlankZnjfVideoPages();
+        BlankZnjfVideoPages(MainClient());
     }
     SetVisible(m_BookCard, false);
     m_ViewState = kZnjfStart;
@@ -522,7 +526,7 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
     switch (m_Result.kind) {
         case kZnjfBook:
             if (videoWasShown) {
-                BlankZnjfVideoPages();
+                BlankZnjfVideoPages(MainClient());
             }
             ShowBookCard();
             break;
@@ -531,7 +535,7 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
             break;
         case kZnjfQuestions:
             if (videoWasShown) {
-                BlankZnjfVideoPages();
+                BlankZnjfVideoPages(MainClient());
             }
             ShowQuestionResult(code);
             break;

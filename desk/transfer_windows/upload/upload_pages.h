@@ -10,12 +10,17 @@
 
 #include <string>
 
+#include "desk/browser/web_client.h"
 #include "desk/transfer_windows/upload/upload_choice.h"
 
 struct UploadPackItem;
 
 class UploadPages {
 public:
+    // The main window's browser client: its window owns the dialogs and
+    // prompts, and its tutoring section's page hears the choice (null:
+    // no owner, and nobody is told).
+    void SetMainClient(CefRefPtr<WebClient> client) { client_ = client; }
     // "selectVedio", "selectExercise", "selectCourseware": the dialog, the
     // checks (a refusal is told in a prompt), the page told, the choice kept.
     // `page_name`: what the page calls the file (UTF-8).
@@ -41,5 +46,8 @@ private:
     bool BuildItem(int id, const std::wstring& title, const std::wstring& description,
                    const std::wstring& folder, bool micro_course, UploadPackItem* item);
 
+    win::HWND MainWindow() const;
+
     UploadChoice choice_;
+    CefRefPtr<WebClient> client_;
 };
