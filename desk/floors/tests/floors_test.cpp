@@ -36,7 +36,6 @@ constexpr int kFeatureLevel = 2;
 // so the list only shrinks.
 const std::set<std::string> kKnownExceptions = {
     "desk/account/account_hand_over.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/auto_sign_in_request.h -> desk/program/auto_sign_in.h",
     "desk/account/card/main_account_windows.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/card/session.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/card/session.cpp -> desk/program/program_globals.h",
