@@ -16,9 +16,6 @@
 #include "platform/win/profile.h"
 
 MainFrame* g_MainFrame = nullptr;
-int g_EducationLevel = 2;
-int g_MxhjAreaId = 1;
-int g_HomeAreaId = 1;
 DuiLib::HWND g_hAccountDialog = nullptr;
 int g_TabClickInterval = 2;
 
@@ -45,7 +42,7 @@ std::wstring GetDownloadFolder() {
     return folder;
 }
 
-MainFrame::MainFrame() {
+MainFrame::MainFrame(Session& session) : m_Account(session) {
     g_MainFrame = this;
     SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
@@ -56,7 +53,6 @@ MainFrame::MainFrame() {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
     }
-    m_Account = AccountState();
     // The small windows' close rules read these two marks.
     SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
                       [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });
