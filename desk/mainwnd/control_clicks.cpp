@@ -177,11 +177,11 @@ void OpenTeacher(MainFrame& frame, DuiLib::CControlUI* item) {
     if (item) {
         frame.ShowArea(kTeacherPagesArea);
         frame.LayoutCurrentBrowser();
-        const std::wstring url = ServiceRootW() +
-                                 L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
-                                 QueryText(item->GetName().GetData()) + L"&subject=" +
-                                 QueryText(item->GetUserData().GetData()) + L"&umid=" +
-                                 QueryText(g_UserIdText) + L"&mtype=3&comeback=0&source=1";
+        const std::wstring url =
+            ServiceRootW() + L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
+            QueryText(item->GetName().GetData()) + L"&subject=" +
+            QueryText(item->GetUserData().GetData()) + L"&umid=" +
+            QueryText(frame.m_Account.UserIdText()) + L"&mtype=3&comeback=0&source=1";
         frame.Navigator().SetCurrentTab(kSectionMsct);
         frame.NavigateTab(url, kSectionMsct);
     }

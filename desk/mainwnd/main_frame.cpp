@@ -17,9 +17,6 @@
 #include "platform/win/profile.h"
 
 MainFrame* g_MainFrame = nullptr;
-int g_EducationLevel = 2;
-int g_MxhjAreaId = 1;
-int g_HomeAreaId = 1;
 DuiLib::HWND g_hAccountDialog = nullptr;
 
 namespace {
@@ -49,7 +46,7 @@ int ReadTabClickInterval() {
     return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
 }
 
-MainFrame::MainFrame() {
+MainFrame::MainFrame(Session& session) : m_Account(session) {
     g_MainFrame = this;
     SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
@@ -62,7 +59,6 @@ MainFrame::MainFrame() {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
     }
-    m_Account = AccountState();
     // The small windows' close rules read these two marks.
     SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
                       [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });

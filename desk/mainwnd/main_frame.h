@@ -14,7 +14,7 @@
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
-#include "desk/mainwnd/account_state.h"
+#include "desk/core/session/session.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
@@ -32,7 +32,8 @@ class MainFrame : public DuiLib::WindowImplBase,
                   public PageBindingTarget,
                   public SettingsMainWindow {
 public:
-    MainFrame();
+    // The program's session, which outlives the window.
+    explicit MainFrame(Session& session);
     ~MainFrame() override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
@@ -127,6 +128,17 @@ public:
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
     void ApplyUserRegion(int member_id, int province);
+    // The session took a member (Session::SignIn), whichever way they
+    // signed in (a page, the sign-in window, the saved session): the overlay
+    // goes, and the school level (not told to the service) and the member's
+    // region apply. What follows on screen is the caller's.
+    void OnMemberSignedIn(int level);
+    // The session key, as the service's session cookie, to the pages.
+    void GiveSessionKeyToPages();
+
+    // What lets the account windows close: a member signed in, or the
+    // program on its way out.
+    bool SignedInOrExiting() const { return m_Account.IsSignedIn() || m_Exiting != 0; }
 
     // The user panel.
     void FillUserPanel(UserRecord user);
@@ -163,7 +175,8 @@ public:
     DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
     unsigned m_OsMajorVersion = 6;
-    AccountState m_Account;
+    // The signed-in member (borrowed: the program owns it).
+    Session& m_Account;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
     // 0 hides the window to the tray on close, 1 exits. The settings
@@ -272,10 +285,6 @@ private:
 // finds none instead of a deleted object.
 extern MainFrame* g_MainFrame;
 
-// 1 junior, 2 senior high school.
-extern int g_EducationLevel;
-extern int g_MxhjAreaId;
-extern int g_HomeAreaId;
 // The account window on show (sign-in, sign-up, password recovery).
 extern DuiLib::HWND g_hAccountDialog;
 

@@ -52,7 +52,7 @@ void MainFrame::OpenXtSection() {
         g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
         g_WebClient->m_Sections.SetPending(kSectionMsct, true);
     }
-    NavigateTab(SectionPageUrl(xt, g_EducationLevel), kSectionTx);
+    NavigateTab(SectionPageUrl(xt, m_Account.m_EducationLevel), kSectionTx);
 }
 
 namespace {

@@ -211,7 +211,7 @@ void MainFrame::LoadHomePage() {
         WatchPageLoad(kSectionSy, url);
         LoadMainBrowserPage(url);
         if (lists) {
-            lists->LoadHomeLists(*this, g_HomeAreaId);
+            lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
         }
     } else {
         const std::wstring page =
@@ -336,7 +336,7 @@ void MainFrame::SelectMsctTab() {
 }
 
 std::wstring MainFrame::MsctHomeUrl() const {
-    std::wstring url = SectionPageUrl(kSections[kSectionMsct], g_EducationLevel);
+    std::wstring url = SectionPageUrl(kSections[kSectionMsct], m_Account.m_EducationLevel);
     if (m_Navigator.MsctSkipHome()) {
         url += L"&msctSkipHome=1";
     }
@@ -375,7 +375,7 @@ void MainFrame::OpenMsctPage() {
 void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
     if (m_Navigator.CurrentTab() == kSectionTx && g_WebClient) {
         g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
-        NavigateTab(SectionPageUrl(kSections[kSectionTx], g_EducationLevel), kSectionTx);
+        NavigateTab(SectionPageUrl(kSections[kSectionTx], m_Account.m_EducationLevel), kSectionTx);
     }
     if (m_Navigator.CurrentTab() == kSectionMsct && !msct_opens_next) {
         ReopenMsctSection();
@@ -396,7 +396,7 @@ void MainFrame::OpenGrzxPage(bool navigate) {
         sections.SetOnlyPending(kSectionGrzx);
         if (navigate) {
             sections.MakeOnlyActive(kSectionGrzx);
-            NavigateTab(SectionPageUrl(grzx, g_EducationLevel), kSectionGrzx);
+            NavigateTab(SectionPageUrl(grzx, m_Account.m_EducationLevel), kSectionGrzx);
         }
     }
     m_TabTitle = grzx.title;

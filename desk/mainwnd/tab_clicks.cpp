@@ -102,8 +102,9 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             if (kind == kSectionMsct && sections) {
                 sections->SetOnlyPending(kSectionMsct);
             }
-            const std::wstring url =
-                kind == kSectionMsct ? MsctHomeUrl() : SectionPageUrl(tab, g_EducationLevel);
+            const std::wstring url = kind == kSectionMsct
+                                         ? MsctHomeUrl()
+                                         : SectionPageUrl(tab, m_Account.m_EducationLevel);
             m_TabTitle = tab.title;
             OpenSectionTab(kind, url, m_Navigator.CurrentTab() == kind || !loaded());
             m_Navigator.SetCurrentTab(kind);
@@ -158,7 +159,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             if (sections) {
                 sections->SetPending(kSectionGrzx, true);
             }
-            OpenSectionTab(kind, SectionPageUrl(tab, g_EducationLevel), !loaded());
+            OpenSectionTab(kind, SectionPageUrl(tab, m_Account.m_EducationLevel), !loaded());
             m_Navigator.SetCurrentTab(kind);
             return true;
         }

@@ -157,7 +157,9 @@ int RunMirelDesk(int argc, char** argv) {
         }
     }
 
-    // The main window's parts of the program; they outlive the window.
+    // The signed-in member, and the main window's parts of the program; they
+    // outlive the window.
+    Session session;
     PageLoadWatchdog watchdog;
     NoticeWindows notices;
     MainAccountWindows accounts(
@@ -190,12 +192,12 @@ int RunMirelDesk(int argc, char** argv) {
     SetProviderSignIn(&provider_sign_in);
 
     InitAppDataDir();
-    MainFrame* frame = new MainFrame();
+    MainFrame* frame = new MainFrame(session);
     bool sign_in_started = false;
-    SessionUserRecord session =
+    SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
     if (sign_in_started) {
-        frame->m_Account.TakeAutoSignIn(session);
+        session.TakeAutoSignIn(saved);
     }
 
     win::HWND main_window = frame->Create(
@@ -210,7 +212,8 @@ int RunMirelDesk(int argc, char** argv) {
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     // Hidden until asked for: made once the first page has been asked for.
-    frame->AfterFirstPageRequest([main_window] { CreateSecondaryWindows(main_window); });
+    frame->AfterFirstPageRequest(
+        [main_window, &session] { CreateSecondaryWindows(main_window, session); });
 
     CefRunMessageLoop();
     // Whatever the way out (the tray's exit too), the pages' workers end

@@ -19,7 +19,6 @@
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
-#include "desk/program/program_globals.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/message_loop.h"
@@ -228,7 +227,9 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
 
 TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     OpenWithParts();
-    g_UserIdText = L"5";
+    UserRecord member;
+    member.mid = 5;
+    frame_->m_Account.SignIn(member);
     DuiLib::CContainerUI item;
     item.SetName(L"77&x");
     item.SetUserData(L"SX");

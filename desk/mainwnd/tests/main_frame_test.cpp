@@ -340,7 +340,7 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
 
 TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
-    auto* frame = new MainFrame();
+    auto* frame = new MainFrame(session_);
     win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     ASSERT_TRUE(hwnd);
@@ -383,7 +383,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     EXPECT_EQ(frame->m_CloseChoice, 1) << "exit until the settings are read";
-    CreateSecondaryWindows(frame->GetHWND());
+    CreateSecondaryWindows(frame->GetHWND(), session_);
     ASSERT_NE(g_SettingsWnd, nullptr);
     EXPECT_EQ(frame->m_CloseChoice, 0);
     EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");

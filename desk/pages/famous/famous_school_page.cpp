@@ -155,7 +155,7 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainFrame& frame) {
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
-    current_area_ = g_MxhjAreaId;
+    current_area_ = frame.m_Account.m_MxhjAreaId;
     SetAreaButtonText(GetAreaName(current_area_));
 }
 
@@ -226,7 +226,7 @@ void FamousSchoolPage::ReloadForUser(MainFrame& frame) {
     }
     // The new member's province and list; a member who signed out has no
     // followed list left to show.
-    current_area_ = g_MxhjAreaId;
+    current_area_ = frame.m_Account.m_MxhjAreaId;
     if (!SignedIn(frame)) {
         followed_view_ = false;
     }
@@ -353,7 +353,9 @@ void FamousSchoolPage::OnRecommendedSchool(MainFrame& frame, int school_id) {
     SetFamousSchoolHeader(frame, kPapersHeader);
     current_school_ = school_id;
     // Behind the school's papers: the list the way back returns to.
-    LoadList(frame, built_now ? g_MxhjAreaId : followed_view_ ? kFollowedSchools : current_area_);
+    LoadList(frame, built_now        ? frame.m_Account.m_MxhjAreaId
+                    : followed_view_ ? kFollowedSchools
+                                     : current_area_);
 }
 
 void FamousSchoolPage::OnSchoolFollowed(MainFrame& frame) {

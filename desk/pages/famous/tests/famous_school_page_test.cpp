@@ -43,7 +43,7 @@ protected:
         frame_ = Open();
         frame_->m_Account.m_SignedIn = member ? 1 : 0;
         frame_->m_Account.m_MemberId = member;
-        g_MxhjAreaId = 35;
+        frame_->m_Account.m_MxhjAreaId = 35;
         frame_->Navigator().ForgetLastTabClick();
     }
 
