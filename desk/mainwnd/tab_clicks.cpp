@@ -169,3 +169,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
     g_CurrentTab = kind;
     return true;
 }
+
+DuiLib::HWND MainFrame::FeedbackBoxHwnd() const {
+    return m_FeedbackWnd ? m_FeedbackWnd->FeedbackBoxHwnd() : nullptr;
+}
