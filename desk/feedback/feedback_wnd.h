@@ -17,10 +17,6 @@
 #include "desk/feedback/feedback_worker.h"
 #include "platform/duilib/ui_lib.h"
 
-// The window of the feedback form's question box while one is open, else
-// null. The main window and the tray menu read it.
-extern DuiLib::HWND g_FeedbackBoxHwnd;
-
 class CFeedBackWnd : public DuiLib::WindowImplBase {
 public:
     // What the window asks of the main window: its client version text (the
@@ -56,6 +52,10 @@ public:
     bool MissingContact() const;
     // Asks whether to abandon the report; true to keep editing.
     bool AskKeepEditing();
+
+    // The window of the form's question box while one is open, else null.
+    // The main window and the tray menu read it.
+    DuiLib::HWND FeedbackBoxHwnd() const { return m_FeedbackBoxHwnd; }
 
     int QqState() const { return m_QQState; }
     int PhoneState() const { return m_PhoneState; }
@@ -101,6 +101,7 @@ private:
     void LayOutBrowser();
     void OnMouseOver(DuiLib::POINT pt);
 
+    DuiLib::HWND m_FeedbackBoxHwnd = nullptr;
     Owner m_Owner;
     DuiLib::HWND m_hBrowser = nullptr;
     DuiLib::CControlUI* m_pClientArea = nullptr;

@@ -202,7 +202,7 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
 
 void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     AccountWindows* accounts = GetMainFrameParts().accounts;
-    if (!accounts || !msg.pSender || g_FeedbackBoxHwnd) {
+    if (!accounts || !msg.pSender || FeedbackBoxHwnd()) {
         return;
     }
     DuiLib::RECT pos = msg.pSender->GetPos();

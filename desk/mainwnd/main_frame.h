@@ -108,6 +108,8 @@ public:
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();
+    // The feedback window's question box while one is open, else null.
+    DuiLib::HWND FeedbackBoxHwnd() const;
     std::wstring GetClientVersion() const { return m_ClientVersion; }
     // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
     // the error page under the watched address; every late load is logged.

@@ -10,7 +10,6 @@
 #include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -451,5 +450,7 @@ void MainFrame::StartVoiceAnswerRecording() {
 
 void MainFrame::SetDownloadFolder(const std::wstring& folder) {
     m_DownloadFolder = folder;
-    ShowSettingsDownloadPath(m_DownloadFolder);
+    if (SettingsWindow* settings = GetMainFrameParts().settings) {
+        settings->ShowDownloadPath(m_DownloadFolder);
+    }
 }

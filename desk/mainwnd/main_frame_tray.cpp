@@ -7,8 +7,6 @@
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
-#include "desk/program/secondary_windows.h"
-#include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -58,8 +56,8 @@ win::HWND SubjectChooserWindow(const MainFrame& frame) {
 void HideToTray(MainFrame& frame) {
     ShowSubjectChooser(frame, false);
     win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
-    if (g_SettingsWnd) {
-        win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
+    if (SettingsWindow* settings = GetMainFrameParts().settings) {
+        settings->HideSettings();
     }
     HideWindowOfClass(kUpdaterWindowClass);
     HideWindowOfClass(kIrregularWindowClass);
@@ -79,8 +77,8 @@ void HideToTrayOnClose(MainFrame& frame) {
         }
         HideWindowOfClass(kIrregularWindowClass);
         HideWindowOfClass(kUpdaterWindowClass);
-        if (g_SettingsWnd && win::IsWindowVisible(g_SettingsWnd->GetHWND())) {
-            win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
+        if (SettingsWindow* settings = GetMainFrameParts().settings) {
+            settings->HideSettings();
         }
     }
     if (frame.m_LatestVersionWnd) {

@@ -170,3 +170,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
     m_Navigator.SetCurrentTab(kind);
     return true;
 }
+
+DuiLib::HWND MainFrame::FeedbackBoxHwnd() const {
+    return m_FeedbackWnd ? m_FeedbackWnd->FeedbackBoxHwnd() : nullptr;
+}

@@ -2,20 +2,11 @@
 
 #include <utility>
 
-#include "desk/core/settings/settings_file.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/ui/find_controls.h"
 #include "desk/ui/main_frame_marks.h"
-#include "desk/ui/screen_centre.h"
 #include "desk/ui/small_window_syscommand.h"
 
 using namespace DuiLib;
-
-namespace {
-
-constexpr DWORD kSmallWindowStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
-
-}  // namespace
 
 AboutDialog::AboutDialog(std::wstring client_version)
     : m_ClientVersion(std::move(client_version)) {}
@@ -81,23 +72,4 @@ LRESULT AboutDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 void AboutDialog::CloseForExit(UINT code) {
     m_bClosing = true;
     Close(code);
-}
-
-void CreateAboutDialog(win::HWND main_window) {
-    g_AboutDialog = new AboutDialog(ReadVersionString());
-    win::HWND hwnd =
-        g_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
-    if (!hwnd) {
-        return;
-    }
-    const win::POINT at = ScreenCentredOrigin(hwnd);
-    win::SetWindowPos(
-        hwnd, win::HWND_TOPMOST, at.x, at.y, 0, 0,
-        win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
-}
-
-void ShowAboutDialog() {
-    if (g_AboutDialog) {
-        g_AboutDialog->ShowWindow(true, true);
-    }
 }

@@ -6,13 +6,12 @@
 
 // The About window: the product name and "MirelDesk软件V" followed by the
 // client version without its first character. Start-up creates it hidden
-// (g_AboutDialog); it lives for the whole run, hidden and shown. Its buttons
+// (NoticeWindows' m_AboutDialog); it lives for the whole run, hidden and shown. Its buttons
 // and the desktop's close hide it; any other close request while the
 // program runs leaves it open and centred; the program's exit closes it.
 class AboutDialog : public DuiLib::WindowImplBase {
 public:
-    // The client version as the installation names it ("V1.0.0.1").
-    explicit AboutDialog(std::wstring client_version);
+    explicit AboutDialog(std::wstring client_version = std::wstring());
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -38,10 +37,3 @@ private:
     DuiLib::CControlUI* m_pVersion = nullptr;
     bool m_bClosing = false;
 };
-
-// Start-up: the About window owned by the main window ("AboutUs"), placed in
-// the middle of the screen and hidden, in g_AboutDialog, with the version of
-// the installation (config/clientversion.ini).
-void CreateAboutDialog(win::HWND main_window);
-// The tray's "about": shows the About window with activation.
-void ShowAboutDialog();

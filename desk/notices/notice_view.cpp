@@ -4,10 +4,6 @@
 
 #include "desk/core/sysutil/text_conversion.h"
 
-std::string StoreUserOf(const Session& session) {
-    return WideToUtf8(session.UserIdText());
-}
-
 void AppendNoticeLines(DuiLib::CRichEditUI* edit, const std::vector<NoticeLine>& lines) {
     if (!edit) {
         return;

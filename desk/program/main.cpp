@@ -28,9 +28,8 @@
 #include "desk/pages/native_pages.h"
 #include "desk/pages/panel/main_user_panel.h"
 #include "desk/program/program_globals.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/program/start_gate.h"
-#include "desk/transfer_windows/download/download_manager.h"
+#include "desk/settings/main_settings_window.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/skin_failure_log.h"
@@ -46,21 +45,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
-
-// The pop-up message window and the message centre, hidden at sign-out.
-class NoticeWindows : public MessagePopups {
-public:
-    void HideMessagePopups() override { ::HideMessagePopups(); }
-};
-
-// The tray menu's "download": the download manager, made on first use and
-// left as it is while it shows.
-void ShowDownloadsFromTray(win::HWND main_window) {
-    if (g_DownloadManager && g_DownloadManager->IsShown()) {
-        return;
-    }
-    ShowDownloadManager(main_window);
-}
 
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
@@ -143,9 +127,15 @@ int RunMirelDesk(int argc, char** argv) {
         return 1;
     }
 
+    // The signed-in member, kept for the whole run.
+    Session session;
+    // The windows beside the main window for the whole run, made hidden
+    // once the first page has been asked for.
+    MainSettingsWindow settings_window;
+    NoticeWindows notices([&session] { return session.UserIdText(); });
     // The stores read from here on (the download list first) tell the user
     // when one had to be set aside or cannot be saved.
-    TellStoreTroublesAsNotices();
+    notices.TellStoreTroublesAsNotices();
 
     win::MutexHandle single_instance;
     if (g_CommandWord == kOpenWord) {
@@ -157,14 +147,11 @@ int RunMirelDesk(int argc, char** argv) {
         }
     }
 
-    // The signed-in member, and the main window's parts of the program; they
-    // outlive the window.
-    Session session;
+    // The main window's parts of the program; they outlive the window.
     PageLoadWatchdog watchdog;
-    NoticeWindows notices;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
-    TransferWindowsWithUploads transfers;
+    TransferWindowsWithUploads transfers(&notices);
     MainVoiceRecorder recorder;
     PlayVideoPopup video;
     famous::XmlRegionStore regions(famous::RegionStorePath());
@@ -174,11 +161,13 @@ int RunMirelDesk(int argc, char** argv) {
     MainNativePages pages(&famous_school, &code_search);
     MainHomeLists lists;
     MainUserPanel panel;
-    MainTrayIcon tray(&ShowDownloadsFromTray);
+    MainTrayIcon tray(
+        [&transfers](win::HWND main_window) { transfers.ShowDownloadsFromTray(main_window); });
     MainFrameParts parts;
     parts.tray = &tray;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
+    parts.settings = &settings_window;
     parts.accounts = &accounts;
     parts.transfers = &transfers;
     parts.recorder = &recorder;
@@ -212,8 +201,10 @@ int RunMirelDesk(int argc, char** argv) {
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     // Hidden until asked for: made once the first page has been asked for.
-    frame->AfterFirstPageRequest(
-        [main_window, &session] { CreateSecondaryWindows(main_window, session); });
+    frame->AfterFirstPageRequest([main_window, &settings_window, &notices] {
+        settings_window.CreateSettingsWindow(main_window);
+        notices.CreateWindows(main_window, settings_window.ClientVersion());
+    });
 
     CefRunMessageLoop();
     // Whatever the way out (the tray's exit too), the pages' workers end
@@ -225,7 +216,7 @@ int RunMirelDesk(int argc, char** argv) {
     if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
         win::DestroyWindow(g_MainFrame->GetHWND());
     }
-    g_DownloadManager.reset();
+    transfers.CloseDownloadManager();
     g_WebClient = nullptr;
     CefShutdown();
     win::ReleaseMutex(cache_mutex);

@@ -219,12 +219,36 @@ public:
     }
 };
 
-// The pop-up message window and the message centre.
+// The pop-up message window, the message centre and the About window, and
+// the notices they show.
 class MessagePopups {
 public:
     virtual ~MessagePopups() = default;
-    // Sign-out: both are hidden.
+    // Sign-out: the pop-up and the centre are hidden.
     virtual void HideMessagePopups() = 0;
+    // The tray's "showmessage": the centre shows and the pop-up goes.
+    virtual void OpenMessageCentre() {}
+    // The tray's "about".
+    virtual void ShowAbout() {}
+    // A notice for the signed-in member (1 a failed upload, 2 a failed
+    // download); callable from any thread.
+    virtual void PushLocalNotice(int type, std::wstring text) {
+        (void)type;
+        (void)text;
+    }
+};
+
+// The settings window, made hidden at start-up and shown by the tray menu.
+class SettingsWindow {
+public:
+    virtual ~SettingsWindow() = default;
+    // The tray's "settings": centred over the main window and shown.
+    virtual void ShowSettings() = 0;
+    // The main window goes to the tray: the settings window hides with it.
+    virtual void HideSettings() = 0;
+    // The main window's download folder changed: the window's path field
+    // shows it (nothing while there is no window).
+    virtual void ShowDownloadPath(const std::wstring& path) = 0;
 };
 
 // The famous-school region of each member (config/MXHJUserInformation.xml).
@@ -269,6 +293,7 @@ struct MainFrameParts {
     LoadWatchdog* watchdog = nullptr;
     NativePages* pages = nullptr;
     MessagePopups* popups = nullptr;
+    SettingsWindow* settings = nullptr;
     RegionStore* regions = nullptr;
     VideoPopup* video = nullptr;
     UserPanel* panel = nullptr;

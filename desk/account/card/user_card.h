@@ -14,11 +14,6 @@
 #include "desk/core/user/user_record.h"
 #include "platform/duilib/ui_lib.h"
 
-// The subject's name for a teacher's subject text: the whole text equal to
-// a code or a name of the senior table, then of the junior table;
-// "暂无科目信息" without a match (a list of several subjects has none).
-std::wstring SubjectCodeToName(const std::wstring& subject);
-
 class LoginToolTip : public DuiLib::WindowImplBase {
 public:
     static constexpr int kWidth = 232;

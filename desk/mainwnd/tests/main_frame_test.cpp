@@ -23,7 +23,7 @@
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/program/secondary_windows.h"
+#include "desk/settings/main_settings_window.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -175,12 +175,17 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
 
     // The folder the chooser gives is the window's, and the settings field
     // follows it.
-    std::wstring shown;
-    SetSettingsDownloadPathSink([&shown](const std::wstring& path) { shown = path; });
+    struct ShownPath : SettingsWindow {
+        void ShowSettings() override {}
+        void HideSettings() override {}
+        void ShowDownloadPath(const std::wstring& path) override { shown = path; }
+        std::wstring shown;
+    } settings;
+    parts.settings = &settings;
+    SetMainFrameParts(parts);
     frame->SetDownloadFolder(L"/data/下载/");
-    SetSettingsDownloadPathSink(nullptr);
     EXPECT_EQ(frame->m_DownloadFolder, L"/data/下载/");
-    EXPECT_EQ(shown, L"/data/下载/");
+    EXPECT_EQ(settings.shown, L"/data/下载/");
     SetMainFrameParts(MainFrameParts());
 }
 
@@ -383,14 +388,16 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     EXPECT_EQ(frame->m_CloseChoice, 1) << "exit until the settings are read";
-    CreateSecondaryWindows(frame->GetHWND(), session_);
-    ASSERT_NE(g_SettingsWnd, nullptr);
+    MainSettingsWindow settings_window;
+    ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND()));
+    SettingsOprater* settings_object = settings_window.Window();
+    ASSERT_NE(settings_object, nullptr);
     EXPECT_EQ(frame->m_CloseChoice, 0);
     EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");
-    win::HWND settings = g_SettingsWnd->GetHWND();
+    win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
     EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";
-    EXPECT_EQ(g_SettingsWnd->GetFolderText(), frame->m_DownloadFolder);
+    EXPECT_EQ(settings_object->GetFolderText(), frame->m_DownloadFolder);
 
     // The feedback button opens one feedback window, owned by the main
     // window and host of the feedback page's browser.

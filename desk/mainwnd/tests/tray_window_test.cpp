@@ -223,7 +223,7 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     window_test::ModalAnswers modal;
     bool asked = false;
     modal.WhenShows(L"MsgBoxWnd", [&](win::HWND box) {
-        asked = g_FeedbackBoxHwnd == box;
+        asked = frame->FeedbackBoxHwnd() == box;
         for (const wchar_t* name : {L"minbtn", L"maxbtn", L"restorebtn", L"closebtn"}) {
             click(name);
             win::PumpMessages(50);
@@ -240,7 +240,7 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     DuiLib::WindowImplBase* form = window_test::ModalAnswers::DialogOf(feedback);
     ASSERT_TRUE(form);
     window_test::ClickControl(feedback, form->GetPaintManager()->FindControl(L"closebtn"));
-    ASSERT_TRUE(RunUntil([&] { return modal.Empty() && !g_FeedbackBoxHwnd; }));
+    ASSERT_TRUE(RunUntil([&] { return modal.Empty() && !frame->FeedbackBoxHwnd(); }));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(win::IsWindow(feedback)) << "the question was answered: keep editing";
     click(L"minbtn");

@@ -27,11 +27,11 @@
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
-#include "desk/program/program_globals.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_remind_wnd.h"
+#include "desk/transfer_windows/download/transfer_windows.h"
 #include "desk/ui/button_gif.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/gm_prompts_wnd.h"
@@ -166,7 +166,7 @@ public:
     // A notice slides in: each click the next sample.
     CPopUpServerMessage* PopUp() {
         if (!m_pPopUp) {
-            m_pPopUp = new CPopUpServerMessage(m_Session);  // deletes itself with its window
+            m_pPopUp = new CPopUpServerMessage();  // deletes itself with its window
             m_pPopUp->Create(nullptr, L"消息", kSmallWindowStyle,
                              win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, 0, 0, 0, 0);
         }
@@ -180,7 +180,7 @@ public:
 
     CShowAllMessage* Centre() {
         if (!m_pCentre) {
-            m_pCentre = new CShowAllMessage(m_Session);  // deletes itself with its window
+            m_pCentre = new CShowAllMessage();  // deletes itself with its window
             m_pCentre->Create(m_hWnd, L"消息", kSmallWindowStyle, 0, 0, 0, 653, 455);
             m_pCentre->ShowNotices(kSampleNotices);
         }
@@ -383,7 +383,6 @@ private:
     std::unique_ptr<AboutDialog> m_pAbout;
     std::unique_ptr<LatestVersionRemindWnd> m_pLatest;
     // Nobody signed in: the samples are the notices shown.
-    Session m_Session;
     CPopUpServerMessage* m_pPopUp = nullptr;
     CShowAllMessage* m_pCentre = nullptr;
     size_t m_nNextSample = 0;
@@ -538,8 +537,9 @@ bool RenderDownloads(const std::string& folder) {
         task.id = NextDownloadTaskId();
         AppendDownloadTask(task);
     }
-    ShowDownloadManager(nullptr);
-    const HWND manager = g_DownloadManager->GetHWND();
+    DownloadTransferWindows transfers;
+    transfers.ShowDownloadManager(nullptr);
+    const HWND manager = transfers.Downloads()->GetHWND();
     bool ok = Render(manager, folder, "download-manager");
     {
         DownloadRemindWnd remind(manager);
@@ -547,7 +547,7 @@ bool RenderDownloads(const std::string& folder) {
         ok = Render(remind.GetHWND(), folder, "download-remind") && ok;
         win::DestroyWindow(remind.GetHWND());
     }
-    g_DownloadManager.reset();
+    transfers.CloseDownloadManager();
     ClearDownloadTaskList();
     return ok;
 }

@@ -10,8 +10,6 @@
 
 using namespace DuiLib;
 
-std::unique_ptr<DownloadManager> g_DownloadManager;
-
 namespace {
 
 constexpr DWORD kManagerStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU |
@@ -29,7 +27,7 @@ std::unique_ptr<DownloadTaskInfo> TakeTask(WPARAM wParam) {
 
 }  // namespace
 
-DownloadManager::DownloadManager() = default;
+DownloadManager::DownloadManager(MessagePopups* notices) : m_Notices(notices) {}
 
 DownloadManager::~DownloadManager() {
     if (win::IsWindow(m_hWnd))
@@ -154,12 +152,9 @@ void DownloadManager::SweepLeftoverPartials() {
     m_leftovers.clear();
 }
 
-void ShowDownloadManager(HWND parent) {
-    if (!g_DownloadManager)
-        g_DownloadManager = std::make_unique<DownloadManager>();
-    DownloadManager& manager = *g_DownloadManager;
-    if (!win::IsWindow(manager.GetHWND())) {
-        HWND hwnd = manager.Create(parent, L"下载管理器", kManagerStyle, 0, 0, 0, 600, 320);
+void DownloadManager::ShowFor(HWND parent) {
+    if (!win::IsWindow(m_hWnd)) {
+        HWND hwnd = Create(parent, L"下载管理器", kManagerStyle, 0, 0, 0, 600, 320);
         if (!hwnd)
             return;
         const POINT at = ScreenCentredOrigin(hwnd);
@@ -167,6 +162,6 @@ void ShowDownloadManager(HWND parent) {
             hwnd, nullptr, at.x, at.y, 0, 0,
             win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
     }
-    manager.ShowWindow(true, true);
-    manager.SetShown(true);
+    ShowWindow(true, true);
+    SetShown(true);
 }

@@ -3,9 +3,9 @@
 // The download manager: a frameless skinned window ("downloadManager.xml")
 // that shows every task of the download task list as one row of
 // "domainlist" (sigle_list_item_column.xml) and lets the user open, pause,
-// resume and delete them. It exists at most once (g_DownloadManager); the
-// close button and the desktop's close only hide it, so it keeps receiving
-// the reports of the task creators and of Grablet's callback:
+// resume and delete them. It exists at most once (the m_DownloadManager of
+// DownloadTransferWindows, transfer_windows.h); the close button and the desktop's close only hide
+// it, so it keeps receiving the reports of the task creators and of Grablet's callback:
 // WM_MRDK_DOWNLOAD_ADDED, _PROGRESS and _FINISHED, each with a heap copy of
 // a task in wParam that the window frees. Everything here runs on the UI
 // thread; the list is read and changed under DownloadListLock().
@@ -41,11 +41,15 @@ struct DownloadRow {
     DuiLib::CControlUI* fileName = nullptr;
 };
 
+class MessagePopups;
+
 class DownloadManager : public DuiLib::CWindowWnd,
                         public DuiLib::INotifyUI,
                         public DuiLib::CNotifyPump {
 public:
-    DownloadManager();
+    // `notices` (borrowed, may be null) tells the member of a failed
+    // download while the window does not show.
+    explicit DownloadManager(MessagePopups* notices = nullptr);
     ~DownloadManager() override;
 
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -53,6 +57,10 @@ public:
     void OnFinalMessage(DuiLib::HWND hWnd) override;
     // The buttons of the caption, the toolbar and the rows.
     void Notify(DuiLib::TNotifyUI& msg) override;
+
+    // Creates the window the first time (owned by `parent`, 600 x 320,
+    // centred on the primary screen) and shows it with activation.
+    void ShowFor(DuiLib::HWND parent);
 
     DuiLib::CPaintManagerUI* GetPaintManager() { return &m_pm; }
     bool IsShown() const { return m_bShown; }
@@ -132,6 +140,9 @@ private:
     void DeletePartialFile(const std::string& path);
     void SweepLeftoverPartials();
 
+    MessagePopups* m_Notices = nullptr;
+    // What work finishing after this object has gone finds empty.
+    std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);
     DuiLib::CPaintManagerUI m_pm;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pMaxBtn = nullptr;
@@ -144,10 +155,3 @@ private:
     bool m_bShown = false;
     bool m_bEmpty = false;
 };
-
-// The one download manager, made on first use and kept for the whole run.
-extern std::unique_ptr<DownloadManager> g_DownloadManager;
-
-// Creates the window the first time (owned by `parent`, 600 x 320, centred
-// on the primary screen) and shows it with activation.
-void ShowDownloadManager(DuiLib::HWND parent);

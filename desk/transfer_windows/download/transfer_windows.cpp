@@ -6,10 +6,29 @@
 #include "desk/mainwnd/main_frame.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer_windows/download/download_manager.h"
+
+DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices) : m_Notices(notices) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
         loader_.join();
+}
+
+void DownloadTransferWindows::ShowDownloadManager(win::HWND parent) {
+    if (!m_DownloadManager)
+        m_DownloadManager = std::make_unique<DownloadManager>(m_Notices);
+    m_DownloadManager->ShowFor(parent);
+}
+
+void DownloadTransferWindows::ShowDownloadsFromTray(win::HWND parent) {
+    if (m_DownloadManager && m_DownloadManager->IsShown())
+        return;
+    ShowDownloadManager(parent);
+}
+
+void DownloadTransferWindows::CloseDownloadManager() {
+    m_DownloadManager.reset();
 }
 
 void DownloadTransferWindows::LoadDownloadList(const std::wstring&) {

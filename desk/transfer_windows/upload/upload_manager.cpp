@@ -13,8 +13,6 @@
 
 using namespace DuiLib;
 
-std::unique_ptr<UploadManager> g_UploadManager;
-
 namespace {
 
 constexpr DWORD kManagerStyle =
@@ -22,8 +20,8 @@ constexpr DWORD kManagerStyle =
 
 }  // namespace
 
-UploadManager::UploadManager(HWND main_window, std::wstring list_path)
-    : m_hMainWindow(main_window), m_listPath(std::move(list_path)) {
+UploadManager::UploadManager(HWND main_window, std::wstring list_path, MessagePopups* notices)
+    : m_hMainWindow(main_window), m_listPath(std::move(list_path)), m_Notices(notices) {
     LoadUploadList(m_listPath, &m_storedItems, &m_storedRecords);
     g_UploadItemCount = static_cast<int>(m_storedItems.size() + m_storedRecords.size());
 }
@@ -204,28 +202,4 @@ void UploadManager::OnTransferReport(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnRateText(key, *text);
             break;
     }
-}
-
-HWND UploadWindowHandle() {
-    return g_UploadManager ? g_UploadManager->GetHWND() : nullptr;
-}
-
-void ShowUploadManager(HWND parent, bool create, bool show) {
-    if (create && !g_UploadManager) {
-        g_UploadManager = std::make_unique<UploadManager>(parent, UploadListFilePath());
-    }
-    if (!g_UploadManager) {
-        return;
-    }
-    if (create && !g_UploadManager->CreateHidden(parent)) {
-        LogError(GetLogger(L"MirelDesk"), L"the upload window could not be created");
-        return;
-    }
-    if (show && win::IsWindow(g_UploadManager->GetHWND())) {
-        g_UploadManager->Show();
-    }
-}
-
-void CloseUploadWindow() {
-    g_UploadManager.reset();
 }

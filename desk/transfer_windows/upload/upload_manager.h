@@ -40,12 +40,17 @@ struct UploadRow {
     bool deleting = false;
 };
 
+class MessagePopups;
+
 class UploadManager : public DuiLib::CWindowWnd,
                       public DuiLib::INotifyUI,
                       public DuiLib::CNotifyPump {
 public:
-    // `list_path`: the user's upload store, loaded here.
-    UploadManager(DuiLib::HWND main_window, std::wstring list_path);
+    // `list_path`: the user's upload store, loaded here. `notices`
+    // (borrowed, may be null) tells the member of a failed upload while the
+    // window does not show.
+    UploadManager(DuiLib::HWND main_window, std::wstring list_path,
+                  MessagePopups* notices = nullptr);
     // Saves every row's state, stops the packings, transfers and requests
     // and waits for their threads, which end within a fraction of a second
     // whatever the servers do.
@@ -119,6 +124,7 @@ private:
     DuiLib::CPaintManagerUI m_pm;
     DuiLib::HWND m_hMainWindow;
     std::wstring m_listPath;
+    MessagePopups* m_Notices = nullptr;
     std::vector<UploadPackItem> m_storedItems;
     std::vector<UploadFileRecord> m_storedRecords;
     std::vector<UploadRow> m_rows;
@@ -131,14 +137,3 @@ private:
     // Last member: the workers are joined before anything they post to goes.
     UploadWorkers m_workers;
 };
-
-// The one upload manager of the run, and its window (the target of the
-// pages' submissions); null before the first sign-in.
-extern std::unique_ptr<UploadManager> g_UploadManager;
-DuiLib::HWND UploadWindowHandle();
-
-// `create`: the window is made (once), hidden; `show`: it is shown with
-// activation. Made with the user's upload store (UploadListFilePath).
-void ShowUploadManager(DuiLib::HWND parent, bool create, bool show);
-// The main window goes: the upload window saves its rows and goes too.
-void CloseUploadWindow();

@@ -8,14 +8,23 @@
 // to the upload window, which owns it from then on. Everything runs on the
 // UI thread, as the page messages do.
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "desk/transfer_windows/upload/upload_choice.h"
+#include "platform/win/ui/types.h"
 
 struct UploadPackItem;
 
 class UploadPages {
 public:
+    // `upload_window` gives the upload window that takes the submissions
+    // (null while there is none).
+    explicit UploadPages(std::function<win::HWND()> upload_window = {})
+        : upload_window_(std::move(upload_window)) {}
+
     // "selectVedio", "selectExercise", "selectCourseware": the dialog, the
     // checks (a refusal is told in a prompt), the page told, the choice kept.
     // `page_name`: what the page calls the file (UTF-8).
@@ -41,5 +50,9 @@ private:
     bool BuildItem(int id, const std::wstring& title, const std::wstring& description,
                    const std::wstring& folder, bool micro_course, UploadPackItem* item);
 
+    // The upload window takes the item; without one it is dropped.
+    void PostToUploadWindow(std::unique_ptr<UploadPackItem> item);
+
+    std::function<win::HWND()> upload_window_;
     UploadChoice choice_;
 };

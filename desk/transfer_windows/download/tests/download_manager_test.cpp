@@ -206,7 +206,7 @@ TEST_F(DownloadManagerTest, CloseAndAltF4OnlyHideTheWindow) {
     Click(Named(L"closebtn"));
     EXPECT_FALSE(manager.IsShown());
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
-    ShowDownloadManager(nullptr);
+    transfers_.ShowDownloadManager(nullptr);
     EXPECT_EQ(manager.GetHWND(), hwnd);
     EXPECT_TRUE(manager.IsShown());
     EXPECT_GE(manager.FindRowIndexById(task.id), 0);
