@@ -6,7 +6,6 @@
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
-#include "desk/program/program_globals.h"
 #include "desk/program/secondary_windows.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/settings/open_folder.h"

@@ -14,7 +14,6 @@
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
-#include "desk/program/program_globals.h"
 #include "desk/program/secondary_windows.h"
 #include "desk/ui/main_frame_marks.h"
 #include "desk/ui/text_width.h"

@@ -14,7 +14,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/download_folder.h"
-#include "desk/program/program_globals.h"
 #include "desk/program/secondary_windows.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/settings/settings_wnd.h"
