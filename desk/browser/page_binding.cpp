@@ -241,8 +241,11 @@ void AddBindingRows(PageMessageTable& d) {
         return false;
     });
     d.Add("msctSkipHome", "|s", [](const PageMessage& page) {
-        g_MsctSkipHome = Wide(page, 0) == L"0" ? 0 : 1;
-        WriteSkipHomeFlag();
+        const bool skip = Wide(page, 0) != L"0";
+        if (SectionNavigator* navigator = page.client.Navigator()) {
+            navigator->SetMsctSkipHome(skip);
+        }
+        WriteSkipHomeFlag(skip);
         return false;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
@@ -17,7 +18,6 @@
 
 MainFrame* g_MainFrame = nullptr;
 DuiLib::HWND g_hAccountDialog = nullptr;
-int g_TabClickInterval = 2;
 
 namespace {
 
@@ -37,15 +37,21 @@ std::wstring GetDownloadFolder() {
     if (folder.empty() || !win::PathFileExists(folder)) {
         folder = DefaultDownloadFolder();
     }
-    std::wstring interval = win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", settings);
-    g_TabClickInterval = static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
     return folder;
+}
+
+int ReadTabClickInterval() {
+    const std::wstring interval =
+        win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", SettingsFilePath());
+    return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
 }
 
 MainFrame::MainFrame(Session& session) : m_Account(session) {
     g_MainFrame = this;
     SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
+    m_Navigator.SetTabClickInterval(ReadTabClickInterval());
+    m_Navigator.SetMsctSkipHome(ReadSkipHomeFlag());
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
     }
@@ -146,8 +152,9 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
         LayoutCurrentBrowser();
     }
     const MainFrameControls& c = m_Controls;
+    const int current = m_Navigator.CurrentTab();
     if (EqualsNoCase(name, L"layoutZNJF") ||
-        (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) || !c.m_ZnjfArea ||
+        (current != kSectionZnjf && current != kVideoPageKind) || !c.m_ZnjfArea ||
         c.m_ZnjfArea->GetWidth() <= 0) {
         return;
     }

@@ -65,6 +65,9 @@ public:
     // kVideoViewArea).
     void ShowArea(int area);
     void LoadHomePage() override;
+    // The sections' navigator: the current section and the tab-click guard.
+    SectionNavigator& Navigator() override { return m_Navigator; }
+    const SectionNavigator& Navigator() const { return m_Navigator; }
     std::wstring DownloadFolder() const override { return m_DownloadFolder; }
     void SetDownloadFolder(const std::wstring& folder) override;
     void LoadMainBrowserPage(const std::wstring& url);
@@ -243,6 +246,8 @@ protected:
     DUI_DECLARE_MESSAGE_MAP()
 
 private:
+    SectionNavigator m_Navigator;
+
     void CacheControls();
     void ProbeService();
     // The start-up tail's jobs may run: the first page's request left, or
@@ -283,19 +288,12 @@ extern MainFrame* g_MainFrame;
 // The account window on show (sign-in, sign-up, password recovery).
 extern DuiLib::HWND g_hAccountDialog;
 
-// The repeated-click guard of the section tabs: a click on the tab of the
-// same title as the last accepted one, within g_TabClickInterval seconds of
-// it, is refused (false, nothing changes); any other click is accepted and
-// remembered. Only the title and the time decide: a page load that has
-// ended (g_PageLoadDone) does not let a repeated click through.
-extern std::wstring g_LastTabClickName;
-extern unsigned g_LastTabClickTime;
-extern int g_TabClickInterval;
-bool AllowTabClick(const std::wstring& title);
-
 // The download folder of the user's settings file, or DefaultDownloadFolder()
-// when that names no folder; also reads the tab-click interval.
+// when that names no folder.
 std::wstring GetDownloadFolder();
+// The section tabs' repeated-click interval of the user's settings file
+// ([ClickedTime] Time, seconds; 2 when missing).
+int ReadTabClickInterval();
 
 // A text as a query's value: percent-encoded UTF-8, so that a name holding
 // "&", "=", "#" or any other character reaches the service as it is.

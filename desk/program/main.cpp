@@ -12,7 +12,6 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
-#include "desk/browser/skip_home_flag.h"
 #include "desk/core/cache/cache_check.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/service_root.h"
@@ -91,7 +90,6 @@ int RunMirelDesk(int argc, char** argv) {
     if (argc > 1) {
         g_CommandWord = win::FromSystemPath(argv[1]);
     }
-    g_MsctSkipHome = ReadSkipHomeFlag() ? 1 : 0;
 
     StartGateInput gate;
     gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());

@@ -47,8 +47,6 @@ protected:
         ASSERT_TRUE(runtime_->started());
         DuiLib::CPaintManagerUI::SetResourcePath(
             win::FromSystemPath(ProductDir() + "/skin/MirelDesk/").c_str());
-        g_CurrentTab = 0;
-        g_BrowserCount = 0;
     }
 
     void TearDown() override {

@@ -146,7 +146,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
                                                       "ReloadForUser"}));
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
     cef_test::RunFor(1000);
     EXPECT_EQ(g_WebClient->m_Sections.Browsers().count(kSectionMsct), 1u)
@@ -216,7 +216,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     g_hAccountDialog = account_window;
     g_account_window_got.clear();
     parts_.calls.clear();
-    g_CurrentTab = kSectionTx;
+    frame->Navigator().SetCurrentTab(kSectionTx);
     PageSends("send('logout', ['ignored'])");
     EXPECT_EQ(account.UserIdText(), L"0");
     EXPECT_EQ(account.m_MemberId, 0);
@@ -229,7 +229,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     auto* picture =
         static_cast<DuiLib::CButtonUI*>(frame->GetPaintManager()->FindControl(L"ButtonLoginPic"));
     EXPECT_EQ(std::wstring(picture->GetNormalImage()), L"mainWnd/default_user_picture.png");
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
     // Nothing of the member stays for whoever uses the program next.
     EXPECT_EQ(account.m_User.mid, 0);
@@ -240,9 +240,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
               std::string::npos);
 
     // Nobody signed in: the sign-out still ends on the famous-teacher tab.
-    g_CurrentTab = kSectionCtbj;
+    frame->Navigator().SetCurrentTab(kSectionCtbj);
     PageSends("send('logout')");
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     win::DestroyWindow(account_window);
 }
 
@@ -341,7 +341,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(frame->m_SchoolPaperSet, 1);
     EXPECT_EQ(frame->m_SchoolPaperText, long_text);
     EXPECT_EQ(frame->m_ReturnUrlText, "http://back/");
-    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_EQ(frame->m_TabTitle, L"个人中心");
 }
 
@@ -360,7 +360,7 @@ protected:
 };
 
 TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
-    OpenWithPage();
+    MainFrame* frame = OpenWithPage();
     ASSERT_TRUE(page_);
 
     // The next page download.
@@ -385,7 +385,7 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
                  {"['00']", 1}, {"['0']", 0}, {"[0]", 1},   {"['0', 1]", 0}};
     for (const Skip& skip : skips) {
         PageSends(std::string("send('msctSkipHome', ") + skip.values + ")");
-        EXPECT_EQ(g_MsctSkipHome, skip.flag) << skip.values;
+        EXPECT_EQ(frame->Navigator().MsctSkipHome(), skip.flag != 0) << skip.values;
         EXPECT_EQ(win::GetPrivateProfileString(L"SetSkipHomeUrl", L"MSCTHtml", L"",
                                                win::FromSystemPath(settings)),
                   skip.flag ? L"1" : L"0")

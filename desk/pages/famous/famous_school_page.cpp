@@ -77,7 +77,7 @@ void AskSignIn(MainFrame& frame) {
 void ShowOwnArea(MainFrame& frame) {
     frame.ShowArea(kFamousSchoolArea);
     frame.HideAllBrowsers();
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 // The section's browser on a page of the service, watched when the section
@@ -91,13 +91,13 @@ void OpenInSectionBrowser(MainFrame& frame, const std::wstring& url, int area) {
         if (SignedIn(frame)) {
             sections.SetOnlyPending(kSectionMxhj);
         }
-        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+        if (frame.Navigator().CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
             WatchPageLoad(kSectionMxhj, url);
         }
         sections.SetLoaded(kSectionMxhj, true);
     }
     frame.NavigateTab(url, kSectionMxhj);
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     }
     EXPECT_TRUE(ControlVisible(frame, L"znjf"));
     EXPECT_EQ(ReadLastEducation(), 1);
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
 
     // The level in force again: nothing saved, reloaded or sent.
     ChooseLevel(frame, L"ButtonJuniorHighSchool");

@@ -44,7 +44,7 @@ protected:
         frame_->m_Account.m_SignedIn = member ? 1 : 0;
         frame_->m_Account.m_MemberId = member;
         frame_->m_Account.m_MxhjAreaId = 35;
-        g_LastTabClickName.clear();
+        frame_->Navigator().ForgetLastTabClick();
     }
 
     void Click(DuiLib::CControlUI* control) {
