@@ -13,7 +13,6 @@
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 

@@ -48,7 +48,6 @@ const std::set<std::string> kKnownExceptions = {
     "desk/account/register/tests/account_window_fixture.h -> desk/mainwnd/main_frame.h",
     "desk/account/sign_in_apply.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/tests/login_keys_test.cpp -> desk/mainwnd/main_frame.h",
-    "desk/mainwnd/control_clicks.cpp -> desk/program/program_globals.h",
     "desk/mainwnd/main_frame_init.cpp -> desk/program/program_globals.h",
     "desk/mainwnd/main_frame_init.cpp -> desk/program/start_gate.h",
     "desk/pages/codesearch/book_card.cpp -> desk/mainwnd/main_frame.h",
