@@ -5,9 +5,9 @@
 #include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 
-void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
+void ApplySignIn(MainWindowHost& frame, const SignInReply& reply) {
     const UserRecord& user = reply.user;
-    AccountState& account = frame.m_Account;
+    AccountState& account = frame.Account();
     account.m_MemberId = user.mid;
     account.m_UserType = user.type;
     g_UserIdText = std::to_wstring(user.mid);
@@ -15,8 +15,7 @@ void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
     // Signed in: the overlay that kept the window from use goes at once.
     frame.HideDisableWnd();
     const int province = user.province == 0 ? 1 : user.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
+    frame.SetMemberProvince(province);
     if (AccountWindows* accounts = GetMainFrameParts().accounts) {
         accounts->SetEducation(frame, reply.level, false);
     }

@@ -55,6 +55,7 @@ MainFrame::MainFrame() {
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
+        transfers->AttachMainWindow(*this);
     }
     m_Account = AccountState();
     // The small windows' close rules read these two marks.
@@ -63,6 +64,7 @@ MainFrame::MainFrame() {
 }
 
 MainFrame::~MainFrame() {
+    m_Lifetime.reset();
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         transfers->CloseUploadWindow();
     }
@@ -206,6 +208,45 @@ void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
     accounts->ShowEducationChooser(m_hWnd, at);
+}
+
+int MainFrame::EducationLevel() const {
+    return g_EducationLevel;
+}
+
+void MainFrame::SetEducationLevel(int level) {
+    g_EducationLevel = level;
+}
+
+int MainFrame::MxhjAreaId() const {
+    return g_MxhjAreaId;
+}
+
+void MainFrame::SetMemberProvince(int province) {
+    g_MxhjAreaId = province;
+    g_HomeAreaId = province;
+}
+
+win::HWND MainFrame::AccountDialog() const {
+    return g_hAccountDialog;
+}
+
+void MainFrame::SetAccountDialog(win::HWND dialog) {
+    g_hAccountDialog = dialog;
+}
+
+win::HWND MainFrame::OverlayWindow() const {
+    return m_DisableWnd ? m_DisableWnd->GetHWND() : nullptr;
+}
+
+void MainFrame::SetOutsidePicture(bool hot, bool force) {
+    if (!hot && !force && m_OutsidePicHot) {
+        return;
+    }
+    if (m_Controls.m_LoginOutsidePic) {
+        m_Controls.m_LoginOutsidePic->SetBkImage(hot ? L"mainWnd/outsideimgHover.png"
+                                                     : L"mainWnd/outsideimg.png");
+    }
 }
 
 void MainFrame::HideDisableWnd() {

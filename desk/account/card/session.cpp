@@ -9,13 +9,14 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/browser/session_cookie.h"
+#include "desk/browser/web_client.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/http_request.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/program/program_globals.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -30,8 +31,8 @@ void ShowControl(DuiLib::CControlUI* control, bool show) {
 
 }  // namespace
 
-void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
-    AccountState& account = frame.m_Account;
+void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
+    AccountState& account = frame.Account();
     if (g_WebClient) {
         const std::wstring value = L"\"" + account.m_SessionKey + L"\"";
         if (!g_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
@@ -39,8 +40,8 @@ void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
         }
     }
     account.m_SignedIn = 1;
-    if (g_hAccountDialog) {
-        win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+    if (const win::HWND dialog = frame.AccountDialog()) {
+        win::PostMessageW(dialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     frame.HideDisableWnd();
@@ -49,27 +50,26 @@ void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
     account.m_MemberId = user.mid;
     account.m_UserType = user.type;
     const int province = user.province == 0 ? 1 : user.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
+    frame.SetMemberProvince(province);
     // Always this member's id: a text left from an earlier member would put
     // that member's id into the pages' addresses.
     if (user.mid != 0) {
         g_UserIdText = std::to_wstring(user.mid);
     }
     if (HomeLists* lists = GetMainFrameParts().lists) {
-        lists->LoadHomeLists(frame, g_HomeAreaId);
+        lists->LoadHomeLists(frame, province);
     }
     SetEducation(frame, user.currentEdu, false);
     frame.ApplyUserRegion(user.mid, province);
     frame.OnLoginFinished();
 }
 
-void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
-    if (level == g_EducationLevel) {
-        frame.m_LevelChanged = 0;
+void MainAccountWindows::SetEducation(MainWindowHost& frame, int level, bool tell) {
+    if (level == frame.EducationLevel()) {
+        frame.SetLevelChanged(false);
         return;
     }
-    frame.m_LevelChanged = 1;
+    frame.SetLevelChanged(true);
     DuiLib::CPaintManagerUI& skin = *frame.GetPaintManager();
     DuiLib::CControlUI* button = skin.FindControl(L"educationSelbtn");
     DuiLib::CControlUI* znjf = skin.FindControl(L"znjf");
@@ -87,15 +87,15 @@ void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
         if (!SaveLastEducation(level)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
         }
-        g_EducationLevel = level;
+        frame.SetEducationLevel(level);
     }
     if (!tell) {
         return;
     }
     frame.OpenMsctPage();
     frame.SelectMsctTab();
-    if (frame.m_Account.m_MemberId != 0) {
-        TellLevel(frame.m_Account.m_MemberId, level);
+    if (frame.Account().m_MemberId != 0) {
+        TellLevel(frame.Account().m_MemberId, level);
     }
 }
 

@@ -5,6 +5,7 @@
 // download routes, and the download manager window. The upload parts are
 // TransferWindowsWithUploads' (desk/transfer_windows/upload), built on this.
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -40,8 +41,10 @@ public:
                           const std::wstring&) override {}
 
     // "downloadObject": the page's download through Grablet.
+    void AttachMainWindow(MainWindowHost& frame) override;
     void DownloadObject(const std::wstring& url, const std::wstring& name) override;
 
 private:
+    MainWindowRef frame_;
     std::thread loader_;
 };

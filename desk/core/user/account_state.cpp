@@ -1,4 +1,4 @@
-#include "desk/mainwnd/account_state.h"
+#include "desk/core/user/account_state.h"
 
 void AccountState::TakeAutoSignIn(const SessionUserRecord& session) {
     m_AutoSignInResult = session.signedIn;
