@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "desk/core/user/account_state.h"
+#include "desk/browser/section_navigator.h"
+#include "desk/core/session/session.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
@@ -40,6 +41,8 @@ public:
     virtual void NavigateTab(const std::wstring& url, int kind, bool show = true) = 0;
     // As NavigateTab without showing or hiding browsers.
     virtual void NavigateTabQuiet(const std::wstring& url, int kind) = 0;
+    // The current section and the section tabs' click guard.
+    virtual SectionNavigator& Navigator() = 0;
     virtual bool GetTabFlag(const std::string& key) const = 0;
     virtual void SetTabFlag(const std::string& key, bool value) = 0;
     // The title of the section tab last opened.
@@ -82,15 +85,13 @@ public:
     virtual DuiLib::CControlUI* RightNavigator() = 0;
 
     // ---- The member ----
-    virtual AccountState& Account() = 0;
-    virtual const AccountState& Account() const = 0;
-    // The school level: 1 junior, 2 senior high school.
-    virtual int EducationLevel() const = 0;
-    virtual void SetEducationLevel(int level) = 0;
-    // The province of the famous-school section; SetMemberProvince sets it
-    // and the home section's to a member's province.
-    virtual int MxhjAreaId() const = 0;
-    virtual void SetMemberProvince(int province) = 0;
+    virtual Session& Account() = 0;
+    virtual const Session& Account() const = 0;
+    // The session took a member (Session::SignIn): the overlay goes, the
+    // school level and the member's region apply.
+    virtual void OnMemberSignedIn(int level) = 0;
+    // The session key, as the service's session cookie, to the pages.
+    virtual void GiveSessionKeyToPages() = 0;
     // The account window on show (sign-in, sign-up, password recovery), or
     // null.
     virtual win::HWND AccountDialog() const = 0;

@@ -219,7 +219,7 @@ void CodeSearchPage::RestoreView() {
             }
             // The window may have changed size meanwhile: the side columns
             // follow the section's width again, as on a size change.
-            g_CurrentTab = kSectionZnjf;
+            m_Frame->Navigator().SetCurrentTab(kSectionZnjf);
             LayOutNow();
             SizeAsSectionChanged();
             PlaceVideoBrowser(true);
@@ -261,7 +261,8 @@ void CodeSearchPage::ReloadForUser(MainWindowHost& frame) {
     if (!m_Page) {
         return;
     }
-    if (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) {
+    const int current = frame.Navigator().CurrentTab();
+    if (current != kSectionZnjf && current != kVideoPageKind) {
         m_ViewState = kZnjfResetNext;
         return;
     }
@@ -307,7 +308,7 @@ bool CodeSearchPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click
 // History ---------------------------------------------------------------
 
 void CodeSearchPage::LoadHistory() {
-    const AccountState& account = m_Frame->Account();
+    const Session& account = m_Frame->Account();
     const int member = account.m_SignedIn ? account.m_MemberId : 0;
     const int load = ++m_HistoryLoad;
     m_LatestHistoryLoad = load;
@@ -451,8 +452,8 @@ void CodeSearchPage::Notify(DuiLib::TNotifyUI& msg) {
 DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM, bool& bHandled) {
     if (uMsg != win::WM_KEYDOWN || wParam != win::VK_RETURN || !m_Frame ||
-        !m_Frame->Account().m_SignedIn || g_CurrentTab != kSectionZnjf || !m_Page ||
-        !m_Page->IsVisible()) {
+        !m_Frame->Account().m_SignedIn || m_Frame->Navigator().CurrentTab() != kSectionZnjf ||
+        !m_Page || !m_Page->IsVisible()) {
         return 0;
     }
     // The box itself reports its Enter as "return".

@@ -77,7 +77,7 @@ void AskSignIn(MainWindowHost& frame) {
 void ShowOwnArea(MainWindowHost& frame) {
     frame.ShowArea(kFamousSchoolArea);
     frame.HideAllBrowsers();
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 // The section's browser on a page of the service, watched when the section
@@ -91,13 +91,13 @@ void OpenInSectionBrowser(MainWindowHost& frame, const std::wstring& url, int ar
         if (SignedIn(frame)) {
             sections.SetOnlyPending(kSectionMxhj);
         }
-        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+        if (frame.Navigator().CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
             WatchPageLoad(kSectionMxhj, url);
         }
         sections.SetLoaded(kSectionMxhj, true);
     }
     frame.NavigateTab(url, kSectionMxhj);
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
-    current_area_ = frame.MxhjAreaId();
+    current_area_ = frame.Account().m_MxhjAreaId;
     SetAreaButtonText(GetAreaName(current_area_));
 }
 
@@ -229,7 +229,7 @@ void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
     }
     // The new member's province and list; a member who signed out has no
     // followed list left to show.
-    current_area_ = frame.MxhjAreaId();
+    current_area_ = frame.Account().m_MxhjAreaId;
     if (!SignedIn(frame)) {
         followed_view_ = false;
     }
@@ -357,7 +357,7 @@ void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id)
     SetFamousSchoolHeader(frame, kPapersHeader);
     current_school_ = school_id;
     // Behind the school's papers: the list the way back returns to.
-    LoadList(frame, built_now        ? frame.MxhjAreaId()
+    LoadList(frame, built_now        ? frame.Account().m_MxhjAreaId
                     : followed_view_ ? kFollowedSchools
                                      : current_area_);
 }
