@@ -5,8 +5,8 @@
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 
-void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
-    frame.m_Account.SignIn(reply.user, Utf8ToWide(reply.authorKey));
+void ApplySignIn(MainWindowHost& frame, const SignInReply& reply) {
+    frame.Account().SignIn(reply.user, Utf8ToWide(reply.authorKey));
     frame.GiveSessionKeyToPages();
     frame.OnMemberSignedIn(reply.level);
 }

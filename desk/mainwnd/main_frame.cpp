@@ -58,6 +58,7 @@ MainFrame::MainFrame(Session& session) : m_Account(session) {
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
+        transfers->AttachMainWindow(*this);
     }
     // The small windows' close rules read these two marks.
     SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
@@ -65,6 +66,7 @@ MainFrame::MainFrame(Session& session) : m_Account(session) {
 }
 
 MainFrame::~MainFrame() {
+    m_Lifetime.reset();
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         transfers->CloseUploadWindow();
     }
@@ -209,6 +211,28 @@ void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
     accounts->ShowEducationChooser(m_hWnd, at);
+}
+
+win::HWND MainFrame::AccountDialog() const {
+    return g_hAccountDialog;
+}
+
+void MainFrame::SetAccountDialog(win::HWND dialog) {
+    g_hAccountDialog = dialog;
+}
+
+win::HWND MainFrame::OverlayWindow() const {
+    return m_DisableWnd ? m_DisableWnd->GetHWND() : nullptr;
+}
+
+void MainFrame::SetOutsidePicture(bool hot, bool force) {
+    if (!hot && !force && m_OutsidePicHot) {
+        return;
+    }
+    if (m_Controls.m_LoginOutsidePic) {
+        m_Controls.m_LoginOutsidePic->SetBkImage(hot ? L"mainWnd/outsideimgHover.png"
+                                                     : L"mainWnd/outsideimg.png");
+    }
 }
 
 void MainFrame::HideDisableWnd() {

@@ -19,6 +19,7 @@
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;
@@ -27,14 +28,50 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
+void BlankZnjfVideoPages();
+
 class MainFrame : public DuiLib::WindowImplBase,
                   public WebClientOwner,
                   public PageBindingTarget,
-                  public SettingsMainWindow {
+                  public SettingsMainWindow,
+                  public MainWindowHost {
 public:
     // The program's session, which outlives the window.
     explicit MainFrame(Session& session);
     ~MainFrame() override;
+
+    // MainWindowHost: what the features ask of the window.
+    win::HWND GetHWND() const override { return m_hWnd; }
+    DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_PaintManager; }
+    std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
+    unsigned OsMajorVersion() const override { return m_OsMajorVersion; }
+    const std::wstring& TabTitle() const override { return m_TabTitle; }
+    void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
+    DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
+    void SetFamousSchoolPage(DuiLib::CControlUI* page) override { m_Controls.m_MxhjPage = page; }
+    void SetCodeSearchPage(DuiLib::CControlUI* page, DuiLib::CControlUI* view_root) override {
+        m_Controls.m_ZnjfPage = page;
+        m_Controls.m_ZnjfViewRoot = view_root;
+    }
+    void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(); }
+    bool ZnjfVideoShown() const override { return m_ZnjfVideoShown; }
+    void SetZnjfVideoShown(bool shown) override { m_ZnjfVideoShown = shown; }
+    int CurrentSchoolId() const override { return m_CurrentSchoolId; }
+    void SetCurrentSchoolId(int school_id) override { m_CurrentSchoolId = school_id; }
+    bool IntroOpened() const override { return m_IntroOpened != 0; }
+    DuiLib::CWindowWnd*& AnswerDetailWindow() override { return m_AnswerDetailWnd; }
+    DuiLib::CWindowWnd*& SubjectChooserWindow() override { return m_SubjectChooserWnd; }
+    DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
+    DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
+    Session& Account() override { return m_Account; }
+    const Session& Account() const override { return m_Account; }
+    bool IsExiting() const override { return m_Exiting != 0; }
+    win::HWND AccountDialog() const override;
+    void SetAccountDialog(win::HWND dialog) override;
+    bool LevelChanged() const override { return m_LevelChanged != 0; }
+    void SetLevelChanged(bool changed) override { m_LevelChanged = changed ? 1 : 0; }
+    win::HWND OverlayWindow() const override;
+    void SetOutsidePicture(bool hot, bool force = false) override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -45,14 +82,14 @@ public:
     // window takes before its notification map, then the map.
     void Notify(DuiLib::TNotifyUI& msg) override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
-    virtual void OnSizeChanged(DuiLib::TNotifyUI& msg);
+    void OnSizeChanged(DuiLib::TNotifyUI& msg) override;
     virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
     void OnEducationSelClick(DuiLib::TNotifyUI& msg);
     DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
 
     // Sections and navigation.
     void CreateMainBrowser();
-    void LayoutCurrentBrowser();
+    void LayoutCurrentBrowser() override;
     // Makes the browser of the kind current and loads the address into it
     // (opening the browser with window.open when the kind has none yet);
     // with `show`, the browser of the kind is shown and the others hidden.
@@ -60,10 +97,10 @@ public:
     void NavigateTab(const std::wstring& url, int kind, bool show = true) override;
     // As NavigateTab without showing or hiding browsers, and without
     // marking a kind above the sections loaded.
-    void NavigateTabQuiet(const std::wstring& url, int kind);
+    void NavigateTabQuiet(const std::wstring& url, int kind) override;
     // Switches the native containers for an area (a Section's area, or
     // kVideoViewArea).
-    void ShowArea(int area);
+    void ShowArea(int area) override;
     void LoadHomePage() override;
     // The sections' navigator: the current section and the tab-click guard.
     SectionNavigator& Navigator() override { return m_Navigator; }
@@ -77,28 +114,28 @@ public:
     void LoadMainBrowserUrl(const std::wstring& url);
     void SendJsContextClear();
     void ResetTabBrowsers();
-    void HideAllBrowsers();
+    void HideAllBrowsers() override;
     void HideTabBrowsers();
-    bool GetTabFlag(const std::string& key) const;
-    void SetTabFlag(const std::string& key, bool value);
-    void SelectMsctTab();
-    void OpenMsctPage();
+    bool GetTabFlag(const std::string& key) const override;
+    void SetTabFlag(const std::string& key, bool value) override;
+    void SelectMsctTab() override;
+    void OpenMsctPage() override;
     void OpenGrzxPage(bool navigate);
     void OpenXtSection();
     // A province's famous teachers (area id and name texts); the province
     // last opened (SetKeptArea) shows its list again without a reload.
     void OpenAllTeachersPage(const std::wstring& id, const std::wstring& name);
     void SetKeptArea(const std::wstring& id, const std::wstring& name);
-    void OpenSchoolPaperPage(int school_id);
+    void OpenSchoolPaperPage(int school_id) override;
     // The video pop-up on an address of the service; any other is refused.
     void ShowVideoPopup(const std::wstring& title, const std::wstring& url);
     void ShowSignedOutControls();
     // The addresses the pages handed over ("grzxReturnUrl", the whole
     // address; "mxSchoolPaper", a path on the service), each taken once:
     // false when none is pending or it leads off the service.
-    bool TakeReturnUrl(std::wstring& url);
-    bool TakeSchoolPaperUrl(std::wstring& url);
-    void HideDisableWnd();
+    bool TakeReturnUrl(std::wstring& url) override;
+    bool TakeSchoolPaperUrl(std::wstring& url) override;
+    void HideDisableWnd() override;
     // Start-up work that need not come before the first page's request: run
     // once the main browser has started loading its page (or, without one,
     // 3 seconds after the window's start-up), one job per turn of the loop.
@@ -121,22 +158,22 @@ public:
     // WM_MRDK_SIGNED_IN, and the end of a session applied at start: the
     // member's data are in place; the sections, the panel and the upload
     // window follow.
-    void OnLoginFinished();
+    void OnLoginFinished() override;
     // The overlay made when missing (only with the account windows
     // installed: it lies under them), laid over the window while nobody is
     // signed in and hidden otherwise.
-    void LayOverlay();
+    void LayOverlay() override;
     // The famous-school region of a member who signed in: a region the
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
-    void ApplyUserRegion(int member_id, int province);
+    void ApplyUserRegion(int member_id, int province) override;
     // The session took a member (Session::SignIn), whichever way they
     // signed in (a page, the sign-in window, the saved session): the overlay
     // goes, and the school level (not told to the service) and the member's
     // region apply. What follows on screen is the caller's.
-    void OnMemberSignedIn(int level);
+    void OnMemberSignedIn(int level) override;
     // The session key, as the service's session cookie, to the pages.
-    void GiveSessionKeyToPages();
+    void GiveSessionKeyToPages() override;
 
     // What lets the account windows close: a member signed in, or the
     // program on its way out.
@@ -145,7 +182,7 @@ public:
     // The user panel.
     void FillUserPanel(UserRecord user);
     void ShowLoginPanel();
-    void ShowDefaultUserPicture();
+    void ShowDefaultUserPicture() override;
     // The current section's page again, for another member. With
     // `msct_opens_next` (the caller opens the famous-teacher section right
     // after) that section is left to the caller: opened twice at once it
@@ -220,6 +257,8 @@ public:
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
+    // What Lifetime() hands out: reset first thing in the destructor.
+    std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
     // The school of the recommended list or the famous-school page whose
     // papers show.
     int m_CurrentSchoolId = 0;
@@ -296,10 +335,6 @@ std::wstring GetDownloadFolder();
 // The section tabs' repeated-click interval of the user's settings file
 // ([ClickedTime] Time, seconds; 2 when missing).
 int ReadTabClickInterval();
-
-// A text as a query's value: percent-encoded UTF-8, so that a name holding
-// "&", "=", "#" or any other character reaches the service as it is.
-std::wstring QueryText(const std::wstring& text);
 
 // Empties the browsers of the code-search section's tab (kind 4) and of its
 // video view (kind 53): a blank page under the video page's address, its

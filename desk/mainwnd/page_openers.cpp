@@ -39,10 +39,6 @@ void SetControlsVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* const* 
 
 }  // namespace
 
-std::wstring QueryText(const std::wstring& text) {
-    return win::utf8::Decode(mirel::UrlEncode(win::utf8::Encode(text)));
-}
-
 void MainFrame::OpenXtSection() {
     const Section& xt = kSections[kSectionTx];
     HideAllBrowsers();

@@ -9,12 +9,13 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/browser/session_cookie.h"
+#include "desk/browser/web_client.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/http_request.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -29,13 +30,13 @@ void ShowControl(DuiLib::CControlUI* control, bool show) {
 
 }  // namespace
 
-void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
+void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
     frame.GiveSessionKeyToPages();
-    if (g_hAccountDialog) {
-        win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+    if (const win::HWND dialog = frame.AccountDialog()) {
+        win::PostMessageW(dialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
-    Session& session = frame.m_Account;
+    Session& session = frame.Account();
     session.SignIn(session.m_User);
     if (HomeLists* lists = GetMainFrameParts().lists) {
         lists->LoadHomeLists(frame, session.m_HomeAreaId);
@@ -44,12 +45,12 @@ void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
     frame.OnLoginFinished();
 }
 
-void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
-    if (level == frame.m_Account.m_EducationLevel) {
-        frame.m_LevelChanged = 0;
+void MainAccountWindows::SetEducation(MainWindowHost& frame, int level, bool tell) {
+    if (level == frame.Account().m_EducationLevel) {
+        frame.SetLevelChanged(false);
         return;
     }
-    frame.m_LevelChanged = 1;
+    frame.SetLevelChanged(true);
     DuiLib::CPaintManagerUI& skin = *frame.GetPaintManager();
     DuiLib::CControlUI* button = skin.FindControl(L"educationSelbtn");
     DuiLib::CControlUI* znjf = skin.FindControl(L"znjf");
@@ -67,15 +68,15 @@ void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
         if (!SaveLastEducation(level)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
         }
-        frame.m_Account.m_EducationLevel = level;
+        frame.Account().m_EducationLevel = level;
     }
     if (!tell) {
         return;
     }
     frame.OpenMsctPage();
     frame.SelectMsctTab();
-    if (frame.m_Account.m_MemberId != 0) {
-        TellLevel(frame.m_Account.m_MemberId, level);
+    if (frame.Account().m_MemberId != 0) {
+        TellLevel(frame.Account().m_MemberId, level);
     }
 }
 

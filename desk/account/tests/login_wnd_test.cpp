@@ -49,11 +49,11 @@ std::string SessionCookieInStore() {
 // Records what the sign-in asks of the main window's account side.
 class RecordingAccounts : public AccountWindows {
 public:
-    void ShowAccountDialog(MainFrame&, int which, int page) override {
+    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
         dialogs.push_back(which * 10 + page);
     }
-    void ApplyLoginSession(MainFrame&) override {}
-    void SetEducation(MainFrame&, int level, bool tell) override {
+    void ApplyLoginSession(MainWindowHost&) override {}
+    void SetEducation(MainWindowHost&, int level, bool tell) override {
         levels.push_back(level * (tell ? -1 : 1));
     }
     void ShowEducationChooser(win::HWND, win::POINT) override {}

@@ -36,8 +36,6 @@ constexpr int kFeatureLevel = 2;
 // so the list only shrinks.
 const std::set<std::string> kKnownExceptions = {
     "desk/account/account_hand_over.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/card/main_account_windows.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/card/session.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/login_wnd.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/provider/link_register_page.cpp -> desk/program/program_globals.h",
     "desk/account/provider/provider_pages.cpp -> desk/mainwnd/main_frame.h",
@@ -50,15 +48,7 @@ const std::set<std::string> kKnownExceptions = {
     "desk/account/tests/login_keys_test.cpp -> desk/mainwnd/main_frame.h",
     "desk/mainwnd/main_frame_init.cpp -> desk/program/program_globals.h",
     "desk/mainwnd/main_frame_init.cpp -> desk/program/start_gate.h",
-    "desk/pages/codesearch/book_card.cpp -> desk/mainwnd/main_frame.h",
-    "desk/pages/codesearch/code_search_page.cpp -> desk/mainwnd/main_frame.h",
-    "desk/pages/codesearch/video_results.cpp -> desk/mainwnd/main_frame.h",
     "desk/pages/codesearch/video_results.cpp -> desk/program/program_globals.h",
-    "desk/pages/famous/famous_school_page.cpp -> desk/mainwnd/main_frame.h",
-    "desk/pages/famous/school_tiles.cpp -> desk/mainwnd/main_frame.h",
-    "desk/pages/home/main_home_lists.cpp -> desk/mainwnd/main_frame.h",
-    "desk/pages/panel/main_user_panel.cpp -> desk/mainwnd/main_frame.h",
-    "desk/transfer_windows/download/transfer_windows.cpp -> desk/mainwnd/main_frame.h",
 };
 
 std::optional<Floor> FloorOf(const std::string& folder) {

@@ -112,12 +112,12 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
 // close whatever the close choice.
 TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     struct Lists : HomeLists {
-        void InitSubjectButtons(MainFrame&) override {}
-        void InitProvinceStrip(MainFrame&) override {}
-        void OnTimer(MainFrame&, win::UINT_PTR) override {}
-        void LoadHomeLists(MainFrame&, int) override {}
-        void RefreshListPage(MainFrame&) override {}
-        void SelectSubjectButton(MainFrame&, const std::wstring&) override {}
+        void InitSubjectButtons(MainWindowHost&) override {}
+        void InitProvinceStrip(MainWindowHost&) override {}
+        void OnTimer(MainWindowHost&, win::UINT_PTR) override {}
+        void LoadHomeLists(MainWindowHost&, int) override {}
+        void RefreshListPage(MainWindowHost&) override {}
+        void SelectSubjectButton(MainWindowHost&, const std::wstring&) override {}
         void StopWorkers() override { ++stopped; }
         int stopped = 0;
     } lists;

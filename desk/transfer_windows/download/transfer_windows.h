@@ -58,10 +58,12 @@ public:
                           const std::wstring&) override {}
 
     // "downloadObject": the page's download through Grablet.
+    void AttachMainWindow(MainWindowHost& frame) override;
     void DownloadObject(const std::wstring& url, const std::wstring& name) override;
 
 private:
     MessagePopups* m_Notices = nullptr;
     std::unique_ptr<DownloadManager> m_DownloadManager;
+    MainWindowRef frame_;
     std::thread loader_;
 };

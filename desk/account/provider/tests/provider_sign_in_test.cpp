@@ -38,11 +38,11 @@ constexpr char kRegister[] = "/service/user/cThirdlogin/addThirdLoginForC";
 
 class RecordingAccounts : public AccountWindows {
 public:
-    void ShowAccountDialog(MainFrame&, int which, int page) override {
+    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
         dialogs.push_back(which * 10 + page);
     }
-    void ApplyLoginSession(MainFrame&) override {}
-    void SetEducation(MainFrame&, int, bool) override {}
+    void ApplyLoginSession(MainWindowHost&) override {}
+    void SetEducation(MainWindowHost&, int, bool) override {}
     void ShowEducationChooser(win::HWND, win::POINT) override {}
     std::vector<int> dialogs;
 };
