@@ -3,6 +3,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/own_messages.h"
+#include "desk/browser/page_binding.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/upload_count.h"
 #include "desk/browser/web_client_addresses.h"
@@ -58,9 +59,8 @@ WebClient::WebClient() {
     // A section page's record button was pressed: this client's own main
     // window starts the recording.
     m_MessageDelegates.Add(kRecordStartMessage, "", [](const PageMessage& page) {
-        if (page.client.m_MainHwnd) {
-            win::PostMessageW(page.client.m_MainHwnd, WM_MRDK_RECORD_START, 2, 0);
-        }
+        PostPageCall(page.client.m_MainHwnd,
+                     [](PageBindingTarget& target) { target.StartVoiceRecording(); });
         return true;
     });
     CreateFileDialogDelegates(m_MessageDelegates);

@@ -198,9 +198,14 @@ public:
     void SetUserPhone(const std::string& phone) override;
     void SetUserExtra(const std::string& extra) override;
     void StopVoiceRecording() override;
-    void SetVideoRequest(const std::wstring& title, const std::wstring& url) override;
+    void StartVoiceRecording() override;
     void ShowUploadManager() override;
     PageTransferHelpers* TransferHelpers() override;
+    void PlayVideo(const std::wstring& title, const std::wstring& url) override;
+    void FollowSchool() override;
+    void MarkIntroductionOpened() override;
+    void SetSchoolPaperText(const std::string& text) override;
+    void SetReturnUrl(const std::string& url) override;
 
     // What the settings window reads and writes of this window.
     std::wstring GetSettingsDownloadFolder() const override { return m_DownloadFolder; }
@@ -251,9 +256,6 @@ public:
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
-    // What "playVideo" asked to show.
-    std::wstring m_VideoTitle;
-    std::wstring m_VideoUrl;
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
@@ -281,8 +283,6 @@ protected:
                               DuiLib::BOOL& bHandled) override;
     DuiLib::LRESULT OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                            DuiLib::BOOL& bHandled) override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
     DUI_DECLARE_MESSAGE_MAP()
 
@@ -300,21 +300,29 @@ private:
     // A section tab with a browser page: its area, the browsers laid out,
     // its page watched when `watch` and navigated to.
     void OpenSectionTab(int kind, const std::wstring& url, bool watch);
-    DuiLib::LRESULT OnSectionTabMessage(const SectionTabMessages& messages, DuiLib::UINT message,
-                                        int current);
+    DuiLib::LRESULT OnSectionTabMessage(DuiLib::UINT message, int current);
     void OnMainBrowserCreated();
     // The control clicks beside the section tabs (control_clicks.cpp);
     // false when a refused click ends the handling.
     bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
     void AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
-    // The private messages beside the start-up and the tabs
-    // (private_messages.cpp); false for a number that is none of theirs.
-    bool HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
-                              DuiLib::BOOL& bHandled);
-    void StartVoiceAnswerRecording();
+    // The handlers of HandleMessage's one switch (main_frame_messages.cpp,
+    // private_messages.cpp). OnPointerMoved and OnSystemCommand answer
+    // whether the message ends there.
+    void OnWindowDestroyed();
+    void OnWindowMoved();
+    bool OnPointerMoved(DuiLib::LPARAM lParam);
+    void OnWindowSized(DuiLib::WPARAM kind);
+    bool OnSystemCommand(DuiLib::WPARAM command);
+    void OnHomePageLoaded();
+    void OnLogoutRequest();
+    void OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open);
+    void OnProvinceChosen(DuiLib::WPARAM key);
+    void TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value);
+    // The home page has checked who is signed in (once per run).
+    bool m_HomePageChecked = false;
     void ShowLatestVersion();
     void RestoreFromHandOver();
-    DuiLib::LRESULT OnPageTextMessage(DuiLib::UINT message, DuiLib::WPARAM wParam);
     // The famous-teacher section opened anew in a new browser.
     void ReopenMsctSection();
     void CloseBrowsersForExit();

@@ -346,8 +346,6 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
         {WM_MRDK_ZNJF_SUBJECT_CHOSEN, 1, 1, 2, {}, {"ShowVideoList 1"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionZnjf, {}, {"ReloadSearchHistory"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionMsct, {}, {}},
-        {WM_MRDK_VIDEO_ACTION, 2, 0, 2, {}, {}},  // the pop-up's own
-        {WM_MRDK_VIDEO_ACTION, 7, 0, 2, {}, {}},
         {WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 3, 2, {"ShowAccountDialog 1 3"}, {}},
         {WM_MRDK_EDUCATION_CHOSEN, 2, 0, 2, {"SetEducation 2 tell"}, {}},
     };
@@ -397,17 +395,23 @@ TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
 TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     OpenWithParts();
     const win::HWND window = frame_->GetHWND();
-    std::string on_stack = "forged";
-    win::SendMessageW(window, WM_MRDK_GRZX_RETURN_URL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
-    win::SendMessageW(window, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, 12345, 0);
+    PageCall on_stack = [](PageBindingTarget& target) { target.SetSchoolPaperText("forged"); };
+    win::SendMessageW(window, WM_MRDK_PAGE_CALL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
+    win::SendMessageW(window, WM_MRDK_PAGE_CALL, 12345, 0);
     win::SendMessageW(window, WM_MRDK_PROVINCE_CHOSEN, 0, 0);
-    EXPECT_EQ(frame_->m_ReturnUrlSet, 0);
     EXPECT_EQ(frame_->m_SchoolPaperSet, 0);
     EXPECT_TRUE(parts_.notes.empty());
 
+    // A page's call runs once, on the window it was posted to.
+    ASSERT_TRUE(PostPageCall(window, [](PageBindingTarget& target) {
+        target.SetSchoolPaperText("/html/mxhj/papers.html");
+    }));
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_SchoolPaperSet == 1; }));
+    EXPECT_EQ(frame_->m_SchoolPaperText, "/html/mxhj/papers.html");
+    frame_->m_SchoolPaperSet = 0;
+
     // Of another type: refused, and gone.
-    ASSERT_TRUE(PostPayload(window, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG,
-                            std::make_unique<std::wstring>(L"wide")));
+    ASSERT_TRUE(PostPayload(window, WM_MRDK_PAGE_CALL, std::make_unique<std::wstring>(L"wide")));
     const win::WPARAM key = HandOverPayload(std::make_unique<std::wstring>(L"湖南"));
     win::PostMessageW(window, WM_MRDK_PROVINCE_CHOSEN, key, 0);
     win::PostMessageW(window, WM_MRDK_PROVINCE_CHOSEN, key, 0);
@@ -463,9 +467,8 @@ TEST_F(ClicksMessagesTest, AnOutsideProgramsPayloadMessagesAreRefusedItsOthersHa
     // By its handle: the window of this test, not another program's.
     std::vector<std::wstring> args = {
         std::to_wstring(reinterpret_cast<std::uintptr_t>(frame_->GetHWND()))};
-    for (win::UINT message :
-         {WM_MRDK_GRZX_RETURN_URL, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, WM_MRDK_PROVINCE_CHOSEN,
-          WM_MRDK_OPEN_TMP_FILE, WM_MRDK_ADD_SCHOOL_ITEM, WM_MRDK_SHOW_LATEST_VERSION}) {
+    for (win::UINT message : {WM_MRDK_PAGE_CALL, WM_MRDK_PROVINCE_CHOSEN, WM_MRDK_OPEN_TMP_FILE,
+                              WM_MRDK_ADD_SCHOOL_ITEM, WM_MRDK_SHOW_LATEST_VERSION}) {
         args.push_back(std::to_wstring(message));
         args.push_back(win::FromSystemPath(address));
         args.push_back(L"1");
@@ -511,10 +514,8 @@ TEST_F(ClicksMessagesTest, AnAddressOffTheServiceIsRefused) {
     }
 
     // The video pop-up opens on the service's videos only.
-    frame_->SetVideoRequest(L"v", L"https://evil.example/v.flv");
-    win::SendMessageW(frame_->GetHWND(), WM_MRDK_VIDEO_ACTION, 1, 0);
-    frame_->SetVideoRequest(L"v", Url("/v.flv"));
-    win::SendMessageW(frame_->GetHWND(), WM_MRDK_VIDEO_ACTION, 1, 0);
+    frame_->PlayVideo(L"v", L"https://evil.example/v.flv");
+    frame_->PlayVideo(L"v", Url("/v.flv"));
     EXPECT_EQ(parts_.calls,
               std::vector<std::string>{"ShowVideoPopup main v " + service_.BaseUrl() + "/v.flv"});
 }

@@ -298,8 +298,6 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(g_VoiceAnswerErrqId, "22");
     EXPECT_EQ(g_VoiceAnswerVoxTime, "3");
     EXPECT_EQ(g_VoiceAnswerFile, win::FromSystemPath(home_.DataHome() + "/Mirel/mr.mp3"));
-    EXPECT_EQ(frame->m_VideoTitle, L"微课");
-    EXPECT_EQ(frame->m_VideoUrl, Url("/v/1.flv"));
 
     // A recorder that is not ready and a line that is on: nothing to do.
     parts_.recorder_ready = false;
