@@ -69,10 +69,6 @@ LPCTSTR CFeedBackWnd::GetWindowClassName() const {
     return L"FeedbackWnd";
 }
 
-CDuiString CFeedBackWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CFeedBackWnd::GetSkinFile() {
     return L"Feedback.xml";
 }

@@ -19,6 +19,7 @@
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;
@@ -27,7 +28,7 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
-class MainFrame : public DuiLib::WindowImplBase,
+class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
                   public SettingsMainWindow {
@@ -216,7 +217,6 @@ public:
     unsigned char m_ReturnUrlSet = 0;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                             DuiLib::BOOL& bHandled) override;

@@ -21,10 +21,6 @@ LPCTSTR AboutDialog::GetWindowClassName() const {
     return L"aboutWnd";
 }
 
-CDuiString AboutDialog::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString AboutDialog::GetSkinFile() {
     return L"about.xml";
 }

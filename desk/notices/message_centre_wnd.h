@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The height of a notice's item in the message centre: 312-pixel lines of
@@ -15,7 +16,7 @@ int NoticeItemHeight(const std::wstring& text);
 // (g_MessageCentre), created hidden at start-up and refilled by every new
 // notice; its close button and the desktop's close hide it; any other close
 // request while the program runs leaves it open and centred.
-class CShowAllMessage : public DuiLib::WindowImplBase {
+class CShowAllMessage : public SkinWindow {
 public:
     // The time line drawn below the last item while the items are shorter.
     static constexpr int kTimeLineHeight = 232;
@@ -49,7 +50,6 @@ public:
     int GetListHeight() const { return m_nListHeight; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
