@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "desk/account/auto_sign_in.h"
 #include "desk/account/auto_sign_in_request.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/account/provider/provider_pages.h"
@@ -27,7 +28,6 @@
 #include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/native_pages.h"
 #include "desk/pages/panel/main_user_panel.h"
-#include "desk/program/auto_sign_in.h"
 #include "desk/program/program_globals.h"
 #include "desk/program/secondary_windows.h"
 #include "desk/program/start_gate.h"
