@@ -12,7 +12,6 @@
 #include "desk/core/crypto/secure_wipe.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
