@@ -20,8 +20,6 @@
 #include "platform/win/utf8.h"
 #include "weburl/web_url.h"
 
-int g_PageLoginMid = -1;
-
 std::unique_ptr<std::string> TakePostedText(win::WPARAM wparam) {
     return TakePayload<std::string>(wparam);
 }
@@ -196,7 +194,6 @@ void AddBindingRows(PageMessageTable& d) {
     });
     d.Add("login", "|iissssssissii", [](const PageMessage& page) {
         const PageLoginFields login = ReadLogin(page);
-        g_PageLoginMid = login.mid;
         if (PageBindingTarget* target = Target(page)) {
             target->SignInFromPage(login);
         }
@@ -244,8 +241,11 @@ void AddBindingRows(PageMessageTable& d) {
         return false;
     });
     d.Add("msctSkipHome", "|s", [](const PageMessage& page) {
-        g_MsctSkipHome = Wide(page, 0) == L"0" ? 0 : 1;
-        WriteSkipHomeFlag();
+        const bool skip = Wide(page, 0) != L"0";
+        if (SectionNavigator* navigator = page.client.Navigator()) {
+            navigator->SetMsctSkipHome(skip);
+        }
+        WriteSkipHomeFlag(skip);
         return false;
     });
 }

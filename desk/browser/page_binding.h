@@ -15,10 +15,6 @@
 #include "desk/browser/page_messages.h"
 #include "platform/win/ui/types.h"
 
-// The member id of the last sign-in a page reported ("login"); -1 before
-// the first. Only the page messages read it.
-extern int g_PageLoginMid;
-
 // The thirteen values of "login" in their order, as the page sent them (texts in UTF-8;
 // missing values empty or 0). The subject is read only for a teacher (type
 // not 1), the grade only for a student (type 1).

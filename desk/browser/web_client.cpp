@@ -13,9 +13,6 @@
 #include "platform/win/ui/window.h"
 
 CefRefPtr<WebClient> g_WebClient;
-int g_BrowserCount = 0;
-int g_CurrentTab = 0;
-unsigned char g_PageLoadDone = 0;
 std::atomic<int> g_UploadItemCount{0};
 
 // The render side's own messages come only from the render side itself;
@@ -93,7 +90,7 @@ void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
             FilePopupBrowser(browser);
         }
     }
-    ++g_BrowserCount;
+    ++m_BrowserCount;
 }
 
 void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
@@ -138,7 +135,7 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     } else {
         m_Sections.Forget(browser);
     }
-    if (--g_BrowserCount == 0) {
+    if (--m_BrowserCount == 0) {
         m_FeedbackBrowser = nullptr;
         CefQuitMessageLoop();
     }

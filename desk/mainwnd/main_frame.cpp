@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
@@ -16,11 +17,7 @@
 #include "platform/win/profile.h"
 
 MainFrame* g_MainFrame = nullptr;
-int g_EducationLevel = 2;
-int g_MxhjAreaId = 1;
-int g_HomeAreaId = 1;
 DuiLib::HWND g_hAccountDialog = nullptr;
-int g_TabClickInterval = 2;
 
 namespace {
 
@@ -40,15 +37,21 @@ std::wstring GetDownloadFolder() {
     if (folder.empty() || !win::PathFileExists(folder)) {
         folder = DefaultDownloadFolder();
     }
-    std::wstring interval = win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", settings);
-    g_TabClickInterval = static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
     return folder;
 }
 
-MainFrame::MainFrame() {
+int ReadTabClickInterval() {
+    const std::wstring interval =
+        win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", SettingsFilePath());
+    return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
+}
+
+MainFrame::MainFrame(Session& session) : m_Account(session) {
     g_MainFrame = this;
     SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
+    m_Navigator.SetTabClickInterval(ReadTabClickInterval());
+    m_Navigator.SetMsctSkipHome(ReadSkipHomeFlag());
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
     }
@@ -56,7 +59,6 @@ MainFrame::MainFrame() {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
     }
-    m_Account = AccountState();
     // The small windows' close rules read these two marks.
     SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
                       [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });
@@ -146,8 +148,9 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
         LayoutCurrentBrowser();
     }
     const MainFrameControls& c = m_Controls;
+    const int current = m_Navigator.CurrentTab();
     if (EqualsNoCase(name, L"layoutZNJF") ||
-        (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) || !c.m_ZnjfArea ||
+        (current != kSectionZnjf && current != kVideoPageKind) || !c.m_ZnjfArea ||
         c.m_ZnjfArea->GetWidth() <= 0) {
         return;
     }

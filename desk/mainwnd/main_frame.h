@@ -14,7 +14,7 @@
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
-#include "desk/mainwnd/account_state.h"
+#include "desk/core/session/session.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
@@ -33,7 +33,8 @@ class MainFrame : public SkinWindow,
                   public PageBindingTarget,
                   public SettingsMainWindow {
 public:
-    MainFrame();
+    // The program's session, which outlives the window.
+    explicit MainFrame(Session& session);
     ~MainFrame() override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
@@ -65,6 +66,9 @@ public:
     // kVideoViewArea).
     void ShowArea(int area);
     void LoadHomePage() override;
+    // The sections' navigator: the current section and the tab-click guard.
+    SectionNavigator& Navigator() override { return m_Navigator; }
+    const SectionNavigator& Navigator() const { return m_Navigator; }
     std::wstring DownloadFolder() const override { return m_DownloadFolder; }
     void SetDownloadFolder(const std::wstring& folder) override;
     void LoadMainBrowserPage(const std::wstring& url);
@@ -125,6 +129,17 @@ public:
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
     void ApplyUserRegion(int member_id, int province);
+    // The session took a member (Session::SignIn), whichever way they
+    // signed in (a page, the sign-in window, the saved session): the overlay
+    // goes, and the school level (not told to the service) and the member's
+    // region apply. What follows on screen is the caller's.
+    void OnMemberSignedIn(int level);
+    // The session key, as the service's session cookie, to the pages.
+    void GiveSessionKeyToPages();
+
+    // What lets the account windows close: a member signed in, or the
+    // program on its way out.
+    bool SignedInOrExiting() const { return m_Account.IsSignedIn() || m_Exiting != 0; }
 
     // The user panel.
     void FillUserPanel(UserRecord user);
@@ -161,7 +176,8 @@ public:
     DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
     unsigned m_OsMajorVersion = 6;
-    AccountState m_Account;
+    // The signed-in member (borrowed: the program owns it).
+    Session& m_Account;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
     // 0 hides the window to the tray on close, 1 exits. The settings
@@ -230,6 +246,8 @@ protected:
     DUI_DECLARE_MESSAGE_MAP()
 
 private:
+    SectionNavigator m_Navigator;
+
     void CacheControls();
     void ProbeService();
     // The start-up tail's jobs may run: the first page's request left, or
@@ -267,26 +285,15 @@ private:
 // finds none instead of a deleted object.
 extern MainFrame* g_MainFrame;
 
-// 1 junior, 2 senior high school.
-extern int g_EducationLevel;
-extern int g_MxhjAreaId;
-extern int g_HomeAreaId;
 // The account window on show (sign-in, sign-up, password recovery).
 extern DuiLib::HWND g_hAccountDialog;
 
-// The repeated-click guard of the section tabs: a click on the tab of the
-// same title as the last accepted one, within g_TabClickInterval seconds of
-// it, is refused (false, nothing changes); any other click is accepted and
-// remembered. Only the title and the time decide: a page load that has
-// ended (g_PageLoadDone) does not let a repeated click through.
-extern std::wstring g_LastTabClickName;
-extern unsigned g_LastTabClickTime;
-extern int g_TabClickInterval;
-bool AllowTabClick(const std::wstring& title);
-
 // The download folder of the user's settings file, or DefaultDownloadFolder()
-// when that names no folder; also reads the tab-click interval.
+// when that names no folder.
 std::wstring GetDownloadFolder();
+// The section tabs' repeated-click interval of the user's settings file
+// ([ClickedTime] Time, seconds; 2 when missing).
+int ReadTabClickInterval();
 
 // A text as a query's value: percent-encoded UTF-8, so that a name holding
 // "&", "=", "#" or any other character reaches the service as it is.

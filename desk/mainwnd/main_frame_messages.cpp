@@ -70,7 +70,7 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             if (current && GetTabFlag(current->key)) {
                 LayoutCurrentBrowser();
             }
-            if (g_CurrentTab == kSectionSy) {
+            if (m_Navigator.CurrentTab() == kSectionSy) {
                 win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
             }
             if (m_DisableWnd) {
@@ -188,7 +188,7 @@ void MainFrame::CloseBrowsersForExit() {
     if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::DestroyWindow(g_hAccountDialog);
     }
-    if (!g_WebClient || g_BrowserCount == 0) {
+    if (!g_WebClient || g_WebClient->BrowserCount() == 0) {
         CefQuitMessageLoop();
         return;
     }
@@ -236,7 +236,7 @@ DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM
             return 1;
         }
         case WM_MRDK_ACCOUNT_CHANGED:
-            if (g_CurrentTab == kSectionZnjf && parts.pages) {
+            if (m_Navigator.CurrentTab() == kSectionZnjf && parts.pages) {
                 parts.pages->ReloadSearchHistory(*this);
             }
             HideDisableWnd();
@@ -371,7 +371,7 @@ DuiLib::LRESULT MainFrame::OnSectionTabMessage(const SectionTabMessages& message
         // tab puts the current section's tab back instead.
         auto tab_of = [](int tab) { return tab == kVideoPageKind ? int{kSectionZnjf} : tab; };
         if (m_Controls.SelectQuickbarItem(tab_of(current), messages.kind) ||
-            m_Controls.SelectQuickbarItem(tab_of(g_CurrentTab), messages.kind)) {
+            m_Controls.SelectQuickbarItem(tab_of(m_Navigator.CurrentTab()), messages.kind)) {
             return 1;
         }
         return -1;
@@ -402,18 +402,19 @@ void MainFrame::OnMainBrowserCreated() {
     if (parts.lists) {
         parts.lists->LoadHomeLists(*this, 1);
     }
-    if (g_CurrentTab != kSectionMsct) {
-        g_LastTabClickTime = 0xFFFFFFFF;
+    if (m_Navigator.CurrentTab() != kSectionMsct) {
+        m_Navigator.LetNextTabClickPass();
     }
     const Section& msct = kSections[kSectionMsct];
     if (g_WebClient) {
         SectionState& sections = g_WebClient->m_Sections;
         sections.SetCurrentKind(kSectionMsct);
         sections.SetOnlyPending(kSectionMsct);
-        OpenSectionTab(kSectionMsct, MsctHomeUrl(),
-                       g_CurrentTab == kSectionMsct || !sections.IsLoaded(kSectionMsct));
+        OpenSectionTab(
+            kSectionMsct, MsctHomeUrl(),
+            m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
     }
-    g_CurrentTab = kSectionMsct;
+    m_Navigator.SetCurrentTab(kSectionMsct);
     m_TabTitle = msct.title;
     // The sign-in window opens once the first page has been asked for.
     AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });

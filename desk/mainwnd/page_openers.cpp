@@ -52,7 +52,7 @@ void MainFrame::OpenXtSection() {
         g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
         g_WebClient->m_Sections.SetPending(kSectionMsct, true);
     }
-    NavigateTab(SectionPageUrl(xt, g_EducationLevel), kSectionTx);
+    NavigateTab(SectionPageUrl(xt, m_Account.m_EducationLevel), kSectionTx);
 }
 
 namespace {
@@ -93,7 +93,7 @@ void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& 
         WatchPageLoad(kSectionMsct, url);
     }
     NavigateTab(url, kSectionMsct);
-    g_CurrentTab = kSectionMsct;
+    m_Navigator.SetCurrentTab(kSectionMsct);
 }
 
 void MainFrame::SetKeptArea(const std::wstring& id, const std::wstring& name) {
@@ -114,7 +114,7 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
         if (m_Account.m_SignedIn) {
             sections.SetOnlyPending(kSectionMxhj);
         }
-        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+        if (m_Navigator.CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
             WatchPageLoad(kSectionMxhj, url);
         }
     }

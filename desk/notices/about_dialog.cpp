@@ -1,6 +1,8 @@
 #include "desk/notices/about_dialog.h"
 
-#include "desk/program/program_globals.h"
+#include <utility>
+
+#include "desk/core/settings/settings_file.h"
 #include "desk/program/secondary_windows.h"
 #include "desk/ui/find_controls.h"
 #include "desk/ui/main_frame_marks.h"
@@ -15,7 +17,8 @@ constexpr DWORD kSmallWindowStyle = 0x96C80000;  // pop-up, visible, caption, sy
 
 }  // namespace
 
-AboutDialog::AboutDialog() = default;
+AboutDialog::AboutDialog(std::wstring client_version)
+    : m_ClientVersion(std::move(client_version)) {}
 
 LPCTSTR AboutDialog::GetWindowClassName() const {
     return L"aboutWnd";
@@ -32,7 +35,7 @@ UILIB_RESOURCETYPE AboutDialog::GetResourceType() const {
 void AboutDialog::InitWindow() {
     FindControls(m_PaintManager, {{L"closebtn", &m_pCloseBtn}, {L"version", &m_pVersion}});
     if (m_pVersion) {
-        const std::wstring version = g_ClientVersion.empty() ? L"" : g_ClientVersion.substr(1);
+        const std::wstring version = m_ClientVersion.empty() ? L"" : m_ClientVersion.substr(1);
         m_pVersion->SetText((L"MirelDesk软件V" + version).c_str());
     }
 }
@@ -77,7 +80,7 @@ void AboutDialog::CloseForExit(UINT code) {
 }
 
 void CreateAboutDialog(win::HWND main_window) {
-    g_AboutDialog = new AboutDialog();
+    g_AboutDialog = new AboutDialog(ReadVersionString());
     win::HWND hwnd =
         g_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
     if (!hwnd) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -10,7 +12,8 @@
 // program runs leaves it open and centred; the program's exit closes it.
 class AboutDialog : public SkinWindow {
 public:
-    AboutDialog();
+    // The client version as the installation names it ("V1.0.0.1").
+    explicit AboutDialog(std::wstring client_version);
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -30,13 +33,15 @@ protected:
                                  DuiLib::BOOL& bHandled) override;
 
 private:
+    std::wstring m_ClientVersion;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pVersion = nullptr;
     bool m_bClosing = false;
 };
 
 // Start-up: the About window owned by the main window ("AboutUs"), placed in
-// the middle of the screen and hidden, in g_AboutDialog.
+// the middle of the screen and hidden, in g_AboutDialog, with the version of
+// the installation (config/clientversion.ini).
 void CreateAboutDialog(win::HWND main_window);
 // The tray's "about": shows the About window with activation.
 void ShowAboutDialog();

@@ -32,6 +32,10 @@ std::string Today() {
 
 }  // namespace
 
+std::string CurrentStoreUser() {
+    return g_MessageCentre ? StoreUserOf(g_MessageCentre->GetSession()) : "0";
+}
+
 void PushLocalNotice(int type, std::wstring text) {
     if (win::IsUiInitialised() && !win::IsUiThread()) {
         win::PostTask([type, text] { PushLocalNotice(type, text); });
@@ -89,11 +93,11 @@ void OpenMessageCentre() {
     }
 }
 
-void CreateMessageWindows(win::HWND main_window) {
-    g_MessageCentre = new CShowAllMessage();
+void CreateMessageWindows(win::HWND main_window, const Session& session) {
+    g_MessageCentre = new CShowAllMessage(session);
     if (g_MessageCentre->Create(main_window, L"消息", kSmallWindowStyle, 0, 0, 0, 653, 455))
         g_MessageCentre->ShowWindow(false, true);
-    g_PopUpMessage = new CPopUpServerMessage();
+    g_PopUpMessage = new CPopUpServerMessage(session);
     CreatePopUpMessageWnd();
     ShowPopUpMessageWnd(false);
     DeletePopUpQueueFile();

@@ -8,6 +8,8 @@
 
 #include "platform/win/ui/types.h"
 
+class Session;
+
 // Adds a notice for the signed-in member ("0" while nobody is) to the
 // pop-up queue and the message centre, refills the centre and slides the
 // pop-up in with it. type: kUploadFailedNotice (1) and
@@ -36,4 +38,4 @@ void OpenMessageCentre();
 
 // Start-up: the message centre (hidden, owned by the main window) and the
 // pop-up (hidden), the pop-up queue of the last run deleted.
-void CreateMessageWindows(win::HWND main_window);
+void CreateMessageWindows(win::HWND main_window, const Session& session);

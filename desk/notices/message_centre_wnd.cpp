@@ -58,7 +58,7 @@ int NoticeItemHeight(const std::wstring& text) {
     return width % kLineWidth != 0 ? lines * kLineHeight + 36 : lines * kLineHeight + 20;
 }
 
-CShowAllMessage::CShowAllMessage() = default;
+CShowAllMessage::CShowAllMessage(const Session& session) : m_Session(session) {}
 
 LPCTSTR CShowAllMessage::GetWindowClassName() const {
     return L"MRDKMessageCenter";
@@ -164,7 +164,7 @@ void CShowAllMessage::Fill(const std::string& path) {
     if (!m_pList)
         return;
     std::vector<StoredNotice> notices;
-    if (ReadUserNotices(path, CurrentStoreUser(), &notices))
+    if (ReadUserNotices(path, StoreUserOf(m_Session), &notices))
         ShowNotices(notices);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/core/session/session.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -21,7 +22,9 @@ public:
     // The time line drawn below the last item while the items are shorter.
     static constexpr int kTimeLineHeight = 232;
 
-    CShowAllMessage();
+    // The session is the program's and outlives the window: the list shows
+    // its member's notices.
+    explicit CShowAllMessage(const Session& session);
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -48,6 +51,7 @@ public:
 
     DuiLib::CContainerUI* GetList() const { return m_pList; }
     int GetListHeight() const { return m_nListHeight; }
+    const Session& GetSession() const { return m_Session; }
 
 protected:
     DuiLib::CDuiString GetSkinFile() override;
@@ -58,6 +62,7 @@ protected:
 private:
     void ShowListState(bool listing);
 
+    const Session& m_Session;
     DuiLib::CContainerUI* m_pList = nullptr;
     DuiLib::CControlUI* m_pEmpty = nullptr;
     DuiLib::CControlUI* m_pClear = nullptr;

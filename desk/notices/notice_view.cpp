@@ -3,10 +3,9 @@
 #include <cstdlib>
 
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
 
-std::string CurrentStoreUser() {
-    return WideToUtf8(g_UserIdText);
+std::string StoreUserOf(const Session& session) {
+    return WideToUtf8(session.UserIdText());
 }
 
 void AppendNoticeLines(DuiLib::CRichEditUI* edit, const std::vector<NoticeLine>& lines) {

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/core/session/session.h"
 #include "platform/duilib/ui_lib.h"
 
-// The signed-in member's id as the store keys it ("0" while nobody is).
+// The session's member id as the store keys it ("0" while nobody is).
+std::string StoreUserOf(const Session& session);
+// The signed-in member of the message windows' session; "0" before they
+// exist.
 std::string CurrentStoreUser();
 
 // Puts the caret at the end of the edit and appends each extra line of a

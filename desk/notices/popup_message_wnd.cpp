@@ -56,7 +56,7 @@ std::wstring CutPopUpText(const std::wstring& text) {
     return text.substr(0, keep) + L"...";
 }
 
-CPopUpServerMessage::CPopUpServerMessage() = default;
+CPopUpServerMessage::CPopUpServerMessage(const Session& session) : m_Session(session) {}
 
 LPCTSTR CPopUpServerMessage::GetWindowClassName() const {
     return L"MRDKPopMessage";
@@ -133,7 +133,7 @@ void CPopUpServerMessage::SetPopUpText(const wchar_t* text) {
 
 int CPopUpServerMessage::ShowNextMessage(const std::string& queue_path) {
     StoredNotice notice;
-    if (!TakeNewestNotice(queue_path, CurrentStoreUser(), &notice))
+    if (!TakeNewestNotice(queue_path, StoreUserOf(m_Session), &notice))
         return 0;
     ShowNotice(notice);
     return 1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/core/session/session.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -37,7 +38,9 @@ public:
     static constexpr int kWidth = 251;
     static constexpr int kHeight = 162;
 
-    CPopUpServerMessage();
+    // The session is the program's and outlives the window: the pop-up
+    // shows its member's notices.
+    explicit CPopUpServerMessage(const Session& session);
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -77,6 +80,7 @@ protected:
                                  DuiLib::BOOL& bHandled) override;
 
 private:
+    const Session& m_Session;
     DuiLib::CRichEditUI* m_pEdit = nullptr;
     int m_nTargetX = 0;
     int m_nTargetY = 0;

@@ -12,7 +12,6 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
-#include "desk/browser/skip_home_flag.h"
 #include "desk/core/cache/cache_check.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/service_root.h"
@@ -91,7 +90,6 @@ int RunMirelDesk(int argc, char** argv) {
     if (argc > 1) {
         g_CommandWord = win::FromSystemPath(argv[1]);
     }
-    g_MsctSkipHome = ReadSkipHomeFlag() ? 1 : 0;
 
     StartGateInput gate;
     gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
@@ -159,7 +157,9 @@ int RunMirelDesk(int argc, char** argv) {
         }
     }
 
-    // The main window's parts of the program; they outlive the window.
+    // The signed-in member, and the main window's parts of the program; they
+    // outlive the window.
+    Session session;
     PageLoadWatchdog watchdog;
     NoticeWindows notices;
     MainAccountWindows accounts(
@@ -192,12 +192,12 @@ int RunMirelDesk(int argc, char** argv) {
     SetProviderSignIn(&provider_sign_in);
 
     InitAppDataDir();
-    MainFrame* frame = new MainFrame();
+    MainFrame* frame = new MainFrame(session);
     bool sign_in_started = false;
-    SessionUserRecord session =
+    SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
     if (sign_in_started) {
-        frame->m_Account.TakeAutoSignIn(session);
+        session.TakeAutoSignIn(saved);
     }
 
     win::HWND main_window = frame->Create(
@@ -212,7 +212,8 @@ int RunMirelDesk(int argc, char** argv) {
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     // Hidden until asked for: made once the first page has been asked for.
-    frame->AfterFirstPageRequest([main_window] { CreateSecondaryWindows(main_window); });
+    frame->AfterFirstPageRequest(
+        [main_window, &session] { CreateSecondaryWindows(main_window, session); });
 
     CefRunMessageLoop();
     // Whatever the way out (the tray's exit too), the pages' workers end

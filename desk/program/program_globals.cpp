@@ -18,8 +18,6 @@ const SubjectEntry g_SubjectTable9[9] = {
 
 std::wstring g_CommandWord;
 std::wstring& g_FirstArgument = g_CommandWord;
-std::wstring g_UserIdText;
-std::wstring g_ClientVersion;
 
 std::wstring FindSubjectName(const std::wstring& code) {
     for (const SubjectEntry& entry : g_SubjectTable9) {
@@ -44,8 +42,6 @@ void InitProgramGlobals() {
     g_CommandWord.clear();
     mirel::InstallCrashHandler();
     mirel::HttpFileDownloader::Init();
-    g_UserIdText = L"0";
-    g_ClientVersion.clear();
     InitPageDownloadGlobals();
     InitVoiceAnswerGlobals();
     // The registry of loggers exists from here on.

@@ -23,10 +23,6 @@ std::wstring FindSubjectName(const std::wstring& code);
 // The first command-line argument, empty when there is none.
 extern std::wstring g_CommandWord;
 extern std::wstring& g_FirstArgument;
-// The member id as text, "0" while nobody is signed in.
-extern std::wstring g_UserIdText;
-// The client version text, filled by the settings window.
-extern std::wstring g_ClientVersion;
 
 // Program-start initialisation, first thing in main: the globals above,
 // then the crash handler (a crash from here on writes a dump), then the

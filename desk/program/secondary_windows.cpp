@@ -25,12 +25,12 @@ void SetSettingsDownloadPathSink(std::function<void(const std::wstring&)> sink) 
     g_DownloadPathSink = std::move(sink);
 }
 
-void CreateSecondaryWindows(win::HWND main_window) {
+void CreateSecondaryWindows(win::HWND main_window, const Session& session) {
     // The settings window ("设置中心", 653 x 455, centred, hidden until the
     // tray menu shows it), the About window ("AboutUs", centred and hidden),
     // the message centre ("消息", hidden) and the pop-up message window.
     g_SettingsWnd = new SettingsOprater();
     g_SettingsWnd->CreateSettingsWindow(main_window);
     CreateAboutDialog(main_window);
-    CreateMessageWindows(main_window);
+    CreateMessageWindows(main_window, session);
 }

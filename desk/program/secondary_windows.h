@@ -9,6 +9,7 @@
 
 #include "platform/win/ui/types.h"
 
+class Session;
 class SettingsOprater;
 class AboutDialog;
 class CShowAllMessage;
@@ -22,7 +23,7 @@ extern CPopUpServerMessage* g_PopUpMessage;
 // Creates those of the four windows that the program has, owned by the main
 // window; a window the program does not have leaves its pointer null, as a
 // failed allocation would, and its steps are skipped.
-void CreateSecondaryWindows(win::HWND main_window);
+void CreateSecondaryWindows(win::HWND main_window, const Session& session);
 
 // Sets the settings window's download-path field ("downloadpath") when the
 // settings window exists; nothing otherwise. The folder chooser keeps the

@@ -62,9 +62,9 @@ SettingsOprater::SettingsOprater() {
                            SettingsFilePath());
         m_FolderText = Limited(DefaultDownloadFolder());
     }
-    ReadVersionString();
+    m_ClientVersion = ReadVersionString();
     if (SettingsMainWindow* main = GetSettingsMainWindow()) {
-        main->SetClientVersion(g_ClientVersion);
+        main->SetClientVersion(m_ClientVersion);
     }
 }
 
@@ -129,7 +129,7 @@ void SettingsOprater::InitWindow() {
     m_SettingsPath = SettingsFilePath();
     m_pVersion = m_PaintManager.FindControl(L"version");
     if (m_pVersion) {
-        m_pVersion->SetText(g_ClientVersion.empty() ? L"" : g_ClientVersion.substr(1).c_str());
+        m_pVersion->SetText(m_ClientVersion.empty() ? L"" : m_ClientVersion.substr(1).c_str());
     }
     m_pCloseBtn = m_PaintManager.FindControl(L"closebtn");
     m_pMinBtn = m_PaintManager.FindControl(L"minbtn");

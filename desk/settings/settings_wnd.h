@@ -4,7 +4,7 @@
 // desktop session, the download folder, what the main window's close button
 // does and the update hint, on one scrolling page with a menu on the left.
 // It is also the reader and writer of the user's settings file, and its
-// constructor reads the client version into g_ClientVersion. Start-up makes
+// constructor reads the client version and hands it to the main window. Start-up makes
 // the one instance (g_SettingsWnd) with its window, hidden; the tray menu
 // shows it with ShowCentered. Its close button and "ensure" only hide it.
 
@@ -85,6 +85,8 @@ private:
 
     SettingsValues m_Values;
     std::wstring m_FolderText;
+    // The installation's, read when the window is made.
+    std::wstring m_ClientVersion;
     std::wstring m_SettingsPath;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pMinBtn = nullptr;

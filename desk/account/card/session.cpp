@@ -15,7 +15,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -31,41 +30,22 @@ void ShowControl(DuiLib::CControlUI* control, bool show) {
 }  // namespace
 
 void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
-    AccountState& account = frame.m_Account;
-    if (g_WebClient) {
-        const std::wstring value = L"\"" + account.m_SessionKey + L"\"";
-        if (!g_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
-            LogWarn(GetLogger(L"MirelDesk"), L"the saved session could not be given to the pages");
-        }
-    }
-    account.m_SignedIn = 1;
+    frame.GiveSessionKeyToPages();
     if (g_hAccountDialog) {
         win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
-    frame.HideDisableWnd();
-
-    const UserRecord& user = account.m_User;
-    account.m_MemberId = user.mid;
-    account.m_UserType = user.type;
-    const int province = user.province == 0 ? 1 : user.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
-    // Always this member's id: a text left from an earlier member would put
-    // that member's id into the pages' addresses.
-    if (user.mid != 0) {
-        g_UserIdText = std::to_wstring(user.mid);
-    }
+    Session& session = frame.m_Account;
+    session.SignIn(session.m_User);
     if (HomeLists* lists = GetMainFrameParts().lists) {
-        lists->LoadHomeLists(frame, g_HomeAreaId);
+        lists->LoadHomeLists(frame, session.m_HomeAreaId);
     }
-    SetEducation(frame, user.currentEdu, false);
-    frame.ApplyUserRegion(user.mid, province);
+    frame.OnMemberSignedIn(session.m_User.currentEdu);
     frame.OnLoginFinished();
 }
 
 void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
-    if (level == g_EducationLevel) {
+    if (level == frame.m_Account.m_EducationLevel) {
         frame.m_LevelChanged = 0;
         return;
     }
@@ -87,7 +67,7 @@ void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
         if (!SaveLastEducation(level)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
         }
-        g_EducationLevel = level;
+        frame.m_Account.m_EducationLevel = level;
     }
     if (!tell) {
         return;

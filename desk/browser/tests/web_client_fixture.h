@@ -43,12 +43,14 @@ public:
     };
     void LoadHomePage() override;
     void NavigateTab(const std::wstring& url, int kind, bool show) override;
+    SectionNavigator& Navigator() override { return navigator; }
     std::wstring DownloadFolder() const override { return download_folder; }
     void SetDownloadFolder(const std::wstring& folder) override {
         download_folder = folder;
         ++folders_set;
     }
 
+    SectionNavigator navigator;
     int home_loads = 0;
     // Loads the home page into this browser, as the main window does.
     CefRefPtr<CefBrowser> home_browser;

@@ -19,7 +19,6 @@
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
-#include "desk/program/program_globals.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/message_loop.h"
@@ -141,7 +140,7 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
         frame_->m_Account.m_SignedIn = row.signed_in ? 1 : 0;
         // On the home section a page for the main browser is loaded, not
         // only switched to.
-        g_CurrentTab = kSectionSy;
+        frame_->Navigator().SetCurrentTab(kSectionSy);
         parts_.calls.clear();
         parts_.notes.clear();
         frame_->m_IntroOpened = 1;
@@ -186,7 +185,7 @@ TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     Click(L"ctbj");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_TRUE(SectionShows(kSectionCtbj, "/html/ctbj/index.html"));
-    EXPECT_EQ(g_CurrentTab, kSectionCtbj);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionCtbj);
     EXPECT_EQ(frame_->m_TabTitle, L"错题笔记");
 }
 
@@ -204,18 +203,19 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     EXPECT_EQ(frame_->m_KeptAreaName, L"北京");
     EXPECT_TRUE(frame_->GetTabFlag("msct"));
 
-    g_CurrentTab = kSectionSy;
+    frame_->Navigator().SetCurrentTab(kSectionSy);
     Click(L"ButtonMSCT1");
-    EXPECT_EQ(g_CurrentTab, kSectionSy) << "the kept list is shown, not loaded again";
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionSy)
+        << "the kept list is shown, not loaded again";
 
     first->SetText(L"上海");
-    g_CurrentTab = kSectionMsct;
+    frame_->Navigator().SetCurrentTab(kSectionMsct);
     Click(L"ButtonMSCT1");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=792&areaName="));
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionMsct);
 
     // "ButtonSee": every teacher, and the next province loads anew.
-    g_CurrentTab = kSectionMsct;
+    frame_->Navigator().SetCurrentTab(kSectionMsct);
     Click(L"ButtonSee");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=&areaName="));
     EXPECT_EQ(frame_->m_KeptAreaId, L"");
@@ -227,7 +227,9 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
 
 TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     OpenWithParts();
-    g_UserIdText = L"5";
+    UserRecord member;
+    member.mid = 5;
+    frame_->m_Account.SignIn(member);
     DuiLib::CContainerUI item;
     item.SetName(L"77&x");
     item.SetUserData(L"SX");
@@ -238,9 +240,9 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
 
     // Without its item the click still selects the famous-teacher tab.
     frame_->m_Controls.SelectQuickbarItem(kSectionSy, kSectionMsct);
-    g_CurrentTab = kSectionSy;
+    frame_->Navigator().SetCurrentTab(kSectionSy);
     Click(L"teacher_ico");
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return Selected(kSectionMsct); }));
 
     DuiLib::CContainerUI school;
@@ -279,8 +281,8 @@ TEST_F(ClicksMessagesTest, TheRecommendedListsTabsMarkTheirLineAndFitTheirRows) 
 TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     OpenWithParts();
     // However slow the machine, the second click comes within the interval.
-    g_TabClickInterval = 3600;
-    g_LastTabClickName.clear();
+    frame_->Navigator().SetTabClickInterval(3600);
+    frame_->Navigator().ForgetLastTabClick();
     Click(L"tx");
     const int hidden = parts_.change_user_hidden;
     EXPECT_GT(hidden, 0);
@@ -297,10 +299,10 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
     frame_->m_Account.m_SignedIn = 1;
-    g_LastTabClickName.clear();
+    frame_->Navigator().ForgetLastTabClick();
     Click(L"ButtonLoginPic");
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"CloseUserCard"});
-    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_TRUE(SectionShows(kSectionGrzx, "/html/grzx/index.html?currentEdu="));
     parts_.notes.clear();
     Click(L"ChangeCount");
@@ -351,7 +353,7 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        g_CurrentTab = row.current_tab;
+        frame_->Navigator().SetCurrentTab(row.current_tab);
         parts_.calls.clear();
         parts_.notes.clear();
         win::SendMessageW(window, row.message, row.wparam, row.lparam);
@@ -384,7 +386,7 @@ TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
     EXPECT_FALSE(Selected(kSectionMsct));
 
     frame_->m_Controls.SelectQuickbarItem(kSectionGrzx);
-    g_CurrentTab = kSectionCtbj;
+    frame_->Navigator().SetCurrentTab(kSectionCtbj);
     EXPECT_EQ(win::SendMessageW(window, WM_MRDK_GRZX_TAB_RESTORE, 99, 0), 1);
     EXPECT_TRUE(Selected(kSectionCtbj));
     EXPECT_FALSE(Selected(kSectionGrzx));
@@ -529,7 +531,7 @@ TEST_F(ClicksMessagesTest, TheDestroyMessageClosesTheBrowsersBeforeTheWindow) {
     const int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(window));
     EXPECT_FALSE(win::IsWindowVisible(window));
 }

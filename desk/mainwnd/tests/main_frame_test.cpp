@@ -47,7 +47,7 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     MainFrame* frame = Open();
     WebClient& client = *g_WebClient;
     CefRefPtr<CefBrowser> msct = client.m_Sections.Browsers().find(2)->second;
-    EXPECT_EQ(g_CurrentTab, 2);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_EQ(frame->m_TabTitle, L"名师辅导");
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(client.m_Browser));
@@ -60,9 +60,9 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     EXPECT_TRUE(client.m_Sections.IsLoaded(kSectionTx));
 
     // Back to a loaded section that is not current: switched, not reloaded.
-    g_CurrentTab = 1;
+    frame->Navigator().SetCurrentTab(1);
     frame->NavigateTab(Url("/html/msct/index.html?currentEdu=2"), 2);
-    EXPECT_EQ(g_CurrentTab, 2);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
     EXPECT_EQ(client.m_Sections.Browsers().count(2), 1u);
@@ -70,7 +70,7 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     // The home section shows the main browser and hides the others.
     frame->m_TabTitle = L"选题";
     frame->LoadHomePage();
-    EXPECT_EQ(g_CurrentTab, 0);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), 0);
     EXPECT_EQ(frame->m_TabTitle, L"检测");
     EXPECT_TRUE(Visible(client.m_Browser));
     EXPECT_FALSE(Visible(msct));
@@ -187,7 +187,7 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
     MainFrame* frame = Open();
     frame->NavigateTab(Url("/html/xt/index.html"), 1);
-    ASSERT_TRUE(RunUntil([] { return g_BrowserCount == 3; }));
+    ASSERT_TRUE(RunUntil([] { return g_WebClient->BrowserCount() == 3; }));
     win::HWND hwnd = frame->GetHWND();
 
     win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
@@ -197,7 +197,7 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
     EXPECT_TRUE(g_WebClient->m_Sections.Browsers().empty());
@@ -289,7 +289,7 @@ TEST_F(MainFrameTest, APersonalCentrePageAskedForInTheHomePageOpensInItsSection)
         return !grzx->IsLoading() &&
                grzx->GetMainFrame()->GetURL().ToWString() == Url("/html/grzx/index.html?flag=3");
     }));
-    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_EQ(client.m_Sections.CurrentKind(), kSectionGrzx);
     EXPECT_EQ(client.m_Sections.PendingKind(), kPopupNone);
     EXPECT_TRUE(RunUntil([&] { return Visible(grzx) && !Visible(main); }));
@@ -340,7 +340,7 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
 
 TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
-    auto* frame = new MainFrame();
+    auto* frame = new MainFrame(session_);
     win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     ASSERT_TRUE(hwnd);
@@ -356,6 +356,24 @@ TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     EXPECT_EQ(g_MainFrame, nullptr);
 }
 
+// The window reads its sections' settings when it is made: the tab-click
+// interval, and the skip-home choice, with which the famous-teacher section
+// opens past its home page.
+TEST_F(MainFrameTest, TheSectionSettingsAreReadWhenTheWindowIsMade) {
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
+    mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
+                           "[ClickedTime]\nTime=7\n[SetSkipHomeUrl]\nMSCTHtml=1\n");
+    MainFrame* frame = Open();
+    EXPECT_EQ(frame->Navigator().TabClickInterval(), 7);
+    EXPECT_TRUE(frame->Navigator().MsctSkipHome());
+    CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(msct);
+    EXPECT_TRUE(RunUntil([&] {
+        return msct->GetMainFrame()->GetURL().ToWString().find(L"&msctSkipHome=1") !=
+               std::wstring::npos;
+    }));
+}
+
 TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     // The user's settings say: hide to the tray.
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
@@ -365,7 +383,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     EXPECT_EQ(frame->m_CloseChoice, 1) << "exit until the settings are read";
-    CreateSecondaryWindows(frame->GetHWND());
+    CreateSecondaryWindows(frame->GetHWND(), session_);
     ASSERT_NE(g_SettingsWnd, nullptr);
     EXPECT_EQ(frame->m_CloseChoice, 0);
     EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");
@@ -400,25 +418,6 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     EXPECT_EQ(g_WebClient->m_FeedbackHwnd, nullptr);
 }
 
-TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
-    g_TabClickInterval = 2;
-    g_LastTabClickName.clear();
-    EXPECT_TRUE(AllowTabClick(L"选题"));
-    EXPECT_FALSE(AllowTabClick(L"选题"));
-    EXPECT_TRUE(AllowTabClick(L"检测"));
-    EXPECT_TRUE(AllowTabClick(L"选题")) << "another tab in between";
-    // A page load that has ended does not let a repeat through, and the
-    // guard leaves its mark alone.
-    g_PageLoadDone = 1;
-    EXPECT_FALSE(AllowTabClick(L"选题"));
-    EXPECT_EQ(g_PageLoadDone, 1);
-    g_LastTabClickTime -= 2;
-    EXPECT_TRUE(AllowTabClick(L"选题")) << "the interval has passed";
-    // The famous-teacher handlers make the next click always pass.
-    g_LastTabClickTime = 0xFFFFFFFF;
-    EXPECT_TRUE(AllowTabClick(L"选题"));
-}
-
 TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     mirel::test::TestHome home;
     setenv("HOME", home.Root().c_str(), 1);
@@ -429,13 +428,13 @@ TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     const std::string fallback = home.Root() + "/Downloads/";
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
     EXPECT_EQ(GetDownloadFolder(), DefaultDownloadFolder());
-    EXPECT_EQ(g_TabClickInterval, 2);
+    EXPECT_EQ(ReadTabClickInterval(), 2);
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     mirel::test::WriteFile(
         home.ConfigHome() + "/Mirel/config.ini",
         "[DownLoadSettings]\nDefaultFolder=" + home.Root() + "\n[ClickedTime]\nTime=5\n");
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(home.Root()));
-    EXPECT_EQ(g_TabClickInterval, 5);
+    EXPECT_EQ(ReadTabClickInterval(), 5);
     mirel::test::WriteFile(home.ConfigHome() + "/Mirel/config.ini",
                            "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));

@@ -96,7 +96,7 @@ TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
 TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    ASSERT_GT(g_BrowserCount, 0);
+    ASSERT_GT(g_WebClient->BrowserCount(), 0);
     win::PostMessageW(hwnd, win::WM_COMMAND, 40008, 0);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 15000,
@@ -104,7 +104,7 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
     const int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
 }
 
@@ -134,7 +134,7 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
         [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
     EXPECT_EQ(win::RunMessageLoop(), 0);
     win::KillTimer(nullptr, guard);
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
 }
 
 // The code-search subject chooser, open over the window, goes to the tray

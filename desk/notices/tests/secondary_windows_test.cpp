@@ -50,11 +50,13 @@ protected:
         std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         InitAppDataDir();
-        g_UserIdText = L"1024";
+        UserRecord member;
+        member.mid = 1024;
+        session_.SignIn(member);
         SetMainFrameMarks([this] { return exiting_; }, nullptr);
         main_ = owner_.Create(nullptr, L"MirelDesk", kPopup, 0, 0, 0, 980, 640);
         ASSERT_NE(main_, nullptr);
-        CreateSecondaryWindows(main_);
+        CreateSecondaryWindows(main_, session_);
         ASSERT_NE(g_AboutDialog, nullptr);
         ASSERT_NE(g_MessageCentre, nullptr);
         ASSERT_NE(g_PopUpMessage, nullptr);
@@ -150,6 +152,8 @@ protected:
             5000);
     }
 
+    // The program's session, whose member the notices are for.
+    Session session_;
     mirel::test::TestHome home_;
     Owner owner_;
     HWND main_ = nullptr;
@@ -221,8 +225,7 @@ TEST_F(SecondaryWindows, AboutShowsTheVersionFromItsSecondCharacterAndStaysForTh
         {L"", L"MirelDesk软件V"},
     };
     for (const Case& c : cases) {
-        g_ClientVersion = c.version;
-        AboutDialog dialog;
+        AboutDialog dialog(c.version);
         HWND hwnd = dialog.Create(main_, L"AboutUs", kPopup, 0, 0, 0, 653, 455);
         CControlUI* label = dialog.GetPaintManager()->FindControl(L"version");
         ASSERT_NE(label, nullptr);

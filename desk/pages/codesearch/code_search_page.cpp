@@ -210,7 +210,7 @@ void CodeSearchPage::RestoreView() {
             }
             // The window may have changed size meanwhile: the side columns
             // follow the section's width again, as on a size change.
-            g_CurrentTab = kSectionZnjf;
+            m_Frame->Navigator().SetCurrentTab(kSectionZnjf);
             LayOutNow();
             SizeAsSectionChanged();
             PlaceVideoBrowser(true);
@@ -253,7 +253,8 @@ void CodeSearchPage::ReloadForUser(MainFrame& frame) {
     if (!frame.m_Controls.m_ZnjfPage) {
         return;
     }
-    if (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) {
+    const int current = frame.Navigator().CurrentTab();
+    if (current != kSectionZnjf && current != kVideoPageKind) {
         m_ViewState = kZnjfResetNext;
         return;
     }
@@ -442,7 +443,7 @@ void CodeSearchPage::Notify(DuiLib::TNotifyUI& msg) {
 DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM, bool& bHandled) {
     if (uMsg != win::WM_KEYDOWN || wParam != win::VK_RETURN || !m_Frame ||
-        !m_Frame->m_Account.m_SignedIn || g_CurrentTab != kSectionZnjf ||
+        !m_Frame->m_Account.m_SignedIn || m_Frame->Navigator().CurrentTab() != kSectionZnjf ||
         !m_Frame->m_Controls.m_ZnjfPage || !m_Frame->m_Controls.m_ZnjfPage->IsVisible()) {
         return 0;
     }

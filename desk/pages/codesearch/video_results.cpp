@@ -130,7 +130,7 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
         frame.NavigateTab(url, kSectionZnjf);
     } else {
         WatchPageLoad(kSectionZnjf, url);
-        g_CurrentTab = kSectionZnjf;
+        frame.Navigator().SetCurrentTab(kSectionZnjf);
         frame.NavigateTabQuiet(url, kSectionZnjf);
     }
     SetVisible(Find(L"BtnZNJFBack"), true);
@@ -175,7 +175,7 @@ void CodeSearchPage::PlayChoice(MainFrame& frame, int choice) {
         title->SetText(played.videoName.c_str());
         title->SetVisible(true);
     }
-    g_CurrentTab = kVideoPageKind;
+    frame.Navigator().SetCurrentTab(kVideoPageKind);
     CefRefPtr<CefBrowser> video =
         g_WebClient ? g_WebClient->m_Sections.BrowserOf(kVideoPageKind) : nullptr;
     if (video) {

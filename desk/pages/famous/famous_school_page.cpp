@@ -77,7 +77,7 @@ void AskSignIn(MainFrame& frame) {
 void ShowOwnArea(MainFrame& frame) {
     frame.ShowArea(kFamousSchoolArea);
     frame.HideAllBrowsers();
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 // The section's browser on a page of the service, watched when the section
@@ -91,13 +91,13 @@ void OpenInSectionBrowser(MainFrame& frame, const std::wstring& url, int area) {
         if (SignedIn(frame)) {
             sections.SetOnlyPending(kSectionMxhj);
         }
-        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+        if (frame.Navigator().CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
             WatchPageLoad(kSectionMxhj, url);
         }
         sections.SetLoaded(kSectionMxhj, true);
     }
     frame.NavigateTab(url, kSectionMxhj);
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainFrame& frame) {
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
-    current_area_ = g_MxhjAreaId;
+    current_area_ = frame.m_Account.m_MxhjAreaId;
     SetAreaButtonText(GetAreaName(current_area_));
 }
 
@@ -226,7 +226,7 @@ void FamousSchoolPage::ReloadForUser(MainFrame& frame) {
     }
     // The new member's province and list; a member who signed out has no
     // followed list left to show.
-    current_area_ = g_MxhjAreaId;
+    current_area_ = frame.m_Account.m_MxhjAreaId;
     if (!SignedIn(frame)) {
         followed_view_ = false;
     }
@@ -353,7 +353,9 @@ void FamousSchoolPage::OnRecommendedSchool(MainFrame& frame, int school_id) {
     SetFamousSchoolHeader(frame, kPapersHeader);
     current_school_ = school_id;
     // Behind the school's papers: the list the way back returns to.
-    LoadList(frame, built_now ? g_MxhjAreaId : followed_view_ ? kFollowedSchools : current_area_);
+    LoadList(frame, built_now        ? frame.m_Account.m_MxhjAreaId
+                    : followed_view_ ? kFollowedSchools
+                                     : current_area_);
 }
 
 void FamousSchoolPage::OnSchoolFollowed(MainFrame& frame) {

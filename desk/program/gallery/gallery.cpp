@@ -146,7 +146,7 @@ public:
 
     AboutDialog* About() {
         if (!m_pAbout) {
-            m_pAbout = std::make_unique<AboutDialog>();
+            m_pAbout = std::make_unique<AboutDialog>(L"v2.3.1");
             m_pAbout->Create(m_hWnd, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
             m_pAbout->CenterWindow();
         }
@@ -166,7 +166,7 @@ public:
     // A notice slides in: each click the next sample.
     CPopUpServerMessage* PopUp() {
         if (!m_pPopUp) {
-            m_pPopUp = new CPopUpServerMessage();  // deletes itself with its window
+            m_pPopUp = new CPopUpServerMessage(m_Session);  // deletes itself with its window
             m_pPopUp->Create(nullptr, L"消息", kSmallWindowStyle,
                              win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, 0, 0, 0, 0);
         }
@@ -180,7 +180,7 @@ public:
 
     CShowAllMessage* Centre() {
         if (!m_pCentre) {
-            m_pCentre = new CShowAllMessage();  // deletes itself with its window
+            m_pCentre = new CShowAllMessage(m_Session);  // deletes itself with its window
             m_pCentre->Create(m_hWnd, L"消息", kSmallWindowStyle, 0, 0, 0, 653, 455);
             m_pCentre->ShowNotices(kSampleNotices);
         }
@@ -382,6 +382,8 @@ private:
     std::unique_ptr<CMrTooltip> m_pTip;
     std::unique_ptr<AboutDialog> m_pAbout;
     std::unique_ptr<LatestVersionRemindWnd> m_pLatest;
+    // Nobody signed in: the samples are the notices shown.
+    Session m_Session;
     CPopUpServerMessage* m_pPopUp = nullptr;
     CShowAllMessage* m_pCentre = nullptr;
     size_t m_nNextSample = 0;
@@ -615,7 +617,6 @@ int RenderAll(const std::string& folder) {
 int main(int argc, char** argv) {
     ScratchSettings scratch;
     CPaintManagerUI::SetResourcePath((ExecutableFolder() + L"skin/").c_str());
-    g_ClientVersion = L"v2.3.1";
     if (argc >= 2 && std::strcmp(argv[1], "--png") == 0) {
         if (argc < 3) {
             std::fprintf(stderr, "usage: mirel_gallery --png FOLDER\n");

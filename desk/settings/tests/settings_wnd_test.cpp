@@ -156,7 +156,6 @@ protected:
 };
 
 TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
-    g_ClientVersion.clear();
     SettingsOprater* window = Open();
     EXPECT_EQ(win::GetClassNameString(hwnd_), L"MRDKsettingsWnd");
     EXPECT_EQ(win::GetWindowTextString(hwnd_), L"设置中心");
@@ -175,7 +174,6 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     EXPECT_EQ(g_DownloadFolder, window->GetFolderText());
 
     // The version: all of it for the program, without its "V" on the label.
-    EXPECT_EQ(g_ClientVersion, L"V1.0.0.1");
     EXPECT_EQ(main_.version, L"V1.0.0.1");
     EXPECT_EQ(Find(L"version")->GetText(), L"1.0.0.1");
     // Nothing chosen yet: no autostart, the close button exits.
