@@ -74,10 +74,6 @@ LPCTSTR CLoginWnd::GetWindowClassName() const {
     return L"CLoginWnd";
 }
 
-CDuiString CLoginWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CLoginWnd::GetSkinFile() {
     return L"LoginWnd.xml";
 }

@@ -67,10 +67,6 @@ LPCTSTR CFeedBackWnd::GetWindowClassName() const {
     return L"FeedbackWnd";
 }
 
-CDuiString CFeedBackWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CFeedBackWnd::GetSkinFile() {
     return L"Feedback.xml";
 }

@@ -15,9 +15,10 @@
 #include "desk/feedback/feedback_boxes.h"
 #include "desk/feedback/feedback_form.h"
 #include "desk/feedback/feedback_worker.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-class CFeedBackWnd : public DuiLib::WindowImplBase {
+class CFeedBackWnd : public SkinWindow {
 public:
     // What the window asks of the main window: its client version text (the
     // form's "osVersion"), and what to do when the window is gone.
@@ -66,7 +67,6 @@ public:
     DuiLib::HWND GetNoticeHwnd() const { return m_Notice.GetHWND(); }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

@@ -90,10 +90,6 @@ DuiLib::LPCTSTR MainFrame::GetWindowClassName() const {
     return L"MRDKUIMainFrame";
 }
 
-DuiLib::CDuiString MainFrame::GetSkinFolder() {
-    return L"skin/";
-}
-
 DuiLib::CDuiString MainFrame::GetSkinFile() {
     return L"main_frame.xml";
 }

@@ -20,6 +20,7 @@
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/shell/main_window_host.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;
@@ -30,7 +31,7 @@ class LatestVersionRemindWnd;
 
 void BlankZnjfVideoPages();
 
-class MainFrame : public DuiLib::WindowImplBase,
+class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
                   public SettingsMainWindow,
@@ -275,7 +276,6 @@ public:
     unsigned char m_ReturnUrlSet = 0;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                             DuiLib::BOOL& bHandled) override;

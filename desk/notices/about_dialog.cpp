@@ -15,10 +15,6 @@ LPCTSTR AboutDialog::GetWindowClassName() const {
     return L"aboutWnd";
 }
 
-CDuiString AboutDialog::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString AboutDialog::GetSkinFile() {
     return L"about.xml";
 }

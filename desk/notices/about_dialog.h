@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The About window: the product name and "MirelDesk软件V" followed by the
@@ -9,7 +10,7 @@
 // (NoticeWindows' m_AboutDialog); it lives for the whole run, hidden and shown. Its buttons
 // and the desktop's close hide it; any other close request while the
 // program runs leaves it open and centred; the program's exit closes it.
-class AboutDialog : public DuiLib::WindowImplBase {
+class AboutDialog : public SkinWindow {
 public:
     explicit AboutDialog(std::wstring client_version = std::wstring());
 
@@ -23,7 +24,6 @@ public:
     virtual void CloseForExit(DuiLib::UINT code);
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnMouseHover(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

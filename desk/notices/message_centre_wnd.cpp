@@ -63,10 +63,6 @@ LPCTSTR CShowAllMessage::GetWindowClassName() const {
     return L"MRDKMessageCenter";
 }
 
-CDuiString CShowAllMessage::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CShowAllMessage::GetSkinFile() {
     return L"Message\\ShowMessage.xml";
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class NoticeWindows;
@@ -18,7 +19,7 @@ int NoticeItemHeight(const std::wstring& text);
 // by every new notice; it deletes itself when its window is gone; its close button and the
 // desktop's close hide it; any other close request while the program runs leaves it open and
 // centred.
-class CShowAllMessage : public DuiLib::WindowImplBase {
+class CShowAllMessage : public SkinWindow {
 public:
     // The time line drawn below the last item while the items are shorter.
     static constexpr int kTimeLineHeight = 232;
@@ -55,7 +56,6 @@ public:
     int GetListHeight() const { return m_nListHeight; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

@@ -69,10 +69,6 @@ LPCTSTR CPopUpServerMessage::GetWindowClassName() const {
     return L"MRDKPopMessage";
 }
 
-CDuiString CPopUpServerMessage::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CPopUpServerMessage::GetSkinFile() {
     return L"Message\\ProupMessage.xml";
 }

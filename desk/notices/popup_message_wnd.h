@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class NoticeWindows;
@@ -33,7 +34,7 @@ std::wstring CutPopUpText(const std::wstring& text);
 // 20 ms, and shows the signed-in member's newest unseen notice from the
 // pop-up queue. One for the whole run (NoticeWindows' m_PopUpMessage),
 // hidden and shown; it deletes itself when its window is gone.
-class CPopUpServerMessage : public DuiLib::WindowImplBase {
+class CPopUpServerMessage : public SkinWindow {
 public:
     static constexpr DuiLib::UINT_PTR kSlideTimerId = 101;
     static constexpr int kWidth = 251;
@@ -80,7 +81,6 @@ public:
     bool IsSliding() const { return m_bSliding; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

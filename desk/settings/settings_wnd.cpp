@@ -77,10 +77,6 @@ LPCTSTR SettingsOprater::GetWindowClassName() const {
     return L"MRDKsettingsWnd";
 }
 
-CDuiString SettingsOprater::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString SettingsOprater::GetSkinFile() {
     return L"Settings.xml";
 }

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "desk/core/settings/settings_file.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class MainSettingsWindow;
 
-class SettingsOprater : public DuiLib::WindowImplBase {
+class SettingsOprater : public SkinWindow {
 public:
     // An emptied path field shows the placeholder after the first timer and
     // the download folder again after the second.
@@ -63,7 +64,6 @@ public:
     const std::wstring& GetFolderText() const { return m_FolderText; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

@@ -12,9 +12,10 @@
 #include <string>
 
 #include "desk/core/user/user_record.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-class LoginToolTip : public DuiLib::WindowImplBase {
+class LoginToolTip : public SkinWindow {
 public:
     static constexpr int kWidth = 232;
     static constexpr int kHeight = 169;
@@ -43,7 +44,6 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override { return L"skin/"; }
     DuiLib::CDuiString GetSkinFile() override { return L"LoginToolTip.xml"; }
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                  DuiLib::BOOL& bHandled) override;

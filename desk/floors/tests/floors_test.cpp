@@ -42,7 +42,6 @@ const std::set<std::string> kKnownExceptions = {
     "desk/account/provider/tests/provider_sign_in_test.cpp -> desk/program/program_globals.h",
     "desk/account/register/main_window_link.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/register/register_form.cpp -> desk/program/program_globals.h",
-    "desk/account/register/register_wnd.cpp -> desk/program/program_globals.h",
     "desk/account/register/tests/account_window_fixture.h -> desk/mainwnd/main_frame.h",
     "desk/account/sign_in_apply.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/tests/login_keys_test.cpp -> desk/mainwnd/main_frame.h",

@@ -8,7 +8,8 @@
 // the user pause, start, retry and delete uploads. There is one for the
 // whole run, made hidden at the first sign-in; closing it only hides it and
 // the uploads go on. Everything here runs on the UI thread: the pipeline's
-// threads only post to it (desk/core/posted/mrdk_messages.h).
+// threads only post to it (desk/core/posted/mrdk_messages.h). Minimised,
+// the window leaves WM_NCACTIVATE to the default handling.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "desk/transfer/upload/upload_pipeline.h"
 #include "desk/transfer/upload/upload_task.h"
 #include "desk/transfer/upload/upload_types.h"
+#include "desk/ui/frameless_window.h"
 #include "platform/duilib/ui_lib.h"
 
 enum UploadRowState : int {
@@ -42,9 +44,7 @@ struct UploadRow {
 
 class MessagePopups;
 
-class UploadManager : public DuiLib::CWindowWnd,
-                      public DuiLib::INotifyUI,
-                      public DuiLib::CNotifyPump {
+class UploadManager : public FramelessWindow, public DuiLib::CNotifyPump {
 public:
     // `list_path`: the user's upload store, loaded here. `notices`
     // (borrowed, may be null) tells the member of a failed upload while the
@@ -63,12 +63,8 @@ public:
     void Hide();
     bool IsShown() const { return m_bShown; }
 
-    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                  DuiLib::LPARAM lParam) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    DuiLib::CPaintManagerUI* GetPaintManager() { return &m_pm; }
     const std::vector<UploadRow>& Rows() const { return m_rows; }
     int Running() const { return m_slots.Running(); }
     // The first row of the key, null when there is none.
@@ -78,11 +74,14 @@ public:
 
 protected:
     DuiLib::LPCTSTR GetWindowClassName() const override;
-    DuiLib::LPCTSTR GetSuperClassName() const override { return nullptr; }
-    DuiLib::UINT GetClassStyle() const override { return 0; }
+    void OnSkinBuilt() override;
+    void OnDesktopClose() override;  // hides it; the uploads go on
+    // The pipeline's reports.
+    bool OnWindowMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                         DuiLib::LRESULT* result) override;
+    void OnWindowGone() override;
 
 private:
-    DuiLib::LRESULT OnCreate();
     bool OnUploadMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
     // A transfer's report (progress, done, failed, rate text) of the row's
     // latest run; those of an earlier run are dropped.
@@ -121,7 +120,6 @@ private:
     void SuspendTranslate(UploadRow& row);
     void ShowPrompt(const wchar_t* text, bool warning);
 
-    DuiLib::CPaintManagerUI m_pm;
     DuiLib::HWND m_hMainWindow;
     std::wstring m_listPath;
     MessagePopups* m_Notices = nullptr;

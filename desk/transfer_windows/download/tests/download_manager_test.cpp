@@ -218,5 +218,14 @@ TEST_F(DownloadManagerTest, CloseAndAltF4OnlyHideTheWindow) {
     EXPECT_FALSE(win::IsQuitPending());
 }
 
+// Minimised, the window leaves its activation to the default handling.
+TEST_F(DownloadManagerTest, MinimisedActivationIsTheDefaultHandlings) {
+    const HWND hwnd = Manager().GetHWND();
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), FALSE);
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    ASSERT_TRUE(win::IsIconic(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), TRUE);
+}
+
 }  // namespace
 }  // namespace download_test

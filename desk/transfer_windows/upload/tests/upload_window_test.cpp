@@ -209,6 +209,22 @@ TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
     EXPECT_EQ(env_->Store().find("70"), std::string::npos);
 }
 
+// The desktop's close only hides the window; minimised, the window leaves
+// its activation to the default handling.
+TEST_F(UploadWindowTest, TheDesktopsCloseHidesAndMinimisedActivationIsTheDefaults) {
+    const win::HWND hwnd = Window();
+    transfers_.ShowUploadManager(main_, false, true);
+    ASSERT_TRUE(Manager().IsShown());
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), FALSE);
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    ASSERT_TRUE(win::IsIconic(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), TRUE);
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_FALSE(Manager().IsShown());
+}
+
 class CutUploadWindowTest : public UploadWindowTest {
 protected:
     void SetUp() override {
