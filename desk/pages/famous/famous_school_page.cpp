@@ -123,12 +123,17 @@ void FamousSchoolPage::StopWorkers() {
 
 void FamousSchoolPage::PostToPage(MainWindowHost& frame,
                                   std::function<void(MainWindowHost&)> task) {
+    // Called on the workers' threads: the window is only named here, never
+    // asked anything, since it may be going on the UI thread meanwhile.
     std::weak_ptr<Alive> alive = alive_;
-    MainWindowRef target(frame);
-    win::PostTask([alive, target, task = std::move(task)] {
+    const MainWindowHost* asked = &frame;
+    win::PostTask([this, alive, asked, task = std::move(task)] {
         // The page and the window it was asked for must both still be there.
-        MainWindowHost* still = target.Get();
-        if (alive.lock() && still) {
+        if (!alive.lock()) {
+            return;
+        }
+        MainWindowHost* still = frame_ref_.Get();
+        if (still && still == asked) {
             task(*still);
         }
     });
