@@ -38,10 +38,12 @@ public:
     explicit BenchOwner(std::wstring folder) : folder_(std::move(folder)) {}
     void LoadHomePage() override {}
     void NavigateTab(const std::wstring&, int, bool) override {}
+    SectionNavigator& Navigator() override { return navigator_; }
     std::wstring DownloadFolder() const override { return folder_; }
     void SetDownloadFolder(const std::wstring&) override {}
 
 private:
+    SectionNavigator navigator_;
     std::wstring folder_;
 };
 

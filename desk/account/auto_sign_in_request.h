@@ -3,8 +3,8 @@
 // The account side of the automatic sign-in at start: the saved session key
 // is sent to the service, which answers with the member behind it.
 
+#include "desk/account/auto_sign_in.h"
 #include "desk/core/user/user_record.h"
-#include "desk/program/auto_sign_in.h"
 
 // Thread procedure: reads the saved key and, with one, asks the service
 // (getUserinfoByKey, the key percent-encoded). Fills the record and sets

@@ -74,10 +74,6 @@ LPCTSTR CLoginWnd::GetWindowClassName() const {
     return L"CLoginWnd";
 }
 
-CDuiString CLoginWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CLoginWnd::GetSkinFile() {
     return L"LoginWnd.xml";
 }
@@ -557,7 +553,7 @@ void CLoginWnd::OnMouseMove(POINT pt) {
 LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case win::WM_CLOSE:
-            if (MainWindowSignedIn() || (g_MainFrame && g_MainFrame->m_Exiting) || m_Closing) {
+            if ((g_MainFrame && g_MainFrame->SignedInOrExiting()) || m_Closing) {
                 CloseProviderBrowsers();
                 break;
             }

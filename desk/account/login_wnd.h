@@ -13,11 +13,12 @@
 #include "desk/account/login_worker.h"
 #include "desk/account/provider_sign_in.h"
 #include "desk/core/user/user_record.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class CMrTooltip;
 
-class CLoginWnd : public DuiLib::WindowImplBase, private ProviderPageHost {
+class CLoginWnd : public SkinWindow, private ProviderPageHost {
 public:
     static constexpr wchar_t kNamePlaceholder[] = L"Ostrel会员号/手机号";
     static constexpr wchar_t kPasswordPlaceholder[] = L"密码";
@@ -62,7 +63,6 @@ public:
     ProviderPages* Provider() const { return m_Provider.get(); }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                    bool& bHandled) override;

@@ -1,31 +1,14 @@
 // A sign-in's application to the main window, on its thread.
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 
-void ApplySignIn(MainFrame& frame, const SignInReply& reply) {
-    const UserRecord& user = reply.user;
-    AccountState& account = frame.m_Account;
-    account.m_MemberId = user.mid;
-    account.m_UserType = user.type;
-    g_UserIdText = std::to_wstring(user.mid);
-    account.m_SignedIn = 1;
-    // Signed in: the overlay that kept the window from use goes at once.
-    frame.HideDisableWnd();
-    const int province = user.province == 0 ? 1 : user.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
-    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
-        accounts->SetEducation(frame, reply.level, false);
-    }
-    CopyUserRecord(account.m_User, user);
-    if (WebClient* client = frame.GetWebClient()) {
-        const std::wstring key(reply.authorKey.begin(), reply.authorKey.end());
-        client->SetServiceCookie(L"OSL_SESSION_KEY", L"\"" + key + L"\"");
-    }
-    frame.ApplyUserRegion(user.mid, province);
+void ApplySignIn(MainWindowHost& frame, const SignInReply& reply) {
+    frame.Account().SignIn(reply.user, Utf8ToWide(reply.authorKey));
+    frame.GiveSessionKeyToPages();
+    frame.OnMemberSignedIn(reply.level);
 }
 
 bool ParseSignInReply(const std::string& reply, UserRecord& record) {

@@ -6,8 +6,8 @@
 // folder; the render side (dom_render_delegate.h) writes the folder into
 // the page and, for the wrong-question notebook, hooks its record button.
 // A press of that button comes back as the internal message
-// kRecordStartMessage, which the program turns into WM_MRDK_RECORD_START
-// to its own main window.
+// kRecordStartMessage, which the program turns into a call of its own main
+// window's StartVoiceRecording (PostPageCall, page_binding.h).
 
 #include "platform/cef/cef_browser.h"
 

@@ -6,6 +6,9 @@
 
 #include "desk/browser/page_binding.h"
 
+#include <memory>
+#include <utility>
+
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/page_transfer.h"
@@ -20,10 +23,18 @@
 #include "platform/win/utf8.h"
 #include "weburl/web_url.h"
 
-int g_PageLoginMid = -1;
+bool PostPageCall(win::HWND main_window, PageCall call) {
+    return main_window &&
+           PostPayload(main_window, WM_MRDK_PAGE_CALL, std::make_unique<PageCall>(std::move(call)));
+}
 
-std::unique_ptr<std::string> TakePostedText(win::WPARAM wparam) {
-    return TakePayload<std::string>(wparam);
+bool RunPostedPageCall(win::WPARAM key, PageBindingTarget& target) {
+    std::unique_ptr<PageCall> call = TakePayload<PageCall>(key);
+    if (!call || !*call) {
+        return false;
+    }
+    (*call)(target);
+    return true;
 }
 
 namespace binding_ {
@@ -46,13 +57,15 @@ PageBindingTarget* Target(const PageMessage& page) {
     return page.client.PageTarget();
 }
 
-void PostToMain(const PageMessage& page, win::UINT message, win::WPARAM wparam = 0) {
-    win::PostMessageW(page.client.MainWindow(), message, wparam, 0);
-}
-
-// Argument 0 to the main window as an owned text (see TakePostedText).
-void PostText(const PageMessage& page, win::UINT message) {
-    PostPayload(page.client.MainWindow(), message, std::make_unique<std::string>(Utf8(page, 0)));
+// A row whose work the main window does on a later turn of its loop: `read`
+// takes what the call needs from the page's arguments now and gives the
+// call. The row answers false.
+template <typename Read>
+PageMessageTable::Handler LaterForMainWindow(Read read) {
+    return [read](const PageMessage& page) {
+        PostPageCall(page.client.MainWindow(), read(page));
+        return false;
+    };
 }
 
 PageLoginFields ReadLogin(const PageMessage& page) {
@@ -196,7 +209,6 @@ void AddBindingRows(PageMessageTable& d) {
     });
     d.Add("login", "|iissssssissii", [](const PageMessage& page) {
         const PageLoginFields login = ReadLogin(page);
-        g_PageLoginMid = login.mid;
         if (PageBindingTarget* target = Target(page)) {
             target->SignInFromPage(login);
         }
@@ -205,23 +217,19 @@ void AddBindingRows(PageMessageTable& d) {
     d.Add("logins", "|v*", none);
     d.Add("upgrzxinfo", "|iss", ForMainWindow(UpdateUserPanel));
     for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
-        d.Add(name, "|v*", [](const PageMessage& page) {
-            PostToMain(page, WM_MRDK_MXHJ_SCHOOL_FOLLOWED);
-            return false;
-        });
+        d.Add(name, "|v*", LaterForMainWindow([](const PageMessage&) -> PageCall {
+                  return [](PageBindingTarget& t) { t.FollowSchool(); };
+              }));
     }
-    d.Add("mxOnclickIntroduction", "|v*", [](const PageMessage& page) {
-        PostToMain(page, WM_MRDK_MXHJ_INTRO_OPENED);
-        return false;
-    });
-    d.Add("mxSchoolPaper", "|s", [](const PageMessage& page) {
-        PostText(page, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG);
-        return false;
-    });
-    d.Add("grzxReturnUrl", "|s", [](const PageMessage& page) {
-        PostText(page, WM_MRDK_GRZX_RETURN_URL);
-        return false;
-    });
+    d.Add("mxOnclickIntroduction", "|v*", LaterForMainWindow([](const PageMessage&) -> PageCall {
+              return [](PageBindingTarget& t) { t.MarkIntroductionOpened(); };
+          }));
+    d.Add("mxSchoolPaper", "|s", LaterForMainWindow([](const PageMessage& page) -> PageCall {
+              return [text = Utf8(page, 0)](PageBindingTarget& t) { t.SetSchoolPaperText(text); };
+          }));
+    d.Add("grzxReturnUrl", "|s", LaterForMainWindow([](const PageMessage& page) -> PageCall {
+              return [url = Utf8(page, 0)](PageBindingTarget& t) { t.SetReturnUrl(url); };
+          }));
     d.Add("logout", "|v*", [](const PageMessage& page) {
         if (PageBindingTarget* target = Target(page)) {
             target->Logout();
@@ -236,16 +244,17 @@ void AddBindingRows(PageMessageTable& d) {
         return false;
     });
     AddTransferRows(d);
-    d.Add("playVideo", "|ss", [](const PageMessage& page) {
-        if (PageBindingTarget* target = Target(page)) {
-            target->SetVideoRequest(Wide(page, 0), Wide(page, 1));
-        }
-        PostToMain(page, WM_MRDK_VIDEO_ACTION, 1);
-        return false;
-    });
+    d.Add("playVideo", "|ss", LaterForMainWindow([](const PageMessage& page) -> PageCall {
+              return [title = Wide(page, 0), url = Wide(page, 1)](PageBindingTarget& t) {
+                  t.PlayVideo(title, url);
+              };
+          }));
     d.Add("msctSkipHome", "|s", [](const PageMessage& page) {
-        g_MsctSkipHome = Wide(page, 0) == L"0" ? 0 : 1;
-        WriteSkipHomeFlag();
+        const bool skip = Wide(page, 0) != L"0";
+        if (SectionNavigator* navigator = page.client.Navigator()) {
+            navigator->SetMsctSkipHome(skip);
+        }
+        WriteSkipHomeFlag(skip);
         return false;
     });
 }

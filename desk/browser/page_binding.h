@@ -9,15 +9,11 @@
 // main window installs in the client (WebClient::m_PageTarget) while it
 // lives. Without it those rows do nothing of the main window's part.
 
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "desk/browser/page_messages.h"
 #include "platform/win/ui/types.h"
-
-// The member id of the last sign-in a page reported ("login"); -1 before
-// the first. Only the page messages read it.
-extern int g_PageLoginMid;
 
 // The thirteen values of "login" in their order, as the page sent them (texts in UTF-8;
 // missing values empty or 0). The subject is read only for a teacher (type
@@ -64,44 +60,73 @@ protected:
 // What the pages' messages ask of the main window. The main window does the
 // work of its own and hands what later parts of the program own (transfers,
 // the recorder, the message pop-ups, the video pop-up, the region store) to
-// its collaborators.
+// its collaborators. A message the target does not take does nothing: the
+// browser side's own tests implement only what they watch.
+//
+// Adding a message the main window handles: its row in page_binding.cpp, a
+// method here, and the main window's override (main_frame.h and its
+// definition in desk/mainwnd/page_target.cpp).
 class PageBindingTarget {
 public:
     // "login": the section browsers are reset and the member signed in as
     // the page reports (mid 0: the page's sign-in failed).
-    virtual void SignInFromPage(const PageLoginFields& login) = 0;
+    virtual void SignInFromPage(const PageLoginFields&) {}
     // "logout": the main window's own sign-out sequence.
-    virtual void Logout() = 0;
+    virtual void Logout() {}
 
     // "upgrzxinfo": the personal centre changed the member's profile.
-    virtual void UpdateUserPicture(const std::wstring& url) = 0;
-    virtual void SetUserSchoolGrade(const std::wstring& school, const std::wstring& grade) = 0;
-    virtual void SetTeacherSchoolSubject(const std::wstring& school,
-                                         const std::wstring& subjects) = 0;
-    virtual void SetChangeCount(const std::wstring& text) = 0;
-    virtual void SetUserPhone(const std::string& phone) = 0;
-    virtual void SetUserExtra(const std::string& extra) = 0;
+    virtual void UpdateUserPicture(const std::wstring&) {}
+    virtual void SetUserSchoolGrade(const std::wstring&, const std::wstring&) {}
+    virtual void SetTeacherSchoolSubject(const std::wstring&, const std::wstring&) {}
+    virtual void SetChangeCount(const std::wstring&) {}
+    virtual void SetUserPhone(const std::string&) {}
+    virtual void SetUserExtra(const std::string&) {}
 
     // "Message.CTBJ": a running recording is stopped and the analog input
     // line, when muted or silent, switched back on.
-    virtual void StopVoiceRecording() = 0;
-    // "playVideo": the title and address the video pop-up opens with.
-    virtual void SetVideoRequest(const std::wstring& title, const std::wstring& url) = 0;
+    virtual void StopVoiceRecording() {}
 
     // "uploadManager": the upload window shown.
-    virtual void ShowUploadManager() = 0;
+    virtual void ShowUploadManager() {}
     // The transfer code's page helpers; none while that code is not there.
-    virtual PageTransferHelpers* TransferHelpers() = 0;
+    virtual PageTransferHelpers* TransferHelpers() { return nullptr; }
+
+    // Called on a later turn of the main window's loop (PostPageCall):
+    // "ClientRenderer.RecordStart", a section page's record button was
+    // pressed: the spoken answer is recorded.
+    virtual void StartVoiceRecording() {}
+    // "playVideo", the video pop-up on the title and address.
+    virtual void PlayVideo(const std::wstring&, const std::wstring&) {}
+    // "mxRelaAttention", "mxRelaAttention1": the current famous school is
+    // followed.
+    virtual void FollowSchool() {}
+    // "mxOnclickIntroduction": the famous-school page's introduction was
+    // opened.
+    virtual void MarkIntroductionOpened() {}
+    // "mxSchoolPaper": the path of the school papers' page (UTF-8, whole).
+    virtual void SetSchoolPaperText(const std::string&) {}
+    // "grzxReturnUrl": the personal centre opens, and the address it hands
+    // over (UTF-8, whole) is kept for the control clicks.
+    virtual void SetReturnUrl(const std::string&) {}
 
 protected:
     ~PageBindingTarget() = default;
 };
 
-// "mxSchoolPaper" and "grzxReturnUrl" hand their whole text (UTF-8, of any
-// length) to the main window as a payload of the post (posted_payload.h);
-// the receiver owns it from the post on and takes it with TakePostedText,
-// which finds nothing for a number this process did not hand over.
-std::unique_ptr<std::string> TakePostedText(win::WPARAM wparam);
+// A call of the target that runs on a later turn of the main window's loop,
+// as its window message WM_MRDK_PAGE_CALL, never inside the engine's call
+// that brought the page's message.
+using PageCall = std::function<void(PageBindingTarget&)>;
+
+// Posts the call to the main window; the message carries the key of a
+// payload this process handed over (posted_payload.h), never an address.
+// False when there is no window to post to (the call is dropped).
+bool PostPageCall(win::HWND main_window, PageCall call);
+
+// The main window's side of WM_MRDK_PAGE_CALL: runs the call handed over
+// under the key with the target. A number this process did not hand over
+// (another program's post, a key taken before) finds nothing; false then.
+bool RunPostedPageCall(win::WPARAM key, PageBindingTarget& target);
 
 namespace binding_ {
 

@@ -2,8 +2,9 @@
 
 // The main window's eight sections, in the order of its tab strip, and the
 // kinds under which the browser client files its browsers. A section's kind
-// is its tab's index in the strip ("quickbar"), the value g_CurrentTab takes
-// while it is on show, and the kind of its own tab browser.
+// is its tab's index in the strip ("quickbar"), the navigator's current tab
+// while it is on show (section_navigator.h), and the kind of its own tab
+// browser.
 
 #include <string>
 #include <string_view>
@@ -66,7 +67,7 @@ inline constexpr Section kSections[kSectionCount] = {
 };
 
 // The code-search section's video view: its own browser kind and area,
-// shown inside the znjf section (g_CurrentTab is its kind while it shows).
+// shown inside the znjf section (the current tab is its kind while it shows).
 inline constexpr int kVideoViewArea = 10;
 
 // The three sections whose pages move into a browser of their own, with the

@@ -5,14 +5,12 @@
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 
-int g_MsctSkipHome = 0;
-
 bool ReadSkipHomeFlag() {
     return win::GetPrivateProfileInt(L"SetSkipHomeUrl", L"MSCTHtml", 0, SettingsFilePath()) == 1;
 }
 
-bool WriteSkipHomeFlag() {
-    const wchar_t* value = g_MsctSkipHome != 0 ? L"1" : L"0";
+bool WriteSkipHomeFlag(bool skip) {
+    const wchar_t* value = skip ? L"1" : L"0";
     if (PrepareSettingsFolder() &&
         win::WritePrivateProfileString(L"SetSkipHomeUrl", L"MSCTHtml", value, SettingsFilePath())) {
         return true;

@@ -5,6 +5,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/own_messages.h"
+#include "desk/browser/page_binding.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/upload_count.h"
 #include "desk/browser/web_client_addresses.h"
@@ -14,9 +15,6 @@
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
 
-int g_BrowserCount = 0;
-int g_CurrentTab = 0;
-unsigned char g_PageLoadDone = 0;
 std::atomic<int> g_UploadItemCount{0};
 
 // The render side's own messages come only from the render side itself;
@@ -62,9 +60,8 @@ WebClient::WebClient() {
     // A section page's record button was pressed: this client's own main
     // window starts the recording.
     m_MessageDelegates.Add(kRecordStartMessage, "", [](const PageMessage& page) {
-        if (page.client.m_MainHwnd) {
-            win::PostMessageW(page.client.m_MainHwnd, WM_MRDK_RECORD_START, 2, 0);
-        }
+        PostPageCall(page.client.m_MainHwnd,
+                     [](PageBindingTarget& target) { target.StartVoiceRecording(); });
         return true;
     });
     CreateFileDialogDelegates(m_MessageDelegates);
@@ -94,7 +91,7 @@ void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
             FilePopupBrowser(browser);
         }
     }
-    ++g_BrowserCount;
+    ++m_BrowserCount;
 }
 
 void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
@@ -139,7 +136,7 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     } else {
         m_Sections.Forget(browser);
     }
-    if (--g_BrowserCount == 0) {
+    if (--m_BrowserCount == 0) {
         m_FeedbackBrowser = nullptr;
         CefQuitMessageLoop();
     }

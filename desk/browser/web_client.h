@@ -17,6 +17,7 @@
 #include <string>
 
 #include "desk/browser/page_messages.h"
+#include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
 #include "desk/transfer/download_routes.h"
 #include "platform/cef/cef_app.h"
@@ -46,6 +47,9 @@ public:
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
+    // The main window's sections: the current one, which the client's
+    // hand-over of a section page changes and its load reports name.
+    virtual SectionNavigator& Navigator() = 0;
 
 protected:
     ~WebClientOwner() = default;
@@ -118,6 +122,12 @@ public:
     bool FocusOnEditable() const { return m_FocusOnEditable; }
     // The program's error page as read (empty before the first failure).
     const std::string& ErrorPage() const { return m_ErrorPage; }
+    // The client's live browsers; the message loop ends when the count
+    // returns to 0.
+    int BrowserCount() const { return m_BrowserCount; }
+    // The owner's section navigator; null without an owner (before the
+    // main window installs itself, and once it has gone).
+    SectionNavigator* Navigator() const { return m_Owner ? &m_Owner->Navigator() : nullptr; }
 
     // Opens the address in the desktop's web browser.
     void OpenWithDefaultBrowser(const std::wstring& url);
@@ -277,18 +287,10 @@ private:
     bool HandOverSectionPage(CefRefPtr<CefBrowser> browser, const std::wstring& url);
     void HandOver(const std::wstring& url, int kind, bool again);
 
+    // Counted by the client, not the main window: browsers still close
+    // after the main window has gone.
+    int m_BrowserCount = 0;
+
     IMPLEMENT_REFCOUNTING(WebClient);
 };
 
-// The live browsers of the main window's client; the message loop ends when
-// it returns to 0.
-extern int g_BrowserCount;
-
-// The current section, a SectionKind (kVideoPageKind while the code-search
-// video view is current). Written by the main window and by the client.
-extern int g_CurrentTab;
-// Set when a browser of the client stops loading; nothing clears it. The main
-// window's tab-click guard (AllowTabClick) does not read it: a repeated click
-// on a tab passes only once the configured interval has gone by, whether a
-// load has ended or not.
-extern unsigned char g_PageLoadDone;

@@ -69,6 +69,8 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     const win::LPARAM window = reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle());
     // The section whose page the main window asked for is now on show; any
     // other load puts the tab of the current section back.
+    const SectionNavigator* navigator = Navigator();
+    const int current = navigator ? navigator->CurrentTab() : int{kSectionSy};
     for (const SectionTabMessages& section : kSectionTabMessages) {
         if (m_Sections.IsPending(section.kind)) {
             if (IsServicePageUnder(main_url, SectionOf(section.kind).folder)) {
@@ -76,7 +78,7 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
                 win::PostMessageW(m_MainHwnd, section.select, 0, window);
             }
         } else {
-            win::PostMessageW(m_MainHwnd, section.restore, static_cast<win::WPARAM>(g_CurrentTab),
+            win::PostMessageW(m_MainHwnd, section.restore, static_cast<win::WPARAM>(current),
                               window);
         }
     }
@@ -95,8 +97,8 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
         IsServicePage(frame_url, L"/html/xt/ques/index.html")) {
         SendInitialPathToPage(browser, frame);
     }
-    if (IsServicePageUnder(main_url, SectionOf(kSectionZnjf).folder) &&
-        g_CurrentTab != kVideoPageKind && !browser->IsLoading()) {
+    if (IsServicePageUnder(main_url, SectionOf(kSectionZnjf).folder) && current != kVideoPageKind &&
+        !browser->IsLoading()) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_ZNJF_PAGE_LOADED, 0, 0);
     }
     // The watched load has ended: that of the address, and that of the
@@ -169,7 +171,9 @@ void WebClient::SendInitialPathToPage(CefRefPtr<CefBrowser> browser, CefRefPtr<C
 void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading,
                                      bool /*canGoBack*/, bool /*canGoForward*/) {
     if (!isLoading) {
-        g_PageLoadDone = 1;
+        if (SectionNavigator* navigator = Navigator()) {
+            navigator->SetPageLoadDone();
+        }
     } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
         m_Owner->OnMainPageLoading();
     }

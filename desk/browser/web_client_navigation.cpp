@@ -86,7 +86,9 @@ void WebClient::HandOver(const std::wstring& url, int kind, bool again) {
         m_Owner->NavigateTab(url, kind, true);
     }
     if (!again) {
-        g_CurrentTab = kind;
+        if (SectionNavigator* navigator = Navigator()) {
+            navigator->SetCurrentTab(kind);
+        }
         m_Sections.SetRedirecting(kind, 1);
     }
 }

@@ -29,10 +29,6 @@ void FeedbackSmallWindow::SetText(const std::wstring& text) {
     }
 }
 
-CDuiString FeedbackSmallWindow::GetSkinFolder() {
-    return L"skin\\";
-}
-
 UILIB_RESOURCETYPE FeedbackSmallWindow::GetResourceType() const {
     return UILIB_FILE;
 }

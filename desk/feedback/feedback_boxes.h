@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class CFeedBackWnd;
@@ -15,7 +16,7 @@ enum FeedbackAnswer : DuiLib::UINT { kAnswerOk = 0, kAnswerCancle = 1, kAnswerCl
 
 // What the two share: one label whose text is set, a place in the middle of
 // the owner, no hover tips, a close that always proceeds.
-class FeedbackSmallWindow : public DuiLib::WindowImplBase {
+class FeedbackSmallWindow : public SkinWindow {
 public:
     void InitWindow() override;
     // The text of the label; nothing without it.
@@ -23,7 +24,6 @@ public:
 
 protected:
     explicit FeedbackSmallWindow(const wchar_t* label) : m_sLabel(label) {}
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                             DuiLib::BOOL& bHandled) override;

@@ -8,8 +8,6 @@
 
 using namespace DuiLib;
 
-HWND g_FeedbackBoxHwnd = nullptr;
-
 namespace {
 
 constexpr DWORD kFeedbackStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
@@ -69,10 +67,6 @@ LPCTSTR CFeedBackWnd::GetWindowClassName() const {
     return L"FeedbackWnd";
 }
 
-CDuiString CFeedBackWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CFeedBackWnd::GetSkinFile() {
     return L"Feedback.xml";
 }
@@ -105,7 +99,7 @@ LRESULT CFeedBackWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     ++m_nHandling;
     LRESULT result = 0;
     bool done = false;
-    if (uMsg == win::WM_CONTEXTMENU && g_FeedbackBoxHwnd) {
+    if (uMsg == win::WM_CONTEXTMENU && m_FeedbackBoxHwnd) {
         result = 1;  // nothing to offer while the question is open
         done = true;
     } else if (uMsg == win::WM_MOUSEMOVE) {
@@ -359,14 +353,16 @@ UINT CFeedBackWnd::AskQuestion(const wchar_t* text, DWORD ex_style) {
     if (!hwnd) {
         return kAnswerClosed;
     }
-    g_FeedbackBoxHwnd = hwnd;
+    m_FeedbackBoxHwnd = hwnd;
     if (m_pCloseBtn) {
         m_pCloseBtn->SetBkImage(L"feedback\\close_nor.png");
         m_pCloseBtn->SetEnabled(false);
     }
     box.SetText(text);
     const UINT answer = box.ShowModal();
-    g_FeedbackBoxHwnd = nullptr;
+    // The object outlives the box even when its window went meanwhile: it
+    // is deleted only once the message that asked has been handled.
+    m_FeedbackBoxHwnd = nullptr;
     if (!win::IsWindow(self)) {
         return kAnswerClosed;  // the window went meanwhile: its controls with it
     }

@@ -15,13 +15,10 @@
 #include "desk/feedback/feedback_boxes.h"
 #include "desk/feedback/feedback_form.h"
 #include "desk/feedback/feedback_worker.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-// The window of the feedback form's question box while one is open, else
-// null. The main window and the tray menu read it.
-extern DuiLib::HWND g_FeedbackBoxHwnd;
-
-class CFeedBackWnd : public DuiLib::WindowImplBase {
+class CFeedBackWnd : public SkinWindow {
 public:
     // What the window asks of the main window: its client version text (the
     // form's "osVersion"), and what to do when the window is gone.
@@ -57,6 +54,10 @@ public:
     // Asks whether to abandon the report; true to keep editing.
     bool AskKeepEditing();
 
+    // The window of the form's question box while one is open, else null.
+    // The main window and the tray menu read it.
+    DuiLib::HWND FeedbackBoxHwnd() const { return m_FeedbackBoxHwnd; }
+
     int QqState() const { return m_QQState; }
     int PhoneState() const { return m_PhoneState; }
     int MailState() const { return m_MailState; }
@@ -66,7 +67,6 @@ public:
     DuiLib::HWND GetNoticeHwnd() const { return m_Notice.GetHWND(); }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
@@ -101,6 +101,7 @@ private:
     void LayOutBrowser();
     void OnMouseOver(DuiLib::POINT pt);
 
+    DuiLib::HWND m_FeedbackBoxHwnd = nullptr;
     Owner m_Owner;
     DuiLib::HWND m_hBrowser = nullptr;
     DuiLib::CControlUI* m_pClientArea = nullptr;

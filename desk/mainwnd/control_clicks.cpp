@@ -11,9 +11,9 @@
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/net/reachability.h"
 #include "desk/core/net/service_root.h"
+#include "desk/core/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
@@ -177,15 +177,15 @@ void OpenTeacher(MainFrame& frame, DuiLib::CControlUI* item) {
     if (item) {
         frame.ShowArea(kTeacherPagesArea);
         frame.LayoutCurrentBrowser();
-        const std::wstring url = ServiceRootW() +
-                                 L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
-                                 QueryText(item->GetName().GetData()) + L"&subject=" +
-                                 QueryText(item->GetUserData().GetData()) + L"&umid=" +
-                                 QueryText(g_UserIdText) + L"&mtype=3&comeback=0&source=1";
-        g_CurrentTab = kSectionMsct;
+        const std::wstring url =
+            ServiceRootW() + L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
+            QueryText(item->GetName().GetData()) + L"&subject=" +
+            QueryText(item->GetUserData().GetData()) + L"&umid=" +
+            QueryText(frame.m_Account.UserIdText()) + L"&mtype=3&comeback=0&source=1";
+        frame.Navigator().SetCurrentTab(kSectionMsct);
         frame.NavigateTab(url, kSectionMsct);
     }
-    g_CurrentTab = kSectionMsct;
+    frame.Navigator().SetCurrentTab(kSectionMsct);
     PostToWindow(frame, WM_MRDK_GRZX_TAB_RESTORE, kSectionMsct, 0);
 }
 
@@ -196,7 +196,7 @@ void OpenSchool(MainFrame& frame, DuiLib::CControlUI* item) {
     }
     const int school_id = std::atoi(win::ToSystemPath(item->GetName().GetData()).c_str());
     frame.m_CurrentSchoolId = school_id;
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
     frame.m_TabTitle = kSections[kSectionMxhj].title;
     if (NativePages* pages = GetMainFrameParts().pages) {
         pages->OnRecommendedSchool(frame, school_id);
@@ -295,7 +295,7 @@ bool IsOneOf(const std::wstring& name, const wchar_t* const* names, std::size_t 
 bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
     if (IsOneOf(name, kPanelRows, std::size(kPanelRows))) {
         // The user panel opens the personal centre, guarded as its tab is.
-        if (!AllowTabClick(kSections[kSectionGrzx].title)) {
+        if (!m_Navigator.AllowTabClick(kSections[kSectionGrzx].title)) {
             return false;
         }
         if (m_Account.m_SignedIn) {

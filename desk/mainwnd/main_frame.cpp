@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
@@ -16,11 +17,7 @@
 #include "platform/win/profile.h"
 
 MainFrame* g_MainFrame = nullptr;
-int g_EducationLevel = 2;
-int g_MxhjAreaId = 1;
-int g_HomeAreaId = 1;
 DuiLib::HWND g_hAccountDialog = nullptr;
-int g_TabClickInterval = 2;
 
 namespace {
 
@@ -40,29 +37,36 @@ std::wstring GetDownloadFolder() {
     if (folder.empty() || !win::PathFileExists(folder)) {
         folder = DefaultDownloadFolder();
     }
-    std::wstring interval = win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", settings);
-    g_TabClickInterval = static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
     return folder;
 }
 
-MainFrame::MainFrame() {
+int ReadTabClickInterval() {
+    const std::wstring interval =
+        win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", SettingsFilePath());
+    return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
+}
+
+MainFrame::MainFrame(Session& session) : m_Account(session) {
     g_MainFrame = this;
     SetSettingsMainWindow(this);
     m_DownloadFolder = GetDownloadFolder();
+    m_Navigator.SetTabClickInterval(ReadTabClickInterval());
+    m_Navigator.SetMsctSkipHome(ReadSkipHomeFlag());
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
     }
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
+        transfers->AttachMainWindow(*this);
     }
-    m_Account = AccountState();
     // The small windows' close rules read these two marks.
     SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
                       [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });
 }
 
 MainFrame::~MainFrame() {
+    m_Lifetime.reset();
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         transfers->CloseUploadWindow();
         transfers->SetMainClient(nullptr);
@@ -80,10 +84,6 @@ MainFrame::~MainFrame() {
 
 DuiLib::LPCTSTR MainFrame::GetWindowClassName() const {
     return L"MRDKUIMainFrame";
-}
-
-DuiLib::CDuiString MainFrame::GetSkinFolder() {
-    return L"skin/";
 }
 
 DuiLib::CDuiString MainFrame::GetSkinFile() {
@@ -146,8 +146,9 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
         LayoutCurrentBrowser();
     }
     const MainFrameControls& c = m_Controls;
+    const int current = m_Navigator.CurrentTab();
     if (EqualsNoCase(name, L"layoutZNJF") ||
-        (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) || !c.m_ZnjfArea ||
+        (current != kSectionZnjf && current != kVideoPageKind) || !c.m_ZnjfArea ||
         c.m_ZnjfArea->GetWidth() <= 0) {
         return;
     }
@@ -195,13 +196,35 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
 
 void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     AccountWindows* accounts = GetMainFrameParts().accounts;
-    if (!accounts || !msg.pSender || g_FeedbackBoxHwnd) {
+    if (!accounts || !msg.pSender || FeedbackBoxHwnd()) {
         return;
     }
     DuiLib::RECT pos = msg.pSender->GetPos();
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
     accounts->ShowEducationChooser(m_hWnd, at);
+}
+
+win::HWND MainFrame::AccountDialog() const {
+    return g_hAccountDialog;
+}
+
+void MainFrame::SetAccountDialog(win::HWND dialog) {
+    g_hAccountDialog = dialog;
+}
+
+win::HWND MainFrame::OverlayWindow() const {
+    return m_DisableWnd ? m_DisableWnd->GetHWND() : nullptr;
+}
+
+void MainFrame::SetOutsidePicture(bool hot, bool force) {
+    if (!hot && !force && m_OutsidePicHot) {
+        return;
+    }
+    if (m_Controls.m_LoginOutsidePic) {
+        m_Controls.m_LoginOutsidePic->SetBkImage(hot ? L"mainWnd/outsideimgHover.png"
+                                                     : L"mainWnd/outsideimg.png");
+    }
 }
 
 void MainFrame::HideDisableWnd() {

@@ -14,11 +14,13 @@
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
-#include "desk/mainwnd/account_state.h"
+#include "desk/core/session/session.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
+#include "desk/shell/main_window_host.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 class CLogger;
@@ -27,13 +29,54 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
-class MainFrame : public DuiLib::WindowImplBase,
+// Empties the browsers of the main window's client of the code-search
+// section's tab (kind 4) and of its video view (kind 53): a blank page under the video page's
+// address, its window hidden, so that a video still playing there stops.
+void BlankZnjfVideoPages(WebClient* client);
+
+
+class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
-                  public SettingsMainWindow {
+                  public SettingsMainWindow,
+                  public MainWindowHost {
 public:
-    MainFrame();
+    // The program's session, which outlives the window.
+    explicit MainFrame(Session& session);
     ~MainFrame() override;
+
+    // MainWindowHost: what the features ask of the window.
+    win::HWND GetHWND() const override { return m_hWnd; }
+    DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_PaintManager; }
+    std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
+    unsigned OsMajorVersion() const override { return m_OsMajorVersion; }
+    const std::wstring& TabTitle() const override { return m_TabTitle; }
+    void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
+    DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
+    void SetFamousSchoolPage(DuiLib::CControlUI* page) override { m_Controls.m_MxhjPage = page; }
+    void SetCodeSearchPage(DuiLib::CControlUI* page, DuiLib::CControlUI* view_root) override {
+        m_Controls.m_ZnjfPage = page;
+        m_Controls.m_ZnjfViewRoot = view_root;
+    }
+    void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
+    bool ZnjfVideoShown() const override { return m_ZnjfVideoShown; }
+    void SetZnjfVideoShown(bool shown) override { m_ZnjfVideoShown = shown; }
+    int CurrentSchoolId() const override { return m_CurrentSchoolId; }
+    void SetCurrentSchoolId(int school_id) override { m_CurrentSchoolId = school_id; }
+    bool IntroOpened() const override { return m_IntroOpened != 0; }
+    DuiLib::CWindowWnd*& AnswerDetailWindow() override { return m_AnswerDetailWnd; }
+    DuiLib::CWindowWnd*& SubjectChooserWindow() override { return m_SubjectChooserWnd; }
+    DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
+    DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
+    Session& Account() override { return m_Account; }
+    const Session& Account() const override { return m_Account; }
+    bool IsExiting() const override { return m_Exiting != 0; }
+    win::HWND AccountDialog() const override;
+    void SetAccountDialog(win::HWND dialog) override;
+    bool LevelChanged() const override { return m_LevelChanged != 0; }
+    void SetLevelChanged(bool changed) override { m_LevelChanged = changed ? 1 : 0; }
+    win::HWND OverlayWindow() const override;
+    void SetOutsidePicture(bool hot, bool force = false) override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -44,14 +87,14 @@ public:
     // window takes before its notification map, then the map.
     void Notify(DuiLib::TNotifyUI& msg) override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
-    virtual void OnSizeChanged(DuiLib::TNotifyUI& msg);
+    void OnSizeChanged(DuiLib::TNotifyUI& msg) override;
     virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
     void OnEducationSelClick(DuiLib::TNotifyUI& msg);
     DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
 
     // Sections and navigation.
     void CreateMainBrowser();
-    void LayoutCurrentBrowser();
+    void LayoutCurrentBrowser() override;
     // Makes the browser of the kind current and loads the address into it
     // (opening the browser with window.open when the kind has none yet);
     // with `show`, the browser of the kind is shown and the others hidden.
@@ -59,11 +102,14 @@ public:
     void NavigateTab(const std::wstring& url, int kind, bool show = true) override;
     // As NavigateTab without showing or hiding browsers, and without
     // marking a kind above the sections loaded.
-    void NavigateTabQuiet(const std::wstring& url, int kind);
+    void NavigateTabQuiet(const std::wstring& url, int kind) override;
     // Switches the native containers for an area (a Section's area, or
     // kVideoViewArea).
-    void ShowArea(int area);
+    void ShowArea(int area) override;
     void LoadHomePage() override;
+    // The sections' navigator: the current section and the tab-click guard.
+    SectionNavigator& Navigator() override { return m_Navigator; }
+    const SectionNavigator& Navigator() const { return m_Navigator; }
     std::wstring DownloadFolder() const override { return m_DownloadFolder; }
     void SetDownloadFolder(const std::wstring& folder) override;
     void LoadMainBrowserPage(const std::wstring& url);
@@ -73,28 +119,28 @@ public:
     void LoadMainBrowserUrl(const std::wstring& url);
     void SendJsContextClear();
     void ResetTabBrowsers();
-    void HideAllBrowsers();
+    void HideAllBrowsers() override;
     void HideTabBrowsers();
-    bool GetTabFlag(const std::string& key) const;
-    void SetTabFlag(const std::string& key, bool value);
-    void SelectMsctTab();
-    void OpenMsctPage();
+    bool GetTabFlag(const std::string& key) const override;
+    void SetTabFlag(const std::string& key, bool value) override;
+    void SelectMsctTab() override;
+    void OpenMsctPage() override;
     void OpenGrzxPage(bool navigate);
     void OpenXtSection();
     // A province's famous teachers (area id and name texts); the province
     // last opened (SetKeptArea) shows its list again without a reload.
     void OpenAllTeachersPage(const std::wstring& id, const std::wstring& name);
     void SetKeptArea(const std::wstring& id, const std::wstring& name);
-    void OpenSchoolPaperPage(int school_id);
+    void OpenSchoolPaperPage(int school_id) override;
     // The video pop-up on an address of the service; any other is refused.
     void ShowVideoPopup(const std::wstring& title, const std::wstring& url);
     void ShowSignedOutControls();
     // The addresses the pages handed over ("grzxReturnUrl", the whole
     // address; "mxSchoolPaper", a path on the service), each taken once:
     // false when none is pending or it leads off the service.
-    bool TakeReturnUrl(std::wstring& url);
-    bool TakeSchoolPaperUrl(std::wstring& url);
-    void HideDisableWnd();
+    bool TakeReturnUrl(std::wstring& url) override;
+    bool TakeSchoolPaperUrl(std::wstring& url) override;
+    void HideDisableWnd() override;
     // Start-up work that need not come before the first page's request: run
     // once the main browser has started loading its page (or, without one,
     // 3 seconds after the window's start-up), one job per turn of the loop.
@@ -104,9 +150,11 @@ public:
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();
+    // The feedback window's question box while one is open, else null.
+    DuiLib::HWND FeedbackBoxHwnd() const;
     std::wstring GetClientVersion() const { return m_ClientVersion; }
     // The window's browser client: null until the main browser is made.
-    WebClient* GetWebClient() const { return m_WebClient.get(); }
+    WebClient* GetWebClient() const override { return m_WebClient.get(); }
     // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
     // the error page under the watched address; every late load is logged.
     void OnLoadTimeout(int id);
@@ -117,20 +165,31 @@ public:
     // WM_MRDK_SIGNED_IN, and the end of a session applied at start: the
     // member's data are in place; the sections, the panel and the upload
     // window follow.
-    void OnLoginFinished();
+    void OnLoginFinished() override;
     // The overlay made when missing (only with the account windows
     // installed: it lies under them), laid over the window while nobody is
     // signed in and hidden otherwise.
-    void LayOverlay();
+    void LayOverlay() override;
     // The famous-school region of a member who signed in: a region the
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
-    void ApplyUserRegion(int member_id, int province);
+    void ApplyUserRegion(int member_id, int province) override;
+    // The session took a member (Session::SignIn), whichever way they
+    // signed in (a page, the sign-in window, the saved session): the overlay
+    // goes, and the school level (not told to the service) and the member's
+    // region apply. What follows on screen is the caller's.
+    void OnMemberSignedIn(int level) override;
+    // The session key, as the service's session cookie, to the pages.
+    void GiveSessionKeyToPages() override;
+
+    // What lets the account windows close: a member signed in, or the
+    // program on its way out.
+    bool SignedInOrExiting() const { return m_Account.IsSignedIn() || m_Exiting != 0; }
 
     // The user panel.
     void FillUserPanel(UserRecord user);
     void ShowLoginPanel();
-    void ShowDefaultUserPicture();
+    void ShowDefaultUserPicture() override;
     // The current section's page again, for another member. With
     // `msct_opens_next` (the caller opens the famous-teacher section right
     // after) that section is left to the caller: opened twice at once it
@@ -146,9 +205,14 @@ public:
     void SetUserPhone(const std::string& phone) override;
     void SetUserExtra(const std::string& extra) override;
     void StopVoiceRecording() override;
-    void SetVideoRequest(const std::wstring& title, const std::wstring& url) override;
+    void StartVoiceRecording() override;
     void ShowUploadManager() override;
     PageTransferHelpers* TransferHelpers() override;
+    void PlayVideo(const std::wstring& title, const std::wstring& url) override;
+    void FollowSchool() override;
+    void MarkIntroductionOpened() override;
+    void SetSchoolPaperText(const std::string& text) override;
+    void SetReturnUrl(const std::string& url) override;
 
     // What the settings window reads and writes of this window.
     std::wstring GetSettingsDownloadFolder() const override { return m_DownloadFolder; }
@@ -162,7 +226,8 @@ public:
     DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
     unsigned m_OsMajorVersion = 6;
-    AccountState m_Account;
+    // The signed-in member (borrowed: the program owns it).
+    Session& m_Account;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
     // 0 hides the window to the tray on close, 1 exits. The settings
@@ -198,12 +263,11 @@ public:
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
-    // What "playVideo" asked to show.
-    std::wstring m_VideoTitle;
-    std::wstring m_VideoUrl;
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
+    // What Lifetime() hands out: reset first thing in the destructor.
+    std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
     // The school of the recommended list or the famous-school page whose
     // papers show.
     int m_CurrentSchoolId = 0;
@@ -218,7 +282,6 @@ public:
     unsigned char m_ReturnUrlSet = 0;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                             DuiLib::BOOL& bHandled) override;
@@ -226,8 +289,6 @@ protected:
                               DuiLib::BOOL& bHandled) override;
     DuiLib::LRESULT OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                            DuiLib::BOOL& bHandled) override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
     DUI_DECLARE_MESSAGE_MAP()
 
@@ -235,6 +296,7 @@ private:
     // Made with the main browser; browsers still closing keep it after the
     // window has gone.
     CefRefPtr<WebClient> m_WebClient;
+    SectionNavigator m_Navigator;
 
     void CacheControls();
     void ProbeService();
@@ -247,21 +309,29 @@ private:
     // A section tab with a browser page: its area, the browsers laid out,
     // its page watched when `watch` and navigated to.
     void OpenSectionTab(int kind, const std::wstring& url, bool watch);
-    DuiLib::LRESULT OnSectionTabMessage(const SectionTabMessages& messages, DuiLib::UINT message,
-                                        int current);
+    DuiLib::LRESULT OnSectionTabMessage(DuiLib::UINT message, int current);
     void OnMainBrowserCreated();
     // The control clicks beside the section tabs (control_clicks.cpp);
     // false when a refused click ends the handling.
     bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
     void AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
-    // The private messages beside the start-up and the tabs
-    // (private_messages.cpp); false for a number that is none of theirs.
-    bool HandlePrivateMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
-                              DuiLib::BOOL& bHandled);
-    void StartVoiceAnswerRecording();
+    // The handlers of HandleMessage's one switch (main_frame_messages.cpp,
+    // private_messages.cpp). OnPointerMoved and OnSystemCommand answer
+    // whether the message ends there.
+    void OnWindowDestroyed();
+    void OnWindowMoved();
+    bool OnPointerMoved(DuiLib::LPARAM lParam);
+    void OnWindowSized(DuiLib::WPARAM kind);
+    bool OnSystemCommand(DuiLib::WPARAM command);
+    void OnHomePageLoaded();
+    void OnLogoutRequest();
+    void OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open);
+    void OnProvinceChosen(DuiLib::WPARAM key);
+    void TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value);
+    // The home page has checked who is signed in (once per run).
+    bool m_HomePageChecked = false;
     void ShowLatestVersion();
     void RestoreFromHandOver();
-    DuiLib::LRESULT OnPageTextMessage(DuiLib::UINT message, DuiLib::WPARAM wParam);
     // The famous-teacher section opened anew in a new browser.
     void ReopenMsctSection();
     void CloseBrowsersForExit();
@@ -273,35 +343,16 @@ private:
 // finds none instead of a deleted object.
 extern MainFrame* g_MainFrame;
 
-// 1 junior, 2 senior high school.
-extern int g_EducationLevel;
-extern int g_MxhjAreaId;
-extern int g_HomeAreaId;
 // The account window on show (sign-in, sign-up, password recovery).
 extern DuiLib::HWND g_hAccountDialog;
 
-// The repeated-click guard of the section tabs: a click on the tab of the
-// same title as the last accepted one, within g_TabClickInterval seconds of
-// it, is refused (false, nothing changes); any other click is accepted and
-// remembered. Only the title and the time decide: a page load that has
-// ended (g_PageLoadDone) does not let a repeated click through.
-extern std::wstring g_LastTabClickName;
-extern unsigned g_LastTabClickTime;
-extern int g_TabClickInterval;
-bool AllowTabClick(const std::wstring& title);
-
 // The download folder of the user's settings file, or DefaultDownloadFolder()
-// when that names no folder; also reads the tab-click interval.
+// when that names no folder.
 std::wstring GetDownloadFolder();
+// The section tabs' repeated-click interval of the user's settings file
+// ([ClickedTime] Time, seconds; 2 when missing).
+int ReadTabClickInterval();
 
-// A text as a query's value: percent-encoded UTF-8, so that a name holding
-// "&", "=", "#" or any other character reaches the service as it is.
-std::wstring QueryText(const std::wstring& text);
-
-// Empties the browsers of the main window's client of the code-search
-// section's tab (kind 4) and of its video view (kind 53): a blank page under the video page's
-// address, its window hidden, so that a video still playing there stops.
-void BlankZnjfVideoPages(WebClient* client);
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.

@@ -1,5 +1,6 @@
-// The main window's window messages, its close handling and the private
-// messages of its start-up and section tabs.
+// The main window's one switch of window messages, the desktop's and the
+// program's, with the handlers of the window's own, its start-up, its
+// section tabs and its session; its close handling.
 
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
@@ -10,7 +11,6 @@
 #include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -20,81 +20,45 @@ namespace {
 
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 
+// The sound input's notices of an old recorder: nothing of them is used.
+constexpr win::UINT kMmWimOpen = 0x3BE;
+constexpr win::UINT kMmWimClose = 0x3BF;
+constexpr win::UINT kMmWimData = 0x3C0;
+
 }  // namespace
 
+// The window's one switch: every message the main window takes itself, the
+// desktop's and the program's (mrdk_messages.h), in this one place. A case
+// that breaks goes on to the skin kit's own handling (OnClose, OnSize and
+// the paint manager); one that returns ends there.
 DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                          DuiLib::LPARAM lParam) {
     const MainFrameParts& parts = GetMainFrameParts();
-    DuiLib::LRESULT own_result = 0;
-    if (HandleFrameWindowMessage(*this, uMsg, wParam, lParam, &own_result)) {
-        return own_result;
-    }
     switch (uMsg) {
+        // The desktop's messages.
         case win::WM_DESTROY:
-            if (parts.watchdog) {
-                parts.watchdog->Stop();
-            }
-            win::KillTimer(m_hWnd, 1002);
-            if (parts.tray) {
-                parts.tray->Remove(m_hWnd);
-            }
-            if (m_ClosingForUpdate) {
-                m_ClosingForUpdate = 0;
-            } else if (win::HWND updater = win::FindWindowW(kUpdaterWindowClass, nullptr)) {
-                win::PostMessageW(updater, win::WM_CLOSE, 0, 0);
-            }
+            OnWindowDestroyed();
             return 1;
         case win::WM_MOVE:
-            if (m_DisableWnd) {
-                m_DisableWnd->FollowOwner();
-            }
-            if (parts.accounts) {
-                parts.accounts->HideChangeUser();
-            }
+            OnWindowMoved();
             break;
         case win::WM_MOUSEMOVE:
-            if (parts.accounts) {
-                const win::POINT at{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-                DuiLib::CControlUI* control = m_PaintManager.FindControl(at);
-                parts.accounts->OnPointerOver(
-                    *this, control ? std::wstring(control->GetName().GetData()) : std::wstring());
+            if (!OnPointerMoved(lParam)) {
+                return 0;
             }
             break;
-        case win::WM_SIZE: {
-            if (parts.lists) {
-                parts.lists->OnWindowChange(*this, wParam == win::SIZE_MINIMIZED
-                                                       ? HomeLists::WindowChange::kMinimised
-                                                       : HomeLists::WindowChange::kRestored);
-            }
-            const Section* current = FindSectionByTitle(m_TabTitle);
-            if (current && GetTabFlag(current->key)) {
-                LayoutCurrentBrowser();
-            }
-            if (g_CurrentTab == kSectionSy) {
-                win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
-            }
-            if (m_DisableWnd) {
-                m_DisableWnd->FollowOwner();
-            }
+        case win::WM_MOUSELEAVE:
+            m_Hover.OnMouseLeave(m_PaintManager);
             break;
-        }
+        case win::WM_SIZE:
+            OnWindowSized(wParam);
+            break;
         case win::WM_COPYDATA:
             RestoreFromHandOver();
             return 1;
         case win::WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == win::SC_CLOSE && m_CloseChoice == 0) {
-                HideToTray(*this);
+            if (OnSystemCommand(wParam)) {
                 return 1;
-            }
-            if ((wParam & 0xFFF0) == win::SC_RESTORE) {
-                if (!m_Account.m_SignedIn && m_DisableWnd) {
-                    m_DisableWnd->ShowOverOwner();
-                }
-                if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-                    win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
-                } else if (m_Account.m_SignedIn) {
-                    HideDisableWnd();
-                }
             }
             break;
         case win::WM_TIMER:
@@ -121,10 +85,271 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
                 return painted;
             }
             break;
+        case win::WM_KEYDOWN:
+            // Before sign-in the keys stay away from the pages.
+            if (!m_Account.m_SignedIn) {
+                return 1;
+            }
+            break;
+        case win::WM_SYSKEYDOWN:
+            if (!m_Account.m_SignedIn && wParam == win::VK_F4) {
+                return 0;
+            }
+            break;
+        case win::WM_COMMAND:
+            if (RunWindowMenuCommand(*this, wParam & 0xFFFF)) {
+                return 1;
+            }
+            break;
+        case kMmWimOpen:
+        case kMmWimClose:
+        case kMmWimData:
+            return 1;
+
+        // The program's messages: start-up and the section tabs.
+        case WM_MRDK_TRAY_NOTIFY:
+            OnTrayNotify(*this, lParam);
+            return 1;
+        case WM_MRDK_MAIN_BROWSER_CREATED:
+            OnMainBrowserCreated();
+            return 1;
+        case WM_MRDK_HOME_PAGE_LOADED:
+            OnHomePageLoaded();
+            return 1;
+        case WM_MRDK_MSCT_TAB_SELECT:
+        case WM_MRDK_MSCT_TAB_RESTORE:
+        case WM_MRDK_GRZX_TAB_SELECT:
+        case WM_MRDK_GRZX_TAB_RESTORE:
+        case WM_MRDK_MXHJ_TAB_SELECT:
+        case WM_MRDK_MXHJ_TAB_RESTORE:
+            return OnSectionTabMessage(uMsg, static_cast<int>(wParam));
+        case WM_MRDK_REFRESH_HOME_LIST:
+            if (parts.lists) {
+                parts.lists->RefreshListPage(*this);
+            }
+            return 1;
+        case WM_MRDK_ZNJF_PAGE_LOADED:
+            HideTabBrowsers();
+            return 1;
+        case WM_MRDK_SHOW_XT_PAGE:
+            OpenXtSection();
+            SetTabFlag(kSections[kSectionTx].key, true);
+            return 1;
+        case WM_MRDK_PAGE_LOAD_TIMEOUT: {
+            // The main browser's first page is watched as -1; it counts as
+            // the home section's.
+            const int id = static_cast<int>(wParam);
+            OnLoadTimeout(id == -1 ? kSectionSy : id);
+            return 1;
+        }
+        // What a page's message asks for on a later turn of the loop.
+        case WM_MRDK_PAGE_CALL:
+            RunPostedPageCall(wParam, *this);
+            return 1;
+
+        // The updater's: the installed version is the newest, or an update
+        // is installed and the program may restart; the real close.
+        case WM_MRDK_SHOW_LATEST_VERSION:
+            ShowLatestVersion();
+            return 1;
+        case WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT:
+            CreateRightBottomAlert(m_hWnd);
+            return 1;
+        case WM_MRDK_DESTROY_MAIN:
+            // The browsers go first, then the window.
+            win::PostMessageW(m_hWnd, win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
+            return 1;
+
+        // The session and the account windows.
+        case WM_MRDK_SHOW_ACCOUNT_DIALOG:
+            if (parts.accounts) {
+                parts.accounts->ShowAccountDialog(*this, static_cast<int>(wParam),
+                                                  static_cast<int>(lParam));
+            }
+            return 1;
+        case WM_MRDK_ACCOUNT_CHANGED:
+            if (m_Navigator.CurrentTab() == kSectionZnjf && parts.pages) {
+                parts.pages->ReloadSearchHistory(*this);
+            }
+            HideDisableWnd();
+            return 1;
+        case WM_MRDK_SIGNED_OUT:
+            ShowDefaultUserPicture();
+            win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
+            return 1;
+        case WM_MRDK_SIGNED_IN:
+            OnLoginFinished();
+            return 1;
+        case WM_MRDK_LOGOUT_REQUEST:
+            OnLogoutRequest();
+            return 1;
+        case WM_MRDK_CHANGE_USER_REQUEST:
+            if (parts.accounts) {
+                parts.accounts->ChangeUser(*this);
+            }
+            return 1;
+        case WM_MRDK_CLOSE_USER_CARD:
+            if (parts.accounts) {
+                parts.accounts->CloseUserCard(*this);
+            }
+            return 1;
+        case WM_MRDK_EDUCATION_CHOSEN:
+            if (parts.accounts) {
+                parts.accounts->SetEducation(*this, static_cast<int>(wParam), true);
+            }
+            return 1;
+
+        // The recorder's (private_messages.cpp).
+        case WM_MRDK_RECORD_STOP:
+            StopVoiceRecording();
+            return 1;
+        case WM_MRDK_RECORD_FINISHED:
+            if (parts.recorder) {
+                parts.recorder->UploadAnswer();
+            }
+            return 1;
+        case WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER:
+            if (parts.recorder) {
+                parts.recorder->UploadAnswerThroughBrowser(m_WebClient ? m_WebClient->GetBrowser()
+                                                                       : nullptr);
+            }
+            return 1;
+
+        // Files, lists and choices (private_messages.cpp).
+        case WM_MRDK_OPEN_TMP_FILE:
+            OpenTemporaryFile(wParam, lParam);
+            return 1;
+        case WM_MRDK_FILE_DOWNLOAD_PROGRESS:
+            if (m_Controls.m_ProgressCtl) {
+                m_Controls.m_ProgressCtl->SetValue(wParam == 100 ? 0 : static_cast<int>(wParam));
+            }
+            return 1;
+        case WM_MRDK_PROVINCE_CHOSEN:
+            OnProvinceChosen(wParam);
+            return 1;
+        case WM_MRDK_ZNJF_SUBJECT_CHOSEN:
+            if (parts.pages) {
+                parts.pages->ShowVideoList(*this, static_cast<int>(lParam));
+            }
+            return 1;
+        case WM_MRDK_ADD_TEACHER_ITEM:
+            // The lists take their own records: a key of nothing they
+            // handed over finds nothing there.
+            if (parts.lists) {
+                parts.lists->AddTeacherItem(*this, wParam);
+            }
+            return 1;
+        case WM_MRDK_ADD_SCHOOL_ITEM:
+            if (parts.lists) {
+                parts.lists->AddSchoolItem(*this, wParam);
+            }
+            return 1;
+        case WM_MRDK_UPLOAD_COMPLETED:
+        case WM_MRDK_UPLOAD_VIDEO_DELETED:
+        case WM_MRDK_UPLOAD_COURSE_DELETED:
+            TellUploadPage(uMsg, wParam);
+            return 1;
         default:
             break;
     }
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void MainFrame::OnWindowDestroyed() {
+    const MainFrameParts& parts = GetMainFrameParts();
+    if (parts.watchdog) {
+        parts.watchdog->Stop();
+    }
+    win::KillTimer(m_hWnd, 1002);
+    if (parts.tray) {
+        parts.tray->Remove(m_hWnd);
+    }
+    if (m_ClosingForUpdate) {
+        m_ClosingForUpdate = 0;
+    } else if (win::HWND updater = win::FindWindowW(kUpdaterWindowClass, nullptr)) {
+        win::PostMessageW(updater, win::WM_CLOSE, 0, 0);
+    }
+}
+
+void MainFrame::OnWindowMoved() {
+    const MainFrameParts& parts = GetMainFrameParts();
+    if (parts.accounts) {
+        // The user card sits over the member's picture: it closes when the
+        // window moves away from under it.
+        parts.accounts->CloseUserCard(*this);
+    }
+    if (m_DisableWnd) {
+        m_DisableWnd->FollowOwner();
+    }
+    if (parts.accounts) {
+        parts.accounts->HideChangeUser();
+    }
+}
+
+bool MainFrame::OnPointerMoved(DuiLib::LPARAM lParam) {
+    if (!HoverFollowsPointer(*this, lParam)) {
+        return false;
+    }
+    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+        const win::POINT at{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+        DuiLib::CControlUI* control = m_PaintManager.FindControl(at);
+        accounts->OnPointerOver(
+            *this, control ? std::wstring(control->GetName().GetData()) : std::wstring());
+    }
+    return true;
+}
+
+void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
+    if (HomeLists* lists = GetMainFrameParts().lists) {
+        lists->OnWindowChange(*this, kind == win::SIZE_MINIMIZED
+                                         ? HomeLists::WindowChange::kMinimised
+                                         : HomeLists::WindowChange::kRestored);
+    }
+    const Section* current = FindSectionByTitle(m_TabTitle);
+    if (current && GetTabFlag(current->key)) {
+        LayoutCurrentBrowser();
+    }
+    if (m_Navigator.CurrentTab() == kSectionSy) {
+        win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
+    }
+    if (m_DisableWnd) {
+        m_DisableWnd->FollowOwner();
+    }
+}
+
+bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
+    if ((command & 0xFFF0) == win::SC_CLOSE && m_CloseChoice == 0) {
+        HideToTray(*this);
+        return true;
+    }
+    if ((command & 0xFFF0) == win::SC_RESTORE) {
+        if (!m_Account.m_SignedIn && m_DisableWnd) {
+            m_DisableWnd->ShowOverOwner();
+        }
+        if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
+            win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        } else if (m_Account.m_SignedIn) {
+            HideDisableWnd();
+        }
+    }
+    return false;
+}
+
+// Once per run the home page checks who is signed in.
+void MainFrame::OnHomePageLoaded() {
+    if (!m_HomePageChecked && m_WebClient && m_WebClient->GetBrowser()) {
+        m_HomePageChecked = true;
+        SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
+    }
+}
+
+void MainFrame::OnLogoutRequest() {
+    LogInfo(GetLogger(L"MirelDesk"), L"开始注销");
+    if (m_Account.m_SignedIn) {
+        Logout();
+    } else {
+        LogInfo(GetLogger(L"MirelDesk"), L"没有登录，不能注销");
+    }
 }
 
 // A refused second start asks for the window: back from the taskbar or the
@@ -188,124 +413,11 @@ void MainFrame::CloseBrowsersForExit() {
     if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::DestroyWindow(g_hAccountDialog);
     }
-    if (!m_WebClient || g_BrowserCount == 0) {
+    if (!m_WebClient || m_WebClient->BrowserCount() == 0) {
         CefQuitMessageLoop();
         return;
     }
     m_WebClient->CloseAllForExit();
-}
-
-DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                               DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) {
-    const MainFrameParts& parts = GetMainFrameParts();
-    for (const SectionTabMessages& messages : kSectionTabMessages) {
-        if (uMsg == messages.select || uMsg == messages.restore) {
-            bHandled = TRUE;
-            return OnSectionTabMessage(messages, uMsg, static_cast<int>(wParam));
-        }
-    }
-    switch (uMsg) {
-        case WM_MRDK_MAIN_BROWSER_CREATED:
-            OnMainBrowserCreated();
-            bHandled = m_Account.m_AutoSignInResult == 0;
-            return 1;
-        case WM_MRDK_HOME_PAGE_LOADED: {
-            // Once per run the home page checks who is signed in.
-            static bool checked = false;
-            bHandled = TRUE;
-            if (!checked && m_WebClient && m_WebClient->GetBrowser()) {
-                checked = true;
-                SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
-            }
-            return 1;
-        }
-        case WM_MRDK_ACCOUNT_CHANGED:
-            if (g_CurrentTab == kSectionZnjf && parts.pages) {
-                parts.pages->ReloadSearchHistory(*this);
-            }
-            HideDisableWnd();
-            return 1;
-        case WM_MRDK_REFRESH_HOME_LIST:
-            if (parts.lists) {
-                parts.lists->RefreshListPage(*this);
-            }
-            return 1;
-        case WM_MRDK_ZNJF_PAGE_LOADED:
-            HideTabBrowsers();
-            return 1;
-        case WM_MRDK_RECORD_START:
-            bHandled = TRUE;
-            StartVoiceAnswerRecording();
-            return 1;
-        // From the updater: the installed version is the newest, or an
-        // update is installed and the program may restart.
-        case WM_MRDK_SHOW_LATEST_VERSION:
-            bHandled = TRUE;
-            ShowLatestVersion();
-            return 1;
-        case WM_MRDK_SHOW_RIGHT_BOTTOM_ALERT:
-            bHandled = TRUE;
-            CreateRightBottomAlert(m_hWnd);
-            return 1;
-        case WM_MRDK_PAGE_LOAD_TIMEOUT: {
-            // The main browser's first page is watched as -1; it counts as
-            // the home section's.
-            const int id = static_cast<int>(wParam);
-            OnLoadTimeout(id == -1 ? kSectionSy : id);
-            return 1;
-        }
-        case WM_MRDK_SHOW_ACCOUNT_DIALOG:
-            bHandled = TRUE;
-            if (parts.accounts) {
-                parts.accounts->ShowAccountDialog(*this, static_cast<int>(wParam),
-                                                  static_cast<int>(lParam));
-            }
-            return 1;
-        case WM_MRDK_SIGNED_OUT:
-            ShowDefaultUserPicture();
-            win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
-            return 1;
-        case WM_MRDK_SIGNED_IN:
-            OnLoginFinished();
-            return 1;
-        case WM_MRDK_LOGOUT_REQUEST:
-            LogInfo(GetLogger(L"MirelDesk"), L"开始注销");
-            if (m_Account.m_SignedIn) {
-                Logout();
-            } else {
-                LogInfo(GetLogger(L"MirelDesk"), L"没有登录，不能注销");
-            }
-            return 1;
-        case WM_MRDK_CHANGE_USER_REQUEST:
-            if (parts.accounts) {
-                parts.accounts->ChangeUser(*this);
-            }
-            return 1;
-        case WM_MRDK_CLOSE_USER_CARD:
-            if (parts.accounts) {
-                parts.accounts->CloseUserCard(*this);
-            }
-            return 1;
-        case WM_MRDK_EDUCATION_CHOSEN:
-            if (parts.accounts) {
-                parts.accounts->SetEducation(*this, static_cast<int>(wParam), true);
-            }
-            return 1;
-        case WM_MRDK_MXHJ_SCHOOL_FOLLOWED:
-            if (parts.pages) {
-                parts.pages->OnSchoolFollowed(*this);
-            }
-            return 1;
-        case WM_MRDK_MXHJ_INTRO_OPENED:
-            m_IntroOpened = 1;
-            return 1;
-        case WM_MRDK_MXHJ_SCHOOL_PAPER_ARG:
-        case WM_MRDK_GRZX_RETURN_URL:
-            return OnPageTextMessage(uMsg, wParam);
-        default:
-            bHandled = FALSE;
-            return HandlePrivateMessage(uMsg, wParam, lParam, bHandled) ? 1 : 0;
-    }
 }
 
 // One latest-version window, made once (again if its window has gone) and
@@ -329,33 +441,25 @@ void MainFrame::OnLoadTimeout(int id) {
     LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
 }
 
-// A text a page handed over (see TakePostedText): the window owns it now.
-DuiLib::LRESULT MainFrame::OnPageTextMessage(DuiLib::UINT message, DuiLib::WPARAM wParam) {
-    std::unique_ptr<std::string> text = TakePostedText(wParam);
-    if (!text) {
-        return 1;
-    }
-    if (message == WM_MRDK_GRZX_RETURN_URL) {
-        OpenGrzxPage(false);
-        m_ReturnUrlText = *text;
-        m_ReturnUrlSet = 1;
-    } else {
-        m_SchoolPaperText = *text;
-        m_SchoolPaperSet = 1;
-    }
-    return 1;
-}
-
 // A section's page is on show in its own browser (select: its tab alone),
 // or a load elsewhere puts the current section's tab back (restore).
-DuiLib::LRESULT MainFrame::OnSectionTabMessage(const SectionTabMessages& messages,
-                                               DuiLib::UINT message, int current) {
+DuiLib::LRESULT MainFrame::OnSectionTabMessage(DuiLib::UINT message, int current) {
+    const SectionTabMessages* found = nullptr;
+    for (const SectionTabMessages& messages : kSectionTabMessages) {
+        if (message == messages.select || message == messages.restore) {
+            found = &messages;
+        }
+    }
+    if (!found) {
+        return 0;
+    }
+    const SectionTabMessages& messages = *found;
     if (message == messages.restore) {
         // The video view is the code-search section's; a number that is no
         // tab puts the current section's tab back instead.
         auto tab_of = [](int tab) { return tab == kVideoPageKind ? int{kSectionZnjf} : tab; };
         if (m_Controls.SelectQuickbarItem(tab_of(current), messages.kind) ||
-            m_Controls.SelectQuickbarItem(tab_of(g_CurrentTab), messages.kind)) {
+            m_Controls.SelectQuickbarItem(tab_of(m_Navigator.CurrentTab()), messages.kind)) {
             return 1;
         }
         return -1;
@@ -386,18 +490,19 @@ void MainFrame::OnMainBrowserCreated() {
     if (parts.lists) {
         parts.lists->LoadHomeLists(*this, 1);
     }
-    if (g_CurrentTab != kSectionMsct) {
-        g_LastTabClickTime = 0xFFFFFFFF;
+    if (m_Navigator.CurrentTab() != kSectionMsct) {
+        m_Navigator.LetNextTabClickPass();
     }
     const Section& msct = kSections[kSectionMsct];
     if (m_WebClient) {
         SectionState& sections = m_WebClient->Sections();
         sections.SetCurrentKind(kSectionMsct);
         sections.SetOnlyPending(kSectionMsct);
-        OpenSectionTab(kSectionMsct, MsctHomeUrl(),
-                       g_CurrentTab == kSectionMsct || !sections.IsLoaded(kSectionMsct));
+        OpenSectionTab(
+            kSectionMsct, MsctHomeUrl(),
+            m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
     }
-    g_CurrentTab = kSectionMsct;
+    m_Navigator.SetCurrentTab(kSectionMsct);
     m_TabTitle = msct.title;
     // The sign-in window opens once the first page has been asked for.
     AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
@@ -422,17 +527,9 @@ void MainFrame::LayOverlay() {
     }
 }
 
-// A section page's record button was pressed (its web process asked the
-// browser client, which posted the message here): the spoken answer is
-// recorded into the per-user data folder.
-void MainFrame::StartVoiceAnswerRecording() {
-    g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
-    if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
-        recorder->StartRecording(g_VoiceAnswerFile);
-    }
-}
-
 void MainFrame::SetDownloadFolder(const std::wstring& folder) {
     m_DownloadFolder = folder;
-    ShowSettingsDownloadPath(m_DownloadFolder);
+    if (SettingsWindow* settings = GetMainFrameParts().settings) {
+        settings->ShowDownloadPath(m_DownloadFolder);
+    }
 }

@@ -1,14 +1,12 @@
 // The main window and the tray: close to the tray, back from the icon, the
-// icon's menu at the pointer, and the window messages of the input that the
-// window keeps to itself while nobody is signed in.
+// icon's menu at the pointer, the commands of the window's old menu and the
+// hover that follows the pointer.
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
-#include "desk/program/secondary_windows.h"
-#include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -58,8 +56,8 @@ win::HWND SubjectChooserWindow(const MainFrame& frame) {
 void HideToTray(MainFrame& frame) {
     ShowSubjectChooser(frame, false);
     win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
-    if (g_SettingsWnd) {
-        win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
+    if (SettingsWindow* settings = GetMainFrameParts().settings) {
+        settings->HideSettings();
     }
     HideWindowOfClass(kUpdaterWindowClass);
     HideWindowOfClass(kIrregularWindowClass);
@@ -79,8 +77,8 @@ void HideToTrayOnClose(MainFrame& frame) {
         }
         HideWindowOfClass(kIrregularWindowClass);
         HideWindowOfClass(kUpdaterWindowClass);
-        if (g_SettingsWnd && win::IsWindowVisible(g_SettingsWnd->GetHWND())) {
-            win::ShowWindow(g_SettingsWnd->GetHWND(), win::SW_HIDE);
+        if (SettingsWindow* settings = GetMainFrameParts().settings) {
+            settings->HideSettings();
         }
     }
     if (frame.m_LatestVersionWnd) {
@@ -144,31 +142,31 @@ unsigned TrayMenuAlignment(const win::RECT& work, int screen_width, int screen_h
 
 namespace {
 
-// The sound input's notices of an old recorder: nothing of them is used.
-constexpr win::UINT kMmWimOpen = 0x3BE;
-constexpr win::UINT kMmWimClose = 0x3BF;
-constexpr win::UINT kMmWimData = 0x3C0;
-
 // The commands of the window's own menu of old: show, close, nothing.
 constexpr win::WPARAM kCommandShow = 40007;
 constexpr win::WPARAM kCommandClose = 40008;
 constexpr win::WPARAM kCommandNone = 40009;
 
-void OnCommand(MainFrame& frame, win::WPARAM command) {
+}  // namespace
+
+bool RunWindowMenuCommand(MainFrame& frame, win::WPARAM command) {
     if (command == kCommandShow) {
         win::ShowWindow(frame.GetHWND(), win::SW_SHOWNORMAL);
         if (IsLiveWindow(g_hAccountDialog)) {
             win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
         }
-    } else if (command == kCommandClose) {
+        return true;
+    }
+    if (command == kCommandClose) {
         // A real close: the browsers close first and the window goes after
         // the last of them, never under them.
         win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
+        return true;
     }
+    return command == kCommandNone;
 }
 
-// False when the move ends here (see MainFrameHover::OnMouseMove).
-bool OnMouseMove(MainFrame& frame, win::LPARAM lparam) {
+bool HoverFollowsPointer(MainFrame& frame, win::LPARAM lparam) {
     MainFrameHover::Frame hover;
     hover.manager = frame.GetPaintManager();
     hover.outside_picture = frame.m_Controls.m_LoginOutsidePic;
@@ -183,62 +181,4 @@ bool OnMouseMove(MainFrame& frame, win::LPARAM lparam) {
         accounts->HideChangeUser();
     }
     return true;
-}
-
-}  // namespace
-
-bool HandleFrameWindowMessage(MainFrame& frame, win::UINT message, win::WPARAM wparam,
-                              win::LPARAM lparam, win::LRESULT* result) {
-    const bool signed_in = frame.m_Account.m_SignedIn != 0;
-    switch (message) {
-        case WM_MRDK_TRAY_NOTIFY:
-            OnTrayNotify(frame, lparam);
-            *result = 1;
-            return true;
-        case win::WM_KEYDOWN:
-            // Before sign-in the keys stay away from the pages.
-            if (signed_in) {
-                return false;
-            }
-            *result = 1;
-            return true;
-        case win::WM_SYSKEYDOWN:
-            if (signed_in || wparam != win::VK_F4) {
-                return false;
-            }
-            *result = 0;
-            return true;
-        case win::WM_COMMAND: {
-            const win::WPARAM command = wparam & 0xFFFF;
-            if (command != kCommandShow && command != kCommandClose && command != kCommandNone) {
-                return false;
-            }
-            OnCommand(frame, command);
-            *result = 1;
-            return true;
-        }
-        case win::WM_MOUSEMOVE:
-            if (OnMouseMove(frame, lparam)) {
-                return false;
-            }
-            *result = 0;
-            return true;
-        case win::WM_MOVE:
-            // The user card sits over the member's picture: it closes when
-            // the window moves away from under it.
-            if (AccountWindows* accounts = GetMainFrameParts().accounts) {
-                accounts->CloseUserCard(frame);
-            }
-            return false;
-        case win::WM_MOUSELEAVE:
-            frame.m_Hover.OnMouseLeave(*frame.GetPaintManager());
-            return false;
-        case kMmWimOpen:
-        case kMmWimClose:
-        case kMmWimData:
-            *result = 1;
-            return true;
-        default:
-            return false;
-    }
 }

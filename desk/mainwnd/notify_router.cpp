@@ -21,7 +21,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
         if (NativePages* pages = GetMainFrameParts().pages) {
             pages->OnAreaButtonLostFocus(*this);
         }
-    } else if (msg.sType == DUI_MSGTYPE_CLICK && g_FeedbackBoxHwnd && IsCaptionButton(name)) {
+    } else if (msg.sType == DUI_MSGTYPE_CLICK && FeedbackBoxHwnd() && IsCaptionButton(name)) {
         // The feedback window's question box waits for its answer: the
         // window neither goes nor changes its size under it.
         return;

@@ -9,7 +9,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"
 
@@ -47,7 +46,7 @@ void MainFrame::SignInFromPage(const PageLoginFields& login) {
 void MainFrame::OnPageLogin(const PageLoginFields& login) {
     const MainFrameParts& parts = GetMainFrameParts();
     const int mid = login.mid;
-    g_PageLoginMid = mid;
+    m_Account.m_PageLoginMid = mid;
     if (mid == 0) {
         // The page's own sign-in failed: the open account window is told,
         // or the sign-in window asked for.
@@ -59,14 +58,12 @@ void MainFrame::OnPageLogin(const PageLoginFields& login) {
         }
         return;
     }
-    m_Account.m_SignedIn = 1;
     if (g_hAccountDialog) {
         win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
         win::PostMessageW(m_hWnd, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
-    HideDisableWnd();
 
-    // The whole record is filled before it reaches the window's own.
+    // The whole record is filled before it reaches the session.
     UserRecord user;
     user.mid = mid;
     user.type = login.type;
@@ -79,28 +76,36 @@ void MainFrame::OnPageLogin(const PageLoginFields& login) {
     user.phone = login.phone;
     user.extra = login.extra;
     user.education = login.education;
-    m_Account.m_MemberId = mid;
-    m_Account.m_UserType = login.type;
-
-    const int province = login.province == 0 ? 1 : login.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
-    // Always this member's id: a text left from an earlier member would put
-    // that member's id into the pages' addresses.
-    g_UserIdText = std::to_wstring(mid);
+    user.province = login.province;
+    m_Account.SignIn(user);
     if (parts.lists) {
-        parts.lists->LoadHomeLists(*this, g_HomeAreaId);
+        parts.lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
     }
-    CopyUserRecord(m_Account.m_User, user);
-    if (parts.accounts) {
-        parts.accounts->SetEducation(*this, LevelOf(login), false);
-    }
-    ApplyUserRegion(mid, province);
+    OnMemberSignedIn(LevelOf(login));
     FillUserPanel(user);
     ShowLoginPanel();
     ReloadCurrentTab(true);
     OpenMsctPage();
     SelectMsctTab();
+}
+
+void MainFrame::OnMemberSignedIn(int level) {
+    // Signed in: the overlay that kept the window from use goes at once.
+    HideDisableWnd();
+    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+        accounts->SetEducation(*this, level, false);
+    }
+    ApplyUserRegion(m_Account.m_MemberId, m_Account.m_HomeAreaId);
+}
+
+void MainFrame::GiveSessionKeyToPages() {
+    if (!m_WebClient) {
+        return;
+    }
+    const std::wstring value = L"\"" + m_Account.m_SessionKey + L"\"";
+    if (!m_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
+        LogWarn(GetLogger(L"MirelDesk"), L"the session could not be given to the pages");
+    }
 }
 
 void MainFrame::ApplyUserRegion(int member_id, int province) {
@@ -117,9 +122,9 @@ void MainFrame::ApplyUserRegion(int member_id, int province) {
         regions->SaveUserRegion(mid_text, province_text);
         return;
     }
-    if (!ReadAreaId(stored_area, g_MxhjAreaId)) {
+    if (!ReadAreaId(stored_area, m_Account.m_MxhjAreaId)) {
         LogWarn(GetLogger(L"MirelDesk"), L"the stored region \"%ls\" is no area id; kept %d",
-                Utf8ToWide(stored_area).c_str(), g_MxhjAreaId);
+                Utf8ToWide(stored_area).c_str(), m_Account.m_MxhjAreaId);
     }
     if (stored_area != province_text) {
         regions->SaveUserRegion(mid_text, province_text);
@@ -129,8 +134,6 @@ void MainFrame::ApplyUserRegion(int member_id, int province) {
 void MainFrame::Logout() {
     const MainFrameParts& parts = GetMainFrameParts();
     LogInfo(GetLogger(L"MirelDesk"), L"Get the message logout, begin to logout");
-    g_UserIdText = L"0";
-    m_Account.m_MemberId = 0;
     if (parts.popups) {
         parts.popups->HideMessagePopups();
     }
@@ -146,12 +149,9 @@ void MainFrame::Logout() {
         win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(m_hWnd, WM_MRDK_SIGNED_OUT, 0, 0);
-    m_Account.m_SignedIn = 0;
     // Nothing of the member stays behind for whoever uses the program next;
     // none of this waits for the service.
-    m_Account.m_User = UserRecord();
-    m_Account.m_SessionKey.clear();
-    m_Account.m_UserType = 0;
+    m_Account.SignOut();
     OpenMsctPage();
     SelectMsctTab();
 }
@@ -169,7 +169,7 @@ void MainFrame::OnLoginFinished() {
         m_WebClient->FlushCookies();
     }
     if (parts.lists) {
-        parts.lists->LoadHomeLists(*this, g_HomeAreaId);
+        parts.lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
     }
     FillUserPanel(m_Account.m_User);
     ShowLoginPanel();

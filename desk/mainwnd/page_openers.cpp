@@ -39,10 +39,6 @@ void SetControlsVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* const* 
 
 }  // namespace
 
-std::wstring QueryText(const std::wstring& text) {
-    return win::utf8::Decode(mirel::UrlEncode(win::utf8::Encode(text)));
-}
-
 void MainFrame::OpenXtSection() {
     const Section& xt = kSections[kSectionTx];
     HideAllBrowsers();
@@ -52,7 +48,7 @@ void MainFrame::OpenXtSection() {
         m_WebClient->Sections().MakeOnlyActive(kSectionTx);
         m_WebClient->Sections().SetPending(kSectionMsct, true);
     }
-    NavigateTab(SectionPageUrl(xt, g_EducationLevel), kSectionTx);
+    NavigateTab(SectionPageUrl(xt, m_Account.m_EducationLevel), kSectionTx);
 }
 
 namespace {
@@ -93,7 +89,7 @@ void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& 
         WatchPageLoad(kSectionMsct, url);
     }
     NavigateTab(url, kSectionMsct);
-    g_CurrentTab = kSectionMsct;
+    m_Navigator.SetCurrentTab(kSectionMsct);
 }
 
 void MainFrame::SetKeptArea(const std::wstring& id, const std::wstring& name) {
@@ -114,7 +110,7 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
         if (m_Account.m_SignedIn) {
             sections.SetOnlyPending(kSectionMxhj);
         }
-        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+        if (m_Navigator.CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
             WatchPageLoad(kSectionMxhj, url);
         }
     }

@@ -1,10 +1,23 @@
-// What the pages' messages ask of the main window and the window hands on
-// to the parts of the program that own the work: the voice recorder and the
-// transfer windows (whose page helpers the pages' rows reach directly). A
-// part that is not installed is skipped.
+// What the pages' messages ask of the main window (PageBindingTarget, the
+// methods that are not the session's) and the window hands on to the parts
+// of the program that own the work: the voice recorder, the transfer
+// windows (whose page helpers the pages' rows reach directly), the native
+// pages and the video pop-up. A part that is not installed is skipped.
 
+#include "desk/browser/page_transfer.h"
+#include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
+
+// A section page's record button was pressed: the spoken answer is
+// recorded into the per-user data folder.
+void MainFrame::StartVoiceRecording() {
+    g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+    if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
+        recorder->StartRecording(g_VoiceAnswerFile);
+    }
+}
 
 void MainFrame::StopVoiceRecording() {
     VoiceRecorder* recorder = GetMainFrameParts().recorder;
@@ -20,9 +33,31 @@ void MainFrame::StopVoiceRecording() {
     }
 }
 
-void MainFrame::SetVideoRequest(const std::wstring& title, const std::wstring& url) {
-    m_VideoTitle = title;
-    m_VideoUrl = url;
+// The pop-up's own page gives its flowers and buys its video through the
+// pop-up, which closes and tells the main page itself.
+void MainFrame::PlayVideo(const std::wstring& title, const std::wstring& url) {
+    ShowVideoPopup(title, url);
+}
+
+void MainFrame::FollowSchool() {
+    if (NativePages* pages = GetMainFrameParts().pages) {
+        pages->OnSchoolFollowed(*this);
+    }
+}
+
+void MainFrame::MarkIntroductionOpened() {
+    m_IntroOpened = 1;
+}
+
+void MainFrame::SetSchoolPaperText(const std::string& text) {
+    m_SchoolPaperText = text;
+    m_SchoolPaperSet = 1;
+}
+
+void MainFrame::SetReturnUrl(const std::string& url) {
+    OpenGrzxPage(false);
+    m_ReturnUrlText = url;
+    m_ReturnUrlSet = 1;
 }
 
 void MainFrame::ShowUploadManager() {

@@ -1,27 +1,14 @@
 // Sections and navigation: which browser is current, where the browsers
 // lie, which native containers show, and the home (detection) page.
 
-#include <time.h>
-
 #include "desk/browser/js_invoke.h"
-#include "desk/browser/skip_home_flag.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
-std::wstring g_LastTabClickName;
-unsigned g_LastTabClickTime = 0;
-
 namespace {
-
-// Seconds of a clock that only moves forward (the system's tick count).
-unsigned TickSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<unsigned>(now.tv_sec);
-}
 
 win::HWND WindowOf(const CefRefPtr<CefBrowser>& browser) {
     return browser ? browser->GetHost()->GetWindowHandle() : nullptr;
@@ -79,17 +66,6 @@ void LoadInBrowserOf(WebClient& client, int kind, const std::wstring& url) {
 
 }  // namespace
 
-bool AllowTabClick(const std::wstring& title) {
-    const unsigned now = TickSeconds();
-    if (!g_LastTabClickName.empty() && g_LastTabClickName == title &&
-        now - g_LastTabClickTime < static_cast<unsigned>(g_TabClickInterval)) {
-        return false;
-    }
-    g_LastTabClickName = title;
-    g_LastTabClickTime = now;
-    return true;
-}
-
 void MainFrame::CreateMainBrowser() {
     CefRefPtr<WebClient> client = new WebClient();
     m_WebClient = client;
@@ -141,8 +117,8 @@ void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
     SectionState& sections = client.Sections();
     sections.SetCurrentKind(kind);
     const bool was_loaded = sections.IsLoaded(kind);
-    if (was_loaded && kind != g_CurrentTab) {
-        g_CurrentTab = kind;
+    if (was_loaded && kind != m_Navigator.CurrentTab()) {
+        m_Navigator.SetCurrentTab(kind);
     } else {
         SendJsContextClear();
         if (!was_loaded) {
@@ -167,8 +143,8 @@ void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
     WebClient& client = *m_WebClient;
     SectionState& sections = client.Sections();
     sections.SetCurrentKind(kind);
-    if (sections.IsLoaded(kind) && kind != g_CurrentTab) {
-        g_CurrentTab = kind;
+    if (sections.IsLoaded(kind) && kind != m_Navigator.CurrentTab()) {
+        m_Navigator.SetCurrentTab(kind);
         return;
     }
     SendJsContextClear();
@@ -232,7 +208,7 @@ void MainFrame::LoadHomePage() {
         WatchPageLoad(kSectionSy, url);
         LoadMainBrowserPage(url);
         if (lists) {
-            lists->LoadHomeLists(*this, g_HomeAreaId);
+            lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
         }
     } else {
         const std::wstring page =
@@ -241,7 +217,7 @@ void MainFrame::LoadHomePage() {
         win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
     }
     m_TabTitle = home.title;
-    g_CurrentTab = kSectionSy;
+    m_Navigator.SetCurrentTab(kSectionSy);
 }
 
 void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
@@ -250,8 +226,8 @@ void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
     }
     WebClient& client = *m_WebClient;
     SectionState& sections = client.Sections();
-    if (sections.IsLoaded(kSectionSy) && g_CurrentTab != kSectionSy) {
-        g_CurrentTab = kSectionSy;
+    if (sections.IsLoaded(kSectionSy) && m_Navigator.CurrentTab() != kSectionSy) {
+        m_Navigator.SetCurrentTab(kSectionSy);
     } else if (client.GetBrowser()) {
         SendJsContextClear();
         client.GetBrowser()->GetMainFrame()->LoadURL(url);
@@ -309,7 +285,7 @@ void MainFrame::ResetTabBrowsers() {
             continue;
         }
         sections.SetActive(kind, true);
-        if (kind == g_CurrentTab) {
+        if (kind == m_Navigator.CurrentTab()) {
             continue;
         }
         // Closed through the browser layer, which takes its window down.
@@ -357,8 +333,8 @@ void MainFrame::SelectMsctTab() {
 }
 
 std::wstring MainFrame::MsctHomeUrl() const {
-    std::wstring url = SectionPageUrl(kSections[kSectionMsct], g_EducationLevel);
-    if (g_MsctSkipHome) {
+    std::wstring url = SectionPageUrl(kSections[kSectionMsct], m_Account.m_EducationLevel);
+    if (m_Navigator.MsctSkipHome()) {
         url += L"&msctSkipHome=1";
     }
     return url;
@@ -385,22 +361,22 @@ void MainFrame::ReopenMsctSection() {
 void MainFrame::OpenMsctPage() {
     ReopenMsctSection();
     // A code-search video still playing in its hidden browser stops.
-    BlankZnjfVideoPages(m_WebClient.get());
+    ::BlankZnjfVideoPages(m_WebClient.get());
     m_TabTitle = kSections[kSectionMsct].title;
-    g_CurrentTab = kSectionMsct;
+    m_Navigator.SetCurrentTab(kSectionMsct);
     win::PostMessageW(m_hWnd, WM_MRDK_MSCT_TAB_SELECT, 0, 0);
 }
 
 // Another member: the current section's page is loaded again for them. The
 // native pages look after their own.
 void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
-    if (g_CurrentTab == kSectionTx && m_WebClient) {
+    if (m_Navigator.CurrentTab() == kSectionTx && m_WebClient) {
         m_WebClient->Sections().MakeOnlyActive(kSectionTx);
-        NavigateTab(SectionPageUrl(kSections[kSectionTx], g_EducationLevel), kSectionTx);
+        NavigateTab(SectionPageUrl(kSections[kSectionTx], m_Account.m_EducationLevel), kSectionTx);
     }
-    if (g_CurrentTab == kSectionMsct && !msct_opens_next) {
+    if (m_Navigator.CurrentTab() == kSectionMsct && !msct_opens_next) {
         ReopenMsctSection();
-        g_CurrentTab = kSectionMsct;
+        m_Navigator.SetCurrentTab(kSectionMsct);
     }
     if (NativePages* pages = GetMainFrameParts().pages) {
         pages->ReloadForUser(*this);
@@ -409,7 +385,7 @@ void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
 
 void MainFrame::OpenGrzxPage(bool navigate) {
     const Section& grzx = kSections[kSectionGrzx];
-    g_CurrentTab = kSectionGrzx;
+    m_Navigator.SetCurrentTab(kSectionGrzx);
     ShowArea(grzx.area);
     LayoutCurrentBrowser();
     if (m_WebClient) {
@@ -417,7 +393,7 @@ void MainFrame::OpenGrzxPage(bool navigate) {
         sections.SetOnlyPending(kSectionGrzx);
         if (navigate) {
             sections.MakeOnlyActive(kSectionGrzx);
-            NavigateTab(SectionPageUrl(grzx, g_EducationLevel), kSectionGrzx);
+            NavigateTab(SectionPageUrl(grzx, m_Account.m_EducationLevel), kSectionGrzx);
         }
     }
     m_TabTitle = grzx.title;

@@ -75,7 +75,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
     auto loaded = [&] { return sections && sections->IsLoaded(kind); };
     // The guarded tabs make their kind current also for a refused click.
     auto guard = [&] {
-        bool accepted = AllowTabClick(tab.title);
+        bool accepted = m_Navigator.AllowTabClick(tab.title);
         if (sections) {
             sections->SetCurrentKind(kind);
         }
@@ -92,9 +92,9 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
         case kSectionTx:
         case kSectionMsct: {
             const bool accepted = guard();
-            if (kind == kSectionMsct && g_CurrentTab != kSectionMsct) {
+            if (kind == kSectionMsct && m_Navigator.CurrentTab() != kSectionMsct) {
                 // The next famous-teacher click is never taken for a repeat.
-                g_LastTabClickTime = 0xFFFFFFFF;
+                m_Navigator.LetNextTabClickPass();
             }
             if (!accepted) {
                 return false;
@@ -102,11 +102,12 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             if (kind == kSectionMsct && sections) {
                 sections->SetOnlyPending(kSectionMsct);
             }
-            const std::wstring url =
-                kind == kSectionMsct ? MsctHomeUrl() : SectionPageUrl(tab, g_EducationLevel);
+            const std::wstring url = kind == kSectionMsct
+                                         ? MsctHomeUrl()
+                                         : SectionPageUrl(tab, m_Account.m_EducationLevel);
             m_TabTitle = tab.title;
-            OpenSectionTab(kind, url, g_CurrentTab == kind || !loaded());
-            g_CurrentTab = kind;
+            OpenSectionTab(kind, url, m_Navigator.CurrentTab() == kind || !loaded());
+            m_Navigator.SetCurrentTab(kind);
             if (kind == kSectionTx) {
                 SetTabFlag(tab.key, true);
             }
@@ -127,7 +128,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             }
             break;
         case kSectionZnjf:
-            if (!AllowTabClick(tab.title)) {
+            if (!m_Navigator.AllowTabClick(tab.title)) {
                 return false;
             }
             if (parts.pages) {
@@ -152,20 +153,24 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             // set. Made current before the navigation, xfdjq and grzx reload
             // their page on every click.
             if (kind != kSectionCtbj) {
-                g_CurrentTab = kind;
+                m_Navigator.SetCurrentTab(kind);
             }
             m_TabTitle = tab.title;
             if (sections) {
                 sections->SetPending(kSectionGrzx, true);
             }
-            OpenSectionTab(kind, SectionPageUrl(tab, g_EducationLevel), !loaded());
-            g_CurrentTab = kind;
+            OpenSectionTab(kind, SectionPageUrl(tab, m_Account.m_EducationLevel), !loaded());
+            m_Navigator.SetCurrentTab(kind);
             return true;
         }
         default:
             return true;
     }
     m_TabTitle = tab.title;
-    g_CurrentTab = kind;
+    m_Navigator.SetCurrentTab(kind);
     return true;
+}
+
+DuiLib::HWND MainFrame::FeedbackBoxHwnd() const {
+    return m_FeedbackWnd ? m_FeedbackWnd->FeedbackBoxHwnd() : nullptr;
 }

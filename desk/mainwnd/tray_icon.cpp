@@ -1,13 +1,15 @@
 #include "desk/mainwnd/tray_icon.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/ui/program_icon.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/tray/tray.h"
 
-MainTrayIcon::MainTrayIcon(void (*show_downloads)(win::HWND)) : show_downloads_(show_downloads) {}
+MainTrayIcon::MainTrayIcon(std::function<void(win::HWND)> show_downloads)
+    : show_downloads_(std::move(show_downloads)) {}
 
 std::wstring MainTrayIcon::PicturePath() {
     return std::wstring(DuiLib::CPaintManagerUI::GetResourcePath().GetData()) + kProgramIconPicture;

@@ -5,6 +5,7 @@
 // WM_MRDK_TRAY_NOTIFY (lParam the mouse message). Start-up installs it as
 // the main window's TrayIcon.
 
+#include <functional>
 #include <string>
 
 #include "desk/shell/collaborators.h"
@@ -16,7 +17,7 @@ class MainTrayIcon : public TrayIcon {
 public:
     // `show_downloads` opens the download manager (the tray menu's
     // "download"), owned by the window it is given; may be null.
-    explicit MainTrayIcon(void (*show_downloads)(win::HWND) = nullptr);
+    explicit MainTrayIcon(std::function<void(win::HWND)> show_downloads = {});
 
     // Changes the icon; when the window has none yet (the first call, or
     // the desktop lost it) it is added.
@@ -28,5 +29,5 @@ public:
     static std::wstring PicturePath();
 
 private:
-    void (*show_downloads_)(win::HWND);
+    std::function<void(win::HWND)> show_downloads_;
 };

@@ -6,10 +6,6 @@
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
-#include "desk/notices/about_dialog.h"
-#include "desk/notices/local_notices.h"
-#include "desk/program/secondary_windows.h"
-#include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "platform/duilib/ui_menu.h"
 #include "platform/win/ui/message_loop.h"
@@ -74,19 +70,22 @@ void OpenTrayMenu(MainFrame& frame) {
 }
 
 void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
+    const MainFrameParts& parts = GetMainFrameParts();
     if (name == L"showmessage") {
-        OpenMessageCentre();
+        if (parts.popups) {
+            parts.popups->OpenMessageCentre();
+        }
     } else if (name == L"showmain") {
         RestoreFromTray(frame);
         if (win::HWND chooser = SubjectChooserWindow(frame)) {
             win::ShowWindow(chooser, win::SW_SHOWNORMAL);
         }
     } else if (name == L"settings") {
-        if (g_SettingsWnd) {
-            g_SettingsWnd->ShowCentered();
+        if (parts.settings) {
+            parts.settings->ShowSettings();
         }
     } else if (name == L"download") {
-        if (TrayIcon* tray = GetMainFrameParts().tray) {
+        if (TrayIcon* tray = parts.tray) {
             tray->ShowDownloadManager(frame.GetHWND());
         }
     } else if (name == L"update") {
@@ -96,7 +95,9 @@ void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
             win::PostMessageW(updater, WM_MRDK_UPDATER_CHECK, 0, 0);
         }
     } else if (name == L"about") {
-        ShowAboutDialog();
+        if (parts.popups) {
+            parts.popups->ShowAbout();
+        }
     } else if (name == L"exit") {
         ExitFromTray(frame);
     }
@@ -111,8 +112,9 @@ void ExitFromTray(MainFrame& frame) {
     if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0);
     }
-    if (g_FeedbackBoxHwnd && win::IsWindow(g_FeedbackBoxHwnd)) {
-        win::PostMessageW(g_FeedbackBoxHwnd, win::WM_CLOSE, 0, 0);
+    const win::HWND feedback_box = frame.FeedbackBoxHwnd();
+    if (feedback_box && win::IsWindow(feedback_box)) {
+        win::PostMessageW(feedback_box, win::WM_CLOSE, 0, 0);
     }
     // The chooser runs a modal loop over the window: closed now, it ends
     // that loop before the window's own close.

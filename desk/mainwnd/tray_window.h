@@ -53,9 +53,13 @@ void RunTrayCommand(MainFrame& frame, const std::wstring& name);
 // (`MainWindowClose::kExit`).
 void ExitFromTray(MainFrame& frame);
 
-// The window messages that end in the window itself (the tray icon's, the
-// input kept from the pages while nobody is signed in, the pictures put
-// back when the pointer leaves); false for every other message, which goes
-// on to the window's own handling.
-bool HandleFrameWindowMessage(MainFrame& frame, win::UINT message, win::WPARAM wparam,
-                              win::LPARAM lparam, win::LRESULT* result);
+// WM_COMMAND of the window's own menu of old (the command in wParam's low
+// word): 40007 shows the window and the account window, 40008 is the real
+// close, 40009 nothing; false for any other command, which goes on to the
+// window's own handling.
+bool RunWindowMenuCommand(MainFrame& frame, win::WPARAM command);
+
+// WM_MOUSEMOVE: the hover feedback follows the pointer (hover_effects.h)
+// and the change-user pop-up hides away from its buttons; false when the
+// move ends there.
+bool HoverFollowsPointer(MainFrame& frame, win::LPARAM lparam);

@@ -1,28 +1,18 @@
 #include "desk/notices/about_dialog.h"
 
-#include "desk/program/program_globals.h"
-#include "desk/program/secondary_windows.h"
+#include <utility>
+
 #include "desk/ui/find_controls.h"
 #include "desk/ui/main_frame_marks.h"
-#include "desk/ui/screen_centre.h"
 #include "desk/ui/small_window_syscommand.h"
 
 using namespace DuiLib;
 
-namespace {
-
-constexpr DWORD kSmallWindowStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
-
-}  // namespace
-
-AboutDialog::AboutDialog() = default;
+AboutDialog::AboutDialog(std::wstring client_version)
+    : m_ClientVersion(std::move(client_version)) {}
 
 LPCTSTR AboutDialog::GetWindowClassName() const {
     return L"aboutWnd";
-}
-
-CDuiString AboutDialog::GetSkinFolder() {
-    return L"skin\\";
 }
 
 CDuiString AboutDialog::GetSkinFile() {
@@ -36,7 +26,7 @@ UILIB_RESOURCETYPE AboutDialog::GetResourceType() const {
 void AboutDialog::InitWindow() {
     FindControls(m_PaintManager, {{L"closebtn", &m_pCloseBtn}, {L"version", &m_pVersion}});
     if (m_pVersion) {
-        const std::wstring version = g_ClientVersion.empty() ? L"" : g_ClientVersion.substr(1);
+        const std::wstring version = m_ClientVersion.empty() ? L"" : m_ClientVersion.substr(1);
         m_pVersion->SetText((L"MirelDesk软件V" + version).c_str());
     }
 }
@@ -78,23 +68,4 @@ LRESULT AboutDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 void AboutDialog::CloseForExit(UINT code) {
     m_bClosing = true;
     Close(code);
-}
-
-void CreateAboutDialog(win::HWND main_window) {
-    g_AboutDialog = new AboutDialog();
-    win::HWND hwnd =
-        g_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
-    if (!hwnd) {
-        return;
-    }
-    const win::POINT at = ScreenCentredOrigin(hwnd);
-    win::SetWindowPos(
-        hwnd, win::HWND_TOPMOST, at.x, at.y, 0, 0,
-        win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
-}
-
-void ShowAboutDialog() {
-    if (g_AboutDialog) {
-        g_AboutDialog->ShowWindow(true, true);
-    }
 }

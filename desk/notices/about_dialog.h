@@ -1,15 +1,18 @@
 #pragma once
 
+#include <string>
+
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The About window: the product name and "MirelDesk软件V" followed by the
 // client version without its first character. Start-up creates it hidden
-// (g_AboutDialog); it lives for the whole run, hidden and shown. Its buttons
+// (NoticeWindows' m_AboutDialog); it lives for the whole run, hidden and shown. Its buttons
 // and the desktop's close hide it; any other close request while the
 // program runs leaves it open and centred; the program's exit closes it.
-class AboutDialog : public DuiLib::WindowImplBase {
+class AboutDialog : public SkinWindow {
 public:
-    AboutDialog();
+    explicit AboutDialog(std::wstring client_version = std::wstring());
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -21,7 +24,6 @@ public:
     virtual void CloseForExit(DuiLib::UINT code);
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnMouseHover(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
@@ -30,13 +32,8 @@ protected:
                                  DuiLib::BOOL& bHandled) override;
 
 private:
+    std::wstring m_ClientVersion;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pVersion = nullptr;
     bool m_bClosing = false;
 };
-
-// Start-up: the About window owned by the main window ("AboutUs"), placed in
-// the middle of the screen and hidden, in g_AboutDialog.
-void CreateAboutDialog(win::HWND main_window);
-// The tray's "about": shows the About window with activation.
-void ShowAboutDialog();

@@ -2,14 +2,15 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "desk/core/messages/message_store.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/core/xmlstore/xml_store.h"
+#include "desk/notices/about_dialog.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/notice_view.h"
 #include "desk/notices/popup_message_wnd.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/ui/screen_centre.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -32,13 +33,30 @@ std::string Today() {
 
 }  // namespace
 
-void PushLocalNotice(int type, std::wstring text) {
+NoticeWindows::NoticeWindows(std::function<std::wstring()> user_id)
+    : m_UserId(std::move(user_id)) {}
+
+NoticeWindows::~NoticeWindows() {
+    if (m_TellsStoreTroubles)
+        xml_store::SetStoreNoticeSink(nullptr);
+    // A window that outlives this object asks nothing of it any more.
+    if (m_MessageCentre)
+        m_MessageCentre->SetOwner(nullptr);
+    if (m_PopUpMessage)
+        m_PopUpMessage->SetOwner(nullptr);
+}
+
+std::string NoticeWindows::StoreUser() const {
+    return WideToUtf8(m_UserId ? m_UserId() : std::wstring(L"0"));
+}
+
+void NoticeWindows::PushLocalNotice(int type, std::wstring text) {
     if (win::IsUiInitialised() && !win::IsUiThread()) {
-        win::PostTask([type, text] { PushLocalNotice(type, text); });
+        win::PostTask([this, type, text] { PushLocalNotice(type, text); });
         return;
     }
     win::CreateDirectoryTree(MessageStoreFolder());
-    const std::string user = CurrentStoreUser();
+    const std::string user = StoreUser();
     MigrateShowMessageIni(LegacyMessageIniPath(), MessageCentreFilePath(), user);
     const std::string date = Today();
     if (!date.empty() && !text.empty()) {
@@ -46,55 +64,102 @@ void PushLocalNotice(int type, std::wstring text) {
         AddMessageToStore(PopUpQueueFilePath(), user, type, date, utf8);
         AddMessageToStore(MessageCentreFilePath(), user, type, date, utf8);
     }
-    FillMessageCenter(MessageCentreFilePath());
-    if (g_PopUpMessage && g_PopUpMessage->ShowNextMessage(PopUpQueueFilePath()) &&
-        !win::IsWindowVisible(g_PopUpMessage->GetHWND())) {
-        ShowPopUpMessageWnd(true);
+    if (m_MessageCentre)
+        m_MessageCentre->Fill(MessageCentreFilePath());
+    if (m_PopUpMessage && m_PopUpMessage->ShowNextMessage(PopUpQueueFilePath()) &&
+        !win::IsWindowVisible(m_PopUpMessage->GetHWND())) {
+        ShowPopUp(true);
     }
-    if (g_PopUpMessage)
-        g_PopUpMessage->UpdateNextButton();
+    if (m_PopUpMessage)
+        m_PopUpMessage->UpdateNextButton();
 }
 
-void TellStoreTroublesAsNotices() {
-    xml_store::SetStoreNoticeSink([](const xml_store::StoreNotice& notice) {
-        win::PostTask([text = notice.Text()] { PushLocalNotice(kPlainNotice, text); });
+void NoticeWindows::TellStoreTroublesAsNotices() {
+    m_TellsStoreTroubles = true;
+    xml_store::SetStoreNoticeSink([this](const xml_store::StoreNotice& notice) {
+        win::PostTask([this, text = notice.Text()] { PushLocalNotice(kPlainNotice, text); });
     });
 }
 
-void HideMessagePopups() {
-    if (g_PopUpMessage && win::IsWindowVisible(g_PopUpMessage->GetHWND()))
-        ShowPopUpMessageWnd(false);
-    if (g_MessageCentre && win::IsWindowVisible(g_MessageCentre->GetHWND()))
-        g_MessageCentre->ShowWindow(false, true);
+void NoticeWindows::HideMessagePopups() {
+    if (m_PopUpMessage && win::IsWindowVisible(m_PopUpMessage->GetHWND()))
+        ShowPopUp(false);
+    if (m_MessageCentre && win::IsWindowVisible(m_MessageCentre->GetHWND()))
+        m_MessageCentre->ShowWindow(false, true);
 }
 
-void ClearUserMessages() {
-    RemoveUserNotices(MessageCentreFilePath(), CurrentStoreUser());
+void NoticeWindows::ClearUserMessages() {
+    RemoveUserNotices(MessageCentreFilePath(), StoreUser());
 }
 
-void OpenMessageCentre() {
-    if (g_MessageCentre && !win::IsWindowVisible(g_MessageCentre->GetHWND())) {
-        const win::HWND centre = g_MessageCentre->GetHWND();
+void NoticeWindows::OpenMessageCentre() {
+    if (m_MessageCentre && !win::IsWindowVisible(m_MessageCentre->GetHWND())) {
+        const win::HWND centre = m_MessageCentre->GetHWND();
         const win::HWND main_window = win::GetWindowOwner(centre);
         if (main_window && win::IsIconic(main_window)) {
             CenterWindowOnScreen(main_window, centre);
         } else {
-            g_MessageCentre->CenterWindow();
+            m_MessageCentre->CenterWindow();
         }
-        ShowMessageCenter();
+        ShowMessageCentre();
     }
-    if (g_PopUpMessage) {
-        ShowPopUpMessageWnd(false);
+    if (m_PopUpMessage) {
+        ShowPopUp(false);
         DeletePopUpQueueFile();
     }
 }
 
-void CreateMessageWindows(win::HWND main_window) {
-    g_MessageCentre = new CShowAllMessage();
-    if (g_MessageCentre->Create(main_window, L"消息", kSmallWindowStyle, 0, 0, 0, 653, 455))
-        g_MessageCentre->ShowWindow(false, true);
-    g_PopUpMessage = new CPopUpServerMessage();
-    CreatePopUpMessageWnd();
-    ShowPopUpMessageWnd(false);
+void NoticeWindows::ShowMessageCentre() {
+    if (!m_MessageCentre || win::IsWindowVisible(m_MessageCentre->GetHWND()))
+        return;
+    m_MessageCentre->Fill(MessageCentreFilePath());
+    m_MessageCentre->ShowWindow(true, true);
+}
+
+void NoticeWindows::ShowAbout() {
+    if (m_AboutDialog)
+        m_AboutDialog->ShowWindow(true, true);
+}
+
+void NoticeWindows::ShowPopUp(bool show) {
+    if (!m_PopUpMessage)
+        return;
+    if (!show) {
+        m_PopUpMessage->HideAway();
+        return;
+    }
+    win::MONITORINFO monitor;
+    if (win::GetMonitorInfoW(
+            win::MonitorFromWindow(m_PopUpMessage->GetHWND(), win::MONITOR_DEFAULTTOPRIMARY),
+            &monitor)) {
+        m_PopUpMessage->StartSlide(monitor.rcWork, monitor.rcMonitor);
+    }
+}
+
+void NoticeWindows::CreateWindows(win::HWND main_window, const std::wstring& client_version) {
+    m_AboutDialog = std::make_unique<AboutDialog>(client_version);
+    if (win::HWND about =
+            m_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455)) {
+        const win::POINT at = ScreenCentredOrigin(about);
+        win::SetWindowPos(
+            about, win::HWND_TOPMOST, at.x, at.y, 0, 0,
+            win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
+    }
+    m_MessageCentre = new CShowAllMessage(this);
+    if (m_MessageCentre->Create(main_window, L"消息", kSmallWindowStyle, 0, 0, 0, 653, 455))
+        m_MessageCentre->ShowWindow(false, true);
+    m_PopUpMessage = new CPopUpServerMessage(this);
+    m_PopUpMessage->CreatePopUp();
+    ShowPopUp(false);
     DeletePopUpQueueFile();
+}
+
+void NoticeWindows::WindowGone(const CShowAllMessage* centre) {
+    if (m_MessageCentre == centre)
+        m_MessageCentre = nullptr;
+}
+
+void NoticeWindows::WindowGone(const CPopUpServerMessage* popup) {
+    if (m_PopUpMessage == popup)
+        m_PopUpMessage = nullptr;
 }

@@ -1,39 +1,86 @@
 #pragma once
 
-// The program's own notices to the signed-in member (a failed upload or
-// download), and what the main window, the tray and sign-out ask of the
-// message windows.
+// The windows beside the main window that show the program's own notices
+// (the About window, the message centre and the pop-up), owned by one
+// object that start-up builds, and the notices to the signed-in member (a
+// failed upload or download) that they show.
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "desk/shell/collaborators.h"
 #include "platform/win/ui/types.h"
 
-// Adds a notice for the signed-in member ("0" while nobody is) to the
-// pop-up queue and the message centre, refills the centre and slides the
-// pop-up in with it. type: kUploadFailedNotice (1) and
-// kDownloadFailedNotice (2) add their red line, any other value none. An
-// empty text adds nothing. Callable from any thread: off the user-interface
-// thread the notice is handed to it.
-void PushLocalNotice(int type, std::wstring text);
+class AboutDialog;
+class CShowAllMessage;
+class CPopUpServerMessage;
 
-// From now on a store that had to be moved aside, or that cannot be saved,
-// becomes a notice (desk/core/xmlstore), shown from the next turn of the
-// loop: after the message windows exist when it happens at start-up, and
-// never inside the store's own write.
-void TellStoreTroublesAsNotices();
+class NoticeWindows : public MessagePopups {
+public:
+    // `user_id` gives the signed-in member's id text ("0" while nobody is),
+    // which keys the member's notices; it is asked at each use.
+    explicit NoticeWindows(std::function<std::wstring()> user_id);
+    ~NoticeWindows() override;
+    NoticeWindows(const NoticeWindows&) = delete;
+    NoticeWindows& operator=(const NoticeWindows&) = delete;
 
-// Sign-out: hides the pop-up (stopping its slide) and the message centre.
-void HideMessagePopups();
+    // Start-up: the About window (owned by the main window, "AboutUs", in
+    // the middle of the screen, hidden) showing the client version, the
+    // message centre (hidden, owned by the main window) and the pop-up
+    // (hidden), the pop-up queue of the last run deleted. A window that
+    // cannot be made leaves its member null, and its steps are skipped.
+    void CreateWindows(win::HWND main_window, const std::wstring& client_version);
 
-// Removes the signed-in member's notices from the message-centre file.
-void ClearUserMessages();
+    // Adds a notice for the signed-in member to the pop-up queue and the
+    // message centre, refills the centre and slides the pop-up in with it.
+    // type: kUploadFailedNotice (1) and kDownloadFailedNotice (2) add their
+    // red line, any other value none. An empty text adds nothing. Callable
+    // from any thread: off the user-interface thread the notice is handed to
+    // it.
+    void PushLocalNotice(int type, std::wstring text) override;
+    // Sign-out: hides the pop-up (stopping its slide) and the message centre.
+    void HideMessagePopups() override;
+    // The pop-up's "WatchMessage" and the tray's "showmessage": shows the
+    // message centre centred (on the screen while the main window is
+    // minimised), then hides the pop-up and deletes its queue, whose notices
+    // are all in the centre.
+    void OpenMessageCentre() override;
+    // The tray's "about": shows the About window with activation.
+    void ShowAbout() override;
 
-// The pop-up's "WatchMessage" and the tray's "showmessage": shows the
-// message centre centred (on the screen while the main window is
-// minimised), then hides the pop-up and deletes its queue, whose notices
-// are all in the centre.
-void OpenMessageCentre();
+    // From now on a store that had to be moved aside, or that cannot be
+    // saved, becomes a notice (desk/core/xmlstore), shown from the next turn
+    // of the loop: after the message windows exist when it happens at
+    // start-up, and never inside the store's own write. Withdrawn when this
+    // object goes.
+    void TellStoreTroublesAsNotices();
+    // Removes the signed-in member's notices from the message-centre file.
+    void ClearUserMessages();
+    // The signed-in member's id as the store keys it.
+    std::string StoreUser() const;
+    // false hides the pop-up; true slides it in from the desktop's panel.
+    void ShowPopUp(bool show);
+    // Fills and shows the message centre with activation when it is hidden;
+    // a visible centre is left as it is.
+    void ShowMessageCentre();
 
-// Start-up: the message centre (hidden, owned by the main window) and the
-// pop-up (hidden), the pop-up queue of the last run deleted.
-void CreateMessageWindows(win::HWND main_window);
+    // The windows, null before CreateWindows and once each has gone.
+    AboutDialog* About() const { return m_AboutDialog.get(); }
+    CShowAllMessage* MessageCentre() const { return m_MessageCentre; }
+    CPopUpServerMessage* PopUp() const { return m_PopUpMessage; }
+
+    // The centre and the pop-up delete themselves with their windows and
+    // tell it here first.
+    void WindowGone(const CShowAllMessage* centre);
+    void WindowGone(const CPopUpServerMessage* popup);
+
+private:
+    std::function<std::wstring()> m_UserId;
+    bool m_TellsStoreTroubles = false;
+    // Lives for the whole run, hidden and shown.
+    std::unique_ptr<AboutDialog> m_AboutDialog;
+    // Each deletes itself when its window is gone.
+    CShowAllMessage* m_MessageCentre = nullptr;
+    CPopUpServerMessage* m_PopUpMessage = nullptr;
+};

@@ -6,7 +6,6 @@
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/ui/main_frame_marks.h"
 #include "desk/ui/text_width.h"
 
@@ -58,14 +57,10 @@ int NoticeItemHeight(const std::wstring& text) {
     return width % kLineWidth != 0 ? lines * kLineHeight + 36 : lines * kLineHeight + 20;
 }
 
-CShowAllMessage::CShowAllMessage() = default;
+CShowAllMessage::CShowAllMessage(NoticeWindows* owner) : m_Owner(owner) {}
 
 LPCTSTR CShowAllMessage::GetWindowClassName() const {
     return L"MRDKMessageCenter";
-}
-
-CDuiString CShowAllMessage::GetSkinFolder() {
-    return L"skin\\";
 }
 
 CDuiString CShowAllMessage::GetSkinFile() {
@@ -84,8 +79,8 @@ void CShowAllMessage::InitWindow() {
 
 void CShowAllMessage::OnFinalMessage(HWND hWnd) {
     WindowImplBase::OnFinalMessage(hWnd);
-    if (g_MessageCentre == this)
-        g_MessageCentre = nullptr;
+    if (m_Owner)
+        m_Owner->WindowGone(this);
     delete this;
 }
 
@@ -95,7 +90,8 @@ void CShowAllMessage::OnClick(TNotifyUI& msg) {
         ShowWindow(false, true);
     } else if (name == L"ClearAllData") {
         ClearList();
-        ClearUserMessages();
+        if (m_Owner)
+            m_Owner->ClearUserMessages();
     }
 }
 
@@ -168,7 +164,7 @@ void CShowAllMessage::Fill(const std::string& path) {
     if (!m_pList)
         return;
     std::vector<StoredNotice> notices;
-    if (ReadUserNotices(path, CurrentStoreUser(), &notices))
+    if (ReadUserNotices(path, m_Owner ? m_Owner->StoreUser() : "0", &notices))
         ShowNotices(notices);
 }
 
@@ -192,16 +188,4 @@ void CShowAllMessage::ShowNotices(const std::vector<StoredNotice>& notices) {
         filler->SetFixedXY(96, m_nListHeight);
         m_pList->Add(filler);
     }
-}
-
-void FillMessageCenter(std::string path) {
-    if (g_MessageCentre)
-        g_MessageCentre->Fill(path);
-}
-
-void ShowMessageCenter() {
-    if (!g_MessageCentre || win::IsWindowVisible(g_MessageCentre->GetHWND()))
-        return;
-    g_MessageCentre->Fill(MessageCentreFilePath());
-    g_MessageCentre->ShowWindow(true, true);
 }

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
+
+class NoticeWindows;
 
 // The height of a notice's item in the message centre: 312-pixel lines of
 // 16 pixels in a 20-pixel frame, from the estimated width of its text.
@@ -12,15 +15,19 @@ int NoticeItemHeight(const std::wstring& text);
 
 // The message centre: the signed-in member's notices as a time line, newest
 // on top, with a button that clears them. One for the whole run
-// (g_MessageCentre), created hidden at start-up and refilled by every new
-// notice; its close button and the desktop's close hide it; any other close
-// request while the program runs leaves it open and centred.
-class CShowAllMessage : public DuiLib::WindowImplBase {
+// (NoticeWindows' m_MessageCentre), created hidden at start-up and refilled
+// by every new notice; it deletes itself when its window is gone; its close button and the
+// desktop's close hide it; any other close request while the program runs leaves it open and
+// centred.
+class CShowAllMessage : public SkinWindow {
 public:
     // The time line drawn below the last item while the items are shorter.
     static constexpr int kTimeLineHeight = 232;
 
-    CShowAllMessage();
+    // `owner` (borrowed, may be null) keys the notices by its member, clears
+    // them for "ClearAllData" and is told when the window goes.
+    explicit CShowAllMessage(NoticeWindows* owner = nullptr);
+    void SetOwner(NoticeWindows* owner) { m_Owner = owner; }
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -49,7 +56,6 @@ public:
     int GetListHeight() const { return m_nListHeight; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
@@ -58,15 +64,10 @@ protected:
 private:
     void ShowListState(bool listing);
 
+    NoticeWindows* m_Owner = nullptr;
     DuiLib::CContainerUI* m_pList = nullptr;
     DuiLib::CControlUI* m_pEmpty = nullptr;
     DuiLib::CControlUI* m_pClear = nullptr;
     int m_nListHeight = 0;
     bool m_bClosing = false;
 };
-
-// Refills g_MessageCentre from the store file, when it exists.
-void FillMessageCenter(std::string path);
-// Fills and shows the message centre with activation when it is hidden; a
-// visible centre is left as it is.
-void ShowMessageCenter();

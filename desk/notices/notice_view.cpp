@@ -3,11 +3,6 @@
 #include <cstdlib>
 
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
-
-std::string CurrentStoreUser() {
-    return WideToUtf8(g_UserIdText);
-}
 
 void AppendNoticeLines(DuiLib::CRichEditUI* edit, const std::vector<NoticeLine>& lines) {
     if (!edit) {

@@ -8,9 +8,6 @@
 #include "desk/core/messages/message_store.h"
 #include "platform/duilib/ui_lib.h"
 
-// The signed-in member's id as the store keys it ("0" while nobody is).
-std::string CurrentStoreUser();
-
 // Puts the caret at the end of the edit and appends each extra line of a
 // notice in its colour (宋体, 9 points, nothing else).
 void AppendNoticeLines(DuiLib::CRichEditUI* edit, const std::vector<NoticeLine>& lines);

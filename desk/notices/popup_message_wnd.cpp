@@ -4,7 +4,6 @@
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/ui/main_frame_marks.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
@@ -56,14 +55,18 @@ std::wstring CutPopUpText(const std::wstring& text) {
     return text.substr(0, keep) + L"...";
 }
 
-CPopUpServerMessage::CPopUpServerMessage() = default;
+CPopUpServerMessage::CPopUpServerMessage(NoticeWindows* owner) : m_Owner(owner) {}
+
+HWND CPopUpServerMessage::CreatePopUp() {
+    return Create(nullptr, L"消息", kPopUpStyle, kPopUpExStyle, 0, 0, 0, 0);
+}
+
+std::string CPopUpServerMessage::StoreUser() const {
+    return m_Owner ? m_Owner->StoreUser() : "0";
+}
 
 LPCTSTR CPopUpServerMessage::GetWindowClassName() const {
     return L"MRDKPopMessage";
-}
-
-CDuiString CPopUpServerMessage::GetSkinFolder() {
-    return L"skin\\";
 }
 
 CDuiString CPopUpServerMessage::GetSkinFile() {
@@ -80,8 +83,8 @@ void CPopUpServerMessage::InitWindow() {
 
 void CPopUpServerMessage::OnFinalMessage(HWND hWnd) {
     WindowImplBase::OnFinalMessage(hWnd);
-    if (g_PopUpMessage == this)
-        g_PopUpMessage = nullptr;
+    if (m_Owner)
+        m_Owner->WindowGone(this);
     delete this;
 }
 
@@ -98,7 +101,8 @@ void CPopUpServerMessage::OnClick(TNotifyUI& msg) {
     if (name == L"closebtn") {
         HideAway();
     } else if (name == L"WatchMessage") {
-        OpenMessageCentre();
+        if (m_Owner)
+            m_Owner->OpenMessageCentre();
     } else if (name == L"NextMessage") {
         ShowNextMessage(PopUpQueueFilePath());
         UpdateNextButton();
@@ -137,7 +141,7 @@ void CPopUpServerMessage::SetPopUpText(const wchar_t* text) {
 
 int CPopUpServerMessage::ShowNextMessage(const std::string& queue_path) {
     StoredNotice notice;
-    if (!TakeNewestNotice(queue_path, CurrentStoreUser(), &notice))
+    if (!TakeNewestNotice(queue_path, StoreUser(), &notice))
         return 0;
     ShowNotice(notice);
     return 1;
@@ -150,7 +154,7 @@ void CPopUpServerMessage::ShowNotice(const StoredNotice& notice) {
 
 void CPopUpServerMessage::UpdateNextButton() {
     if (CControlUI* next = m_PaintManager.FindControl(L"NextMessage"))
-        next->SetVisible(HasMorePopUpMessages());
+        next->SetVisible(HasUserNotices(PopUpQueueFilePath(), StoreUser()));
 }
 
 void CPopUpServerMessage::StartSlide(const RECT& work, const RECT& monitor) {
@@ -199,32 +203,8 @@ void CPopUpServerMessage::HideAway() {
     ShowWindow(false, true);
 }
 
-void CreatePopUpMessageWnd() {
-    if (g_PopUpMessage)
-        g_PopUpMessage->Create(nullptr, L"消息", kPopUpStyle, kPopUpExStyle, 0, 0, 0, 0);
-}
-
-void ShowPopUpMessageWnd(bool show) {
-    if (!g_PopUpMessage)
-        return;
-    if (!show) {
-        g_PopUpMessage->HideAway();
-        return;
-    }
-    win::MONITORINFO monitor;
-    if (win::GetMonitorInfoW(
-            win::MonitorFromWindow(g_PopUpMessage->GetHWND(), win::MONITOR_DEFAULTTOPRIMARY),
-            &monitor)) {
-        g_PopUpMessage->StartSlide(monitor.rcWork, monitor.rcMonitor);
-    }
-}
-
 void DeletePopUpQueueFile() {
     const std::wstring queue = win::FromSystemPath(PopUpQueueFilePath());
     if (win::PathFileExists(queue))
         win::DeleteFile(queue);
-}
-
-bool HasMorePopUpMessages() {
-    return HasUserNotices(PopUpQueueFilePath(), CurrentStoreUser());
 }

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
+
+class NoticeWindows;
 
 // Where the pop-up slides in from: the side of the desktop's panel (the
 // side where the work area is smaller than the monitor), and the start
@@ -29,14 +32,22 @@ std::wstring CutPopUpText(const std::wstring& text);
 // The pop-up notice: a small always-on-top window (251 x 162) that slides
 // in at the edge of the screen next to the desktop's panel, 5 pixels every
 // 20 ms, and shows the signed-in member's newest unseen notice from the
-// pop-up queue. One for the whole run (g_PopUpMessage), hidden and shown.
-class CPopUpServerMessage : public DuiLib::WindowImplBase {
+// pop-up queue. One for the whole run (NoticeWindows' m_PopUpMessage),
+// hidden and shown; it deletes itself when its window is gone.
+class CPopUpServerMessage : public SkinWindow {
 public:
     static constexpr DuiLib::UINT_PTR kSlideTimerId = 101;
     static constexpr int kWidth = 251;
     static constexpr int kHeight = 162;
 
-    CPopUpServerMessage();
+    // `owner` (borrowed, may be null) keys the notices by its member, opens
+    // the message centre for "WatchMessage" and is told when the window goes.
+    explicit CPopUpServerMessage(NoticeWindows* owner = nullptr);
+    void SetOwner(NoticeWindows* owner) { m_Owner = owner; }
+
+    // Creates the window (no owner, "消息", a tool window on top of the
+    // others, 0 x 0 at (0, 0)).
+    DuiLib::HWND CreatePopUp();
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -70,13 +81,15 @@ public:
     bool IsSliding() const { return m_bSliding; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                  DuiLib::BOOL& bHandled) override;
 
 private:
+    std::string StoreUser() const;
+
+    NoticeWindows* m_Owner = nullptr;
     DuiLib::CRichEditUI* m_pEdit = nullptr;
     int m_nTargetX = 0;
     int m_nTargetY = 0;
@@ -88,13 +101,6 @@ private:
     bool m_bClosing = false;
 };
 
-// Start-up: creates the window of g_PopUpMessage (no owner, "消息", a tool
-// window on top of the others, 0 x 0 at (0, 0)).
-void CreatePopUpMessageWnd();
-// false hides the pop-up; true slides it in from the desktop's panel.
-void ShowPopUpMessageWnd(bool show);
 // Deletes the pop-up queue (at start and when the message centre is opened
 // from the pop-up: what it had not shown stays in the centre).
 void DeletePopUpQueueFile();
-// True while the signed-in member has notices in the pop-up queue.
-bool HasMorePopUpMessages();

@@ -1,18 +1,18 @@
 #include "desk/pages/native_pages.h"
 
-void MainNativePages::OnFamousSchoolTab(MainFrame& frame) {
+void MainNativePages::OnFamousSchoolTab(MainWindowHost& frame) {
     if (m_Famous) {
         m_Famous->OnTab(frame);
     }
 }
 
-void MainNativePages::ShowCodeSearchPage(MainFrame& frame) {
+void MainNativePages::ShowCodeSearchPage(MainWindowHost& frame) {
     if (m_Search) {
         m_Search->ShowPage(frame);
     }
 }
 
-void MainNativePages::ReloadForUser(MainFrame& frame) {
+void MainNativePages::ReloadForUser(MainWindowHost& frame) {
     if (m_Famous) {
         m_Famous->ReloadForUser(frame);
     }
@@ -21,48 +21,48 @@ void MainNativePages::ReloadForUser(MainFrame& frame) {
     }
 }
 
-void MainNativePages::OnSchoolFollowed(MainFrame& frame) {
+void MainNativePages::OnSchoolFollowed(MainWindowHost& frame) {
     if (m_Famous) {
         m_Famous->OnSchoolFollowed(frame);
     }
 }
 
-bool MainNativePages::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+bool MainNativePages::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
     return (m_Famous && m_Famous->OnPageClick(frame, click)) ||
            (m_Search && m_Search->OnPageClick(frame, click));
 }
 
-void MainNativePages::AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+void MainNativePages::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
     if (m_Famous) {
         m_Famous->AfterClick(frame, click);
     }
 }
 
-void MainNativePages::OnAreaButtonLostFocus(MainFrame& frame) {
+void MainNativePages::OnAreaButtonLostFocus(MainWindowHost& frame) {
     if (m_Famous) {
         m_Famous->OnAreaButtonLostFocus(frame);
     }
 }
 
-void MainNativePages::OnRecommendedSchool(MainFrame& frame, int school_id) {
+void MainNativePages::OnRecommendedSchool(MainWindowHost& frame, int school_id) {
     if (m_Famous) {
         m_Famous->OnRecommendedSchool(frame, school_id);
     }
 }
 
-void MainNativePages::OnProvinceChosen(MainFrame& frame, const std::wstring& province) {
+void MainNativePages::OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
     if (m_Famous) {
         m_Famous->OnProvinceChosen(frame, province);
     }
 }
 
-void MainNativePages::ReloadSearchHistory(MainFrame& frame) {
+void MainNativePages::ReloadSearchHistory(MainWindowHost& frame) {
     if (m_Search) {
         m_Search->ReloadSearchHistory(frame);
     }
 }
 
-void MainNativePages::ShowVideoList(MainFrame& frame, int option) {
+void MainNativePages::ShowVideoList(MainWindowHost& frame, int option) {
     if (m_Search) {
         m_Search->ShowVideoList(frame, option);
     }

@@ -13,19 +13,19 @@ class FamousSchoolSection {
 public:
     virtual ~FamousSchoolSection() = default;
     // The section's tab was clicked (after the click guard accepted it).
-    virtual void OnTab(MainFrame& frame) = 0;
+    virtual void OnTab(MainWindowHost& frame) = 0;
     // Another member signed in or out.
-    virtual void ReloadForUser(MainFrame& frame) = 0;
-    virtual void OnSchoolFollowed(MainFrame& frame) = 0;
+    virtual void ReloadForUser(MainWindowHost& frame) = 0;
+    virtual void OnSchoolFollowed(MainWindowHost& frame) = 0;
     // A click on a control of the page or its chooser; false when the name
     // is none of theirs.
-    virtual bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) = 0;
+    virtual bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) = 0;
     // Any click of the main window went by.
-    virtual void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) = 0;
+    virtual void AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) = 0;
     // The province chooser's button lost the focus.
-    virtual void OnAreaButtonLostFocus(MainFrame& frame) = 0;
-    virtual void OnRecommendedSchool(MainFrame& frame, int schoolId) = 0;
-    virtual void OnProvinceChosen(MainFrame& frame, const std::wstring& province) = 0;
+    virtual void OnAreaButtonLostFocus(MainWindowHost& frame) = 0;
+    virtual void OnRecommendedSchool(MainWindowHost& frame, int schoolId) = 0;
+    virtual void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) = 0;
 };
 
 // The code and book search section's page and its video results.
@@ -33,14 +33,14 @@ class CodeSearchSection {
 public:
     virtual ~CodeSearchSection() = default;
     // The section's tab was clicked: the page shows (built on first use).
-    virtual void ShowPage(MainFrame& frame) = 0;
+    virtual void ShowPage(MainWindowHost& frame) = 0;
     // Another member signed in or out.
-    virtual void ReloadForUser(MainFrame& frame) = 0;
+    virtual void ReloadForUser(MainWindowHost& frame) = 0;
     // The history is the current member's.
-    virtual void ReloadSearchHistory(MainFrame& frame) = 0;
-    virtual bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) = 0;
+    virtual void ReloadSearchHistory(MainWindowHost& frame) = 0;
+    virtual bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) = 0;
     // The subject chooser's option (or the default) for the video list.
-    virtual void ShowVideoList(MainFrame& frame, int option) = 0;
+    virtual void ShowVideoList(MainWindowHost& frame, int option) = 0;
 };
 
 // Forwards each of the window's calls to the section it belongs to; a
@@ -51,17 +51,17 @@ public:
     MainNativePages(FamousSchoolSection* famous, CodeSearchSection* search)
         : m_Famous(famous), m_Search(search) {}
 
-    void OnFamousSchoolTab(MainFrame& frame) override;
-    void ShowCodeSearchPage(MainFrame& frame) override;
-    void ReloadForUser(MainFrame& frame) override;
-    void OnSchoolFollowed(MainFrame& frame) override;
-    bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
-    void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
-    void OnAreaButtonLostFocus(MainFrame& frame) override;
-    void OnRecommendedSchool(MainFrame& frame, int school_id) override;
-    void OnProvinceChosen(MainFrame& frame, const std::wstring& province) override;
-    void ReloadSearchHistory(MainFrame& frame) override;
-    void ShowVideoList(MainFrame& frame, int option) override;
+    void OnFamousSchoolTab(MainWindowHost& frame) override;
+    void ShowCodeSearchPage(MainWindowHost& frame) override;
+    void ReloadForUser(MainWindowHost& frame) override;
+    void OnSchoolFollowed(MainWindowHost& frame) override;
+    bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
+    void AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
+    void OnAreaButtonLostFocus(MainWindowHost& frame) override;
+    void OnRecommendedSchool(MainWindowHost& frame, int school_id) override;
+    void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) override;
+    void ReloadSearchHistory(MainWindowHost& frame) override;
+    void ShowVideoList(MainWindowHost& frame, int option) override;
 
 private:
     FamousSchoolSection* m_Famous;

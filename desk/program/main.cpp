@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "desk/account/auto_sign_in.h"
 #include "desk/account/auto_sign_in_request.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/account/provider/provider_pages.h"
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
-#include "desk/browser/skip_home_flag.h"
 #include "desk/core/cache/cache_check.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/service_root.h"
@@ -27,11 +27,9 @@
 #include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/native_pages.h"
 #include "desk/pages/panel/main_user_panel.h"
-#include "desk/program/auto_sign_in.h"
 #include "desk/program/program_globals.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/program/start_gate.h"
-#include "desk/transfer_windows/download/download_manager.h"
+#include "desk/settings/main_settings_window.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/skin_failure_log.h"
@@ -47,21 +45,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
-
-// The pop-up message window and the message centre, hidden at sign-out.
-class NoticeWindows : public MessagePopups {
-public:
-    void HideMessagePopups() override { ::HideMessagePopups(); }
-};
-
-// The tray menu's "download": the download manager, made on first use and
-// left as it is while it shows.
-void ShowDownloadsFromTray(win::HWND main_window) {
-    if (g_DownloadManager && g_DownloadManager->IsShown()) {
-        return;
-    }
-    ShowDownloadManager(main_window);
-}
 
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
@@ -91,7 +74,6 @@ int RunMirelDesk(int argc, char** argv) {
     if (argc > 1) {
         g_CommandWord = win::FromSystemPath(argv[1]);
     }
-    g_MsctSkipHome = ReadSkipHomeFlag() ? 1 : 0;
 
     StartGateInput gate;
     gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
@@ -145,9 +127,15 @@ int RunMirelDesk(int argc, char** argv) {
         return 1;
     }
 
+    // The signed-in member, kept for the whole run.
+    Session session;
+    // The windows beside the main window for the whole run, made hidden
+    // once the first page has been asked for.
+    MainSettingsWindow settings_window;
+    NoticeWindows notices([&session] { return session.UserIdText(); });
     // The stores read from here on (the download list first) tell the user
     // when one had to be set aside or cannot be saved.
-    TellStoreTroublesAsNotices();
+    notices.TellStoreTroublesAsNotices();
 
     win::MutexHandle single_instance;
     if (g_CommandWord == kOpenWord) {
@@ -161,10 +149,9 @@ int RunMirelDesk(int argc, char** argv) {
 
     // The main window's parts of the program; they outlive the window.
     PageLoadWatchdog watchdog;
-    NoticeWindows notices;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
-    TransferWindowsWithUploads transfers;
+    TransferWindowsWithUploads transfers(&notices);
     MainVoiceRecorder recorder;
     PlayVideoPopup video;
     famous::XmlRegionStore regions(famous::RegionStorePath());
@@ -174,11 +161,13 @@ int RunMirelDesk(int argc, char** argv) {
     MainNativePages pages(&famous_school, &code_search);
     MainHomeLists lists;
     MainUserPanel panel;
-    MainTrayIcon tray(&ShowDownloadsFromTray);
+    MainTrayIcon tray(
+        [&transfers](win::HWND main_window) { transfers.ShowDownloadsFromTray(main_window); });
     MainFrameParts parts;
     parts.tray = &tray;
     parts.watchdog = &watchdog;
     parts.popups = &notices;
+    parts.settings = &settings_window;
     parts.accounts = &accounts;
     parts.transfers = &transfers;
     parts.recorder = &recorder;
@@ -192,12 +181,12 @@ int RunMirelDesk(int argc, char** argv) {
     SetProviderSignIn(&provider_sign_in);
 
     InitAppDataDir();
-    MainFrame* frame = new MainFrame();
+    MainFrame* frame = new MainFrame(session);
     bool sign_in_started = false;
-    SessionUserRecord session =
+    SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
     if (sign_in_started) {
-        frame->m_Account.TakeAutoSignIn(session);
+        session.TakeAutoSignIn(saved);
     }
 
     win::HWND main_window = frame->Create(
@@ -212,7 +201,10 @@ int RunMirelDesk(int argc, char** argv) {
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     // Hidden until asked for: made once the first page has been asked for.
-    frame->AfterFirstPageRequest([main_window] { CreateSecondaryWindows(main_window); });
+    frame->AfterFirstPageRequest([main_window, &settings_window, &notices] {
+        settings_window.CreateSettingsWindow(main_window);
+        notices.CreateWindows(main_window, settings_window.ClientVersion());
+    });
 
     CefRunMessageLoop();
     // Whatever the way out (the tray's exit too), the pages' workers end
@@ -224,7 +216,7 @@ int RunMirelDesk(int argc, char** argv) {
     if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
         win::DestroyWindow(g_MainFrame->GetHWND());
     }
-    g_DownloadManager.reset();
+    transfers.CloseDownloadManager();
     CefShutdown();
     win::ReleaseMutex(cache_mutex);
     return 0;

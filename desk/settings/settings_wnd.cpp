@@ -6,8 +6,7 @@
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
-#include "desk/program/program_globals.h"
-#include "desk/program/secondary_windows.h"
+#include "desk/settings/main_settings_window.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/settings/open_folder.h"
 #include "platform/win/ui/dialogs.h"
@@ -53,7 +52,7 @@ std::wstring Limited(std::wstring text) {
 
 }  // namespace
 
-SettingsOprater::SettingsOprater() {
+SettingsOprater::SettingsOprater(MainSettingsWindow* owner) : m_Owner(owner) {
     ReadSettings(SettingsFilePath());
     if (m_Values.first_run == 1) {
         m_FolderText = Limited(MainWindowFolder());
@@ -62,24 +61,20 @@ SettingsOprater::SettingsOprater() {
                            SettingsFilePath());
         m_FolderText = Limited(DefaultDownloadFolder());
     }
-    ReadVersionString();
+    m_ClientVersion = ReadVersionString();
     if (SettingsMainWindow* main = GetSettingsMainWindow()) {
-        main->SetClientVersion(g_ClientVersion);
+        main->SetClientVersion(m_ClientVersion);
     }
 }
 
 SettingsOprater::~SettingsOprater() {
-    if (g_SettingsWnd == this) {
-        g_SettingsWnd = nullptr;
+    if (m_Owner) {
+        m_Owner->WindowGone(this);
     }
 }
 
 LPCTSTR SettingsOprater::GetWindowClassName() const {
     return L"MRDKsettingsWnd";
-}
-
-CDuiString SettingsOprater::GetSkinFolder() {
-    return L"skin\\";
 }
 
 CDuiString SettingsOprater::GetSkinFile() {
@@ -94,7 +89,6 @@ void SettingsOprater::OnFinalMessage(HWND hWnd) {
     m_Values.autorun = -1;
     m_Values.close_type = -1;
     m_Values.update_hint = -1;
-    SetSettingsDownloadPathSink(nullptr);
     WindowImplBase::OnFinalMessage(hWnd);
     delete this;
 }
@@ -133,14 +127,12 @@ void SettingsOprater::InitWindow() {
     m_SettingsPath = SettingsFilePath();
     m_pVersion = m_PaintManager.FindControl(L"version");
     if (m_pVersion) {
-        m_pVersion->SetText(g_ClientVersion.empty() ? L"" : g_ClientVersion.substr(1).c_str());
+        m_pVersion->SetText(m_ClientVersion.empty() ? L"" : m_ClientVersion.substr(1).c_str());
     }
     m_pCloseBtn = m_PaintManager.FindControl(L"closebtn");
     m_pMinBtn = m_PaintManager.FindControl(L"minbtn");
     m_pPath = m_PaintManager.FindControl(L"downloadpath");
     ApplySettingsToControls();
-    // The folder chooser keeps the field in step while the window exists.
-    SetSettingsDownloadPathSink([this](const std::wstring& path) { SetPathText(path); });
 }
 
 void SettingsOprater::ReadSettings(const std::wstring& path) {

@@ -4,16 +4,20 @@
 // desktop session, the download folder, what the main window's close button
 // does and the update hint, on one scrolling page with a menu on the left.
 // It is also the reader and writer of the user's settings file, and its
-// constructor reads the client version into g_ClientVersion. Start-up makes
-// the one instance (g_SettingsWnd) with its window, hidden; the tray menu
-// shows it with ShowCentered. Its close button and "ensure" only hide it.
+// constructor reads the client version and hands it to the main window.
+// Start-up makes the one instance through MainSettingsWindow (its
+// m_SettingsWnd) with its window, hidden; the tray menu shows it with
+// ShowCentered. Its close button and "ensure" only hide it.
 
 #include <string>
 
 #include "desk/core/settings/settings_file.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-class SettingsOprater : public DuiLib::WindowImplBase {
+class MainSettingsWindow;
+
+class SettingsOprater : public SkinWindow {
 public:
     // An emptied path field shows the placeholder after the first timer and
     // the download folder again after the second.
@@ -24,8 +28,10 @@ public:
     // The scroll positions of the page's four sections.
     static constexpr int kSectionOffsets[4] = {0, 120, 290, 430};
 
-    SettingsOprater();
+    // `owner` (borrowed, may be null) is told when the object goes.
+    explicit SettingsOprater(MainSettingsWindow* owner = nullptr);
     ~SettingsOprater() override;
+    void SetOwner(MainSettingsWindow* owner) { m_Owner = owner; }
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     void OnFinalMessage(DuiLib::HWND hWnd) override;
@@ -49,11 +55,15 @@ public:
     // disarms it.
     void CheckDownloadPathLater();
 
+    // The main window's download folder changed: the path field shows it.
+    void ShowDownloadPath(const std::wstring& path) { SetPathText(path); }
+
     const SettingsValues& GetValues() const { return m_Values; }
+    // The client version of config/clientversion.ini, read by the constructor.
+    const std::wstring& ClientVersion() const { return m_ClientVersion; }
     const std::wstring& GetFolderText() const { return m_FolderText; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
@@ -83,7 +93,9 @@ private:
     void OnPathTimer(DuiLib::UINT_PTR id);
     void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);
 
+    MainSettingsWindow* m_Owner = nullptr;
     SettingsValues m_Values;
+    std::wstring m_ClientVersion;
     std::wstring m_FolderText;
     std::wstring m_SettingsPath;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;

@@ -9,18 +9,19 @@
 // the main window skips what it would have asked of it.
 //
 // Each call gets what its work needs: the window handle where the part only
-// owns windows or posts to the main window, the whole MainFrame where it
-// works on the window's skin, its sections and its account state together.
+// owns windows or posts to the main window, the main window's host
+// (main_window_host.h) where it works on the window's skin, its sections
+// and its account state together.
 
 #include <string>
 
 #include "desk/browser/page_binding.h"
 #include "desk/core/user/user_record.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
-class MainFrame;
 class WebClient;
 
 // Sign-in, sign-up and password recovery, and the signed-in session.
@@ -29,24 +30,24 @@ public:
     virtual ~AccountWindows() = default;
     // WM_MRDK_SHOW_ACCOUNT_DIALOG: 1 sign-in, 2 sign-up, 3 password
     // recovery; page 3 opens the sign-in window on its member page.
-    virtual void ShowAccountDialog(MainFrame& frame, int which, int page) = 0;
+    virtual void ShowAccountDialog(MainWindowHost& frame, int which, int page) = 0;
     // The automatic sign-in succeeded: the session cookie, the signed-in
     // mark, member id, user-id text, education level and region.
-    virtual void ApplyLoginSession(MainFrame& frame) = 0;
+    virtual void ApplyLoginSession(MainWindowHost& frame) = 0;
     // Shows the sections of the school level and saves the level; `tell`
     // also tells the service and opens the famous-teacher page.
-    virtual void SetEducation(MainFrame& frame, int level, bool tell) = 0;
+    virtual void SetEducation(MainWindowHost& frame, int level, bool tell) = 0;
     // The school-level chooser, owned by the main window, below the point
     // (screen coordinates).
     virtual void ShowEducationChooser(win::HWND owner, win::POINT at) = 0;
     // The pointer moved onto the named control of the main window: the user
     // card opens over the member's picture and closes over anything else.
-    virtual void OnPointerOver(MainFrame& frame, const std::wstring& control) {
+    virtual void OnPointerOver(MainWindowHost& frame, const std::wstring& control) {
         (void)frame;
         (void)control;
     }
     // WM_MRDK_CLOSE_USER_CARD: the card, when one is open, closes.
-    virtual void CloseUserCard(MainFrame& frame) { (void)frame; }
+    virtual void CloseUserCard(MainWindowHost& frame) { (void)frame; }
     // The switch button: the change-user pop-up, owned by the main window,
     // shown with its top-left corner at the point (screen coordinates), or
     // hidden when it shows.
@@ -58,7 +59,7 @@ public:
     virtual void HideChangeUser() {}
     // WM_MRDK_CHANGE_USER_REQUEST: once the service is known to be reachable,
     // the sign-in window for another member.
-    virtual void ChangeUser(MainFrame& frame) { (void)frame; }
+    virtual void ChangeUser(MainWindowHost& frame) { (void)frame; }
 };
 
 // The recommended teacher and school lists, the subject buttons and the
@@ -66,22 +67,22 @@ public:
 class HomeLists {
 public:
     virtual ~HomeLists() = default;
-    virtual void InitSubjectButtons(MainFrame& frame) = 0;
-    virtual void InitProvinceStrip(MainFrame& frame) = 0;
+    virtual void InitSubjectButtons(MainWindowHost& frame) = 0;
+    virtual void InitProvinceStrip(MainWindowHost& frame) = 0;
     // The scroll timer (1001) is the lists' own: set up once the skin is
     // built, it runs only while a list can move on screen, as the window
     // tells what changed.
-    virtual void InitAutoScroll(MainFrame& frame) { (void)frame; }
+    virtual void InitAutoScroll(MainWindowHost& frame) { (void)frame; }
     enum class WindowChange { kShown, kHidden, kMinimised, kRestored, kPainted };
-    virtual void OnWindowChange(MainFrame& frame, WindowChange change) {
+    virtual void OnWindowChange(MainWindowHost& frame, WindowChange change) {
         (void)frame;
         (void)change;
     }
-    virtual void OnTimer(MainFrame& frame, win::UINT_PTR id) = 0;
-    virtual void LoadHomeLists(MainFrame& frame, int province) = 0;
-    virtual void RefreshListPage(MainFrame& frame) = 0;
+    virtual void OnTimer(MainWindowHost& frame, win::UINT_PTR id) = 0;
+    virtual void LoadHomeLists(MainWindowHost& frame, int province) = 0;
+    virtual void RefreshListPage(MainWindowHost& frame) = 0;
     // Marks the subject button of the name (the home section's subject).
-    virtual void SelectSubjectButton(MainFrame& frame, const std::wstring& subject) = 0;
+    virtual void SelectSubjectButton(MainWindowHost& frame, const std::wstring& subject) = 0;
     // Ends the list workers (the tray menu's exit): each is asked to stop
     // and joined, waiting a bounded time; none is killed, so none leaves a
     // lock held that the closing window needs. Their remaining records
@@ -90,16 +91,16 @@ public:
     // WM_MRDK_ADD_TEACHER_ITEM and WM_MRDK_ADD_SCHOOL_ITEM: the key of the
     // worker's record (posted_payload.h), which the lists take with their
     // own record type; a key of nothing they handed over finds nothing.
-    virtual void AddTeacherItem(MainFrame& frame, win::WPARAM record) {
+    virtual void AddTeacherItem(MainWindowHost& frame, win::WPARAM record) {
         (void)frame;
         (void)record;
     }
-    virtual void AddSchoolItem(MainFrame& frame, win::WPARAM record) {
+    virtual void AddSchoolItem(MainWindowHost& frame, win::WPARAM record) {
         (void)frame;
         (void)record;
     }
     // "ButtonLeft" and "ButtonRight": the province strip moves by one.
-    virtual void ScrollProvinceStrip(MainFrame& frame, bool left) {
+    virtual void ScrollProvinceStrip(MainWindowHost& frame, bool left) {
         (void)frame;
         (void)left;
     }
@@ -126,6 +127,9 @@ public:
     // Loads the user's download store (desk/transfer: DownloadListFilePath)
     // into the download task list.
     virtual void LoadDownloadList(const std::wstring& list_path) = 0;
+    // The main window that owns the downloads the pages ask for and names
+    // their folder, until its Lifetime() ends.
+    virtual void AttachMainWindow(MainWindowHost& frame) { (void)frame; }
     // The main window goes: the upload window saves its list and goes too.
     virtual void CloseUploadWindow() = 0;
     // The upload window: made with `create`, shown with `show`.
@@ -182,58 +186,82 @@ class NativePages {
 public:
     virtual ~NativePages() = default;
     // The "mxhj" tab was clicked (after the click guard accepted it).
-    virtual void OnFamousSchoolTab(MainFrame& frame) = 0;
+    virtual void OnFamousSchoolTab(MainWindowHost& frame) = 0;
     // The "znjf" tab was clicked: shows the code-search page.
-    virtual void ShowCodeSearchPage(MainFrame& frame) = 0;
+    virtual void ShowCodeSearchPage(MainWindowHost& frame) = 0;
     // Another member signed in or out: the famous-school and code-search
     // pages show (or, when not current, will show) what is the new member's.
-    virtual void ReloadForUser(MainFrame& frame) = 0;
+    virtual void ReloadForUser(MainWindowHost& frame) = 0;
     // WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the current famous school is followed.
-    virtual void OnSchoolFollowed(MainFrame& frame) = 0;
+    virtual void OnSchoolFollowed(MainWindowHost& frame) = 0;
     // A click on a control of the native pages (the famous-school page's
     // buttons, the province chooser's button, the code-search page's
     // controls); false when the name is none of theirs.
-    virtual bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+    virtual bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
         (void)frame;
         (void)click;
         return false;
     }
     // A click went by: a province chooser that this click did not show is
     // hidden.
-    virtual void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+    virtual void AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
         (void)frame;
         (void)click;
     }
     // The province chooser's button lost the focus: a shown chooser is
     // hidden.
-    virtual void OnAreaButtonLostFocus(MainFrame& frame) { (void)frame; }
+    virtual void OnAreaButtonLostFocus(MainWindowHost& frame) { (void)frame; }
     // A school of the recommended list was chosen: the famous-school page
     // (built when missing) shows that school's header and list.
-    virtual void OnRecommendedSchool(MainFrame& frame, int school_id) {
+    virtual void OnRecommendedSchool(MainWindowHost& frame, int school_id) {
         (void)frame;
         (void)school_id;
     }
     // WM_MRDK_PROVINCE_CHOSEN: the province chooser's choice.
-    virtual void OnProvinceChosen(MainFrame& frame, const std::wstring& province) {
+    virtual void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
         (void)frame;
         (void)province;
     }
     // WM_MRDK_ACCOUNT_CHANGED on the code-search section: its history is the
     // current member's.
-    virtual void ReloadSearchHistory(MainFrame& frame) { (void)frame; }
+    virtual void ReloadSearchHistory(MainWindowHost& frame) { (void)frame; }
     // WM_MRDK_ZNJF_SUBJECT_CHOSEN: the code-search video list of the option.
-    virtual void ShowVideoList(MainFrame& frame, int option) {
+    virtual void ShowVideoList(MainWindowHost& frame, int option) {
         (void)frame;
         (void)option;
     }
 };
 
-// The pop-up message window and the message centre.
+// The pop-up message window, the message centre and the About window, and
+// the notices they show.
 class MessagePopups {
 public:
     virtual ~MessagePopups() = default;
-    // Sign-out: both are hidden.
+    // Sign-out: the pop-up and the centre are hidden.
     virtual void HideMessagePopups() = 0;
+    // The tray's "showmessage": the centre shows and the pop-up goes.
+    virtual void OpenMessageCentre() {}
+    // The tray's "about".
+    virtual void ShowAbout() {}
+    // A notice for the signed-in member (1 a failed upload, 2 a failed
+    // download); callable from any thread.
+    virtual void PushLocalNotice(int type, std::wstring text) {
+        (void)type;
+        (void)text;
+    }
+};
+
+// The settings window, made hidden at start-up and shown by the tray menu.
+class SettingsWindow {
+public:
+    virtual ~SettingsWindow() = default;
+    // The tray's "settings": centred over the main window and shown.
+    virtual void ShowSettings() = 0;
+    // The main window goes to the tray: the settings window hides with it.
+    virtual void HideSettings() = 0;
+    // The main window's download folder changed: the window's path field
+    // shows it (nothing while there is no window).
+    virtual void ShowDownloadPath(const std::wstring& path) = 0;
 };
 
 // The famous-school region of each member (config/MXHJUserInformation.xml).
@@ -265,8 +293,8 @@ public:
 class UserPanel {
 public:
     virtual ~UserPanel() = default;
-    virtual void Fill(MainFrame& frame, const UserRecord& user) = 0;
-    virtual void UpdatePicture(MainFrame& frame, const std::wstring& url) = 0;
+    virtual void Fill(MainWindowHost& frame, const UserRecord& user) = 0;
+    virtual void UpdatePicture(MainWindowHost& frame, const std::wstring& url) = 0;
 };
 
 // Borrowed; installed before the main window is created and kept for the
@@ -280,6 +308,7 @@ struct MainFrameParts {
     LoadWatchdog* watchdog = nullptr;
     NativePages* pages = nullptr;
     MessagePopups* popups = nullptr;
+    SettingsWindow* settings = nullptr;
     RegionStore* regions = nullptr;
     VideoPopup* video = nullptr;
     UserPanel* panel = nullptr;

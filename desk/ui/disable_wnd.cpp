@@ -19,10 +19,6 @@ LPCTSTR DisableWnd::GetWindowClassName() const {
     return L"DisableWnd";
 }
 
-CDuiString DisableWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString DisableWnd::GetSkinFile() {
     return L"DisableWnd.xml";
 }

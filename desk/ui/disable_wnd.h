@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The semi-transparent overlay laid over the main window's content below its
@@ -7,7 +8,7 @@
 // account dialogs. It is hidden and shown, not destroyed, while the program
 // runs: a close request shows it (nobody signed in) or hides it (signed in).
 // It takes the clicks over the area it covers.
-class DisableWnd : public DuiLib::WindowImplBase {
+class DisableWnd : public SkinWindow {
 public:
     static constexpr int kBandHeight = 107;
 
@@ -36,7 +37,6 @@ public:
     bool IsClosing() const { return m_bClosing; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

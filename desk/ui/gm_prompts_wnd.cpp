@@ -16,10 +16,6 @@ LPCTSTR GmPromptsWnd::GetWindowClassName() const {
     return L"CGmPromptsWnd";
 }
 
-CDuiString GmPromptsWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString GmPromptsWnd::GetSkinFile() {
     return L"GmPromptsWnd.xml";
 }

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The modal prompt box: one line of text, an icon and an OK button.
 // Construct, CreatePrompt, SetPromptText, optionally SetPromptIcon, then
 // ShowModal, which returns 1 when "closebtn" or "ButtonOK" closed it.
-class GmPromptsWnd : public DuiLib::WindowImplBase {
+class GmPromptsWnd : public SkinWindow {
 public:
     explicit GmPromptsWnd(DuiLib::HWND parent);
 
@@ -26,7 +27,6 @@ public:
     DuiLib::CButtonUI* GetIconControl() const { return m_pIcon; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

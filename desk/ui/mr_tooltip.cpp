@@ -21,10 +21,6 @@ LPCTSTR CMrTooltip::GetWindowClassName() const {
     return L"mrTooltip";
 }
 
-CDuiString CMrTooltip::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CMrTooltip::GetSkinFile() {
     return L"ToolTip.xml";
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // Width in pixels of a tip's text part: over the text's UTF-16 units,
@@ -11,7 +12,7 @@ unsigned EstimateTipWidth(const std::wstring& text);
 
 // A small balloon placed right-aligned directly above an input field to say
 // why the input is refused. The owning window creates it (class "mrTooltip").
-class CMrTooltip : public DuiLib::WindowImplBase {
+class CMrTooltip : public SkinWindow {
 public:
     CMrTooltip();
     ~CMrTooltip() override;
@@ -30,7 +31,6 @@ public:
     bool IsTipShown() const { return m_bShown; }
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                         DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;

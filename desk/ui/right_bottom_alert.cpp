@@ -20,10 +20,6 @@ LPCTSTR PromptWnd::GetWindowClassName() const {
     return L"comMessageWnd";
 }
 
-CDuiString PromptWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString PromptWnd::GetSkinFile() {
     return L"comMessageWnd.xml";
 }

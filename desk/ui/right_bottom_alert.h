@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The launcher that "restart" starts after an update, from the program
@@ -11,7 +12,7 @@ inline constexpr const wchar_t* kLauncherUpdatedArgument = L"/updatecomplated";
 
 // A prompt window whose skin file, skin folder and window class can be
 // replaced by the window built on it.
-class PromptWnd : public DuiLib::WindowImplBase {
+class PromptWnd : public SkinWindow {
 public:
     DuiLib::LPCTSTR GetWindowClassName() const override;
 
@@ -21,7 +22,6 @@ public:
     virtual int Reanchor(int a, int b, int c, int d) = 0;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

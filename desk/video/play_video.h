@@ -15,9 +15,10 @@
 #include <string>
 
 #include "desk/browser/answer_client.h"
+#include "desk/ui/browser_popup_wnd.h"
 #include "platform/duilib/ui_lib.h"
 
-class CPlayVideo : public DuiLib::WindowImplBase {
+class CPlayVideo : public BrowserPopupWnd {
 public:
     struct Owner {
         // The window is closing (or gone): the owner forgets the object.
@@ -30,8 +31,6 @@ public:
 
     explicit CPlayVideo(Owner owner);
     ~CPlayVideo() override;
-    CPlayVideo(const CPlayVideo&) = delete;
-    CPlayVideo& operator=(const CPlayVideo&) = delete;
 
     // Creates the window hidden, owned by `owner`, centred; g_VideoWindow
     // takes its handle. Null when it could not be created (the object is
@@ -42,7 +41,7 @@ public:
     // the service's is never loaded.
     void LoadVideo();
     // Closes the window.
-    void CloseVideo();
+    void CloseVideo() { ClosePopup(); }
 
     std::wstring m_Title;
     std::wstring m_VideoUrl;
@@ -51,34 +50,20 @@ public:
     CefRefPtr<CZNJFAnswerBroswerClient> Client() const { return m_Client; }
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
-    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                  DuiLib::LPARAM lParam) override;
-    void InitWindow() override;
-    void OnClick(DuiLib::TNotifyUI& msg) override;
-    void Notify(DuiLib::TNotifyUI& msg) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
+    void CreatePopupBrowser() override;
+    void OnBrowserCreated(DuiLib::HWND browser) override;
+    // Only moves the browser: reloading would start the video again from
+    // its beginning.
+    void OnLayoutResized() override;
+    // g_VideoWindow lets go.
+    void OnClosing() override;
 
 private:
-    // Moves the browser's window to the layout's place.
-    void PlaceBrowser(CefRefPtr<CefBrowser> browser);
-    // The window is closing: g_VideoWindow and the owner let go, once.
-    void NoteClosed();
-
-    Owner m_Owner;
-    DuiLib::CControlUI* m_pLayout = nullptr;
+    AnswerPageTarget* m_Pages;
+    CefRefPtr<WebClient> m_MainClient;
     DuiLib::CControlUI* m_pTitle = nullptr;
-    DuiLib::RECT m_BrowserRect{};
     CefRefPtr<CZNJFAnswerBroswerClient> m_Client;
-    bool m_bClosed = false;
-    // Messages being handled now; the object goes only when none is, so a
-    // window destroyed inside one of its handlers never pulls the object
-    // away under it.
-    int m_nHandling = 0;
-    bool m_bGone = false;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/ui/skin_window.h"
 #include "desk/voice/mp3_writer.h"
 #include "desk/voice/wave_writer.h"
 #include "platform/audio/wave_in.h"
@@ -46,7 +47,7 @@ inline constexpr win::UINT kRecordStopWaitMs = 1000;
 // cannot be read.
 std::wstring GetWaveInDeviceName(win::UINT device);
 
-class CAudioPlayRec : public DuiLib::WindowImplBase {
+class CAudioPlayRec : public SkinWindow {
 public:
     CAudioPlayRec();
     // A recording still running is finished (its file whole, the parent
@@ -76,7 +77,6 @@ public:
     void InitWindow() override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override { return L""; }
     DuiLib::CDuiString GetSkinFile() override { return L"Sound.xml"; }
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                   DuiLib::LPARAM lParam) override;

@@ -4,9 +4,10 @@
 // signs in as somebody else, one logs out. Each asks the owner window with
 // a posted message and hides the pop-up. Made once, then shown and hidden.
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-class LoginChangeUser : public DuiLib::WindowImplBase {
+class LoginChangeUser : public SkinWindow {
 public:
     static constexpr int kWidth = 148;
     static constexpr int kHeight = 65;
@@ -23,7 +24,6 @@ public:
     void OnClick(DuiLib::TNotifyUI& msg) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override { return L"skin/"; }
     DuiLib::CDuiString GetSkinFile() override { return L"LoginChangeUser.xml"; }
     DuiLib::LRESULT OnMouseHover(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                  DuiLib::BOOL& bHandled) override;

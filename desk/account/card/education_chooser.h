@@ -6,6 +6,7 @@
 // senior, 1 junior) to the owner and hides the chooser, which also hides
 // when it loses the activation. Made once, then shown and hidden.
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // The last school level of the session file ([UserInfo] UserlastEducation):
@@ -15,7 +16,7 @@ int ReadLastEducation();
 // file cannot be prepared or written.
 bool SaveLastEducation(int level);
 
-class CChangeEducation : public DuiLib::WindowImplBase {
+class CChangeEducation : public SkinWindow {
 public:
     static constexpr int kWidth = 107;
     static constexpr int kHeight = 74;
@@ -38,7 +39,6 @@ public:
     DUI_DECLARE_MESSAGE_MAP()
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override { return L"skin/"; }
     DuiLib::CDuiString GetSkinFile() override { return L"ChangeEducationTip.xml"; }
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                  DuiLib::BOOL& bHandled) override;

@@ -6,10 +6,11 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
 #include "desk/browser/js_invoke.h"
+#include "desk/browser/web_client.h"
 #include "desk/core/net/reachability.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/shell/main_window_host.h"
 #include "desk/ui/disable_wnd.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -69,7 +70,16 @@ void MainAccountWindows::PostBack(std::function<void(MainAccountWindows&)> task)
     });
 }
 
-void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page) {
+void MainAccountWindows::Attach(MainWindowHost& frame) {
+    m_Frame = MainWindowRef(frame);
+}
+
+MainWindowHost* MainAccountWindows::Frame() const {
+    return m_Frame.Get();
+}
+
+void MainAccountWindows::ShowAccountDialog(MainWindowHost& frame, int which, int page) {
+    Attach(frame);
     const win::HWND main = frame.GetHWND();
     if (win::IsWindow(main) && (!win::IsWindowVisible(main) || win::IsIconic(main))) {
         win::ShowWindow(main, win::SW_SHOWNORMAL);
@@ -80,7 +90,7 @@ void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page
     }
     const Request request{which, page};
     if (m_Open || m_Scheduled) {
-        Queue(request);
+        Queue(frame, request);
         return;
     }
     if (LeftButtonHeld()) {
@@ -88,8 +98,8 @@ void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page
         m_Current = request;
         PostBack([request](MainAccountWindows& self) {
             self.m_Scheduled = false;
-            if (g_MainFrame) {
-                self.Run(*g_MainFrame, request);
+            if (MainWindowHost* frame = self.Frame()) {
+                self.Run(*frame, request);
             }
         });
         return;
@@ -102,34 +112,37 @@ void MainAccountWindows::ShowAccountDialog(MainFrame& frame, int which, int page
 // already stopped being the account window on show (it handed over): what
 // is asked now, its own hand-over among it, follows it whatever it asks for,
 // since nothing stays open that the request could bring forward.
-void MainAccountWindows::Queue(const Request& request) {
-    const bool on_show = g_hAccountDialog && win::IsWindow(g_hAccountDialog);
+void MainAccountWindows::Queue(MainWindowHost& frame, const Request& request) {
+    const win::HWND dialog = frame.AccountDialog();
+    const bool on_show = dialog && win::IsWindow(dialog);
     if (m_Open && !on_show) {
         m_Next = request;
         return;
     }
     if (m_Open) {
-        win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
-        win::SetForegroundWindow(g_hAccountDialog);
+        win::ShowWindow(dialog, win::SW_SHOWNORMAL);
+        win::SetForegroundWindow(dialog);
     }
     if (!(request == m_Current)) {
         m_Next = request;
     }
 }
 
-void MainAccountWindows::Run(MainFrame& frame, const Request& request) {
+void MainAccountWindows::Run(MainWindowHost& frame, const Request& request) {
     // The frame may be gone once the window has closed (the program ended
     // from the tray meanwhile): only its handle is used afterwards.
     const win::HWND main = frame.GetHWND();
-    const win::HWND owner = frame.m_DisableWnd && win::IsWindow(frame.m_DisableWnd->GetHWND())
-                                ? frame.m_DisableWnd->GetHWND()
-                                : main;
+    const win::HWND overlay = frame.OverlayWindow();
+    const win::HWND owner = overlay && win::IsWindow(overlay) ? overlay : main;
     m_Open = true;
     m_Current = request;
     RunWindow(owner, request);
     m_Open = false;
-    if (g_hAccountDialog && !win::IsWindow(g_hAccountDialog)) {
-        g_hAccountDialog = nullptr;
+    if (MainWindowHost* still = Frame()) {
+        const win::HWND dialog = still->AccountDialog();
+        if (dialog && !win::IsWindow(dialog)) {
+            still->SetAccountDialog(nullptr);
+        }
     }
     if (m_Next) {
         const Request next = *m_Next;
@@ -188,7 +201,7 @@ void MainAccountWindows::HideChangeUser() {
     }
 }
 
-void MainAccountWindows::OnPointerOver(MainFrame& frame, const std::wstring& control) {
+void MainAccountWindows::OnPointerOver(MainWindowHost& frame, const std::wstring& control) {
     if (control != L"ButtonLoginPic") {
         if (m_Card) {
             LoginToolTip* card = m_Card;
@@ -197,7 +210,7 @@ void MainAccountWindows::OnPointerOver(MainFrame& frame, const std::wstring& con
         }
         return;
     }
-    if (m_Card || !frame.m_Account.m_SignedIn) {
+    if (m_Card || !frame.Account().m_SignedIn) {
         return;
     }
     DuiLib::CControlUI* picture = frame.GetPaintManager()->FindControl(L"ButtonLoginPic");
@@ -221,27 +234,24 @@ void MainAccountWindows::OnPointerOver(MainFrame& frame, const std::wstring& con
     });
     m_Card = card;
     card->SetShown(true);
-    card->SetUserRecord(frame.m_Account.m_User);
+    card->SetUserRecord(frame.Account().m_User);
     win::ShowWindow(card->GetHWND(), win::SW_SHOWNOACTIVATE);
-    if (frame.m_Controls.m_LoginOutsidePic) {
-        frame.m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimgHover.png");
-    }
+    frame.SetOutsidePicture(true);
     HideChangeUser();
 }
 
-void MainAccountWindows::CloseUserCard(MainFrame& frame) {
+void MainAccountWindows::CloseUserCard(MainWindowHost& frame) {
     if (!m_Card) {
         return;
     }
     LoginToolTip* card = m_Card;
     m_Card = nullptr;
     card->CloseTip();
-    if (!frame.m_OutsidePicHot && frame.m_Controls.m_LoginOutsidePic) {
-        frame.m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimg.png");
-    }
+    frame.SetOutsidePicture(false);
 }
 
-void MainAccountWindows::ChangeUser(MainFrame&) {
+void MainAccountWindows::ChangeUser(MainWindowHost& frame) {
+    Attach(frame);
     if (m_Probing) {
         return;
     }
@@ -255,14 +265,14 @@ void MainAccountWindows::ChangeUser(MainFrame&) {
                 return;
             }
             (*self)->m_Probing = false;
-            MainFrame* frame = g_MainFrame;
+            MainWindowHost* frame = (*self)->Frame();
             if (!frame) {
                 return;
             }
             if (!reachable) {
                 // Without the service the member is still signed out here,
                 // and the sign-in window follows the sign-out.
-                if (frame->m_Account.m_SignedIn) {
+                if (frame->Account().m_SignedIn) {
                     frame->Logout();
                 }
                 return;

@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "desk/account/card/background_jobs.h"
+#include "desk/core/sysutil/background_jobs.h"
 #include "desk/shell/collaborators.h"
 
 class LoginToolTip;
@@ -42,15 +42,15 @@ public:
     explicit MainAccountWindows(AccountDialogs dialogs);
     ~MainAccountWindows() override;
 
-    void ShowAccountDialog(MainFrame& frame, int which, int page) override;
-    void ApplyLoginSession(MainFrame& frame) override;
-    void SetEducation(MainFrame& frame, int level, bool tell) override;
+    void ShowAccountDialog(MainWindowHost& frame, int which, int page) override;
+    void ApplyLoginSession(MainWindowHost& frame) override;
+    void SetEducation(MainWindowHost& frame, int level, bool tell) override;
     void ShowEducationChooser(win::HWND owner, win::POINT at) override;
-    void OnPointerOver(MainFrame& frame, const std::wstring& control) override;
-    void CloseUserCard(MainFrame& frame) override;
+    void OnPointerOver(MainWindowHost& frame, const std::wstring& control) override;
+    void CloseUserCard(MainWindowHost& frame) override;
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;
-    void ChangeUser(MainFrame& frame) override;
+    void ChangeUser(MainWindowHost& frame) override;
 
     // What is open, for the main window's tests.
     LoginToolTip* UserCard() const { return m_Card; }
@@ -69,8 +69,12 @@ private:
         }
     };
 
-    void Queue(const Request& request);
-    void Run(MainFrame& frame, const Request& request);
+    // The main window of the calls, kept for the work that comes back
+    // later; null once that window has gone.
+    void Attach(MainWindowHost& frame);
+    MainWindowHost* Frame() const;
+    void Queue(MainWindowHost& frame, const Request& request);
+    void Run(MainWindowHost& frame, const Request& request);
     void RunWindow(win::HWND owner, const Request& request);
     void TellLevel(int member_id, int level);
     // Runs the task on the UI thread while this object lives.
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<LoginChangeUser> m_ChangeUser;
     std::unique_ptr<CChangeEducation> m_Chooser;
     bool m_Probing = false;
+    MainWindowRef m_Frame;
     // Tasks posted back hold it weakly: they do nothing once it is gone.
     std::shared_ptr<MainAccountWindows*> m_Self;
     BackgroundJobs m_Jobs;

@@ -9,13 +9,13 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/browser/session_cookie.h"
+#include "desk/browser/web_client.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/http_request.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -30,46 +30,27 @@ void ShowControl(DuiLib::CControlUI* control, bool show) {
 
 }  // namespace
 
-void MainAccountWindows::ApplyLoginSession(MainFrame& frame) {
-    AccountState& account = frame.m_Account;
-    if (WebClient* client = frame.GetWebClient()) {
-        const std::wstring value = L"\"" + account.m_SessionKey + L"\"";
-        if (!client->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
-            LogWarn(GetLogger(L"MirelDesk"), L"the saved session could not be given to the pages");
-        }
-    }
-    account.m_SignedIn = 1;
-    if (g_hAccountDialog) {
-        win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
+    frame.GiveSessionKeyToPages();
+    if (const win::HWND dialog = frame.AccountDialog()) {
+        win::PostMessageW(dialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
-    frame.HideDisableWnd();
-
-    const UserRecord& user = account.m_User;
-    account.m_MemberId = user.mid;
-    account.m_UserType = user.type;
-    const int province = user.province == 0 ? 1 : user.province;
-    g_MxhjAreaId = province;
-    g_HomeAreaId = province;
-    // Always this member's id: a text left from an earlier member would put
-    // that member's id into the pages' addresses.
-    if (user.mid != 0) {
-        g_UserIdText = std::to_wstring(user.mid);
-    }
+    Session& session = frame.Account();
+    session.SignIn(session.m_User);
     if (HomeLists* lists = GetMainFrameParts().lists) {
-        lists->LoadHomeLists(frame, g_HomeAreaId);
+        lists->LoadHomeLists(frame, session.m_HomeAreaId);
     }
-    SetEducation(frame, user.currentEdu, false);
-    frame.ApplyUserRegion(user.mid, province);
+    frame.OnMemberSignedIn(session.m_User.currentEdu);
     frame.OnLoginFinished();
 }
 
-void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
-    if (level == g_EducationLevel) {
-        frame.m_LevelChanged = 0;
+void MainAccountWindows::SetEducation(MainWindowHost& frame, int level, bool tell) {
+    if (level == frame.Account().m_EducationLevel) {
+        frame.SetLevelChanged(false);
         return;
     }
-    frame.m_LevelChanged = 1;
+    frame.SetLevelChanged(true);
     DuiLib::CPaintManagerUI& skin = *frame.GetPaintManager();
     DuiLib::CControlUI* button = skin.FindControl(L"educationSelbtn");
     DuiLib::CControlUI* znjf = skin.FindControl(L"znjf");
@@ -87,15 +68,15 @@ void MainAccountWindows::SetEducation(MainFrame& frame, int level, bool tell) {
         if (!SaveLastEducation(level)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
         }
-        g_EducationLevel = level;
+        frame.Account().m_EducationLevel = level;
     }
     if (!tell) {
         return;
     }
     frame.OpenMsctPage();
     frame.SelectMsctTab();
-    if (frame.m_Account.m_MemberId != 0) {
-        TellLevel(frame.m_Account.m_MemberId, level);
+    if (frame.Account().m_MemberId != 0) {
+        TellLevel(frame.Account().m_MemberId, level);
     }
 }
 

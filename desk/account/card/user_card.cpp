@@ -2,21 +2,11 @@
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
+#include "desk/core/user/subjects.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
 namespace {
-
-template <std::size_t N>
-const wchar_t* FindIn(const SubjectEntry (&table)[N], const std::wstring& subject) {
-    for (const SubjectEntry& entry : table) {
-        if (subject == entry.code || subject == entry.name) {
-            return entry.name;
-        }
-    }
-    return nullptr;
-}
 
 void SetTextAndTip(DuiLib::CControlUI* control, const std::wstring& text) {
     if (control) {
@@ -26,16 +16,6 @@ void SetTextAndTip(DuiLib::CControlUI* control, const std::wstring& text) {
 }
 
 }  // namespace
-
-std::wstring SubjectCodeToName(const std::wstring& subject) {
-    if (const wchar_t* name = FindIn(g_SubjectTable9, subject)) {
-        return name;
-    }
-    if (const wchar_t* name = FindIn(g_SubjectTable10, subject)) {
-        return name;
-    }
-    return L"暂无科目信息";
-}
 
 LoginToolTip::LoginToolTip(DuiLib::HWND owner) : m_Owner(owner) {}
 

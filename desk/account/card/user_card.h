@@ -12,14 +12,10 @@
 #include <string>
 
 #include "desk/core/user/user_record.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-// The subject's name for a teacher's subject text: the whole text equal to
-// a code or a name of the senior table, then of the junior table;
-// "暂无科目信息" without a match (a list of several subjects has none).
-std::wstring SubjectCodeToName(const std::wstring& subject);
-
-class LoginToolTip : public DuiLib::WindowImplBase {
+class LoginToolTip : public SkinWindow {
 public:
     static constexpr int kWidth = 232;
     static constexpr int kHeight = 169;
@@ -48,7 +44,6 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override { return L"skin/"; }
     DuiLib::CDuiString GetSkinFile() override { return L"LoginToolTip.xml"; }
     DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                  DuiLib::BOOL& bHandled) override;

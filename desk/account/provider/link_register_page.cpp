@@ -14,6 +14,8 @@ namespace {
 
 constexpr DWORD kSubjectOff = 0xFFD8D8D8;
 constexpr DWORD kSubjectOn = 0xFFFFFFFF;
+// The drop-downs are this much higher than their rows.
+constexpr int kDropMargin = 3;
 
 CComboUI* AsCombo(CControlUI* control) {
     return control ? static_cast<CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
@@ -25,19 +27,6 @@ void Show(std::initializer_list<CControlUI*> controls, bool visible) {
             control->SetVisible(visible);
         }
     }
-}
-
-void SetPlaceholder(CComboUI* combo, CControlUI* label, const wchar_t* text) {
-    if (label) {
-        label->SetText(text);
-    }
-    if (!combo) {
-        return;
-    }
-    combo->RemoveAll();
-    auto* entry = new CListLabelElementUI();
-    entry->SetText(text);
-    combo->Add(entry);
 }
 
 }  // namespace
@@ -80,55 +69,41 @@ void LinkRegisterPage::Build(CPaintManagerUI& manager, HWND window) {
                    0, 0, 253, 42);
         tip.ShowWindow(false, true);
     }
-    FillCombo(1);
-    FillCombo(3);
-    FillCombo(5);
+    FillLevelCombo(LevelList::kGrades);
+    FillLevelCombo(LevelList::kStages);
+    FillLevelCombo(LevelList::kSubjects);
 }
 
-void LinkRegisterPage::FillCombo(int mode) {
-    struct Target {
-        CComboUI* combo;
-        CControlUI* label;
-        Tip tip;
-        const wchar_t* tooltip;
-        const wchar_t* placeholder;
-    };
-    const Target targets[] = {
-        {m_pGrade, m_pGradeLabel, kGradeTip, kGradeTooltip, kGradePlaceholder},
-        {m_pStage, m_pStageLabel, kStageTip, kStageTooltip, kStagePlaceholder},
-        {m_pSubject, m_pSubjectLabel, kSubjectTip, kSubjectTooltip, kSubjectPlaceholder},
-    };
-    if (mode < 1 || mode > 6) {
-        return;
+LinkRegisterPage::LevelCombo LinkRegisterPage::ComboOf(LevelList list) const {
+    switch (list) {
+        case LevelList::kGrades:
+            return {m_pGrade, m_pGradeLabel, kGradeTip};
+        case LevelList::kStages:
+            return {m_pStage, m_pStageLabel, kStageTip};
+        case LevelList::kSubjects:
+            break;
     }
-    const Target& target = targets[(mode - 1) / 2];
+    return {m_pSubject, m_pSubjectLabel, kSubjectTip};
+}
+
+// A filled list still shows its placeholder until a choice is made.
+void LinkRegisterPage::FillLevelCombo(LevelList list) {
+    const LevelCombo target = ComboOf(list);
     if (!target.combo) {
         return;
     }
-    SetPlaceholder(target.combo, target.label, target.placeholder);
-    target.combo->SetToolTip(target.tooltip);
-    if (mode % 2 == 0) {
-        return;  // a reset leaves the placeholder alone
-    }
-    target.combo->RemoveAll();
-    std::vector<const wchar_t*> names;
-    if (mode == 1) {
-        names.assign(std::begin(kGrades), std::end(kGrades));
-    } else if (mode == 3) {
-        names.assign(std::begin(kStages), std::end(kStages));
-    } else {
-        const bool junior = !m_pStage || m_pStage->GetCurSel() <= 0;
-        for (int i = 0; i < (junior ? 10 : 9); ++i) {
-            names.push_back(junior ? g_SubjectTable10[i].name : g_SubjectTable9[i].name);
-        }
-    }
-    for (const wchar_t* name : names) {
-        auto* entry = new CListLabelElementUI();
-        entry->SetText(name);
-        target.combo->Add(entry);
-    }
-    target.combo->SetDropBoxSize(SIZE{130, 3 + 30 * static_cast<int>(names.size())});
+    const bool junior = !m_pStage || m_pStage->GetCurSel() <= 0;
+    const ComboList entries = LevelComboList(list, junior);
+    ResetComboList(target.combo, target.label, entries);
+    FillComboList(target.combo, entries, kDropMargin, false);
     HideTip(target.tip);
+}
+
+void LinkRegisterPage::ResetLevelCombo(LevelList list) {
+    const LevelCombo target = ComboOf(list);
+    if (target.combo) {
+        ResetComboList(target.combo, target.label, LevelComboList(list, false));
+    }
 }
 
 void LinkRegisterPage::ChooseUserType(int type) {
@@ -138,13 +113,13 @@ void LinkRegisterPage::ChooseUserType(int type) {
     m_UserType = type;
     const bool student = type == 1;
     if (student) {
-        FillCombo(4);
-        FillCombo(6);
-        FillCombo(1);
+        ResetLevelCombo(LevelList::kStages);
+        ResetLevelCombo(LevelList::kSubjects);
+        FillLevelCombo(LevelList::kGrades);
     } else {
-        FillCombo(3);
-        FillCombo(5);
-        FillCombo(2);
+        FillLevelCombo(LevelList::kStages);
+        FillLevelCombo(LevelList::kSubjects);
+        ResetLevelCombo(LevelList::kGrades);
     }
     Show({m_pGrade, m_pGradeLabel}, student);
     Show({m_pStage, m_pStageLabel, m_pSubject, m_pSubjectLabel}, !student);
@@ -170,7 +145,7 @@ void LinkRegisterPage::OnItemSelect(CControlUI* sender) {
         if (m_pSubject) {
             m_pSubject->SetEnabled(true);
         }
-        FillCombo(5);
+        FillLevelCombo(LevelList::kSubjects);
         if (m_pSubjectLabel) {
             m_pSubjectLabel->SetBkColor(kSubjectOn);
         }

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "desk/account/provider/provider_profile.h"
+#include "desk/account/register/register_form.h"
 #include "desk/ui/mr_tooltip.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -22,15 +23,23 @@ public:
     // sets `submit`.
     bool OnNotify(DuiLib::TNotifyUI& msg, provider::LinkChoice& choice, bool& submit);
 
-    // Fills (1 grades, 3 stages, 5 subjects of the chosen stage) or resets
-    // (2, 4, 6: the placeholder alone) one list.
-    void FillCombo(int mode);
+    // Fills one list (the subjects: those of the chosen stage), its label
+    // showing the placeholder until a choice is made.
+    void FillLevelCombo(LevelList list);
+    // The list's placeholder alone in its combo and label.
+    void ResetLevelCombo(LevelList list);
     int UserType() const { return m_UserType; }
     // The text of a tip while it is shown, else "" (0 grade, 1 stage, 2 subject).
     std::wstring ShownTip(int which) const;
 
 private:
     enum Tip { kGradeTip, kStageTip, kSubjectTip, kTipCount };
+    struct LevelCombo {
+        DuiLib::CComboUI* combo;
+        DuiLib::CControlUI* label;
+        Tip tip;
+    };
+    LevelCombo ComboOf(LevelList list) const;
     void ChooseUserType(int type);
     void OnItemSelect(DuiLib::CControlUI* sender);
     bool Choice(provider::LinkChoice& choice);

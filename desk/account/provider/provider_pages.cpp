@@ -216,11 +216,9 @@ int ProviderPagesImpl::ApplyThirdPartyReply(const std::string& reply) {
     if (!g_MainFrame || !ReadThirdPartyReply(reply, read)) {
         return 0;
     }
-    MainFrame& frame = *g_MainFrame;
+    MainWindowHost& frame = *g_MainFrame;
     ApplySignIn(frame, read);
-    if (frame.m_Controls.m_LoginOutsidePic) {
-        frame.m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideimg.png");
-    }
+    frame.SetOutsidePicture(false, true);
     // The main window refreshes itself for the member on its turn, as after
     // a member sign-in; the sign-in window closes.
     win::PostMessageW(frame.GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);

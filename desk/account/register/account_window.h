@@ -11,9 +11,10 @@
 
 #include "desk/account/register/account_jobs.h"
 #include "desk/ui/mr_tooltip.h"
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-class AccountWindow : public DuiLib::WindowImplBase {
+class AccountWindow : public SkinWindow {
 public:
     ~AccountWindow() override;
 
@@ -38,7 +39,6 @@ protected:
     AccountWindow(const wchar_t* class_name, const wchar_t* title, const wchar_t* skin,
                   const wchar_t* icon_place);
 
-    DuiLib::CDuiString GetSkinFolder() override { return L"skin\\"; }
     DuiLib::CDuiString GetSkinFile() override { return m_Skin; }
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override { return DuiLib::UILIB_FILE; }
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,

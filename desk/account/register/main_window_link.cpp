@@ -20,5 +20,5 @@ void PostToMainWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 }
 
 bool MainWindowLetsAccountWindowsClose() {
-    return g_MainFrame && (g_MainFrame->m_Account.m_SignedIn || g_MainFrame->m_Exiting);
+    return g_MainFrame && g_MainFrame->SignedInOrExiting();
 }

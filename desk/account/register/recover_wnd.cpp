@@ -17,9 +17,6 @@
 
 using namespace DuiLib;
 
-int g_ResendSeconds = 0;
-unsigned g_ResendTickMs = 1000;
-
 namespace {
 
 constexpr win::UINT_PTR kCountdownTimer = 0;
@@ -50,9 +47,6 @@ std::wstring ReplyForLog(const std::string& reply) {
 }  // namespace
 
 void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWORD) {
-    if (g_ResendSeconds > 0) {
-        --g_ResendSeconds;
-    }
     win::PostMessageW(hwnd, WM_MRDK_RESEND_COUNTDOWN, 0, 0);
 }
 
@@ -427,9 +421,9 @@ void CRecoverPwdWnd::StartCountdown() {
     ShowTip(m_Tips[kCodeTip], L"验证码已发送", m_pCodeRight, false);
     SetIcon(m_pCodeRight, L"");
     SetSendEnabled(false);
-    g_ResendSeconds = kResendWait;
+    m_ResendSeconds = kResendWait;
     m_CountingDown = true;
-    win::SetTimer(m_hWnd, kCountdownTimer, g_ResendTickMs, &ResendCountdownTimerProc);
+    win::SetTimer(m_hWnd, kCountdownTimer, m_ResendTickMs, &ResendCountdownTimerProc);
 }
 
 void CRecoverPwdWnd::StopCountdown() {
@@ -442,9 +436,12 @@ void CRecoverPwdWnd::OnCountdown() {
     if (!m_pSendCode || !m_CountingDown) {
         return;
     }
-    if (g_ResendSeconds != 0) {
+    if (m_ResendSeconds > 0) {
+        --m_ResendSeconds;
+    }
+    if (m_ResendSeconds != 0) {
         wchar_t text[32];
-        std::swprintf(text, 32, L"(%d秒后)重发", g_ResendSeconds);
+        std::swprintf(text, 32, L"(%d秒后)重发", m_ResendSeconds);
         m_pSendCode->SetText(text);
         return;
     }

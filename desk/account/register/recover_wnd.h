@@ -14,13 +14,7 @@
 #include "desk/account/register/account_window.h"
 #include "desk/core/posted/mrdk_messages.h"
 
-// The seconds left before another code may be asked for.
-extern int g_ResendSeconds;
-// The countdown's tick in milliseconds (1000). Tests stretch it and call
-// ResendCountdownTimerProc themselves, a second at a time.
-extern unsigned g_ResendTickMs;
-
-// Timer 0 of the recovery window: one second less, told to the window.
+// Timer 0 of the recovery window: one second passed, told to the window.
 void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWORD);
 
 class CRecoverPwdWnd : public AccountWindow {
@@ -40,6 +34,11 @@ public:
     int Mode() const { return m_Mode; }
     // 1, 3 or 4: the step on show.
     int Step() const;
+    // The seconds left before another code may be asked for.
+    int ResendSeconds() const { return m_ResendSeconds; }
+    // The countdown's tick in milliseconds (1000). Tests stretch it and call
+    // ResendCountdownTimerProc themselves, a second at a time.
+    void SetResendTickMs(unsigned ms) { m_ResendTickMs = ms; }
 
 protected:
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
@@ -74,6 +73,8 @@ private:
     bool OnTabKey();
     const wchar_t* SendCodeText() const;
 
+    int m_ResendSeconds = 0;
+    unsigned m_ResendTickMs = 1000;
     DuiLib::CControlUI* m_pSteps[3] = {};
     std::wstring m_Account;
     DuiLib::CControlUI* m_pAccount = nullptr;

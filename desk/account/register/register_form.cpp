@@ -20,6 +20,28 @@ bool IsAsciiLetter(wchar_t c) {
 
 }  // namespace
 
+ComboList LevelComboList(LevelList list, bool junior_stage) {
+    switch (list) {
+        case LevelList::kGrades:
+            return {{std::begin(kGrades), std::end(kGrades)}, kGradeTooltip, kGradePlaceholder};
+        case LevelList::kStages:
+            return {{std::begin(kStages), std::end(kStages)}, kStageTooltip, kStagePlaceholder};
+        case LevelList::kSubjects:
+            break;
+    }
+    ComboList subjects{{}, kSubjectTooltip, kSubjectPlaceholder};
+    if (junior_stage) {
+        for (const SubjectEntry& subject : g_SubjectTable10) {
+            subjects.entries.push_back(subject.name);
+        }
+    } else {
+        for (const SubjectEntry& subject : g_SubjectTable9) {
+            subjects.entries.push_back(subject.name);
+        }
+    }
+    return subjects;
+}
+
 const wchar_t* MemberIdProblem(const std::wstring& id) {
     if (IsEmptyOr(id, kMemberIdPlaceholder)) {
         return L"请输入会员号";

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "desk/ui/combo_list.h"
+
 // Placeholders the edits show while empty.
 inline constexpr wchar_t kMemberIdPlaceholder[] = L"Ostrel会员号";
 inline constexpr wchar_t kPasswordPlaceholder[] = L"密码";
@@ -44,6 +46,13 @@ inline constexpr wchar_t kStagePlaceholder[] = L"所教学段";
 inline constexpr wchar_t kSubjectPlaceholder[] = L"所教学科";
 // The service's grade code of the grade at a combo index.
 int GradeCode(int index);
+
+// The lists a member's level is picked from: a student's grade, a
+// teacher's school stage and then a subject of that stage.
+enum class LevelList { kGrades, kStages, kSubjects };
+// The list with its tooltip and placeholder; the subjects are the junior
+// table's ten for a junior stage, else the senior table's nine.
+ComboList LevelComboList(LevelList list, bool junior_stage);
 
 // What a sign-up sends.
 struct SignUpForm {

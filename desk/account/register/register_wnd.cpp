@@ -12,7 +12,6 @@
 #include "desk/core/crypto/secure_wipe.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
@@ -20,22 +19,10 @@ using namespace DuiLib;
 
 namespace {
 
+// The drop-downs are this much higher than their rows.
+constexpr int kDropMargin = 2;
 constexpr wchar_t kNetworkProblem[] = L"请检查您的网络连接稍后重试";
 constexpr wchar_t kSigningIn[] = L"登录中...";
-
-const wchar_t* const* SubjectNames(bool junior, int* count) {
-    static const wchar_t* const junior_names[] = {
-        g_SubjectTable10[0].name, g_SubjectTable10[1].name, g_SubjectTable10[2].name,
-        g_SubjectTable10[3].name, g_SubjectTable10[4].name, g_SubjectTable10[5].name,
-        g_SubjectTable10[6].name, g_SubjectTable10[7].name, g_SubjectTable10[8].name,
-        g_SubjectTable10[9].name};
-    static const wchar_t* const senior_names[] = {
-        g_SubjectTable9[0].name, g_SubjectTable9[1].name, g_SubjectTable9[2].name,
-        g_SubjectTable9[3].name, g_SubjectTable9[4].name, g_SubjectTable9[5].name,
-        g_SubjectTable9[6].name, g_SubjectTable9[7].name, g_SubjectTable9[8].name};
-    *count = junior ? 10 : 9;
-    return junior ? junior_names : senior_names;
-}
 
 }  // namespace
 
@@ -83,84 +70,33 @@ void CRegisterWnd::InitWindow() {
             label->SetMouseEnabled(false);
         }
     }
-    FillCombos(3);
+    ResetLevelCombo(LevelList::kGrades);
     CreateTips(m_Tips, kTipCount);
 }
 
 // ---- combos ----
 
-void CRegisterWnd::FillCombo(CComboUI* combo, const wchar_t* const* entries, int count, SIZE drop,
-                             Tip tip, const wchar_t* tooltip) {
+// The level combo offers the grades or the stages, the subject combo the
+// subjects of the stage chosen there.
+CComboUI* CRegisterWnd::ComboOf(LevelList list) const {
+    return list == LevelList::kSubjects ? m_pSubject : m_pLevel;
+}
+
+// The lists are filled just before they open, and a choice made before is
+// kept.
+void CRegisterWnd::FillLevelCombo(LevelList list) {
+    CComboUI* combo = ComboOf(list);
     if (!combo) {
         return;
     }
-    const int selected = combo->GetCurSel();
-    combo->RemoveAll();
-    for (int i = 0; i < count; ++i) {
-        auto* entry = new CListLabelElementUI();
-        entry->SetText(entries[i]);
-        combo->Add(entry);
-    }
-    combo->SetDropBoxSize(drop);
-    m_Tips[tip].ShowWindow(false, false);
-    combo->SetToolTip(tooltip);
-    if (selected >= 0 && selected < count) {
-        combo->SelectItem(selected, false);
-    }
+    const bool junior = m_pLevel && m_pLevel->GetCurSel() == 0;
+    FillComboList(combo, LevelComboList(list, junior), kDropMargin, true);
+    m_Tips[list == LevelList::kSubjects ? kSubjectTip : kLevelTip].ShowWindow(false, false);
 }
 
-void CRegisterWnd::SetPlaceholderEntry(CComboUI* combo, CControlUI* label, const wchar_t* text) {
-    if (!combo) {
-        return;
-    }
-    combo->RemoveAll();
-    auto* entry = new CListLabelElementUI();
-    entry->SetText(text);
-    combo->Add(entry);
-    if (label) {
-        label->SetText(text);
-    }
-}
-
-void CRegisterWnd::FillCombos(int mode) {
-    switch (mode) {
-        case 1:
-            FillCombo(m_pLevel, kGrades, static_cast<int>(std::size(kGrades)), SIZE{130, 212},
-                      kLevelTip, kGradeTooltip);
-            break;
-        case 2:
-            FillCombo(m_pLevel, kStages, static_cast<int>(std::size(kStages)), SIZE{130, 62},
-                      kLevelTip, kStageTooltip);
-            break;
-        case 3:
-            SetPlaceholderEntry(m_pLevel, m_pLevelLabel, kGradePlaceholder);
-            if (m_pLevel) {
-                m_pLevel->SetToolTip(kGradeTooltip);
-            }
-            break;
-        case 4:
-            SetPlaceholderEntry(m_pLevel, m_pLevelLabel, kStagePlaceholder);
-            if (m_pLevel) {
-                m_pLevel->SetToolTip(kStageTooltip);
-            }
-            break;
-        case 5:
-            SetPlaceholderEntry(m_pSubject, m_pSubjectLabel, kSubjectPlaceholder);
-            if (m_pSubject) {
-                m_pSubject->SetToolTip(kSubjectTooltip);
-            }
-            break;
-        case 6: {
-            int count = 0;
-            const bool junior = m_pLevel && m_pLevel->GetCurSel() == 0;
-            const wchar_t* const* names = SubjectNames(junior, &count);
-            FillCombo(m_pSubject, names, count, SIZE{130, junior ? 302 : 272}, kSubjectTip,
-                      kSubjectTooltip);
-            break;
-        }
-        default:
-            break;
-    }
+void CRegisterWnd::ResetLevelCombo(LevelList list) {
+    CControlUI* label = list == LevelList::kSubjects ? m_pSubjectLabel : m_pLevelLabel;
+    ResetComboList(ComboOf(list), label, LevelComboList(list, false));
 }
 
 void CRegisterWnd::OnItemSelect(CControlUI* sender) {
@@ -171,7 +107,7 @@ void CRegisterWnd::OnItemSelect(CControlUI* sender) {
         if (m_pSubject) {
             m_pSubject->SetEnabled(true);
         }
-        FillCombos(5);
+        ResetLevelCombo(LevelList::kSubjects);
         if (m_pSubjectLabel) {
             m_pSubjectLabel->SetBkColor(0xFFFFFFFF);
         }
@@ -562,17 +498,17 @@ void CRegisterWnd::OnLButtonDown(POINT pt) {
     CControlUI* control = m_PaintManager.FindControl(pt);
     const CDuiString name = control ? control->GetName() : CDuiString();
     if (name == L"studentReg") {
-        FillCombos(3);
+        ResetLevelCombo(LevelList::kGrades);
         win::UpdateWindow(m_hWnd);
     } else if (name == L"teacherReg") {
-        FillCombos(4);
-        FillCombos(5);
+        ResetLevelCombo(LevelList::kStages);
+        ResetLevelCombo(LevelList::kSubjects);
         win::UpdateWindow(m_hWnd);
     } else if (name == L"ComboxUserType") {
-        FillCombos(m_UserType == 2 ? 2 : 1);
+        FillLevelCombo(m_UserType == 2 ? LevelList::kStages : LevelList::kGrades);
         win::UpdateWindow(m_hWnd);
     } else if (name == L"ComboxSubjectType") {
-        FillCombos(6);
+        FillLevelCombo(LevelList::kSubjects);
         win::UpdateWindow(m_hWnd);
     }
     // Leaving an edit for the kind of account or the close button checks

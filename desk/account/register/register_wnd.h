@@ -14,6 +14,7 @@
 
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/account_window.h"
+#include "desk/account/register/register_form.h"
 #include "desk/core/user/user_record.h"
 
 class CRegisterWnd : public AccountWindow {
@@ -43,13 +44,12 @@ protected:
     bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result) override;
 
 private:
-    // Fills a combo (modes 1 to 6: grades, stages, the grade placeholder,
-    // the stage placeholder, the subject placeholder, the subjects).
-    void FillCombos(int mode);
-    void FillCombo(DuiLib::CComboUI* combo, const wchar_t* const* entries, int count,
-                   DuiLib::SIZE drop, Tip tip, const wchar_t* tooltip);
-    void SetPlaceholderEntry(DuiLib::CComboUI* combo, DuiLib::CControlUI* label,
-                             const wchar_t* text);
+    // The combo of a list: the level combo for the grades and the stages.
+    DuiLib::CComboUI* ComboOf(LevelList list) const;
+    // The list's entries in its combo, the choice kept, the list's tip hidden.
+    void FillLevelCombo(LevelList list);
+    // The list's placeholder alone in its combo and label.
+    void ResetLevelCombo(LevelList list);
     // The rules that need no service, for the groups in flags; the first
     // failure shows its tip.
     bool CheckLocal(int flags);

@@ -25,7 +25,6 @@
 #include "desk/core/net/url_encode.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/program/program_globals.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/win/profile.h"
 
@@ -50,11 +49,11 @@ std::string SessionCookieInStore() {
 // Records what the sign-in asks of the main window's account side.
 class RecordingAccounts : public AccountWindows {
 public:
-    void ShowAccountDialog(MainFrame&, int which, int page) override {
+    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
         dialogs.push_back(which * 10 + page);
     }
-    void ApplyLoginSession(MainFrame&) override {}
-    void SetEducation(MainFrame&, int level, bool tell) override {
+    void ApplyLoginSession(MainWindowHost&) override {}
+    void SetEducation(MainWindowHost&, int level, bool tell) override {
         levels.push_back(level * (tell ? -1 : 1));
     }
     void ShowEducationChooser(win::HWND, win::POINT) override {}
@@ -136,7 +135,7 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(posts[0].body, "loginName=teacher02%40example.com&password=" + Cipher("teach&=+%"));
 
-    const AccountState& account = frame_->m_Account;
+    const Session& account = frame_->m_Account;
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_MemberId, 1002);
     EXPECT_EQ(account.m_UserType, 2);
@@ -144,8 +143,8 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     EXPECT_EQ(account.m_User.nickname, "王老师");
     EXPECT_EQ(account.m_User.subject, "数学");
     EXPECT_EQ(account.m_User.grade, "高三") << "an empty grade gets its default";
-    EXPECT_EQ(g_UserIdText, L"1002");
-    EXPECT_EQ(g_HomeAreaId, 1) << "province 0 counts as 1";
+    EXPECT_EQ(account.UserIdText(), L"1002");
+    EXPECT_EQ(account.m_HomeAreaId, 1) << "province 0 counts as 1";
     EXPECT_EQ(accounts_.levels, std::vector<int>{1})
         << "education 1 without a level: junior, quietly";
     EXPECT_EQ(LoadSavedUserName(), L"teacher02@example.com");

@@ -130,8 +130,29 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return CountPosted(kMarker) > before; }));
     }
 
+    // How often the client asked its main window to start recording: each
+    // page call posted to the stand-in window so far, run with a target
+    // that counts the starts and nothing else.
+    int RecordStarts() {
+        for (; calls_run_ < g_posted.size(); ++calls_run_) {
+            const auto& posted = g_posted[calls_run_];
+            if (posted.msg == WM_MRDK_PAGE_CALL) {
+                EXPECT_EQ(posted.lparam, 0);
+                EXPECT_TRUE(RunPostedPageCall(posted.wparam, recorder_));
+            }
+        }
+        return recorder_.starts;
+    }
+
+    struct RecorderTarget : web_client_test::StubPageTarget {
+        void StartVoiceRecording() override { ++starts; }
+        int starts = 0;
+    };
+
     std::vector<std::pair<std::string, std::vector<std::string>>> reports_;
     CefRefPtr<CefBrowser> main_browser_;
+    RecorderTarget recorder_;
+    size_t calls_run_ = 0;
 };
 
 TEST_F(SectionPageTest, TheFolderGoesIntoPagesThatHaveTheMessagesFrame) {
@@ -182,19 +203,13 @@ TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheRel
                             0);
     RunAndSettle("press('mouseup')");
     EXPECT_EQ(State()[1], "0");
-    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 0u);
+    EXPECT_EQ(RecordStarts(), 0);
 
     // One press, one request to this client's main window, however often
     // the button was hooked.
     const auto start = std::chrono::steady_clock::now();
     RunAndSettle("press('mousedown')");
-    ASSERT_EQ(CountPosted(WM_MRDK_RECORD_START), 1u);
-    for (const auto& posted : g_posted) {
-        if (posted.msg == WM_MRDK_RECORD_START) {
-            EXPECT_EQ(posted.wparam, 2u);
-            EXPECT_EQ(posted.lparam, 0);
-        }
-    }
+    ASSERT_EQ(RecordStarts(), 1);
     cef_test::RunFor(1100);
     RunAndSettle("press('mouseup')");
     const long long waited =
@@ -207,7 +222,8 @@ TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheRel
     // A short press counts no whole second; the release sends nothing.
     RunAndSettle("press('mousedown'); press('mouseup')");
     EXPECT_EQ(State()[1], "0");
-    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 2u);
+    EXPECT_EQ(RecordStarts(), 2);
+    EXPECT_EQ(CountPosted(WM_MRDK_PAGE_CALL), 2u) << "nothing else was asked";
     EXPECT_TRUE(g_decoy_got.empty()) << "only the client's own main window is asked";
     win::DestroyWindow(decoy);
 }
@@ -232,7 +248,7 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
     main_browser_->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     State();
     Settle();
-    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 0u);
+    EXPECT_EQ(CountPosted(WM_MRDK_PAGE_CALL), 0u);
 
     // A whole page of another origin: its folder field stays empty and its
     // own button starts nothing. It tells its own server what it holds.
@@ -252,7 +268,7 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
     size_t at = requests.find(marker) + marker.size();
     EXPECT_EQ(Decoded(requests.substr(at, requests.find('"', at) - at)), "[\"\",\"\"]");
     Settle();
-    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 0u);
+    EXPECT_EQ(CountPosted(WM_MRDK_PAGE_CALL), 0u);
 }
 
 TEST_F(SectionPageTest, TheChosenFolderBecomesTheDownloadFolderAndGoesBackToThePage) {

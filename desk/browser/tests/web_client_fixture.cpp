@@ -65,8 +65,6 @@ void WebClientTest::SetUp() {
     runtime_ = std::make_unique<cef_test::Runtime>(new ClientApp());
     ASSERT_TRUE(runtime_->started());
     g_posted.clear();
-    g_BrowserCount = 0;
-    g_CurrentTab = 0;
     // The program folder: the product's, with the error page.
     win::OverrideModuleFolderForTest(win::FromSystemPath(std::getenv("MIREL_PRODUCT_DIR")));
     main_ = MakeWindowOfClass(L"WebClientTestMain", RecorderProc, win::WS_VISIBLE);

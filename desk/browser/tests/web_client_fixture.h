@@ -43,12 +43,14 @@ public:
     };
     void LoadHomePage() override;
     void NavigateTab(const std::wstring& url, int kind, bool show) override;
+    SectionNavigator& Navigator() override { return navigator; }
     std::wstring DownloadFolder() const override { return download_folder; }
     void SetDownloadFolder(const std::wstring& folder) override {
         download_folder = folder;
         ++folders_set;
     }
 
+    SectionNavigator navigator;
     int home_loads = 0;
     // Loads the home page into this browser, as the main window does.
     CefRefPtr<CefBrowser> home_browser;
@@ -58,23 +60,10 @@ public:
     int folders_set = 0;
 };
 
-// A main window that does nothing with the pages' messages, and transfer
-// helpers that do nothing: tests override what they watch.
-class StubPageTarget : public PageBindingTarget {
-public:
-    void SignInFromPage(const PageLoginFields&) override {}
-    void Logout() override {}
-    void UpdateUserPicture(const std::wstring&) override {}
-    void SetUserSchoolGrade(const std::wstring&, const std::wstring&) override {}
-    void SetTeacherSchoolSubject(const std::wstring&, const std::wstring&) override {}
-    void SetChangeCount(const std::wstring&) override {}
-    void SetUserPhone(const std::string&) override {}
-    void SetUserExtra(const std::string&) override {}
-    void StopVoiceRecording() override {}
-    void SetVideoRequest(const std::wstring&, const std::wstring&) override {}
-    void ShowUploadManager() override {}
-    PageTransferHelpers* TransferHelpers() override { return nullptr; }
-};
+// A main window that does nothing with the pages' messages (the target's
+// own defaults), and transfer helpers that do nothing: tests override what
+// they watch.
+class StubPageTarget : public PageBindingTarget {};
 
 class StubTransferHelpers : public PageTransferHelpers {
 public:

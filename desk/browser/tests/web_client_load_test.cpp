@@ -148,7 +148,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     // Nothing asked for: each load puts the three tabs back, with the
     // current section.
     cef_test::RunFor(300);
-    g_CurrentTab = kSectionCtbj;
+    owner_.navigator.SetCurrentTab(kSectionCtbj);
     LoadToItsEnd(main, Url("/html/ctbj/index.html"));
     for (win::UINT restore :
          {WM_MRDK_MSCT_TAB_RESTORE, WM_MRDK_GRZX_TAB_RESTORE, WM_MRDK_MXHJ_TAB_RESTORE}) {
@@ -180,7 +180,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     LoadToItsEnd(main, Url("/html/home/detector/detectleft.html?subject=YW&flag=2"));
     EXPECT_EQ(CountPosted(WM_MRDK_HOME_PAGE_LOADED), 1u);
     for (int current : {static_cast<int>(kSectionZnjf), static_cast<int>(kVideoPageKind)}) {
-        g_CurrentTab = current;
+        owner_.navigator.SetCurrentTab(current);
         LoadToItsEnd(main, Url("/html/snmr/index.html?n=" + std::to_string(current)));
         EXPECT_EQ(CountPosted(WM_MRDK_ZNJF_PAGE_LOADED), current == kSectionZnjf ? 1u : 0u);
         EXPECT_EQ(CountPosted(WM_MRDK_HOME_PAGE_LOADED), 0u);
@@ -199,7 +199,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
         }
     }
     g_UploadItemCount = 0;
-    EXPECT_EQ(g_PageLoadDone, 1);
+    EXPECT_TRUE(owner_.navigator.PageLoadDone());
 }
 
 // The question page gets the download folder as it is: quotes, backslashes,

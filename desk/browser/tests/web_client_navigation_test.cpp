@@ -135,15 +135,15 @@ TEST_F(NavigationTest, SectionPagesMoveIntoTheSectionsOwnBrowser) {
             client_->Sections().MakeOnlyActive(kSectionTx);
         }
         owner_.navigations.clear();
-        g_CurrentTab = kSectionSy;
+        owner_.navigator.SetCurrentTab(kSectionSy);
         EXPECT_EQ(Judge(c.from_main ? main : msct, c.url), c.cancelled) << c.name;
         EXPECT_EQ(NavigatedKinds(c.url), c.navigated) << c.name;
         if (c.navigated.empty()) {
-            EXPECT_EQ(g_CurrentTab, kSectionSy) << c.name;
+            EXPECT_EQ(owner_.navigator.CurrentTab(), kSectionSy) << c.name;
             continue;
         }
         const int kind = c.navigated[0];
-        EXPECT_EQ(g_CurrentTab, kind) << c.name;
+        EXPECT_EQ(owner_.navigator.CurrentTab(), kind) << c.name;
         EXPECT_EQ(client_->Sections().Redirecting(kind), 1) << c.name;
         EXPECT_TRUE(client_->Sections().IsActive(kind)) << c.name;
         EXPECT_TRUE(client_->Sections().IsPending(kind)) << c.name;

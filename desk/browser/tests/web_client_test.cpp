@@ -43,7 +43,7 @@ TEST_F(WebClientTest, FirstBrowserIsTheMainOneAndTellsTheMainWindow) {
     ASSERT_TRUE(main);
     EXPECT_EQ(client_->MainBrowserId(), main->GetIdentifier());
     EXPECT_TRUE(client_->CookieStoreOpen());
-    EXPECT_EQ(g_BrowserCount, 1);
+    EXPECT_EQ(client_->BrowserCount(), 1);
     ASSERT_TRUE(RunUntil([] { return CountPosted(WM_MRDK_MAIN_BROWSER_CREATED) == 1; }));
     EXPECT_EQ(g_posted[0].lparam,
               reinterpret_cast<win::LPARAM>(main->GetHost()->GetWindowHandle()));
@@ -72,7 +72,7 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     EXPECT_FALSE(client_->Sections().IsLoaded(1)) << "kind -1 marks no section";
     EXPECT_EQ(client_->Sections().OwnBrowserId(kSectionMsct),
               client_->Sections().Browsers().find(2)->second->GetIdentifier());
-    EXPECT_EQ(g_BrowserCount, 5);
+    EXPECT_EQ(client_->BrowserCount(), 5);
 
     // Each is a child of the main window, on the tab area.
     for (const auto& [kind, browser] : client_->Sections().Browsers()) {
@@ -406,12 +406,12 @@ TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
     OpenFromPage(main, 1, "/html/xt/index.html");
-    ASSERT_EQ(g_BrowserCount, 2);
+    ASSERT_EQ(client_->BrowserCount(), 2);
 
     // The pop-up goes first: the loop goes on.
     client_->Sections().Browsers().begin()->second->GetHost()->CloseBrowser(true);
     ASSERT_TRUE(RunUntil([&] { return client_->Sections().Browsers().empty(); }));
-    EXPECT_EQ(g_BrowserCount, 1);
+    EXPECT_EQ(client_->BrowserCount(), 1);
     EXPECT_FALSE(win::IsQuitPending());
 
     // Closing the main browser ends a running loop.
@@ -422,7 +422,7 @@ TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
     int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(client_->BrowserCount(), 0);
     EXPECT_FALSE(client_->GetBrowser());
     EXPECT_TRUE(client_->IsClosing());
 }

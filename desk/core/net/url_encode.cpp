@@ -1,5 +1,7 @@
 #include "desk/core/net/url_encode.h"
 
+#include "platform/win/utf8.h"
+
 namespace mirel {
 
 namespace {
@@ -52,3 +54,7 @@ std::string FormBody(std::initializer_list<std::pair<std::string_view, std::stri
 }
 
 }  // namespace mirel
+
+std::wstring QueryText(const std::wstring& text) {
+    return win::utf8::Decode(mirel::UrlEncode(win::utf8::Encode(text)));
+}

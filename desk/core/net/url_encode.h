@@ -20,3 +20,7 @@ std::string UrlEncode(std::string_view value);
 std::string FormBody(std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
 
 }  // namespace mirel
+
+// A text as a query's value: percent-encoded UTF-8, so that a name holding
+// "&", "=", "#" or any other character reaches the service as it is.
+std::wstring QueryText(const std::wstring& text);

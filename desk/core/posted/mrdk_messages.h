@@ -22,7 +22,6 @@ inline constexpr win::UINT WM_MRDK_GRZX_TAB_SELECT = 5154;
 inline constexpr win::UINT WM_MRDK_GRZX_TAB_RESTORE = 5155;
 inline constexpr win::UINT WM_MRDK_MXHJ_TAB_SELECT = 5156;
 inline constexpr win::UINT WM_MRDK_MXHJ_TAB_RESTORE = 5157;
-inline constexpr win::UINT WM_MRDK_RECORD_START = 5159;
 inline constexpr win::UINT WM_MRDK_RECORD_STOP = 5160;
 inline constexpr win::UINT WM_MRDK_RECORD_FINISHED = 5161;
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_LAYOUT = 5170;
@@ -49,13 +48,8 @@ inline constexpr win::UINT WM_MRDK_ADD_TEACHER_ITEM = 5220;
 inline constexpr win::UINT WM_MRDK_ADD_SCHOOL_ITEM = 5221;
 inline constexpr win::UINT WM_MRDK_PAGE_LOAD_TIMEOUT = 5222;
 inline constexpr win::UINT WM_MRDK_SIGNED_OUT = 5223;
-inline constexpr win::UINT WM_MRDK_MXHJ_SCHOOL_FOLLOWED = 5225;
-inline constexpr win::UINT WM_MRDK_MXHJ_INTRO_OPENED = 5232;
 inline constexpr win::UINT WM_MRDK_REFRESH_HOME_LIST = 5234;
-inline constexpr win::UINT WM_MRDK_MXHJ_SCHOOL_PAPER_ARG = 5235;
 inline constexpr win::UINT WM_MRDK_ZNJF_PAGE_LOADED = 5236;
-inline constexpr win::UINT WM_MRDK_GRZX_RETURN_URL = 5237;
-inline constexpr win::UINT WM_MRDK_VIDEO_ACTION = 5251;
 inline constexpr win::UINT WM_MRDK_UPLOAD_COMPLETED = 5252;
 inline constexpr win::UINT WM_MRDK_UPLOAD_VIDEO_DELETED = 5253;
 inline constexpr win::UINT WM_MRDK_UPLOAD_COURSE_DELETED = 5254;
@@ -63,6 +57,9 @@ inline constexpr win::UINT WM_MRDK_RESET_TO_HOME = 5255;
 inline constexpr win::UINT WM_MRDK_CLOSE_USER_CARD = 5256;
 inline constexpr win::UINT WM_MRDK_EDUCATION_CHOSEN = 5257;
 inline constexpr win::UINT WM_MRDK_SIGNED_IN = 5266;
+// A page's message asks the main window for a call on a later turn of its
+// loop (wParam the key of the call, desk/browser/page_binding.h; lParam 0).
+inline constexpr win::UINT WM_MRDK_PAGE_CALL = 5267;
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_CREATED = 5169;
 inline constexpr win::UINT WM_MRDK_SHOW_ACCOUNT_DIALOG = 9236;
 // The settings window follows the section its page is scrolled to (sent by
@@ -143,7 +140,6 @@ inline constexpr win::UINT kProgramMessages[] = {
     WM_MRDK_GRZX_TAB_RESTORE,
     WM_MRDK_MXHJ_TAB_SELECT,
     WM_MRDK_MXHJ_TAB_RESTORE,
-    WM_MRDK_RECORD_START,
     WM_MRDK_RECORD_STOP,
     WM_MRDK_RECORD_FINISHED,
     WM_MRDK_FEEDBACK_BROWSER_LAYOUT,
@@ -166,13 +162,8 @@ inline constexpr win::UINT kProgramMessages[] = {
     WM_MRDK_ADD_SCHOOL_ITEM,
     WM_MRDK_PAGE_LOAD_TIMEOUT,
     WM_MRDK_SIGNED_OUT,
-    WM_MRDK_MXHJ_SCHOOL_FOLLOWED,
-    WM_MRDK_MXHJ_INTRO_OPENED,
     WM_MRDK_REFRESH_HOME_LIST,
-    WM_MRDK_MXHJ_SCHOOL_PAPER_ARG,
     WM_MRDK_ZNJF_PAGE_LOADED,
-    WM_MRDK_GRZX_RETURN_URL,
-    WM_MRDK_VIDEO_ACTION,
     WM_MRDK_UPLOAD_COMPLETED,
     WM_MRDK_UPLOAD_VIDEO_DELETED,
     WM_MRDK_UPLOAD_COURSE_DELETED,
@@ -180,6 +171,7 @@ inline constexpr win::UINT kProgramMessages[] = {
     WM_MRDK_CLOSE_USER_CARD,
     WM_MRDK_EDUCATION_CHOSEN,
     WM_MRDK_SIGNED_IN,
+    WM_MRDK_PAGE_CALL,
     WM_MRDK_FEEDBACK_BROWSER_CREATED,
     WM_MRDK_SHOW_ACCOUNT_DIALOG,
     WM_MRDK_SETTINGS_SCROLL_SECTION,

@@ -7,7 +7,6 @@
 #include "desk/core/logger/logger.h"
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/app_folders.h"
-#include "desk/program/program_globals.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 
@@ -62,6 +61,5 @@ std::wstring ReadVersionString() {
     if (version.size() > 259) {
         version.resize(259);
     }
-    g_ClientVersion = version;
     return version;
 }

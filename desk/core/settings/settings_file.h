@@ -25,6 +25,6 @@ SettingsValues ReadSettingsValues(const std::wstring& path);
 bool WriteSettingsValue(const wchar_t* section, const wchar_t* key, const std::wstring& value,
                         const std::wstring& path);
 
-// g_ClientVersion := [version] version of config/clientversion.ini (at most
-// 259 characters; empty when there is none). Returns it.
+// [version] version of config/clientversion.ini (at most 259 characters;
+// empty when there is none).
 std::wstring ReadVersionString();

@@ -3,16 +3,12 @@
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 
-std::wstring g_AppDataDir;
-
 void InitAppDataDir() {
-    std::wstring local = win::GetLocalAppDataFolder();
-    win::CreateDirectoryTree(local);
-    g_AppDataDir = local + L"/Mirel";
+    win::CreateDirectoryTree(win::GetLocalAppDataFolder());
 }
 
 std::wstring GetAppDataDir() {
-    return g_AppDataDir;
+    return win::GetLocalAppDataFolder() + L"/Mirel";
 }
 
 bool FolderExists(std::wstring path) {

@@ -2,14 +2,11 @@
 
 #include <string>
 
-// The product's per-user data folder: the local application-data folder
-// followed by "/Mirel". Set by InitAppDataDir during start-up, before any
-// worker thread reads it.
-extern std::wstring g_AppDataDir;
-
-// Sets g_AppDataDir. The local application-data folder is created when
-// missing; its "Mirel" folder is not.
+// Start-up: the local application-data folder is created when missing; its
+// "Mirel" folder is not.
 void InitAppDataDir();
+// The product's per-user data folder: the local application-data folder
+// followed by "/Mirel", as the environment names it on each call.
 std::wstring GetAppDataDir();
 
 // True for an existing folder. A path ending with "/" is never found.

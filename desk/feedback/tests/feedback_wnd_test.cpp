@@ -54,8 +54,8 @@ void ClickIn(HWND hwnd, CControlUI* control) {
 // box's loop meanwhile.
 class QuestionAnswerer {
 public:
-    explicit QuestionAnswerer(const wchar_t* button)
-        : thread_([this, name = std::wstring(button)] {
+    QuestionAnswerer(const CFeedBackWnd* window, const wchar_t* button)
+        : window_(window), thread_([this, name = std::wstring(button)] {
               for (int i = 0; i < 1000 && !Box(); ++i) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
@@ -69,14 +69,14 @@ public:
     }
 
 private:
-    static HWND Box() {
+    HWND Box() {
         HWND box = nullptr;
-        win::RunOnUiThread([&] { box = g_FeedbackBoxHwnd; });
+        win::RunOnUiThread([&] { box = window_->FeedbackBoxHwnd(); });
         return box;
     }
 
-    static void Answer(const std::wstring& name) {
-        HWND box = g_FeedbackBoxHwnd;
+    void Answer(const std::wstring& name) {
+        HWND box = window_->FeedbackBoxHwnd();
         ASSERT_NE(box, nullptr) << "no question box came";
         EXPECT_EQ(win::GetClassNameString(box), L"MsgBoxWnd");
         EXPECT_EQ(win::GetWindowTextString(box), L"反馈提示窗口");
@@ -89,6 +89,7 @@ private:
         ClickIn(box, object->GetPaintManager()->FindControl(name.c_str()));
     }
 
+    const CFeedBackWnd* window_;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
@@ -105,7 +106,6 @@ protected:
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         owner_hwnd_ =
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
-        g_FeedbackBoxHwnd = nullptr;
     }
 
     void TearDown() override {
@@ -361,18 +361,18 @@ TEST_F(FeedbackWindow, ClosingAsksFirstAndKeepsTheFormOnCancel) {
     Open();
     FillSendable();
     {
-        QuestionAnswerer answer(L"Cancle");
+        QuestionAnswerer answer(window_, L"Cancle");
         Click(L"closebtn");
         EXPECT_TRUE(answer.Wait());
     }
     EXPECT_TRUE(win::IsWindow(hwnd_));
     EXPECT_EQ(Find(L"QQNum")->GetText(), L"12345678");
     EXPECT_TRUE(Find(L"closebtn")->IsEnabled());
-    EXPECT_EQ(g_FeedbackBoxHwnd, nullptr);
+    EXPECT_EQ(window_->FeedbackBoxHwnd(), nullptr);
 
     // The desktop's close on the question is no yes either.
     {
-        QuestionAnswerer answer(L"");
+        QuestionAnswerer answer(window_, L"");
         Click(L"closebtn");
         EXPECT_TRUE(answer.Wait());
     }
@@ -381,7 +381,7 @@ TEST_F(FeedbackWindow, ClosingAsksFirstAndKeepsTheFormOnCancel) {
     // The desktop's close on the window asks as its own button does; yes
     // closes it, and the program goes on.
     {
-        QuestionAnswerer answer(L"Ok");
+        QuestionAnswerer answer(window_, L"Ok");
         win::SendMessageW(hwnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
         EXPECT_TRUE(win::PumpUntil([&] { return gone_; }, 5000));
     }
@@ -453,7 +453,7 @@ TEST_F(FeedbackWindowOnDisplay, APictureWithANonAsciiPathIsKeptOnCancelAndSent) 
                       win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     EXPECT_TRUE(Find(L"picDelBtn")->IsVisible());
     {
-        QuestionAnswerer answer(L"Cancle");
+        QuestionAnswerer answer(window_, L"Cancle");
         Click(L"picDelBtn");
     }
     EXPECT_EQ(window_->PicturePath(), win::FromSystemPath(picture));
@@ -483,7 +483,7 @@ TEST_F(FeedbackWindowOnDisplay, AnOkDropsThePicture) {
     win::SendMessageW(hwnd_, win::WM_MOUSEMOVE, 0,
                       win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     {
-        QuestionAnswerer answer(L"Ok");
+        QuestionAnswerer answer(window_, L"Ok");
         Click(L"picDelBtn");
     }
     EXPECT_EQ(window_->PicturePath(), L"");

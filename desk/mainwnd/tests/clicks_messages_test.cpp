@@ -19,7 +19,6 @@
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
-#include "desk/program/program_globals.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/message_loop.h"
@@ -141,7 +140,7 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
         frame_->m_Account.m_SignedIn = row.signed_in ? 1 : 0;
         // On the home section a page for the main browser is loaded, not
         // only switched to.
-        g_CurrentTab = kSectionSy;
+        frame_->Navigator().SetCurrentTab(kSectionSy);
         parts_.calls.clear();
         parts_.notes.clear();
         frame_->m_IntroOpened = 1;
@@ -186,7 +185,7 @@ TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     Click(L"ctbj");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_TRUE(SectionShows(kSectionCtbj, "/html/ctbj/index.html"));
-    EXPECT_EQ(g_CurrentTab, kSectionCtbj);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionCtbj);
     EXPECT_EQ(frame_->m_TabTitle, L"错题笔记");
 }
 
@@ -204,18 +203,19 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     EXPECT_EQ(frame_->m_KeptAreaName, L"北京");
     EXPECT_TRUE(frame_->GetTabFlag("msct"));
 
-    g_CurrentTab = kSectionSy;
+    frame_->Navigator().SetCurrentTab(kSectionSy);
     Click(L"ButtonMSCT1");
-    EXPECT_EQ(g_CurrentTab, kSectionSy) << "the kept list is shown, not loaded again";
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionSy)
+        << "the kept list is shown, not loaded again";
 
     first->SetText(L"上海");
-    g_CurrentTab = kSectionMsct;
+    frame_->Navigator().SetCurrentTab(kSectionMsct);
     Click(L"ButtonMSCT1");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=792&areaName="));
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionMsct);
 
     // "ButtonSee": every teacher, and the next province loads anew.
-    g_CurrentTab = kSectionMsct;
+    frame_->Navigator().SetCurrentTab(kSectionMsct);
     Click(L"ButtonSee");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=&areaName="));
     EXPECT_EQ(frame_->m_KeptAreaId, L"");
@@ -227,7 +227,9 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
 
 TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     OpenWithParts();
-    g_UserIdText = L"5";
+    UserRecord member;
+    member.mid = 5;
+    frame_->m_Account.SignIn(member);
     DuiLib::CContainerUI item;
     item.SetName(L"77&x");
     item.SetUserData(L"SX");
@@ -238,9 +240,9 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
 
     // Without its item the click still selects the famous-teacher tab.
     frame_->m_Controls.SelectQuickbarItem(kSectionSy, kSectionMsct);
-    g_CurrentTab = kSectionSy;
+    frame_->Navigator().SetCurrentTab(kSectionSy);
     Click(L"teacher_ico");
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return Selected(kSectionMsct); }));
 
     DuiLib::CContainerUI school;
@@ -279,8 +281,8 @@ TEST_F(ClicksMessagesTest, TheRecommendedListsTabsMarkTheirLineAndFitTheirRows) 
 TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     OpenWithParts();
     // However slow the machine, the second click comes within the interval.
-    g_TabClickInterval = 3600;
-    g_LastTabClickName.clear();
+    frame_->Navigator().SetTabClickInterval(3600);
+    frame_->Navigator().ForgetLastTabClick();
     Click(L"tx");
     const int hidden = parts_.change_user_hidden;
     EXPECT_GT(hidden, 0);
@@ -297,10 +299,10 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
     frame_->m_Account.m_SignedIn = 1;
-    g_LastTabClickName.clear();
+    frame_->Navigator().ForgetLastTabClick();
     Click(L"ButtonLoginPic");
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"CloseUserCard"});
-    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_TRUE(SectionShows(kSectionGrzx, "/html/grzx/index.html?currentEdu="));
     parts_.notes.clear();
     Click(L"ChangeCount");
@@ -344,14 +346,12 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
         {WM_MRDK_ZNJF_SUBJECT_CHOSEN, 1, 1, 2, {}, {"ShowVideoList 1"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionZnjf, {}, {"ReloadSearchHistory"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionMsct, {}, {}},
-        {WM_MRDK_VIDEO_ACTION, 2, 0, 2, {}, {}},  // the pop-up's own
-        {WM_MRDK_VIDEO_ACTION, 7, 0, 2, {}, {}},
         {WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 3, 2, {"ShowAccountDialog 1 3"}, {}},
         {WM_MRDK_EDUCATION_CHOSEN, 2, 0, 2, {"SetEducation 2 tell"}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        g_CurrentTab = row.current_tab;
+        frame_->Navigator().SetCurrentTab(row.current_tab);
         parts_.calls.clear();
         parts_.notes.clear();
         win::SendMessageW(window, row.message, row.wparam, row.lparam);
@@ -384,7 +384,7 @@ TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
     EXPECT_FALSE(Selected(kSectionMsct));
 
     frame_->m_Controls.SelectQuickbarItem(kSectionGrzx);
-    g_CurrentTab = kSectionCtbj;
+    frame_->Navigator().SetCurrentTab(kSectionCtbj);
     EXPECT_EQ(win::SendMessageW(window, WM_MRDK_GRZX_TAB_RESTORE, 99, 0), 1);
     EXPECT_TRUE(Selected(kSectionCtbj));
     EXPECT_FALSE(Selected(kSectionGrzx));
@@ -395,17 +395,23 @@ TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
 TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     OpenWithParts();
     const win::HWND window = frame_->GetHWND();
-    std::string on_stack = "forged";
-    win::SendMessageW(window, WM_MRDK_GRZX_RETURN_URL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
-    win::SendMessageW(window, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, 12345, 0);
+    PageCall on_stack = [](PageBindingTarget& target) { target.SetSchoolPaperText("forged"); };
+    win::SendMessageW(window, WM_MRDK_PAGE_CALL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
+    win::SendMessageW(window, WM_MRDK_PAGE_CALL, 12345, 0);
     win::SendMessageW(window, WM_MRDK_PROVINCE_CHOSEN, 0, 0);
-    EXPECT_EQ(frame_->m_ReturnUrlSet, 0);
     EXPECT_EQ(frame_->m_SchoolPaperSet, 0);
     EXPECT_TRUE(parts_.notes.empty());
 
+    // A page's call runs once, on the window it was posted to.
+    ASSERT_TRUE(PostPageCall(window, [](PageBindingTarget& target) {
+        target.SetSchoolPaperText("/html/mxhj/papers.html");
+    }));
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_SchoolPaperSet == 1; }));
+    EXPECT_EQ(frame_->m_SchoolPaperText, "/html/mxhj/papers.html");
+    frame_->m_SchoolPaperSet = 0;
+
     // Of another type: refused, and gone.
-    ASSERT_TRUE(PostPayload(window, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG,
-                            std::make_unique<std::wstring>(L"wide")));
+    ASSERT_TRUE(PostPayload(window, WM_MRDK_PAGE_CALL, std::make_unique<std::wstring>(L"wide")));
     const win::WPARAM key = HandOverPayload(std::make_unique<std::wstring>(L"湖南"));
     win::PostMessageW(window, WM_MRDK_PROVINCE_CHOSEN, key, 0);
     win::PostMessageW(window, WM_MRDK_PROVINCE_CHOSEN, key, 0);
@@ -461,9 +467,8 @@ TEST_F(ClicksMessagesTest, AnOutsideProgramsPayloadMessagesAreRefusedItsOthersHa
     // By its handle: the window of this test, not another program's.
     std::vector<std::wstring> args = {
         std::to_wstring(reinterpret_cast<std::uintptr_t>(frame_->GetHWND()))};
-    for (win::UINT message :
-         {WM_MRDK_GRZX_RETURN_URL, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, WM_MRDK_PROVINCE_CHOSEN,
-          WM_MRDK_OPEN_TMP_FILE, WM_MRDK_ADD_SCHOOL_ITEM, WM_MRDK_SHOW_LATEST_VERSION}) {
+    for (win::UINT message : {WM_MRDK_PAGE_CALL, WM_MRDK_PROVINCE_CHOSEN, WM_MRDK_OPEN_TMP_FILE,
+                              WM_MRDK_ADD_SCHOOL_ITEM, WM_MRDK_SHOW_LATEST_VERSION}) {
         args.push_back(std::to_wstring(message));
         args.push_back(win::FromSystemPath(address));
         args.push_back(L"1");
@@ -509,10 +514,8 @@ TEST_F(ClicksMessagesTest, AnAddressOffTheServiceIsRefused) {
     }
 
     // The video pop-up opens on the service's videos only.
-    frame_->SetVideoRequest(L"v", L"https://evil.example/v.flv");
-    win::SendMessageW(frame_->GetHWND(), WM_MRDK_VIDEO_ACTION, 1, 0);
-    frame_->SetVideoRequest(L"v", Url("/v.flv"));
-    win::SendMessageW(frame_->GetHWND(), WM_MRDK_VIDEO_ACTION, 1, 0);
+    frame_->PlayVideo(L"v", L"https://evil.example/v.flv");
+    frame_->PlayVideo(L"v", Url("/v.flv"));
     EXPECT_EQ(parts_.calls,
               std::vector<std::string>{"ShowVideoPopup main v " + service_.BaseUrl() + "/v.flv"});
 }
@@ -529,7 +532,7 @@ TEST_F(ClicksMessagesTest, TheDestroyMessageClosesTheBrowsersBeforeTheWindow) {
     const int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(window));
     EXPECT_FALSE(win::IsWindowVisible(window));
 }

@@ -47,8 +47,6 @@ protected:
         ASSERT_TRUE(runtime_->started());
         DuiLib::CPaintManagerUI::SetResourcePath(
             win::FromSystemPath(ProductDir() + "/skin/MirelDesk/").c_str());
-        g_CurrentTab = 0;
-        g_BrowserCount = 0;
     }
 
     void TearDown() override {
@@ -65,7 +63,7 @@ protected:
     // section browser (the famous-teacher section of a start without a
     // session).
     MainFrame* Open() {
-        auto* frame = new MainFrame();
+        auto* frame = new MainFrame(session_);
         win::HWND hwnd = frame->Create(
             nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
         EXPECT_TRUE(hwnd);
@@ -111,6 +109,8 @@ protected:
         return win::FromSystemPath(service_.BaseUrl() + path);
     }
 
+    // The program's session, which outlives the main window.
+    Session session_;
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
     std::string program_folder_;

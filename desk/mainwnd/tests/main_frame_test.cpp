@@ -23,7 +23,7 @@
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/program/secondary_windows.h"
+#include "desk/settings/main_settings_window.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -47,7 +47,7 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     MainFrame* frame = Open();
     WebClient& client = *web_client_;
     CefRefPtr<CefBrowser> msct = client.Sections().Browsers().find(2)->second;
-    EXPECT_EQ(g_CurrentTab, 2);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_EQ(frame->m_TabTitle, L"名师辅导");
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(client.GetBrowser()));
@@ -60,9 +60,9 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     EXPECT_TRUE(client.Sections().IsLoaded(kSectionTx));
 
     // Back to a loaded section that is not current: switched, not reloaded.
-    g_CurrentTab = 1;
+    frame->Navigator().SetCurrentTab(1);
     frame->NavigateTab(Url("/html/msct/index.html?currentEdu=2"), 2);
-    EXPECT_EQ(g_CurrentTab, 2);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
     EXPECT_EQ(client.Sections().Browsers().count(2), 1u);
@@ -70,7 +70,7 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     // The home section shows the main browser and hides the others.
     frame->m_TabTitle = L"选题";
     frame->LoadHomePage();
-    EXPECT_EQ(g_CurrentTab, 0);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), 0);
     EXPECT_EQ(frame->m_TabTitle, L"检测");
     EXPECT_TRUE(Visible(client.GetBrowser()));
     EXPECT_FALSE(Visible(msct));
@@ -175,19 +175,24 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
 
     // The folder the chooser gives is the window's, and the settings field
     // follows it.
-    std::wstring shown;
-    SetSettingsDownloadPathSink([&shown](const std::wstring& path) { shown = path; });
+    struct ShownPath : SettingsWindow {
+        void ShowSettings() override {}
+        void HideSettings() override {}
+        void ShowDownloadPath(const std::wstring& path) override { shown = path; }
+        std::wstring shown;
+    } settings;
+    parts.settings = &settings;
+    SetMainFrameParts(parts);
     frame->SetDownloadFolder(L"/data/下载/");
-    SetSettingsDownloadPathSink(nullptr);
     EXPECT_EQ(frame->m_DownloadFolder, L"/data/下载/");
-    EXPECT_EQ(shown, L"/data/下载/");
+    EXPECT_EQ(settings.shown, L"/data/下载/");
     SetMainFrameParts(MainFrameParts());
 }
 
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
     MainFrame* frame = Open();
     frame->NavigateTab(Url("/html/xt/index.html"), 1);
-    ASSERT_TRUE(RunUntil([] { return g_BrowserCount == 3; }));
+    ASSERT_TRUE(RunUntil([this] { return web_client_->BrowserCount() == 3; }));
     win::HWND hwnd = frame->GetHWND();
 
     win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
@@ -197,7 +202,7 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
     EXPECT_TRUE(web_client_->Sections().Browsers().empty());
@@ -289,7 +294,7 @@ TEST_F(MainFrameTest, APersonalCentrePageAskedForInTheHomePageOpensInItsSection)
         return !grzx->IsLoading() &&
                grzx->GetMainFrame()->GetURL().ToWString() == Url("/html/grzx/index.html?flag=3");
     }));
-    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_EQ(client.Sections().CurrentKind(), kSectionGrzx);
     EXPECT_EQ(client.Sections().PendingKind(), kPopupNone);
     EXPECT_TRUE(RunUntil([&] { return Visible(grzx) && !Visible(main); }));
@@ -340,7 +345,7 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
 
 TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
-    auto* frame = new MainFrame();
+    auto* frame = new MainFrame(session_);
     win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     ASSERT_TRUE(hwnd);
@@ -356,6 +361,24 @@ TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     EXPECT_EQ(g_MainFrame, nullptr);
 }
 
+// The window reads its sections' settings when it is made: the tab-click
+// interval, and the skip-home choice, with which the famous-teacher section
+// opens past its home page.
+TEST_F(MainFrameTest, TheSectionSettingsAreReadWhenTheWindowIsMade) {
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
+    mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
+                           "[ClickedTime]\nTime=7\n[SetSkipHomeUrl]\nMSCTHtml=1\n");
+    MainFrame* frame = Open();
+    EXPECT_EQ(frame->Navigator().TabClickInterval(), 7);
+    EXPECT_TRUE(frame->Navigator().MsctSkipHome());
+    CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
+    ASSERT_TRUE(msct);
+    EXPECT_TRUE(RunUntil([&] {
+        return msct->GetMainFrame()->GetURL().ToWString().find(L"&msctSkipHome=1") !=
+               std::wstring::npos;
+    }));
+}
+
 TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     // The user's settings say: hide to the tray.
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
@@ -365,14 +388,16 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     EXPECT_EQ(frame->m_CloseChoice, 1) << "exit until the settings are read";
-    CreateSecondaryWindows(frame->GetHWND());
-    ASSERT_NE(g_SettingsWnd, nullptr);
+    MainSettingsWindow settings_window;
+    ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND()));
+    SettingsOprater* settings_object = settings_window.Window();
+    ASSERT_NE(settings_object, nullptr);
     EXPECT_EQ(frame->m_CloseChoice, 0);
     EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");
-    win::HWND settings = g_SettingsWnd->GetHWND();
+    win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
     EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";
-    EXPECT_EQ(g_SettingsWnd->GetFolderText(), frame->m_DownloadFolder);
+    EXPECT_EQ(settings_object->GetFolderText(), frame->m_DownloadFolder);
 
     // The feedback button opens one feedback window, owned by the main
     // window and host of the feedback page's browser.
@@ -400,25 +425,6 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     EXPECT_EQ(web_client_->FeedbackWindow(), nullptr);
 }
 
-TEST(TabClickGuard, ASecondClickOnTheSameTabWithinTheIntervalIsRefused) {
-    g_TabClickInterval = 2;
-    g_LastTabClickName.clear();
-    EXPECT_TRUE(AllowTabClick(L"选题"));
-    EXPECT_FALSE(AllowTabClick(L"选题"));
-    EXPECT_TRUE(AllowTabClick(L"检测"));
-    EXPECT_TRUE(AllowTabClick(L"选题")) << "another tab in between";
-    // A page load that has ended does not let a repeat through, and the
-    // guard leaves its mark alone.
-    g_PageLoadDone = 1;
-    EXPECT_FALSE(AllowTabClick(L"选题"));
-    EXPECT_EQ(g_PageLoadDone, 1);
-    g_LastTabClickTime -= 2;
-    EXPECT_TRUE(AllowTabClick(L"选题")) << "the interval has passed";
-    // The famous-teacher handlers make the next click always pass.
-    g_LastTabClickTime = 0xFFFFFFFF;
-    EXPECT_TRUE(AllowTabClick(L"选题"));
-}
-
 TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     mirel::test::TestHome home;
     setenv("HOME", home.Root().c_str(), 1);
@@ -429,13 +435,13 @@ TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
     const std::string fallback = home.Root() + "/Downloads/";
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
     EXPECT_EQ(GetDownloadFolder(), DefaultDownloadFolder());
-    EXPECT_EQ(g_TabClickInterval, 2);
+    EXPECT_EQ(ReadTabClickInterval(), 2);
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     mirel::test::WriteFile(
         home.ConfigHome() + "/Mirel/config.ini",
         "[DownLoadSettings]\nDefaultFolder=" + home.Root() + "\n[ClickedTime]\nTime=5\n");
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(home.Root()));
-    EXPECT_EQ(g_TabClickInterval, 5);
+    EXPECT_EQ(ReadTabClickInterval(), 5);
     mirel::test::WriteFile(home.ConfigHome() + "/Mirel/config.ini",
                            "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
     EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));

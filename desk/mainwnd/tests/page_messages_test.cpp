@@ -17,7 +17,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
-#include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/codepage.h"
 #include "platform/win/profile.h"
@@ -113,21 +112,23 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     MainFrame* frame = OpenWithPage();
     ASSERT_TRUE(page_);
     // The id of an earlier member is still about: the new one's replaces it.
-    g_UserIdText = L"42";
+    UserRecord earlier;
+    earlier.mid = 42;
+    frame->m_Account.SignIn(earlier);
     parts_.calls.clear();
 
     // A student; province 0 and level 0 with education 1.
     PageSends(
         "send('login', [7, 1, 'pic/7.png', '数学', '高一', '小明', 'ming', '一中', 0, '138', "
         "'extra', 1, 0])");
-    const AccountState& account = frame->m_Account;
-    EXPECT_EQ(g_PageLoginMid, 7);
+    const Session& account = frame->m_Account;
+    EXPECT_EQ(account.m_PageLoginMid, 7);
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_MemberId, 7);
     EXPECT_EQ(account.m_UserType, 1);
-    EXPECT_EQ(g_UserIdText, L"7");
-    EXPECT_EQ(g_MxhjAreaId, 1);
-    EXPECT_EQ(g_HomeAreaId, 1);
+    EXPECT_EQ(account.UserIdText(), L"7");
+    EXPECT_EQ(account.m_MxhjAreaId, 1);
+    EXPECT_EQ(account.m_HomeAreaId, 1);
     const UserRecord& user = account.m_User;
     EXPECT_EQ(user.mid, 7);
     EXPECT_EQ(user.grade, "高一");
@@ -145,7 +146,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
                                                       "ReloadForUser"}));
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
     cef_test::RunFor(1000);
     EXPECT_EQ(web_client_->Sections().Browsers().count(kSectionMsct), 1u)
@@ -162,8 +163,8 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     PageSends("send('login', [8, 2, '', 'SX', '高三', '', 'wang', '', 5, '', '', 2, 0])");
     EXPECT_EQ(account.m_User.subject, "SX");
     EXPECT_EQ(account.m_User.grade, "") << "a teacher's grade is not read";
-    EXPECT_EQ(g_HomeAreaId, 5);
-    EXPECT_EQ(g_MxhjAreaId, 3) << "the stored area wins for the run";
+    EXPECT_EQ(account.m_HomeAreaId, 5);
+    EXPECT_EQ(account.m_MxhjAreaId, 3) << "the stored area wins for the run";
     EXPECT_EQ(parts_.stored_area, "5") << "the store takes the province for the next time";
     EXPECT_TRUE(parts_.Called("SetEducation 2 quiet"));
     EXPECT_TRUE(RunUntil([] {
@@ -176,7 +177,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     PageSends("send('login', [])");
     EXPECT_EQ(account.m_SignedIn, 0);
     EXPECT_EQ(account.m_MemberId, 8);
-    EXPECT_EQ(g_PageLoginMid, 0);
+    EXPECT_EQ(account.m_PageLoginMid, 0);
     EXPECT_TRUE(RunUntil([] {
         return std::count(g_account_window_got.begin(), g_account_window_got.end(),
                           WM_MRDK_LOGIN_REJECTED) == 1;
@@ -188,11 +189,11 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(parts_.calls, (std::vector<std::string>{"ShowAccountDialog 1 0"}));
     // A member id beyond 32 bits is no whole number: it reads as 0, a
     // failed sign-in, like any other value of the wrong kind.
-    g_PageLoginMid = -1;
+    frame->m_Account.m_PageLoginMid = -1;
     parts_.calls.clear();
     PageSends("send('login', [3e9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
-    EXPECT_EQ(g_PageLoginMid, 0);
+    EXPECT_EQ(account.m_PageLoginMid, 0);
     EXPECT_EQ(account.m_MemberId, 8);
 
     // Sign-out: the saved session goes, the pop-ups and the video close, an
@@ -215,9 +216,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     g_hAccountDialog = account_window;
     g_account_window_got.clear();
     parts_.calls.clear();
-    g_CurrentTab = kSectionTx;
+    frame->Navigator().SetCurrentTab(kSectionTx);
     PageSends("send('logout', ['ignored'])");
-    EXPECT_EQ(g_UserIdText, L"0");
+    EXPECT_EQ(account.UserIdText(), L"0");
     EXPECT_EQ(account.m_MemberId, 0);
     EXPECT_EQ(account.m_SignedIn, 0);
     EXPECT_TRUE(win::GetPrivateProfileSectionNames(session).empty());
@@ -228,7 +229,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     auto* picture =
         static_cast<DuiLib::CButtonUI*>(frame->GetPaintManager()->FindControl(L"ButtonLoginPic"));
     EXPECT_EQ(std::wstring(picture->GetNormalImage()), L"mainWnd/default_user_picture.png");
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
     // Nothing of the member stays for whoever uses the program next.
     EXPECT_EQ(account.m_User.mid, 0);
@@ -239,9 +240,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
               std::string::npos);
 
     // Nobody signed in: the sign-out still ends on the famous-teacher tab.
-    g_CurrentTab = kSectionCtbj;
+    frame->Navigator().SetCurrentTab(kSectionCtbj);
     PageSends("send('logout')");
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     win::DestroyWindow(account_window);
 }
 
@@ -297,8 +298,6 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(g_VoiceAnswerErrqId, "22");
     EXPECT_EQ(g_VoiceAnswerVoxTime, "3");
     EXPECT_EQ(g_VoiceAnswerFile, win::FromSystemPath(home_.DataHome() + "/Mirel/mr.mp3"));
-    EXPECT_EQ(frame->m_VideoTitle, L"微课");
-    EXPECT_EQ(frame->m_VideoUrl, Url("/v/1.flv"));
 
     // A recorder that is not ready and a line that is on: nothing to do.
     parts_.recorder_ready = false;
@@ -340,7 +339,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(frame->m_SchoolPaperSet, 1);
     EXPECT_EQ(frame->m_SchoolPaperText, long_text);
     EXPECT_EQ(frame->m_ReturnUrlText, "http://back/");
-    EXPECT_EQ(g_CurrentTab, kSectionGrzx);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_EQ(frame->m_TabTitle, L"个人中心");
 }
 
@@ -359,7 +358,7 @@ protected:
 };
 
 TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
-    OpenWithPage();
+    MainFrame* frame = OpenWithPage();
     ASSERT_TRUE(page_);
 
     // The next page download.
@@ -384,7 +383,7 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
                  {"['00']", 1}, {"['0']", 0}, {"[0]", 1},   {"['0', 1]", 0}};
     for (const Skip& skip : skips) {
         PageSends(std::string("send('msctSkipHome', ") + skip.values + ")");
-        EXPECT_EQ(g_MsctSkipHome, skip.flag) << skip.values;
+        EXPECT_EQ(frame->Navigator().MsctSkipHome(), skip.flag != 0) << skip.values;
         EXPECT_EQ(win::GetPrivateProfileString(L"SetSkipHomeUrl", L"MSCTHtml", L"",
                                                win::FromSystemPath(settings)),
                   skip.flag ? L"1" : L"0")

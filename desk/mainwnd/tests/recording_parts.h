@@ -47,36 +47,36 @@ public:
     }
 
     // AccountWindows
-    void ShowAccountDialog(MainFrame&, int which, int page) override {
+    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
         Record("ShowAccountDialog " + std::to_string(which) + " " + std::to_string(page));
     }
-    void ApplyLoginSession(MainFrame&) override { Record("ApplyLoginSession"); }
-    void SetEducation(MainFrame&, int level, bool tell) override {
+    void ApplyLoginSession(MainWindowHost&) override { Record("ApplyLoginSession"); }
+    void SetEducation(MainWindowHost&, int level, bool tell) override {
         Record("SetEducation " + std::to_string(level) + (tell ? " tell" : " quiet"));
     }
     void ShowEducationChooser(win::HWND, win::POINT) override {}
-    void CloseUserCard(MainFrame&) override { Note("CloseUserCard"); }
+    void CloseUserCard(MainWindowHost&) override { Note("CloseUserCard"); }
     void ToggleChangeUser(win::HWND, win::POINT) override { Note("ToggleChangeUser"); }
     void HideChangeUser() override { ++change_user_hidden; }
     // HomeLists
-    void InitSubjectButtons(MainFrame&) override {}
-    void InitProvinceStrip(MainFrame&) override {}
-    void OnTimer(MainFrame&, win::UINT_PTR) override {}
-    void LoadHomeLists(MainFrame&, int province) override {
+    void InitSubjectButtons(MainWindowHost&) override {}
+    void InitProvinceStrip(MainWindowHost&) override {}
+    void OnTimer(MainWindowHost&, win::UINT_PTR) override {}
+    void LoadHomeLists(MainWindowHost&, int province) override {
         Record("LoadHomeLists " + std::to_string(province));
     }
-    void RefreshListPage(MainFrame&) override {}
-    void SelectSubjectButton(MainFrame&, const std::wstring& subject) override {
+    void RefreshListPage(MainWindowHost&) override {}
+    void SelectSubjectButton(MainWindowHost&, const std::wstring& subject) override {
         Note("SelectSubjectButton " + Narrow(subject));
     }
     void StopWorkers() override {}
-    void AddTeacherItem(MainFrame&, win::WPARAM record) override {
+    void AddTeacherItem(MainWindowHost&, win::WPARAM record) override {
         Note("AddTeacherItem " + std::to_string(record));
     }
-    void AddSchoolItem(MainFrame&, win::WPARAM record) override {
+    void AddSchoolItem(MainWindowHost&, win::WPARAM record) override {
         Note("AddSchoolItem " + std::to_string(record));
     }
-    void ScrollProvinceStrip(MainFrame&, bool left) override {
+    void ScrollProvinceStrip(MainWindowHost&, bool left) override {
         Note(left ? "ScrollProvinceStrip left" : "ScrollProvinceStrip right");
     }
     // TransferWindows
@@ -128,11 +128,11 @@ public:
         Note("UploadAnswerThroughBrowser");
     }
     // NativePages
-    void OnFamousSchoolTab(MainFrame&) override {}
-    void ShowCodeSearchPage(MainFrame&) override {}
-    void ReloadForUser(MainFrame&) override { Record("ReloadForUser"); }
-    void OnSchoolFollowed(MainFrame&) override { Record("OnSchoolFollowed"); }
-    bool OnPageClick(MainFrame&, DuiLib::TNotifyUI& click) override {
+    void OnFamousSchoolTab(MainWindowHost&) override {}
+    void ShowCodeSearchPage(MainWindowHost&) override {}
+    void ReloadForUser(MainWindowHost&) override { Record("ReloadForUser"); }
+    void OnSchoolFollowed(MainWindowHost&) override { Record("OnSchoolFollowed"); }
+    bool OnPageClick(MainWindowHost&, DuiLib::TNotifyUI& click) override {
         const std::wstring name = click.pSender ? click.pSender->GetName().GetData() : L"";
         // The famous-school and code-search pages' controls.
         const bool theirs = name.find(L"MXHJ") != std::wstring::npos ||
@@ -145,14 +145,14 @@ public:
         }
         return false;
     }
-    void OnRecommendedSchool(MainFrame&, int school_id) override {
+    void OnRecommendedSchool(MainWindowHost&, int school_id) override {
         Note("OnRecommendedSchool " + std::to_string(school_id));
     }
-    void OnProvinceChosen(MainFrame&, const std::wstring& province) override {
+    void OnProvinceChosen(MainWindowHost&, const std::wstring& province) override {
         Note("OnProvinceChosen " + Narrow(province));
     }
-    void ReloadSearchHistory(MainFrame&) override { Note("ReloadSearchHistory"); }
-    void ShowVideoList(MainFrame&, int option) override {
+    void ReloadSearchHistory(MainWindowHost&) override { Note("ReloadSearchHistory"); }
+    void ShowVideoList(MainWindowHost&, int option) override {
         Note("ShowVideoList " + std::to_string(option));
     }
     // MessagePopups
@@ -179,10 +179,10 @@ public:
     }
     void CloseVideo() override { Record("CloseVideo"); }
     // UserPanel
-    void Fill(MainFrame&, const UserRecord& user) override {
+    void Fill(MainWindowHost&, const UserRecord& user) override {
         Record("FillUserPanel " + std::to_string(user.mid) + " " + user.nickname);
     }
-    void UpdatePicture(MainFrame&, const std::wstring& url) override {
+    void UpdatePicture(MainWindowHost&, const std::wstring& url) override {
         Record("UpdatePicture " + Narrow(url));
     }
 

@@ -96,7 +96,7 @@ TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
 TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    ASSERT_GT(g_BrowserCount, 0);
+    ASSERT_GT(web_client_->BrowserCount(), 0);
     win::PostMessageW(hwnd, win::WM_COMMAND, 40008, 0);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 15000,
@@ -104,7 +104,7 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
     const int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
 }
 
@@ -112,12 +112,12 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
 // close whatever the close choice.
 TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     struct Lists : HomeLists {
-        void InitSubjectButtons(MainFrame&) override {}
-        void InitProvinceStrip(MainFrame&) override {}
-        void OnTimer(MainFrame&, win::UINT_PTR) override {}
-        void LoadHomeLists(MainFrame&, int) override {}
-        void RefreshListPage(MainFrame&) override {}
-        void SelectSubjectButton(MainFrame&, const std::wstring&) override {}
+        void InitSubjectButtons(MainWindowHost&) override {}
+        void InitProvinceStrip(MainWindowHost&) override {}
+        void OnTimer(MainWindowHost&, win::UINT_PTR) override {}
+        void LoadHomeLists(MainWindowHost&, int) override {}
+        void RefreshListPage(MainWindowHost&) override {}
+        void SelectSubjectButton(MainWindowHost&, const std::wstring&) override {}
         void StopWorkers() override { ++stopped; }
         int stopped = 0;
     } lists;
@@ -134,7 +134,7 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
         [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
     EXPECT_EQ(win::RunMessageLoop(), 0);
     win::KillTimer(nullptr, guard);
-    EXPECT_EQ(g_BrowserCount, 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
 }
 
 // The code-search subject chooser, open over the window, goes to the tray
@@ -224,7 +224,7 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     window_test::ModalAnswers modal;
     bool asked = false;
     modal.WhenShows(L"MsgBoxWnd", [&](win::HWND box) {
-        asked = g_FeedbackBoxHwnd == box;
+        asked = frame->FeedbackBoxHwnd() == box;
         for (const wchar_t* name : {L"minbtn", L"maxbtn", L"restorebtn", L"closebtn"}) {
             click(name);
             win::PumpMessages(50);
@@ -241,7 +241,7 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     DuiLib::WindowImplBase* form = window_test::ModalAnswers::DialogOf(feedback);
     ASSERT_TRUE(form);
     window_test::ClickControl(feedback, form->GetPaintManager()->FindControl(L"closebtn"));
-    ASSERT_TRUE(RunUntil([&] { return modal.Empty() && !g_FeedbackBoxHwnd; }));
+    ASSERT_TRUE(RunUntil([&] { return modal.Empty() && !frame->FeedbackBoxHwnd(); }));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(win::IsWindow(feedback)) << "the question was answered: keep editing";
     click(L"minbtn");

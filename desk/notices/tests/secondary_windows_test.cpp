@@ -4,6 +4,7 @@
 // on the display when there is one (Xvfb under CTest).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +15,6 @@
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
-#include "desk/program/program_globals.h"
-#include "desk/program/secondary_windows.h"
 #include "desk/ui/main_frame_marks.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
@@ -50,27 +49,28 @@ protected:
         std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         InitAppDataDir();
-        g_UserIdText = L"1024";
+        notices_ = std::make_unique<NoticeWindows>([] { return std::wstring(L"1024"); });
         SetMainFrameMarks([this] { return exiting_; }, nullptr);
         main_ = owner_.Create(nullptr, L"MirelDesk", kPopup, 0, 0, 0, 980, 640);
         ASSERT_NE(main_, nullptr);
-        CreateSecondaryWindows(main_);
-        ASSERT_NE(g_AboutDialog, nullptr);
-        ASSERT_NE(g_MessageCentre, nullptr);
-        ASSERT_NE(g_PopUpMessage, nullptr);
+        notices_->CreateWindows(main_, L"");
+        ASSERT_NE(notices_->About(), nullptr);
+        ASSERT_NE(notices_->MessageCentre(), nullptr);
+        ASSERT_NE(notices_->PopUp(), nullptr);
     }
 
     void TearDown() override {
         exiting_ = true;
-        if (g_PopUpMessage)
-            win::DestroyWindow(g_PopUpMessage->GetHWND());
+        if (notices_ && notices_->PopUp())
+            win::DestroyWindow(notices_->PopUp()->GetHWND());
         if (main_)
             win::DestroyWindow(main_);
         win::PumpMessages(0);
-        delete g_AboutDialog;
-        g_AboutDialog = nullptr;
-        EXPECT_EQ(g_MessageCentre, nullptr);  // each went with its window
-        EXPECT_EQ(g_PopUpMessage, nullptr);
+        if (notices_) {
+            EXPECT_EQ(notices_->MessageCentre(), nullptr);  // each went with its window
+            EXPECT_EQ(notices_->PopUp(), nullptr);
+        }
+        notices_.reset();
         SetMainFrameMarks(nullptr, nullptr);
     }
 
@@ -129,9 +129,9 @@ protected:
     }
 
     // The notice edits of the centre's items, top first.
-    static std::vector<CRichEditUI*> CentreNotices() {
+    std::vector<CRichEditUI*> CentreNotices() {
         std::vector<CRichEditUI*> edits;
-        CContainerUI* list = g_MessageCentre->GetList();
+        CContainerUI* list = notices_->MessageCentre()->GetList();
         for (int i = 0; list && i < list->GetCount(); ++i) {
             auto* item = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
             if (item && item->GetName() == L"OneMessageInfo")
@@ -141,11 +141,11 @@ protected:
     }
 
     // Runs the slide's timer until the pop-up rests.
-    static bool SlideEnds() {
+    bool SlideEnds() {
         return win::PumpUntil(
-            [] {
-                return !g_PopUpMessage->IsSliding() &&
-                       win::IsWindowVisible(g_PopUpMessage->GetHWND());
+            [this] {
+                return !notices_->PopUp()->IsSliding() &&
+                       win::IsWindowVisible(notices_->PopUp()->GetHWND());
             },
             5000);
     }
@@ -154,6 +154,7 @@ protected:
     Owner owner_;
     HWND main_ = nullptr;
     bool exiting_ = false;
+    std::unique_ptr<NoticeWindows> notices_;
 };
 
 TEST(NoticeText, WidthsHeightsAndThePopUpCut) {
@@ -202,7 +203,7 @@ TEST_F(SecondaryWindows, AboutShowsTheVersionFromItsSecondCharacterAndStaysForTh
     Open(win::UiMode::Headless);
     // Start-up's About: hidden, in the middle of the screen, owned by the
     // main window.
-    HWND about = g_AboutDialog->GetHWND();
+    HWND about = notices_->About()->GetHWND();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(win::GetWindowTextString(about), L"AboutUs");
     EXPECT_EQ(win::GetClassNameString(about), L"aboutWnd");
@@ -221,8 +222,7 @@ TEST_F(SecondaryWindows, AboutShowsTheVersionFromItsSecondCharacterAndStaysForTh
         {L"", L"MirelDesk软件V"},
     };
     for (const Case& c : cases) {
-        g_ClientVersion = c.version;
-        AboutDialog dialog;
+        AboutDialog dialog(c.version);
         HWND hwnd = dialog.Create(main_, L"AboutUs", kPopup, 0, 0, 0, 653, 455);
         CControlUI* label = dialog.GetPaintManager()->FindControl(L"version");
         ASSERT_NE(label, nullptr);
@@ -234,7 +234,7 @@ TEST_F(SecondaryWindows, AboutShowsTheVersionFromItsSecondCharacterAndStaysForTh
     // Shown by the tray; a close request while the program runs leaves it
     // open and centred; its buttons and the desktop's close hide it.
     for (const wchar_t* button : {L"closebtn", L"onbtn", L"desktop"}) {
-        ShowAboutDialog();
+        notices_->ShowAbout();
         EXPECT_TRUE(win::IsWindowVisible(about));
         win::MoveWindow(about, 5, 5, rc.right - rc.left, rc.bottom - rc.top, TRUE);
         win::SendMessageW(about, win::WM_CLOSE, 0, 0);
@@ -243,7 +243,7 @@ TEST_F(SecondaryWindows, AboutShowsTheVersionFromItsSecondCharacterAndStaysForTh
         if (std::wstring(button) == L"desktop")
             win::SendMessageW(about, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
         else
-            Click(g_AboutDialog, button);
+            Click(notices_->About(), button);
         EXPECT_FALSE(win::IsWindowVisible(about)) << button;
         EXPECT_TRUE(win::IsWindow(about));
     }
@@ -303,10 +303,10 @@ TEST_F(SecondaryWindows, PopUpSlidesFromEachPanelSideAndRestsJustInside) {
         {"top", {0, 40, 1280, 1024}, 33, {1024, 40 + 3}},
     };
     const RECT monitor{0, 0, 1280, 1024};
-    HWND hwnd = g_PopUpMessage->GetHWND();
+    HWND hwnd = notices_->PopUp()->GetHWND();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
-        g_PopUpMessage->StartSlide(c.work, monitor);
+        notices_->PopUp()->StartSlide(c.work, monitor);
         int moves = 0;
         RECT last{-9999, -9999, 0, 0};
         for (int tick = 0; tick < 80; ++tick) {
@@ -323,15 +323,15 @@ TEST_F(SecondaryWindows, PopUpSlidesFromEachPanelSideAndRestsJustInside) {
         EXPECT_EQ(last.bottom - last.top, 162);
         EXPECT_TRUE(win::IsWindowVisible(hwnd));
         // The last tick stopped the timer.
-        EXPECT_FALSE(g_PopUpMessage->IsSliding());
+        EXPECT_FALSE(notices_->PopUp()->IsSliding());
         EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));
-        ShowPopUpMessageWnd(false);
+        notices_->ShowPopUp(false);
     }
 
     // On the real timer and the desktop's own work area.
     RECT work;
     win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
-    ShowPopUpMessageWnd(true);
+    notices_->ShowPopUp(true);
     ASSERT_TRUE(SlideEnds());
     EXPECT_EQ(WindowRect(hwnd).bottom, work.bottom - 3);
     EXPECT_EQ(WindowRect(hwnd).right, work.right - 5);
@@ -339,17 +339,17 @@ TEST_F(SecondaryWindows, PopUpSlidesFromEachPanelSideAndRestsJustInside) {
 
 TEST_F(SecondaryWindows, ThePopUpGoesAwayOnlyWhenTold) {
     Open(win::UiMode::Headless);
-    HWND hwnd = g_PopUpMessage->GetHWND();
+    HWND hwnd = notices_->PopUp()->GetHWND();
     EXPECT_EQ(win::GetClassNameString(hwnd), L"MRDKPopMessage");
     EXPECT_EQ(win::GetWindowTextString(hwnd), L"消息");
     EXPECT_TRUE(win::GetWindowLongW(hwnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST);
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
 
     // Closed during the slide: hidden, and the slide does not bring it back.
-    ShowPopUpMessageWnd(true);
+    notices_->ShowPopUp(true);
     win::SendMessageW(hwnd, win::WM_TIMER, CPopUpServerMessage::kSlideTimerId, 0);
     ASSERT_TRUE(win::IsWindowVisible(hwnd));
-    Click(g_PopUpMessage, L"closebtn");
+    Click(notices_->PopUp(), L"closebtn");
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
     win::PumpMessages(200);
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
@@ -366,13 +366,13 @@ TEST_F(SecondaryWindows, ThePopUpGoesAwayOnlyWhenTold) {
     EXPECT_FALSE(win::IsQuitPending());
 
     // Sign-out hides both message windows, stopping a slide.
-    ShowPopUpMessageWnd(true);
+    notices_->ShowPopUp(true);
     win::SendMessageW(hwnd, win::WM_TIMER, CPopUpServerMessage::kSlideTimerId, 0);
-    ShowMessageCenter();
-    ASSERT_TRUE(Visible(g_MessageCentre));
-    HideMessagePopups();
+    notices_->ShowMessageCentre();
+    ASSERT_TRUE(Visible(notices_->MessageCentre()));
+    notices_->HideMessagePopups();
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
-    EXPECT_FALSE(Visible(g_MessageCentre));
+    EXPECT_FALSE(Visible(notices_->MessageCentre()));
     EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));
 }
 
@@ -382,65 +382,65 @@ TEST_F(SecondaryWindows, NextMessageStepsThroughTheQueueNewestFirst) {
     ASSERT_TRUE(AddMessageToStore(queue, "1024", kPlainNotice, "2024-01-01", "older"));
     ASSERT_TRUE(AddMessageToStore(queue, "1024", kDownloadFailedNotice, "2024-01-02", "newer"));
     ASSERT_TRUE(AddMessageToStore(queue, "2048", kPlainNotice, "2024-01-03", "not mine"));
-    ShowPopUpMessageWnd(true);
+    notices_->ShowPopUp(true);
     ASSERT_TRUE(SlideEnds());
-    ASSERT_EQ(g_PopUpMessage->ShowNextMessage(queue), 1);
-    g_PopUpMessage->UpdateNextButton();
-    ExpectDownloadNotice(g_PopUpMessage->GetMessageEdit(), L"newer");
-    EXPECT_TRUE(Visible(g_PopUpMessage, L"NextMessage"));
+    ASSERT_EQ(notices_->PopUp()->ShowNextMessage(queue), 1);
+    notices_->PopUp()->UpdateNextButton();
+    ExpectDownloadNotice(notices_->PopUp()->GetMessageEdit(), L"newer");
+    EXPECT_TRUE(Visible(notices_->PopUp(), L"NextMessage"));
 
-    Click(g_PopUpMessage, L"NextMessage");
-    EXPECT_EQ(g_PopUpMessage->GetMessageEdit()->GetText(), L"older");
-    EXPECT_FALSE(Visible(g_PopUpMessage, L"NextMessage"));
+    Click(notices_->PopUp(), L"NextMessage");
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(), L"older");
+    EXPECT_FALSE(Visible(notices_->PopUp(), L"NextMessage"));
     // Nothing more of the member's: the edit keeps its text.
-    EXPECT_EQ(g_PopUpMessage->ShowNextMessage(queue), 0);
-    EXPECT_EQ(g_PopUpMessage->GetMessageEdit()->GetText(), L"older");
+    EXPECT_EQ(notices_->PopUp()->ShowNextMessage(queue), 0);
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(), L"older");
     EXPECT_NE(ReadFile(queue).find("not mine"), std::string::npos);
 }
 
 TEST_F(SecondaryWindows, TheCentreListsNewestFirstOnItsTimeLine) {
     Open(win::UiMode::Headless);
     // Nothing stored: the empty state.
-    ShowMessageCenter();
-    EXPECT_TRUE(Visible(g_MessageCentre, L"NoMessageVertical"));
-    EXPECT_FALSE(Visible(g_MessageCentre, L"NeedShowMessageVertical"));
-    EXPECT_FALSE(Visible(g_MessageCentre, L"ClearAllData"));
+    notices_->ShowMessageCentre();
+    EXPECT_TRUE(Visible(notices_->MessageCentre(), L"NoMessageVertical"));
+    EXPECT_FALSE(Visible(notices_->MessageCentre(), L"NeedShowMessageVertical"));
+    EXPECT_FALSE(Visible(notices_->MessageCentre(), L"ClearAllData"));
     // A visible centre is left as it is.
     const std::string path = MessageCentreFilePath();
     ASSERT_TRUE(AddMessageToStore(path, "1024", kPlainNotice, "2024-01-01", "first"));
-    ShowMessageCenter();
+    notices_->ShowMessageCentre();
     EXPECT_TRUE(CentreNotices().empty());
 
     ASSERT_TRUE(AddMessageToStore(path, "1024", kUploadFailedNotice, "2024-01-02", "second"));
     ASSERT_TRUE(AddMessageToStore(path, "1024", kPlainNotice, "2024-01-03", "third"));
-    FillMessageCenter(path);
+    notices_->MessageCentre()->Fill(path);
     std::vector<CRichEditUI*> edits = CentreNotices();
     ASSERT_EQ(edits.size(), 3u);
     EXPECT_EQ(edits[0]->GetText(), L"third");
     EXPECT_EQ(edits[1]->GetText(), L"second  上传失败！");
     EXPECT_EQ(edits[2]->GetText(), L"first");
-    EXPECT_EQ(g_MessageCentre->GetListHeight(), 3 * 36);
+    EXPECT_EQ(notices_->MessageCentre()->GetListHeight(), 3 * 36);
     // The item: its height, its date, and the filler that carries the time
     // line on below the items.
-    auto* top = dynamic_cast<CContainerUI*>(g_MessageCentre->GetList()->GetItemAt(0));
+    auto* top = dynamic_cast<CContainerUI*>(notices_->MessageCentre()->GetList()->GetItemAt(0));
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->GetFixedHeight(), 36);
     EXPECT_EQ(top->GetItemAt(0)->GetText(), L"2024-01-03");
     EXPECT_EQ(top->GetCount(), 6);
-    CControlUI* filler = g_MessageCentre->GetPaintManager()->FindControl(L"LabelLine");
+    CControlUI* filler = notices_->MessageCentre()->GetPaintManager()->FindControl(L"LabelLine");
     ASSERT_NE(filler, nullptr);
     EXPECT_EQ(filler->GetFixedXY().cy, 3 * 36);
 
     // Items of 232 pixels or more need no filler.
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(AddMessageToStore(path, "1024", kPlainNotice, "2024-01-04", "more"));
-    FillMessageCenter(path);
-    EXPECT_EQ(g_MessageCentre->GetListHeight(), 7 * 36);
-    EXPECT_EQ(g_MessageCentre->GetPaintManager()->FindControl(L"LabelLine"), nullptr);
+    notices_->MessageCentre()->Fill(path);
+    EXPECT_EQ(notices_->MessageCentre()->GetListHeight(), 7 * 36);
+    EXPECT_EQ(notices_->MessageCentre()->GetPaintManager()->FindControl(L"LabelLine"), nullptr);
 
     // The desktop's close hides it; a close request while the program runs
     // leaves it open, centred.
-    HWND hwnd = g_MessageCentre->GetHWND();
+    HWND hwnd = notices_->MessageCentre()->GetHWND();
     win::SendMessageW(hwnd, win::WM_CLOSE, 0, 0);
     EXPECT_TRUE(win::IsWindowVisible(hwnd));
     win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
@@ -452,23 +452,23 @@ TEST_F(SecondaryWindows, WatchMessageCentresTheCentreOnTheScreenWhileTheMainWind
     Open(win::UiMode::Headless);
     win::ShowWindow(main_, win::SW_MINIMIZE);
     ASSERT_TRUE(AddMessageToStore(PopUpQueueFilePath(), "1024", kPlainNotice, "2024-01-01", "x"));
-    ShowPopUpMessageWnd(true);
+    notices_->ShowPopUp(true);
     ASSERT_TRUE(SlideEnds());
-    Click(g_PopUpMessage, L"WatchMessage");
-    HWND centre = g_MessageCentre->GetHWND();
+    Click(notices_->PopUp(), L"WatchMessage");
+    HWND centre = notices_->MessageCentre()->GetHWND();
     EXPECT_TRUE(win::IsWindowVisible(centre));
     RECT rc = WindowRect(centre);
     EXPECT_EQ(rc.left, win::GetSystemMetrics(win::SM_CXSCREEN) / 2 - (rc.right - rc.left) / 2);
     EXPECT_EQ(rc.top, win::GetSystemMetrics(win::SM_CYSCREEN) / 2 - (rc.bottom - rc.top) / 2);
-    EXPECT_FALSE(win::IsWindowVisible(g_PopUpMessage->GetHWND()));
+    EXPECT_FALSE(win::IsWindowVisible(notices_->PopUp()->GetHWND()));
     EXPECT_FALSE(PathExists(PopUpQueueFilePath()));
 }
 
 TEST_F(SecondaryWindows, NoticesFromAnotherThreadArriveOnTheWindowsThread) {
     Open(win::UiMode::Headless);
-    std::thread worker([] { PushLocalNotice(kDownloadFailedNotice, L"后台(b.mr)"); });
+    std::thread worker([this] { notices_->PushLocalNotice(kDownloadFailedNotice, L"后台(b.mr)"); });
     worker.join();
-    ASSERT_TRUE(win::PumpUntil([] { return CentreNotices().size() == 1; }, 3000));
+    ASSERT_TRUE(win::PumpUntil([this] { return CentreNotices().size() == 1; }, 3000));
     ExpectDownloadNotice(CentreNotices()[0], L"后台(b.mr)");
     EXPECT_TRUE(SlideEnds());
 }
@@ -482,7 +482,7 @@ TEST_F(SecondaryWindows, NoticesWholePath) {
     // Another member's notices are already there.
     ASSERT_TRUE(AddMessageToStore(centre_file, "2048", kPlainNotice, "2023-12-31", "他人的消息"));
 
-    PushLocalNotice(kDownloadFailedNotice, L"语文试卷(a.mr)");
+    notices_->PushLocalNotice(kDownloadFailedNotice, L"语文试卷(a.mr)");
     // On disk: in the centre's file and, until shown, the queue.
     std::vector<StoredNotice> stored;
     ASSERT_TRUE(ReadUserNotices(centre_file, "1024", &stored));
@@ -494,30 +494,30 @@ TEST_F(SecondaryWindows, NoticesWholePath) {
 
     // The pop-up slides in and shows it with its red line.
     ASSERT_TRUE(SlideEnds());
-    ExpectDownloadNotice(g_PopUpMessage->GetMessageEdit(), L"语文试卷(a.mr)");
-    EXPECT_FALSE(Visible(g_PopUpMessage, L"NextMessage"));
+    ExpectDownloadNotice(notices_->PopUp()->GetMessageEdit(), L"语文试卷(a.mr)");
+    EXPECT_FALSE(Visible(notices_->PopUp(), L"NextMessage"));
 
-    PushLocalNotice(kUploadFailedNotice, L"微课(v.flv)");
-    PushLocalNotice(kPlainNotice, L"");  // adds nothing
-    EXPECT_EQ(g_PopUpMessage->GetMessageEdit()->GetText(), L"微课(v.flv)  上传失败！");
+    notices_->PushLocalNotice(kUploadFailedNotice, L"微课(v.flv)");
+    notices_->PushLocalNotice(kPlainNotice, L"");  // adds nothing
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(), L"微课(v.flv)  上传失败！");
 
     // The centre from the pop-up: newest first, the red lines, the time line.
-    Click(g_PopUpMessage, L"WatchMessage");
-    ASSERT_TRUE(Visible(g_MessageCentre));
-    EXPECT_FALSE(Visible(g_PopUpMessage));
+    Click(notices_->PopUp(), L"WatchMessage");
+    ASSERT_TRUE(Visible(notices_->MessageCentre()));
+    EXPECT_FALSE(Visible(notices_->PopUp()));
     std::vector<CRichEditUI*> edits = CentreNotices();
     ASSERT_EQ(edits.size(), 2u);
     EXPECT_EQ(edits[0]->GetText(), L"微课(v.flv)  上传失败！");
     ExpectDownloadNotice(edits[1], L"语文试卷(a.mr)");
-    EXPECT_NE(g_MessageCentre->GetPaintManager()->FindControl(L"LabelLine"), nullptr);
-    EXPECT_TRUE(Visible(g_MessageCentre, L"ClearAllData"));
-    ASSERT_TRUE(win::RenderWindowToSurface(g_MessageCentre->GetHWND()));
+    EXPECT_NE(notices_->MessageCentre()->GetPaintManager()->FindControl(L"LabelLine"), nullptr);
+    EXPECT_TRUE(Visible(notices_->MessageCentre(), L"ClearAllData"));
+    ASSERT_TRUE(win::RenderWindowToSurface(notices_->MessageCentre()->GetHWND()));
 
     // "ClearAllData": the member's notices go, the other member's stay.
-    Click(g_MessageCentre, L"ClearAllData");
+    Click(notices_->MessageCentre(), L"ClearAllData");
     EXPECT_TRUE(CentreNotices().empty());
-    EXPECT_TRUE(Visible(g_MessageCentre, L"NoMessageVertical"));
-    EXPECT_FALSE(Visible(g_MessageCentre, L"ClearAllData"));
+    EXPECT_TRUE(Visible(notices_->MessageCentre(), L"NoMessageVertical"));
+    EXPECT_FALSE(Visible(notices_->MessageCentre(), L"ClearAllData"));
     ASSERT_TRUE(ReadUserNotices(centre_file, "1024", &stored));
     EXPECT_TRUE(stored.empty());
     ASSERT_TRUE(ReadUserNotices(centre_file, "2048", &stored));

@@ -18,16 +18,15 @@
 
 #include "desk/browser/answer_client.h"
 #include "desk/pages/answer/answer_records.h"
+#include "desk/ui/browser_popup_wnd.h"
 #include "platform/duilib/ui_lib.h"
 
-class CZNJFAnswerDetail : public DuiLib::WindowImplBase {
+class CZNJFAnswerDetail : public BrowserPopupWnd {
 public:
     // `serviceRoot`: the root the service's picture paths are taken from.
     // `closed`: the window is closing (or gone); called once.
     CZNJFAnswerDetail(std::string serviceRoot, std::function<void()> closed);
     ~CZNJFAnswerDetail() override;
-    CZNJFAnswerDetail(const CZNJFAnswerDetail&) = delete;
-    CZNJFAnswerDetail& operator=(const CZNJFAnswerDetail&) = delete;
 
     // Creates the window hidden over `parent`, centred on it. Null when it
     // could not be made (the object is then the caller's to delete).
@@ -37,7 +36,7 @@ public:
     // exists.
     void RenderAnswerHtml();
     // Tells the keeper and closes the window (result 1).
-    void CloseDetail();
+    void CloseDetail() { ClosePopup(); }
 
     std::vector<ZnjfAnswerItem> answers;
     std::vector<ZnjfAnswerSection> sections;
@@ -50,35 +49,17 @@ public:
     int PageLoads() const { return m_PageLoads; }
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
-    void InitWindow() override;
-    void OnClick(DuiLib::TNotifyUI& msg) override;
-    void Notify(DuiLib::TNotifyUI& msg) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
-    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                  DuiLib::LPARAM lParam) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
+    void CreatePopupBrowser() override;
+    void OnBrowserCreated(DuiLib::HWND browser) override;
+    // The page again, over the layout's new place.
+    void OnLayoutResized() override { RenderAnswerHtml(); }
 
 private:
-    // "sizechanged" of the layout: the page again, over the new place.
-    void OnSizeChanged(DuiLib::TNotifyUI& msg);
-    // The browser over the layout, 2 px in on every side.
-    void PlaceBrowser(DuiLib::HWND browserWindow);
-
     std::string m_ServiceRoot;
-    std::function<void()> m_Closed;
-    DuiLib::HWND parent = nullptr;
-    DuiLib::CControlUI* layout = nullptr;
-    DuiLib::HWND browserWindow = nullptr;
-    DuiLib::RECT layoutRect{};
     CefRefPtr<CZNJFAnswerBroswerClient> client;
     std::string m_LoadedPage;
     int m_PageLoads = 0;
-    // Messages being handled now; the object goes only when none is.
-    int m_nHandling = 0;
-    bool m_bGone = false;
 };

@@ -21,10 +21,6 @@ LPCTSTR CZNJFSelectSubject::GetWindowClassName() const {
     return L"ZNJFSelectSubject";
 }
 
-CDuiString CZNJFSelectSubject::GetSkinFolder() {
-    return L"skin\\";
-}
-
 CDuiString CZNJFSelectSubject::GetSkinFile() {
     return L"ZNJFSelectSubject.xml";
 }

@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
-class CZNJFSelectSubject : public DuiLib::WindowImplBase {
+class CZNJFSelectSubject : public SkinWindow {
 public:
     explicit CZNJFSelectSubject(std::function<void()> closed);
     ~CZNJFSelectSubject() override = default;
@@ -34,7 +35,6 @@ public:
     void OnFinalMessage(DuiLib::HWND hWnd) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                             DuiLib::BOOL& bHandled) override;

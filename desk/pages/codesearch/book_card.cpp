@@ -3,10 +3,11 @@
 
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/core/net/url_encode.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
 using codesearch::AsButton;
@@ -25,8 +26,9 @@ constexpr win::UINT kNoticeMs = 1000;
 
 void HideNotice(win::HWND hwnd, win::UINT, win::UINT_PTR id, win::DWORD) {
     win::KillTimer(hwnd, id);
-    if (g_MainFrame && g_MainFrame->GetHWND() == hwnd) {
-        SetVisible(g_MainFrame->GetPaintManager()->FindControl(kNoNewQuestions), false);
+    // The main window's own timer: its skin goes with it.
+    if (DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromWindow(hwnd)) {
+        SetVisible(manager->FindControl(kNoNewQuestions), false);
     }
 }
 
@@ -69,7 +71,7 @@ int ZnjfBlankWidth(int n) {
 }
 
 void CodeSearchPage::ShowBookCard() {
-    MainFrame& frame = *m_Frame;
+    MainWindowHost& frame = *m_Frame;
     if (!m_BookCard && m_View) {
         DuiLib::CDialogBuilder builder;
         m_BookCard = builder.Create(L"znjfSeachBook.xml", nullptr, nullptr, &Manager());
@@ -80,8 +82,8 @@ void CodeSearchPage::ShowBookCard() {
     }
     frame.HideAllBrowsers();
     frame.ShowArea(kSections[kSectionZnjf].area);
-    SetVisible(frame.m_Controls.m_ZnjfPage, true);
-    SetVisible(frame.m_Controls.m_ZnjfViewRoot, true);
+    SetVisible(m_Page, true);
+    SetVisible(m_ViewRoot, true);
     const ZnjfSearchBook& book = m_Result.book;
     if (m_BookCard) {
         m_BookCard->SetVisible(true);
@@ -112,7 +114,7 @@ void CodeSearchPage::ShowBookCard() {
             unit->SetTextColor(0);
         }
     }
-    const int member = frame.m_Account.m_MemberId;
+    const int member = frame.Account().m_MemberId;
     const int bookId = book.bookId;
     RunJob([member, bookId, stop = m_Jobs.StopFlag()]() -> UiTask {
         codesearch::AddZnjfHistory(member, bookId, stop);
@@ -123,18 +125,17 @@ void CodeSearchPage::ShowBookCard() {
 }
 
 void CodeSearchPage::ShowNewQuestions() {
-    MainFrame& frame = *m_Frame;
+    MainWindowHost& frame = *m_Frame;
     const ZnjfSearchBook& book = m_Result.book;
     if (book.newTitleNum == 0) {
         SetVisible(Find(kNoNewQuestions), true);
         win::SetTimer(frame.GetHWND(), kNoticeTimer, kNoticeMs, &HideNotice);
         return;
     }
-    MainFrameControls& c = frame.m_Controls;
-    SetVisible(c.m_ZnjfPage, false);
-    SetVisible(c.m_ZnjfViewRoot, false);
+    SetVisible(m_Page, false);
+    SetVisible(m_ViewRoot, false);
     frame.ShowArea(kVideoViewArea);
-    SetVisible(c.m_ZnjfArea, true);
+    SetVisible(Find(L"layoutZNJF"), true);
     const std::wstring count = std::to_wstring(book.newTitleNum);
     const std::wstring url = ServiceRootW() + L"/html/snmr/newtitle/snGoodPapeList.html?" +
                              L"bookCode=" + QueryText(book.bookCode) + L"&bookId=" +
@@ -152,8 +153,7 @@ void CodeSearchPage::ShowNewQuestions() {
 }
 
 void CodeSearchPage::GoBack() {
-    MainFrame& frame = *m_Frame;
-    MainFrameControls& c = frame.m_Controls;
+    MainWindowHost& frame = *m_Frame;
     DuiLib::CContainerUI* view = AsContainer(m_View);
     switch (m_ViewState) {
         case kZnjfBookCard:
@@ -172,8 +172,8 @@ void CodeSearchPage::GoBack() {
             frame.ShowArea(kSections[kSectionZnjf].area);
             frame.LayoutCurrentBrowser();
             frame.HideAllBrowsers();
-            SetVisible(c.m_ZnjfPage, true);
-            SetVisible(c.m_ZnjfViewRoot, true);
+            SetVisible(m_Page, true);
+            SetVisible(m_ViewRoot, true);
             SetTitle(L"线上与线下的学习无缝链接", true);
             Search(m_Result.book.bookCode);
             return;
@@ -182,9 +182,9 @@ void CodeSearchPage::GoBack() {
             SetVisible(Find(L"BtnZNJFBack"), false);
             m_ViewState = kZnjfStart;
             SetVisible(InView(L"layoutZNJFanswer"), false);
-            frame.m_ZnjfVideoShown = false;
+            frame.SetZnjfVideoShown(false);
             frame.HideAllBrowsers();
-            BlankZnjfVideoPages(MainClient());
+            m_Frame->BlankZnjfVideoPages();
             frame.ShowArea(kSections[kSectionZnjf].area);
             LoadHistory();
             return;
@@ -193,9 +193,9 @@ void CodeSearchPage::GoBack() {
             SetVisible(Find(L"BtnZNJFBack"), false);
             frame.HideAllBrowsers();
             frame.ShowArea(kSections[kSectionZnjf].area);
-            BlankZnjfVideoPages(MainClient());
-            SetVisible(c.m_ZnjfPage, true);
-            SetVisible(c.m_ZnjfViewRoot, true);
+            m_Frame->BlankZnjfVideoPages();
+            SetVisible(m_Page, true);
+            SetVisible(m_ViewRoot, true);
             SetVisible(InView(L"TextVidoTitle"), false);
             LoadHistory();
             return;

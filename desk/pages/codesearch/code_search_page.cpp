@@ -7,8 +7,8 @@
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/pages/codesearch/page_controls.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -44,7 +44,7 @@ CodeSearchPage::CodeSearchPage(ZnjfAnswerDesk* answers) : m_Answers(answers) {}
 
 CodeSearchPage::~CodeSearchPage() {
     *m_Alive = false;
-    if (m_Frame && g_MainFrame == m_Frame) {
+    if (FrameAlive()) {
         Manager().RemoveNotifier(this);
         Manager().RemoveMessageFilter(this);
     }
@@ -57,7 +57,7 @@ WebClient* CodeSearchPage::MainClient() const {
 void CodeSearchPage::RunJob(std::function<UiTask()> job) {
     ++m_Pending;
     std::weak_ptr<bool> alive = m_Alive;
-    MainFrame* frame = m_Frame;
+    MainWindowRef frame = m_FrameRef;
     m_Jobs.Add([this, alive, frame, job = std::move(job)] {
         UiTask done = job();
         win::PostTask([this, alive, frame, done = std::move(done)] {
@@ -66,7 +66,7 @@ void CodeSearchPage::RunJob(std::function<UiTask()> job) {
                 return;
             }
             --m_Pending;
-            if (frame && g_MainFrame == frame && done) {
+            if (frame.Get() && done) {
                 done();
             }
         });
@@ -113,9 +113,18 @@ void CodeSearchPage::SizeAsSectionChanged() {
     m_Frame->OnSizeChanged(resized);
 }
 
-void CodeSearchPage::ShowPage(MainFrame& frame) {
+void CodeSearchPage::Attach(MainWindowHost& frame) {
+    if (m_Frame == &frame && FrameAlive()) {
+        return;
+    }
     m_Frame = &frame;
-    MainFrameControls& c = frame.m_Controls;
+    m_FrameRef = MainWindowRef(frame);
+    m_Page = nullptr;
+    m_ViewRoot = nullptr;
+}
+
+void CodeSearchPage::ShowPage(MainWindowHost& frame) {
+    Attach(frame);
     frame.ShowArea(kSections[kSectionZnjf].area);
     frame.HideAllBrowsers();
     // The section's own kind is the one on show from now on: a layout (the
@@ -124,24 +133,24 @@ void CodeSearchPage::ShowPage(MainFrame& frame) {
     if (MainClient()) {
         MainClient()->Sections().SetCurrentKind(kSectionZnjf);
     }
-    SetVisible(c.m_ZnjfArea, true);
-    if (!c.m_ZnjfPage) {
+    SetVisible(Find(L"layoutZNJF"), true);
+    if (!m_Page) {
         frame.LayoutCurrentBrowser();
         BuildPage();
-    } else if (frame.m_TabTitle == kSections[kSectionZnjf].title) {
+    } else if (frame.TabTitle() == kSections[kSectionZnjf].title) {
         ResetPage(true);
         CloseAnswerDetail();
-    } else if (frame.m_LevelChanged) {
-        ResetPage(frame.m_ZnjfVideoShown);
+    } else if (frame.LevelChanged()) {
+        ResetPage(frame.ZnjfVideoShown());
     } else {
         RestoreView();
     }
-    frame.m_TabTitle = kSections[kSectionZnjf].title;
+    frame.SetTabTitle(kSections[kSectionZnjf].title);
 }
 
 void CodeSearchPage::BuildPage() {
-    MainFrameControls& c = m_Frame->m_Controls;
-    if (!c.m_ExceptTop) {
+    DuiLib::CContainerUI* container = m_Frame->NativePageContainer();
+    if (!container) {
         return;
     }
     DuiLib::CDialogBuilder page_builder;
@@ -153,10 +162,11 @@ void CodeSearchPage::BuildPage() {
         delete page;
         return;
     }
-    c.m_ExceptTop->AddAt(page, 0);
-    c.m_ExceptTop->Add(view);
-    c.m_ZnjfPage = page;
-    c.m_ZnjfViewRoot = view;
+    container->AddAt(page, 0);
+    container->Add(view);
+    m_Page = page;
+    m_ViewRoot = view;
+    m_Frame->SetCodeSearchPage(page, view);
     m_View = Manager().FindSubControlByName(view, L"LayoutZNJFview");
     SetVisible(InView(L"layoutZNJFanswer"), false);
     SetTitle(kStartTitle, true);
@@ -177,12 +187,11 @@ void CodeSearchPage::BuildPage() {
 }
 
 void CodeSearchPage::RestoreView() {
-    MainFrameControls& c = m_Frame->m_Controls;
-    SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
+SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
     switch (m_ViewState) {
         case kZnjfBookCard:
-            SetVisible(c.m_ZnjfPage, true);
-            SetVisible(c.m_ZnjfViewRoot, true);
+            SetVisible(m_Page, true);
+            SetVisible(m_ViewRoot, true);
             SetVisible(m_View, true);
             SetVisible(Find(L"BtnZNJFBack"), true);
             return;
@@ -191,9 +200,9 @@ void CodeSearchPage::RestoreView() {
             if (m_ViewState == kZnjfVideoList) {
                 m_Frame->LayoutCurrentBrowser();
             }
-            SetVisible(c.m_ZnjfPage, false);
-            SetVisible(c.m_ZnjfViewRoot, false);
-            SetVisible(c.m_LayoutSY, true);
+            SetVisible(m_Page, false);
+            SetVisible(m_ViewRoot, false);
+            SetVisible(Find(L"layoutSY"), true);
             if (sections) {
                 sections->MakeOnlyActive(kSectionZnjf);
             }
@@ -204,8 +213,8 @@ void CodeSearchPage::RestoreView() {
                 kSectionZnjf);
             return;
         case kZnjfVideoView:
-            SetVisible(c.m_ZnjfPage, true);
-            SetVisible(c.m_ZnjfViewRoot, true);
+            SetVisible(m_Page, true);
+            SetVisible(m_ViewRoot, true);
             SetVisible(InView(L"vLayoutZNJFvideo"), true);
             SetVisible(InView(L"layoutZNJFanswer"), true);
             SetVisible(InView(L"layoutZNJFvideo"), true);
@@ -214,32 +223,31 @@ void CodeSearchPage::RestoreView() {
             }
             // The window may have changed size meanwhile: the side columns
             // follow the section's width again, as on a size change.
-            g_CurrentTab = kSectionZnjf;
+            m_Frame->Navigator().SetCurrentTab(kSectionZnjf);
             LayOutNow();
             SizeAsSectionChanged();
             PlaceVideoBrowser(true);
             return;
         default:
-            ResetPage(m_Frame->m_ZnjfVideoShown);
+            ResetPage(m_Frame->ZnjfVideoShown());
             return;
     }
 }
 
 void CodeSearchPage::ResetPage(bool blank) {
-    MainFrameControls& c = m_Frame->m_Controls;
-    SetVisible(c.m_ZnjfPage, true);
-    SetVisible(c.m_ZnjfViewRoot, true);
+    SetVisible(m_Page, true);
+    SetVisible(m_ViewRoot, true);
     SetVisible(m_View, true);
     if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});
     }
     if (blank) {
-        BlankZnjfVideoPages(MainClient());
+        m_Frame->BlankZnjfVideoPages();
     }
     SetVisible(m_BookCard, false);
     m_ViewState = kZnjfStart;
     SetVisible(Find(L"BtnZNJFBack"), false);
-    m_Frame->m_ZnjfVideoShown = false;
+    m_Frame->SetZnjfVideoShown(false);
     SetVisible(InView(L"layoutZNJFanswer"), false);
     SetTitle(kStartTitle, true);
     SetCodeBox(kZnjfPlaceholder, kGrey);
@@ -252,33 +260,34 @@ void CodeSearchPage::CloseAnswerDetail() {
     }
 }
 
-void CodeSearchPage::ReloadForUser(MainFrame& frame) {
-    m_Frame = &frame;
-    if (!frame.m_Controls.m_ZnjfPage) {
+void CodeSearchPage::ReloadForUser(MainWindowHost& frame) {
+    Attach(frame);
+    if (!m_Page) {
         return;
     }
-    if (g_CurrentTab != kSectionZnjf && g_CurrentTab != kVideoPageKind) {
+    const int current = frame.Navigator().CurrentTab();
+    if (current != kSectionZnjf && current != kVideoPageKind) {
         m_ViewState = kZnjfResetNext;
         return;
     }
     frame.HideAllBrowsers();
     frame.ShowArea(kSections[kSectionZnjf].area);
     CloseAnswerDetail();
-    ResetPage(frame.m_ZnjfVideoShown);
+    ResetPage(frame.ZnjfVideoShown());
 }
 
-void CodeSearchPage::ReloadSearchHistory(MainFrame& frame) {
-    m_Frame = &frame;
-    if (frame.m_Controls.m_ZnjfPage) {
+void CodeSearchPage::ReloadSearchHistory(MainWindowHost& frame) {
+    Attach(frame);
+    if (m_Page) {
         LoadHistory();
     }
 }
 
-bool CodeSearchPage::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
-    if (!click.pSender || !frame.m_Controls.m_ZnjfPage) {
+bool CodeSearchPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+    Attach(frame);
+    if (!click.pSender || !m_Page) {
         return false;
     }
-    m_Frame = &frame;
     const std::wstring name = click.pSender->GetName().GetData();
     if (name == L"btnZNJFOK") {
         CloseAnswerDetail();
@@ -291,7 +300,7 @@ bool CodeSearchPage::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
         GoBack();
     } else if (name == L"btnZNJFanswer") {
         if (m_Answers) {
-            m_Answers->KeepWindowIn(&frame.m_AnswerDetailWnd);
+            m_Answers->KeepWindowIn(&frame.AnswerDetailWindow());
             m_Answers->ShowAnswerDetail(frame.GetHWND());
         }
     } else {
@@ -303,7 +312,8 @@ bool CodeSearchPage::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
 // History ---------------------------------------------------------------
 
 void CodeSearchPage::LoadHistory() {
-    const int member = m_Frame->m_Account.m_SignedIn ? m_Frame->m_Account.m_MemberId : 0;
+    const Session& account = m_Frame->Account();
+    const int member = account.m_SignedIn ? account.m_MemberId : 0;
     const int load = ++m_HistoryLoad;
     m_LatestHistoryLoad = load;
     if (member != m_ShownMember) {
@@ -446,8 +456,8 @@ void CodeSearchPage::Notify(DuiLib::TNotifyUI& msg) {
 DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM, bool& bHandled) {
     if (uMsg != win::WM_KEYDOWN || wParam != win::VK_RETURN || !m_Frame ||
-        !m_Frame->m_Account.m_SignedIn || g_CurrentTab != kSectionZnjf ||
-        !m_Frame->m_Controls.m_ZnjfPage || !m_Frame->m_Controls.m_ZnjfPage->IsVisible()) {
+        !m_Frame->Account().m_SignedIn || m_Frame->Navigator().CurrentTab() != kSectionZnjf ||
+        !m_Page || !m_Page->IsVisible()) {
         return 0;
     }
     // The box itself reports its Enter as "return".
@@ -464,7 +474,7 @@ DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM
 }
 
 void CodeSearchPage::Submit(bool fromReturn) {
-    if (!m_Frame->m_Account.m_SignedIn) {
+    if (!m_Frame->Account().m_SignedIn) {
         win::PostMessageW(m_Frame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
         return;
     }
@@ -520,13 +530,13 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
             break;
     }
     m_Result = std::move(result);
-    const bool videoWasShown = m_Frame->m_ZnjfVideoShown;
-    m_Frame->m_ZnjfVideoShown = false;
+    const bool videoWasShown = m_Frame->ZnjfVideoShown();
+    m_Frame->SetZnjfVideoShown(false);
     SetVisible(Find(L"btnZNJFanswer"), true);
     switch (m_Result.kind) {
         case kZnjfBook:
             if (videoWasShown) {
-                BlankZnjfVideoPages(MainClient());
+                m_Frame->BlankZnjfVideoPages();
             }
             ShowBookCard();
             break;
@@ -535,7 +545,7 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
             break;
         case kZnjfQuestions:
             if (videoWasShown) {
-                BlankZnjfVideoPages(MainClient());
+                m_Frame->BlankZnjfVideoPages();
             }
             ShowQuestionResult(code);
             break;

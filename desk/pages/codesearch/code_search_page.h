@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/account/card/background_jobs.h"
+#include "desk/core/sysutil/background_jobs.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/codesearch/search_records.h"
 #include "desk/pages/codesearch/search_requests.h"
@@ -55,13 +55,13 @@ public:
     CodeSearchPage& operator=(const CodeSearchPage&) = delete;
 
     // CodeSearchSection.
-    void ShowPage(MainFrame& frame) override;
-    void ReloadForUser(MainFrame& frame) override;
-    void ReloadSearchHistory(MainFrame& frame) override;
-    bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
+    void ShowPage(MainWindowHost& frame) override;
+    void ReloadForUser(MainWindowHost& frame) override;
+    void ReloadSearchHistory(MainWindowHost& frame) override;
+    bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
     // The subject chooser's option (0 or 1) was clicked; 2 plays the
     // result's own question.
-    void ShowVideoList(MainFrame& frame, int option) override;
+    void ShowVideoList(MainWindowHost& frame, int option) override;
 
     // The code box's notifications ("setfocus", "killfocus",
     // "textchanged", "return").
@@ -125,7 +125,7 @@ private:
     void ShowQuestionResult(const std::wstring& code);
     void ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown);
     // The video view of the question the choice selects.
-    void PlayChoice(MainFrame& frame, int choice);
+    void PlayChoice(MainWindowHost& frame, int choice);
     void PlaceVideoBrowser(bool show);
 
     // Runs `job` on the worker; the task it returns runs on the UI thread
@@ -133,8 +133,17 @@ private:
     using UiTask = std::function<void()>;
     void RunJob(std::function<UiTask()> job);
 
+    // The window the page is built in: taken from each call of the main
+    // window; another window (or none) means the page is built again.
+    void Attach(MainWindowHost& frame);
+    bool FrameAlive() const { return m_FrameRef.Get() != nullptr; }
+
     ZnjfAnswerDesk* m_Answers;
-    MainFrame* m_Frame = nullptr;
+    MainWindowHost* m_Frame = nullptr;
+    MainWindowRef m_FrameRef;
+    // The page ("znjfPage.xml") and its view's root ("layoutZNJFView.xml").
+    DuiLib::CControlUI* m_Page = nullptr;
+    DuiLib::CControlUI* m_ViewRoot = nullptr;
     DuiLib::CControlUI* m_View = nullptr;
     DuiLib::CControlUI* m_BookCard = nullptr;
     std::vector<ZnjfBookRecord> m_HistoryBooks;

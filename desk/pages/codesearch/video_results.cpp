@@ -5,11 +5,12 @@
 
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/core/net/url_encode.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/program/program_globals.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
 using codesearch::AsContainer;
@@ -88,7 +89,7 @@ void CodeSearchPage::AskSubject(const std::wstring& first, const std::wstring& s
     if (!m_Answers) {
         return;
     }
-    m_Answers->KeepChooserIn(&m_Frame->m_SubjectChooserWnd);
+    m_Answers->KeepChooserIn(&m_Frame->SubjectChooserWindow());
     m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first, second);
 }
 
@@ -108,18 +109,17 @@ void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {
 }
 
 void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown) {
-    MainFrame& frame = *m_Frame;
-    MainFrameControls& c = frame.m_Controls;
+    MainWindowHost& frame = *m_Frame;
     if (kindOne && videoWasShown) {
-        BlankZnjfVideoPages(MainClient());
+        m_Frame->BlankZnjfVideoPages();
     }
-    SetVisible(c.m_ZnjfPage, false);
-    SetVisible(c.m_ZnjfViewRoot, false);
+    SetVisible(m_Page, false);
+    SetVisible(m_ViewRoot, false);
     frame.ShowArea(kVideoViewArea);
     if (kindOne) {
         frame.LayoutCurrentBrowser();
     } else {
-        SetVisible(c.m_ZnjfArea, true);
+        SetVisible(Find(L"layoutZNJF"), true);
     }
     const std::wstring url =
         ServiceRootW() + L"/html/snmr/findvideo/znjfvideoWrap.html?bookCode=" + QueryText(code);
@@ -130,20 +130,20 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
         frame.NavigateTab(url, kSectionZnjf);
     } else {
         WatchPageLoad(kSectionZnjf, url);
-        g_CurrentTab = kSectionZnjf;
+        frame.Navigator().SetCurrentTab(kSectionZnjf);
         frame.NavigateTabQuiet(url, kSectionZnjf);
     }
     SetVisible(Find(L"BtnZNJFBack"), true);
     m_ViewState = kZnjfVideoList;
 }
 
-void CodeSearchPage::ShowVideoList(MainFrame& frame, int option) {
+void CodeSearchPage::ShowVideoList(MainWindowHost& frame, int option) {
     PlayChoice(frame, option == 0 || option == 1 ? m_OptionChoices[option] : option);
 }
 
-void CodeSearchPage::PlayChoice(MainFrame& frame, int choice) {
-    m_Frame = &frame;
-    if (!frame.m_Controls.m_ZnjfPage) {
+void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
+    Attach(frame);
+    if (!m_Page) {
         return;
     }
     const ZnjfQuestionRecord* question = SelectZnjfQuestion(m_Result, choice);
@@ -153,13 +153,13 @@ void CodeSearchPage::PlayChoice(MainFrame& frame, int choice) {
     // The question is copied: the answers' request may come back to a page
     // that has searched again meanwhile.
     const ZnjfQuestionRecord played = *question;
-    frame.m_ZnjfVideoShown = true;
+    frame.SetZnjfVideoShown(true);
     SetVisible(m_BookCard, false);
     if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});
     }
-    SetVisible(frame.m_Controls.m_ZnjfPage, true);
-    SetVisible(frame.m_Controls.m_ZnjfViewRoot, true);
+    SetVisible(m_Page, true);
+    SetVisible(m_ViewRoot, true);
     SetVisible(InView(L"vLayoutZNJFvideo"), true);
     SetVisible(InView(L"layoutZNJFanswer"), true);
     SetVisible(InView(L"TextZNJFNoneHistory"), false);
@@ -175,7 +175,7 @@ void CodeSearchPage::PlayChoice(MainFrame& frame, int choice) {
         title->SetText(played.videoName.c_str());
         title->SetVisible(true);
     }
-    g_CurrentTab = kVideoPageKind;
+    frame.Navigator().SetCurrentTab(kVideoPageKind);
     CefRefPtr<CefBrowser> video =
         MainClient() ? MainClient()->Sections().BrowserOf(kVideoPageKind) : nullptr;
     if (video) {

@@ -29,10 +29,6 @@ DuiLib::LPCTSTR MXHJAreaSelectWnd::GetWindowClassName() const {
     return L"MXHJAreaSelectWnd";
 }
 
-DuiLib::CDuiString MXHJAreaSelectWnd::GetSkinFolder() {
-    return L"skin\\";
-}
-
 DuiLib::CDuiString MXHJAreaSelectWnd::GetSkinFile() {
     return L"MXHJAreaSelect.xml";
 }

@@ -9,11 +9,12 @@
 
 #include <functional>
 
+#include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
 namespace famous {
 
-class MXHJAreaSelectWnd final : public DuiLib::WindowImplBase {
+class MXHJAreaSelectWnd final : public SkinWindow {
 public:
     // `on_closed`: the chooser was hidden by a system close.
     MXHJAreaSelectWnd(DuiLib::HWND owner, std::function<void()> on_closed);
@@ -28,7 +29,6 @@ public:
     void OnClick(DuiLib::TNotifyUI& msg) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
 

@@ -9,10 +9,10 @@
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/area_table.h"
 #include "desk/pages/famous/region_store.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
@@ -65,24 +65,24 @@ int TileSchoolId(DuiLib::CControlUI* tile) {
     return static_cast<int>(std::wcstol(tile->GetUserData().GetData(), nullptr, 10));
 }
 
-bool SignedIn(const MainFrame& frame) {
-    return frame.m_Account.m_SignedIn != 0;
+bool SignedIn(const MainWindowHost& frame) {
+    return frame.Account().m_SignedIn != 0;
 }
 
-void AskSignIn(MainFrame& frame) {
+void AskSignIn(MainWindowHost& frame) {
     win::PostMessageW(frame.GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
 }
 
 // The section shows its own page, with every browser hidden.
-void ShowOwnArea(MainFrame& frame) {
+void ShowOwnArea(MainWindowHost& frame) {
     frame.ShowArea(kFamousSchoolArea);
     frame.HideAllBrowsers();
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 // The section's browser on a page of the service, watched when the section
 // has no page yet.
-void OpenInSectionBrowser(MainFrame& frame, const std::wstring& url, int area) {
+void OpenInSectionBrowser(MainWindowHost& frame, const std::wstring& url, int area) {
     frame.ShowArea(area);
     frame.LayoutCurrentBrowser();
     if (WebClient* client = frame.GetWebClient()) {
@@ -91,13 +91,13 @@ void OpenInSectionBrowser(MainFrame& frame, const std::wstring& url, int area) {
         if (SignedIn(frame)) {
             sections.SetOnlyPending(kSectionMxhj);
         }
-        if (g_CurrentTab == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
+        if (frame.Navigator().CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
             WatchPageLoad(kSectionMxhj, url);
         }
         sections.SetLoaded(kSectionMxhj, true);
     }
     frame.NavigateTab(url, kSectionMxhj);
-    g_CurrentTab = kSectionMxhj;
+    frame.Navigator().SetCurrentTab(kSectionMxhj);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ FamousSchoolPage::FamousSchoolPage(std::wstring region_store)
 
 FamousSchoolPage::~FamousSchoolPage() {
     StopWorkers();
-    if (frame_ && g_MainFrame == frame_) {
+    if (frame_ref_.Get()) {
         frame_->GetPaintManager()->RemoveMessageFilter(this);
     }
     if (chooser_ && win::IsWindow(chooser_->GetHWND())) {
@@ -121,20 +121,27 @@ void FamousSchoolPage::StopWorkers() {
     pictures_.Stop();
 }
 
-void FamousSchoolPage::PostToPage(MainFrame& frame, std::function<void(MainFrame&)> task) {
+void FamousSchoolPage::PostToPage(MainWindowHost& frame,
+                                  std::function<void(MainWindowHost&)> task) {
+    // Called on the workers' threads: the window is only named here, never
+    // asked anything, since it may be going on the UI thread meanwhile.
     std::weak_ptr<Alive> alive = alive_;
-    MainFrame* target = &frame;
-    win::PostTask([alive, target, task = std::move(task)] {
+    const MainWindowHost* asked = &frame;
+    win::PostTask([this, alive, asked, task = std::move(task)] {
         // The page and the window it was asked for must both still be there.
-        if (alive.lock() && g_MainFrame == target) {
-            task(*target);
+        if (!alive.lock()) {
+            return;
+        }
+        MainWindowHost* still = frame_ref_.Get();
+        if (still && still == asked) {
+            task(*still);
         }
     });
 }
 
-void FamousSchoolPage::BuildFamousSchoolPage(MainFrame& frame) {
+void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
     if (!page_) {
-        DuiLib::CContainerUI* container = frame.m_Controls.m_ExceptTop;
+        DuiLib::CContainerUI* container = frame.NativePageContainer();
         if (!container) {
             return;
         }
@@ -144,18 +151,19 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainFrame& frame) {
             return;
         }
         container->Add(page_);
-        frame.m_Controls.m_MxhjPage = page_;
+        frame.SetFamousSchoolPage(page_);
         DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
         if (DuiLib::CControlUI* tiles = manager->FindControl(L"TileLayoutSchool")) {
             tiles_ = static_cast<DuiLib::CContainerUI*>(tiles->GetInterface(L"Container"));
         }
         area_button_ = manager->FindControl(L"ButtonAreaWndMXHJ");
         frame_ = &frame;
+        frame_ref_ = MainWindowRef(frame);
         manager->AddMessageFilter(this);
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
-    current_area_ = g_MxhjAreaId;
+    current_area_ = frame.Account().m_MxhjAreaId;
     SetAreaButtonText(GetAreaName(current_area_));
 }
 
@@ -165,7 +173,7 @@ void FamousSchoolPage::SetAreaButtonText(const std::wstring& province) {
     }
 }
 
-void FamousSchoolPage::SetFamousSchoolHeader(MainFrame& frame, int mode) {
+void FamousSchoolPage::SetFamousSchoolHeader(MainWindowHost& frame, int mode) {
     DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
     for (const HeaderRow& row : kHeaderRows) {
         DuiLib::CControlUI* control = manager->FindControl(row.name);
@@ -188,7 +196,7 @@ void FamousSchoolPage::SetAttentionCount() {
     }
 }
 
-void FamousSchoolPage::OnTab(MainFrame& frame) {
+void FamousSchoolPage::OnTab(MainWindowHost& frame) {
     if (!page_) {
         BuildFamousSchoolPage(frame);
         LoadList(frame, current_area_);
@@ -204,7 +212,7 @@ void FamousSchoolPage::OnTab(MainFrame& frame) {
         frame.SetTabFlag(MxhjKey(), false);
         return;
     }
-    if (frame.m_TabTitle == kSections[kSectionMxhj].title) {
+    if (frame.TabTitle() == kSections[kSectionMxhj].title) {
         // The tab again while a school's papers show: back to the list.
         frame.ShowArea(kFamousSchoolArea);
         frame.HideAllBrowsers();
@@ -213,20 +221,20 @@ void FamousSchoolPage::OnTab(MainFrame& frame) {
         return;
     }
     std::wstring url;
-    if (frame.m_ReturnUrlSet && frame.TakeReturnUrl(url)) {
+    if (frame.TakeReturnUrl(url)) {
         OpenInSectionBrowser(frame, url, kSchoolPapersArea);
         return;
     }
-    frame.OpenSchoolPaperPage(frame.m_CurrentSchoolId);
+    frame.OpenSchoolPaperPage(frame.CurrentSchoolId());
 }
 
-void FamousSchoolPage::ReloadForUser(MainFrame& frame) {
+void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
     if (!page_) {
         return;
     }
     // The new member's province and list; a member who signed out has no
     // followed list left to show.
-    current_area_ = g_MxhjAreaId;
+    current_area_ = frame.Account().m_MxhjAreaId;
     if (!SignedIn(frame)) {
         followed_view_ = false;
     }
@@ -239,7 +247,7 @@ void FamousSchoolPage::ReloadForUser(MainFrame& frame) {
     LoadList(frame, current_area_);
 }
 
-void FamousSchoolPage::ShowAreaSchools(MainFrame& frame) {
+void FamousSchoolPage::ShowAreaSchools(MainWindowHost& frame) {
     SetFamousSchoolHeader(frame, kAreaHeader);
     LoadList(frame, current_area_);
     SetAreaButtonText(GetAreaName(current_area_));
@@ -248,7 +256,8 @@ void FamousSchoolPage::ShowAreaSchools(MainFrame& frame) {
     }
 }
 
-void FamousSchoolPage::ShowFollowedSchools(MainFrame& frame, int header_mode, bool check_sign_in) {
+void FamousSchoolPage::ShowFollowedSchools(MainWindowHost& frame, int header_mode,
+                                           bool check_sign_in) {
     if (check_sign_in && !SignedIn(frame)) {
         AskSignIn(frame);
         return;
@@ -259,7 +268,7 @@ void FamousSchoolPage::ShowFollowedSchools(MainFrame& frame, int header_mode, bo
     followed_view_ = true;
 }
 
-void FamousSchoolPage::ToggleAreaChooser(MainFrame& frame) {
+void FamousSchoolPage::ToggleAreaChooser(MainWindowHost& frame) {
     if (chooser_shown_) {
         // The end of this click hides it: a second click closes it.
         return;
@@ -278,7 +287,7 @@ void FamousSchoolPage::ToggleAreaChooser(MainFrame& frame) {
     chooser_opened_by_click_ = true;
 }
 
-void FamousSchoolPage::PositionAreaChooser(MainFrame& frame) {
+void FamousSchoolPage::PositionAreaChooser(MainWindowHost& frame) {
     if (!chooser_ || !area_button_) {
         return;
     }
@@ -297,7 +306,7 @@ void FamousSchoolPage::HideChooser() {
     chooser_shown_ = false;
 }
 
-void FamousSchoolPage::OnProvinceChosen(MainFrame& frame, const std::wstring& province) {
+void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
     if (!page_) {
         BuildFamousSchoolPage(frame);
     }
@@ -309,27 +318,27 @@ void FamousSchoolPage::OnProvinceChosen(MainFrame& frame, const std::wstring& pr
         current_area_ = area_id;
         LoadList(frame, area_id);
     }
-    SaveUserRegion(std::to_string(frame.m_Account.m_MemberId), std::to_string(current_area_),
+    SaveUserRegion(std::to_string(frame.Account().m_MemberId), std::to_string(current_area_),
                    region_store_);
 }
 
-void FamousSchoolPage::OpenSchoolFromItem(MainFrame& frame, DuiLib::CControlUI* button) {
+void FamousSchoolPage::OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CControlUI* button) {
     const int school_id = TileSchoolId(Ancestor(button, 2));
     current_school_ = school_id;
-    frame.m_CurrentSchoolId = school_id;
+    frame.SetCurrentSchoolId(school_id);
     current_item_ = FindSchoolItem(school_id);
     frame.OpenSchoolPaperPage(school_id);
     SetFamousSchoolHeader(frame, kPapersHeader);
     frame.SetTabFlag(MxhjKey(), true);
 }
 
-void FamousSchoolPage::BackFromSchoolPapers(MainFrame& frame) {
-    if (frame.m_IntroOpened) {
-        frame.OpenSchoolPaperPage(frame.m_CurrentSchoolId);
+void FamousSchoolPage::BackFromSchoolPapers(MainWindowHost& frame) {
+    if (frame.IntroOpened()) {
+        frame.OpenSchoolPaperPage(frame.CurrentSchoolId());
         return;
     }
     std::wstring url;
-    if (frame.m_SchoolPaperSet && frame.TakeSchoolPaperUrl(url)) {
+    if (frame.TakeSchoolPaperUrl(url)) {
         OpenInSectionBrowser(frame, url, kSchoolPapersArea);
         return;
     }
@@ -343,7 +352,7 @@ void FamousSchoolPage::BackFromSchoolPapers(MainFrame& frame) {
     frame.SetTabFlag(MxhjKey(), false);
 }
 
-void FamousSchoolPage::OnRecommendedSchool(MainFrame& frame, int school_id) {
+void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id) {
     const bool built_now = !page_;
     if (built_now) {
         BuildFamousSchoolPage(frame);
@@ -353,10 +362,12 @@ void FamousSchoolPage::OnRecommendedSchool(MainFrame& frame, int school_id) {
     SetFamousSchoolHeader(frame, kPapersHeader);
     current_school_ = school_id;
     // Behind the school's papers: the list the way back returns to.
-    LoadList(frame, built_now ? g_MxhjAreaId : followed_view_ ? kFollowedSchools : current_area_);
+    LoadList(frame, built_now        ? frame.Account().m_MxhjAreaId
+                    : followed_view_ ? kFollowedSchools
+                                     : current_area_);
 }
 
-void FamousSchoolPage::OnSchoolFollowed(MainFrame& frame) {
+void FamousSchoolPage::OnSchoolFollowed(MainWindowHost& frame) {
     (void)frame;
     const int index = FindSchoolItem(current_school_);
     if (index < 0) {
@@ -367,7 +378,7 @@ void FamousSchoolPage::OnSchoolFollowed(MainFrame& frame) {
     items_[index].line->SetVisible(true);
 }
 
-bool FamousSchoolPage::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+bool FamousSchoolPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
     if (!click.pSender) {
         return false;
     }
@@ -401,7 +412,7 @@ bool FamousSchoolPage::OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
     return true;
 }
 
-void FamousSchoolPage::AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
+void FamousSchoolPage::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
     (void)frame;
     (void)click;
     if (chooser_shown_ && !chooser_opened_by_click_) {
@@ -412,7 +423,7 @@ void FamousSchoolPage::AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
 
 // The focus moved on from the chooser's button, also to a control that
 // sends no click (a press on the page's background): the chooser goes.
-void FamousSchoolPage::OnAreaButtonLostFocus(MainFrame& frame) {
+void FamousSchoolPage::OnAreaButtonLostFocus(MainWindowHost& frame) {
     (void)frame;
     if (chooser_shown_) {
         HideChooser();

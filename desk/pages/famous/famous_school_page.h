@@ -47,14 +47,14 @@ public:
     FamousSchoolPage& operator=(const FamousSchoolPage&) = delete;
 
     // FamousSchoolSection.
-    void OnTab(MainFrame& frame) override;
-    void ReloadForUser(MainFrame& frame) override;
-    void OnSchoolFollowed(MainFrame& frame) override;
-    bool OnPageClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
-    void AfterClick(MainFrame& frame, DuiLib::TNotifyUI& click) override;
-    void OnAreaButtonLostFocus(MainFrame& frame) override;
-    void OnRecommendedSchool(MainFrame& frame, int school_id) override;
-    void OnProvinceChosen(MainFrame& frame, const std::wstring& province) override;
+    void OnTab(MainWindowHost& frame) override;
+    void ReloadForUser(MainWindowHost& frame) override;
+    void OnSchoolFollowed(MainWindowHost& frame) override;
+    bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
+    void AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
+    void OnAreaButtonLostFocus(MainWindowHost& frame) override;
+    void OnRecommendedSchool(MainWindowHost& frame, int school_id) override;
+    void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) override;
 
     // The main window's moves and pointer moves: the chooser goes when the
     // window moves; a followed tile under the pointer shows its unfollow
@@ -68,19 +68,19 @@ public:
     void StopWorkers();
 
     // The page operations.
-    void BuildFamousSchoolPage(MainFrame& frame);
-    void ShowAreaSchools(MainFrame& frame);
-    void ShowFollowedSchools(MainFrame& frame, int header_mode, bool check_sign_in = true);
-    void ToggleAreaChooser(MainFrame& frame);
-    void PositionAreaChooser(MainFrame& frame);
-    void FollowSchool(MainFrame& frame, DuiLib::CControlUI* button, bool follow);
-    void OpenSchoolFromItem(MainFrame& frame, DuiLib::CControlUI* button);
-    void BackFromSchoolPapers(MainFrame& frame);
-    void SetFamousSchoolHeader(MainFrame& frame, int mode);
+    void BuildFamousSchoolPage(MainWindowHost& frame);
+    void ShowAreaSchools(MainWindowHost& frame);
+    void ShowFollowedSchools(MainWindowHost& frame, int header_mode, bool check_sign_in = true);
+    void ToggleAreaChooser(MainWindowHost& frame);
+    void PositionAreaChooser(MainWindowHost& frame);
+    void FollowSchool(MainWindowHost& frame, DuiLib::CControlUI* button, bool follow);
+    void OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CControlUI* button);
+    void BackFromSchoolPapers(MainWindowHost& frame);
+    void SetFamousSchoolHeader(MainWindowHost& frame, int mode);
     void ShowHoveredItemFollowButtons(DuiLib::CControlUI* tile, bool show);
     // Replaces the tiles with the list of the area (kFollowedSchools: the
     // member's followed schools); the list shows when the reply arrives.
-    void LoadList(MainFrame& frame, int area_id);
+    void LoadList(MainWindowHost& frame, int area_id);
     int FindSchoolItem(int school_id) const;
 
     // For the tests: what the page shows and waits for.
@@ -99,10 +99,10 @@ public:
 private:
     struct Alive {};
 
-    void ShowList(MainFrame& frame, int load, SchoolListResult result);
-    void AddTile(MainFrame& frame, const MxhjSchoolRecord& record);
+    void ShowList(MainWindowHost& frame, int load, SchoolListResult result);
+    void AddTile(MainWindowHost& frame, const MxhjSchoolRecord& record);
     void StartPictureDownload(int load, DuiLib::CControlUI* tile, const std::string& picture_path);
-    void ApplyFollowReply(MainFrame& frame, int school_id, bool follow, bool ok);
+    void ApplyFollowReply(MainWindowHost& frame, int school_id, bool follow, bool ok);
     void SetFollowLook(MxhjSchoolItem& item, bool followed);
     void SetAreaButtonText(const std::wstring& province);
     void SetAttentionCount();
@@ -110,10 +110,11 @@ private:
     void ClearTiles();
     // Runs `task` on the UI thread later, unless the page or its window has
     // gone by then.
-    void PostToPage(MainFrame& frame, std::function<void(MainFrame&)> task);
+    void PostToPage(MainWindowHost& frame, std::function<void(MainWindowHost&)> task);
 
     std::wstring region_store_;
-    MainFrame* frame_ = nullptr;
+    MainWindowHost* frame_ = nullptr;
+    MainWindowRef frame_ref_;
     DuiLib::CControlUI* page_ = nullptr;
     DuiLib::CContainerUI* tiles_ = nullptr;
     DuiLib::CControlUI* area_button_ = nullptr;

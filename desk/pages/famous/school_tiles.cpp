@@ -7,9 +7,9 @@
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/http_request.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/service_picture.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/files.h"
 
 namespace famous {
@@ -93,27 +93,27 @@ void FamousSchoolPage::ClearTiles() {
     current_item_ = -1;
 }
 
-void FamousSchoolPage::LoadList(MainFrame& frame, int area_id) {
+void FamousSchoolPage::LoadList(MainWindowHost& frame, int area_id) {
     ClearTiles();
     const int load = ++load_number_;
     // A list asked for before this one is of no use any more.
     lists_.DropWaiting();
     pictures_.DropWaiting();
-    const int member_id = frame.m_Account.m_MemberId;
+    const int member_id = frame.Account().m_MemberId;
     lists_.Post([this, &frame, load, member_id, area_id](const std::atomic<bool>& stop) {
         SchoolListResult result = LoadSchoolList(member_id, area_id, stop);
         if (stop) {
             return;
         }
         auto shared = std::make_shared<SchoolListResult>(std::move(result));
-        PostToPage(frame, [this, load, shared](MainFrame& target) {
+        PostToPage(frame, [this, load, shared](MainWindowHost& target) {
             ShowList(target, load, std::move(*shared));
         });
     });
     last_load_area_ = area_id;
 }
 
-void FamousSchoolPage::ShowList(MainFrame& frame, int load, SchoolListResult result) {
+void FamousSchoolPage::ShowList(MainWindowHost& frame, int load, SchoolListResult result) {
     if (load != load_number_ || !tiles_) {
         return;
     }
@@ -133,7 +133,7 @@ void FamousSchoolPage::ShowList(MainFrame& frame, int load, SchoolListResult res
     ++loads_shown_;
 }
 
-void FamousSchoolPage::AddTile(MainFrame& frame, const MxhjSchoolRecord& record) {
+void FamousSchoolPage::AddTile(MainWindowHost& frame, const MxhjSchoolRecord& record) {
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* root =
         builder.Create(L"MXHJSchool.xml", nullptr, nullptr, frame.GetPaintManager());
@@ -181,7 +181,7 @@ void FamousSchoolPage::StartPictureDownload(int load, DuiLib::CControlUI* tile,
     if (url.empty() || file.empty() || !frame_) {
         return;  // the button keeps its skin picture
     }
-    MainFrame& frame = *frame_;
+    MainWindowHost& frame = *frame_;
     pictures_.Post([this, &frame, load, tile, url, file](const std::atomic<bool>& stop) {
         if (stop) {
             return;
@@ -191,7 +191,7 @@ void FamousSchoolPage::StartPictureDownload(int load, DuiLib::CControlUI* tile,
         if (result != 0 || stop) {
             return;
         }
-        PostToPage(frame, [this, load, tile, file](MainFrame&) {
+        PostToPage(frame, [this, load, tile, file](MainWindowHost&) {
             // Only a tile of the list on show; the pointer is compared,
             // never followed, until it is found among them.
             const MxhjSchoolItem* item = nullptr;
@@ -218,7 +218,8 @@ void FamousSchoolPage::SetFollowLook(MxhjSchoolItem& item, bool followed) {
     item.follow->SetEnabled(!followed);
 }
 
-void FamousSchoolPage::FollowSchool(MainFrame& frame, DuiLib::CControlUI* button, bool follow) {
+void FamousSchoolPage::FollowSchool(MainWindowHost& frame, DuiLib::CControlUI* button,
+                                    bool follow) {
     DuiLib::CControlUI* tile = button;
     for (int up = 0; tile && up < 4; ++up) {
         tile = tile->GetParent();
@@ -227,19 +228,20 @@ void FamousSchoolPage::FollowSchool(MainFrame& frame, DuiLib::CControlUI* button
         return;
     }
     const int school_id = static_cast<int>(std::wcstol(tile->GetUserData().GetData(), nullptr, 10));
-    const int member_id = frame.m_Account.m_MemberId;
+    const int member_id = frame.Account().m_MemberId;
     follows_.Post([this, &frame, follow, member_id, school_id](const std::atomic<bool>& stop) {
         const bool ok = RequestFollow(follow, member_id, school_id, stop);
         if (stop) {
             return;
         }
-        PostToPage(frame, [this, follow, school_id, ok](MainFrame& target) {
+        PostToPage(frame, [this, follow, school_id, ok](MainWindowHost& target) {
             ApplyFollowReply(target, school_id, follow, ok);
         });
     });
 }
 
-void FamousSchoolPage::ApplyFollowReply(MainFrame& frame, int school_id, bool follow, bool ok) {
+void FamousSchoolPage::ApplyFollowReply(MainWindowHost& frame, int school_id, bool follow,
+                                        bool ok) {
     (void)frame;
     ++follow_replies_;
     const int index = FindSchoolItem(school_id);

@@ -2,10 +2,10 @@
 
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/home_list_job.h"
 #include "desk/pages/home/list_motion.h"
+#include "desk/shell/main_window_host.h"
 #include "desk/ui/disable_wnd.h"
 #include "platform/win/debug.h"
 
@@ -20,14 +20,14 @@ const wchar_t* const kSubjectButtons[] = {
 
 constexpr wchar_t kMarkedSubjectImage[] = L"mainWnd/sub_bg.png";
 
-bool IsTeacherListShown(MainFrame& frame) {
-    auto* option = dynamic_cast<DuiLib::COptionUI*>(frame.m_Controls.m_RecommendTeacher);
+bool IsTeacherListShown(MainWindowHost& frame) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(frame.RecommendTeacherOption());
     return option && option->IsSelected();
 }
 
-void HideOverlayOnceSignedIn(MainFrame& frame) {
-    if (frame.m_Account.m_SignedIn && frame.m_DisableWnd &&
-        win::IsWindowVisible(frame.m_DisableWnd->GetHWND())) {
+void HideOverlayOnceSignedIn(MainWindowHost& frame) {
+    const win::HWND overlay = frame.OverlayWindow();
+    if (frame.Account().m_SignedIn && overlay && win::IsWindowVisible(overlay)) {
         frame.HideDisableWnd();
     }
 }
@@ -38,7 +38,7 @@ MainHomeLists::~MainHomeLists() {
     StopWorkers();
 }
 
-void MainHomeLists::InitSubjectButtons(MainFrame& frame) {
+void MainHomeLists::InitSubjectButtons(MainWindowHost& frame) {
     DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
     subject_buttons_.clear();
     for (const wchar_t* name : kSubjectButtons) {
@@ -53,7 +53,7 @@ void MainHomeLists::InitSubjectButtons(MainFrame& frame) {
     }
 }
 
-void MainHomeLists::SelectSubjectButton(MainFrame&, const std::wstring& subject) {
+void MainHomeLists::SelectSubjectButton(MainWindowHost&, const std::wstring& subject) {
     if (marked_subject_) {
         marked_subject_->SetBkImage(L"");
         marked_subject_ = nullptr;
@@ -67,7 +67,7 @@ void MainHomeLists::SelectSubjectButton(MainFrame&, const std::wstring& subject)
     }
 }
 
-void MainHomeLists::InitProvinceStrip(MainFrame& frame) {
+void MainHomeLists::InitProvinceStrip(MainWindowHost& frame) {
     strip_buttons_.clear();
     strip_offset_ = 0;
     for (int k = 1; k <= kProvinceStripButtons; ++k) {
@@ -78,19 +78,19 @@ void MainHomeLists::InitProvinceStrip(MainFrame& frame) {
     }
 }
 
-void MainHomeLists::ScrollProvinceStrip(MainFrame&, bool left) {
+void MainHomeLists::ScrollProvinceStrip(MainWindowHost&, bool left) {
     strip_offset_ = MoveStripOffset(strip_offset_, left);
     for (std::size_t k = 0; k < strip_buttons_.size(); ++k) {
         strip_buttons_[k]->SetText(StripButtonText(strip_offset_, static_cast<int>(k)).c_str());
     }
 }
 
-void MainHomeLists::LoadHomeLists(MainFrame& frame, int province) {
+void MainHomeLists::LoadHomeLists(MainWindowHost& frame, int province) {
     StartList(frame, kTeacherList, province);
     StartList(frame, kSchoolList, province);
 }
 
-void MainHomeLists::StartList(MainFrame& frame, HomeListKind kind, int area_id) {
+void MainHomeLists::StartList(MainWindowHost& frame, HomeListKind kind, int area_id) {
     WorkerSet::StopOne(current_[kind]);
     const unsigned load = ++loads_[kind];
     if (DuiLib::CListUI* list = scroller_.List(kind)) {
@@ -118,17 +118,17 @@ void MainHomeLists::StopWorkers() {
     }
 }
 
-void MainHomeLists::AddTeacherItem(MainFrame& frame, win::WPARAM record) {
+void MainHomeLists::AddTeacherItem(MainWindowHost& frame, win::WPARAM record) {
     std::unique_ptr<RecommendedTeacher> teacher = TakePayload<RecommendedTeacher>(record);
     if (!teacher || teacher->load != loads_[kTeacherList]) {
         return;
     }
-    if (!AddTeacherRow(scroller_.List(kTeacherList), *teacher, frame.m_OsMajorVersion)) {
+    if (!AddTeacherRow(scroller_.List(kTeacherList), *teacher, frame.OsMajorVersion())) {
         LogError(GetLogger(L"MirelDesk"), L"MainFrame.addTeacherToList error:%d", 0);
     }
 }
 
-void MainHomeLists::AddSchoolItem(MainFrame&, win::WPARAM record) {
+void MainHomeLists::AddSchoolItem(MainWindowHost&, win::WPARAM record) {
     std::unique_ptr<RecommendedSchool> school = TakePayload<RecommendedSchool>(record);
     if (!school || school->load != loads_[kSchoolList]) {
         return;
@@ -138,9 +138,9 @@ void MainHomeLists::AddSchoolItem(MainFrame&, win::WPARAM record) {
     }
 }
 
-void MainHomeLists::RefreshListPage(MainFrame& frame) {
-    DuiLib::CControlUI* navigator = frame.m_Controls.m_RightNavigator;
-    if (!navigator || !frame.m_Controls.m_RecommendTeacher ||
+void MainHomeLists::RefreshListPage(MainWindowHost& frame) {
+    DuiLib::CControlUI* navigator = frame.RightNavigator();
+    if (!navigator || !frame.RecommendTeacherOption() ||
         !frame.GetPaintManager()->FindControl(L"listControlName")) {
         return;
     }
@@ -155,11 +155,11 @@ void MainHomeLists::RefreshListPage(MainFrame& frame) {
     }
 }
 
-void MainHomeLists::InitAutoScroll(MainFrame& frame) {
+void MainHomeLists::InitAutoScroll(MainWindowHost& frame) {
     scroller_.Attach(frame.GetHWND(), *frame.GetPaintManager());
 }
 
-void MainHomeLists::OnWindowChange(MainFrame&, WindowChange change) {
+void MainHomeLists::OnWindowChange(MainWindowHost&, WindowChange change) {
     switch (change) {
         case WindowChange::kShown:
         case WindowChange::kHidden:
@@ -175,7 +175,7 @@ void MainHomeLists::OnWindowChange(MainFrame&, WindowChange change) {
     }
 }
 
-void MainHomeLists::OnTimer(MainFrame& frame, win::UINT_PTR id) {
+void MainHomeLists::OnTimer(MainWindowHost& frame, win::UINT_PTR id) {
     if (id == HomeListScroller::kTimerId) {
         scroller_.OnTimer();
     } else if (id == kTrayTimer) {

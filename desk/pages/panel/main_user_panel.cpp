@@ -11,9 +11,9 @@
 #include "desk/core/net/http_request.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/folder_utils.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/pages/panel/user_panel_texts.h"
 #include "desk/pages/service_picture.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 
@@ -43,7 +43,7 @@ void SetVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* name, bool visi
     }
 }
 
-DuiLib::CButtonUI* PictureButton(MainFrame& frame) {
+DuiLib::CButtonUI* PictureButton(MainWindowHost& frame) {
     return dynamic_cast<DuiLib::CButtonUI*>(
         frame.GetPaintManager()->FindControl(L"ButtonLoginPic"));
 }
@@ -108,7 +108,7 @@ std::wstring MainUserPanel::PictureFolder() {
     return GetAppDataDir() + L"/main/LoginPicInfo";
 }
 
-void MainUserPanel::Fill(MainFrame& frame, const UserRecord& user) {
+void MainUserPanel::Fill(MainWindowHost& frame, const UserRecord& user) {
     DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
     const PanelTexts texts = MakePanelTexts(user);
     Apply(manager, L"ChangeCount", texts.nickname);
@@ -122,7 +122,7 @@ void MainUserPanel::Fill(MainFrame& frame, const UserRecord& user) {
     SetVisible(manager, L"VerticalLayoutTeacher", !texts.student);
     Apply(manager, L"LoginSchoolLabel", texts.school);
     if (!user.photoPath.empty()) {
-        FetchPicture(user.photoPath);
+        FetchPicture(frame, user.photoPath);
         return;
     }
     // No picture: a download still on its way is overtaken.
@@ -132,17 +132,18 @@ void MainUserPanel::Fill(MainFrame& frame, const UserRecord& user) {
     }
 }
 
-void MainUserPanel::UpdatePicture(MainFrame& frame, const std::wstring& url) {
+void MainUserPanel::UpdatePicture(MainWindowHost& frame, const std::wstring& url) {
     if (url.empty() || !PictureButton(frame)) {
         return;
     }
-    FetchPicture(win::ToSystemPath(url));
+    FetchPicture(frame, win::ToSystemPath(url));
 }
 
-void MainUserPanel::FetchPicture(const std::string& photo_path) {
+void MainUserPanel::FetchPicture(MainWindowHost& frame, const std::string& photo_path) {
     const unsigned request = ++requests_->newest;
     std::shared_ptr<Requests> requests = requests_;
-    workers_.Start([photo_path, request, requests](const WorkerSet::Stop& stop) {
+    MainWindowRef target(frame);
+    workers_.Start([photo_path, request, requests, target](const WorkerSet::Stop& stop) {
         Download download;
         download.url = mirel::ServicePictureUrl(photo_path);
         const std::wstring folder = PictureFolder();
@@ -159,16 +160,17 @@ void MainUserPanel::FetchPicture(const std::string& photo_path) {
         if (download.result != 0 || stop.requested.load()) {
             return;
         }
-        win::PostTask([download, request, requests, folder] {
+        win::PostTask([download, request, requests, folder, target] {
             if (request != requests->newest) {
                 win::DeleteFile(download.file);
                 return;
             }
             DeleteOtherPictures(folder, download.file);
-            if (!g_MainFrame) {
+            MainWindowHost* frame = target.Get();
+            if (!frame) {
                 return;
             }
-            if (DuiLib::CButtonUI* picture = PictureButton(*g_MainFrame)) {
+            if (DuiLib::CButtonUI* picture = PictureButton(*frame)) {
                 picture->SetNormalImage((L"file='" + download.file + L"'").c_str());
             }
         });

@@ -17,16 +17,18 @@ public:
     MainUserPanel();
     ~MainUserPanel() override;
 
-    void Fill(MainFrame& frame, const UserRecord& user) override;
+    void Fill(MainWindowHost& frame, const UserRecord& user) override;
     // The personal centre changed the member's picture.
-    void UpdatePicture(MainFrame& frame, const std::wstring& url) override;
+    void UpdatePicture(MainWindowHost& frame, const std::wstring& url) override;
 
     // "<data>/Mirel/main/LoginPicInfo".
     static std::wstring PictureFolder();
 
 private:
     // Starts the download of the photo path; the newest request wins.
-    void FetchPicture(const std::string& photo_path);
+    // The picture goes onto the panel of `frame` unless that window has
+    // gone by the time it has come.
+    void FetchPicture(MainWindowHost& frame, const std::string& photo_path);
 
     struct Requests {
         unsigned newest = 0;

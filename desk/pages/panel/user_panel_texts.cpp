@@ -1,7 +1,7 @@
 #include "desk/pages/panel/user_panel_texts.h"
 
-#include "desk/account/card/user_card.h"
 #include "desk/core/sysutil/text_conversion.h"
+#include "desk/core/user/subjects.h"
 
 namespace {
 

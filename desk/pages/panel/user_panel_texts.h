@@ -27,5 +27,5 @@ struct PanelTexts {
 };
 
 // A teacher's subject shows its name from the subject tables
-// (SubjectCodeToName, desk/account/card/user_card.h).
+// (SubjectCodeToName, desk/core/user/subjects.h).
 PanelTexts MakePanelTexts(const UserRecord& user);

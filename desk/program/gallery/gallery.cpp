@@ -27,11 +27,11 @@
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
-#include "desk/program/program_globals.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_remind_wnd.h"
+#include "desk/transfer_windows/download/transfer_windows.h"
 #include "desk/ui/button_gif.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/gm_prompts_wnd.h"
@@ -146,7 +146,7 @@ public:
 
     AboutDialog* About() {
         if (!m_pAbout) {
-            m_pAbout = std::make_unique<AboutDialog>();
+            m_pAbout = std::make_unique<AboutDialog>(L"v2.3.1");
             m_pAbout->Create(m_hWnd, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455);
             m_pAbout->CenterWindow();
         }
@@ -382,6 +382,7 @@ private:
     std::unique_ptr<CMrTooltip> m_pTip;
     std::unique_ptr<AboutDialog> m_pAbout;
     std::unique_ptr<LatestVersionRemindWnd> m_pLatest;
+    // Nobody signed in: the samples are the notices shown.
     CPopUpServerMessage* m_pPopUp = nullptr;
     CShowAllMessage* m_pCentre = nullptr;
     size_t m_nNextSample = 0;
@@ -536,8 +537,9 @@ bool RenderDownloads(const std::string& folder) {
         task.id = NextDownloadTaskId();
         AppendDownloadTask(task);
     }
-    ShowDownloadManager(nullptr);
-    const HWND manager = g_DownloadManager->GetHWND();
+    DownloadTransferWindows transfers;
+    transfers.ShowDownloadManager(nullptr);
+    const HWND manager = transfers.Downloads()->GetHWND();
     bool ok = Render(manager, folder, "download-manager");
     {
         DownloadRemindWnd remind(manager);
@@ -545,7 +547,7 @@ bool RenderDownloads(const std::string& folder) {
         ok = Render(remind.GetHWND(), folder, "download-remind") && ok;
         win::DestroyWindow(remind.GetHWND());
     }
-    g_DownloadManager.reset();
+    transfers.CloseDownloadManager();
     ClearDownloadTaskList();
     return ok;
 }
@@ -615,7 +617,6 @@ int RenderAll(const std::string& folder) {
 int main(int argc, char** argv) {
     ScratchSettings scratch;
     CPaintManagerUI::SetResourcePath((ExecutableFolder() + L"skin/").c_str());
-    g_ClientVersion = L"v2.3.1";
     if (argc >= 2 && std::strcmp(argv[1], "--png") == 0) {
         if (argc < 3) {
             std::fprintf(stderr, "usage: mirel_gallery --png FOLDER\n");

@@ -26,7 +26,6 @@ TEST(ProgramGlobals, SubjectTablesHoldTheirCodesInOrder) {
 
 TEST(ProgramGlobals, StartValues) {
     InitProgramGlobals();
-    EXPECT_EQ(g_UserIdText, L"0") << "nobody is signed in at start";
     EXPECT_TRUE(g_CommandWord.empty());
     EXPECT_EQ(&g_FirstArgument, &g_CommandWord);
     // The voice answer's member and question texts start as "1", the other

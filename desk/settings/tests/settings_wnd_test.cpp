@@ -14,8 +14,7 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/download_folder.h"
-#include "desk/program/program_globals.h"
-#include "desk/program/secondary_windows.h"
+#include "desk/settings/main_settings_window.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/ui/tests/window_driver.h"
@@ -85,14 +84,14 @@ protected:
 
     virtual win::UiMode Mode() const { return win::UiMode::Headless; }
 
-    // Start-up's way: the object in g_SettingsWnd, its window owned by the
-    // main window; shown as the tray menu shows it.
+    // Start-up's way: the window made through its owner, owned by the main
+    // window; shown as the tray menu shows it.
     SettingsOprater* Open() {
-        g_SettingsWnd = new SettingsOprater();
-        SettingsOprater* window = g_SettingsWnd;
-        hwnd_ = window->CreateSettingsWindow(owner_hwnd_);
+        EXPECT_TRUE(settings_.CreateSettingsWindow(owner_hwnd_));
+        SettingsOprater* window = settings_.Window();
+        hwnd_ = window ? window->GetHWND() : nullptr;
         EXPECT_NE(hwnd_, nullptr);
-        window->ShowCentered();
+        settings_.ShowSettings();
         Settle();
         return window;
     }
@@ -100,13 +99,13 @@ protected:
     // Destroys the window as the program's end does (it writes its settings).
     void Close() {
         win::DestroyWindow(hwnd_);
-        EXPECT_EQ(g_SettingsWnd, nullptr);
+        EXPECT_EQ(settings_.Window(), nullptr);
     }
 
     void Settle() { window_test::Settle(hwnd_); }
 
     CControlUI* Find(const wchar_t* name) {
-        return g_SettingsWnd->GetPaintManager()->FindControl(name);
+        return settings_.Window()->GetPaintManager()->FindControl(name);
     }
 
     bool Selected(const wchar_t* name) {
@@ -152,11 +151,11 @@ protected:
     MainWindowStandIn main_;
     window_test::OwnerWindow owner_;
     HWND owner_hwnd_ = nullptr;
+    MainSettingsWindow settings_;
     HWND hwnd_ = nullptr;
 };
 
 TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
-    g_ClientVersion.clear();
     SettingsOprater* window = Open();
     EXPECT_EQ(win::GetClassNameString(hwnd_), L"MRDKsettingsWnd");
     EXPECT_EQ(win::GetWindowTextString(hwnd_), L"设置中心");
@@ -175,7 +174,8 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     EXPECT_EQ(g_DownloadFolder, window->GetFolderText());
 
     // The version: all of it for the program, without its "V" on the label.
-    EXPECT_EQ(g_ClientVersion, L"V1.0.0.1");
+    EXPECT_EQ(window->ClientVersion(), L"V1.0.0.1");
+    EXPECT_EQ(settings_.ClientVersion(), L"V1.0.0.1");
     EXPECT_EQ(main_.version, L"V1.0.0.1");
     EXPECT_EQ(Find(L"version")->GetText(), L"1.0.0.1");
     // Nothing chosen yet: no autostart, the close button exits.
@@ -341,7 +341,7 @@ TEST_F(SettingsWindow, ItsCloseButtonsHideItAndNeverEndTheProgram) {
     Open();
     Click(L"closebtn");
     EXPECT_FALSE(win::IsWindowVisible(hwnd_));
-    g_SettingsWnd->ShowCentered();
+    settings_.ShowSettings();
     EXPECT_TRUE(win::IsWindowVisible(hwnd_));
     win::SendMessageW(hwnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     win::PumpMessages(10);
@@ -350,16 +350,16 @@ TEST_F(SettingsWindow, ItsCloseButtonsHideItAndNeverEndTheProgram) {
     EXPECT_FALSE(win::IsQuitPending());
     // Shown again while the main window is hidden: centred on the screen.
     win::ShowWindow(owner_hwnd_, win::SW_HIDE);
-    g_SettingsWnd->ShowCentered();
+    settings_.ShowSettings();
     EXPECT_TRUE(win::IsWindowVisible(hwnd_));
 }
 
 TEST_F(SettingsWindow, TheFolderChooserKeepsTheFieldInStepWhileTheWindowExists) {
     Open();
-    ShowSettingsDownloadPath(L"/chosen/");
+    settings_.ShowDownloadPath(L"/chosen/");
     EXPECT_EQ(Find(L"downloadpath")->GetText(), L"/chosen/");
     Close();
-    ShowSettingsDownloadPath(L"/later/");  // nothing to set, nothing breaks
+    settings_.ShowDownloadPath(L"/later/");  // nothing to set, nothing breaks
 }
 
 TEST_F(SettingsWindow, CheckingForUpdatesAsksTheUpdatersWindow) {

@@ -149,13 +149,13 @@ void DownloadManager::OpenFile(int id) {
     // The opener's end is known on its own thread, later: a failure is
     // told here, on the UI thread, while this window still stands.
     const HWND window = m_hWnd;
-    auto told = [window](bool opened) {
+    auto told = [window, self = std::weak_ptr<DownloadManager*>(m_Self)](bool opened) {
         if (opened)
             return;
-        win::PostTask([window] {
-            if (g_DownloadManager && g_DownloadManager->GetHWND() == window &&
-                win::IsWindow(window))
-                g_DownloadManager->ShowPrompt(kFileOpenFailed);
+        win::PostTask([window, self] {
+            const std::shared_ptr<DownloadManager*> manager = self.lock();
+            if (manager && (*manager)->GetHWND() == window && win::IsWindow(window))
+                (*manager)->ShowPrompt(kFileOpenFailed);
         });
     };
     if (!OpenWithDesktop(path, mirel::OpenKind::kFile, told))

@@ -5,12 +5,9 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/ui/find_controls.h"
-#include "desk/ui/plain_window_frame.h"
 #include "desk/ui/screen_centre.h"
 
 using namespace DuiLib;
-
-std::unique_ptr<DownloadManager> g_DownloadManager;
 
 namespace {
 
@@ -29,7 +26,9 @@ std::unique_ptr<DownloadTaskInfo> TakeTask(WPARAM wParam) {
 
 }  // namespace
 
-DownloadManager::DownloadManager() = default;
+DownloadManager::DownloadManager(MessagePopups* notices)
+    : FramelessWindow(L"downloadManager.xml", MinimisedActivation::kDefaultAnswers),
+      m_Notices(notices) {}
 
 DownloadManager::~DownloadManager() {
     if (win::IsWindow(m_hWnd))
@@ -40,14 +39,11 @@ LPCTSTR DownloadManager::GetWindowClassName() const {
     return L"DownloadManager";
 }
 
-LRESULT DownloadManager::OnCreate() {
-    if (!BuildFramelessSkin(m_hWnd, m_pm, L"downloadManager.xml", this))
-        return 0;
+void DownloadManager::OnSkinBuilt() {
     FindCaptionControls();
     SetDownloadManagerWindow(m_hWnd);
     DownloadListGuard lock(DownloadListLock());
     BuildTaskRows(CopyDownloadTaskList());
-    return 0;
 }
 
 void DownloadManager::FindCaptionControls() {
@@ -61,12 +57,9 @@ void DownloadManager::FindCaptionControls() {
     m_pList = dynamic_cast<CListUI*>(list);
 }
 
-void DownloadManager::OnFinalMessage(HWND) {
+void DownloadManager::OnWindowGone() {
     SetDownloadManagerWindow(nullptr);
     m_rows.clear();
-    m_pm.RemoveNotifier(this);
-    m_pm.ReapObjects(m_pm.GetRoot());
-    m_pm.Init(nullptr);
     m_pCloseBtn = m_pMaxBtn = m_pRestoreBtn = m_pMinBtn = m_pBackground = nullptr;
     m_pList = nullptr;
     m_bShown = false;
@@ -77,13 +70,13 @@ void DownloadManager::Hide() {
     ShowWindow(false, false);
 }
 
-LRESULT DownloadManager::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
-        Hide();
-        return 0;
-    }
+void DownloadManager::OnDesktopClose() {
+    Hide();
+}
+
+LRESULT DownloadManager::OnSystemCommand(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const BOOL zoomed = win::IsZoomed(m_hWnd);
-    const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    const LRESULT result = FramelessWindow::OnSystemCommand(uMsg, wParam, lParam);
     if (win::IsWindow(m_hWnd) && win::IsZoomed(m_hWnd) != zoomed) {
         const bool now_zoomed = win::IsZoomed(m_hWnd) != FALSE;
         if (m_pMaxBtn)
@@ -94,45 +87,30 @@ LRESULT DownloadManager::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-LRESULT DownloadManager::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    LRESULT answer = 0;
-    if (HandleFrameMessage(m_hWnd, m_pm, uMsg, lParam, &answer))
-        return answer;
+bool DownloadManager::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM, LRESULT* result) {
+    *result = 0;
     switch (uMsg) {
-        case win::WM_CREATE:
-            return OnCreate();
-        case win::WM_NCACTIVATE:
-            if (win::IsIconic(m_hWnd))
-                break;
-            return wParam == 0 ? TRUE : FALSE;
-        case win::WM_SYSCOMMAND:
-            return OnSysCommand(uMsg, wParam, lParam);
         case win::WM_TIMER:
-            if (wParam == kSweepTimer) {
-                win::KillTimer(m_hWnd, kSweepTimer);
-                SweepLeftoverPartials();
-                return 0;
-            }
-            break;
+            if (wParam != kSweepTimer)
+                return false;
+            win::KillTimer(m_hWnd, kSweepTimer);
+            SweepLeftoverPartials();
+            return true;
         case WM_MRDK_DOWNLOAD_ADDED:
             if (auto task = TakeTask(wParam))
                 OnTaskAdded(*task);
-            return 0;
+            return true;
         case WM_MRDK_DOWNLOAD_PROGRESS:
             if (auto task = TakeTask(wParam))
                 OnTaskProgress(*task);
-            return 0;
+            return true;
         case WM_MRDK_DOWNLOAD_FINISHED:
             if (auto task = TakeTask(wParam))
                 OnTaskFinished(*task);
-            return 0;
+            return true;
         default:
-            break;
+            return false;
     }
-    LRESULT result = 0;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, result))
-        return result;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
 void DownloadManager::DeletePartialFile(const std::string& path) {
@@ -154,12 +132,9 @@ void DownloadManager::SweepLeftoverPartials() {
     m_leftovers.clear();
 }
 
-void ShowDownloadManager(HWND parent) {
-    if (!g_DownloadManager)
-        g_DownloadManager = std::make_unique<DownloadManager>();
-    DownloadManager& manager = *g_DownloadManager;
-    if (!win::IsWindow(manager.GetHWND())) {
-        HWND hwnd = manager.Create(parent, L"下载管理器", kManagerStyle, 0, 0, 0, 600, 320);
+void DownloadManager::ShowFor(HWND parent) {
+    if (!win::IsWindow(m_hWnd)) {
+        HWND hwnd = Create(parent, L"下载管理器", kManagerStyle, 0, 0, 0, 600, 320);
         if (!hwnd)
             return;
         const POINT at = ScreenCentredOrigin(hwnd);
@@ -167,6 +142,6 @@ void ShowDownloadManager(HWND parent) {
             hwnd, nullptr, at.x, at.y, 0, 0,
             win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
     }
-    manager.ShowWindow(true, true);
-    manager.SetShown(true);
+    ShowWindow(true, true);
+    SetShown(true);
 }

@@ -3,18 +3,20 @@
 // The download manager: a frameless skinned window ("downloadManager.xml")
 // that shows every task of the download task list as one row of
 // "domainlist" (sigle_list_item_column.xml) and lets the user open, pause,
-// resume and delete them. It exists at most once (g_DownloadManager); the
-// close button and the desktop's close only hide it, so it keeps receiving
-// the reports of the task creators and of Grablet's callback:
+// resume and delete them. It exists at most once (the m_DownloadManager of
+// DownloadTransferWindows, transfer_windows.h); the close button and the desktop's close only hide
+// it, so it keeps receiving the reports of the task creators and of Grablet's callback:
 // WM_MRDK_DOWNLOAD_ADDED, _PROGRESS and _FINISHED, each with a heap copy of
 // a task in wParam that the window frees. Everything here runs on the UI
 // thread; the list is read and changed under DownloadListLock().
+// Minimised, the window leaves WM_NCACTIVATE to the default handling.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "desk/transfer/download_task.h"
+#include "desk/ui/frameless_window.h"
 #include "platform/duilib/ui_lib.h"
 
 // What the window keeps of one row: the task's name, folder and id and the
@@ -41,20 +43,22 @@ struct DownloadRow {
     DuiLib::CControlUI* fileName = nullptr;
 };
 
-class DownloadManager : public DuiLib::CWindowWnd,
-                        public DuiLib::INotifyUI,
-                        public DuiLib::CNotifyPump {
+class MessagePopups;
+
+class DownloadManager : public FramelessWindow, public DuiLib::CNotifyPump {
 public:
-    DownloadManager();
+    // `notices` (borrowed, may be null) tells the member of a failed
+    // download while the window does not show.
+    explicit DownloadManager(MessagePopups* notices = nullptr);
     ~DownloadManager() override;
 
-    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                  DuiLib::LPARAM lParam) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
     // The buttons of the caption, the toolbar and the rows.
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    DuiLib::CPaintManagerUI* GetPaintManager() { return &m_pm; }
+    // Creates the window the first time (owned by `parent`, 600 x 320,
+    // centred on the primary screen) and shows it with activation.
+    void ShowFor(DuiLib::HWND parent);
+
     bool IsShown() const { return m_bShown; }
     void SetShown(bool shown) { m_bShown = shown; }
     bool IsEmpty() const { return m_bEmpty; }
@@ -79,12 +83,19 @@ public:
 
 protected:
     DuiLib::LPCTSTR GetWindowClassName() const override;
-    DuiLib::LPCTSTR GetSuperClassName() const override { return nullptr; }
-    DuiLib::UINT GetClassStyle() const override { return 0; }
+    void OnSkinBuilt() override;
+    // Hides the window, as "closebtn" does.
+    void OnDesktopClose() override;
+    // The desktop's handling; "maxbtn" and "restorebtn" follow a change of
+    // the maximised state.
+    DuiLib::LRESULT OnSystemCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                    DuiLib::LPARAM lParam) override;
+    // The sweep timer and the task reports.
+    bool OnWindowMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                         DuiLib::LRESULT* result) override;
+    void OnWindowGone() override;
 
 private:
-    DuiLib::LRESULT OnCreate();
-    DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
     void FindCaptionControls();
     // The row of a task: the first task with that id gives a name and
     // folder, and the first row record with both is the task's row.
@@ -132,7 +143,9 @@ private:
     void DeletePartialFile(const std::string& path);
     void SweepLeftoverPartials();
 
-    DuiLib::CPaintManagerUI m_pm;
+    MessagePopups* m_Notices = nullptr;
+    // What work finishing after this object has gone finds empty.
+    std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pMaxBtn = nullptr;
     DuiLib::CControlUI* m_pRestoreBtn = nullptr;
@@ -144,10 +157,3 @@ private:
     bool m_bShown = false;
     bool m_bEmpty = false;
 };
-
-// The one download manager, made on first use and kept for the whole run.
-extern std::unique_ptr<DownloadManager> g_DownloadManager;
-
-// Creates the window the first time (owned by `parent`, 600 x 320, centred
-// on the primary screen) and shows it with activation.
-void ShowDownloadManager(DuiLib::HWND parent);

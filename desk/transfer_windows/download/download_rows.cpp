@@ -1,6 +1,6 @@
 // The rows of the download manager: built from the list, added for a new
 // task, and kept current by the progress and finished reports.
-#include "desk/notices/local_notices.h"
+#include "desk/shell/collaborators.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
@@ -305,7 +305,8 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
             if (row->extension != ".mr")
                 SetVisible(row->pauseButton, false);
         }
-        PushLocalNotice(2, Wide(task.name));
+        if (m_Notices)
+            m_Notices->PushLocalNotice(2, Wide(task.name));
         return;
     }
     task.progress = 100;

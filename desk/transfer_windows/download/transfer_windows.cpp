@@ -3,13 +3,32 @@
 #include <future>
 
 #include "desk/browser/page_download.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/shell/main_window_host.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer_windows/download/download_manager.h"
+
+DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices) : m_Notices(notices) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
         loader_.join();
+}
+
+void DownloadTransferWindows::ShowDownloadManager(win::HWND parent) {
+    if (!m_DownloadManager)
+        m_DownloadManager = std::make_unique<DownloadManager>(m_Notices);
+    m_DownloadManager->ShowFor(parent);
+}
+
+void DownloadTransferWindows::ShowDownloadsFromTray(win::HWND parent) {
+    if (m_DownloadManager && m_DownloadManager->IsShown())
+        return;
+    ShowDownloadManager(parent);
+}
+
+void DownloadTransferWindows::CloseDownloadManager() {
+    m_DownloadManager.reset();
 }
 
 void DownloadTransferWindows::LoadDownloadList(const std::wstring&) {
@@ -27,11 +46,16 @@ void DownloadTransferWindows::LoadDownloadList(const std::wstring&) {
     held.wait();
 }
 
+void DownloadTransferWindows::AttachMainWindow(MainWindowHost& frame) {
+    frame_ = MainWindowRef(frame);
+}
+
 void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std::wstring& name) {
-    if (!g_MainFrame)
+    MainWindowHost* frame = frame_.Get();
+    if (!frame)
         return;
     DownloadHost host;
-    host.owner = g_MainFrame->GetHWND();
-    host.user_folder = g_MainFrame->DownloadFolder();
+    host.owner = frame->GetHWND();
+    host.user_folder = frame->DownloadFolder();
     ::DownloadObject(host, url, name);
 }

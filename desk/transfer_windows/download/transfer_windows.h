@@ -2,21 +2,39 @@
 
 // The main window's transfer collaborator: the download task list loaded
 // at start from the user's store, the pages' downloads handed to the
-// download routes, and the download manager window. The upload parts are
-// TransferWindowsWithUploads' (desk/transfer_windows/upload), built on this.
+// download routes, and the download manager window, which it owns. The
+// upload parts are TransferWindowsWithUploads' (desk/transfer_windows/upload),
+// built on this.
 
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "desk/shell/collaborators.h"
 
+class DownloadManager;
+
 class DownloadTransferWindows : public TransferWindows {
 public:
-    DownloadTransferWindows() = default;
+    // `notices` (borrowed, may be null, kept for the whole run) tells the
+    // member of a failed transfer.
+    explicit DownloadTransferWindows(MessagePopups* notices = nullptr);
     DownloadTransferWindows(const DownloadTransferWindows&) = delete;
     DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
     // Waits for the store's loader.
     ~DownloadTransferWindows() override;
+
+    // The download manager, made on first use (owned by `parent`) and kept;
+    // shown with activation.
+    void ShowDownloadManager(win::HWND parent);
+    // The tray menu's "download": as ShowDownloadManager, but a manager that
+    // shows already is left as it is.
+    void ShowDownloadsFromTray(win::HWND parent);
+    // The program's end: the manager and its window go.
+    void CloseDownloadManager();
+    // The manager, null before its first use.
+    DownloadManager* Downloads() const { return m_DownloadManager.get(); }
+    MessagePopups* Notices() const { return m_Notices; }
 
     // The store is the user's (DownloadListFilePath), whatever folder the
     // main window names: the program folder is not the user's to write.
@@ -40,8 +58,12 @@ public:
                           const std::wstring&) override {}
 
     // "downloadObject": the page's download through Grablet.
+    void AttachMainWindow(MainWindowHost& frame) override;
     void DownloadObject(const std::wstring& url, const std::wstring& name) override;
 
 private:
+    MessagePopups* m_Notices = nullptr;
+    std::unique_ptr<DownloadManager> m_DownloadManager;
+    MainWindowRef frame_;
     std::thread loader_;
 };

@@ -8,12 +8,9 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/ui/find_controls.h"
-#include "desk/ui/plain_window_frame.h"
 #include "desk/ui/screen_centre.h"
 
 using namespace DuiLib;
-
-std::unique_ptr<UploadManager> g_UploadManager;
 
 namespace {
 
@@ -22,8 +19,11 @@ constexpr DWORD kManagerStyle =
 
 }  // namespace
 
-UploadManager::UploadManager(HWND main_window, std::wstring list_path)
-    : m_hMainWindow(main_window), m_listPath(std::move(list_path)) {
+UploadManager::UploadManager(HWND main_window, std::wstring list_path, MessagePopups* notices)
+    : FramelessWindow(L"UploadFrame.xml", MinimisedActivation::kDefaultAnswers),
+      m_hMainWindow(main_window),
+      m_listPath(std::move(list_path)),
+      m_Notices(notices) {
     LoadUploadList(m_listPath, &m_storedItems, &m_storedRecords);
     g_UploadItemCount = static_cast<int>(m_storedItems.size() + m_storedRecords.size());
 }
@@ -84,10 +84,7 @@ void UploadManager::Hide() {
     ShowWindow(false, false);
 }
 
-LRESULT UploadManager::OnCreate() {
-    if (!BuildFramelessSkin(m_hWnd, m_pm, L"UploadFrame.xml", this)) {
-        return 0;
-    }
+void UploadManager::OnSkinBuilt() {
     CControlUI* list = nullptr;
     FindControls(m_pm, {{L"Uploadclosebtn", &m_pCloseBtn},
                         {L"UploadNOCompleteList", &list},
@@ -96,51 +93,24 @@ LRESULT UploadManager::OnCreate() {
     if (m_storedItems.empty() && m_storedRecords.empty()) {
         ShowListOrEmpty();
     }
-    return 0;
 }
 
-void UploadManager::OnFinalMessage(HWND) {
+void UploadManager::OnWindowGone() {
     for (UploadRow& row : m_rows) {
         row.control = nullptr;
     }
-    m_pm.RemoveNotifier(this);
-    m_pm.ReapObjects(m_pm.GetRoot());
-    m_pm.Init(nullptr);
     m_pCloseBtn = m_pClear = nullptr;
     m_pList = nullptr;
     m_bShown = false;
 }
 
-LRESULT UploadManager::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    LRESULT answer = 0;
-    if (HandleFrameMessage(m_hWnd, m_pm, uMsg, lParam, &answer)) {
-        return answer;
-    }
-    if (OnUploadMessage(uMsg, wParam, lParam)) {
-        return 0;
-    }
-    switch (uMsg) {
-        case win::WM_CREATE:
-            return OnCreate();
-        case win::WM_NCACTIVATE:
-            if (win::IsIconic(m_hWnd)) {
-                break;
-            }
-            return wParam == 0 ? TRUE : FALSE;
-        case win::WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == win::SC_CLOSE) {
-                Hide();
-                return 0;
-            }
-            break;
-        default:
-            break;
-    }
-    LRESULT result = 0;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) {
-        return result;
-    }
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+void UploadManager::OnDesktopClose() {
+    Hide();
+}
+
+bool UploadManager::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    return OnUploadMessage(uMsg, wParam, lParam);
 }
 
 bool UploadManager::OnUploadMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -204,28 +174,4 @@ void UploadManager::OnTransferReport(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnRateText(key, *text);
             break;
     }
-}
-
-HWND UploadWindowHandle() {
-    return g_UploadManager ? g_UploadManager->GetHWND() : nullptr;
-}
-
-void ShowUploadManager(HWND parent, bool create, bool show) {
-    if (create && !g_UploadManager) {
-        g_UploadManager = std::make_unique<UploadManager>(parent, UploadListFilePath());
-    }
-    if (!g_UploadManager) {
-        return;
-    }
-    if (create && !g_UploadManager->CreateHidden(parent)) {
-        LogError(GetLogger(L"MirelDesk"), L"the upload window could not be created");
-        return;
-    }
-    if (show && win::IsWindow(g_UploadManager->GetHWND())) {
-        g_UploadManager->Show();
-    }
-}
-
-void CloseUploadWindow() {
-    g_UploadManager.reset();
 }

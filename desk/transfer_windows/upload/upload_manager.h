@@ -8,7 +8,8 @@
 // the user pause, start, retry and delete uploads. There is one for the
 // whole run, made hidden at the first sign-in; closing it only hides it and
 // the uploads go on. Everything here runs on the UI thread: the pipeline's
-// threads only post to it (desk/core/posted/mrdk_messages.h).
+// threads only post to it (desk/core/posted/mrdk_messages.h). Minimised,
+// the window leaves WM_NCACTIVATE to the default handling.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "desk/transfer/upload/upload_pipeline.h"
 #include "desk/transfer/upload/upload_task.h"
 #include "desk/transfer/upload/upload_types.h"
+#include "desk/ui/frameless_window.h"
 #include "platform/duilib/ui_lib.h"
 
 enum UploadRowState : int {
@@ -40,12 +42,15 @@ struct UploadRow {
     bool deleting = false;
 };
 
-class UploadManager : public DuiLib::CWindowWnd,
-                      public DuiLib::INotifyUI,
-                      public DuiLib::CNotifyPump {
+class MessagePopups;
+
+class UploadManager : public FramelessWindow, public DuiLib::CNotifyPump {
 public:
-    // `list_path`: the user's upload store, loaded here.
-    UploadManager(DuiLib::HWND main_window, std::wstring list_path);
+    // `list_path`: the user's upload store, loaded here. `notices`
+    // (borrowed, may be null) tells the member of a failed upload while the
+    // window does not show.
+    UploadManager(DuiLib::HWND main_window, std::wstring list_path,
+                  MessagePopups* notices = nullptr);
     // Saves every row's state, stops the packings, transfers and requests
     // and waits for their threads, which end within a fraction of a second
     // whatever the servers do.
@@ -58,12 +63,8 @@ public:
     void Hide();
     bool IsShown() const { return m_bShown; }
 
-    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                  DuiLib::LPARAM lParam) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    DuiLib::CPaintManagerUI* GetPaintManager() { return &m_pm; }
     const std::vector<UploadRow>& Rows() const { return m_rows; }
     int Running() const { return m_slots.Running(); }
     // The first row of the key, null when there is none.
@@ -73,11 +74,14 @@ public:
 
 protected:
     DuiLib::LPCTSTR GetWindowClassName() const override;
-    DuiLib::LPCTSTR GetSuperClassName() const override { return nullptr; }
-    DuiLib::UINT GetClassStyle() const override { return 0; }
+    void OnSkinBuilt() override;
+    void OnDesktopClose() override;  // hides it; the uploads go on
+    // The pipeline's reports.
+    bool OnWindowMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                         DuiLib::LRESULT* result) override;
+    void OnWindowGone() override;
 
 private:
-    DuiLib::LRESULT OnCreate();
     bool OnUploadMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
     // A transfer's report (progress, done, failed, rate text) of the row's
     // latest run; those of an earlier run are dropped.
@@ -116,9 +120,9 @@ private:
     void SuspendTranslate(UploadRow& row);
     void ShowPrompt(const wchar_t* text, bool warning);
 
-    DuiLib::CPaintManagerUI m_pm;
     DuiLib::HWND m_hMainWindow;
     std::wstring m_listPath;
+    MessagePopups* m_Notices = nullptr;
     std::vector<UploadPackItem> m_storedItems;
     std::vector<UploadFileRecord> m_storedRecords;
     std::vector<UploadRow> m_rows;
@@ -131,14 +135,3 @@ private:
     // Last member: the workers are joined before anything they post to goes.
     UploadWorkers m_workers;
 };
-
-// The one upload manager of the run, and its window (the target of the
-// pages' submissions); null before the first sign-in.
-extern std::unique_ptr<UploadManager> g_UploadManager;
-DuiLib::HWND UploadWindowHandle();
-
-// `create`: the window is made (once), hidden; `show`: it is shown with
-// activation. Made with the user's upload store (UploadListFilePath).
-void ShowUploadManager(DuiLib::HWND parent, bool create, bool show);
-// The main window goes: the upload window saves its rows and goes too.
-void CloseUploadWindow();

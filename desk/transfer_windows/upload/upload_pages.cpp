@@ -189,16 +189,11 @@ bool UploadPages::BuildItem(int id, const std::wstring& title, const std::wstrin
     return true;
 }
 
-namespace {
-
-// The upload window takes the item; without one it is dropped.
-void PostToUploadWindow(std::unique_ptr<UploadPackItem> item) {
-    if (const win::HWND window = UploadWindowHandle()) {
+void UploadPages::PostToUploadWindow(std::unique_ptr<UploadPackItem> item) {
+    if (const win::HWND window = upload_window_ ? upload_window_() : nullptr) {
         PostPayload(window, WM_MRDK_UPLOAD_ITEM_ADDED, std::move(item));
     }
 }
-
-}  // namespace
 
 void UploadPages::SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
                               const std::wstring& folder) {

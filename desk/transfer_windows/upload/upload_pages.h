@@ -8,10 +8,14 @@
 // to the upload window, which owns it from then on. Everything runs on the
 // UI thread, as the page messages do.
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "desk/browser/web_client.h"
 #include "desk/transfer_windows/upload/upload_choice.h"
+#include "platform/win/ui/types.h"
 
 struct UploadPackItem;
 
@@ -21,6 +25,11 @@ public:
     // prompts, and its tutoring section's page hears the choice (null:
     // no owner, and nobody is told).
     void SetMainClient(CefRefPtr<WebClient> client) { client_ = client; }
+    // `upload_window` gives the upload window that takes the submissions
+    // (null while there is none).
+    explicit UploadPages(std::function<win::HWND()> upload_window = {})
+        : upload_window_(std::move(upload_window)) {}
+
     // "selectVedio", "selectExercise", "selectCourseware": the dialog, the
     // checks (a refusal is told in a prompt), the page told, the choice kept.
     // `page_name`: what the page calls the file (UTF-8).
@@ -48,6 +57,10 @@ private:
 
     win::HWND MainWindow() const;
 
+    // The upload window takes the item; without one it is dropped.
+    void PostToUploadWindow(std::unique_ptr<UploadPackItem> item);
+
+    std::function<win::HWND()> upload_window_;
     UploadChoice choice_;
     CefRefPtr<WebClient> client_;
 };

@@ -7,7 +7,7 @@
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/notices/local_notices.h"
+#include "desk/shell/collaborators.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_row_controls.h"
@@ -172,7 +172,8 @@ void UploadManager::ShowFailure(UploadRow& row, const wchar_t* hide_button) {
         const UploadFileRecord& record = row.task->Record();
         std::wstring notice = Wide(record.title) + L"(" + Wide(record.description) + L")";
         notice.resize(std::min(notice.size(), kNoticeLength));
-        PushLocalNotice(1, notice);
+        if (m_Notices)
+            m_Notices->PushLocalNotice(1, notice);
     }
 }
 

@@ -1,13 +1,37 @@
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 
+#include "desk/core/logger/logger.h"
+#include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
+#include "platform/win/ui/window.h"
+
+TransferWindowsWithUploads::TransferWindowsWithUploads(MessagePopups* notices)
+    : DownloadTransferWindows(notices) {}
+
+TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
+
+win::HWND TransferWindowsWithUploads::UploadWindowHandle() const {
+    return m_UploadManager ? m_UploadManager->GetHWND() : nullptr;
+}
 
 void TransferWindowsWithUploads::CloseUploadWindow() {
-    ::CloseUploadWindow();
+    m_UploadManager.reset();
 }
 
 void TransferWindowsWithUploads::ShowUploadManager(win::HWND parent, bool create, bool show) {
-    ::ShowUploadManager(parent, create, show);
+    if (create && !m_UploadManager) {
+        m_UploadManager = std::make_unique<UploadManager>(parent, UploadListFilePath(), Notices());
+    }
+    if (!m_UploadManager) {
+        return;
+    }
+    if (create && !m_UploadManager->CreateHidden(parent)) {
+        LogError(GetLogger(L"MirelDesk"), L"the upload window could not be created");
+        return;
+    }
+    if (show && win::IsWindow(m_UploadManager->GetHWND())) {
+        m_UploadManager->Show();
+    }
 }
 
 void TransferWindowsWithUploads::SelectVideoFile(const std::string& page) {

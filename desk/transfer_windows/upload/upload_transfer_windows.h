@@ -1,16 +1,22 @@
 #pragma once
 
 // The main window's transfer collaborator with both windows: the downloads
-// of DownloadTransferWindows, and the upload window with the pages' upload
-// messages.
+// of DownloadTransferWindows, and the upload window, which it owns, with the
+// pages' upload messages.
 
+#include <memory>
 #include <string>
 
 #include "desk/transfer_windows/download/transfer_windows.h"
 #include "desk/transfer_windows/upload/upload_pages.h"
 
+class UploadManager;
+
 class TransferWindowsWithUploads : public DownloadTransferWindows {
 public:
+    explicit TransferWindowsWithUploads(MessagePopups* notices = nullptr);
+    ~TransferWindowsWithUploads() override;
+
     // The main window goes: the upload window saves its rows and goes too.
     void CloseUploadWindow() override;
     // Made once, hidden, at the first sign-in (`create`); shown by the
@@ -29,7 +35,12 @@ public:
                           const std::wstring& folder) override;
 
     const UploadPages& Pages() const { return pages_; }
+    // The upload manager and its window (the target of the pages'
+    // submissions); null before the first sign-in and after the close.
+    UploadManager* Uploads() const { return m_UploadManager.get(); }
+    win::HWND UploadWindowHandle() const;
 
 private:
-    UploadPages pages_;
+    std::unique_ptr<UploadManager> m_UploadManager;
+    UploadPages pages_{[this] { return UploadWindowHandle(); }};
 };

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "desk/ui/button_gif.h"
+#include "desk/ui/combo_list.h"
 #include "desk/ui/disable_wnd.h"
+#include "desk/ui/frameless_window.h"
 #include "desk/ui/gm_prompts_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "desk/ui/main_frame_marks.h"
@@ -424,11 +426,102 @@ TEST_F(SharedWindows, LatestVersionWindowComesCentredAndOnlyHides) {
     latest.ShowCentered();
     win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
     EXPECT_TRUE(win::IsIconic(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), FALSE);
     latest.ShowCentered();
     EXPECT_FALSE(win::IsIconic(hwnd));
     EXPECT_TRUE(win::IsWindowVisible(hwnd));
     win::DestroyWindow(parent);
     EXPECT_FALSE(win::IsWindow(hwnd));
+}
+
+// A frameless window draws no frame of its own while shown; minimised, the
+// rule of the window decides: the default handling's answer (the download
+// and upload managers) or its own after the default ran (latest version).
+TEST_F(SharedWindows, FramelessWindowsAnswerActivationByTheirRule) {
+    class Plain : public FramelessWindow {
+    public:
+        explicit Plain(MinimisedActivation rule)
+            : FramelessWindow(L"<Window size=\"300,200\"><VerticalLayout/></Window>", rule) {}
+        void Notify(TNotifyUI&) override {}
+        int closes = 0;
+
+    protected:
+        LPCTSTR GetWindowClassName() const override { return L"PlainFramelessWnd"; }
+        void OnDesktopClose() override { ++closes; }
+    };
+    struct Case {
+        MinimisedActivation rule;
+        bool minimised;
+        WPARAM active;
+        LRESULT answer;
+    } cases[] = {
+        {MinimisedActivation::kDefaultAnswers, false, TRUE, FALSE},
+        {MinimisedActivation::kDefaultAnswers, false, FALSE, TRUE},
+        {MinimisedActivation::kDefaultAnswers, true, TRUE, TRUE},
+        {MinimisedActivation::kDefaultAnswers, true, FALSE, TRUE},
+        {MinimisedActivation::kOwnAnswer, false, TRUE, FALSE},
+        {MinimisedActivation::kOwnAnswer, true, TRUE, FALSE},
+        {MinimisedActivation::kOwnAnswer, true, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        Plain window(c.rule);
+        HWND hwnd = window.Create(nullptr, L"plain", 0x96C80000, 0, 0, 0, 300, 200);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_FALSE(win::GetWindowLongW(hwnd, win::GWL_STYLE) & win::WS_CAPTION);
+        if (c.minimised)
+            win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+        ASSERT_EQ(win::IsIconic(hwnd) != FALSE, c.minimised);
+        EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, c.active, 0), c.answer)
+            << "rule " << static_cast<int>(c.rule) << " minimised " << c.minimised << " active "
+            << c.active;
+        EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCCALCSIZE, 0, 0), 0);
+        // The desktop's close is the window's to answer; nothing closes it.
+        win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+        EXPECT_EQ(window.closes, 1);
+        EXPECT_TRUE(win::IsWindow(hwnd));
+        win::DestroyWindow(hwnd);
+    }
+}
+
+// The two sign-up forms' lists: filled with a drop-down of their own
+// margin, the earlier choice kept only where the form asks for it, and a
+// reset that leaves the placeholder alone in the combo and its label.
+TEST(ComboLists, FillAndResetAsTheFormAsks) {
+    const ComboList list{{L"初中", L"高中"}, L"请选择所教学段", L"所教学段"};
+    struct Case {
+        int margin;
+        bool keep_choice;
+        int chosen_after;
+        int drop_height;
+    } cases[] = {
+        {2, true, 1, 62},
+        {3, false, -1, 63},
+    };
+    for (const Case& c : cases) {
+        CComboUI combo;
+        CLabelUI label;
+        FillComboList(&combo, {{L"a", L"b", L"c"}, L"", L""}, c.margin, false);
+        combo.SelectItem(1, false);
+        FillComboList(&combo, list, c.margin, c.keep_choice);
+        EXPECT_EQ(combo.GetCount(), 2);
+        EXPECT_EQ(combo.GetCurSel(), c.chosen_after);
+        EXPECT_EQ(combo.GetDropBoxSize().cy, c.drop_height);
+        EXPECT_EQ(combo.GetDropBoxSize().cx, 130);
+        EXPECT_EQ(combo.GetToolTip(), L"请选择所教学段");
+
+        ResetComboList(&combo, &label, list);
+        EXPECT_EQ(combo.GetCount(), 1);
+        EXPECT_EQ(combo.GetCurSel(), -1);
+        EXPECT_EQ(combo.GetItemAt(0)->GetText(), L"所教学段");
+        EXPECT_EQ(label.GetText(), L"所教学段");
+    }
+    // A choice the new list no longer has is not kept.
+    CComboUI combo;
+    FillComboList(&combo, {{L"a", L"b", L"c"}, L"", L""}, 2, false);
+    combo.SelectItem(2, false);
+    FillComboList(&combo, list, 2, true);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    ResetComboList(nullptr, nullptr, list);  // a skin without the combo: nothing
 }
 
 class Alert : public SharedWindows {

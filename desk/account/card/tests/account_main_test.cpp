@@ -26,7 +26,6 @@
 #include "desk/core/net/tests/captured.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/program/program_globals.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/codepage.h"
@@ -114,10 +113,7 @@ protected:
         user.nickname = "小明";
         user.school = "北京四中";
         user.grade = "高二";
-        frame->m_Account.m_User = user;
-        frame->m_Account.m_MemberId = user.mid;
-        frame->m_Account.m_SignedIn = 1;
-        g_UserIdText = L"1001";
+        frame->m_Account.SignIn(user);
         frame->ShowLoginPanel();
         frame->HideDisableWnd();
         window_test::Settle(frame->GetHWND());
@@ -173,7 +169,7 @@ protected:
 TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     MainFrame* frame = OpenWith({});
     SignIn(frame);
-    ASSERT_EQ(g_EducationLevel, 2);
+    ASSERT_EQ(frame->m_Account.m_EducationLevel, 2);
 
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     auto posts = LevelPosts();
@@ -181,7 +177,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_EQ(posts[0].method, "POST");
     EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
     EXPECT_EQ(frame->m_LevelChanged, 1);
     EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
@@ -189,7 +185,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     }
     EXPECT_TRUE(ControlVisible(frame, L"znjf"));
     EXPECT_EQ(ReadLastEducation(), 1);
-    EXPECT_EQ(g_CurrentTab, kSectionMsct);
+    EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
 
     // The level in force again: nothing saved, reloaded or sent.
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
@@ -200,7 +196,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     frame->m_Account.m_MemberId = 0;
     ChooseLevel(frame, L"ButtonHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_EQ(g_EducationLevel, 2);
+    EXPECT_EQ(frame->m_Account.m_EducationLevel, 2);
     EXPECT_EQ(ReadLastEducation(), 2);
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -213,7 +209,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
         R"({"path": "/service/user/member/insteadEdu", "stall": true, "stall_seconds": 60})"));
     frame->m_Account.m_MemberId = 1001;
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
-    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
     ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
     SetMainFrameParts(MainFrameParts());
     accounts_.reset();
@@ -266,7 +262,7 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     ASSERT_TRUE(
         RunUntil([&] { return frame->m_Account.m_SignedIn == 0 && !win::IsWindow(third); }));
     EXPECT_FALSE(accounts_->UserCard());
-    EXPECT_EQ(g_UserIdText, L"0");
+    EXPECT_EQ(frame->m_Account.UserIdText(), L"0");
     EXPECT_EQ(frame->m_Account.m_MemberId, 0);
     EXPECT_EQ(frame->m_Account.m_User.mid, 0);
     EXPECT_TRUE(frame->m_Account.m_User.nickname.empty());
@@ -328,7 +324,7 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     MainFrameParts parts;
     parts.accounts = accounts_.get();
     SetMainFrameParts(parts);
-    auto* frame = new MainFrame();
+    auto* frame = new MainFrame(session_);
     SessionUserRecord session;
     session.signedIn = 1;
     session.mid = 1001;
@@ -342,11 +338,11 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
                               0, 0, 980, 640));
     ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 1; }));
     EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
-    EXPECT_EQ(g_UserIdText, L"1001");
+    EXPECT_EQ(frame->m_Account.UserIdText(), L"1001");
     // Province 0 reads as area 1, for the home lists and the famous schools.
-    EXPECT_EQ(g_HomeAreaId, 1);
-    EXPECT_EQ(g_MxhjAreaId, 1);
-    EXPECT_EQ(g_EducationLevel, 1);
+    EXPECT_EQ(frame->m_Account.m_HomeAreaId, 1);
+    EXPECT_EQ(frame->m_Account.m_MxhjAreaId, 1);
+    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
     EXPECT_FALSE(frame->m_DisableWnd && win::IsWindowVisible(frame->m_DisableWnd->GetHWND()));

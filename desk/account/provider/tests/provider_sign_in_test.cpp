@@ -38,11 +38,11 @@ constexpr char kRegister[] = "/service/user/cThirdlogin/addThirdLoginForC";
 
 class RecordingAccounts : public AccountWindows {
 public:
-    void ShowAccountDialog(MainFrame&, int which, int page) override {
+    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
         dialogs.push_back(which * 10 + page);
     }
-    void ApplyLoginSession(MainFrame&) override {}
-    void SetEducation(MainFrame&, int, bool) override {}
+    void ApplyLoginSession(MainWindowHost&) override {}
+    void SetEducation(MainWindowHost&, int, bool) override {}
     void ShowEducationChooser(win::HWND, win::POINT) override {}
     std::vector<int> dialogs;
 };
@@ -243,11 +243,11 @@ TEST_F(ProviderSignInTest, WeiboSignsInALinkedMemberAndClosesEveryBrowser) {
     Run(popup, "document.getElementById('u5001').submit();");
     ASSERT_TRUE(WaitClosed());
 
-    const AccountState& account = frame_->m_Account;
+    const Session& account = frame_->m_Account;
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_MemberId, 1001);
     EXPECT_EQ(account.m_User.loginName, "student_01");
-    EXPECT_EQ(g_UserIdText, L"1001");
+    EXPECT_EQ(account.UserIdText(), L"1001");
     EXPECT_EQ(WideToUtf8(client->m_WeiboCodeUrl), Root() + "/sina?code=WBCODE-5001");
 
     // The code for a token (the application's key and secret, percent-encoded),
@@ -334,7 +334,7 @@ TEST_F(ProviderSignInTest, QqAccountWithoutMemberRegistersAsATeacher) {
                                 "&province=&city=&location=&homepage=&gender=1&authorsource=1"
                                 "&atype=2&education=2&subject=" +
                                 mirel::UrlEncode(code));
-    const AccountState& account = frame_->m_Account;
+    const Session& account = frame_->m_Account;
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_User.loginName, "qq_QQOPENIDB");
     EXPECT_EQ(account.m_User.subject, code);

@@ -101,6 +101,30 @@ TEST(RegisterForm, SignUpBodies) {
 
 // The answer counts in the shapes that can mean nothing else; a reply that
 // merely contains it does not.
+// The lists both sign-up forms pick a level from: the subjects follow the
+// stage (the bodies above send the code at the same index).
+TEST(RegisterForm, TheLevelListsFollowTheStage) {
+    struct Case {
+        LevelList list;
+        bool junior;
+        size_t count;
+        std::wstring first, last, placeholder;
+    } cases[] = {
+        {LevelList::kGrades, false, 7, L"六年级", L"高三年级", L"所在年级"},
+        {LevelList::kStages, true, 2, L"初中", L"高中", L"所教学段"},
+        {LevelList::kSubjects, true, 10, L"语文", L"思想品德", L"所教学科"},
+        {LevelList::kSubjects, false, 9, L"语文", L"政治", L"所教学科"},
+    };
+    for (const Case& c : cases) {
+        const ComboList list = LevelComboList(c.list, c.junior);
+        SCOPED_TRACE(static_cast<int>(c.list) * 2 + c.junior);
+        ASSERT_EQ(list.entries.size(), c.count);
+        EXPECT_EQ(list.entries.front(), c.first);
+        EXPECT_EQ(list.entries.back(), c.last);
+        EXPECT_EQ(list.placeholder, c.placeholder);
+    }
+}
+
 TEST(RegisterForm, OnlyTheAnswerCountsInWhateverShape) {
     for (const char* reply : {"true", "true\n", " true \r\n", "\xEF\xBB\xBFtrue\r\n", "\"true\"",
                               "{\"result\": true}", "{\"data\": \"true\"}", "{\"status\": true}"}) {

@@ -62,7 +62,7 @@ protected:
         owner_hwnd_ =
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
         main_hwnd_ = main_.Create(nullptr, L"main", win::WS_POPUP, 0, 0, 0, 10, 10);
-        frame_ = std::make_unique<MainFrame>();
+        frame_ = std::make_unique<MainFrame>(session_);
         frame_->m_hWndMain = main_hwnd_;
     }
 
@@ -149,6 +149,7 @@ protected:
     MessageRecorder main_;
     DuiLib::HWND owner_hwnd_ = nullptr;
     DuiLib::HWND main_hwnd_ = nullptr;
+    Session session_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<Window> window_;
     DuiLib::HWND hwnd_ = nullptr;

@@ -25,9 +25,9 @@ constexpr wchar_t kCode[] = L"482913";  // the code the test service sends
 
 class RecoverWindow : public account_test::AccountWindowFixture<CRecoverPwdWnd> {
 protected:
-    void SetUp() override {
-        AccountWindowFixture::SetUp();
-        g_ResendTickMs = 3600 * 1000;  // the test ticks by hand
+    void Open() {
+        AccountWindowFixture::Open();
+        window_->SetResendTickMs(3600 * 1000);  // the test ticks by hand
     }
 
     // Types the account and waits for the service's word on it.
@@ -72,7 +72,7 @@ TEST_F(RecoverWindow, ByPhoneWithTheCountdownToANewPassword) {
     WaitForRequests();
     EXPECT_EQ(TipText(CRecoverPwdWnd::kCodeTip), L"验证码已发送");
     EXPECT_FALSE(SendEnabled());
-    EXPECT_EQ(g_ResendSeconds, 60);
+    EXPECT_EQ(window_->ResendSeconds(), 60);
     Tick();
     EXPECT_EQ(Text(L"sendCodeBtn"), L"(59秒后)重发");
     for (int i = 0; i < 58; ++i) {
@@ -176,7 +176,7 @@ TEST_F(RecoverWindow, WrongCodesUnknownAccountsAndRefusals) {
     // The code request refused: asked twice while a code is out.
     Click(L"sendCodeBtn");
     WaitForRequests();
-    ASSERT_EQ(g_ResendSeconds, 60);
+    ASSERT_EQ(window_->ResendSeconds(), 60);
     for (int i = 0; i < 60; ++i) {
         Tick();
     }

@@ -11,7 +11,6 @@
 #include "desk/core/settings/settings_file.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
-#include "desk/program/program_globals.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "tests/support/test_home.h"
@@ -151,12 +150,9 @@ TEST_F(SettingsFiles, TheSettingsFolderIsMadePrivateAndAFailedWriteSaysSo) {
 }
 
 TEST_F(SettingsFiles, TheClientVersionComesFromTheInstallation) {
-    g_ClientVersion = L"stale";
     EXPECT_EQ(ReadVersionString(), L"");
-    EXPECT_EQ(g_ClientVersion, L"");
     WriteFile(program_ + "/config/clientversion.ini", "[version]\nversion=V1.0.0.1\n");
     EXPECT_EQ(ReadVersionString(), L"V1.0.0.1");
-    EXPECT_EQ(g_ClientVersion, L"V1.0.0.1");
     WriteFile(program_ + "/config/clientversion.ini",
               "[version]\nversion=V" + std::string(400, '9') + "\n");
     EXPECT_EQ(ReadVersionString().size(), 259u);

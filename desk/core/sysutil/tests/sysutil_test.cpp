@@ -76,7 +76,6 @@ TEST(AppFolders, DataFolderIsNamedNotCreated) {
     setenv("XDG_DATA_HOME", local.c_str(), 1);
     InitAppDataDir();
     EXPECT_EQ(GetAppDataDir(), W(local + "/Mirel"));
-    EXPECT_EQ(g_AppDataDir, GetAppDataDir());
     EXPECT_TRUE(PathExists(local)) << "the local data folder is made, as CSIDL_FLAG_CREATE does";
     EXPECT_FALSE(PathExists(local + "/Mirel"));
 }

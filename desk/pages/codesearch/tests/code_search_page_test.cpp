@@ -77,7 +77,7 @@ protected:
     // The section's tab, clicked as the quickbar reports it.
     // The first one opens the hidden video browser.
     void ClickTab() {
-        g_LastTabClickName.clear();
+        frame_->Navigator().ForgetLastTabClick();
         ClickControl(frame_, L"znjf");
         EXPECT_TRUE(Settled());
         EXPECT_TRUE(RunUntil([this] { return web_client_->Sections().BrowserOf(kVideoPageKind); }));
@@ -424,7 +424,7 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     SearchFor(L"VIDEO1");
     EXPECT_EQ(page_->ViewState(), kZnjfVideoView);
     EXPECT_TRUE(frame_->m_ZnjfVideoShown);
-    EXPECT_EQ(g_CurrentTab, kVideoPageKind);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kVideoPageKind);
     EXPECT_EQ(Text(L"TextVidoTitle"), L"函数的单调性讲解");
     EXPECT_TRUE(Shown(L"TextVidoTitle"));
     EXPECT_FALSE(Shown(L"btnZNJFanswer")) << "a list result of one question has no answer button";
@@ -482,7 +482,7 @@ TEST_F(CodeSearchPageTest, AListResultLoadsTheVideoListPage) {
     ClickTab();
     SearchFor(L"LIST3");
     EXPECT_EQ(page_->ViewState(), kZnjfVideoList);
-    EXPECT_EQ(g_CurrentTab, kSectionZnjf);
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionZnjf);
     ASSERT_TRUE(RunUntil([this] {
         return UrlOf(kSectionZnjf).find("/html/snmr/findvideo/znjfvideoWrap.html?bookCode=LIST3") !=
                std::string::npos;

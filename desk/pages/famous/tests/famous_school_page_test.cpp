@@ -43,8 +43,8 @@ protected:
         frame_ = Open();
         frame_->m_Account.m_SignedIn = member ? 1 : 0;
         frame_->m_Account.m_MemberId = member;
-        g_MxhjAreaId = 35;
-        g_LastTabClickName.clear();
+        frame_->m_Account.m_MxhjAreaId = 35;
+        frame_->Navigator().ForgetLastTabClick();
     }
 
     void Click(DuiLib::CControlUI* control) {

@@ -34,7 +34,7 @@ constexpr win::UINT_PTR kScrollTimer = 1001;
 // The lists, counting the scroll timer's ticks that reach them.
 class CountingLists : public MainHomeLists {
 public:
-    void OnTimer(MainFrame& frame, win::UINT_PTR id) override {
+    void OnTimer(MainWindowHost& frame, win::UINT_PTR id) override {
         scroll_ticks += id == kScrollTimer;
         MainHomeLists::OnTimer(frame, id);
     }

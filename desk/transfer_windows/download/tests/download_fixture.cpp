@@ -57,9 +57,8 @@ void DownloadWindowTest::TearDown() {
         DownloadListGuard lock(DownloadListLock());
         for (size_t i = 0; i < DownloadTaskCount(); ++i) StopDownloadSequence(GetDownloadTask(i));
     }
-    if (g_DownloadManager && win::IsWindow(g_DownloadManager->GetHWND()))
-        win::DestroyWindow(g_DownloadManager->GetHWND());
-    g_DownloadManager.reset();
+    CloseManagerWindow();
+    transfers_.CloseDownloadManager();
     win::PumpMessages(0);
     TransferTest::TearDown();
 }
@@ -99,8 +98,7 @@ DownloadTaskInfo DownloadWindowTest::ListedTask(const std::string& name, double 
         EXPECT_TRUE(SaveDownloadRecord(task, DownloadListPath()));
     }
     // The window builds its rows from the list when it is made again.
-    if (g_DownloadManager && win::IsWindow(g_DownloadManager->GetHWND()))
-        win::DestroyWindow(g_DownloadManager->GetHWND());
+    CloseManagerWindow();
     return task;
 }
 
@@ -108,11 +106,18 @@ std::string DownloadWindowTest::Store() {
     return ReadFile(store_);
 }
 
+void DownloadWindowTest::CloseManagerWindow() {
+    DownloadManager* manager = transfers_.Downloads();
+    if (manager && win::IsWindow(manager->GetHWND()))
+        win::DestroyWindow(manager->GetHWND());
+}
+
 DownloadManager& DownloadWindowTest::Manager() {
-    if (!g_DownloadManager || !win::IsWindow(g_DownloadManager->GetHWND()))
-        ShowDownloadManager(nullptr);
-    window_test::Settle(g_DownloadManager->GetHWND());
-    return *g_DownloadManager;
+    DownloadManager* manager = transfers_.Downloads();
+    if (!manager || !win::IsWindow(manager->GetHWND()))
+        transfers_.ShowDownloadManager(nullptr);
+    window_test::Settle(transfers_.Downloads()->GetHWND());
+    return *transfers_.Downloads();
 }
 
 HWND DownloadWindowTest::ManagerWindow() {

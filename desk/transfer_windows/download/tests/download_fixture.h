@@ -15,6 +15,7 @@
 #include "desk/transfer/download_task.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "desk/transfer_windows/download/download_manager.h"
+#include "desk/transfer_windows/download/transfer_windows.h"
 
 namespace download_test {
 
@@ -71,7 +72,13 @@ protected:
     // line, to the returned log, and ends with `exit_code`.
     std::string InstallFakeOpener(int exit_code = 0);
 
+    // Closes the manager's window (its object stays), to build its rows
+    // again when next shown.
+    void CloseManagerWindow();
+
     std::wstring question_;
+    // The owner of the download manager, as start-up builds it.
+    DownloadTransferWindows transfers_;
 };
 
 }  // namespace download_test

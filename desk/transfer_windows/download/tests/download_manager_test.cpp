@@ -206,7 +206,7 @@ TEST_F(DownloadManagerTest, CloseAndAltF4OnlyHideTheWindow) {
     Click(Named(L"closebtn"));
     EXPECT_FALSE(manager.IsShown());
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
-    ShowDownloadManager(nullptr);
+    transfers_.ShowDownloadManager(nullptr);
     EXPECT_EQ(manager.GetHWND(), hwnd);
     EXPECT_TRUE(manager.IsShown());
     EXPECT_GE(manager.FindRowIndexById(task.id), 0);
@@ -216,6 +216,15 @@ TEST_F(DownloadManagerTest, CloseAndAltF4OnlyHideTheWindow) {
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
     EXPECT_FALSE(manager.IsShown());
     EXPECT_FALSE(win::IsQuitPending());
+}
+
+// Minimised, the window leaves its activation to the default handling.
+TEST_F(DownloadManagerTest, MinimisedActivationIsTheDefaultHandlings) {
+    const HWND hwnd = Manager().GetHWND();
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), FALSE);
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    ASSERT_TRUE(win::IsIconic(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), TRUE);
 }
 
 }  // namespace

@@ -70,8 +70,7 @@ TEST_F(DownloadRestartTest, AKilledDownloadResumesToTheRightBytesAfterTheNextSta
         }
         ASSERT_GE(id, 0);
         EXPECT_EQ(Entry(id).status, kDownloadPaused);
-        if (g_DownloadManager && win::IsWindow(g_DownloadManager->GetHWND()))
-            win::DestroyWindow(g_DownloadManager->GetHWND());
+        CloseManagerWindow();
         ClickRow(id, c.resume_button);
         ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; }));
         EXPECT_EQ(ReadFile(Folder() + c.name), bytes);

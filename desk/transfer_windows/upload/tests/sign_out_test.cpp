@@ -89,7 +89,7 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
         "app.sendMessage('login', [9, 2, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1]);", "", 0);
     ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 1; }));
     win::PostMessageW(frame->GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);
-    ASSERT_TRUE(RunUntil([&] { return g_UploadManager != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return transfers_.Uploads() != nullptr; }));
     ASSERT_TRUE(SectionShowsItsHome());
     Section()->GetMainFrame()->LoadURL(service_.BaseUrl() + "/html/msct/upload.html");
     ASSERT_TRUE(RunUntil([&] { return ready > 0; }));
@@ -102,7 +102,7 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
     }
     ASSERT_TRUE(RunUntil([&] { return added == 1; }));
     const std::string file = env_->MakeFile("sent.txt", "sent");
-    ASSERT_TRUE(PostPayload(UploadWindowHandle(), WM_MRDK_UPLOAD_ITEM_ADDED,
+    ASSERT_TRUE(PostPayload(transfers_.UploadWindowHandle(), WM_MRDK_UPLOAD_ITEM_ADDED,
                             NewItem(731, false, "course", {{file, "sent.txt.osl"}})));
     ASSERT_TRUE(WaitFor([&] {
         return service_.CountRequests("/service/msct/course/unzipCourseware?courseId=731") == 1;
@@ -110,12 +110,12 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
 
     InForm("app.sendMessage('logout', []);");
     ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 0; }));
-    ASSERT_EQ(g_UploadManager->Rows().size(), 1u);
-    EXPECT_EQ(g_UploadManager->Rows().front().state, kRowUploading);
+    ASSERT_EQ(transfers_.Uploads()->Rows().size(), 1u);
+    EXPECT_EQ(transfers_.Uploads()->Rows().front().state, kRowUploading);
     EXPECT_EQ(transfers_.Pages().Choice().Courseware().path, courseware);
 
     // The service's answer ends the upload as it would have signed in.
-    ASSERT_TRUE(WaitFor([&] { return g_UploadManager->Rows().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return transfers_.Uploads()->Rows().empty(); }));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("course/731.zip")),
               (std::vector<std::string>{"sent.txt.osl"}));
     EXPECT_EQ(env_->Store().find("731"), std::string::npos);

@@ -160,7 +160,7 @@ void UploadWindowTest::SetUp() {
 }
 
 void UploadWindowTest::TearDown() {
-    CloseUploadWindow();
+    transfers_.CloseUploadWindow();
     win::PumpMessages(0);
     env_.reset();
     win::DestroyWindow(main_);
@@ -168,20 +168,21 @@ void UploadWindowTest::TearDown() {
 }
 
 UploadManager& UploadWindowTest::Manager() {
-    if (!g_UploadManager) {
-        ShowUploadManager(main_, true, false);
+    if (!transfers_.Uploads()) {
+        transfers_.ShowUploadManager(main_, true, false);
         // Tall enough for every row of a test, none scrolled out of reach.
-        win::SetWindowPos(g_UploadManager->GetHWND(), nullptr, 0, 0, 600, 640,
+        win::SetWindowPos(transfers_.Uploads()->GetHWND(), nullptr, 0, 0, 600, 640,
                           win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     }
-    window_test::Settle(g_UploadManager->GetHWND());
-    return *g_UploadManager;
+    window_test::Settle(transfers_.Uploads()->GetHWND());
+    return *transfers_.Uploads();
 }
 
 int UploadWindowTest::Submit(std::unique_ptr<UploadPackItem> item) {
     Manager();
     const int key = next_key_++;
-    EXPECT_TRUE(PostPayload(UploadWindowHandle(), WM_MRDK_UPLOAD_ITEM_ADDED, std::move(item)));
+    EXPECT_TRUE(
+        PostPayload(transfers_.UploadWindowHandle(), WM_MRDK_UPLOAD_ITEM_ADDED, std::move(item)));
     EXPECT_TRUE(WaitFor([&] { return Row(key) != nullptr; }));
     return key;
 }

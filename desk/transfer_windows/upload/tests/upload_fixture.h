@@ -13,10 +13,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desk/transfer/upload/upload_types.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
+#include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/tests/window_driver.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/test_home.h"
@@ -70,6 +72,16 @@ private:
 std::unique_ptr<UploadPackItem> NewItem(int id, bool micro, const std::string& folder,
                                         std::map<std::string, std::string> files);
 
+// The notices as far as the upload window reaches them: each notice kept.
+class KeptNotices : public MessagePopups {
+public:
+    void HideMessagePopups() override {}
+    void PushLocalNotice(int type, std::wstring text) override {
+        notices.emplace_back(type, std::move(text));
+    }
+    std::vector<std::pair<int, std::wstring>> notices;
+};
+
 class UploadWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -92,6 +104,9 @@ protected:
     std::unique_ptr<UploadEnvironment> env_;
     win::HWND main_ = nullptr;
     int next_key_ = 0;
+    KeptNotices notices_;
+    // The owner of the upload window, as start-up builds it.
+    TransferWindowsWithUploads transfers_{&notices_};
 };
 
 }  // namespace upload_test

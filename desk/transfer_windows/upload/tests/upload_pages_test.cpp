@@ -166,16 +166,16 @@ TEST_F(UploadPagesTest, AMicroCourseIsChosenCheckedAndSubmittedThroughToTheServi
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/service/msct/video/unzip*", "body": "1", "delay": 1, "times": 1})"));
     Run("submit('submitAddVedio', 801, '标题', '说明', 'video/2026');");
-    ASSERT_TRUE(RunUntil([&] { return g_UploadManager->Rows().size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return transfers_.Uploads()->Rows().size() == 1; }));
     EXPECT_TRUE(Choice().VideoFiles().empty());
-    ASSERT_TRUE(WaitFor([&] { return g_UploadManager->Rows().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return transfers_.Uploads()->Rows().empty(); }));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("video/2026/801.zip")),
               (std::vector<std::string>{"习题三.txt.osl", "习题二.DOCX.osl", "第一课.FLV"}));
     EXPECT_EQ(service_.CountRequests("/service/msct/video/unzipVedio?vedioId=801"), 1u);
 
     // The page's "uploadManager" shows the window.
     Run("openManager();");
-    ASSERT_TRUE(RunUntil([&] { return g_UploadManager->IsShown(); }));
+    ASSERT_TRUE(RunUntil([&] { return transfers_.Uploads()->IsShown(); }));
 }
 
 TEST_F(UploadPagesTest, CoursewareIsSubmittedWithoutTheNetworkCheckAndReplacedSilently) {
@@ -189,8 +189,8 @@ TEST_F(UploadPagesTest, CoursewareIsSubmittedWithoutTheNetworkCheckAndReplacedSi
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/service/msct/course/unzip*", "body": "1", "delay": 1, "times": 1})"));
     Run("submit('submitAddCourseware', 802, '课件', '说明', 'course');");
-    ASSERT_TRUE(RunUntil([&] { return g_UploadManager->Rows().size() == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return g_UploadManager->Rows().empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return transfers_.Uploads()->Rows().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return transfers_.Uploads()->Rows().empty(); }));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("course/802.zip")),
               (std::vector<std::string>{"课件.xlsx.osl"}));
     EXPECT_TRUE(Choice().CoursewareFiles().empty());

@@ -50,9 +50,9 @@ std::string SlowUnzip(const std::string& kind) {
            R"(/unzip*", "body": "1", "delay": 1, "times": 1})";
 }
 
-bool ListShown() {
-    CControlUI* list = g_UploadManager->GetPaintManager()->FindControl(L"UploadNOCompleteList");
-    CControlUI* clear = g_UploadManager->GetPaintManager()->FindControl(L"VerticalLayoutClear");
+bool ListShown(UploadManager& manager) {
+    CControlUI* list = manager.GetPaintManager()->FindControl(L"UploadNOCompleteList");
+    CControlUI* clear = manager.GetPaintManager()->FindControl(L"VerticalLayoutClear");
     return list && clear && list->IsVisible() && !clear->IsVisible();
 }
 
@@ -64,11 +64,11 @@ TEST_F(UploadWindowTest, ASubmissionIsPackedSentUnzippedAndThenLeavesListStoreAn
     // The service takes its time to unzip, so the row is there to be seen.
     ASSERT_TRUE(service_.SetRule(SlowUnzip("video")));
     Manager();
-    EXPECT_FALSE(ListShown());
+    EXPECT_FALSE(ListShown(*transfers_.Uploads()));
     const int key = Submit(std::move(item));
     EXPECT_EQ(Control(key, kTitle)->GetText(), L"标题701");
     EXPECT_EQ(Control(key, kDescription)->GetText(), L"说明701");
-    EXPECT_TRUE(ListShown());
+    EXPECT_TRUE(ListShown(*transfers_.Uploads()));
     // Listed in the store with its files until it is done.
     EXPECT_NE(env_->Store().find(exercise), std::string::npos);
     ASSERT_GE(CountMainPosted(WM_MRDK_UPLOAD_COMPLETED), 1u);
@@ -82,7 +82,7 @@ TEST_F(UploadWindowTest, ASubmissionIsPackedSentUnzippedAndThenLeavesListStoreAn
     EXPECT_TRUE(WaitFor([&] { return !PathExists(zip); }));
     EXPECT_EQ(g_main_posted.back().msg, WM_MRDK_UPLOAD_COMPLETED);
     EXPECT_EQ(g_main_posted.back().wparam, 0u);
-    EXPECT_FALSE(ListShown());
+    EXPECT_FALSE(ListShown(*transfers_.Uploads()));
     EXPECT_EQ(Manager().Running(), 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(UploadWindowTest, DeleteAsksFirstAndTheRowGoesOnlyOnceTheServiceAgrees) {
     EXPECT_EQ(service_.CountRequests("/service/msct/video/deleteVedio?vedioId=706"), 2u);
     ASSERT_EQ(CountMainPosted(WM_MRDK_UPLOAD_VIDEO_DELETED), 1u);
     EXPECT_NE(Row(course), nullptr);
-    EXPECT_TRUE(ListShown());
+    EXPECT_TRUE(ListShown(*transfers_.Uploads()));
 
     env_->AnswerQuestion(true);
     Click(course, kDeleteButton);
@@ -176,7 +176,7 @@ TEST_F(UploadWindowTest, DeleteAsksFirstAndTheRowGoesOnlyOnceTheServiceAgrees) {
               1u);
     EXPECT_EQ(CountMainPosted(WM_MRDK_UPLOAD_COURSE_DELETED), 1u);
     EXPECT_EQ(env_->Store().find("706"), std::string::npos);
-    EXPECT_FALSE(ListShown());
+    EXPECT_FALSE(ListShown(*transfers_.Uploads()));
     EXPECT_EQ(g_main_posted.back().wparam, 0u);
 }
 
@@ -209,6 +209,22 @@ TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
     EXPECT_EQ(env_->Store().find("70"), std::string::npos);
 }
 
+// The desktop's close only hides the window; minimised, the window leaves
+// its activation to the default handling.
+TEST_F(UploadWindowTest, TheDesktopsCloseHidesAndMinimisedActivationIsTheDefaults) {
+    const win::HWND hwnd = Window();
+    transfers_.ShowUploadManager(main_, false, true);
+    ASSERT_TRUE(Manager().IsShown());
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), FALSE);
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    ASSERT_TRUE(win::IsIconic(hwnd));
+    EXPECT_EQ(win::SendMessageW(hwnd, win::WM_NCACTIVATE, TRUE, 0), TRUE);
+    win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(win::IsWindowVisible(hwnd));
+    EXPECT_FALSE(Manager().IsShown());
+}
+
 class CutUploadWindowTest : public UploadWindowTest {
 protected:
     void SetUp() override {
@@ -236,7 +252,9 @@ TEST_F(CutUploadWindowTest, ACutTransferFailsInRedWithANoticeAndARetryResumesItT
     EXPECT_EQ(static_cast<DuiLib::CProgressUI*>(Control(key, kProgress))->GetValue(), shown);
     EXPECT_EQ(Row(key)->task->Record().progress, shown);
     // The window is hidden: the failure is a notice too.
-    EXPECT_NE(ReadFile(MessageCentreFilePath()).find("标题710(说明710)"), std::string::npos);
+    EXPECT_EQ(
+        notices_.notices,
+        (std::vector<std::pair<int, std::wstring>>{{kUploadFailedNotice, L"标题710(说明710)"}}));
 
     Click(key, kResumeButton);
     ASSERT_TRUE(WaitFor([&] { return Row(key) == nullptr; }));
@@ -354,7 +372,7 @@ TEST_F(QueueUploadWindowTest, AnUploadDeletedAndSubmittedAgainKeepsItsNewZip) {
     ASSERT_TRUE(PathExists(zip));
     // Every thread of both rows ends: the server goes, then the window.
     silent_.Stop();
-    CloseUploadWindow();
+    transfers_.CloseUploadWindow();
     (void)second;
     ASSERT_TRUE(PathExists(zip));
     EXPECT_EQ(ZipEntries(zip), (std::vector<std::string>{"second.txt.osl"}));
@@ -379,7 +397,7 @@ TEST_F(QueueUploadWindowTest, TheWindowsEndWaitsForNoSilentServer) {
         return service_.CountRequests("/service/msct/course/unzipCourseware?courseId=717") == 1;
     }));
     const auto start = std::chrono::steady_clock::now();
-    CloseUploadWindow();
+    transfers_.CloseUploadWindow();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, 2.0) << "the window waited for a server";

@@ -1,4 +1,4 @@
-#include "desk/account/card/background_jobs.h"
+#include "desk/core/sysutil/background_jobs.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "desk/program/auto_sign_in.h"
+#include "desk/account/auto_sign_in.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The account side's network work, off the UI thread: jobs run one after
-// the other on a thread of their own. A job that has something for the
+// Work off the UI thread (the account side's and the code-search page's
+// requests): jobs run one after the other on a thread of their own. A job that has something for the
 // windows posts it to the UI thread itself (win::PostTask). Jobs still
 // queued when the object goes are dropped; the running one is waited for,
 // and told to stop early through StopFlag.

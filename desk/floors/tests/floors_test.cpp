@@ -1,0 +1,165 @@
+// MirelDesk's folders stand in floors, and an include only ever points down:
+// a lower floor reaches a higher one through an interface the higher one
+// implements, never by naming its headers. Features share a floor and stay
+// apart. A test may borrow the fixtures (anything under a tests/ folder) of
+// a higher floor, since it runs the real window its feature lives in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// From the top. Folders of one floor are features: none includes another.
+struct Floor {
+    int level;
+    const char* folder;
+};
+constexpr Floor kFloors[] = {
+    {0, "program"}, {1, "mainwnd"},  {2, "account"},  {2, "pages"},   {2, "voice"},
+    {2, "video"},   {2, "settings"}, {2, "feedback"}, {2, "notices"}, {2, "transfer_windows"},
+    {3, "shell"},   {4, "browser"},  {5, "transfer"}, {6, "ui"},      {7, "core"},
+};
+constexpr int kFeatureLevel = 2;
+
+// The includes that still run against the floors, each to be taken away
+// with the code that needs it; an entry that no longer occurs must go too,
+// so the list only shrinks.
+const std::set<std::string> kKnownExceptions = {
+    "desk/account/account_hand_over.cpp -> desk/mainwnd/main_frame.h",
+    "desk/account/login_wnd.cpp -> desk/mainwnd/main_frame.h",
+    "desk/account/provider/link_register_page.cpp -> desk/program/program_globals.h",
+    "desk/account/provider/provider_pages.cpp -> desk/mainwnd/main_frame.h",
+    "desk/account/provider/tests/provider_sign_in_test.cpp -> desk/program/program_globals.h",
+    "desk/account/register/main_window_link.cpp -> desk/mainwnd/main_frame.h",
+    "desk/account/register/register_form.cpp -> desk/program/program_globals.h",
+    "desk/account/register/tests/account_window_fixture.h -> desk/mainwnd/main_frame.h",
+    "desk/account/sign_in_apply.cpp -> desk/mainwnd/main_frame.h",
+    "desk/account/tests/login_keys_test.cpp -> desk/mainwnd/main_frame.h",
+    "desk/mainwnd/main_frame_init.cpp -> desk/program/program_globals.h",
+    "desk/mainwnd/main_frame_init.cpp -> desk/program/start_gate.h",
+    "desk/pages/codesearch/video_results.cpp -> desk/program/program_globals.h",
+};
+
+std::optional<Floor> FloorOf(const std::string& folder) {
+    for (const Floor& floor : kFloors) {
+        if (folder == floor.folder) {
+            return floor;
+        }
+    }
+    return std::nullopt;
+}
+
+// "desk/<folder>/..." -> "<folder>".
+std::string TopFolder(const std::string& path) {
+    const auto first = path.find('/');
+    const auto second = path.find('/', first + 1);
+    return path.substr(first + 1, second - first - 1);
+}
+
+bool InTestsFolder(const std::string& path) {
+    return path.find("/tests/") != std::string::npos;
+}
+
+std::vector<std::string> DeskIncludes(const fs::path& file) {
+    static const std::regex include(R"(^\s*#\s*include\s+\"(desk/[^\"]+)\")");
+    std::ifstream in(file);
+    std::vector<std::string> targets;
+    std::smatch match;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, match, include)) {
+            targets.push_back(match[1].str());
+        }
+    }
+    return targets;
+}
+
+// Why the include breaks the floors; empty when it keeps them.
+std::string Breach(const std::string& from, const std::string& to) {
+    const std::string from_folder = TopFolder(from);
+    const std::string to_folder = TopFolder(to);
+    if (from_folder == to_folder) {
+        return {};
+    }
+    if (InTestsFolder(from) && InTestsFolder(to)) {
+        return {};
+    }
+    const std::optional<Floor> lower = FloorOf(from_folder);
+    const std::optional<Floor> upper = FloorOf(to_folder);
+    if (!lower || !upper) {
+        return "names a folder that stands on no floor";
+    }
+    if (upper->level == lower->level && upper->level == kFeatureLevel) {
+        return "one feature includes another";
+    }
+    if (upper->level <= lower->level) {
+        return "includes a floor above it";
+    }
+    return {};
+}
+
+TEST(DeskFloors, EveryIncludePointsDownAndNoFeatureIncludesAnother) {
+    const char* source = std::getenv("MIREL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path root(source);
+    std::set<std::string> seen_exceptions;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "desk")) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) {
+            continue;
+        }
+        const std::string from = fs::relative(path, root).generic_string();
+        for (const std::string& to : DeskIncludes(path)) {
+            const std::string breach = Breach(from, to);
+            if (breach.empty()) {
+                continue;
+            }
+            const std::string pair = from + " -> " + to;
+            if (kKnownExceptions.count(pair) != 0) {
+                seen_exceptions.insert(pair);
+                continue;
+            }
+            ADD_FAILURE() << pair << ": " << breach;
+        }
+    }
+    for (const std::string& pair : kKnownExceptions) {
+        EXPECT_EQ(seen_exceptions.count(pair), 1u)
+            << pair << " no longer occurs: take it off the known exceptions";
+    }
+}
+
+// The rule itself, on made-up paths, so a change to it is a change seen.
+TEST(DeskFloors, TheRuleReadsPathsAsTheFloorsSay) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"desk/mainwnd/a.cpp", "desk/pages/home/b.h", true},
+        {"desk/pages/home/a.cpp", "desk/pages/b.h", true},
+        {"desk/account/a.cpp", "desk/shell/b.h", true},
+        {"desk/core/settings/a.cpp", "desk/core/xmlstore/b.h", true},
+        {"desk/pages/home/tests/a.cpp", "desk/mainwnd/tests/fixture.h", true},
+        {"desk/core/a.cpp", "desk/program/b.h", false},
+        {"desk/pages/a.cpp", "desk/mainwnd/b.h", false},
+        {"desk/pages/tests/a.cpp", "desk/mainwnd/b.h", false},
+        {"desk/pages/a.cpp", "desk/account/b.h", false},
+        {"desk/transfer/a.cpp", "desk/browser/b.h", false},
+        {"desk/shell/a.cpp", "desk/nowhere/b.h", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Breach(c.from, c.to).empty(), c.keeps) << c.from << " -> " << c.to;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+// The one settings window of the run, owned here: start-up builds this
+// object, makes the window through it (hidden, owned by the main window) and
+// installs it for the main window, which shows and hides the window through
+// it. The window deletes itself when it is gone and tells this object first,
+// so the pointer here never dangles.
+
+#include <string>
+
+#include "desk/shell/collaborators.h"
+#include "platform/win/ui/types.h"
+
+class SettingsOprater;
+
+class MainSettingsWindow : public SettingsWindow {
+public:
+    MainSettingsWindow() = default;
+    ~MainSettingsWindow() override;
+    MainSettingsWindow(const MainSettingsWindow&) = delete;
+    MainSettingsWindow& operator=(const MainSettingsWindow&) = delete;
+
+    // Makes the window (653 x 455, centred, hidden) unless its object
+    // exists; false when the window could not be made.
+    bool CreateSettingsWindow(win::HWND main_window);
+
+    void ShowSettings() override;
+    void HideSettings() override;
+    void ShowDownloadPath(const std::wstring& path) override;
+
+    // The client version the window read (empty without a window).
+    std::wstring ClientVersion() const;
+    // The window, null before it is made and once it has gone.
+    SettingsOprater* Window() const { return m_SettingsWnd; }
+    // Called by the window as it goes.
+    void WindowGone(const SettingsOprater* window);
+
+private:
+    SettingsOprater* m_SettingsWnd = nullptr;
+};

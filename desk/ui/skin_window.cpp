@@ -1,0 +1,5 @@
+#include "desk/ui/skin_window.h"
+
+DuiLib::CDuiString SkinWindow::GetSkinFolder() {
+    return L"skin\\";
+}
