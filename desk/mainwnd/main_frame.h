@@ -230,6 +230,9 @@ public:
     Session& m_Account;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
+    // The program was started by the updater once an update was installed:
+    // the updater is not started again. Set before the window is created.
+    bool m_StartedAfterUpdate = false;
     // 0 hides the window to the tray on close, 1 exits. The settings
     // window sets it from config/config.ini, whose default is to exit.
     unsigned char m_CloseChoice = 1;

@@ -8,8 +8,6 @@
 #include "desk/core/net/service_root.h"
 #include "desk/core/sysutil/sysutil.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/program/program_globals.h"
-#include "desk/program/start_gate.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/gm_prompts_wnd.h"
 #include "platform/win/files.h"
@@ -60,7 +58,7 @@ void MainFrame::InitWindow() {
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
     CreateMainBrowser();
-    if (g_CommandWord != kUpdateCompletedWord) {
+    if (!m_StartedAfterUpdate) {
         AfterFirstPageRequest(&RestartUpdater);
     }
     if (parts.recorder) {

@@ -182,6 +182,7 @@ int RunMirelDesk(int argc, char** argv) {
 
     InitAppDataDir();
     MainFrame* frame = new MainFrame(session);
+    frame->m_StartedAfterUpdate = g_CommandWord == kUpdateCompletedWord;
     bool sign_in_started = false;
     SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);

@@ -5,9 +5,6 @@
 
 #include <string>
 
-// The subject tables, once declared here.
-#include "desk/core/user/subjects.h"
-
 // The first command-line argument, empty when there is none.
 extern std::wstring g_CommandWord;
 extern std::wstring& g_FirstArgument;

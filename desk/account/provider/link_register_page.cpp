@@ -4,7 +4,7 @@
 
 #include "desk/account/register/register_form.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
+#include "desk/core/user/subjects.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 

@@ -6,7 +6,7 @@
 #include "desk/core/net/service_reply.h"
 #include "desk/core/net/url_encode.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/program/program_globals.h"
+#include "desk/core/user/subjects.h"
 
 namespace {
 

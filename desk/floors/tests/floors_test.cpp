@@ -37,17 +37,11 @@ constexpr int kFeatureLevel = 2;
 const std::set<std::string> kKnownExceptions = {
     "desk/account/account_hand_over.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/login_wnd.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/provider/link_register_page.cpp -> desk/program/program_globals.h",
     "desk/account/provider/provider_pages.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/provider/tests/provider_sign_in_test.cpp -> desk/program/program_globals.h",
     "desk/account/register/main_window_link.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/register/register_form.cpp -> desk/program/program_globals.h",
     "desk/account/register/tests/account_window_fixture.h -> desk/mainwnd/main_frame.h",
     "desk/account/sign_in_apply.cpp -> desk/mainwnd/main_frame.h",
     "desk/account/tests/login_keys_test.cpp -> desk/mainwnd/main_frame.h",
-    "desk/mainwnd/main_frame_init.cpp -> desk/program/program_globals.h",
-    "desk/mainwnd/main_frame_init.cpp -> desk/program/start_gate.h",
-    "desk/pages/codesearch/video_results.cpp -> desk/program/program_globals.h",
 };
 
 std::optional<Floor> FloorOf(const std::string& folder) {

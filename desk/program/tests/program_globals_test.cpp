@@ -1,4 +1,5 @@
 #include "desk/program/program_globals.h"
+#include "desk/core/user/subjects.h"
 
 #include "desk/browser/page_transfer.h"
 

@@ -22,8 +22,8 @@
 #include "desk/core/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
+#include "desk/core/user/subjects.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/program/program_globals.h"
 
 namespace {
 
