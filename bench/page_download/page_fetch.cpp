@@ -93,22 +93,20 @@ int main(int argc, char** argv) {
                                             800, 600, nullptr, nullptr, nullptr, nullptr);
     BenchOwner owner(win::FromSystemPath(folder));
     CefRefPtr<WebClient> client = new WebClient();
-    client->m_MainHwnd = window;
-    client->m_Owner = &owner;
-    g_WebClient = client;
+    client->SetOwner(window, &owner, nullptr);
 
     CefWindowInfo info;
     info.SetAsChild(window, CefRect(0, 0, 640, 480));
     CefBrowserHost::CreateBrowser(info, client.get(), root + "/html/download/routes.html",
                                   CefBrowserSettings());
     int status = 1;
-    if (!win::PumpUntil([&] { return client->m_Browser && !client->m_Browser->IsLoading(); },
+    if (!win::PumpUntil([&] { return client->GetBrowser() && !client->GetBrowser()->IsLoading(); },
                         30000)) {
         std::fprintf(stderr, "the page did not load\n");
     } else {
         Clock::time_point start = Clock::now();
         const double cpu_start = ProcessCpuSeconds();
-        client->m_Browser->GetMainFrame()->ExecuteJavaScript(
+        client->GetBrowser()->GetMainFrame()->ExecuteJavaScript(
             "prepare('" + folder + "', 'page', '" + match +
                 "'); document.getElementById('prepared').click();",
             "", 0);
@@ -137,10 +135,9 @@ int main(int argc, char** argv) {
                          TaskStatus());
         }
     }
-    client->m_Owner = nullptr;
-    g_WebClient = nullptr;
-    if (client->m_Browser) {
-        client->m_Browser->GetHost()->CloseBrowser(true);
+    client->WithdrawOwner(&owner);
+    if (client->GetBrowser()) {
+        client->GetBrowser()->GetHost()->CloseBrowser(true);
     }
     client = nullptr;
     CefShutdown();

@@ -190,8 +190,8 @@ int CLoginWnd::ShowMemberLoginPage() {
 // sign-in window on the member page, without the provider's cookies.
 void CLoginWnd::BackToFirstPage() {
     if (m_Provider && m_Provider->IsShown()) {
-        if (g_WebClient) {
-            g_WebClient->ClearLoginCookies();
+        if (WebClient* client = g_MainFrame ? g_MainFrame->GetWebClient() : nullptr) {
+            client->ClearLoginCookies();
         }
         HandOverAccountWindow(m_hWnd, 1, kLoginMemberPage);
         CloseDialog(1);

@@ -28,10 +28,10 @@ std::string TextAt(const CefRefPtr<CefListValue>& arguments, int index) {
 
 // The main window's download folder; the owner of the dialog and prompts is
 // the video pop-up while one is open.
-DownloadHost AnswerDownloadHost() {
+DownloadHost AnswerDownloadHost(const WebClient* main_client) {
     DownloadHost host;
-    if (g_WebClient) {
-        host = g_WebClient->DownloadHostOfMainWindow();
+    if (main_client) {
+        host = main_client->DownloadHostOfMainWindow();
     }
     if (g_VideoWindow) {
         host.owner = g_VideoWindow;
@@ -72,7 +72,8 @@ void CZNJFAnswerBroswerClient::AddPageMessages() {
         return true;
     });
     m_Delegates.Add("downloadObject", "|ss", [](const Message& page) {
-        DownloadObject(AnswerDownloadHost(), Utf8ToWide(TextAt(page.arguments, 0)),
+        DownloadObject(AnswerDownloadHost(page.client.m_MainClient.get()),
+                       Utf8ToWide(TextAt(page.arguments, 0)),
                        Utf8ToWide(TextAt(page.arguments, 1)));
         return true;
     });
@@ -85,6 +86,10 @@ void CZNJFAnswerBroswerClient::SetOwnerWindow(win::HWND owner) {
 
 void CZNJFAnswerBroswerClient::SetPageTarget(AnswerPageTarget* target) {
     m_PageTarget = target;
+}
+
+void CZNJFAnswerBroswerClient::SetMainClient(CefRefPtr<WebClient> main_client) {
+    m_MainClient = main_client;
 }
 
 CefRefPtr<CefBrowser> CZNJFAnswerBroswerClient::GetBrowser() {
@@ -191,7 +196,7 @@ void CZNJFAnswerBroswerClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                                 CefRefPtr<CefBeforeDownloadCallback> callback) {
     const std::wstring url = download_item->GetURL().ToWString();
     if (ChooseBrowserDownloadRoute(url) == BrowserDownloadRoute::kResource &&
-        StartResourceDownload(browser, AnswerDownloadHost(), WideToUtf8(url),
+        StartResourceDownload(browser, AnswerDownloadHost(m_MainClient.get()), WideToUtf8(url),
                               suggested_name.ToWString()) == RouteResult::kStarted) {
         m_HandedDownloads.insert(download_item->GetId());
     }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "desk/browser/message_table.h"
+#include "desk/browser/web_client.h"
 #include "platform/cef/cef_client.h"
 #include "platform/cef/cef_context_menu.h"
 #include "platform/cef/cef_cookie.h"
@@ -74,6 +75,10 @@ public:
     void SetOwnerWindow(win::HWND owner);
     // Who hears the pages' flowers and purchases (borrowed; null: nobody).
     void SetPageTarget(AnswerPageTarget* target);
+    // The main window's browser client, whose download folder and window
+    // this client's downloads take (null: the user's default folder, no
+    // owner).
+    void SetMainClient(CefRefPtr<WebClient> main_client);
     // The browser shows only what the program loads into it itself
     // (LoadString): every navigation of a frame is refused, the program's
     // first address and a page's refresh included, and a link the user
@@ -132,6 +137,7 @@ public:
     void OnComplete() override {}
 
 private:
+    CefRefPtr<WebClient> m_MainClient;
     void AddPageMessages();
     void OpenOutside(const std::wstring& url);
 

@@ -2,11 +2,10 @@
 
 #include "desk/browser/web_client.h"
 
-void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind) {
+void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind, const WebClientOwner* owner) {
     if (!browser || kind < 0 || kind >= kDomPageMessageCount) {
         return;
     }
-    WebClientOwner* owner = g_WebClient ? g_WebClient->m_Owner : nullptr;
     if (!owner) {
         return;
     }

@@ -20,7 +20,9 @@ inline constexpr int kDomPageMessageCtbj = 2;
 // name of the render side's own family, which pages cannot send.
 inline constexpr char kRecordStartMessage[] = "ClientRenderer.RecordStart";
 
+class WebClientOwner;
+
 // Sends the DOM message of the kind (0, 1, 2) with the main window's
 // download folder to the browser's web process. Nothing for another kind,
-// and nothing while there is no main window to ask for the folder.
-void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind);
+// and nothing while there is no main window (`owner`) to ask for the folder.
+void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind, const WebClientOwner* owner);

@@ -44,16 +44,16 @@ std::wstring AskForFolder(win::HWND owner) {
 }  // namespace
 
 void ChooseStorageFolder(WebClient& client, CefRefPtr<CefBrowserHost> host) {
-    if (!host || !client.m_Owner) {
+    if (!host || !client.Owner()) {
         return;
     }
-    const std::wstring path = AskForFolder(client.m_MainHwnd);
+    const std::wstring path = AskForFolder(client.MainWindow());
     // The main window may have gone while the chooser was open.
-    if (path.empty() || !client.m_Owner) {
+    if (path.empty() || !client.Owner()) {
         return;
     }
     const std::wstring folder = mirel::WithTrailingSeparator(path);
-    client.m_Owner->SetDownloadFolder(folder);
+    client.Owner()->SetDownloadFolder(folder);
     CefRefPtr<CefProcessMessage> reply = CefProcessMessage::Create(kFileOpenMessage);
     CefRefPtr<CefListValue> list = CefListValue::Create();
     list->SetString(0, folder);

@@ -54,7 +54,7 @@ int Int(const PageMessage& page, int index) {
 }
 
 PageBindingTarget* Target(const PageMessage& page) {
-    return page.client.m_PageTarget;
+    return page.client.PageTarget();
 }
 
 // A row whose work the main window does on a later turn of its loop: `read`
@@ -63,7 +63,7 @@ PageBindingTarget* Target(const PageMessage& page) {
 template <typename Read>
 PageMessageTable::Handler LaterForMainWindow(Read read) {
     return [read](const PageMessage& page) {
-        PostPageCall(page.client.m_MainHwnd, read(page));
+        PostPageCall(page.client.MainWindow(), read(page));
         return false;
     };
 }

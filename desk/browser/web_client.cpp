@@ -1,5 +1,7 @@
 #include "desk/browser/web_client.h"
 
+#include <vector>
+
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/own_messages.h"
@@ -13,7 +15,6 @@
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
 
-CefRefPtr<WebClient> g_WebClient;
 std::atomic<int> g_UploadItemCount{0};
 
 // The render side's own messages come only from the render side itself;
@@ -154,4 +155,49 @@ bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProce
     }
     BridgeTrace("page message \"%s\" taken by no delegate\n", name.c_str());
     return false;
+}
+
+bool WebClient::HasMainBrowser() const {
+    return m_Browser && m_Browser->GetIdentifier() == m_MainBrowserId;
+}
+
+void WebClient::SetOwner(win::HWND main_window, WebClientOwner* owner, PageBindingTarget* target) {
+    AutoLock lock_scope(&m_Lock);
+    m_MainHwnd = main_window;
+    m_Owner = owner;
+    m_PageTarget = target;
+}
+
+void WebClient::WithdrawOwner(const WebClientOwner* owner) {
+    AutoLock lock_scope(&m_Lock);
+    if (m_Owner != owner) {
+        return;
+    }
+    m_Owner = nullptr;
+    m_MainHwnd = nullptr;
+    m_PageTarget = nullptr;
+}
+
+void WebClient::FlushCookies() {
+    if (m_CookieManager) {
+        m_CookieManager->FlushStore(this);
+    }
+}
+
+void WebClient::CloseAllForExit() {
+    if (m_IsClosing) {
+        return;
+    }
+    FlushCookies();
+    // A copy of the list, which the closes change.
+    std::vector<CefRefPtr<CefBrowser>> browsers;
+    for (const auto& entry : m_Sections.Browsers()) {
+        browsers.push_back(entry.second);
+    }
+    if (m_Browser) {
+        browsers.push_back(m_Browser);
+    }
+    for (const CefRefPtr<CefBrowser>& browser : browsers) {
+        browser->GetHost()->CloseBrowser(true);
+    }
 }

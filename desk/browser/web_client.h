@@ -3,12 +3,14 @@
 // The browser client of the main window: the main browser, the section tab
 // browsers that the main window opens from it with window.open, and the
 // special pop-ups (feedback form, answer detail, hidden video page). One
-// instance for the whole run, made by the main window and reached through
-// g_WebClient. Its handlers run on the UI thread (the program's main thread).
+// instance for the whole run, made and owned by the main window, which hands
+// it to what needs it. Its handlers run on the UI thread (the program's main
+// thread).
 //
-// The main window reaches the section browsers through m_Sections (the
+// The main window reaches the section browsers through Sections() (the
 // loaded, active and page-requested marks, the pending pop-up kind, the
-// browsers by kind) and writes m_MainHwnd only under m_Lock.
+// browsers by kind) and installs itself with SetOwner, under the client's
+// lock.
 
 #include <cstdint>
 #include <set>
@@ -70,7 +72,56 @@ public:
     // value, else the home detector page of the service.
     std::wstring GetStartUrl() const { return m_StartUrl; }
     // The main browser; empty before the first browser exists.
-    CefRefPtr<CefBrowser> GetBrowser() { return m_Browser; }
+    CefRefPtr<CefBrowser> GetBrowser() const { return m_Browser; }
+    // The main browser exists and is the one the client opened first.
+    bool HasMainBrowser() const;
+    int MainBrowserId() const { return m_MainBrowserId; }
+
+    // The main window and its owner link (see WebClientOwner), installed
+    // together under the client's lock; withdrawn together only by that
+    // owner.
+    void SetOwner(win::HWND main_window, WebClientOwner* owner, PageBindingTarget* target);
+    void WithdrawOwner(const WebClientOwner* owner);
+    win::HWND MainWindow() const { return m_MainHwnd; }
+    WebClientOwner* Owner() const { return m_Owner; }
+    // What the main window's page messages ask of the main window
+    // (page_binding.h); null once the owner has withdrawn.
+    PageBindingTarget* PageTarget() const { return m_PageTarget; }
+    // The windows whose special pop-ups become their children: the
+    // feedback form's (null while none is open) and the answer detail's.
+    void SetFeedbackWindow(win::HWND window) { m_FeedbackHwnd = window; }
+    win::HWND FeedbackWindow() const { return m_FeedbackHwnd; }
+    void SetAnswerDetailWindow(win::HWND window) { m_AnswerDetailHwnd = window; }
+
+    // The section browsers and the pop-ups, by kind.
+    SectionState& Sections() { return m_Sections; }
+    const SectionState& Sections() const { return m_Sections; }
+    // Where tab browsers go, and the top navigator's place, as the main
+    // window laid them out last.
+    void SetTabRect(const win::RECT& rect) { m_TabRect = rect; }
+    const win::RECT& TabRect() const { return m_TabRect; }
+    void SetTopNavigatorRect(const win::RECT& rect) { m_TopNavigatorRect = rect; }
+
+    // The exit: the cookie store is written out and every browser (the
+    // section browsers, then the main browser) is asked to close; nothing
+    // while the browsers are closing already.
+    void CloseAllForExit();
+    bool IsClosing() const { return m_IsClosing; }
+    // Writes the cookie store out now; nothing without a store.
+    void FlushCookies();
+    bool CookieStoreOpen() const { return m_CookieManager != nullptr; }
+    // The session cookie's value as last set (never logged).
+    const std::wstring& CookieValue() const { return m_CookieValue; }
+
+    // The desktop's web browser: the program that opens addresses outside
+    // the service (read from the desktop when not set).
+    void SetDesktopBrowser(const std::string& program);
+    // The page messages the client takes, by name (see page_messages.h).
+    PageMessageTable& MessageDelegates() { return m_MessageDelegates; }
+    // The render side last reported the focus in an editable node.
+    bool FocusOnEditable() const { return m_FocusOnEditable; }
+    // The program's error page as read (empty before the first failure).
+    const std::string& ErrorPage() const { return m_ErrorPage; }
     // The client's live browsers; the message loop ends when the count
     // returns to 0.
     int BrowserCount() const { return m_BrowserCount; }
@@ -186,6 +237,7 @@ public:
     // diagnosis; visits every cookie and deletes none.
     bool Visit(const CefCookie& cookie, int count, int total, bool& deleteCookie) override;
 
+private:
     // The main window and its owner link (see WebClientOwner).
     win::HWND m_MainHwnd = nullptr;
     WebClientOwner* m_Owner = nullptr;
@@ -223,7 +275,6 @@ public:
     bool m_FocusOnEditable = false;
     CefCriticalSection m_Lock;
 
-private:
     // The rows of the folder chooser and of the main window's pages.
     static void CreateFileDialogDelegates(PageMessageTable& delegates);
     static void CreateBindingDelegates(PageMessageTable& delegates);
@@ -243,5 +294,3 @@ private:
     IMPLEMENT_REFCOUNTING(WebClient);
 };
 
-// The one main browser client, set by the main window when it creates it.
-extern CefRefPtr<WebClient> g_WebClient;

@@ -85,11 +85,11 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     // The section pages' listeners, and the home page's check of who is
     // signed in.
     if (!frame->IsMain() && main_url == StartPageUrl(kSectionTx)) {
-        SendDomPageMessage(browser, kDomXt);
+        SendDomPageMessage(browser, kDomXt, m_Owner);
     } else if (!frame->IsMain() && main_url == StartPageUrl(kSectionZnjf)) {
-        SendDomPageMessage(browser, kDomSnmr);
+        SendDomPageMessage(browser, kDomSnmr, m_Owner);
     } else if (frame->GetName() == "right" && main_url == StartPageUrl(kSectionCtbj)) {
-        SendDomPageMessage(browser, kDomCtbj);
+        SendDomPageMessage(browser, kDomCtbj, m_Owner);
     } else if (frame->IsMain() && main_url == HomeDetectorUrl()) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_HOME_PAGE_LOADED, 0, window);
     }

@@ -65,6 +65,11 @@ bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFr
 // On Linux the default web browser is the desktop's: the program that
 // starts it is xdg-open, which asks the desktop (xdg-settings'
 // default-web-browser) which browser that is. Empty without xdg-open.
+void WebClient::SetDesktopBrowser(const std::string& program) {
+    m_DefaultBrowserA = program;
+    m_DefaultBrowserW = win::FromSystemPath(program);
+}
+
 void WebClient::ReadDefaultBrowserW() {
     m_DefaultBrowserW = FindDesktopOpener();
 }

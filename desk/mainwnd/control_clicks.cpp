@@ -107,9 +107,9 @@ DuiLib::CControlUI* ParentOf(DuiLib::CControlUI* control, int generations) {
     return control;
 }
 
-void OpenWebsite(MainFrame&, DuiLib::TNotifyUI&) {
-    if (g_WebClient) {
-        g_WebClient->OpenWithDefaultBrowser(win::FromSystemPath(mirel::ProductSite()));
+void OpenWebsite(MainFrame& frame, DuiLib::TNotifyUI&) {
+    if (WebClient* client = frame.GetWebClient()) {
+        client->OpenWithDefaultBrowser(win::FromSystemPath(mirel::ProductSite()));
     }
 }
 
@@ -118,8 +118,8 @@ void OpenWebsite(MainFrame&, DuiLib::TNotifyUI&) {
 // window signs the member out itself.
 void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
     if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
-        if (g_WebClient && g_WebClient->m_Browser) {
-            SendJsInvoke(g_WebClient->m_Browser, "checkOuts", 0);
+        if (WebClient* client = frame.GetWebClient(); client && client->GetBrowser()) {
+            SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
         }
     } else if (frame.m_Account.m_SignedIn) {
         frame.Logout();

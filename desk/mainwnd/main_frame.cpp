@@ -69,14 +69,10 @@ MainFrame::~MainFrame() {
     m_Lifetime.reset();
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {
         transfers->CloseUploadWindow();
+        transfers->SetMainClient(nullptr);
     }
-    if (g_WebClient) {
-        AutoLock lock_scope(&g_WebClient->m_Lock);
-        if (g_WebClient->m_Owner == this) {
-            g_WebClient->m_Owner = nullptr;
-            g_WebClient->m_MainHwnd = nullptr;
-            g_WebClient->m_PageTarget = nullptr;
-        }
+    if (m_WebClient) {
+        m_WebClient->WithdrawOwner(this);
     }
     if (g_MainFrame == this) {
         g_MainFrame = nullptr;
@@ -142,8 +138,8 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
     const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
     if (EqualsNoCase(name, L"layout_browser")) {
         LayoutCurrentBrowser();
-        if (g_WebClient && g_WebClient->m_FeedbackHwnd) {
-            win::SendMessageW(g_WebClient->m_FeedbackHwnd, WM_MRDK_FEEDBACK_BROWSER_LAYOUT, 0, 0);
+        if (m_WebClient && m_WebClient->FeedbackWindow()) {
+            win::SendMessageW(m_WebClient->FeedbackWindow(), WM_MRDK_FEEDBACK_BROWSER_LAYOUT, 0, 0);
         }
     }
     if (EqualsNoCase(name, L"xtHorizontalLayout") && GetTabFlag(kSections[kSectionTx].key)) {
@@ -171,7 +167,7 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
         }
     }
     CefRefPtr<CefBrowser> video =
-        g_WebClient ? g_WebClient->m_Sections.BrowserOf(kVideoPageKind) : nullptr;
+        m_WebClient ? m_WebClient->Sections().BrowserOf(kVideoPageKind) : nullptr;
     if (!video) {
         return;
     }

@@ -29,7 +29,11 @@ class CFeedBackWnd;
 class CPlayVideo;
 class LatestVersionRemindWnd;
 
-void BlankZnjfVideoPages();
+// Empties the browsers of the main window's client of the code-search
+// section's tab (kind 4) and of its video view (kind 53): a blank page under the video page's
+// address, its window hidden, so that a video still playing there stops.
+void BlankZnjfVideoPages(WebClient* client);
+
 
 class MainFrame : public SkinWindow,
                   public WebClientOwner,
@@ -54,7 +58,7 @@ public:
         m_Controls.m_ZnjfPage = page;
         m_Controls.m_ZnjfViewRoot = view_root;
     }
-    void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(); }
+    void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
     bool ZnjfVideoShown() const override { return m_ZnjfVideoShown; }
     void SetZnjfVideoShown(bool shown) override { m_ZnjfVideoShown = shown; }
     int CurrentSchoolId() const override { return m_CurrentSchoolId; }
@@ -149,6 +153,8 @@ public:
     // The feedback window's question box while one is open, else null.
     DuiLib::HWND FeedbackBoxHwnd() const;
     std::wstring GetClientVersion() const { return m_ClientVersion; }
+    // The window's browser client: null until the main browser is made.
+    WebClient* GetWebClient() const override { return m_WebClient.get(); }
     // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
     // the error page under the watched address; every late load is logged.
     void OnLoadTimeout(int id);
@@ -290,6 +296,9 @@ protected:
     DUI_DECLARE_MESSAGE_MAP()
 
 private:
+    // Made with the main browser; browsers still closing keep it after the
+    // window has gone.
+    CefRefPtr<WebClient> m_WebClient;
     SectionNavigator m_Navigator;
 
     void CacheControls();
@@ -347,10 +356,6 @@ std::wstring GetDownloadFolder();
 // ([ClickedTime] Time, seconds; 2 when missing).
 int ReadTabClickInterval();
 
-// Empties the browsers of the code-search section's tab (kind 4) and of its
-// video view (kind 53): a blank page under the video page's address, its
-// window hidden, so that a video still playing there stops.
-void BlankZnjfVideoPages();
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.

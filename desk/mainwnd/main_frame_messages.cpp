@@ -210,7 +210,8 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             return 1;
         case WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER:
             if (parts.recorder) {
-                parts.recorder->UploadAnswerThroughBrowser();
+                parts.recorder->UploadAnswerThroughBrowser(m_WebClient ? m_WebClient->GetBrowser()
+                                                                       : nullptr);
             }
             return 1;
 
@@ -336,9 +337,9 @@ bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
 
 // Once per run the home page checks who is signed in.
 void MainFrame::OnHomePageLoaded() {
-    if (!m_HomePageChecked && g_WebClient && g_WebClient->m_Browser) {
+    if (!m_HomePageChecked && m_WebClient && m_WebClient->GetBrowser()) {
         m_HomePageChecked = true;
-        SendJsInvoke(g_WebClient->m_Browser, "checkUserj", 0);
+        SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
     }
 }
 
@@ -412,27 +413,11 @@ void MainFrame::CloseBrowsersForExit() {
     if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
         win::DestroyWindow(g_hAccountDialog);
     }
-    if (!g_WebClient || g_WebClient->BrowserCount() == 0) {
+    if (!m_WebClient || m_WebClient->BrowserCount() == 0) {
         CefQuitMessageLoop();
         return;
     }
-    WebClient& client = *g_WebClient;
-    if (client.m_IsClosing) {
-        return;
-    }
-    if (client.m_CookieManager) {
-        client.m_CookieManager->FlushStore(g_WebClient.get());
-    }
-    std::vector<CefRefPtr<CefBrowser>> browsers;
-    for (const auto& entry : client.m_Sections.Browsers()) {
-        browsers.push_back(entry.second);
-    }
-    if (client.m_Browser) {
-        browsers.push_back(client.m_Browser);
-    }
-    for (const CefRefPtr<CefBrowser>& browser : browsers) {
-        browser->GetHost()->CloseBrowser(true);
-    }
+    m_WebClient->CloseAllForExit();
 }
 
 // One latest-version window, made once (again if its window has gone) and
@@ -448,9 +433,9 @@ void MainFrame::ShowLatestVersion() {
 void MainFrame::OnLoadTimeout(int id) {
     // The main browser (ids -1 and 0) is not among the section browsers:
     // a late home page is only logged.
-    if (g_WebClient && FindLoadWatch(id, nullptr)) {
-        if (CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(id)) {
-            g_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
+    if (m_WebClient && FindLoadWatch(id, nullptr)) {
+        if (CefRefPtr<CefBrowser> browser = m_WebClient->Sections().BrowserOf(id)) {
+            m_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
         }
     }
     LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
@@ -509,8 +494,8 @@ void MainFrame::OnMainBrowserCreated() {
         m_Navigator.LetNextTabClickPass();
     }
     const Section& msct = kSections[kSectionMsct];
-    if (g_WebClient) {
-        SectionState& sections = g_WebClient->m_Sections;
+    if (m_WebClient) {
+        SectionState& sections = m_WebClient->Sections();
         sections.SetCurrentKind(kSectionMsct);
         sections.SetOnlyPending(kSectionMsct);
         OpenSectionTab(

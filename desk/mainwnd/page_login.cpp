@@ -99,11 +99,11 @@ void MainFrame::OnMemberSignedIn(int level) {
 }
 
 void MainFrame::GiveSessionKeyToPages() {
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
     const std::wstring value = L"\"" + m_Account.m_SessionKey + L"\"";
-    if (!g_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
+    if (!m_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
         LogWarn(GetLogger(L"MirelDesk"), L"the session could not be given to the pages");
     }
 }
@@ -137,8 +137,8 @@ void MainFrame::Logout() {
     if (parts.popups) {
         parts.popups->HideMessagePopups();
     }
-    if (g_WebClient) {
-        g_WebClient->ClearLoginCookies();
+    if (m_WebClient) {
+        m_WebClient->ClearLoginCookies();
     } else {
         ClearCookieIni();
     }
@@ -165,8 +165,8 @@ void MainFrame::OnLoginFinished() {
         parts.transfers->ShowUploadManager(m_hWnd, true, false);
         m_UploadWindowMade = true;
     }
-    if (g_WebClient && g_WebClient->m_CookieManager) {
-        g_WebClient->m_CookieManager->FlushStore(g_WebClient.get());
+    if (m_WebClient) {
+        m_WebClient->FlushCookies();
     }
     if (parts.lists) {
         parts.lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);

@@ -44,9 +44,9 @@ void MainFrame::OpenXtSection() {
     HideAllBrowsers();
     ShowArea(xt.area);
     LayoutCurrentBrowser();
-    if (g_WebClient) {
-        g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
-        g_WebClient->m_Sections.SetPending(kSectionMsct, true);
+    if (m_WebClient) {
+        m_WebClient->Sections().MakeOnlyActive(kSectionTx);
+        m_WebClient->Sections().SetPending(kSectionMsct, true);
     }
     NavigateTab(SectionPageUrl(xt, m_Account.m_EducationLevel), kSectionTx);
 }
@@ -63,11 +63,11 @@ std::wstring TeachersOfAreaUrl(const std::wstring& id, const std::wstring& name)
 void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& name) {
     ShowArea(kTeacherPagesArea);
     LayoutCurrentBrowser();
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
     const std::wstring url = TeachersOfAreaUrl(id, name);
-    SectionState& sections = g_WebClient->m_Sections;
+    SectionState& sections = m_WebClient->Sections();
     const bool kept_area = !m_KeptAreaId.empty() && !m_KeptAreaName.empty() && id == m_KeptAreaId &&
                            name == m_KeptAreaName;
     if (kept_area) {
@@ -104,8 +104,8 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
     LayoutCurrentBrowser();
     const std::wstring url = ServiceRootW() + L"/html/mxhj/SchoolPaper.html?flag=1&schoolId=" +
                              std::to_wstring(school_id);
-    if (g_WebClient) {
-        SectionState& sections = g_WebClient->m_Sections;
+    if (m_WebClient) {
+        SectionState& sections = m_WebClient->Sections();
         sections.MakeOnlyActive(kSectionMxhj);
         if (m_Account.m_SignedIn) {
             sections.SetOnlyPending(kSectionMxhj);
@@ -122,7 +122,7 @@ void MainFrame::ShowVideoPopup(const std::wstring& title, const std::wstring& ur
     if (!video || !FollowsToService(url)) {
         return;
     }
-    video->ShowVideoPopup(m_hWnd, title, url);
+    video->ShowVideoPopup(m_hWnd, m_WebClient.get(), title, url);
 }
 
 void MainFrame::ShowSignedOutControls() {

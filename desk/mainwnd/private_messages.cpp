@@ -71,10 +71,10 @@ void MainFrame::TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value) {
         function = "uploadManageDeleteCourse";
         content_frame = true;
     }
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
-    CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+    CefRefPtr<CefBrowser> msct = m_WebClient->Sections().BrowserOf(kSectionMsct);
     if (!msct) {
         return;
     }

@@ -32,9 +32,9 @@ bool IsSectionBrowserKind(int kind) {
 // Shows the browsers of the current kind and hides the other section
 // browsers; the main browser is hidden first.
 void ShowCurrentKind(WebClient& client) {
-    win::ShowWindow(WindowOf(client.m_Browser), win::SW_HIDE);
-    const int current = client.m_Sections.CurrentKind();
-    for (const auto& [kind, browser] : client.m_Sections.Browsers()) {
+    win::ShowWindow(WindowOf(client.GetBrowser()), win::SW_HIDE);
+    const int current = client.Sections().CurrentKind();
+    for (const auto& [kind, browser] : client.Sections().Browsers()) {
         if (kind == current) {
             win::ShowWindow(WindowOf(browser), win::SW_SHOW);
         } else if (IsSectionBrowserKind(kind)) {
@@ -48,18 +48,18 @@ void ShowCurrentKind(WebClient& client) {
 // goes into the script as a string literal, so no address can end the
 // literal or add script of its own.
 void OpenBrowserFromMainPage(WebClient& client, int kind, const std::wstring& url) {
-    if (!client.m_Browser) {
+    if (!client.GetBrowser()) {
         return;
     }
-    client.m_Sections.SetPendingKind(kind);
+    client.Sections().SetPendingKind(kind);
     std::string script =
         OslTools::JsInvoke::BuildInvokeScript("window.open", {win::ToSystemPath(url)});
-    client.m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+    client.GetBrowser()->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
 }
 
 // The first browser of the kind loads the address, when there is one.
 void LoadInBrowserOf(WebClient& client, int kind, const std::wstring& url) {
-    if (CefRefPtr<CefBrowser> browser = client.m_Sections.BrowserOf(kind)) {
+    if (CefRefPtr<CefBrowser> browser = client.Sections().BrowserOf(kind)) {
         browser->GetMainFrame()->LoadURL(url);
     }
 }
@@ -68,12 +68,10 @@ void LoadInBrowserOf(WebClient& client, int kind, const std::wstring& url) {
 
 void MainFrame::CreateMainBrowser() {
     CefRefPtr<WebClient> client = new WebClient();
-    g_WebClient = client;
-    {
-        AutoLock lock_scope(&client->m_Lock);
-        client->m_MainHwnd = m_hWnd;
-        client->m_Owner = this;
-        client->m_PageTarget = this;
+    m_WebClient = client;
+    client->SetOwner(m_hWnd, this, this);
+    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+        transfers->SetMainClient(client.get());
     }
     CefWindowInfo info;
     info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
@@ -85,39 +83,38 @@ void MainFrame::CreateMainBrowser() {
 }
 
 void MainFrame::LayoutCurrentBrowser() {
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
-    WebClient& client = *g_WebClient;
+    WebClient& client = *m_WebClient;
     if (m_Controls.m_TopNavigator) {
-        client.m_TopNavigatorRect = m_Controls.m_TopNavigator->GetPos();
+        client.SetTopNavigatorRect(m_Controls.m_TopNavigator->GetPos());
     }
-    if (client.m_Browser && client.m_Browser->GetIdentifier() == client.m_MainBrowserId &&
-        m_Controls.m_BrowserArea) {
+    if (client.HasMainBrowser() && m_Controls.m_BrowserArea) {
         win::RECT rect = m_Controls.m_BrowserArea->GetPos();
-        client.m_TabRect = rect;
+        client.SetTabRect(rect);
         if (!win::IsRectEmpty(&rect)) {
-            Place(WindowOf(client.m_Browser), rect);
+            Place(WindowOf(client.GetBrowser()), rect);
         }
     }
-    const int current = client.m_Sections.CurrentKind();
-    for (const auto& [kind, browser] : client.m_Sections.Browsers()) {
+    const int current = client.Sections().CurrentKind();
+    for (const auto& [kind, browser] : client.Sections().Browsers()) {
         win::HWND hwnd = WindowOf(browser);
         if (kind == kVideoPageKind) {
             win::ShowWindow(hwnd, win::SW_HIDE);
             continue;
         }
-        Place(hwnd, client.m_TabRect);
+        Place(hwnd, client.TabRect());
         win::ShowWindow(hwnd, kind == current ? win::SW_SHOW : win::SW_HIDE);
     }
 }
 
 void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
-    if (!g_WebClient || kind < 0 || kind >= kKindFlags) {
+    if (!m_WebClient || kind < 0 || kind >= kKindFlags) {
         return;
     }
-    WebClient& client = *g_WebClient;
-    SectionState& sections = client.m_Sections;
+    WebClient& client = *m_WebClient;
+    SectionState& sections = client.Sections();
     sections.SetCurrentKind(kind);
     const bool was_loaded = sections.IsLoaded(kind);
     if (was_loaded && kind != m_Navigator.CurrentTab()) {
@@ -140,11 +137,11 @@ void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
 }
 
 void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
-    if (!g_WebClient || kind < 0 || kind >= kKindFlags) {
+    if (!m_WebClient || kind < 0 || kind >= kKindFlags) {
         return;
     }
-    WebClient& client = *g_WebClient;
-    SectionState& sections = client.m_Sections;
+    WebClient& client = *m_WebClient;
+    SectionState& sections = client.Sections();
     sections.SetCurrentKind(kind);
     if (sections.IsLoaded(kind) && kind != m_Navigator.CurrentTab()) {
         m_Navigator.SetCurrentTab(kind);
@@ -192,10 +189,10 @@ void MainFrame::LoadHomePage() {
     const Section& home = kSections[kSectionSy];
     ShowArea(home.area);
     LayoutCurrentBrowser();
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
-    g_WebClient->m_Sections.MakeOnlyActive(kSectionSy);
+    m_WebClient->Sections().MakeOnlyActive(kSectionSy);
     HomeLists* lists = GetMainFrameParts().lists;
     if (m_TabTitle == home.title) {
         // The home section again: back to its first subject and mode.
@@ -224,20 +221,20 @@ void MainFrame::LoadHomePage() {
 }
 
 void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
-    WebClient& client = *g_WebClient;
-    SectionState& sections = client.m_Sections;
+    WebClient& client = *m_WebClient;
+    SectionState& sections = client.Sections();
     if (sections.IsLoaded(kSectionSy) && m_Navigator.CurrentTab() != kSectionSy) {
         m_Navigator.SetCurrentTab(kSectionSy);
-    } else if (client.m_Browser) {
+    } else if (client.GetBrowser()) {
         SendJsContextClear();
-        client.m_Browser->GetMainFrame()->LoadURL(url);
+        client.GetBrowser()->GetMainFrame()->LoadURL(url);
         sections.SetLoaded(kSectionSy, true);
     }
     if (sections.IsActive(kSectionSy)) {
-        win::ShowWindow(WindowOf(client.m_Browser), win::SW_SHOW);
+        win::ShowWindow(WindowOf(client.GetBrowser()), win::SW_SHOW);
         for (const auto& [kind, browser] : sections.Browsers()) {
             if (IsSectionBrowserKind(kind)) {
                 win::ShowWindow(WindowOf(browser), win::SW_HIDE);
@@ -257,32 +254,32 @@ void MainFrame::LoadDetectorPage(const std::wstring& code) {
 }
 
 void MainFrame::LoadMainBrowserUrl(const std::wstring& url) {
-    if (!g_WebClient || !g_WebClient->m_Browser) {
+    if (!m_WebClient || !m_WebClient->GetBrowser()) {
         return;
     }
     SendJsContextClear();
-    g_WebClient->m_Browser->GetMainFrame()->LoadURL(url);
+    m_WebClient->GetBrowser()->GetMainFrame()->LoadURL(url);
 }
 
 void MainFrame::SendJsContextClear() {
-    if (!g_WebClient || !g_WebClient->m_Browser) {
+    if (!m_WebClient || !m_WebClient->GetBrowser()) {
         return;
     }
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("JsContextClear");
     CefRefPtr<CefListValue> slot = CefListValue::Create();
     slot->SetInt(0, 0);
     message->GetArgumentList()->SetList(0, slot);
-    g_WebClient->m_Browser->SendProcessMessage(PID_RENDERER, message);
+    m_WebClient->GetBrowser()->SendProcessMessage(PID_RENDERER, message);
 }
 
 void MainFrame::ResetTabBrowsers() {
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
     // Every tab browser but the home section's, and the two kinds after the
     // sections.
     constexpr int kLastResetKind = 10;
-    SectionState& sections = g_WebClient->m_Sections;
+    SectionState& sections = m_WebClient->Sections();
     for (int kind = kSectionTx; kind <= kLastResetKind; ++kind) {
         if (!sections.IsLoaded(kind) || !sections.BrowserOf(kind)) {
             continue;
@@ -301,21 +298,21 @@ void MainFrame::ResetTabBrowsers() {
 }
 
 void MainFrame::HideAllBrowsers() {
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
-    win::ShowWindow(WindowOf(g_WebClient->m_Browser), win::SW_HIDE);
-    for (const auto& entry : g_WebClient->m_Sections.Browsers()) {
+    win::ShowWindow(WindowOf(m_WebClient->GetBrowser()), win::SW_HIDE);
+    for (const auto& entry : m_WebClient->Sections().Browsers()) {
         win::ShowWindow(WindowOf(entry.second), win::SW_HIDE);
     }
 }
 
-void BlankZnjfVideoPages() {
-    if (!g_WebClient) {
+void BlankZnjfVideoPages(WebClient* client) {
+    if (!client) {
         return;
     }
     const std::wstring address = VideoPagePseudoUrl();
-    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+    for (const auto& [kind, browser] : client->Sections().Browsers()) {
         if (kind == kSectionZnjf || kind == kVideoPageKind) {
             browser->GetMainFrame()->LoadString("<html>\n<body></body>\n</html>", address);
             win::ShowWindow(WindowOf(browser), win::SW_HIDE);
@@ -324,11 +321,11 @@ void BlankZnjfVideoPages() {
 }
 
 void MainFrame::HideTabBrowsers() {
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
     LayoutCurrentBrowser();
-    ShowCurrentKind(*g_WebClient);
+    ShowCurrentKind(*m_WebClient);
 }
 
 void MainFrame::SelectMsctTab() {
@@ -346,10 +343,10 @@ std::wstring MainFrame::MsctHomeUrl() const {
 void MainFrame::ReopenMsctSection() {
     ShowArea(kSections[kSectionMsct].area);
     LayoutCurrentBrowser();
-    if (!g_WebClient) {
+    if (!m_WebClient) {
         return;
     }
-    SectionState& sections = g_WebClient->m_Sections;
+    SectionState& sections = m_WebClient->Sections();
     sections.MakeOnlyActive(kSectionMsct);
     sections.SetLoaded(kSectionMsct, false);
     sections.SetPending(kSectionMsct, true);
@@ -364,7 +361,7 @@ void MainFrame::ReopenMsctSection() {
 void MainFrame::OpenMsctPage() {
     ReopenMsctSection();
     // A code-search video still playing in its hidden browser stops.
-    BlankZnjfVideoPages();
+    ::BlankZnjfVideoPages(m_WebClient.get());
     m_TabTitle = kSections[kSectionMsct].title;
     m_Navigator.SetCurrentTab(kSectionMsct);
     win::PostMessageW(m_hWnd, WM_MRDK_MSCT_TAB_SELECT, 0, 0);
@@ -373,8 +370,8 @@ void MainFrame::OpenMsctPage() {
 // Another member: the current section's page is loaded again for them. The
 // native pages look after their own.
 void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
-    if (m_Navigator.CurrentTab() == kSectionTx && g_WebClient) {
-        g_WebClient->m_Sections.MakeOnlyActive(kSectionTx);
+    if (m_Navigator.CurrentTab() == kSectionTx && m_WebClient) {
+        m_WebClient->Sections().MakeOnlyActive(kSectionTx);
         NavigateTab(SectionPageUrl(kSections[kSectionTx], m_Account.m_EducationLevel), kSectionTx);
     }
     if (m_Navigator.CurrentTab() == kSectionMsct && !msct_opens_next) {
@@ -391,8 +388,8 @@ void MainFrame::OpenGrzxPage(bool navigate) {
     m_Navigator.SetCurrentTab(kSectionGrzx);
     ShowArea(grzx.area);
     LayoutCurrentBrowser();
-    if (g_WebClient) {
-        SectionState& sections = g_WebClient->m_Sections;
+    if (m_WebClient) {
+        SectionState& sections = m_WebClient->Sections();
         sections.SetOnlyPending(kSectionGrzx);
         if (navigate) {
             sections.MakeOnlyActive(kSectionGrzx);

@@ -12,10 +12,10 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
     WindowImplBase::OnClick(msg);
     const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
     const Section* tab = FindSectionByKey(win::ToSystemPath(name.GetData()));
-    if (g_WebClient) {
+    if (m_WebClient) {
         // A click on the msct, grzx or mxhj tab marks that section's page as
         // asked for; any other click clears the three marks.
-        g_WebClient->m_Sections.SetOnlyPending(tab ? static_cast<int>(tab->kind) : kPopupNone);
+        m_WebClient->Sections().SetOnlyPending(tab ? static_cast<int>(tab->kind) : kPopupNone);
     }
     if (tab && !OnSectionTabClick(*tab)) {
         return;
@@ -35,28 +35,28 @@ void MainFrame::OpenFeedbackWindow() {
         return;
     }
     // The window tells when it is gone; it deletes itself then.
-    auto* feedback = new CFeedBackWnd(CFeedBackWnd::Owner{[this] { return GetClientVersion(); },
-                                                          [this] {
-                                                              m_FeedbackWnd = nullptr;
-                                                              if (g_WebClient) {
-                                                                  g_WebClient->m_FeedbackHwnd =
-                                                                      nullptr;
-                                                              }
-                                                          }});
+    auto* feedback =
+        new CFeedBackWnd(CFeedBackWnd::Owner{[this] { return GetClientVersion(); },
+                                             [this] {
+                                                 m_FeedbackWnd = nullptr;
+                                                 if (m_WebClient) {
+                                                     m_WebClient->SetFeedbackWindow(nullptr);
+                                                 }
+                                             }});
     win::HWND hwnd = feedback->CreateFeedbackWindow(m_hWnd);
     if (!hwnd) {
         delete feedback;
         return;
     }
     m_FeedbackWnd = feedback;
-    if (g_WebClient) {
-        g_WebClient->m_FeedbackHwnd = hwnd;
+    if (m_WebClient) {
+        m_WebClient->SetFeedbackWindow(hwnd);
     }
 }
 
 void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
-    if (g_WebClient) {
-        g_WebClient->m_Sections.MakeOnlyActive(kind);
+    if (m_WebClient) {
+        m_WebClient->Sections().MakeOnlyActive(kind);
     }
     if (watch) {
         WatchPageLoad(kind, url);
@@ -70,7 +70,7 @@ void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
 // which ends the click's handling.
 bool MainFrame::OnSectionTabClick(const Section& tab) {
     const MainFrameParts& parts = GetMainFrameParts();
-    SectionState* sections = g_WebClient ? &g_WebClient->m_Sections : nullptr;
+    SectionState* sections = m_WebClient ? &m_WebClient->Sections() : nullptr;
     const int kind = tab.kind;
     auto loaded = [&] { return sections && sections->IsLoaded(kind); };
     // The guarded tabs make their kind current also for a refused click.

@@ -218,7 +218,6 @@ int RunMirelDesk(int argc, char** argv) {
         win::DestroyWindow(g_MainFrame->GetHWND());
     }
     transfers.CloseDownloadManager();
-    g_WebClient = nullptr;
     CefShutdown();
     win::ReleaseMutex(cache_mutex);
     return 0;

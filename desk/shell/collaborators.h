@@ -18,8 +18,11 @@
 #include "desk/browser/page_binding.h"
 #include "desk/core/user/user_record.h"
 #include "desk/shell/main_window_host.h"
+#include "platform/cef/cef_browser.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
+
+class WebClient;
 
 // Sign-in, sign-up and password recovery, and the signed-in session.
 class AccountWindows {
@@ -131,6 +134,10 @@ public:
     virtual void CloseUploadWindow() = 0;
     // The upload window: made with `create`, shown with `show`.
     virtual void ShowUploadManager(win::HWND parent, bool create, bool show) = 0;
+    // The main window's browser client, given when the main browser is made
+    // and withdrawn (null) when the window goes: the upload pages' prompts
+    // and the tutoring section's page.
+    virtual void SetMainClient(WebClient* client) { (void)client; }
 };
 
 // The microphone and the spoken-answer recorder.
@@ -154,8 +161,11 @@ public:
     virtual bool SetLineControl(int component, bool on) = 0;
     // WM_MRDK_RECORD_FINISHED: the recorded answer goes to the service.
     virtual void UploadAnswer() {}
-    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER: the same through the main browser.
-    virtual void UploadAnswerThroughBrowser() {}
+    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER: the same through the main browser
+    // (empty while there is none).
+    virtual void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) {
+        (void)main_browser;
+    }
 };
 
 // The mixer's component type of the analog source line.
@@ -269,8 +279,10 @@ public:
 class VideoPopup {
 public:
     virtual ~VideoPopup() = default;
-    // Opens (or reuses) the pop-up, owned by the main window, on the video.
-    virtual void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+    // Opens (or reuses) the pop-up, owned by the main window, on the video;
+    // `main_client` (the main window's browser client, may be null) hears
+    // the page's flowers and purchases and gives its downloads their folder.
+    virtual void ShowVideoPopup(win::HWND owner, WebClient* main_client, const std::wstring& title,
                                 const std::wstring& url) = 0;
     // Closes an open pop-up; nothing when none is open.
     virtual void CloseVideo() = 0;

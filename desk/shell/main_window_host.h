@@ -14,6 +14,8 @@
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
+class WebClient;
+
 class MainWindowHost {
 public:
     virtual ~MainWindowHost() = default;
@@ -31,6 +33,9 @@ public:
     virtual void OnSizeChanged(DuiLib::TNotifyUI& msg) = 0;
 
     // ---- Sections ----
+    // The client of the main browser and the section browsers; null before
+    // the main browser is made.
+    virtual WebClient* GetWebClient() const = 0;
     // Switches the native containers for an area (a Section's area, or
     // kVideoViewArea).
     virtual void ShowArea(int area) = 0;

@@ -17,7 +17,9 @@ constexpr int kVideoHeight = 513;
 }  // namespace
 
 CPlayVideo::CPlayVideo(Owner owner)
-    : BrowserPopupWnd(L"hLayoutPupupMain", 0, std::move(owner.closed)), m_Pages(owner.pages) {}
+    : BrowserPopupWnd(L"hLayoutPupupMain", 0, std::move(owner.closed)),
+      m_Pages(owner.pages),
+      m_MainClient(std::move(owner.main_client)) {}
 
 CPlayVideo::~CPlayVideo() {
     if (m_Client) {
@@ -57,6 +59,7 @@ void CPlayVideo::CreatePopupBrowser() {
     m_Client = new CZNJFAnswerBroswerClient();
     m_Client->SetOwnerWindow(m_hWnd);
     m_Client->SetPageTarget(m_Pages);
+    m_Client->SetMainClient(m_MainClient);
     CefWindowInfo info;
     info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
     info.transparent_painting = false;

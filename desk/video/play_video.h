@@ -25,6 +25,8 @@ public:
         std::function<void()> closed;
         // Who hears the page's flowers and purchases (borrowed).
         AnswerPageTarget* pages = nullptr;
+        // The main window's browser client, for the page's downloads.
+        CefRefPtr<WebClient> main_client;
     };
 
     explicit CPlayVideo(Owner owner);
@@ -61,6 +63,7 @@ protected:
 
 private:
     AnswerPageTarget* m_Pages;
+    CefRefPtr<WebClient> m_MainClient;
     DuiLib::CControlUI* m_pTitle = nullptr;
     CefRefPtr<CZNJFAnswerBroswerClient> m_Client;
 };

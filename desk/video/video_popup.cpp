@@ -15,14 +15,15 @@ PlayVideoPopup::~PlayVideoPopup() {
     }
 }
 
-void PlayVideoPopup::ShowVideoPopup(win::HWND owner, const std::wstring& title,
-                                    const std::wstring& url) {
+void PlayVideoPopup::ShowVideoPopup(win::HWND owner, WebClient* main_client,
+                                    const std::wstring& title, const std::wstring& url) {
     if (!IsServiceAddress(url)) {
         BridgeLog(BridgeLogLevel::kWarn, "a video address outside the service was refused");
         return;
     }
+    m_MainClient = main_client;
     if (!m_Window) {
-        auto* window = new CPlayVideo({[this] { m_Window = nullptr; }, this});
+        auto* window = new CPlayVideo({[this] { m_Window = nullptr; }, this, main_client});
         window->m_Title = title;
         window->m_VideoUrl = url;
         if (!window->ShowVideoWindow(owner)) {
@@ -51,16 +52,16 @@ void PlayVideoPopup::CloseVideo() {
 
 void PlayVideoPopup::GiveFlower(const std::string& text) {
     CloseVideo();
-    if (g_WebClient) {
-        SendJsInvoke(g_WebClient->GetBrowser(), "giveFlower", 1, text.c_str());
+    if (m_MainClient) {
+        SendJsInvoke(m_MainClient->GetBrowser(), "giveFlower", 1, text.c_str());
     }
 }
 
 void PlayVideoPopup::BuyVideo(const std::string& first, const std::string& second,
                               const std::string& third) {
     CloseVideo();
-    if (g_WebClient) {
-        SendJsInvoke(g_WebClient->GetBrowser(), "buyVideo", 3, first.c_str(), second.c_str(),
+    if (m_MainClient) {
+        SendJsInvoke(m_MainClient->GetBrowser(), "buyVideo", 3, first.c_str(), second.c_str(),
                      third.c_str());
     }
 }

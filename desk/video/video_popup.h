@@ -22,7 +22,7 @@ public:
     PlayVideoPopup(const PlayVideoPopup&) = delete;
     PlayVideoPopup& operator=(const PlayVideoPopup&) = delete;
 
-    void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+    void ShowVideoPopup(win::HWND owner, WebClient* main_client, const std::wstring& title,
                         const std::wstring& url) override;
     void CloseVideo() override;
 
@@ -35,4 +35,5 @@ public:
 
 private:
     CPlayVideo* m_Window = nullptr;
+    CefRefPtr<WebClient> m_MainClient;
 };

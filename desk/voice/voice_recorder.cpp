@@ -67,8 +67,8 @@ void MainVoiceRecorder::UploadAnswer() {
     UploadSoundsViaCurl(m_Uploads);
 }
 
-void MainVoiceRecorder::UploadAnswerThroughBrowser() {
-    if (g_WebClient) {
-        UploadSoundsViaBrowser(g_WebClient->GetBrowser());
+void MainVoiceRecorder::UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) {
+    if (main_browser) {
+        UploadSoundsViaBrowser(main_browser);
     }
 }

@@ -26,7 +26,7 @@ public:
     bool GetLineControl(int component) override;
     bool SetLineControl(int component, bool on) override;
     void UploadAnswer() override;
-    void UploadAnswerThroughBrowser() override;
+    void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) override;
 
     CRecordDevice& Device() { return m_RecordDevice; }
 

@@ -277,8 +277,8 @@ void MainAccountWindows::ChangeUser(MainWindowHost& frame) {
                 }
                 return;
             }
-            if (g_WebClient && g_WebClient->m_Browser) {
-                SendJsInvoke(g_WebClient->m_Browser, "checkOuts", 0);
+            if (WebClient* client = frame->GetWebClient(); client && client->GetBrowser()) {
+                SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
             }
             frame->ShowDefaultUserPicture();
             frame->LoadHomePage();

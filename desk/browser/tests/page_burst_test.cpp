@@ -100,7 +100,7 @@ private:
 
 // How many times the page said its burst was sent ("burst-sent").
 void CountBursts(WebClient& client, int* sent) {
-    EXPECT_TRUE(client.m_MessageDelegates.Add("burst-sent", "|v*", [sent](const PageMessage&) {
+    EXPECT_TRUE(client.MessageDelegates().Add("burst-sent", "|v*", [sent](const PageMessage&) {
         ++*sent;
         return true;
     }));
@@ -158,8 +158,7 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
     mirel::test::WriteFile(browser, "#!/bin/sh\nexec >/dev/null 2>&1\necho \"start $1\" >> '" +
                                         log + "'\nsleep 0.2\necho \"end $1\" >> '" + log + "'\n");
     chmod(browser.c_str(), 0755);
-    client_->m_DefaultBrowserA = browser;
-    client_->m_DefaultBrowserW = win::FromSystemPath(browser);
+    client_->SetDesktopBrowser(browser);
     int sent = 0;
     CountBursts(*client_, &sent);
     CefRefPtr<CefBrowser> page = OpenMain("/bridge/echo.html");
@@ -229,7 +228,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     host.owner = main_;
     host.user_folder = win::FromSystemPath(folder_);
     DownloadPagesTarget target(host);
-    client_->m_PageTarget = &target;
+    client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
     int sent = 0;
     CountBursts(*client_, &sent);
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
@@ -278,7 +277,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     EXPECT_EQ(DownloadTaskCount(), 1u);
     EXPECT_EQ(owner, video);
     g_VideoWindow = nullptr;
-    client_->m_PageTarget = nullptr;
+    client_->SetOwner(client_->MainWindow(), client_->Owner(), nullptr);
     win::DestroyWindow(video);
 }
 

@@ -64,7 +64,7 @@ protected:
         WebClientTest::SetUp();
         owner_.download_folder = L"/home/学生/下载 😀/";
         for (const char* name : {"a-ready", "a-state", "a-pressed", "a-folder"}) {
-            client_->m_MessageDelegates.Add(name, "|s*", [this, name](const PageMessage& page) {
+            client_->MessageDelegates().Add(name, "|s*", [this, name](const PageMessage& page) {
                 std::vector<std::string> values;
                 for (size_t i = 0; i < page.arguments->GetSize(); ++i) {
                     values.push_back(page.arguments->GetString(static_cast<int>(i)).ToString());
@@ -175,14 +175,13 @@ TEST_F(SectionPageTest, TheFolderGoesIntoPagesThatHaveTheMessagesFrame) {
     };
     for (const Case& c : cases) {
         Show(c.query);
-        SendDomPageMessage(main_browser_, c.kind);
+        SendDomPageMessage(main_browser_, c.kind, &owner_);
         EXPECT_EQ(State()[0], c.down_path) << c.query << " kind " << c.kind;
     }
 
     // Without a main window there is no folder to send.
-    client_->m_Owner = nullptr;
     Show("");
-    SendDomPageMessage(main_browser_, kXt);
+    SendDomPageMessage(main_browser_, kXt, nullptr);
     EXPECT_EQ(State()[0], "");
 }
 
@@ -194,7 +193,7 @@ TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheRel
 
     Show("");
     for (int i = 0; i < 3; ++i) {
-        SendDomPageMessage(main_browser_, kCtbj);
+        SendDomPageMessage(main_browser_, kCtbj, &owner_);
     }
     ASSERT_EQ(State(), (std::vector<std::string>{win::ToSystemPath(owner_.download_folder), ""}));
 
@@ -243,7 +242,7 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
         CefRefPtr<CefFrame> right = main_browser_->GetFrame(CefString("right"));
         return right && right->GetURL().ToString() == foreign_right;
     }));
-    SendDomPageMessage(main_browser_, kCtbj);
+    SendDomPageMessage(main_browser_, kCtbj, &owner_);
     EXPECT_EQ(State(), (std::vector<std::string>{win::ToSystemPath(owner_.download_folder),
                                                  "(other origin)"}));
     main_browser_->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
@@ -259,7 +258,7 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
         return main_browser_->GetFrame(CefString("right")) && down &&
                down->GetURL().ToString().rfind(foreign.BaseUrl(), 0) == 0;
     }));
-    SendDomPageMessage(main_browser_, kCtbj);
+    SendDomPageMessage(main_browser_, kCtbj, &owner_);
     main_browser_->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     main_browser_->GetFrame(CefString("down"))
         ->ExecuteJavaScript("parent.report('a-state', parent.state());", "", 0);

@@ -70,9 +70,8 @@ void WebClientTest::SetUp() {
     main_ = MakeWindowOfClass(L"WebClientTestMain", RecorderProc, win::WS_VISIBLE);
     ASSERT_TRUE(main_);
     client_ = new WebClient();
-    client_->m_MainHwnd = main_;
-    client_->m_Owner = &owner_;
-    client_->m_TabRect = win::RECT{10, 100, 610, 500};
+    client_->SetOwner(main_, &owner_, nullptr);
+    client_->SetTabRect(win::RECT{10, 100, 610, 500});
     // The desktop's web browser: a stand-in that writes down its arguments.
     opened_log_ = home_.Root() + "/opened.txt";
     const std::string opener = home_.Root() + "/web-browser";
@@ -80,13 +79,10 @@ void WebClientTest::SetUp() {
         opener,
         "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_log_ + "'\n");
     chmod(opener.c_str(), 0755);
-    client_->m_DefaultBrowserW = win::FromSystemPath(opener);
-    client_->m_DefaultBrowserA = opener;
-    g_WebClient = client_;
+    client_->SetDesktopBrowser(opener);
 }
 
 void WebClientTest::TearDown() {
-    g_WebClient = nullptr;
     client_ = nullptr;
     runtime_.reset();
     win::DestroyWindow(main_);
@@ -102,7 +98,7 @@ CefRefPtr<CefBrowser> WebClientTest::OpenMain(const std::string& path) {
     info.SetAsChild(main_, CefRect(0, 0, 400, 300));
     EXPECT_TRUE(
         CefBrowserHost::CreateBrowser(info, client_.get(), Url(path), CefBrowserSettings()));
-    EXPECT_TRUE(RunUntil([&] { return client_->m_Browser.get() != nullptr; }));
+    EXPECT_TRUE(RunUntil([&] { return client_->GetBrowser().get() != nullptr; }));
     CefRefPtr<CefBrowser> browser = client_->GetBrowser();
     EXPECT_TRUE(browser && RunUntil([&] { return !browser->IsLoading(); }));
     return browser;
@@ -110,13 +106,13 @@ CefRefPtr<CefBrowser> WebClientTest::OpenMain(const std::string& path) {
 
 CefRefPtr<CefBrowser> WebClientTest::OpenFromPage(CefRefPtr<CefBrowser> main, int kind,
                                                   const std::string& path) {
-    client_->m_Sections.SetPendingKind(kind);
-    size_t before = client_->m_Sections.Browsers().size();
+    client_->Sections().SetPendingKind(kind);
+    size_t before = client_->Sections().Browsers().size();
     main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url(path) + "');", "", 0);
-    EXPECT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }))
+    EXPECT_TRUE(RunUntil([&] { return client_->Sections().Browsers().size() == before + 1; }))
         << path;
     CefRefPtr<CefBrowser> opened;
-    for (const auto& entry : client_->m_Sections.Browsers()) {
+    for (const auto& entry : client_->Sections().Browsers()) {
         if (entry.first == kind) {
             opened = entry.second;
         }

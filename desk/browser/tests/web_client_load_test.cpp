@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(LoadTest, FailedLoadsShowTheErrorPageUnderTheirAddress) {
-    ASSERT_NE(client_->m_ErrorPage.find(kErrorTitle), std::string::npos)
+    ASSERT_NE(client_->ErrorPage().find(kErrorTitle), std::string::npos)
         << "the error page of the program folder was not read";
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
@@ -92,7 +92,7 @@ TEST_F(LoadTest, FailedLoadsShowTheErrorPageUnderTheirAddress) {
     };
     for (const Case& c : cases) {
         if (c.section >= 0) {
-            client_->m_Sections.SetLoaded(c.section, true);
+            client_->Sections().SetLoaded(c.section, true);
         }
         main->GetMainFrame()->LoadURL(c.url);
         EXPECT_TRUE(RunUntil([&] {
@@ -101,7 +101,7 @@ TEST_F(LoadTest, FailedLoadsShowTheErrorPageUnderTheirAddress) {
         })) << c.url
             << " shows \"" << TitleOf(main) << "\"";
         if (c.section >= 0) {
-            EXPECT_FALSE(client_->m_Sections.IsLoaded(c.section)) << c.url;
+            EXPECT_FALSE(client_->Sections().IsLoaded(c.section)) << c.url;
         }
         // Back to a page of the service between the cases.
         Load(main, Url("/html/xt/index.html"), Url("/html/xt/index.html"));
@@ -143,7 +143,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     elsewhere.host = mirel::test::UniqueLoopbackAddress();
     mirel::test::TestService foreign(elsewhere);
     ASSERT_TRUE(foreign.Running());
-    SectionState& sections = client_->m_Sections;
+    SectionState& sections = client_->Sections();
 
     // Nothing asked for: each load puts the three tabs back, with the
     // current section.
@@ -207,7 +207,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
 TEST_F(LoadTest, SectionPagesGetTheDownloadFolderAsItIs) {
     std::vector<std::string> got;
     ASSERT_TRUE(
-        client_->m_MessageDelegates.Add("initial-path-got", "s", [&got](const PageMessage& page) {
+        client_->MessageDelegates().Add("initial-path-got", "s", [&got](const PageMessage& page) {
             got.push_back(page.arguments->GetString(0).ToString());
             return true;
         }));
@@ -267,14 +267,14 @@ TEST_F(LoadTest, WatchedLoadsEndWhenTheirPageHasLoadedAndStalledOnesShowTheError
     StartLoadWatch(kSectionCtbj, win::FromSystemPath(stalled));
     CefRefPtr<CefBrowser> ctbj = OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html");
     ASSERT_TRUE(ctbj);
-    ASSERT_TRUE(client_->m_Sections.IsLoaded(kSectionCtbj));
+    ASSERT_TRUE(client_->Sections().IsLoaded(kSectionCtbj));
     cef_test::RunFor(500);
     EXPECT_EQ(TakeLateLoadWatches(far_later, 20000), std::vector<int>{kSectionCtbj});
     client_->ShowLoadTimeoutPage(ctbj->GetMainFrame(), kSectionCtbj);
     ASSERT_TRUE(RunUntil([&] {
         return TitleOf(ctbj) == kErrorTitle && ctbj->GetMainFrame()->GetURL().ToString() == stalled;
     }));
-    EXPECT_FALSE(client_->m_Sections.IsLoaded(kSectionCtbj)) << "the section opens anew";
+    EXPECT_FALSE(client_->Sections().IsLoaded(kSectionCtbj)) << "the section opens anew";
 
     // A tab never watched: the error page under no address.
     client_->ShowLoadTimeoutPage(xfdq->GetMainFrame(), 42);
@@ -306,22 +306,22 @@ TEST(LoadRules, AFailedStartPageClearsItsSectionsOpenedMark) {
     };
     for (const Case& c : cases) {
         for (int kind = 0; kind < kSectionCount; ++kind) {
-            client->m_Sections.SetLoaded(kind, true);
+            client->Sections().SetLoaded(kind, true);
         }
         client->ResetSectionLoaded(c.url);
         for (int kind = 0; kind < kSectionCount; ++kind) {
-            EXPECT_EQ(client->m_Sections.IsLoaded(kind), kind != c.cleared)
+            EXPECT_EQ(client->Sections().IsLoaded(kind), kind != c.cleared)
                 << win::ToSystemPath(c.url) << " kind " << kind;
         }
     }
 
     // A missing error page file gives an empty page.
     client->LoadErrorPage(win::FromSystemPath(home.Root() + "/no/erroinfo.html"));
-    EXPECT_TRUE(client->m_ErrorPage.empty());
+    EXPECT_TRUE(client->ErrorPage().empty());
     // The product's page: UTF-8 text, read line by line.
     client->LoadErrorPage(win::FromSystemPath(std::string(std::getenv("MIREL_PRODUCT_DIR")) +
                                               "/erroinfo/erroinfo.html"));
-    const std::string page = client->m_ErrorPage;
+    const std::string page = client->ErrorPage();
     ASSERT_NE(page.find("<title>页面暂时无法打开</title>"), std::string::npos);
     EXPECT_EQ(page.back(), '\n');
     EXPECT_EQ(Utf8ToWide(page).find(L'\xFFFD'), std::wstring::npos);

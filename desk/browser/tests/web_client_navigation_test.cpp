@@ -22,7 +22,7 @@ class NavigationTest : public WebClientTest {
 protected:
     // No section's page asked for, no move under way.
     void ClearMarks() {
-        SectionState& sections = client_->m_Sections;
+        SectionState& sections = client_->Sections();
         sections.MakeOnlyActive(kPopupNone);
         sections.SetOnlyPending(kPopupNone);
         for (SectionKind kind : {kSectionMsct, kSectionGrzx, kSectionMxhj}) {
@@ -52,7 +52,7 @@ TEST_F(NavigationTest, SectionPagesMoveIntoTheSectionsOwnBrowser) {
     ASSERT_TRUE(main);
     CefRefPtr<CefBrowser> msct = OpenFromPage(main, kSectionMsct, "/html/msct/index.html");
     ASSERT_TRUE(msct);
-    ASSERT_EQ(client_->m_Sections.OwnBrowserId(kSectionMsct), msct->GetIdentifier());
+    ASSERT_EQ(client_->Sections().OwnBrowserId(kSectionMsct), msct->GetIdentifier());
     mirel::test::TestService::Options elsewhere;
     elsewhere.host = mirel::test::UniqueLoopbackAddress();
     mirel::test::TestService foreign(elsewhere);
@@ -132,7 +132,7 @@ TEST_F(NavigationTest, SectionPagesMoveIntoTheSectionsOwnBrowser) {
             ClearMarks();
         }
         if (c.marks == kQuestionSectionAsked) {
-            client_->m_Sections.MakeOnlyActive(kSectionTx);
+            client_->Sections().MakeOnlyActive(kSectionTx);
         }
         owner_.navigations.clear();
         owner_.navigator.SetCurrentTab(kSectionSy);
@@ -144,16 +144,16 @@ TEST_F(NavigationTest, SectionPagesMoveIntoTheSectionsOwnBrowser) {
         }
         const int kind = c.navigated[0];
         EXPECT_EQ(owner_.navigator.CurrentTab(), kind) << c.name;
-        EXPECT_EQ(client_->m_Sections.Redirecting(kind), 1) << c.name;
-        EXPECT_TRUE(client_->m_Sections.IsActive(kind)) << c.name;
-        EXPECT_TRUE(client_->m_Sections.IsPending(kind)) << c.name;
+        EXPECT_EQ(client_->Sections().Redirecting(kind), 1) << c.name;
+        EXPECT_TRUE(client_->Sections().IsActive(kind)) << c.name;
+        EXPECT_TRUE(client_->Sections().IsPending(kind)) << c.name;
     }
 }
 
 TEST_F(NavigationTest, TheFamousSchoolHandOverKeepsThePersonalCentreMark) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
-    SectionState& sections = client_->m_Sections;
+    SectionState& sections = client_->Sections();
     sections.SetPending(kSectionGrzx, true);
     sections.SetPending(kSectionMsct, true);
     EXPECT_TRUE(Judge(main, Url("/html/mxhj/SchoolPaper.html?flag=2")));

@@ -41,14 +41,14 @@ using web_client_test::WebClientTest;
 TEST_F(WebClientTest, FirstBrowserIsTheMainOneAndTellsTheMainWindow) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
-    EXPECT_EQ(client_->m_MainBrowserId, main->GetIdentifier());
-    EXPECT_TRUE(client_->m_CookieManager);
+    EXPECT_EQ(client_->MainBrowserId(), main->GetIdentifier());
+    EXPECT_TRUE(client_->CookieStoreOpen());
     EXPECT_EQ(client_->BrowserCount(), 1);
     ASSERT_TRUE(RunUntil([] { return CountPosted(WM_MRDK_MAIN_BROWSER_CREATED) == 1; }));
     EXPECT_EQ(g_posted[0].lparam,
               reinterpret_cast<win::LPARAM>(main->GetHost()->GetWindowHandle()));
-    EXPECT_TRUE(client_->m_Sections.Browsers().empty());
-    EXPECT_TRUE(client_->m_Sections.IsLoaded(0));
+    EXPECT_TRUE(client_->Sections().Browsers().empty());
+    EXPECT_TRUE(client_->Sections().IsLoaded(0));
 }
 
 TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
@@ -57,25 +57,25 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     OpenFromPage(main, 5, "/html/ctbj/index.html");
     OpenFromPage(main, 5, "/html/ctbj/index.html");
     OpenFromPage(main, 2, "/html/msct/index.html");
-    EXPECT_EQ(client_->m_Sections.PendingKind(), kPopupNone) << "back to none once filed";
+    EXPECT_EQ(client_->Sections().PendingKind(), kPopupNone) << "back to none once filed";
     // A window a page opens later is not taken for a section's browser.
-    size_t before = client_->m_Sections.Browsers().size();
+    size_t before = client_->Sections().Browsers().size();
     main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url("/html/xt/index.html") + "');",
                                             "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().size() == before + 1; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->Sections().Browsers().size() == before + 1; }));
 
-    EXPECT_EQ(client_->m_Sections.Browsers().count(5), 2u) << "both stay filed under the kind";
-    EXPECT_EQ(client_->m_Sections.Browsers().count(2), 1u);
-    EXPECT_EQ(client_->m_Sections.Browsers().count(kPopupNone), 1u);
-    EXPECT_TRUE(client_->m_Sections.IsLoaded(5));
-    EXPECT_TRUE(client_->m_Sections.IsLoaded(2));
-    EXPECT_FALSE(client_->m_Sections.IsLoaded(1)) << "kind -1 marks no section";
-    EXPECT_EQ(client_->m_Sections.OwnBrowserId(kSectionMsct),
-              client_->m_Sections.Browsers().find(2)->second->GetIdentifier());
+    EXPECT_EQ(client_->Sections().Browsers().count(5), 2u) << "both stay filed under the kind";
+    EXPECT_EQ(client_->Sections().Browsers().count(2), 1u);
+    EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 1u);
+    EXPECT_TRUE(client_->Sections().IsLoaded(5));
+    EXPECT_TRUE(client_->Sections().IsLoaded(2));
+    EXPECT_FALSE(client_->Sections().IsLoaded(1)) << "kind -1 marks no section";
+    EXPECT_EQ(client_->Sections().OwnBrowserId(kSectionMsct),
+              client_->Sections().Browsers().find(2)->second->GetIdentifier());
     EXPECT_EQ(client_->BrowserCount(), 5);
 
     // Each is a child of the main window, on the tab area.
-    for (const auto& [kind, browser] : client_->m_Sections.Browsers()) {
+    for (const auto& [kind, browser] : client_->Sections().Browsers()) {
         win::HWND hwnd = browser->GetHost()->GetWindowHandle();
         EXPECT_EQ(win::GetParent(hwnd), main_) << kind;
         win::RECT rect;
@@ -95,8 +95,8 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
                                               nullptr, nullptr, nullptr, nullptr);
     win::HWND answer = win::CreateWindowExW(0, L"WebClientTestMain", L"answer", 0, 0, 0, 10, 10,
                                             nullptr, nullptr, nullptr, nullptr);
-    client_->m_FeedbackHwnd = feedback;
-    client_->m_AnswerDetailHwnd = answer;
+    client_->SetFeedbackWindow(feedback);
+    client_->SetAnswerDetailWindow(answer);
     const std::string gateway = win::ToSystemPath(PaymentGatewayUrl());
     const std::string service_page = Url("/html/xt/index.html");
     struct Case {
@@ -148,23 +148,23 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
         }
     }
     // The payment pop-up was numbered, the first as 16.
-    EXPECT_EQ(client_->m_Sections.PendingKind(), kFirstPaymentKind);
-    EXPECT_TRUE(client_->m_Sections.IsLoaded(kFirstPaymentKind));
+    EXPECT_EQ(client_->Sections().PendingKind(), kFirstPaymentKind);
+    EXPECT_TRUE(client_->Sections().IsLoaded(kFirstPaymentKind));
 
     // The same from a page; the hidden video-page browser is created hidden.
-    client_->m_Sections.SetPendingKind(kVideoPageKind);
+    client_->Sections().SetPendingKind(kVideoPageKind);
     main->GetMainFrame()->ExecuteJavaScript(
         "window.open('" + win::ToSystemPath(VideoPagePseudoUrl()) +
             "'); window.open('https://elsewhere.example/from-page');",
         "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().count(53) == 1; }));
-    win::HWND video = client_->m_Sections.Browsers().find(53)->second->GetHost()->GetWindowHandle();
+    ASSERT_TRUE(RunUntil([&] { return client_->Sections().Browsers().count(53) == 1; }));
+    win::HWND video = client_->Sections().Browsers().find(53)->second->GetHost()->GetWindowHandle();
     EXPECT_FALSE(win::IsWindowVisible(video));
     ASSERT_TRUE(RunUntil([&] {
         return OpenedInWebBrowser().find("https://elsewhere.example/from-page\n") !=
                std::string::npos;
     }));
-    EXPECT_EQ(client_->m_Sections.Browsers().size(), 1u);
+    EXPECT_EQ(client_->Sections().Browsers().size(), 1u);
 
     // The narrow opener of the payment dialog keeps to web pages as well.
     const std::string before = OpenedInWebBrowser();
@@ -187,9 +187,9 @@ TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameWithTheirValuesReadAsSen
         seen.push_back(text);
         return true;
     };
-    ASSERT_TRUE(client_->m_MessageDelegates.Add("page-ready", "s", record));
-    ASSERT_TRUE(client_->m_MessageDelegates.Add("texts", "s|ss", record));
-    EXPECT_FALSE(client_->m_MessageDelegates.Add("texts", "", record)) << "one row per name";
+    ASSERT_TRUE(client_->MessageDelegates().Add("page-ready", "s", record));
+    ASSERT_TRUE(client_->MessageDelegates().Add("texts", "s|ss", record));
+    EXPECT_FALSE(client_->MessageDelegates().Add("texts", "", record)) << "one row per name";
     CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
     ASSERT_TRUE(main);
     ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }));
@@ -213,9 +213,9 @@ TEST_F(WebClientTest, PageMessagesReachTheRowOfTheirNameWithTheirValuesReadAsSen
 
     // The focus report is the client's own row, fed by the render side.
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('first').focus();", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_FocusOnEditable; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->FocusOnEditable(); }));
     main->GetMainFrame()->ExecuteJavaScript("document.getElementById('button').focus();", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return !client_->m_FocusOnEditable; }));
+    ASSERT_TRUE(RunUntil([&] { return !client_->FocusOnEditable(); }));
 }
 
 TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMessages) {
@@ -224,7 +224,7 @@ TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMe
     mirel::test::TestService foreign(elsewhere);
     ASSERT_TRUE(foreign.Running());
     std::vector<std::string> seen;
-    ASSERT_TRUE(client_->m_MessageDelegates.Add("texts", "|s*", [&seen](const PageMessage& page) {
+    ASSERT_TRUE(client_->MessageDelegates().Add("texts", "|s*", [&seen](const PageMessage& page) {
         seen.push_back(page.arguments->GetString(0).ToString());
         return true;
     }));
@@ -251,7 +251,7 @@ TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMe
     EXPECT_EQ(seen[0], "main");
     EXPECT_EQ(seen[1], "The program keeps this message name for itself");
     EXPECT_EQ(seen[2], "own frame");
-    EXPECT_FALSE(client_->m_FocusOnEditable);
+    EXPECT_FALSE(client_->FocusOnEditable());
 
     // A web process that lies: messages it claims for a frame of another
     // origin, for no page, for a frame it never had, or the render side's
@@ -268,11 +268,11 @@ TEST_F(WebClientTest, OnlyServicePagesReachTheRowsAndNoPageSendsTheProgramsOwnMe
     EXPECT_TRUE(forged("texts", 0, text));
     EXPECT_TRUE(forged("texts", 0x7FF00001, text));
     EXPECT_TRUE(forged(kFocusedNodeChangedMessage, main->GetMainFrame()->GetIdentifier(), yes));
-    EXPECT_FALSE(client_->m_FocusOnEditable);
+    EXPECT_FALSE(client_->FocusOnEditable());
     EXPECT_EQ(seen.size(), 3u);
     // What the render side sends as its own still counts.
     EXPECT_TRUE(forged(kFocusedNodeChangedMessage, 0, yes));
-    EXPECT_TRUE(client_->m_FocusOnEditable);
+    EXPECT_TRUE(client_->FocusOnEditable());
 
     std::string log =
         mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
@@ -321,7 +321,7 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
 
     const std::wstring key = L"\"k=1&2/3\"";
     ASSERT_TRUE(client_->SetServiceCookie(L"OSL_SESSION_KEY", key));
-    EXPECT_EQ(client_->m_CookieValue, key);
+    EXPECT_EQ(client_->CookieValue(), key);
     // Saved at once, owner-only.
     EXPECT_EQ(ModeOf(session), 0600u);
     EXPECT_EQ(ModeOf(home_.DataHome() + "/Mirel/main/userinfo/Temp"), 0700u);
@@ -342,8 +342,8 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
         EXPECT_FALSE(cookie.has_expires);
     }
     std::vector<std::string> read;
-    client_->m_MessageDelegates.Add("page-ready", "s", [](const PageMessage&) { return true; });
-    client_->m_MessageDelegates.Add("cookie", "s", [&read](const PageMessage& page) {
+    client_->MessageDelegates().Add("page-ready", "s", [](const PageMessage&) { return true; });
+    client_->MessageDelegates().Add("cookie", "s", [&read](const PageMessage& page) {
         read.push_back(page.arguments->GetString(0).ToString());
         return true;
     });
@@ -360,7 +360,7 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
     ASSERT_TRUE(client_->ClearLoginCookies());
     EXPECT_EQ(mirel::test::ReadFile(session), "");
     ASSERT_TRUE(RunUntil([] { return CookieNames() == std::vector<std::string>{"keep"}; }));
-    EXPECT_EQ(client_->m_CookieValue, key) << "the last value set is kept";
+    EXPECT_EQ(client_->CookieValue(), key) << "the last value set is kept";
 }
 
 TEST(WebClientRules, WithoutACookieStoreNothingIsSetAndTheSavedSessionStillGoes) {
@@ -369,7 +369,7 @@ TEST(WebClientRules, WithoutACookieStoreNothingIsSetAndTheSavedSessionStillGoes)
     CefRefPtr<WebClient> client = new WebClient();
     EXPECT_FALSE(client->SetServiceCookie(L"OSL_SESSION_KEY", L"\"k\""));
     EXPECT_FALSE(mirel::test::PathExists(session)) << "nothing saved for a cookie never set";
-    EXPECT_TRUE(client->m_CookieValue.empty());
+    EXPECT_TRUE(client->CookieValue().empty());
 
     ASSERT_TRUE(win::CreateDirectoryTree(
         win::FromSystemPath(home.DataHome() + "/Mirel/main/userinfo/Temp")));
@@ -409,8 +409,8 @@ TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
     ASSERT_EQ(client_->BrowserCount(), 2);
 
     // The pop-up goes first: the loop goes on.
-    client_->m_Sections.Browsers().begin()->second->GetHost()->CloseBrowser(true);
-    ASSERT_TRUE(RunUntil([&] { return client_->m_Sections.Browsers().empty(); }));
+    client_->Sections().Browsers().begin()->second->GetHost()->CloseBrowser(true);
+    ASSERT_TRUE(RunUntil([&] { return client_->Sections().Browsers().empty(); }));
     EXPECT_EQ(client_->BrowserCount(), 1);
     EXPECT_FALSE(win::IsQuitPending());
 
@@ -423,8 +423,8 @@ TEST_F(WebClientTest, ClosingTheLastBrowserEndsTheLoopOnce) {
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(client_->BrowserCount(), 0);
-    EXPECT_FALSE(client_->m_Browser);
-    EXPECT_TRUE(client_->m_IsClosing);
+    EXPECT_FALSE(client_->GetBrowser());
+    EXPECT_TRUE(client_->IsClosing());
 }
 
 // A dead web process brings the home page back, but not the home page's
@@ -454,7 +454,7 @@ TEST_F(WebClientTest, ADeadWebProcessReloadsTheHomePageOnce) {
     EXPECT_EQ(owner_.home_loads, 1) << "the home page was reloaded after its own death";
 
     // Without its owner (the main window has gone) nothing is reached.
-    client_->m_Owner = nullptr;
+    client_->SetOwner(client_->MainWindow(), nullptr, client_->PageTarget());
     main->GetMainFrame()->LoadURL(Url("/html/xt/index.html"));
     ASSERT_TRUE(RunUntil([&] { return !main->IsLoading(); }));
     client_->OnRenderProcessTerminated(main, TS_PROCESS_CRASHED);
@@ -490,8 +490,8 @@ TEST(WebClientRules, PlugInsMenusAndDrags) {
 
     CefRect rect;
     EXPECT_FALSE(client->GetViewRect(nullptr, rect)) << "no render delegate";
-    EXPECT_EQ(client->m_Sections.PendingKind(), -1);
-    EXPECT_EQ(client->m_Sections.NextPaymentKind(), 16);
+    EXPECT_EQ(client->Sections().PendingKind(), -1);
+    EXPECT_EQ(client->Sections().NextPaymentKind(), 16);
 }
 
 TEST(WebClientRules, StartAddressIsTheHomeDetectorPageOfTheService) {

@@ -39,8 +39,8 @@ protected:
         SetMainFrameParts(parts_.Parts());
         frame_ = Open();
         // Past the start-up's own page and requests.
-        EXPECT_TRUE(RunUntil([] {
-            CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+        EXPECT_TRUE(RunUntil([this] {
+            CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
             return !msct->IsLoading() && msct->GetMainFrame()->GetURL().ToString().find(
                                              "/html/msct/index.html") != std::string::npos;
         }));
@@ -80,7 +80,7 @@ protected:
     // The browser of the kind shows a page whose address holds the text.
     bool SectionShows(int kind, const std::string& text) {
         return RunUntil([&] {
-            CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(kind);
+            CefRefPtr<CefBrowser> browser = web_client_->Sections().BrowserOf(kind);
             return browser &&
                    browser->GetMainFrame()->GetURL().ToString().find(text) != std::string::npos;
         });
@@ -170,7 +170,7 @@ TEST_F(ClicksMessagesTest, OurWebSiteIsTheProductSite) {
     const std::string browser = home_.Tmp() + "/browser";
     mirel::test::WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + opened + "\n");
     chmod(browser.c_str(), 0755);
-    g_WebClient->m_DefaultBrowserW = win::FromSystemPath(browser);
+    web_client_->SetDesktopBrowser(browser);
     Click(L"OfWebsiteBtn");
     EXPECT_TRUE(RunUntil([&] { return !mirel::test::ReadFile(opened).empty(); }));
     EXPECT_EQ(mirel::test::ReadFile(opened), "http://www.product.test/home\n");
@@ -291,10 +291,10 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     EXPECT_EQ(parts_.change_user_hidden, hidden);
     EXPECT_EQ(frame_->m_IntroOpened, 1);
 
-    g_WebClient->m_Sections.SetPending(kSectionMsct, true);
+    web_client_->Sections().SetPending(kSectionMsct, true);
     Click(L"RetrievalControl");
     EXPECT_EQ(parts_.change_user_hidden, hidden + 1);
-    EXPECT_FALSE(g_WebClient->m_Sections.IsPending(kSectionMsct));
+    EXPECT_FALSE(web_client_->Sections().IsPending(kSectionMsct));
 
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
@@ -532,7 +532,7 @@ TEST_F(ClicksMessagesTest, TheDestroyMessageClosesTheBrowsersBeforeTheWindow) {
     const int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(window));
     EXPECT_FALSE(win::IsWindowVisible(window));
 }

@@ -54,7 +54,7 @@ protected:
             win::DestroyWindow(g_MainFrame->GetHWND());
         }
         SetMainFrameParts(MainFrameParts());
-        g_WebClient = nullptr;
+        web_client_ = nullptr;
         runtime_.reset();
         win::OverrideModuleFolderForTest(L"");
     }
@@ -67,9 +67,11 @@ protected:
         win::HWND hwnd = frame->Create(
             nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
         EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(cef_test::RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
+        web_client_ = frame->GetWebClient();
         EXPECT_TRUE(
-            cef_test::RunUntil([] { return g_WebClient->m_Sections.Browsers().count(2) == 1; }));
+            cef_test::RunUntil([this] { return web_client_ && web_client_->GetBrowser(); }));
+        EXPECT_TRUE(cef_test::RunUntil(
+            [this] { return web_client_->Sections().Browsers().count(2) == 1; }));
         return frame;
     }
 
@@ -113,6 +115,9 @@ protected:
     mirel::test::TestService service_;
     std::string program_folder_;
     std::unique_ptr<cef_test::Runtime> runtime_;
+    // The client of the window that Open made, kept as its browsers keep it:
+    // the tests read it after the window has gone.
+    CefRefPtr<WebClient> web_client_;
     // Installed by a test; it outlives the window, which stops it.
     std::unique_ptr<PageLoadWatchdog> watchdog_;
 };

@@ -45,19 +45,19 @@ using MainFrameTest = main_frame_test::MainFrameFixture;
 
 TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     MainFrame* frame = Open();
-    WebClient& client = *g_WebClient;
-    CefRefPtr<CefBrowser> msct = client.m_Sections.Browsers().find(2)->second;
+    WebClient& client = *web_client_;
+    CefRefPtr<CefBrowser> msct = client.Sections().Browsers().find(2)->second;
     EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_EQ(frame->m_TabTitle, L"名师辅导");
     EXPECT_TRUE(Visible(msct));
-    EXPECT_FALSE(Visible(client.m_Browser));
+    EXPECT_FALSE(Visible(client.GetBrowser()));
 
     // A section never opened: a browser of its own, made current.
     frame->NavigateTab(Url("/html/xt/index.html"), 1);
-    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.Browsers().count(1) == 1; }));
-    CefRefPtr<CefBrowser> xt = client.m_Sections.Browsers().find(1)->second;
+    ASSERT_TRUE(RunUntil([&] { return client.Sections().Browsers().count(1) == 1; }));
+    CefRefPtr<CefBrowser> xt = client.Sections().Browsers().find(1)->second;
     ASSERT_TRUE(RunUntil([&] { return Visible(xt) && !Visible(msct); }));
-    EXPECT_TRUE(client.m_Sections.IsLoaded(kSectionTx));
+    EXPECT_TRUE(client.Sections().IsLoaded(kSectionTx));
 
     // Back to a loaded section that is not current: switched, not reloaded.
     frame->Navigator().SetCurrentTab(1);
@@ -65,14 +65,14 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
-    EXPECT_EQ(client.m_Sections.Browsers().count(2), 1u);
+    EXPECT_EQ(client.Sections().Browsers().count(2), 1u);
 
     // The home section shows the main browser and hides the others.
     frame->m_TabTitle = L"选题";
     frame->LoadHomePage();
     EXPECT_EQ(frame->Navigator().CurrentTab(), 0);
     EXPECT_EQ(frame->m_TabTitle, L"检测");
-    EXPECT_TRUE(Visible(client.m_Browser));
+    EXPECT_TRUE(Visible(client.GetBrowser()));
     EXPECT_FALSE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
 
@@ -118,9 +118,9 @@ TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
 
 TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     MainFrame* frame = Open();
-    WebClient& client = *g_WebClient;
+    WebClient& client = *web_client_;
     int owned = 0;
-    client.m_MessageDelegates.Add("owned", "|v*", [&owned](const PageMessage&) {
+    client.MessageDelegates().Add("owned", "|v*", [&owned](const PageMessage&) {
         ++owned;
         return true;
     });
@@ -129,8 +129,8 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     const std::wstring url =
         Url("/html/ctbj/index.html?q=');app.sendMessage('owned',[]);('\\");  //</script>");
     frame->NavigateTab(url, 5);
-    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.Browsers().count(5) == 1; }));
-    CefRefPtr<CefBrowser> ctbj = client.m_Sections.Browsers().find(5)->second;
+    ASSERT_TRUE(RunUntil([&] { return client.Sections().Browsers().count(5) == 1; }));
+    CefRefPtr<CefBrowser> ctbj = client.Sections().Browsers().find(5)->second;
     ASSERT_TRUE(
         RunUntil([&] { return !ctbj->IsLoading() && !ctbj->GetMainFrame()->GetURL().empty(); }));
     cef_test::RunFor(500);
@@ -159,15 +159,15 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     parts.recorder = &recorder;
     SetMainFrameParts(parts);
     MainFrame* frame = Open();
-    WebClient& client = *g_WebClient;
+    WebClient& client = *web_client_;
     frame->NavigateTab(Url("/html/test_a/section.html"), 5);
-    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.Browsers().count(5) == 1; }));
-    CefRefPtr<CefBrowser> ctbj = client.m_Sections.Browsers().find(5)->second;
+    ASSERT_TRUE(RunUntil([&] { return client.Sections().Browsers().count(5) == 1; }));
+    CefRefPtr<CefBrowser> ctbj = client.Sections().Browsers().find(5)->second;
     ASSERT_TRUE(RunUntil([&] { return ctbj->GetFrame(CefString("right")) != nullptr; }));
 
     // The page message and the press travel the same way to the page, so
     // the button is hooked before it is pressed.
-    SendDomPageMessage(ctbj, 2);
+    SendDomPageMessage(ctbj, 2, frame);
     ctbj->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !recorder.paths.empty(); }));
     EXPECT_EQ(recorder.paths, std::vector<std::wstring>{GetAppDataDir() + L"/mr.mp3"});
@@ -192,7 +192,7 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
     MainFrame* frame = Open();
     frame->NavigateTab(Url("/html/xt/index.html"), 1);
-    ASSERT_TRUE(RunUntil([] { return g_WebClient->BrowserCount() == 3; }));
+    ASSERT_TRUE(RunUntil([this] { return web_client_->BrowserCount() == 3; }));
     win::HWND hwnd = frame->GetHWND();
 
     win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
@@ -202,16 +202,16 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
     int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
-    EXPECT_TRUE(g_WebClient->m_Sections.Browsers().empty());
+    EXPECT_TRUE(web_client_->Sections().Browsers().empty());
 
     // The window's end takes the object; nothing keeps pointing at it.
     win::DestroyWindow(hwnd);
     EXPECT_EQ(g_MainFrame, nullptr);
-    EXPECT_EQ(g_WebClient->m_Owner, nullptr);
-    EXPECT_EQ(g_WebClient->m_MainHwnd, nullptr);
+    EXPECT_EQ(web_client_->Owner(), nullptr);
+    EXPECT_EQ(web_client_->MainWindow(), nullptr);
 }
 
 TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts) {
@@ -257,20 +257,20 @@ TEST_F(MainFrameTest, AStalledSectionPageShowsTheErrorPageAndALoadedOneStays) {
     ASSERT_TRUE(service_.SetRule(R"({"path": "/html/xfdq/index.html", "status": 302, )"
                                  R"("headers": {"Location": "/html/xt/index.html?moved=1"}})"));
     MainFrame* frame = Open();
-    WebClient& client = *g_WebClient;
+    WebClient& client = *web_client_;
 
     ClickControl(frame, L"ctbj");
-    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.BrowserOf(kSectionCtbj) != nullptr; }));
-    CefRefPtr<CefBrowser> ctbj = client.m_Sections.BrowserOf(kSectionCtbj);
+    ASSERT_TRUE(RunUntil([&] { return client.Sections().BrowserOf(kSectionCtbj) != nullptr; }));
+    CefRefPtr<CefBrowser> ctbj = client.Sections().BrowserOf(kSectionCtbj);
     ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(ctbj) == "页面暂时无法打开"; }, 15000))
         << "shows \"" << cef_test::TitleOf(ctbj) << "\"";
     EXPECT_EQ(ctbj->GetMainFrame()->GetURL().ToWString(), Url("/html/ctbj/index.html"));
-    EXPECT_FALSE(client.m_Sections.IsLoaded(kSectionCtbj)) << "the section opens anew next time";
+    EXPECT_FALSE(client.Sections().IsLoaded(kSectionCtbj)) << "the section opens anew next time";
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"加载URL：5超时！")), std::string::npos);
 
     ClickControl(frame, L"xfdjq");
-    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.BrowserOf(kSectionXfdjq) != nullptr; }));
-    CefRefPtr<CefBrowser> xfdq = client.m_Sections.BrowserOf(kSectionXfdjq);
+    ASSERT_TRUE(RunUntil([&] { return client.Sections().BrowserOf(kSectionXfdjq) != nullptr; }));
+    CefRefPtr<CefBrowser> xfdq = client.Sections().BrowserOf(kSectionXfdjq);
     ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(xfdq) == "选题"; }));
     cef_test::RunFor(3000);
     EXPECT_EQ(cef_test::TitleOf(xfdq), "选题") << "a loaded page was replaced";
@@ -281,22 +281,22 @@ TEST_F(MainFrameTest, AStalledSectionPageShowsTheErrorPageAndALoadedOneStays) {
 // its own goes there; the main browser keeps its page.
 TEST_F(MainFrameTest, APersonalCentrePageAskedForInTheHomePageOpensInItsSection) {
     MainFrame* frame = Open();
-    WebClient& client = *g_WebClient;
+    WebClient& client = *web_client_;
     frame->LoadHomePage();
-    CefRefPtr<CefBrowser> main = client.m_Browser;
+    CefRefPtr<CefBrowser> main = client.GetBrowser();
     ASSERT_TRUE(RunUntil([&] { return !main->IsLoading(); }));
     const std::wstring home = main->GetMainFrame()->GetURL().ToWString();
     main->GetMainFrame()->ExecuteJavaScript(
         "location.href = '" + service_.BaseUrl() + "/html/grzx/index.html?flag=3';", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client.m_Sections.BrowserOf(kSectionGrzx) != nullptr; }));
-    CefRefPtr<CefBrowser> grzx = client.m_Sections.BrowserOf(kSectionGrzx);
+    ASSERT_TRUE(RunUntil([&] { return client.Sections().BrowserOf(kSectionGrzx) != nullptr; }));
+    CefRefPtr<CefBrowser> grzx = client.Sections().BrowserOf(kSectionGrzx);
     ASSERT_TRUE(RunUntil([&] {
         return !grzx->IsLoading() &&
                grzx->GetMainFrame()->GetURL().ToWString() == Url("/html/grzx/index.html?flag=3");
     }));
     EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
-    EXPECT_EQ(client.m_Sections.CurrentKind(), kSectionGrzx);
-    EXPECT_EQ(client.m_Sections.PendingKind(), kPopupNone);
+    EXPECT_EQ(client.Sections().CurrentKind(), kSectionGrzx);
+    EXPECT_EQ(client.Sections().PendingKind(), kPopupNone);
     EXPECT_TRUE(RunUntil([&] { return Visible(grzx) && !Visible(main); }));
     EXPECT_EQ(main->GetMainFrame()->GetURL().ToWString(), home);
 }
@@ -349,7 +349,7 @@ TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     ASSERT_TRUE(hwnd);
-    EXPECT_FALSE(g_WebClient) << "no window start-up without a skin";
+    EXPECT_FALSE(frame->GetWebClient()) << "no window start-up without a skin";
     win::PostMessageW(hwnd, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 10000,
@@ -371,7 +371,7 @@ TEST_F(MainFrameTest, TheSectionSettingsAreReadWhenTheWindowIsMade) {
     MainFrame* frame = Open();
     EXPECT_EQ(frame->Navigator().TabClickInterval(), 7);
     EXPECT_TRUE(frame->Navigator().MsctSkipHome());
-    CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+    CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
     ASSERT_TRUE(msct);
     EXPECT_TRUE(RunUntil([&] {
         return msct->GetMainFrame()->GetURL().ToWString().find(L"&msctSkipHome=1") !=
@@ -413,7 +413,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     win::HWND feedback = frame->m_FeedbackWnd->GetHWND();
     EXPECT_EQ(win::GetClassNameString(feedback), L"FeedbackWnd");
     EXPECT_EQ(win::GetWindowOwner(feedback), frame->GetHWND());
-    EXPECT_EQ(g_WebClient->m_FeedbackHwnd, feedback);
+    EXPECT_EQ(web_client_->FeedbackWindow(), feedback);
     win::ShowWindow(feedback, win::SW_HIDE);
     click_feedback();
     EXPECT_EQ(frame->m_FeedbackWnd->GetHWND(), feedback) << "the open one is shown again";
@@ -422,7 +422,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     // Gone, it leaves nothing behind in the main window or the browser client.
     win::DestroyWindow(feedback);
     EXPECT_EQ(frame->m_FeedbackWnd, nullptr);
-    EXPECT_EQ(g_WebClient->m_FeedbackHwnd, nullptr);
+    EXPECT_EQ(web_client_->FeedbackWindow(), nullptr);
 }
 
 TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {

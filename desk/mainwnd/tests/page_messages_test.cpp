@@ -68,19 +68,19 @@ protected:
     MainFrame* OpenWithPage() {
         SetMainFrameParts(parts_.Parts());
         MainFrame* frame = Open();
-        WebClient& client = *g_WebClient;
-        client.m_MessageDelegates.Add("done", "|v*", [this](const PageMessage&) {
+        WebClient& client = *web_client_;
+        client.MessageDelegates().Add("done", "|v*", [this](const PageMessage&) {
             ++done_;
             return true;
         });
-        client.m_MessageDelegates.Add("thrown", "ss", [this](const PageMessage& page) {
+        client.MessageDelegates().Add("thrown", "ss", [this](const PageMessage& page) {
             thrown_.push_back(page.arguments->GetString(0).ToString() + ": " +
                               page.arguments->GetString(1).ToString());
             return true;
         });
         frame->NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
         EXPECT_TRUE(RunUntil([&] {
-            page_ = client.m_Sections.BrowserOf(kPageKind);
+            page_ = client.Sections().BrowserOf(kPageKind);
             return page_ && !page_->IsLoading() &&
                    page_->GetMainFrame()->GetURL().ToString().find("binding.html") !=
                        std::string::npos;
@@ -149,7 +149,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
     cef_test::RunFor(1000);
-    EXPECT_EQ(g_WebClient->m_Sections.Browsers().count(kSectionMsct), 1u)
+    EXPECT_EQ(web_client_->Sections().Browsers().count(kSectionMsct), 1u)
         << "the famous-teacher section, current at the sign-in, opens once";
 
     // A teacher whose region the store keeps with another area, with an
@@ -209,7 +209,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(account.m_User.photoPath, "");
     EXPECT_EQ(account.m_User.phone, "");
     EXPECT_EQ(account.m_User.extra, "");
-    ASSERT_TRUE(g_WebClient->SetServiceCookie(L"OSL_SESSION_KEY", L"\"key\""));
+    ASSERT_TRUE(web_client_->SetServiceCookie(L"OSL_SESSION_KEY", L"\"key\""));
     const std::wstring session =
         win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
     ASSERT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", session), L"key");
@@ -399,7 +399,7 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
     const std::string browser = home_.Tmp() + "/browser";
     mirel::test::WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + opened + "\n");
     chmod(browser.c_str(), 0755);
-    g_WebClient->m_DefaultBrowserA = browser;
+    web_client_->SetDesktopBrowser(browser);
     PageSends(
         "send('PayDialog', ['javascript:alert(1)']); send('PayDialog', ['file:///etc/passwd']);"
         "send('PayDialog', ['--help']); send('PayDialog', []); send('PayDialog', [7]);"

@@ -124,7 +124,9 @@ public:
         return true;
     }
     void UploadAnswer() override { Note("UploadAnswer"); }
-    void UploadAnswerThroughBrowser() override { Note("UploadAnswerThroughBrowser"); }
+    void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser>) override {
+        Note("UploadAnswerThroughBrowser");
+    }
     // NativePages
     void OnFamousSchoolTab(MainWindowHost&) override {}
     void ShowCodeSearchPage(MainWindowHost&) override {}
@@ -170,7 +172,7 @@ public:
         Record("SaveUserRegion " + member_id + " " + area_id);
     }
     // VideoPopup
-    void ShowVideoPopup(win::HWND owner, const std::wstring& title,
+    void ShowVideoPopup(win::HWND owner, WebClient*, const std::wstring& title,
                         const std::wstring& url) override {
         Record(std::string("ShowVideoPopup") + (owner == g_MainFrame->GetHWND() ? " main " : " ") +
                Narrow(title) + " " + Narrow(url));

@@ -96,7 +96,7 @@ TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
 TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    ASSERT_GT(g_WebClient->BrowserCount(), 0);
+    ASSERT_GT(web_client_->BrowserCount(), 0);
     win::PostMessageW(hwnd, win::WM_COMMAND, 40008, 0);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 15000,
@@ -104,7 +104,7 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
     const int code = win::RunMessageLoop();
     win::KillTimer(nullptr, guard);
     EXPECT_EQ(code, 0) << "the last browser's close ends the loop";
-    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
     EXPECT_TRUE(win::IsWindow(hwnd)) << "the window outlives its browsers";
 }
 
@@ -134,7 +134,7 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
         [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { win::QuitMessageLoop(99); });
     EXPECT_EQ(win::RunMessageLoop(), 0);
     win::KillTimer(nullptr, guard);
-    EXPECT_EQ(g_WebClient->BrowserCount(), 0);
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
 }
 
 // The code-search subject chooser, open over the window, goes to the tray
@@ -194,7 +194,8 @@ TEST_F(TrayWindowTest, ARealCloseClosesTheVideoPopupFirst) {
     parts.video = &video;
     SetMainFrameParts(parts);
     MainFrame* frame = Open();
-    video.ShowVideoPopup(frame->GetHWND(), L"勾股定理", Url("/html/snmr/videoPlay.html"));
+    video.ShowVideoPopup(frame->GetHWND(), frame->GetWebClient(), L"勾股定理",
+                         Url("/html/snmr/videoPlay.html"));
     ASSERT_TRUE(video.Window());
     const win::HWND popup = video.Window()->GetHWND();
     ASSERT_TRUE(RunUntil([&] { return video.Window()->Client()->GetBrowser() != nullptr; }));
@@ -231,7 +232,7 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
             EXPECT_FALSE(win::IsIconic(hwnd)) << button;
             EXPECT_FALSE(win::IsZoomed(hwnd)) << button;
             EXPECT_TRUE(Shown(hwnd)) << button;
-            EXPECT_FALSE(g_WebClient && g_WebClient->m_IsClosing) << button;
+            EXPECT_FALSE(web_client_ && web_client_->IsClosing()) << button;
         }
         DuiLib::WindowImplBase* question = window_test::ModalAnswers::DialogOf(box);
         ASSERT_TRUE(question);

@@ -144,8 +144,8 @@ void CodeSearchPage::ShowNewQuestions() {
     SetTitle(book.bookName + L" " + book.gradeName + L" " + book.subjectName +
                  L" 新增试题：{b}{c #72b301}" + count + L"{/c}{/b} 道",
              false);
-    if (g_WebClient) {
-        g_WebClient->m_Sections.MakeOnlyActive(kSectionZnjf);
+    if (MainClient()) {
+        MainClient()->Sections().MakeOnlyActive(kSectionZnjf);
     }
     WatchPageLoad(kSectionZnjf, url);
     frame.NavigateTabQuiet(url, kSectionZnjf);

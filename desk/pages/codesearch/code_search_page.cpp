@@ -50,6 +50,10 @@ CodeSearchPage::~CodeSearchPage() {
     }
 }
 
+WebClient* CodeSearchPage::MainClient() const {
+    return m_Frame ? m_Frame->GetWebClient() : nullptr;
+}
+
 void CodeSearchPage::RunJob(std::function<UiTask()> job) {
     ++m_Pending;
     std::weak_ptr<bool> alive = m_Alive;
@@ -126,8 +130,8 @@ void CodeSearchPage::ShowPage(MainWindowHost& frame) {
     // The section's own kind is the one on show from now on: a layout (the
     // first visit's, a size change) must not bring the previous section's
     // browser back over the page.
-    if (g_WebClient) {
-        g_WebClient->m_Sections.SetCurrentKind(kSectionZnjf);
+    if (MainClient()) {
+        MainClient()->Sections().SetCurrentKind(kSectionZnjf);
     }
     SetVisible(Find(L"layoutZNJF"), true);
     if (!m_Page) {
@@ -171,19 +175,19 @@ void CodeSearchPage::BuildPage() {
     Manager().AddMessageFilter(this);
     // The hidden video browser comes into being now, filed under its kind,
     // so that a video result finds it.
-    if (g_WebClient && g_WebClient->m_Browser &&
-        !g_WebClient->m_Sections.BrowserOf(kVideoPageKind)) {
-        g_WebClient->m_Sections.SetPendingKind(kVideoPageKind);
+    if (MainClient() && MainClient()->GetBrowser() &&
+        !MainClient()->Sections().BrowserOf(kVideoPageKind)) {
+        MainClient()->Sections().SetPendingKind(kVideoPageKind);
         const std::string script = OslTools::JsInvoke::BuildInvokeScript(
             "window.open", {win::ToSystemPath(VideoPagePseudoUrl())});
-        g_WebClient->m_Browser->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+        MainClient()->GetBrowser()->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
     }
     m_ViewState = kZnjfStart;
     LoadHistory();
 }
 
 void CodeSearchPage::RestoreView() {
-    SectionState* sections = g_WebClient ? &g_WebClient->m_Sections : nullptr;
+SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
     switch (m_ViewState) {
         case kZnjfBookCard:
             SetVisible(m_Page, true);

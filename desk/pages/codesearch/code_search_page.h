@@ -40,6 +40,8 @@ inline constexpr wchar_t kZnjfPlaceholder[] = L"请输入代码";
 inline constexpr wchar_t kZnjfNothingFound[] = L"对不起，没有找到相关资源。";
 inline constexpr wchar_t kZnjfNetworkFailed[] = L"网络连接失败，请检查您的网络连接！";
 
+class WebClient;
+
 class CodeSearchPage final : public CodeSearchSection,
                              public DuiLib::INotifyUI,
                              public DuiLib::IMessageFilterUI {
@@ -78,6 +80,9 @@ public:
     int Pending() const { return m_Pending; }
 
 private:
+    // The main window's browser client: null before the page is shown or
+    // before the main browser exists.
+    WebClient* MainClient() const;
     // A shown history cell.
     struct HistoryItem {
         DuiLib::CControlUI* cell = nullptr;

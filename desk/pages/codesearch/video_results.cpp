@@ -123,8 +123,8 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
     }
     const std::wstring url =
         ServiceRootW() + L"/html/snmr/findvideo/znjfvideoWrap.html?bookCode=" + QueryText(code);
-    if (g_WebClient) {
-        g_WebClient->m_Sections.MakeOnlyActive(kSectionZnjf);
+    if (MainClient()) {
+        MainClient()->Sections().MakeOnlyActive(kSectionZnjf);
     }
     if (kindOne) {
         frame.NavigateTab(url, kSectionZnjf);
@@ -177,7 +177,7 @@ void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
     }
     frame.Navigator().SetCurrentTab(kVideoPageKind);
     CefRefPtr<CefBrowser> video =
-        g_WebClient ? g_WebClient->m_Sections.BrowserOf(kVideoPageKind) : nullptr;
+        MainClient() ? MainClient()->Sections().BrowserOf(kVideoPageKind) : nullptr;
     if (video) {
         PlaceVideoBrowser(false);
         video->GetMainFrame()->LoadURL(ServiceRootW() + L"/html/snmr/videoPlay.html?f=" +
@@ -192,12 +192,12 @@ void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
 // bottom; with `show` it is shown there and the other section browsers are
 // hidden.
 void CodeSearchPage::PlaceVideoBrowser(bool show) {
-    if (!g_WebClient) {
+    if (!MainClient()) {
         return;
     }
     LayOutNow();
     DuiLib::CControlUI* place = InView(L"layoutZNJFvideo");
-    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+    for (const auto& [kind, browser] : MainClient()->Sections().Browsers()) {
         win::HWND hwnd = browser ? browser->GetHost()->GetWindowHandle() : nullptr;
         if (kind == kVideoPageKind && place) {
             const DuiLib::RECT r = place->GetPos();
@@ -210,7 +210,7 @@ void CodeSearchPage::PlaceVideoBrowser(bool show) {
             win::ShowWindow(hwnd, win::SW_HIDE);
         }
     }
-    if (show && g_WebClient->m_Browser) {
-        win::ShowWindow(g_WebClient->m_Browser->GetHost()->GetWindowHandle(), win::SW_HIDE);
+    if (show && MainClient()->GetBrowser()) {
+        win::ShowWindow(MainClient()->GetBrowser()->GetHost()->GetWindowHandle(), win::SW_HIDE);
     }
 }

@@ -85,8 +85,8 @@ void ShowOwnArea(MainWindowHost& frame) {
 void OpenInSectionBrowser(MainWindowHost& frame, const std::wstring& url, int area) {
     frame.ShowArea(area);
     frame.LayoutCurrentBrowser();
-    if (g_WebClient) {
-        SectionState& sections = g_WebClient->m_Sections;
+    if (WebClient* client = frame.GetWebClient()) {
+        SectionState& sections = client->Sections();
         sections.MakeOnlyActive(kSectionMxhj);
         if (SignedIn(frame)) {
             sections.SetOnlyPending(kSectionMxhj);

@@ -30,19 +30,15 @@ const wchar_t kWarningPicture[] = L"file='upload/warring.png'";
 const wchar_t kDuplicatePicture[] = L"file='upload/uploadcontrol.png' source='1,73,32,102'";
 const win::RECT kDuplicatePicturePlace = {25, 50, 56, 79};
 
-win::HWND MainWindow() {
-    return g_WebClient ? g_WebClient->m_MainHwnd : nullptr;
-}
-
-// A modal prompt over the main window: the text, and the warning picture
-// or another picture at its own place.
-void ShowPrompt(const wchar_t* text, const wchar_t* picture = nullptr,
+// A modal prompt over the main window (`owner`): the text, and the warning
+// picture or another picture at its own place.
+void ShowPrompt(win::HWND owner, const wchar_t* text, const wchar_t* picture = nullptr,
                 const win::RECT* place = nullptr) {
     ModalTurn turn(std::wstring(L"the prompt \"") + text + L"\"");
     if (!turn.Taken()) {
         return;
     }
-    GmPromptsWnd prompt(MainWindow());
+    GmPromptsWnd prompt(owner);
     prompt.CreatePrompt();
     turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
     prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
@@ -55,22 +51,22 @@ void ShowPrompt(const wchar_t* text, const wchar_t* picture = nullptr,
     prompt.ShowModal();
 }
 
-void ShowRefusal(UploadFileKind kind, ChosenFileCheck check) {
+void ShowRefusal(win::HWND owner, UploadFileKind kind, ChosenFileCheck check) {
     switch (check) {
         case ChosenFileCheck::kDuplicate:
-            ShowPrompt(RefusalText(kind, check), kDuplicatePicture, &kDuplicatePicturePlace);
+            ShowPrompt(owner, RefusalText(kind, check), kDuplicatePicture, &kDuplicatePicturePlace);
             break;
         case ChosenFileCheck::kUnavailable:
-            ShowPrompt(RefusalText(kind, check));
+            ShowPrompt(owner, RefusalText(kind, check));
             break;
         default:
-            ShowPrompt(RefusalText(kind, check), kWarningPicture);
+            ShowPrompt(owner, RefusalText(kind, check), kWarningPicture);
             break;
     }
 }
 
 // The file the user chose in the kind's open dialog; empty when cancelled.
-std::string ChooseFile(UploadFileKind kind) {
+std::string ChooseFile(win::HWND owner, UploadFileKind kind) {
     ModalTurn turn(L"the open dialog");
     if (!turn.Taken()) {
         return std::string();
@@ -78,7 +74,7 @@ std::string ChooseFile(UploadFileKind kind) {
     turn.SetForward([] { win::PresentOpenDialog(win::DialogKind::kOpenFile); });
     wchar_t file[win::MAX_PATH] = {};
     win::OPENFILENAMEW dialog;
-    dialog.hwndOwner = MainWindow();
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = DialogFilterOf(kind);
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file;
@@ -99,11 +95,11 @@ struct ChoiceFrame {
     std::string frame_id;
 };
 
-bool FindChoiceFrame(ChoiceFrame* found) {
-    if (!g_WebClient) {
+bool FindChoiceFrame(WebClient* client, ChoiceFrame* found) {
+    if (!client) {
         return false;
     }
-    CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
+    CefRefPtr<CefBrowser> browser = client->Sections().BrowserOf(kSectionMsct);
     if (!browser) {
         return false;
     }
@@ -124,20 +120,24 @@ void LogRefused(const wchar_t* what, const std::string& value) {
 
 }  // namespace
 
+win::HWND UploadPages::MainWindow() const {
+    return client_ ? client_->MainWindow() : nullptr;
+}
+
 void UploadPages::Select(UploadFileKind kind, const std::string& page_name) {
-    const std::string path = ChooseFile(kind);
+    const std::string path = ChooseFile(MainWindow(), kind);
     if (path.empty()) {
         return;
     }
     // The page's name becomes a name inside the zip and on the service.
     if (!IsPlainUploadName(page_name)) {
         LogRefused(L"the page's file name", page_name);
-        ShowPrompt(RefusalText(kind, ChosenFileCheck::kWrongType), kWarningPicture);
+        ShowPrompt(MainWindow(), RefusalText(kind, ChosenFileCheck::kWrongType), kWarningPicture);
         return;
     }
     const ChosenFileCheck check = CheckChosenFile(kind, path, choice_.Exercises());
     if (check != ChosenFileCheck::kAccepted) {
-        ShowRefusal(kind, check);
+        ShowRefusal(MainWindow(), kind, check);
         return;
     }
     std::string zip_name = page_name + ExtensionOf(path);
@@ -145,7 +145,7 @@ void UploadPages::Select(UploadFileKind kind, const std::string& page_name) {
         zip_name += kDocumentSuffix;
     }
     ChoiceFrame frame;
-    if (!FindChoiceFrame(&frame)) {
+    if (!FindChoiceFrame(client_.get(), &frame)) {
         return;
     }
     const std::string file_name = FileNameOf(path);
@@ -174,7 +174,7 @@ bool UploadPages::BuildItem(int id, const std::wstring& title, const std::wstrin
     const std::string remote = win::utf8::Encode(folder);
     if (id <= 0 || !IsSafeRemoteFolder(remote)) {
         LogRefused(L"the submission's id or folder", std::to_string(id) + " " + remote);
-        ShowPrompt(RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
+        ShowPrompt(MainWindow(), RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
                    kWarningPicture);
         return false;
     }
@@ -198,7 +198,7 @@ void UploadPages::PostToUploadWindow(std::unique_ptr<UploadPackItem> item) {
 void UploadPages::SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
                               const std::wstring& folder) {
     if (!mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
-        ShowPrompt(kNoNetwork);
+        ShowPrompt(MainWindow(), kNoNetwork);
         return;
     }
     auto item = std::make_unique<UploadPackItem>();

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "desk/browser/web_client.h"
 #include "desk/transfer_windows/upload/upload_choice.h"
 #include "platform/win/ui/types.h"
 
@@ -20,6 +21,10 @@ struct UploadPackItem;
 
 class UploadPages {
 public:
+    // The main window's browser client: its window owns the dialogs and
+    // prompts, and its tutoring section's page hears the choice (null:
+    // no owner, and nobody is told).
+    void SetMainClient(CefRefPtr<WebClient> client) { client_ = client; }
     // `upload_window` gives the upload window that takes the submissions
     // (null while there is none).
     explicit UploadPages(std::function<win::HWND()> upload_window = {})
@@ -50,9 +55,12 @@ private:
     bool BuildItem(int id, const std::wstring& title, const std::wstring& description,
                    const std::wstring& folder, bool micro_course, UploadPackItem* item);
 
+    win::HWND MainWindow() const;
+
     // The upload window takes the item; without one it is dropped.
     void PostToUploadWindow(std::unique_ptr<UploadPackItem> item);
 
     std::function<win::HWND()> upload_window_;
     UploadChoice choice_;
+    CefRefPtr<WebClient> client_;
 };

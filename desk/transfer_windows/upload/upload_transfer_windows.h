@@ -22,6 +22,7 @@ public:
     // Made once, hidden, at the first sign-in (`create`); shown by the
     // page's "uploadManager" (`show`).
     void ShowUploadManager(win::HWND parent, bool create, bool show) override;
+    void SetMainClient(WebClient* client) override { pages_.SetMainClient(client); }
 
     void SelectVideoFile(const std::string& page) override;
     void SelectExerciseFile(const std::string& page) override;

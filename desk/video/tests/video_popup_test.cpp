@@ -51,7 +51,7 @@ protected:
     // The pop-up on the service's page; its window once the page has loaded.
     CPlayVideo* Play(const std::string& path, const std::wstring& title = L"勾股定理") {
         const size_t loads = service_.CountRequests(path);
-        popup_.ShowVideoPopup(main_, title, WideUrl(path));
+        popup_.ShowVideoPopup(main_, client_.get(), title, WideUrl(path));
         EXPECT_TRUE(RunUntil([&] { return service_.CountRequests(path) == loads + 1; })) << path;
         CPlayVideo* window = popup_.Window();
         EXPECT_TRUE(window && RunUntil([&] {
@@ -143,7 +143,7 @@ TEST_F(VideoPopupTest, OpensOnTheVideoIsReusedAndAResizeOnlyMovesTheBrowser) {
 
     // The video already playing, asked for again: it goes on, not loaded
     // again.
-    popup_.ShowVideoPopup(main_, L"勾股定理", WideUrl(kVideoPage));
+    popup_.ShowVideoPopup(main_, client_.get(), L"勾股定理", WideUrl(kVideoPage));
     cef_test::RunFor(500);
     EXPECT_EQ(popup_.Window(), window);
     EXPECT_EQ(service_.CountRequests(kVideoPage), 1u) << "the same video was loaded again";
@@ -203,13 +203,13 @@ TEST_F(VideoPopupTest, AnAddressOfAnotherOriginIsNeverPlayed) {
         win::FromSystemPath("http://" + service_.Host() + ".example.net" + kVideoPage),
     };
     for (const std::wstring& url : foreign) {
-        popup_.ShowVideoPopup(main_, L"外", url);
+        popup_.ShowVideoPopup(main_, client_.get(), L"外", url);
         EXPECT_FALSE(popup_.Window());
         EXPECT_EQ(g_VideoWindow, nullptr);
     }
     CPlayVideo* window = Play(kVideoPage);
     ASSERT_TRUE(window);
-    popup_.ShowVideoPopup(main_, L"外", foreign[0]);
+    popup_.ShowVideoPopup(main_, client_.get(), L"外", foreign[0]);
     cef_test::RunFor(300);
     EXPECT_EQ(popup_.Window(), window);
     EXPECT_EQ(Shown(VideoBrowser()), kVideoPage);

@@ -350,7 +350,8 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     // profile reader takes the quotes off).
     EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()),
               L"AKsaved1001");
-    ASSERT_TRUE(RunUntil([] { return g_WebClient && g_WebClient->m_Browser; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return frame->GetWebClient() && frame->GetWebClient()->GetBrowser(); }));
     cef_test::RunFor(300);
     frame->LoadHomePage();
     EXPECT_TRUE(RunUntil([&] {

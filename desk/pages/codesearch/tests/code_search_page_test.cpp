@@ -61,9 +61,9 @@ protected:
     // The window, past its start-up pages, with a member signed in.
     MainFrame* OpenSignedIn(int member) {
         frame_ = Open();
-        EXPECT_TRUE(RunUntil([] {
-            CefRefPtr<CefBrowser> msct = g_WebClient->m_Sections.BrowserOf(kSectionMsct);
-            return msct && !msct->IsLoading() && !g_WebClient->m_Browser->IsLoading();
+        EXPECT_TRUE(RunUntil([this] {
+            CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
+            return msct && !msct->IsLoading() && !web_client_->GetBrowser()->IsLoading();
         }));
         SignIn(member);
         return frame_;
@@ -80,7 +80,7 @@ protected:
         frame_->Navigator().ForgetLastTabClick();
         ClickControl(frame_, L"znjf");
         EXPECT_TRUE(Settled());
-        EXPECT_TRUE(RunUntil([] { return g_WebClient->m_Sections.BrowserOf(kVideoPageKind); }));
+        EXPECT_TRUE(RunUntil([this] { return web_client_->Sections().BrowserOf(kVideoPageKind); }));
     }
 
     bool Settled() {
@@ -134,21 +134,21 @@ protected:
         return found;
     }
 
-    static std::string Browsers() {
+    std::string Browsers() const {
         std::string all;
-        for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+        for (const auto& [kind, browser] : web_client_->Sections().Browsers()) {
             all += std::to_string(kind) + " " + browser->GetMainFrame()->GetURL().ToString() + "\n";
         }
         return all;
     }
 
-    static std::string UrlOf(int kind) {
-        CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(kind);
+    std::string UrlOf(int kind) const {
+        CefRefPtr<CefBrowser> browser = web_client_->Sections().BrowserOf(kind);
         return browser ? browser->GetMainFrame()->GetURL().ToString() : std::string();
     }
 
-    static bool BrowserShown(int kind) {
-        CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(kind);
+    bool BrowserShown(int kind) const {
+        CefRefPtr<CefBrowser> browser = web_client_->Sections().BrowserOf(kind);
         return browser && Visible(browser);
     }
 
@@ -169,7 +169,7 @@ TEST_F(CodeSearchPageTest, ASearchByCodeShowsTheBookCardAndRecordsTheBook) {
     ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
     EXPECT_EQ(HistoryNames()[0], L"英语阅读训练");
     EXPECT_TRUE(win::PathFileExists(codesearch::HistoryCacheFile(kMemberA)));
-    ASSERT_TRUE(RunUntil([] { return g_WebClient->m_Sections.BrowserOf(kVideoPageKind); }))
+    ASSERT_TRUE(RunUntil([this] { return web_client_->Sections().BrowserOf(kVideoPageKind); }))
         << "the first visit opens the hidden video browser";
     EXPECT_FALSE(BrowserShown(kVideoPageKind));
 
@@ -238,10 +238,10 @@ TEST_F(CodeSearchPageTest, TheFirstClickShowsThePageAndNoSectionBrowserOverIt) {
     ClickTab();
     cef_test::RunFor(300);
     EXPECT_TRUE(frame_->m_Controls.m_ZnjfPage && frame_->m_Controls.m_ZnjfPage->IsVisible());
-    for (const auto& [kind, browser] : g_WebClient->m_Sections.Browsers()) {
+    for (const auto& [kind, browser] : web_client_->Sections().Browsers()) {
         EXPECT_FALSE(Visible(browser)) << "the browser of kind " << kind << " shows";
     }
-    EXPECT_FALSE(Visible(g_WebClient->m_Browser));
+    EXPECT_FALSE(Visible(web_client_->GetBrowser()));
 }
 
 TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
@@ -269,7 +269,7 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
     // encoded in its address, the title with the count.
     ClickControl(frame_, L"TextZNJFQusNum");
     EXPECT_EQ(page_->ViewState(), kZnjfNewQuestions);
-    ASSERT_TRUE(RunUntil([] {
+    ASSERT_TRUE(RunUntil([this] {
         return UrlOf(kSectionZnjf)
                    .find(
                        "/html/snmr/newtitle/snGoodPapeList.html?bookCode=A%26B%2FC"
@@ -420,7 +420,7 @@ TEST_F(CodeSearchPageTest, DamagedRepliesFindNothingAndOnlyAFailedRequestIsTheNe
 TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     OpenSignedIn(kMemberA);
     ClickTab();
-    ASSERT_TRUE(RunUntil([] { return g_WebClient->m_Sections.BrowserOf(kVideoPageKind); }));
+    ASSERT_TRUE(RunUntil([this] { return web_client_->Sections().BrowserOf(kVideoPageKind); }));
     SearchFor(L"VIDEO1");
     EXPECT_EQ(page_->ViewState(), kZnjfVideoView);
     EXPECT_TRUE(frame_->m_ZnjfVideoShown);
@@ -429,7 +429,7 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     EXPECT_TRUE(Shown(L"TextVidoTitle"));
     EXPECT_FALSE(Shown(L"btnZNJFanswer")) << "a list result of one question has no answer button";
     EXPECT_TRUE(HistoryNames().empty());
-    ASSERT_TRUE(RunUntil([] {
+    ASSERT_TRUE(RunUntil([this] {
         return UrlOf(kVideoPageKind)
                    .find("/html/snmr/videoPlay.html?f=%2Fmedia%2Fv%2Ffunc%201%262.mp4") !=
                std::string::npos;
@@ -439,7 +439,7 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     const DuiLib::RECT place = Control(L"layoutZNJFvideo")->GetPos();
     win::RECT window;
     win::GetWindowRect(
-        g_WebClient->m_Sections.BrowserOf(kVideoPageKind)->GetHost()->GetWindowHandle(), &window);
+        web_client_->Sections().BrowserOf(kVideoPageKind)->GetHost()->GetWindowHandle(), &window);
     EXPECT_EQ(window.right - window.left, place.right - place.left);
     EXPECT_EQ(window.bottom - window.top, place.bottom - place.top - 20);
 
@@ -463,17 +463,17 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     EXPECT_FALSE(frame_->m_ZnjfVideoShown);
     EXPECT_FALSE(BrowserShown(kVideoPageKind));
     EXPECT_FALSE(Shown(L"TextVidoTitle"));
-    ASSERT_TRUE(RunUntil([] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }))
+    ASSERT_TRUE(RunUntil([this] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }))
         << "the video's page is emptied: " << UrlOf(kVideoPageKind);
     ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
 
     // Played again, then the famous-teacher page opens: the video stops.
     SearchFor(L"VIDEO1");
-    ASSERT_TRUE(
-        RunUntil([] { return UrlOf(kVideoPageKind).find("videoPlay.html") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil(
+        [this] { return UrlOf(kVideoPageKind).find("videoPlay.html") != std::string::npos; }));
     frame_->OpenMsctPage();
     EXPECT_FALSE(BrowserShown(kVideoPageKind));
-    ASSERT_TRUE(RunUntil([] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }));
+    ASSERT_TRUE(RunUntil([this] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }));
 }
 
 // Several questions: the service's video list in the section's browser.
@@ -483,11 +483,11 @@ TEST_F(CodeSearchPageTest, AListResultLoadsTheVideoListPage) {
     SearchFor(L"LIST3");
     EXPECT_EQ(page_->ViewState(), kZnjfVideoList);
     EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionZnjf);
-    ASSERT_TRUE(RunUntil([] {
+    ASSERT_TRUE(RunUntil([this] {
         return UrlOf(kSectionZnjf).find("/html/snmr/findvideo/znjfvideoWrap.html?bookCode=LIST3") !=
                std::string::npos;
     })) << UrlOf(kSectionZnjf);
-    ASSERT_TRUE(RunUntil([] { return BrowserShown(kSectionZnjf); }))
+    ASSERT_TRUE(RunUntil([this] { return BrowserShown(kSectionZnjf); }))
         << "shown once its page has loaded";
     EXPECT_FALSE(frame_->m_Controls.m_ZnjfPage->IsVisible());
     EXPECT_TRUE(Shown(L"BtnZNJFBack"));

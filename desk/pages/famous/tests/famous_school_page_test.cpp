@@ -388,7 +388,7 @@ TEST_F(FamousSchoolPageTest, SchoolOpensItsPapersAndBackReturnsToTheList) {
     EXPECT_TRUE(ControlVisible(frame_, L"ButtonBackMXHJ"));
     EXPECT_FALSE(ControlVisible(frame_, L"ButtonAreaWndMXHJ"));
     ASSERT_TRUE(RunUntil([&] {
-        CefRefPtr<CefBrowser> browser = g_WebClient->m_Sections.BrowserOf(kSectionMxhj);
+        CefRefPtr<CefBrowser> browser = web_client_->Sections().BrowserOf(kSectionMxhj);
         return browser &&
                browser->GetMainFrame()->GetURL().ToString().find(
                    "/html/mxhj/SchoolPaper.html?flag=1&schoolId=21") != std::string::npos;

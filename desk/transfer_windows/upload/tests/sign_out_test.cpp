@@ -40,7 +40,7 @@ protected:
         env_.reset();
     }
 
-    CefRefPtr<CefBrowser> Section() { return g_WebClient->m_Sections.BrowserOf(kSectionMsct); }
+    CefRefPtr<CefBrowser> Section() { return web_client_->Sections().BrowserOf(kSectionMsct); }
     // The tutoring section's browser, on its home page.
     bool SectionShowsItsHome() {
         return RunUntil([&] {
@@ -74,11 +74,11 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
     MainFrame* frame = Open();
     int ready = 0;
     int added = 0;
-    g_WebClient->m_MessageDelegates.Add("u-ready", "|s", [&](const PageMessage&) {
+    web_client_->MessageDelegates().Add("u-ready", "|s", [&](const PageMessage&) {
         ++ready;
         return true;
     });
-    g_WebClient->m_MessageDelegates.Add("u-added", "|s*", [&](const PageMessage&) {
+    web_client_->MessageDelegates().Add("u-added", "|s*", [&](const PageMessage&) {
         ++added;
         return true;
     });

@@ -43,8 +43,8 @@ protected:
         env_ = std::make_unique<UploadEnvironment>(home_, service_.BaseUrl());
         ASSERT_TRUE(env_->Ftp().Running());
         target_ = std::make_unique<PagesTarget>(&transfers_, main_);
-        client_->m_PageTarget = target_.get();
-        client_->m_MessageDelegates.Add("u-added", "|s*", [this](const PageMessage& page) {
+        client_->SetOwner(client_->MainWindow(), client_->Owner(), target_.get());
+        client_->MessageDelegates().Add("u-added", "|s*", [this](const PageMessage& page) {
             std::vector<std::string> values;
             for (size_t i = 0; i < page.arguments->GetSize(); ++i) {
                 values.push_back(page.arguments->GetString(static_cast<int>(i)).ToString());
@@ -52,14 +52,16 @@ protected:
             added_.push_back(values);
             return true;
         });
-        client_->m_MessageDelegates.Add("u-ready", "|s", [this](const PageMessage&) {
+        client_->MessageDelegates().Add("u-ready", "|s", [this](const PageMessage&) {
             ++ready_;
             return true;
         });
+        transfers_.SetMainClient(client_.get());
         transfers_.ShowUploadManager(main_, true, false);
     }
     void TearDown() override {
         transfers_.CloseUploadWindow();
+        transfers_.SetMainClient(nullptr);
         env_.reset();
         WebClientTest::TearDown();
     }
