@@ -293,4 +293,3 @@ private:
 
     IMPLEMENT_REFCOUNTING(WebClient);
 };
-

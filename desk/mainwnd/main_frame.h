@@ -34,7 +34,6 @@ class LatestVersionRemindWnd;
 // address, its window hidden, so that a video still playing there stops.
 void BlankZnjfVideoPages(WebClient* client);
 
-
 class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
@@ -355,7 +354,6 @@ std::wstring GetDownloadFolder();
 // The section tabs' repeated-click interval of the user's settings file
 // ([ClickedTime] Time, seconds; 2 when missing).
 int ReadTabClickInterval();
-
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.

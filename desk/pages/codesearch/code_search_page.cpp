@@ -187,7 +187,7 @@ void CodeSearchPage::BuildPage() {
 }
 
 void CodeSearchPage::RestoreView() {
-SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
+    SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
     switch (m_ViewState) {
         case kZnjfBookCard:
             SetVisible(m_Page, true);
