@@ -29,10 +29,6 @@ void FeedbackSmallWindow::SetText(const std::wstring& text) {
     }
 }
 
-UILIB_RESOURCETYPE FeedbackSmallWindow::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 LRESULT FeedbackSmallWindow::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
     return 0;

@@ -71,10 +71,6 @@ CDuiString CFeedBackWnd::GetSkinFile() {
     return L"Feedback.xml";
 }
 
-UILIB_RESOURCETYPE CFeedBackWnd::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 HWND CFeedBackWnd::CreateFeedbackWindow(HWND owner) {
     HWND hwnd = Create(owner, L"FeedBackWnd", kFeedbackStyle, 0, 0, 0, 605, 454);
     if (hwnd) {

@@ -19,10 +19,6 @@ CDuiString AboutDialog::GetSkinFile() {
     return L"about.xml";
 }
 
-UILIB_RESOURCETYPE AboutDialog::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 void AboutDialog::InitWindow() {
     FindControls(m_PaintManager, {{L"closebtn", &m_pCloseBtn}, {L"version", &m_pVersion}});
     if (m_pVersion) {

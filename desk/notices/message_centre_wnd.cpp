@@ -67,10 +67,6 @@ CDuiString CShowAllMessage::GetSkinFile() {
     return L"Message\\ShowMessage.xml";
 }
 
-UILIB_RESOURCETYPE CShowAllMessage::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 void CShowAllMessage::InitWindow() {
     m_pList = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"NeedShowMessageVertical"));
     m_pEmpty = m_PaintManager.FindControl(L"NoMessageVertical");

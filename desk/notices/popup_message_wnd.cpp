@@ -73,10 +73,6 @@ CDuiString CPopUpServerMessage::GetSkinFile() {
     return L"Message\\ProupMessage.xml";
 }
 
-UILIB_RESOURCETYPE CPopUpServerMessage::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 void CPopUpServerMessage::InitWindow() {
     m_pEdit = dynamic_cast<CRichEditUI*>(m_PaintManager.FindControl(L"ShowMessageEdit"));
 }

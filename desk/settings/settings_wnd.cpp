@@ -81,10 +81,6 @@ CDuiString SettingsOprater::GetSkinFile() {
     return L"Settings.xml";
 }
 
-UILIB_RESOURCETYPE SettingsOprater::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 void SettingsOprater::OnFinalMessage(HWND hWnd) {
     m_Values.autorun = -1;
     m_Values.close_type = -1;

@@ -65,7 +65,6 @@ public:
 
 protected:
     DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
     DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                               DuiLib::BOOL& bHandled) override;
     DuiLib::LRESULT OnMouseHover(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,

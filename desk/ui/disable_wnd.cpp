@@ -23,10 +23,6 @@ CDuiString DisableWnd::GetSkinFile() {
     return L"DisableWnd.xml";
 }
 
-UILIB_RESOURCETYPE DisableWnd::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 CControlUI* DisableWnd::CreateControl(LPCTSTR pstrClass) {
     return CreateButtonGifControl(pstrClass);
 }

@@ -20,10 +20,6 @@ CDuiString GmPromptsWnd::GetSkinFile() {
     return L"GmPromptsWnd.xml";
 }
 
-UILIB_RESOURCETYPE GmPromptsWnd::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 void GmPromptsWnd::InitWindow() {
     m_pText = m_PaintManager.FindControl(L"LabelInformation");
     m_pIcon = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl(L"GmPromptsLable"));

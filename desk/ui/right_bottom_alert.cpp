@@ -24,10 +24,6 @@ CDuiString PromptWnd::GetSkinFile() {
     return L"comMessageWnd.xml";
 }
 
-UILIB_RESOURCETYPE PromptWnd::GetResourceType() const {
-    return UILIB_FILE;
-}
-
 LRESULT PromptWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
     return 0;

@@ -40,7 +40,6 @@ protected:
                   const wchar_t* icon_place);
 
     DuiLib::CDuiString GetSkinFile() override { return m_Skin; }
-    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override { return DuiLib::UILIB_FILE; }
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                         DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
     // A key press before the kit has it; true when the window took it.

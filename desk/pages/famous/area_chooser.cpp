@@ -33,10 +33,6 @@ DuiLib::CDuiString MXHJAreaSelectWnd::GetSkinFile() {
     return L"MXHJAreaSelect.xml";
 }
 
-DuiLib::UILIB_RESOURCETYPE MXHJAreaSelectWnd::GetResourceType() const {
-    return DuiLib::UILIB_FILE;
-}
-
 DuiLib::LRESULT MXHJAreaSelectWnd::HandleMessage(DuiLib::UINT message, DuiLib::WPARAM wparam,
                                                  DuiLib::LPARAM lparam) {
     if (message == win::WM_CLOSE) {

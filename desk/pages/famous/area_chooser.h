@@ -30,7 +30,6 @@ public:
 
 protected:
     DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
 
 private:
     DuiLib::HWND owner_;
