@@ -1,9 +1,7 @@
 #include "desk/account/login_wnd.h"
 
-#include "desk/account/account_hand_over.h"
 #include "desk/account/account_helpers.h"
 #include "desk/account/password_cipher.h"
-#include "desk/account/provider_sign_in.h"
 #include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
@@ -13,7 +11,6 @@
 #include "desk/core/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/ui/button_gif.h"
 #include "desk/ui/mr_tooltip.h"
 #include "platform/win/ui/window.h"
@@ -64,7 +61,8 @@ DUI_ON_CLICK_CTRNAME(L"LoginBtn", OnLoginButton)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
 DUI_END_MESSAGE_MAP()
 
-CLoginWnd::CLoginWnd() = default;
+CLoginWnd::CLoginWnd(MainWindowHost* frame, ProviderSignIn* providers)
+    : m_Main(frame), m_Providers(providers) {}
 
 CLoginWnd::~CLoginWnd() {
     CloseProviderBrowsers();
@@ -90,14 +88,12 @@ int CLoginWnd::Create(HWND owner) {
     }
     CenterWindow();
     ShowWindow(false, false);
-    g_hAccountDialog = hwnd;
+    m_Main.NoteAccountWindow(hwnd);
     return 1;
 }
 
 void CLoginWnd::OnFinalMessage(HWND hWnd) {
-    if (g_hAccountDialog == hWnd) {
-        g_hAccountDialog = nullptr;
-    }
+    m_Main.ForgetAccountWindow(hWnd);
     WindowImplBase::OnFinalMessage(hWnd);
 }
 
@@ -105,8 +101,8 @@ void CLoginWnd::InitWindow() {
     BuildLayouts();
     m_PageMode = 0;
     CreateTips();
-    if (ProviderSignIn* provider = GetProviderSignIn()) {
-        m_Provider = provider->Attach(*this);
+    if (m_Providers) {
+        m_Provider = m_Providers->Attach(*this);
     }
     const std::wstring name = LoadSavedUserName();
     if (name.size() > 5) {
@@ -190,10 +186,11 @@ int CLoginWnd::ShowMemberLoginPage() {
 // sign-in window on the member page, without the provider's cookies.
 void CLoginWnd::BackToFirstPage() {
     if (m_Provider && m_Provider->IsShown()) {
-        if (WebClient* client = g_MainFrame ? g_MainFrame->GetWebClient() : nullptr) {
+        MainWindowHost* frame = m_Main.Frame();
+        if (WebClient* client = frame ? frame->GetWebClient() : nullptr) {
             client->ClearLoginCookies();
         }
-        HandOverAccountWindow(m_hWnd, 1, kLoginMemberPage);
+        m_Main.HandOverAccountWindow(m_hWnd, 1, kLoginMemberPage);
         CloseDialog(1);
         return;
     }
@@ -220,7 +217,8 @@ void CLoginWnd::CloseDialog(UINT result) {
 }
 
 bool CLoginWnd::MainWindowSignedIn() const {
-    return g_MainFrame && g_MainFrame->m_Account.m_SignedIn;
+    const MainWindowHost* frame = m_Main.Frame();
+    return frame && frame->Account().IsSignedIn();
 }
 
 // ---- clicks ----
@@ -239,7 +237,7 @@ void CLoginWnd::OnClick(TNotifyUI& msg) {
 
 void CLoginWnd::OnCloseButton(TNotifyUI&) {
     if (MainWindowSignedIn()) {
-        g_MainFrame->HideDisableWnd();
+        m_Main.Frame()->HideDisableWnd();
         CloseDialog(1);
         return;
     }
@@ -248,12 +246,12 @@ void CLoginWnd::OnCloseButton(TNotifyUI&) {
 }
 
 void CLoginWnd::OnRegisterButton(TNotifyUI&) {
-    HandOverAccountWindow(m_hWnd, 2, 0);
+    m_Main.HandOverAccountWindow(m_hWnd, 2, 0);
     CloseDialog(1);
 }
 
 void CLoginWnd::OnRecoverButton(TNotifyUI&) {
-    HandOverAccountWindow(m_hWnd, 3, 0);
+    m_Main.HandOverAccountWindow(m_hWnd, 3, 0);
     CloseDialog(1);
 }
 
@@ -457,13 +455,11 @@ void CLoginWnd::OnReplyReady() {
         ShowLoginError(kWrongPassword);
         return;
     }
-    if (!ParseSignInReply(reply, m_User)) {
+    if (!ParseSignInReply(m_Main.Frame(), reply, m_User)) {
         ShowLoginError(kFailed);
         return;
     }
-    if (g_MainFrame) {
-        win::PostMessageW(g_MainFrame->GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);
-    }
+    m_Main.Post(WM_MRDK_SIGNED_IN, 0, 0);
     CloseDialog(1);
 }
 
@@ -553,7 +549,7 @@ void CLoginWnd::OnMouseMove(POINT pt) {
 LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case win::WM_CLOSE:
-            if ((g_MainFrame && g_MainFrame->SignedInOrExiting()) || m_Closing) {
+            if (m_Main.LetsAccountWindowsClose() || m_Closing) {
                 CloseProviderBrowsers();
                 break;
             }

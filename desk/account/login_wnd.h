@@ -3,14 +3,15 @@
 // The sign-in window ("CLoginWnd"): a first page offering the ways in and a
 // member page where a member id (or mobile number) and a password are typed.
 // The password leaves enciphered, the request runs off the UI thread, and a
-// successful reply signs the member in on the main window and closes the
-// window. Tips beside the fields tell what went wrong. A member who is not
-// signed in cannot leave it with its close button.
+// successful reply signs the member in on the main window that made it and
+// closes the window. Tips beside the fields tell what went wrong. A member
+// who is not signed in cannot leave it with its close button.
 
 #include <memory>
 #include <string>
 
 #include "desk/account/login_worker.h"
+#include "desk/account/main_window_link.h"
 #include "desk/account/provider_sign_in.h"
 #include "desk/core/user/user_record.h"
 #include "desk/ui/skin_window.h"
@@ -26,7 +27,10 @@ public:
     static constexpr int kMaxNameChars = 64;
     static constexpr int kMaxPasswordChars = 32;
 
-    CLoginWnd();
+    // Over the main window `frame` (null: none, nobody signs in), with the
+    // provider side `providers` (borrowed; null: the provider buttons do
+    // nothing).
+    explicit CLoginWnd(MainWindowHost* frame = nullptr, ProviderSignIn* providers = nullptr);
     ~CLoginWnd() override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
@@ -98,6 +102,7 @@ private:
     void CloseProviderBrowsers();
 
     // What the provider pages use of the window.
+    MainWindowHost* MainWindow() const override { return m_Main.Frame(); }
     DuiLib::CPaintManagerUI& PageManager() override { return m_PaintManager; }
     DuiLib::HWND PageWindow() const override { return m_hWnd; }
     DuiLib::HWND PageOwner() const override { return m_hOwner; }
@@ -106,6 +111,8 @@ private:
     }
     void LeaveProviderPage() override;
 
+    const MainWindowLink m_Main;
+    ProviderSignIn* const m_Providers;
     DuiLib::HWND m_hOwner = nullptr;
     DuiLib::CControlUI* m_pRoot = nullptr;
     DuiLib::CControlUI* m_pFirstPage = nullptr;

@@ -2,20 +2,25 @@
 
 // The sign-in through an outside provider (Sina Weibo, Tencent QQ): the
 // sign-in window's provider pages, its registration page for an account no
-// member is linked to yet, and the provider browsers. Its code installs
-// itself here and attaches to each sign-in window; while none is installed
-// the provider buttons do nothing.
+// member is linked to yet, and the provider browsers. Start-up makes one
+// for the whole run and hands it to each sign-in window it opens, which
+// attaches to it; a sign-in window given none has provider buttons that do
+// nothing.
 
 #include <memory>
 
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
+class MainWindowHost;
+
 enum class SignInProvider { kWeibo, kQq };
 
 // What the provider pages use of the sign-in window.
 class ProviderPageHost {
 public:
+    // The main window that the member signs in to; null once it has gone.
+    virtual MainWindowHost* MainWindow() const = 0;
     virtual DuiLib::CPaintManagerUI& PageManager() = 0;
     virtual win::HWND PageWindow() const = 0;
     virtual win::HWND PageOwner() const = 0;
@@ -53,7 +58,3 @@ public:
     virtual ~ProviderSignIn() = default;
     virtual std::unique_ptr<ProviderPages> Attach(ProviderPageHost& host) = 0;
 };
-
-// Borrowed; installed at start-up and kept for the whole run (null: none).
-void SetProviderSignIn(ProviderSignIn* provider);
-ProviderSignIn* GetProviderSignIn();

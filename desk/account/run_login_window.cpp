@@ -2,8 +2,8 @@
 
 #include "desk/account/login_wnd.h"
 
-int RunLoginWindow(win::HWND owner, int page) {
-    CLoginWnd window;
+int RunLoginWindow(MainWindowHost& frame, win::HWND owner, int page, ProviderSignIn* providers) {
+    CLoginWnd window(&frame, providers);
     if (!window.Create(owner)) {
         return 0;
     }

@@ -4,11 +4,16 @@
 
 #include "platform/win/ui/types.h"
 
+class MainWindowHost;
+class ProviderSignIn;
+
 // The sign-in window's page to open on: the member page; any other value
 // opens the first page.
 inline constexpr int kLoginMemberPage = 3;
 
-// Creates the sign-in window over `owner` (the main window's overlay),
-// runs it modally and returns its result once it has closed (0 when it
-// could not be created). `page` kLoginMemberPage opens the member page.
-int RunLoginWindow(win::HWND owner, int page);
+// Creates the sign-in window of the main window `frame` over `owner` (the
+// main window's overlay), with the provider side `providers` (borrowed,
+// may be null), runs it modally and returns its result once it has closed
+// (0 when it could not be created). `page` kLoginMemberPage opens the
+// member page.
+int RunLoginWindow(MainWindowHost& frame, win::HWND owner, int page, ProviderSignIn* providers);

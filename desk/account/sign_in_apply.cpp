@@ -2,7 +2,6 @@
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 
 void ApplySignIn(MainWindowHost& frame, const SignInReply& reply) {
@@ -11,12 +10,12 @@ void ApplySignIn(MainWindowHost& frame, const SignInReply& reply) {
     frame.OnMemberSignedIn(reply.level);
 }
 
-bool ParseSignInReply(const std::string& reply, UserRecord& record) {
+bool ParseSignInReply(MainWindowHost* frame, const std::string& reply, UserRecord& record) {
     SignInReply read;
-    if (!g_MainFrame || !ReadSignInReply(reply, read)) {
+    if (!frame || !ReadSignInReply(reply, read)) {
         return false;
     }
     CopyUserRecord(record, read.user);
-    ApplySignIn(*g_MainFrame, read);
+    ApplySignIn(*frame, read);
     return true;
 }

@@ -52,7 +52,7 @@ bool ReadThirdPartyReply(const std::string& reply, SignInReply& out);
 // the region store. The caller posts WM_MRDK_SIGNED_IN afterwards.
 void ApplySignIn(MainWindowHost& frame, const SignInReply& reply);
 
-// ReadSignInReply, then ApplySignIn to g_MainFrame; `record` gets the
+// ReadSignInReply, then ApplySignIn to the main window; `record` gets the
 // member's record. False when the reply is no sign-in or there is no main
-// window; nothing is applied then. Runs on the UI thread.
-bool ParseSignInReply(const std::string& reply, UserRecord& record);
+// window (null); nothing is applied then. Runs on the UI thread.
+bool ParseSignInReply(MainWindowHost* frame, const std::string& reply, UserRecord& record);

@@ -247,8 +247,8 @@ const ClickRow kClickRows[] = {
          if (!f.m_Account.m_SignedIn) {
              f.HideDisableWnd();
          }
-         if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-             win::ShowWindow(g_hAccountDialog, win::SW_HIDE);
+         if (f.AccountDialog() && win::IsWindow(f.AccountDialog())) {
+             win::ShowWindow(f.AccountDialog(), win::SW_HIDE);
          }
      }},
     {L"ButtonSwitchLogin",

@@ -17,7 +17,6 @@
 #include "platform/win/profile.h"
 
 MainFrame* g_MainFrame = nullptr;
-DuiLib::HWND g_hAccountDialog = nullptr;
 
 namespace {
 
@@ -203,14 +202,6 @@ void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
     accounts->ShowEducationChooser(m_hWnd, at);
-}
-
-win::HWND MainFrame::AccountDialog() const {
-    return g_hAccountDialog;
-}
-
-void MainFrame::SetAccountDialog(win::HWND dialog) {
-    g_hAccountDialog = dialog;
 }
 
 win::HWND MainFrame::OverlayWindow() const {

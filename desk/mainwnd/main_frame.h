@@ -70,8 +70,8 @@ public:
     Session& Account() override { return m_Account; }
     const Session& Account() const override { return m_Account; }
     bool IsExiting() const override { return m_Exiting != 0; }
-    win::HWND AccountDialog() const override;
-    void SetAccountDialog(win::HWND dialog) override;
+    win::HWND AccountDialog() const override { return m_hAccountDialog; }
+    void SetAccountDialog(win::HWND dialog) override { m_hAccountDialog = dialog; }
     bool LevelChanged() const override { return m_LevelChanged != 0; }
     void SetLevelChanged(bool changed) override { m_LevelChanged = changed ? 1 : 0; }
     win::HWND OverlayWindow() const override;
@@ -180,10 +180,6 @@ public:
     void OnMemberSignedIn(int level) override;
     // The session key, as the service's session cookie, to the pages.
     void GiveSessionKeyToPages() override;
-
-    // What lets the account windows close: a member signed in, or the
-    // program on its way out.
-    bool SignedInOrExiting() const { return m_Account.IsSignedIn() || m_Exiting != 0; }
 
     // The user panel.
     void FillUserPanel(UserRecord user);
@@ -299,6 +295,9 @@ private:
     // window has gone.
     CefRefPtr<WebClient> m_WebClient;
     SectionNavigator m_Navigator;
+    // The account window on show (sign-in, sign-up, password recovery),
+    // set and cleared by the account windows themselves.
+    win::HWND m_hAccountDialog = nullptr;
 
     void CacheControls();
     void ProbeService();
@@ -344,9 +343,6 @@ private:
 // so code that runs after the window has gone (browsers still closing)
 // finds none instead of a deleted object.
 extern MainFrame* g_MainFrame;
-
-// The account window on show (sign-in, sign-up, password recovery).
-extern DuiLib::HWND g_hAccountDialog;
 
 // The download folder of the user's settings file, or DefaultDownloadFolder()
 // when that names no folder.

@@ -326,8 +326,8 @@ bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
         if (!m_Account.m_SignedIn && m_DisableWnd) {
             m_DisableWnd->ShowOverOwner();
         }
-        if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-            win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        if (m_hAccountDialog && win::IsWindow(m_hAccountDialog)) {
+            win::ShowWindow(m_hAccountDialog, win::SW_SHOWNORMAL);
         } else if (m_Account.m_SignedIn) {
             HideDisableWnd();
         }
@@ -363,8 +363,8 @@ void MainFrame::RestoreFromHandOver() {
                           win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_SHOWWINDOW);
         // Shown this way the window is also activated, in front.
         win::SetForegroundWindow(m_hWnd);
-        if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-            win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        if (m_hAccountDialog && win::IsWindow(m_hAccountDialog)) {
+            win::ShowWindow(m_hAccountDialog, win::SW_SHOWNORMAL);
         }
     }
     if (!m_Account.m_SignedIn) {
@@ -410,8 +410,8 @@ void MainFrame::CloseBrowsersForExit() {
     // An open account window goes first, so that its modal loop ends with
     // it: the end of the message loop would leave the window without its
     // object, which lives only as long as that loop.
-    if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-        win::DestroyWindow(g_hAccountDialog);
+    if (m_hAccountDialog && win::IsWindow(m_hAccountDialog)) {
+        win::DestroyWindow(m_hAccountDialog);
     }
     if (!m_WebClient || m_WebClient->BrowserCount() == 0) {
         CefQuitMessageLoop();

@@ -61,8 +61,8 @@ void HideToTray(MainFrame& frame) {
     }
     HideWindowOfClass(kUpdaterWindowClass);
     HideWindowOfClass(kIrregularWindowClass);
-    if (IsLiveWindow(g_hAccountDialog)) {
-        win::ShowWindow(g_hAccountDialog, win::SW_HIDE);
+    if (IsLiveWindow(frame.AccountDialog())) {
+        win::ShowWindow(frame.AccountDialog(), win::SW_HIDE);
     }
     frame.HideDisableWnd();
 }
@@ -101,8 +101,8 @@ void RestoreFromTray(MainFrame& frame) {
         }
         ShowSubjectChooser(frame, true);
     }
-    if (IsLiveWindow(g_hAccountDialog)) {
-        win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+    if (IsLiveWindow(frame.AccountDialog())) {
+        win::ShowWindow(frame.AccountDialog(), win::SW_SHOWNORMAL);
     }
     SettleOverlay(frame);
 }
@@ -152,8 +152,8 @@ constexpr win::WPARAM kCommandNone = 40009;
 bool RunWindowMenuCommand(MainFrame& frame, win::WPARAM command) {
     if (command == kCommandShow) {
         win::ShowWindow(frame.GetHWND(), win::SW_SHOWNORMAL);
-        if (IsLiveWindow(g_hAccountDialog)) {
-            win::ShowWindow(g_hAccountDialog, win::SW_SHOWNORMAL);
+        if (IsLiveWindow(frame.AccountDialog())) {
+            win::ShowWindow(frame.AccountDialog(), win::SW_SHOWNORMAL);
         }
         return true;
     }

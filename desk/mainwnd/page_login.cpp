@@ -51,15 +51,15 @@ void MainFrame::OnPageLogin(const PageLoginFields& login) {
         // The page's own sign-in failed: the open account window is told,
         // or the sign-in window asked for.
         m_Account.m_SignedIn = 0;
-        if (g_hAccountDialog) {
-            win::PostMessageW(g_hAccountDialog, WM_MRDK_LOGIN_REJECTED, 0, 0);
+        if (m_hAccountDialog) {
+            win::PostMessageW(m_hAccountDialog, WM_MRDK_LOGIN_REJECTED, 0, 0);
         } else {
             win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
         }
         return;
     }
-    if (g_hAccountDialog) {
-        win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+    if (m_hAccountDialog) {
+        win::PostMessageW(m_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
         win::PostMessageW(m_hWnd, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
 
@@ -145,8 +145,8 @@ void MainFrame::Logout() {
     if (parts.video) {
         parts.video->CloseVideo();
     }
-    if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-        win::PostMessageW(g_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+    if (m_hAccountDialog && win::IsWindow(m_hAccountDialog)) {
+        win::PostMessageW(m_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(m_hWnd, WM_MRDK_SIGNED_OUT, 0, 0);
     // Nothing of the member stays behind for whoever uses the program next;

@@ -109,8 +109,8 @@ void ExitFromTray(MainFrame& frame) {
     if (parts.lists) {
         parts.lists->StopWorkers();
     }
-    if (g_hAccountDialog && win::IsWindow(g_hAccountDialog)) {
-        win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0);
+    if (frame.AccountDialog() && win::IsWindow(frame.AccountDialog())) {
+        win::PostMessageW(frame.AccountDialog(), win::WM_CLOSE, 0, 0);
     }
     const win::HWND feedback_box = frame.FeedbackBoxHwnd();
     if (feedback_box && win::IsWindow(feedback_box)) {

@@ -149,8 +149,13 @@ int RunMirelDesk(int argc, char** argv) {
 
     // The main window's parts of the program; they outlive the window.
     PageLoadWatchdog watchdog;
+    // Every sign-in window attaches to it.
+    ProviderSignInInstaller provider_sign_in;
     MainAccountWindows accounts(
-        AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+        AccountDialogs{[&provider_sign_in](MainWindowHost& frame, win::HWND owner, int page) {
+                           return RunLoginWindow(frame, owner, page, &provider_sign_in);
+                       },
+                       &RunRegisterWindow, &RunRecoverPasswordWindow});
     TransferWindowsWithUploads transfers(&notices);
     MainVoiceRecorder recorder;
     PlayVideoPopup video;
@@ -177,8 +182,6 @@ int RunMirelDesk(int argc, char** argv) {
     parts.lists = &lists;
     parts.panel = &panel;
     SetMainFrameParts(parts);
-    ProviderSignInInstaller provider_sign_in;
-    SetProviderSignIn(&provider_sign_in);
 
     InitAppDataDir();
     MainFrame* frame = new MainFrame(session);

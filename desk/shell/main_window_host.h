@@ -103,6 +103,9 @@ public:
     virtual void SetAccountDialog(win::HWND dialog) = 0;
     // The window is on its way out (the tray's exit, an update).
     virtual bool IsExiting() const = 0;
+    // What lets the account windows close: a member signed in, or the
+    // program on its way out.
+    bool SignedInOrExiting() const { return Account().IsSignedIn() || IsExiting(); }
     // The last SetEducation changed the school level.
     virtual bool LevelChanged() const = 0;
     virtual void SetLevelChanged(bool changed) = 0;

@@ -136,7 +136,7 @@ void MainAccountWindows::Run(MainWindowHost& frame, const Request& request) {
     const win::HWND owner = overlay && win::IsWindow(overlay) ? overlay : main;
     m_Open = true;
     m_Current = request;
-    RunWindow(owner, request);
+    RunWindow(frame, owner, request);
     m_Open = false;
     if (MainWindowHost* still = Frame()) {
         const win::HWND dialog = still->AccountDialog();
@@ -153,21 +153,21 @@ void MainAccountWindows::Run(MainWindowHost& frame, const Request& request) {
     }
 }
 
-void MainAccountWindows::RunWindow(win::HWND owner, const Request& request) {
+void MainAccountWindows::RunWindow(MainWindowHost& frame, win::HWND owner, const Request& request) {
     switch (request.which) {
         case 1:
             if (m_Dialogs.sign_in) {
-                m_Dialogs.sign_in(owner, request.page);
+                m_Dialogs.sign_in(frame, owner, request.page);
             }
             break;
         case 2:
             if (m_Dialogs.sign_up) {
-                m_Dialogs.sign_up(owner);
+                m_Dialogs.sign_up(frame, owner);
             }
             break;
         case 3:
             if (m_Dialogs.recover_password) {
-                m_Dialogs.recover_password(owner);
+                m_Dialogs.recover_password(frame, owner);
             }
             break;
         default:

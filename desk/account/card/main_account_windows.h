@@ -29,12 +29,13 @@ class LoginToolTip;
 class LoginChangeUser;
 class CChangeEducation;
 
-// The account windows themselves: each is created for the owner, run
-// modally and returns when it has closed.
+// The account windows themselves: each is created for the main window
+// `frame` over the owner, run modally and returns when it has closed. The
+// main window may go while one runs.
 struct AccountDialogs {
-    std::function<int(win::HWND owner, int page)> sign_in;
-    std::function<int(win::HWND owner)> sign_up;
-    std::function<int(win::HWND owner)> recover_password;
+    std::function<int(MainWindowHost& frame, win::HWND owner, int page)> sign_in;
+    std::function<int(MainWindowHost& frame, win::HWND owner)> sign_up;
+    std::function<int(MainWindowHost& frame, win::HWND owner)> recover_password;
 };
 
 class MainAccountWindows : public AccountWindows {
@@ -75,7 +76,7 @@ private:
     MainWindowHost* Frame() const;
     void Queue(MainWindowHost& frame, const Request& request);
     void Run(MainWindowHost& frame, const Request& request);
-    void RunWindow(win::HWND owner, const Request& request);
+    void RunWindow(MainWindowHost& frame, win::HWND owner, const Request& request);
     void TellLevel(int member_id, int level);
     // Runs the task on the UI thread while this object lives.
     void PostBack(std::function<void(MainAccountWindows&)> task);

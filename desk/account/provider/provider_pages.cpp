@@ -6,7 +6,7 @@
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/text_conversion.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;
@@ -213,10 +213,11 @@ void ProviderPagesImpl::ThirdPartySignIn() {
 
 int ProviderPagesImpl::ApplyThirdPartyReply(const std::string& reply) {
     SignInReply read;
-    if (!g_MainFrame || !ReadThirdPartyReply(reply, read)) {
+    MainWindowHost* main = m_Host.MainWindow();
+    if (!main || !ReadThirdPartyReply(reply, read)) {
         return 0;
     }
-    MainWindowHost& frame = *g_MainFrame;
+    MainWindowHost& frame = *main;
     ApplySignIn(frame, read);
     frame.SetOutsidePicture(false, true);
     // The main window refreshes itself for the member on its turn, as after

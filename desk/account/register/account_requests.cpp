@@ -2,20 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
-
 #include "desk/core/crypto/secure_wipe.h"
 #include "desk/core/net/http_request.h"
 #include "desk/core/net/reachability.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/net/url_encode.h"
 #include "desk/core/sysutil/text_conversion.h"
-
-namespace {
-
-std::atomic<int> g_SecretsAlive{0};
-
-}  // namespace
 
 void WipeSecret(std::string& text) {
     mirel::SecureWipe(text);
@@ -25,14 +17,6 @@ void WipeSecret(std::vector<mirel::HttpFormField>& fields) {
     for (mirel::HttpFormField& field : fields) {
         mirel::SecureWipe(field.value);
     }
-}
-
-int SecretsAlive() {
-    return g_SecretsAlive.load();
-}
-
-void CountSecret(int change) {
-    g_SecretsAlive += change;
 }
 
 std::string ServiceUrl(const std::string& path_and_query) {

@@ -3,6 +3,7 @@
 // The account windows' requests to the service, made on a job's thread:
 // each blocks for its time-out and gives libcurl's result with the reply.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,20 +15,21 @@
 // What a secret holder wipes when it goes.
 void WipeSecret(std::string& text);
 void WipeSecret(std::vector<mirel::HttpFormField>& fields);
-// Secret holders alive in the process (none outlives its request).
-int SecretsAlive();
-void CountSecret(int change);
 
 // A request's secret: the password's cipher text, or the form body or
 // fields that carry it. Held once and shared (never copied) by the window
-// and the job that sends it; wiped when the last of them lets go.
+// and the job that sends it; wiped when the last of them lets go. It
+// counts itself in its maker's tally while it lives.
 template <typename Value>
 class Secret {
 public:
-    explicit Secret(Value value) : value_(std::move(value)) { CountSecret(1); }
+    Secret(std::shared_ptr<std::atomic<int>> tally, Value value)
+        : tally_(std::move(tally)), value_(std::move(value)) {
+        ++*tally_;
+    }
     ~Secret() {
         WipeSecret(value_);
-        CountSecret(-1);
+        --*tally_;
     }
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
@@ -35,13 +37,24 @@ public:
     const Value& get() const { return value_; }
 
 private:
+    std::shared_ptr<std::atomic<int>> tally_;
     Value value_;
 };
 
-template <typename Value>
-std::shared_ptr<const Secret<Value>> ShareSecret(Value value) {
-    return std::make_shared<const Secret<Value>>(std::move(value));
-}
+// The secrets one window made, and how many of them are still held (none
+// outlives its request). A job may hold one after its window has gone, on
+// its own thread: the tally goes with the last holder.
+class Secrets {
+public:
+    template <typename Value>
+    std::shared_ptr<const Secret<Value>> Share(Value value) const {
+        return std::make_shared<const Secret<Value>>(tally_, std::move(value));
+    }
+    int Alive() const { return tally_->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> tally_ = std::make_shared<std::atomic<int>>(0);
+};
 
 // The code of a job that found the service's host unreachable and sent
 // nothing.

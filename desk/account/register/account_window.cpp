@@ -1,8 +1,6 @@
 #include "desk/account/register/account_window.h"
 
-#include "desk/account/account_hand_over.h"
 #include "desk/account/account_helpers.h"
-#include "desk/account/register/main_window_link.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/window.h"
 
@@ -22,9 +20,10 @@ CEditUI* AsEdit(CControlUI* control) {
 
 }  // namespace
 
-AccountWindow::AccountWindow(const wchar_t* class_name, const wchar_t* title, const wchar_t* skin,
-                             const wchar_t* icon_place)
-    : m_ClassName(class_name),
+AccountWindow::AccountWindow(MainWindowHost* frame, const wchar_t* class_name, const wchar_t* title,
+                             const wchar_t* skin, const wchar_t* icon_place)
+    : m_Main(frame),
+      m_ClassName(class_name),
       m_Title(title),
       m_Skin(skin),
       m_WarningIcon(std::wstring(L"file='registerWnd\\warring.png' ") + icon_place),
@@ -36,14 +35,14 @@ HWND AccountWindow::Create(HWND owner) {
     HWND hwnd =
         WindowImplBase::Create(owner, m_Title, kAccountWindowStyle, 0, 0, 0, kWidth, kHeight);
     if (hwnd) {
-        NoteAccountWindow(hwnd);
+        m_Main.NoteAccountWindow(hwnd);
         CenterOverWindow(hwnd, owner, kWidth, kHeight);
     }
     return hwnd;
 }
 
 void AccountWindow::OnFinalMessage(HWND hwnd) {
-    ForgetAccountWindow(hwnd);
+    m_Main.ForgetAccountWindow(hwnd);
     WindowImplBase::OnFinalMessage(hwnd);
 }
 
@@ -100,7 +99,7 @@ void AccountWindow::LimitEdit(CControlUI* control, size_t chars) {
 }
 
 void AccountWindow::AskForSignInWindow(LPARAM page) {
-    HandOverAccountWindow(m_hWnd, 1, static_cast<int>(page));
+    m_Main.HandOverAccountWindow(m_hWnd, 1, static_cast<int>(page));
     CloseDialog(1);
 }
 
@@ -136,7 +135,7 @@ LRESULT AccountWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case win::WM_CLOSE:
-            if (!m_Closing && !MainWindowLetsAccountWindowsClose()) {
+            if (!m_Closing && !m_Main.LetsAccountWindowsClose()) {
                 ShowWindow(true, true);
                 return 0;
             }

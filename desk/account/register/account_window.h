@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "desk/account/main_window_link.h"
 #include "desk/account/register/account_jobs.h"
+#include "desk/account/register/account_requests.h"
 #include "desk/ui/mr_tooltip.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
@@ -32,12 +34,14 @@ public:
 
     // Requests whose answers have not been taken yet.
     size_t PendingRequests() const { return m_Jobs.Pending(); }
+    // The secrets this window made that are still held.
+    int SecretsAlive() const { return m_Secrets.Alive(); }
 
 protected:
-    // The window's class, title and skin file; the icons' place in their
-    // controls ("dest='...'").
-    AccountWindow(const wchar_t* class_name, const wchar_t* title, const wchar_t* skin,
-                  const wchar_t* icon_place);
+    // The window of the main window `frame` (null: none); its class, title
+    // and skin file; the icons' place in their controls ("dest='...'").
+    AccountWindow(MainWindowHost* frame, const wchar_t* class_name, const wchar_t* title,
+                  const wchar_t* skin, const wchar_t* icon_place);
 
     DuiLib::CDuiString GetSkinFile() override { return m_Skin; }
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -66,6 +70,8 @@ protected:
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                    bool& bHandled) override;
 
+    const MainWindowLink m_Main;
+    Secrets m_Secrets;
     AccountJobs m_Jobs;
     bool m_Closing = false;
 

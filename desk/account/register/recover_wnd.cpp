@@ -5,7 +5,6 @@
 
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
-#include "desk/account/register/main_window_link.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 #include "desk/core/crypto/secure_wipe.h"
@@ -50,8 +49,8 @@ void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWO
     win::PostMessageW(hwnd, WM_MRDK_RESEND_COUNTDOWN, 0, 0);
 }
 
-CRecoverPwdWnd::CRecoverPwdWnd()
-    : AccountWindow(L"CRecoverPwdWnd", L"CreateRecoverPwdWnd", L"RecoverPwdWnd.xml",
+CRecoverPwdWnd::CRecoverPwdWnd(MainWindowHost* frame)
+    : AccountWindow(frame, L"CRecoverPwdWnd", L"CreateRecoverPwdWnd", L"RecoverPwdWnd.xml",
                     L"dest='15,10,35,30'") {}
 
 CRecoverPwdWnd::~CRecoverPwdWnd() = default;
@@ -462,7 +461,7 @@ void CRecoverPwdWnd::ModifyPassword() {
     if (!EncipherPassword(TextOf(m_pPwd), &cipher)) {
         return;
     }
-    auto fields = ShareSecret(PasswordChangeFields(m_Mode, cipher, m_Account));
+    auto fields = m_Secrets.Share(PasswordChangeFields(m_Mode, cipher, m_Account));
     mirel::SecureWipe(cipher);
     m_Busy = true;
     m_Jobs.Start(

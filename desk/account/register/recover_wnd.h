@@ -21,7 +21,8 @@ class CRecoverPwdWnd : public AccountWindow {
 public:
     enum Tip { kAccountTip, kCodeTip, kPasswordTip, kConfirmTip, kTipCount };
 
-    CRecoverPwdWnd();
+    // Of the main window `frame` (null: none).
+    explicit CRecoverPwdWnd(MainWindowHost* frame = nullptr);
     ~CRecoverPwdWnd() override;
 
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,

@@ -3,16 +3,16 @@
 #include "desk/account/register/recover_wnd.h"
 #include "desk/account/register/register_wnd.h"
 
-int RunRegisterWindow(win::HWND owner) {
-    CRegisterWnd window;
+int RunRegisterWindow(MainWindowHost& frame, win::HWND owner) {
+    CRegisterWnd window(&frame);
     if (!window.Create(owner)) {
         return 0;
     }
     return static_cast<int>(window.ShowModal());
 }
 
-int RunRecoverPasswordWindow(win::HWND owner) {
-    CRecoverPwdWnd window;
+int RunRecoverPasswordWindow(MainWindowHost& frame, win::HWND owner) {
+    CRecoverPwdWnd window(&frame);
     if (!window.Create(owner)) {
         return 0;
     }

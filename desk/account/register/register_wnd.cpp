@@ -5,7 +5,6 @@
 
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
-#include "desk/account/register/main_window_link.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
@@ -26,8 +25,9 @@ constexpr wchar_t kSigningIn[] = L"登录中...";
 
 }  // namespace
 
-CRegisterWnd::CRegisterWnd()
-    : AccountWindow(L"CRegisterWnd", L"RegisterWnd", L"RegisterWnd.xml", L"dest='0,10,20,30'") {}
+CRegisterWnd::CRegisterWnd(MainWindowHost* frame)
+    : AccountWindow(frame, L"CRegisterWnd", L"RegisterWnd", L"RegisterWnd.xml",
+                    L"dest='0,10,20,30'") {}
 
 CRegisterWnd::~CRegisterWnd() = default;
 
@@ -227,10 +227,10 @@ void CRegisterWnd::SendSignUp() {
         ShowLoginFailed();  // the program's key is unusable: no request can succeed
         return;
     }
-    auto body = ShareSecret(BuildSignUpBody(form));
+    auto body = m_Secrets.Share(BuildSignUpBody(form));
     // The sign-in after the account uses the cipher text the account was
     // made with, whatever the password edit holds by then.
-    auto cipher = ShareSecret(std::move(form.cipher_hex));
+    auto cipher = m_Secrets.Share(std::move(form.cipher_hex));
     mirel::SecureWipe(form.cipher_hex);
     if (body->get().empty()) {
         m_Registering = false;
@@ -278,11 +278,11 @@ void CRegisterWnd::SignIn(const SecretText& cipher) {
 }
 
 void CRegisterWnd::OnSignInReply(const JobResult& result) {
-    if (result.code != 0 || !ParseSignInReply(result.reply, m_User)) {
+    if (result.code != 0 || !ParseSignInReply(m_Main.Frame(), result.reply, m_User)) {
         ShowLoginFailed();  // the account exists; the sign-in window can take it from here
         return;
     }
-    PostToMainWindow(WM_MRDK_SIGNED_IN, 0, 0);
+    m_Main.Post(WM_MRDK_SIGNED_IN, 0, 0);
     CloseDialog(1);
 }
 

@@ -23,7 +23,8 @@ public:
     // The groups of CheckInput.
     enum Check { kCheckId = 1, kCheckPassword = 2, kCheckConfirm = 4 };
 
-    CRegisterWnd();
+    // Of the main window `frame` (null: none, nobody signs in).
+    explicit CRegisterWnd(MainWindowHost* frame = nullptr);
     ~CRegisterWnd() override;
 
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,

@@ -16,10 +16,12 @@ class LoginDriver {
 public:
     ~LoginDriver() { Close(); }
 
-    // Creates the window over the owner and shows it, on its member page
+    // Creates the window of the main window `frame` (null: none) over the
+    // owner, with the provider side given, and shows it, on its member page
     // unless told otherwise. False when it could not be made.
-    bool Open(win::HWND owner, bool member_page = true) {
-        window = std::make_unique<CLoginWnd>();
+    bool Open(MainWindowHost* frame, win::HWND owner, bool member_page = true,
+              ProviderSignIn* providers = nullptr) {
+        window = std::make_unique<CLoginWnd>(frame, providers);
         if (window->Create(owner) != 1) {
             return false;
         }

@@ -14,9 +14,9 @@
 #include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
+#include "desk/account/tests/stand_in_main_frame.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
-#include "desk/mainwnd/main_frame.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
@@ -37,10 +37,12 @@ protected:
             win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         owner_hwnd_ =
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
+        frame_ = std::make_unique<account_test::StandInMainFrame>(session_, owner_hwnd_);
     }
 
     void TearDown() override {
         login_.Close();
+        frame_.reset();
         if (owner_hwnd_ && win::IsWindow(owner_hwnd_)) {
             win::DestroyWindow(owner_hwnd_);
         }
@@ -48,7 +50,7 @@ protected:
     }
 
     void Open() {
-        ASSERT_TRUE(login_.Open(owner_hwnd_));
+        ASSERT_TRUE(login_.Open(frame_.get(), owner_hwnd_));
         hwnd_ = login_.hwnd;
         window_ = login_.window.get();
     }
@@ -62,6 +64,10 @@ protected:
 
     mirel::test::TestHome home_;
     window_test::OwnerWindow owner_;
+    Session session_;
+    // Nobody signs in: the window's only way to it is the account window
+    // on show.
+    std::unique_ptr<account_test::StandInMainFrame> frame_;
     win::HWND owner_hwnd_ = nullptr;
     LoginDriver login_;
     CLoginWnd* window_ = nullptr;
@@ -180,18 +186,18 @@ TEST_F(LoginKeys, RunLoginWindowRunsItModallyUntilItCloses) {
         win::HWND open = nullptr;
         for (int i = 0; i < 1000 && !open; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            win::RunOnUiThread([&] { open = g_hAccountDialog; });
+            win::RunOnUiThread([&] { open = frame_->AccountDialog(); });
         }
         win::RunOnUiThread([&] {
             win::GetWindowRect(open, &shown);
             win::PostMessageW(open, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
         });
     });
-    EXPECT_EQ(RunLoginWindow(owner_hwnd_, kLoginMemberPage), 1);
+    EXPECT_EQ(RunLoginWindow(*frame_, owner_hwnd_, kLoginMemberPage, nullptr), 1);
     closer.join();
     EXPECT_EQ(shown.right - shown.left, 500) << "the member page";
     EXPECT_EQ(shown.bottom - shown.top, 344);
-    EXPECT_EQ(g_hAccountDialog, nullptr);
+    EXPECT_EQ(frame_->AccountDialog(), nullptr);
 }
 
 }  // namespace

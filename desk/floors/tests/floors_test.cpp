@@ -34,15 +34,7 @@ constexpr int kFeatureLevel = 2;
 // The includes that still run against the floors, each to be taken away
 // with the code that needs it; an entry that no longer occurs must go too,
 // so the list only shrinks.
-const std::set<std::string> kKnownExceptions = {
-    "desk/account/account_hand_over.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/login_wnd.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/provider/provider_pages.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/register/main_window_link.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/register/tests/account_window_fixture.h -> desk/mainwnd/main_frame.h",
-    "desk/account/sign_in_apply.cpp -> desk/mainwnd/main_frame.h",
-    "desk/account/tests/login_keys_test.cpp -> desk/mainwnd/main_frame.h",
-};
+const std::set<std::string> kKnownExceptions = {};
 
 std::optional<Floor> FloorOf(const std::string& folder) {
     for (const Floor& floor : kFloors) {

@@ -57,7 +57,6 @@ win::HWND MakeAccountWindow() {
 class PageMessagesTest : public main_frame_test::MainFrameFixture {
 protected:
     void TearDown() override {
-        g_hAccountDialog = nullptr;
         MainFrameFixture::TearDown();
         SetMainFrameParts(MainFrameParts());
     }
@@ -158,7 +157,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     parts_.stored_mid = "8";
     parts_.stored_area = "3";
     win::HWND account_window = MakeAccountWindow();
-    g_hAccountDialog = account_window;
+    frame->SetAccountDialog(account_window);
     g_account_window_got.clear();
     PageSends("send('login', [8, 2, '', 'SX', '高三', '', 'wang', '', 5, '', '', 2, 0])");
     EXPECT_EQ(account.m_User.subject, "SX");
@@ -182,7 +181,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
         return std::count(g_account_window_got.begin(), g_account_window_got.end(),
                           WM_MRDK_LOGIN_REJECTED) == 1;
     }));
-    g_hAccountDialog = nullptr;
+    frame->SetAccountDialog(nullptr);
     parts_.calls.clear();
     PageSends("send('login', [0, 1])");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
@@ -213,7 +212,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     const std::wstring session =
         win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
     ASSERT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", session), L"key");
-    g_hAccountDialog = account_window;
+    frame->SetAccountDialog(account_window);
     g_account_window_got.clear();
     parts_.calls.clear();
     frame->Navigator().SetCurrentTab(kSectionTx);

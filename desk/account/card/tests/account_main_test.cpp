@@ -59,20 +59,23 @@ void When(std::function<bool()> ready, std::function<void()> step) {
 }
 
 // An account window as the main window runs it: modal over its owner, the
-// open window's handle in g_hAccountDialog. Records what was opened and how
-// many were open at once.
+// open window's handle the main window's account window on show. Records
+// what was opened and how many were open at once.
 struct DialogLog {
     std::vector<std::pair<int, int>> opened;
     int open_now = 0;
     int most_open = 0;
+    // The main window that ran the first one.
+    MainWindowHost* frame = nullptr;
 
-    int Run(win::HWND owner, int which, int page) {
+    int Run(MainWindowHost& main, win::HWND owner, int which, int page) {
+        frame = &main;
         opened.emplace_back(which, page);
         window_test::OwnerWindow dialog;
         if (!dialog.Create(owner, L"account", win::WS_POPUP, 0, 0, 0, 370, 246)) {
             return 0;
         }
-        g_hAccountDialog = dialog.GetHWND();
+        main.SetAccountDialog(dialog.GetHWND());
         ++open_now;
         most_open = std::max(most_open, open_now);
         const int code = static_cast<int>(dialog.ShowModal());
@@ -80,10 +83,14 @@ struct DialogLog {
         return code;
     }
     AccountDialogs Dialogs() {
-        return {[this](win::HWND owner, int page) { return Run(owner, 1, page); },
-                [this](win::HWND owner) { return Run(owner, 2, 0); },
-                [this](win::HWND owner) { return Run(owner, 3, 0); }};
+        return {[this](MainWindowHost& main, win::HWND owner, int page) {
+                    return Run(main, owner, 1, page);
+                },
+                [this](MainWindowHost& main, win::HWND owner) { return Run(main, owner, 2, 0); },
+                [this](MainWindowHost& main, win::HWND owner) { return Run(main, owner, 3, 0); }};
     }
+    // The account window on show, once a window has run.
+    win::HWND Shown() const { return frame ? frame->AccountDialog() : nullptr; }
 };
 
 class AccountMainTest : public main_frame_test::MainFrameFixture {
@@ -104,6 +111,26 @@ protected:
         accounts_.reset();
     }
 
+    // The product's account windows, with the provider side given; the
+    // main window that runs them is kept for Shown().
+    AccountDialogs ProductDialogs(ProviderSignIn* providers = nullptr) {
+        return {[this, providers](MainWindowHost& frame, win::HWND owner, int page) {
+                    host_ = &frame;
+                    return RunLoginWindow(frame, owner, page, providers);
+                },
+                [this](MainWindowHost& frame, win::HWND owner) {
+                    host_ = &frame;
+                    return RunRegisterWindow(frame, owner);
+                },
+                [this](MainWindowHost& frame, win::HWND owner) {
+                    host_ = &frame;
+                    return RunRecoverPasswordWindow(frame, owner);
+                }};
+    }
+    // The account window on show, once ProductDialogs ran one.
+    win::HWND Shown() const { return host_ ? host_->AccountDialog() : nullptr; }
+    MainWindowHost* host_ = nullptr;
+
     // A member signed in as the sign-in window leaves it.
     static void SignIn(MainFrame* frame) {
         UserRecord user;
@@ -113,7 +140,7 @@ protected:
         user.nickname = "小明";
         user.school = "北京四中";
         user.grade = "高二";
-        frame->m_Account.SignIn(user);
+        frame->Account().SignIn(user);
         frame->ShowLoginPanel();
         frame->HideDisableWnd();
         window_test::Settle(frame->GetHWND());
@@ -169,7 +196,7 @@ protected:
 TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     MainFrame* frame = OpenWith({});
     SignIn(frame);
-    ASSERT_EQ(frame->m_Account.m_EducationLevel, 2);
+    ASSERT_EQ(frame->Account().m_EducationLevel, 2);
 
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     auto posts = LevelPosts();
@@ -177,8 +204,8 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_EQ(posts[0].method, "POST");
     EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
-    EXPECT_EQ(frame->m_LevelChanged, 1);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
+    EXPECT_TRUE(frame->LevelChanged());
     EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_FALSE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -190,13 +217,13 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // The level in force again: nothing saved, reloaded or sent.
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_EQ(frame->m_LevelChanged, 0);
+    EXPECT_FALSE(frame->LevelChanged());
 
     // Signed out, the level still changes here, and nothing is sent.
-    frame->m_Account.m_MemberId = 0;
+    frame->Account().m_MemberId = 0;
     ChooseLevel(frame, L"ButtonHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 2);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 2);
     EXPECT_EQ(ReadLastEducation(), 2);
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -207,9 +234,9 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // of waiting for its time-out.
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/service/user/member/insteadEdu", "stall": true, "stall_seconds": 60})"));
-    frame->m_Account.m_MemberId = 1001;
+    frame->Account().m_MemberId = 1001;
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
     ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
     SetMainFrameParts(MainFrameParts());
     accounts_.reset();
@@ -260,12 +287,12 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     const win::HWND third = card->GetHWND();
     window_test::ClickControl(third, Control(*card, L"ButtonExit"));
     ASSERT_TRUE(
-        RunUntil([&] { return frame->m_Account.m_SignedIn == 0 && !win::IsWindow(third); }));
+        RunUntil([&] { return frame->Account().m_SignedIn == 0 && !win::IsWindow(third); }));
     EXPECT_FALSE(accounts_->UserCard());
-    EXPECT_EQ(frame->m_Account.UserIdText(), L"0");
-    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
-    EXPECT_EQ(frame->m_Account.m_User.mid, 0);
-    EXPECT_TRUE(frame->m_Account.m_User.nickname.empty());
+    EXPECT_EQ(frame->Account().UserIdText(), L"0");
+    EXPECT_EQ(frame->Account().m_MemberId, 0);
+    EXPECT_EQ(frame->Account().m_User.mid, 0);
+    EXPECT_TRUE(frame->Account().m_User.nickname.empty());
     EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()), L"");
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"开始注销")), std::string::npos);
 
@@ -276,7 +303,7 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
 
 TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     std::vector<int> pages;
-    MainFrame* frame = OpenWith({[&](win::HWND, int page) {
+    MainFrame* frame = OpenWith({[&](MainWindowHost&, win::HWND, int page) {
                                      pages.push_back(page);
                                      return 0;
                                  },
@@ -302,8 +329,8 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
     EXPECT_EQ(pages[1], 1);
-    EXPECT_EQ(frame->m_Account.m_SignedIn, 1);
-    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+    EXPECT_EQ(frame->Account().m_SignedIn, 1);
+    EXPECT_EQ(frame->Account().m_MemberId, 1001);
 
     // The service's host does not answer: the member is signed out here all
     // the same, and the sign-in window follows.
@@ -315,8 +342,8 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 3; }));
     setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
     EXPECT_EQ(pages[2], 1);
-    EXPECT_EQ(frame->m_Account.m_SignedIn, 0);
-    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
+    EXPECT_EQ(frame->Account().m_SignedIn, 0);
+    EXPECT_EQ(frame->Account().m_MemberId, 0);
 }
 
 TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
@@ -333,19 +360,19 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     session.province = 0;
     session.currentEdu = 1;
     session.sessionKey = L"AKsaved1001";
-    frame->m_Account.TakeAutoSignIn(session);
+    frame->Account().TakeAutoSignIn(session);
     ASSERT_TRUE(frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0,
                               0, 0, 980, 640));
-    ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 1; }));
-    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
-    EXPECT_EQ(frame->m_Account.UserIdText(), L"1001");
+    ASSERT_TRUE(RunUntil([&] { return frame->Account().m_SignedIn == 1; }));
+    EXPECT_EQ(frame->Account().m_MemberId, 1001);
+    EXPECT_EQ(frame->Account().UserIdText(), L"1001");
     // Province 0 reads as area 1, for the home lists and the famous schools.
-    EXPECT_EQ(frame->m_Account.m_HomeAreaId, 1);
-    EXPECT_EQ(frame->m_Account.m_MxhjAreaId, 1);
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().m_HomeAreaId, 1);
+    EXPECT_EQ(frame->Account().m_MxhjAreaId, 1);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
-    EXPECT_FALSE(frame->m_DisableWnd && win::IsWindowVisible(frame->m_DisableWnd->GetHWND()));
+    EXPECT_FALSE(frame->OverlayWindow() && win::IsWindowVisible(frame->OverlayWindow()));
     // The pages are sent the session: in the browsers' store and saved (the
     // profile reader takes the quotes off).
     EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()),
@@ -364,10 +391,10 @@ TEST_F(AccountMainTest, OneAccountWindowAtATime) {
     bool raised_only = false;
     // The start asks for the sign-in window; while it is open the same
     // request only brings it forward, and the sign-up window waits for it.
-    When([&] { return log.opened.size() == 1 && g_hAccountDialog; },
+    When([&] { return log.opened.size() == 1 && log.Shown(); },
          [&] {
-             const win::HWND first = g_hAccountDialog;
-             win::HWND main = g_MainFrame->GetHWND();
+             const win::HWND first = log.Shown();
+             win::HWND main = log.frame->GetHWND();
              win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
              win::PostMessageW(main, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0);
              When([] { return true; },
@@ -377,7 +404,7 @@ TEST_F(AccountMainTest, OneAccountWindowAtATime) {
                   });
          });
     When([&] { return log.opened.size() == 2 && log.open_now == 1; },
-         [&] { win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0); });
+         [&] { win::PostMessageW(log.Shown(), win::WM_CLOSE, 0, 0); });
     MainFrame* frame = OpenWith(log.Dialogs());
     ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 2 && log.open_now == 0; }));
     EXPECT_TRUE(raised_only);
@@ -394,7 +421,7 @@ TEST_F(AccountMainTest, OneAccountWindowAtATime) {
     EXPECT_EQ(log.opened.size(), 2u);
     win::SendMessageW(pressed.GetHWND(), win::WM_LBUTTONUP, 0, 0);
     When([&] { return log.open_now == 1; },
-         [&] { win::PostMessageW(g_hAccountDialog, win::WM_CLOSE, 0, 0); });
+         [&] { win::PostMessageW(log.Shown(), win::WM_CLOSE, 0, 0); });
     ASSERT_TRUE(RunUntil([&] { return log.opened.size() == 3 && log.open_now == 0; }));
     EXPECT_EQ(log.opened.back(), std::make_pair(3, 0));
     win::DestroyWindow(pressed.GetHWND());
@@ -405,28 +432,25 @@ TEST_F(AccountMainTest, TheSignInButtonBringsTheOpenSignInWindowForward) {
     bool still_one = false;
     // The start without a session opens the sign-in window; the main
     // window's sign-in button, clicked meanwhile, opens no second one.
-    When(
-        [&] {
-            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CLoginWnd";
-        },
-        [&] {
-            first = g_hAccountDialog;
-            MainFrame* frame = g_MainFrame;
-            window_test::ClickControl(frame->GetHWND(),
-                                      frame->GetPaintManager()->FindControl(L"loginBtn"));
-            When([] { return true; },
-                 [&] {
-                     still_one = g_hAccountDialog == first && win::IsWindowVisible(first);
-                     // Nobody signed in: only a change of member closes it.
-                     win::PostMessageW(first, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
-                 });
-        });
-    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    When([&] { return Shown() && win::GetClassNameString(Shown()) == L"CLoginWnd"; },
+         [&] {
+             first = Shown();
+             MainWindowHost* frame = host_;
+             window_test::ClickControl(frame->GetHWND(),
+                                       frame->GetPaintManager()->FindControl(L"loginBtn"));
+             When([] { return true; },
+                  [&] {
+                      still_one = Shown() == first && win::IsWindowVisible(first);
+                      // Nobody signed in: only a change of member closes it.
+                      win::PostMessageW(first, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
+                  });
+         });
+    OpenWith(ProductDialogs());
     ASSERT_TRUE(RunUntil([&] { return first && !win::IsWindow(first); }));
     EXPECT_TRUE(still_one);
     cef_test::RunFor(300);
     EXPECT_FALSE(accounts_->AccountWindowOpen());
-    EXPECT_FALSE(g_hAccountDialog) << "a second sign-in window";
+    EXPECT_FALSE(Shown()) << "a second sign-in window";
 }
 
 // The skinned window of a handle (the kit keeps its object there).
@@ -437,32 +461,26 @@ DuiLib::WindowImplBase* WindowOf(win::HWND hwnd) {
 
 TEST_F(AccountMainTest, TheSignUpLinkOfTheSignInWindowOpensTheSignUpWindowAfterIt) {
     win::HWND login = nullptr;
-    When(
-        [&] {
-            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CLoginWnd";
-        },
-        [&] {
-            login = g_hAccountDialog;
-            DuiLib::WindowImplBase* window = WindowOf(login);
-            ASSERT_TRUE(window);
-            window_test::ClickControl(login, window->GetPaintManager()->FindControl(L"RegBtn"));
-        });
+    When([&] { return Shown() && win::GetClassNameString(Shown()) == L"CLoginWnd"; },
+         [&] {
+             login = Shown();
+             DuiLib::WindowImplBase* window = WindowOf(login);
+             ASSERT_TRUE(window);
+             window_test::ClickControl(login, window->GetPaintManager()->FindControl(L"RegBtn"));
+         });
     win::HWND sign_up = nullptr;
     bool login_gone_first = false;
-    When(
-        [&] {
-            return g_hAccountDialog && win::GetClassNameString(g_hAccountDialog) == L"CRegisterWnd";
-        },
-        [&] {
-            sign_up = g_hAccountDialog;
-            login_gone_first = login && !win::IsWindow(login);
-            // Nobody signed in: it stays until the program ends it.
-            win::DestroyWindow(sign_up);
-        });
-    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    When([&] { return Shown() && win::GetClassNameString(Shown()) == L"CRegisterWnd"; },
+         [&] {
+             sign_up = Shown();
+             login_gone_first = login && !win::IsWindow(login);
+             // Nobody signed in: it stays until the program ends it.
+             win::DestroyWindow(sign_up);
+         });
+    OpenWith(ProductDialogs());
     ASSERT_TRUE(RunUntil([&] { return sign_up && !accounts_->AccountWindowOpen(); }));
     EXPECT_TRUE(login_gone_first) << "the sign-up window came while the sign-in window was open";
-    EXPECT_FALSE(g_hAccountDialog);
+    EXPECT_FALSE(Shown());
 }
 
 // A run of account windows, each driven by its clicks once it shows.
@@ -475,6 +493,8 @@ struct HandOverRun {
     std::vector<HandOverStep> steps;
     size_t reached = 0;
     win::HWND last = nullptr;
+    // The account window on show.
+    std::function<win::HWND()> shown;
 };
 
 // Waits (also inside the windows' modal loops) for the next account window
@@ -483,14 +503,14 @@ struct HandOverRun {
 void FollowHandOvers(std::shared_ptr<HandOverRun> run) {
     When(
         [run] {
-            return g_hAccountDialog && g_hAccountDialog != run->last &&
-                   win::IsWindowVisible(g_hAccountDialog);
+            const win::HWND shown = run->shown();
+            return shown && shown != run->last && win::IsWindowVisible(shown);
         },
         [run] {
             const HandOverStep& step = run->steps[run->reached];
             const size_t at = run->reached;
             EXPECT_FALSE(run->last && win::IsWindow(run->last)) << "step " << at;
-            run->last = g_hAccountDialog;
+            run->last = run->shown();
             EXPECT_EQ(win::GetClassNameString(run->last), step.window_class) << "step " << at;
             DuiLib::WindowImplBase* window = WindowOf(run->last);
             ASSERT_TRUE(window);
@@ -514,15 +534,12 @@ void FollowHandOvers(std::shared_ptr<HandOverRun> run) {
 // window's way to the sign-in, the recovery window's close. Each next window
 // opens once the last has gone, on the page asked for.
 TEST_F(AccountMainTest, EveryHandOverOpensTheNextWindowOnceTheLastHasGone) {
-    struct Providers {
-        Providers() { SetProviderSignIn(&installer); }
-        ~Providers() { SetProviderSignIn(nullptr); }
-        ProviderSignInInstaller installer;
-    } providers;
+    ProviderSignInInstaller providers;
     // The providers' pages are never reached: nothing answers there.
     setenv("MIREL_WEIBO_OAUTH_HOST", "127.0.0.1:1", 1);
     setenv("MIREL_QQ_OAUTH_HOST", "127.0.0.1:1", 1);
     auto run = std::make_shared<HandOverRun>();
+    run->shown = [this] { return Shown(); };
     run->steps = {
         {L"CLoginWnd", false, {L"xinlangLoginBtn", L"closeBtn"}},
         {L"CLoginWnd", true, {L"BackToFirstLayoutBtn", L"qqLoginBtn", L"closeBtn"}},
@@ -535,11 +552,11 @@ TEST_F(AccountMainTest, EveryHandOverOpensTheNextWindowOnceTheLastHasGone) {
         {L"CLoginWnd", true, {}},
     };
     FollowHandOvers(run);
-    OpenWith({&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    OpenWith(ProductDialogs(&providers));
     EXPECT_TRUE(RunUntil([&] { return run->reached == run->steps.size(); }, 60000))
         << "no account window after step " << run->reached - 1;
     ASSERT_TRUE(RunUntil([&] { return !accounts_->AccountWindowOpen(); }));
-    EXPECT_FALSE(g_hAccountDialog);
+    EXPECT_FALSE(Shown());
 }
 
 }  // namespace

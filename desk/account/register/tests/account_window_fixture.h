@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "desk/account/tests/stand_in_main_frame.h"
 #include "desk/core/net/tests/captured.h"
 #include "desk/core/sysutil/app_folders.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -62,8 +62,7 @@ protected:
         owner_hwnd_ =
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
         main_hwnd_ = main_.Create(nullptr, L"main", win::WS_POPUP, 0, 0, 0, 10, 10);
-        frame_ = std::make_unique<MainFrame>(session_);
-        frame_->m_hWndMain = main_hwnd_;
+        frame_ = std::make_unique<StandInMainFrame>(session_, main_hwnd_);
     }
 
     void TearDown() override {
@@ -86,7 +85,7 @@ protected:
         if (hwnd_ && win::IsWindow(hwnd_)) {
             win::DestroyWindow(hwnd_);
         }
-        window_ = std::make_unique<Window>();
+        window_ = std::make_unique<Window>(frame_.get());
         hwnd_ = window_->Create(owner_hwnd_);
         ASSERT_NE(hwnd_, nullptr);
         window_test::Settle(hwnd_);
@@ -150,7 +149,7 @@ protected:
     DuiLib::HWND owner_hwnd_ = nullptr;
     DuiLib::HWND main_hwnd_ = nullptr;
     Session session_;
-    std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<StandInMainFrame> frame_;
     std::unique_ptr<Window> window_;
     DuiLib::HWND hwnd_ = nullptr;
 };

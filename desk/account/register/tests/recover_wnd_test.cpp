@@ -95,7 +95,7 @@ TEST_F(RecoverWindow, ByPhoneWithTheCountdownToANewPassword) {
     EXPECT_EQ(window_->Step(), 4);
     // The new password's cipher text and the form that carried it are gone
     // with the request: the open window keeps none of them.
-    EXPECT_TRUE(win::PumpUntil([] { return SecretsAlive() == 0; }, 5000));
+    EXPECT_TRUE(win::PumpUntil([&] { return window_->SecretsAlive() == 0; }, 5000));
 
     EXPECT_EQ(Sent("/service/grzx/grzx/getZhmCode").at(0).path,
               "/service/grzx/grzx/getZhmCode?phone=13912345678");

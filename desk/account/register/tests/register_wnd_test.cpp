@@ -62,7 +62,7 @@ TEST_F(RegisterWindow, ATakenIdIsRefusedAndAFreeOneTicked) {
     win::GetWindowRect(hwnd_, &rc);
     EXPECT_EQ(rc.right - rc.left, 540);
     EXPECT_EQ(rc.bottom - rc.top, 344);
-    EXPECT_EQ(g_hAccountDialog, hwnd_);
+    EXPECT_EQ(frame_->AccountDialog(), hwnd_);
 
     Type(L"AccountEdit", L"student_01");
     Click(L"PwdEdit");  // leaving the id asks the service
@@ -100,9 +100,9 @@ TEST_F(RegisterWindow, AFreeIdMakesTheAccountAndSignsTheMemberIn) {
     ASSERT_EQ(sign_in.size(), 1u);
     EXPECT_EQ(sign_in[0].body, "loginName=newbie_07&password=" + cipher);
 
-    EXPECT_EQ(frame_->m_Account.m_SignedIn, 1);
-    EXPECT_EQ(frame_->m_Account.m_User.loginName, "newbie_07");
-    EXPECT_NE(frame_->m_Account.m_MemberId, 0);
+    EXPECT_EQ(session_.m_SignedIn, 1);
+    EXPECT_EQ(session_.m_User.loginName, "newbie_07");
+    EXPECT_NE(session_.m_MemberId, 0);
     EXPECT_EQ(LoadSavedUserName(), L"newbie_07");
     const auto posted = PostedToMain();
     ASSERT_EQ(posted.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(RegisterWindow, RepliesThatAreNotTheAnswerSignNobodyIn) {
         Click(L"registerBtn");
         WaitForRequests();
         EXPECT_TRUE(win::IsWindow(hwnd_));
-        EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
+        EXPECT_EQ(session_.m_SignedIn, 0);
         EXPECT_EQ(TipText(CRegisterWnd::kIdTip), c.tip);
         EXPECT_TRUE(PostedToMain().empty());
         if (std::wstring(c.tip) == L"登录失败，请稍后再试！") {
@@ -179,7 +179,7 @@ TEST_F(RegisterWindow, RepliesThatAreNotTheAnswerSignNobodyIn) {
         }
         // Whatever the outcome, the window (still open) keeps no cipher text
         // or body once its requests have gone.
-        EXPECT_TRUE(win::PumpUntil([] { return SecretsAlive() == 0; }, 5000));
+        EXPECT_TRUE(win::PumpUntil([&] { return window_->SecretsAlive() == 0; }, 5000));
         win::DestroyWindow(hwnd_);
     }
 }
@@ -207,7 +207,7 @@ TEST_F(RegisterWindow, TheAnswersCountInEveryShapeTheyMayCome) {
         Click(L"registerBtn");
         ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 20000))
             << "the account is made and its member signed in";
-        EXPECT_EQ(frame_->m_Account.m_User.loginName, WideToUtf8(id));
+        EXPECT_EQ(session_.m_User.loginName, WideToUtf8(id));
         EXPECT_EQ(Sent("/service/user/member/pcaddusers").size(), 1u);
     }
 }
@@ -326,7 +326,7 @@ TEST_F(RegisterWindow, OnlyItsOwnButtonsCloseIt) {
 // forgotten after. A signed-in main window lets the desktop's close through.
 TEST_F(RegisterWindow, TheEntryPointsRunTheWindowsModally) {
     struct Case {
-        int (*run)(win::HWND);
+        int (*run)(MainWindowHost&, win::HWND);
         const wchar_t* class_name;
     } cases[] = {{&RunRegisterWindow, L"CRegisterWnd"},
                  {&RunRecoverPasswordWindow, L"CRecoverPwdWnd"}};
@@ -336,19 +336,19 @@ TEST_F(RegisterWindow, TheEntryPointsRunTheWindowsModally) {
             win::HWND open = nullptr;
             for (int i = 0; i < 1000 && !open; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                win::RunOnUiThread([&] { open = g_hAccountDialog; });
+                win::RunOnUiThread([&] { open = frame_->AccountDialog(); });
             }
             win::RunOnUiThread([&] {
                 shown = win::GetClassNameString(open);
-                frame_->m_Account.m_SignedIn = 1;
+                session_.m_SignedIn = 1;
                 win::PostMessageW(open, win::WM_CLOSE, 0, 0);
             });
         });
-        frame_->m_Account.m_SignedIn = 0;
-        EXPECT_EQ(c.run(owner_hwnd_), 0) << "closed from outside, with no code of its own";
+        session_.m_SignedIn = 0;
+        EXPECT_EQ(c.run(*frame_, owner_hwnd_), 0) << "closed from outside, with no code of its own";
         closer.join();
         EXPECT_EQ(shown, c.class_name);
-        EXPECT_EQ(g_hAccountDialog, nullptr);
+        EXPECT_EQ(frame_->AccountDialog(), nullptr);
         EXPECT_TRUE(win::IsWindowEnabled(owner_hwnd_));
     }
 }

@@ -1,0 +1,38 @@
+#include "desk/account/main_window_link.h"
+
+#include "desk/core/posted/mrdk_messages.h"
+#include "platform/win/ui/window.h"
+
+MainWindowLink::MainWindowLink(MainWindowHost* frame)
+    : m_Frame(frame ? MainWindowRef(*frame) : MainWindowRef()) {}
+
+void MainWindowLink::NoteAccountWindow(win::HWND hwnd) const {
+    if (MainWindowHost* frame = Frame()) {
+        frame->SetAccountDialog(hwnd);
+    }
+}
+
+void MainWindowLink::ForgetAccountWindow(win::HWND hwnd) const {
+    MainWindowHost* frame = Frame();
+    if (frame && frame->AccountDialog() == hwnd) {
+        frame->SetAccountDialog(nullptr);
+    }
+}
+
+void MainWindowLink::Post(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const {
+    MainWindowHost* frame = Frame();
+    if (frame && frame->GetHWND()) {
+        win::PostMessageW(frame->GetHWND(), message, wParam, lParam);
+    }
+}
+
+bool MainWindowLink::LetsAccountWindowsClose() const {
+    const MainWindowHost* frame = Frame();
+    return frame && frame->SignedInOrExiting();
+}
+
+void MainWindowLink::HandOverAccountWindow(win::HWND closing, int which, int page) const {
+    ForgetAccountWindow(closing);
+    Post(WM_MRDK_SHOW_ACCOUNT_DIALOG, static_cast<win::WPARAM>(which),
+         static_cast<win::LPARAM>(page));
+}
