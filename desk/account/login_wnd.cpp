@@ -546,6 +546,9 @@ void CLoginWnd::OnMouseMove(POINT pt) {
     }
 }
 
+// The window's one switch: the desktop's messages, the program's and the
+// sign-in worker's; the provider side takes its own. What none of them
+// ends goes on to the kit.
 LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case win::WM_CLOSE:
@@ -573,37 +576,28 @@ LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         }
-        default:
-            break;
-    }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-LRESULT CLoginWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (m_Provider && m_Provider->HandleMessage(uMsg)) {
-        bHandled = TRUE;
-        return 1;
-    }
-    switch (uMsg) {
         case WM_MRDK_ACCOUNT_CHANGED:
-            bHandled = TRUE;
             CloseProviderBrowsers();
             CloseDialog(1);
             return 1;
+        // A worker's answer counts only while its request is under way.
         case WM_LOGIN_HOST_CHECKED:
             if (m_Worker.Busy()) {
-                bHandled = TRUE;
                 OnHostChecked(wParam != 0);
+                return 0;
             }
-            return 0;
+            break;
         case WM_LOGIN_REPLY_READY:
             if (m_Worker.Busy()) {
-                bHandled = TRUE;
                 OnReplyReady();
+                return 0;
             }
-            return 0;
+            break;
         default:
-            return 0;
+            if (m_Provider && m_Provider->HandleMessage(uMsg)) {
+                return 1;
+            }
+            break;
     }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }

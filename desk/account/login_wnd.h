@@ -70,8 +70,6 @@ protected:
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                    bool& bHandled) override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
     DUI_DECLARE_MESSAGE_MAP()
 

@@ -140,16 +140,13 @@ LRESULT AccountWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        case WM_MRDK_ACCOUNT_REQUEST_DONE:
+            if (m_Jobs.Finish(wParam)) {
+                return 0;
+            }
+            break;
         default:
             break;
     }
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-LRESULT AccountWindow::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (uMsg == WM_MRDK_ACCOUNT_REQUEST_DONE) {
-        bHandled = m_Jobs.Finish(wParam) ? TRUE : FALSE;
-    }
-    return 0;
 }

@@ -44,8 +44,6 @@ protected:
                   const wchar_t* skin, const wchar_t* icon_place);
 
     DuiLib::CDuiString GetSkinFile() override { return m_Skin; }
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
     // A key press before the kit has it; true when the window took it.
     virtual bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result) = 0;
 

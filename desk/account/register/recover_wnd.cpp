@@ -612,8 +612,15 @@ bool CRecoverPwdWnd::OnKey(WPARAM key, LRESULT* result) {
 }
 
 LRESULT CRecoverPwdWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == win::WM_DESTROY) {
-        StopCountdown();
+    switch (uMsg) {
+        case win::WM_DESTROY:
+            StopCountdown();
+            break;
+        case WM_MRDK_RESEND_COUNTDOWN:
+            OnCountdown();
+            return 0;
+        default:
+            break;
     }
     return AccountWindow::HandleMessage(uMsg, wParam, lParam);
 }
@@ -626,14 +633,4 @@ LRESULT CRecoverPwdWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, 
         return 0;
     }
     return AccountWindow::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-LRESULT CRecoverPwdWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                            BOOL& bHandled) {
-    if (uMsg == WM_MRDK_RESEND_COUNTDOWN) {
-        OnCountdown();
-        bHandled = TRUE;
-        return 0;
-    }
-    return AccountWindow::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }

@@ -45,8 +45,6 @@ protected:
     DuiLib::LRESULT MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                    bool& bHandled) override;
     bool OnKey(DuiLib::WPARAM key, DuiLib::LRESULT* result) override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
 private:
     void ChooseMode(int mode);

@@ -37,14 +37,12 @@ class RecordingOwner : public window_test::OwnerWindow {
 public:
     Posted posted;
 
-protected:
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM,
-                                        DuiLib::BOOL& bHandled) override {
+    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                  DuiLib::LPARAM lParam) override {
         if (uMsg >= WM_MRDK_LOGOUT_REQUEST && uMsg <= WM_MRDK_EDUCATION_CHOSEN) {
             posted.emplace_back(uMsg, wParam);
         }
-        bHandled = FALSE;
-        return 0;
+        return OwnerWindow::HandleMessage(uMsg, wParam, lParam);
     }
 };
 

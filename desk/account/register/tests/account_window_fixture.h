@@ -35,14 +35,12 @@ public:
     };
     std::vector<Posted> posted;
 
-protected:
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override {
+    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                  DuiLib::LPARAM lParam) override {
         if (uMsg >= 5000) {
             posted.push_back({uMsg, wParam, lParam});
         }
-        bHandled = FALSE;
-        return 0;
+        return OwnerWindow::HandleMessage(uMsg, wParam, lParam);
     }
 };
 
