@@ -82,13 +82,19 @@ protected:
     std::wstring NameTip() { return login_.NameTip(); }
 
     // Types the name and password, clicks the sign-in button and waits for
-    // the sign-in to end (the window closed, or back to the button).
+    // the sign-in to end (the window closed, or back to the button). A
+    // sign-in that went through keeps the button off until the window has
+    // closed, which takes its own turns of the loop after the reply.
     void SignIn(const std::wstring& name, const std::wstring& password) {
         login_.Type(L"LoginNameEdit", name);
         login_.Type(L"PwdEdit", password);
         login_.Click(L"LoginBtn");
         ASSERT_TRUE(cef_test::RunUntil(
-            [&] { return !win::IsWindow(login_.hwnd) || !login_.window->IsSigningIn(); }, 40000));
+            [&] {
+                return !win::IsWindow(login_.hwnd) ||
+                       (!login_.window->IsSigningIn() && Find(L"LoginBtn")->IsEnabled());
+            },
+            40000));
         cef_test::RunFor(50);
     }
 
