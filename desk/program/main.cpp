@@ -156,9 +156,9 @@ int RunMirelDesk(int argc, char** argv) {
                            return RunLoginWindow(frame, owner, page, &provider_sign_in);
                        },
                        &RunRegisterWindow, &RunRecoverPasswordWindow});
-    TransferWindowsWithUploads transfers(&notices);
-    MainVoiceRecorder recorder;
     PlayVideoPopup video;
+    TransferWindowsWithUploads transfers(&notices, &video);
+    MainVoiceRecorder recorder;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
     ZnjfAnswerDesk answers(mirel::ServiceRoot());
