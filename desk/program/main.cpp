@@ -30,6 +30,7 @@
 #include "desk/program/program_globals.h"
 #include "desk/program/start_gate.h"
 #include "desk/settings/main_settings_window.h"
+#include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/skin_failure_log.h"
@@ -45,6 +46,11 @@
 namespace {
 
 constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
+
+// The download task list. Grablet's threads report to it until the process
+// ends (a download still running at exit is not waited for), so it is made
+// once and never destroyed; the pointer keeps it reachable to the end.
+DownloadList* g_Downloads = nullptr;
 
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
@@ -151,7 +157,10 @@ int RunMirelDesk(int argc, char** argv) {
     PageLoadWatchdog watchdog;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
-    TransferWindowsWithUploads transfers(&notices);
+    if (!g_Downloads) {
+        g_Downloads = new DownloadList;
+    }
+    TransferWindowsWithUploads transfers(*g_Downloads, &notices);
     MainVoiceRecorder recorder;
     PlayVideoPopup video;
     famous::XmlRegionStore regions(famous::RegionStorePath());

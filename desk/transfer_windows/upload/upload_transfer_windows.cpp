@@ -5,8 +5,9 @@
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "platform/win/ui/window.h"
 
-TransferWindowsWithUploads::TransferWindowsWithUploads(MessagePopups* notices)
-    : DownloadTransferWindows(notices) {}
+TransferWindowsWithUploads::TransferWindowsWithUploads(DownloadList& downloads,
+                                                       MessagePopups* notices)
+    : DownloadTransferWindows(downloads, notices) {}
 
 TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
 

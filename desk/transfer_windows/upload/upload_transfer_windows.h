@@ -14,7 +14,7 @@ class UploadManager;
 
 class TransferWindowsWithUploads : public DownloadTransferWindows {
 public:
-    explicit TransferWindowsWithUploads(MessagePopups* notices = nullptr);
+    explicit TransferWindowsWithUploads(DownloadList& downloads, MessagePopups* notices = nullptr);
     ~TransferWindowsWithUploads() override;
 
     // The main window goes: the upload window saves its rows and goes too.
