@@ -14,6 +14,7 @@
 #include "desk/browser/client_app.h"
 #include "desk/core/cache/cache_check.h"
 #include "desk/core/logger/logger.h"
+#include "desk/core/net/file_downloader.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/sysutil/detached_work.h"
 #include "desk/core/sysutil/sysutil.h"
@@ -100,10 +101,12 @@ int RunMirelDesk(int argc, char** argv) {
 
     InitAppDataDir();
     // The first MirelDesk of the user checks the browser cache, before the
-    // browser runtime opens any of its files.
+    // browser runtime opens any of its files; a fetch that failed goes on in
+    // the background, waited for when the run ends.
+    mirel::HttpFileDownloader startup_downloader;
     win::MutexHandle cache_mutex = win::CreateMutexW(kCacheMutex, true);
     if (cache_mutex && win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
-        mirel::CheckBrowserCache();
+        mirel::CheckBrowserCache(startup_downloader);
     }
 
     CefRefPtr<ClientApp> app = new ClientApp();
@@ -235,6 +238,8 @@ int RunMirelDesk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread, and ended after the detached work's last transfer.
+    mirel::CurlGlobal curl;
     const int code = RunMirelDesk(argc, argv);
     // Work whose window went before it ended (a feedback post) was asked to
     // stop then; it gets a moment to end before the program's statics go.
