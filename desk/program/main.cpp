@@ -160,12 +160,12 @@ int RunMirelDesk(int argc, char** argv) {
     PageLoadWatchdog watchdog;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
+    PlayVideoPopup video;
     if (!g_Downloads) {
         g_Downloads = new DownloadList;
     }
-    TransferWindowsWithUploads transfers(*g_Downloads, &notices);
+    TransferWindowsWithUploads transfers(*g_Downloads, &notices, &video);
     MainVoiceRecorder recorder;
-    PlayVideoPopup video;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
     ZnjfAnswerDesk answers(mirel::ServiceRoot());

@@ -8,8 +8,9 @@
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
 
-DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices)
-    : m_Downloads(downloads), m_Notices(notices) {}
+DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices,
+                                                 const VideoWindowKeeper* video)
+    : m_Downloads(downloads), m_Notices(notices), m_Video(video) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
@@ -60,5 +61,5 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     host.user_folder = frame->DownloadFolder();
     host.list = &m_Downloads;
     host.prompter = &m_Prompts;
-    ::DownloadObject(host, url, name);
+    ::DownloadObject(host, url, name, m_Video ? m_Video->VideoWindow() : nullptr);
 }

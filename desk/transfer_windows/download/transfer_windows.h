@@ -15,13 +15,17 @@
 
 class DownloadList;
 class DownloadManager;
+class VideoWindowKeeper;
 
 class DownloadTransferWindows : public TransferWindows {
 public:
     // `downloads` (borrowed) is the task list, which outlives every task it
     // started (download_list.h); `notices` (borrowed, may be null, kept for
-    // the whole run) tells the member of a failed transfer.
-    explicit DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices = nullptr);
+    // the whole run) tells the member of a failed transfer; `video` (the
+    // same) keeps the video pop-up, over which a page's Save dialog stays
+    // while it is on show.
+    explicit DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices = nullptr,
+                                     const VideoWindowKeeper* video = nullptr);
     DownloadTransferWindows(const DownloadTransferWindows&) = delete;
     DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
     // Waits for the store's loader.
@@ -72,6 +76,7 @@ private:
     DownloadList& m_Downloads;
     DownloadPromptWindows m_Prompts;
     MessagePopups* m_Notices = nullptr;
+    const VideoWindowKeeper* m_Video = nullptr;
     std::unique_ptr<DownloadManager> m_DownloadManager;
     MainWindowRef frame_;
     std::thread loader_;

@@ -6,8 +6,9 @@
 #include "platform/win/ui/window.h"
 
 TransferWindowsWithUploads::TransferWindowsWithUploads(DownloadList& downloads,
-                                                       MessagePopups* notices)
-    : DownloadTransferWindows(downloads, notices) {}
+                                                       MessagePopups* notices,
+                                                       const VideoWindowKeeper* video)
+    : DownloadTransferWindows(downloads, notices, video) {}
 
 TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
 
