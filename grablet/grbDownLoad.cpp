@@ -46,7 +46,7 @@ int Percent(int64_t present, uint32_t total) {
 // a stop could hold it (even_if_stopped).
 void Report(const DownLoadThreadParam& run, const char* message, uint32_t total, int percent,
             int speed, const std::string& extension, bool even_if_stopped = false) {
-    if (!run.callback || (!even_if_stopped && run.control->Stopped())) {
+    if (!run.HasCallback() || (!even_if_stopped && run.control->Stopped())) {
         return;
     }
     callbackParam param;
@@ -56,7 +56,11 @@ void Report(const DownLoadThreadParam& run, const char* message, uint32_t total,
     param.id = run.id;
     param.speed = speed;
     param.extension = extension;
-    run.callback(&param);
+    if (run.context_callback) {
+        run.context_callback(&param, run.context);
+    } else {
+        run.callback(&param);
+    }
 }
 
 // Decides how the reply to the ranged request continues the temporary
@@ -280,7 +284,7 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         // The block that completes the file is told by the completion report
         // alone: a progress report of 100 would read as the end before the
         // file has its final name.
-        if (run.callback && received < remaining) {
+        if (run.HasCallback() && received < remaining) {
             const int64_t now = NowSeconds();
             if (now - last_second >= 1) {
                 Report(run, "", total, percent(), static_cast<int>(since_report >> 10),

@@ -22,6 +22,9 @@ struct DownLoadThreadParam {
     std::string local_path;  // folder + file name, GBK as the caller gave them
     std::shared_ptr<grbDownLoad> worker;
     DownLoadCallBack callback = nullptr;
+    DownLoadContextCallBack context_callback = nullptr;
+    void* context = nullptr;
+    bool HasCallback() const { return callback || context_callback; }
     int id = 0;
     std::shared_ptr<RunControl> control;
     // The task's previous run, joined before this run touches anything, so

@@ -40,6 +40,14 @@ grbDownLoadManager::~grbDownLoadManager() {
 
 void grbDownLoadManager::SetCallBackFunction(DownLoadCallBack callback) {
     callback_ = callback;
+    context_callback_ = nullptr;
+    context_ = nullptr;
+}
+
+void grbDownLoadManager::SetCallBackFunction(DownLoadContextCallBack callback, void* context) {
+    callback_ = nullptr;
+    context_callback_ = callback;
+    context_ = context;
 }
 
 void grbDownLoadManager::SetId(int id) {
@@ -108,6 +116,8 @@ bool grbDownLoadManager::CreateDownLoad(const std::string& url, const std::strin
         return true;
     }
     run->callback = callback_;
+    run->context_callback = context_callback_;
+    run->context = context_;
     run->id = id_;
     run->control = worker_->BeginRun();
     run->previous = std::move(manager_thread_);

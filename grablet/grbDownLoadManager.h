@@ -28,6 +28,9 @@ struct callbackParam {
 // Called on a task's manager thread (set-up failures) or receive thread
 // (progress, completion, receive failures); reports of one task never overlap.
 typedef void (*DownLoadCallBack)(callbackParam*);
+// The same with the caller's context, handed back as it was given: a caller
+// with more than one owner of tasks finds its own without a global.
+typedef void (*DownLoadContextCallBack)(callbackParam*, void* context);
 
 class grbDownLoad;
 struct DownLoadThreadParam;
@@ -41,6 +44,8 @@ public:
     grbDownLoadManager& operator=(const grbDownLoadManager&) = delete;
 
     void SetCallBackFunction(DownLoadCallBack callback);
+    // Replaces the plain callback; `context` must outlive every report.
+    void SetCallBackFunction(DownLoadContextCallBack callback, void* context);
     void SetId(int id);
 
     // url: "http://host/path" (port 80 only, as the caller has the text);
@@ -71,6 +76,8 @@ private:
     std::string folder_;
     std::string file_name_;
     DownLoadCallBack callback_ = nullptr;
+    DownLoadContextCallBack context_callback_ = nullptr;
+    void* context_ = nullptr;
     int id_ = 0;
     std::thread manager_thread_;
 };

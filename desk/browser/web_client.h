@@ -26,6 +26,8 @@
 #include "platform/cef/cef_cookie.h"
 #include "platform/cef/cef_download.h"
 
+class DownloadList;
+class DownloadPrompter;
 class PageBindingTarget;
 
 // What the client asks of the main window. The main window installs itself
@@ -47,6 +49,10 @@ public:
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
+    // The task list the client's downloads join and the windows of their
+    // prompts (borrowed); null when the owner takes no downloads.
+    virtual DownloadList* DownloadTasks() { return nullptr; }
+    virtual DownloadPrompter* DownloadPrompts() { return nullptr; }
     // The main window's sections: the current one, which the client's
     // hand-over of a section page changes and its load reports name.
     virtual SectionNavigator& Navigator() = 0;

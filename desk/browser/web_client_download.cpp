@@ -24,6 +24,8 @@ DownloadHost WebClient::DownloadHostOfMainWindow() const {
     host.owner = m_MainHwnd;
     if (m_Owner) {
         host.user_folder = m_Owner->DownloadFolder();
+        host.list = m_Owner->DownloadTasks();
+        host.prompter = m_Owner->DownloadPrompts();
     }
     return host;
 }
@@ -70,7 +72,7 @@ RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadH
     if (extension != L".osl") {
         proposed += extension;
     } else if (proposed.find(L'.') == std::wstring::npos) {
-        ShowDownloadPrompt(host.owner, kPromptBadLink, true);
+        ShowDownloadPrompt(host, kPromptBadLink, true);
         return RouteResult::kRefused;
     } else {
         extension = ExtensionOf(proposed);

@@ -64,6 +64,16 @@ MainFrame::MainFrame(Session& session) : m_Account(session) {
                       [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });
 }
 
+DownloadList* MainFrame::DownloadTasks() {
+    TransferWindows* transfers = GetMainFrameParts().transfers;
+    return transfers ? transfers->DownloadTasks() : nullptr;
+}
+
+DownloadPrompter* MainFrame::DownloadPrompts() {
+    TransferWindows* transfers = GetMainFrameParts().transfers;
+    return transfers ? transfers->DownloadPrompts() : nullptr;
+}
+
 MainFrame::~MainFrame() {
     m_Lifetime.reset();
     if (TransferWindows* transfers = GetMainFrameParts().transfers) {

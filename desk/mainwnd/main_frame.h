@@ -111,6 +111,9 @@ public:
     const SectionNavigator& Navigator() const { return m_Navigator; }
     std::wstring DownloadFolder() const override { return m_DownloadFolder; }
     void SetDownloadFolder(const std::wstring& folder) override;
+    // The transfer windows' download list and prompts.
+    DownloadList* DownloadTasks() override;
+    DownloadPrompter* DownloadPrompts() override;
     void LoadMainBrowserPage(const std::wstring& url);
     void LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
                              const std::wstring& code, const std::wstring& flag);

@@ -14,6 +14,7 @@
 #include "desk/browser/client_app.h"
 #include "desk/core/cache/cache_check.h"
 #include "desk/core/logger/logger.h"
+#include "desk/core/net/file_downloader.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/sysutil/detached_work.h"
 #include "desk/core/sysutil/sysutil.h"
@@ -30,6 +31,7 @@
 #include "desk/program/program_globals.h"
 #include "desk/program/start_gate.h"
 #include "desk/settings/main_settings_window.h"
+#include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/skin_failure_log.h"
@@ -45,6 +47,11 @@
 namespace {
 
 constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
+
+// The download task list. Grablet's threads report to it until the process
+// ends (a download still running at exit is not waited for), so it is made
+// once and never destroyed; the pointer keeps it reachable to the end.
+DownloadList* g_Downloads = nullptr;
 
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
@@ -94,10 +101,12 @@ int RunMirelDesk(int argc, char** argv) {
 
     InitAppDataDir();
     // The first MirelDesk of the user checks the browser cache, before the
-    // browser runtime opens any of its files.
+    // browser runtime opens any of its files; a fetch that failed goes on in
+    // the background, waited for when the run ends.
+    mirel::HttpFileDownloader startup_downloader;
     win::MutexHandle cache_mutex = win::CreateMutexW(kCacheMutex, true);
     if (cache_mutex && win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
-        mirel::CheckBrowserCache();
+        mirel::CheckBrowserCache(startup_downloader);
     }
 
     CefRefPtr<ClientApp> app = new ClientApp();
@@ -157,7 +166,10 @@ int RunMirelDesk(int argc, char** argv) {
                        },
                        &RunRegisterWindow, &RunRecoverPasswordWindow});
     PlayVideoPopup video;
-    TransferWindowsWithUploads transfers(&notices, &video);
+    if (!g_Downloads) {
+        g_Downloads = new DownloadList;
+    }
+    TransferWindowsWithUploads transfers(*g_Downloads, &notices, &video);
     MainVoiceRecorder recorder;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
@@ -229,6 +241,8 @@ int RunMirelDesk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread, and ended after the detached work's last transfer.
+    mirel::CurlGlobal curl;
     const int code = RunMirelDesk(argc, argv);
     // Work whose window went before it ended (a feedback post) was asked to
     // stop then; it gets a moment to end before the program's statics go.

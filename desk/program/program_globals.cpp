@@ -3,7 +3,6 @@
 #include "desk/browser/page_transfer.h"
 #include "desk/core/crash/crash_dump.h"
 #include "desk/core/logger/logger.h"
-#include "desk/core/net/file_downloader.h"
 
 std::wstring g_CommandWord;
 std::wstring& g_FirstArgument = g_CommandWord;
@@ -16,7 +15,6 @@ void InitProgramGlobals() {
     done = true;
     g_CommandWord.clear();
     mirel::InstallCrashHandler();
-    mirel::HttpFileDownloader::Init();
     InitPageDownloadGlobals();
     InitVoiceAnswerGlobals();
     // The registry of loggers exists from here on.

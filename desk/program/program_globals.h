@@ -11,6 +11,6 @@ extern std::wstring& g_FirstArgument;
 
 // Program-start initialisation, first thing in main: the globals above,
 // then the crash handler (a crash from here on writes a dump), then the
-// start-up file downloader with libcurl's global set-up, then the logger
-// registry. Safe to call more than once.
+// logger registry. Safe to call more than once. libcurl's global set-up is
+// main()'s (mirel::CurlGlobal), made before this.
 void InitProgramGlobals();

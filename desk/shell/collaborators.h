@@ -22,6 +22,8 @@
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
+class DownloadList;
+class DownloadPrompter;
 class WebClient;
 
 // Sign-in, sign-up and password recovery, and the signed-in session.
@@ -138,6 +140,10 @@ public:
     // and withdrawn (null) when the window goes: the upload pages' prompts
     // and the tutoring section's page.
     virtual void SetMainClient(WebClient* client) { (void)client; }
+    // The download task list and the windows of the download prompts
+    // (borrowed, kept for the whole run); null without downloads.
+    virtual DownloadList* DownloadTasks() { return nullptr; }
+    virtual DownloadPrompter* DownloadPrompts() { return nullptr; }
 };
 
 // The microphone and the spoken-answer recorder.

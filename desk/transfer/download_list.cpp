@@ -1,60 +1,48 @@
 #include "desk/transfer/download_list.h"
 
-#include <atomic>
-
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/transfer/download_store.h"
 #include "grablet/grbDownLoadManager.h"
 
-namespace {
+DownloadList::DownloadList() = default;
 
-struct TaskList {
-    std::recursive_mutex lock;
-    std::vector<DownloadTaskInfo> tasks;
+DownloadList::~DownloadList() {
     std::vector<std::unique_ptr<grbDownLoadManager>> managers;
-    std::wstring path;
-    std::atomic<int> next_id{0};
-    std::atomic<win::HWND> window{nullptr};
-};
-
-// Never destroyed: Grablet's threads may report until the process ends.
-TaskList& List() {
-    static TaskList* list = new TaskList;
-    return *list;
+    {
+        DownloadListGuard guard(m_Lock);
+        managers.swap(m_Managers);
+    }
+    // Each manager cancels its run and joins its threads: a report that
+    // still comes finds the list whole and its lock free.
+    managers.clear();
 }
 
-}  // namespace
-
-std::recursive_mutex& DownloadListLock() {
-    return List().lock;
+std::vector<DownloadTaskInfo> DownloadList::Copy() const {
+    DownloadListGuard guard(m_Lock);
+    return m_Tasks;
 }
 
-std::vector<DownloadTaskInfo> CopyDownloadTaskList() {
-    DownloadListGuard guard(List().lock);
-    return List().tasks;
+size_t DownloadList::Count() const {
+    DownloadListGuard guard(m_Lock);
+    return m_Tasks.size();
 }
 
-size_t DownloadTaskCount() {
-    DownloadListGuard guard(List().lock);
-    return List().tasks.size();
+DownloadTaskInfo& DownloadList::At(size_t index) {
+    DownloadListGuard guard(m_Lock);
+    return m_Tasks.at(index);
 }
 
-DownloadTaskInfo& GetDownloadTask(size_t index) {
-    DownloadListGuard guard(List().lock);
-    return List().tasks.at(index);
+void DownloadList::Clear() {
+    DownloadListGuard guard(m_Lock);
+    m_Tasks.clear();
 }
 
-void ClearDownloadTaskList() {
-    DownloadListGuard guard(List().lock);
-    List().tasks.clear();
+int DownloadList::FindIndexById(int id) const {
+    DownloadListGuard guard(m_Lock);
+    return FindTaskIndexInCopy(m_Tasks, id);
 }
 
-int FindTaskIndexById(int id) {
-    DownloadListGuard guard(List().lock);
-    return FindTaskIndexInCopy(List().tasks, id);
-}
-
-int FindTaskIndexInCopy(std::vector<DownloadTaskInfo> copy, int id) {
+int FindTaskIndexInCopy(const std::vector<DownloadTaskInfo>& copy, int id) {
     for (size_t i = 0; i < copy.size(); ++i) {
         if (copy[i].id == id) {
             return static_cast<int>(i);
@@ -63,48 +51,44 @@ int FindTaskIndexInCopy(std::vector<DownloadTaskInfo> copy, int id) {
     return -1;
 }
 
-bool DownloadTaskExists(int id) {
-    return FindTaskIndexById(id) >= 0;
+void DownloadList::Insert(const DownloadTaskInfo& task) {
+    DownloadListGuard guard(m_Lock);
+    m_Tasks.insert(m_Tasks.begin(), task);
 }
 
-void InsertDownloadTask(const DownloadTaskInfo& task) {
-    DownloadListGuard guard(List().lock);
-    List().tasks.insert(List().tasks.begin(), task);
+void DownloadList::Append(const DownloadTaskInfo& task) {
+    DownloadListGuard guard(m_Lock);
+    m_Tasks.push_back(task);
 }
 
-void AppendDownloadTask(const DownloadTaskInfo& task) {
-    DownloadListGuard guard(List().lock);
-    List().tasks.push_back(task);
+int DownloadList::NextId() {
+    return m_NextId.fetch_add(1);
 }
 
-int NextDownloadTaskId() {
-    return List().next_id.fetch_add(1);
+grbDownLoadManager* DownloadList::KeepManager(std::unique_ptr<grbDownLoadManager> manager) {
+    DownloadListGuard guard(m_Lock);
+    m_Managers.push_back(std::move(manager));
+    return m_Managers.back().get();
 }
 
-grbDownLoadManager* KeepDownloadManager(std::unique_ptr<grbDownLoadManager> manager) {
-    DownloadListGuard guard(List().lock);
-    List().managers.push_back(std::move(manager));
-    return List().managers.back().get();
+void DownloadList::SetPath(const std::wstring& path) {
+    DownloadListGuard guard(m_Lock);
+    m_Path = path;
 }
 
-void SetDownloadListPath(const std::wstring& path) {
-    DownloadListGuard guard(List().lock);
-    List().path = path;
-}
-
-std::wstring DownloadListPath() {
-    DownloadListGuard guard(List().lock);
-    if (List().path.empty() && !GetAppDataDir().empty()) {
+std::wstring DownloadList::Path() const {
+    DownloadListGuard guard(m_Lock);
+    if (m_Path.empty() && !GetAppDataDir().empty()) {
         // Never set: the user's store, never a path of the working folder.
         return DownloadListFilePath();
     }
-    return List().path;
+    return m_Path;
 }
 
-void SetDownloadManagerWindow(win::HWND window) {
-    List().window.store(window);
+void DownloadList::SetManagerWindow(win::HWND window) {
+    m_ManagerWindow.store(window);
 }
 
-win::HWND DownloadManagerWindow() {
-    return List().window.load();
+win::HWND DownloadList::ManagerWindow() const {
+    return m_ManagerWindow.load();
 }

@@ -1,15 +1,21 @@
 #pragma once
 
-// The process-wide download task list: newest first, shared between the UI
-// thread (the task creators, the download manager window) and Grablet's
-// threads (DownloadTaskCallback). Every read or write of the list or of an
-// entry, on any thread, holds DownloadListLock(); it is recursive for its
-// owner thread.
+// The download task list: newest first, shared between the UI thread (the
+// task creators, the download manager window) and Grablet's threads
+// (DownloadTaskCallback). Every read or write of the list or of an entry, on
+// any thread, holds Lock(); it is recursive for its owner thread.
 //
 // Stops are cooperative: Grablet's pause and cancel only mark a run stopped
 // and return, so stopping a task while holding the lock never waits for a
 // callback that waits for the lock.
+//
+// One object is made by the program (or a test) and lent to whatever
+// creates, shows or reports tasks; Grablet's callback finds it through the
+// context its manager objects carry. Grablet reports until its runs end, so
+// the list must outlive every run it started: its destructor stops and
+// joins them before anything else goes.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -19,45 +25,64 @@
 #include "desk/transfer/download_task.h"
 #include "platform/win/ui/types.h"
 
-std::recursive_mutex& DownloadListLock();
 using DownloadListGuard = std::lock_guard<std::recursive_mutex>;
 
-// A copy of the whole list (for snapshots and searches).
-std::vector<DownloadTaskInfo> CopyDownloadTaskList();
-size_t DownloadTaskCount();
-// The entry at that position; a position outside the list throws
-// std::out_of_range (callers pass only positions found just before).
-DownloadTaskInfo& GetDownloadTask(size_t index);
-// Empties the list. Manager objects stay alive (see KeepDownloadManager).
-void ClearDownloadTaskList();
-// Position of the first entry with that id, or -1.
-int FindTaskIndexById(int id);
-int FindTaskIndexInCopy(std::vector<DownloadTaskInfo> copy, int id);
-bool DownloadTaskExists(int id);
-inline bool TaskIdExists(int id) {
-    return DownloadTaskExists(id);
-}
-// New tasks go first; the loader appends in file order.
-void InsertDownloadTask(const DownloadTaskInfo& task);
-void AppendDownloadTask(const DownloadTaskInfo& task);
+class DownloadList {
+public:
+    DownloadList();
+    DownloadList(const DownloadList&) = delete;
+    DownloadList& operator=(const DownloadList&) = delete;
+    // Cancels every kept manager's run and waits for its threads, without
+    // the lock (a report in progress may be waiting for it), before the
+    // entries go.
+    ~DownloadList();
 
-// The id of a new or loaded task: a counter of the run, so ids stay unique
-// after removals and after the list is cleared.
-int NextDownloadTaskId();
+    std::recursive_mutex& Lock() { return m_Lock; }
 
-// Takes a manager object for the rest of the process and lends it back: a
-// stopped or replaced manager may still be finishing a report, so none is
-// destroyed while the program runs.
-grbDownLoadManager* KeepDownloadManager(std::unique_ptr<grbDownLoadManager> manager);
+    // A copy of the whole list (for snapshots and searches).
+    std::vector<DownloadTaskInfo> Copy() const;
+    size_t Count() const;
+    // The entry at that position; a position outside the list throws
+    // std::out_of_range (callers pass only positions found just before).
+    DownloadTaskInfo& At(size_t index);
+    // Empties the list. Manager objects stay alive (see KeepManager).
+    void Clear();
+    // Position of the first entry with that id, or -1.
+    int FindIndexById(int id) const;
+    bool Exists(int id) const { return FindIndexById(id) >= 0; }
+    // New tasks go first; the loader appends in file order.
+    void Insert(const DownloadTaskInfo& task);
+    void Append(const DownloadTaskInfo& task);
 
-// The store file (download_store.h) that the callback and the window save
-// to; set once at start-up. Until then the user's store when the data
-// folder is known, else empty (saves fail and are logged).
-void SetDownloadListPath(const std::wstring& path);
-std::wstring DownloadListPath();
+    // The id of a new or loaded task: a counter of the list's life, so ids
+    // stay unique after removals and after the list is cleared.
+    int NextId();
 
-// The download manager window, null while it does not exist. Set and
-// cleared by the window on the UI thread; read by the task creators and the
-// callback, which post their reports to it.
-void SetDownloadManagerWindow(win::HWND window);
-win::HWND DownloadManagerWindow();
+    // Takes a manager object for the rest of the list's life and lends it
+    // back: a stopped or replaced manager may still be finishing a report,
+    // so none is destroyed before the list.
+    grbDownLoadManager* KeepManager(std::unique_ptr<grbDownLoadManager> manager);
+
+    // The store file (download_store.h) that the callback and the window
+    // save to; set once at start-up. Until then the user's store when the
+    // data folder is known, else empty (saves fail and are logged).
+    void SetPath(const std::wstring& path);
+    std::wstring Path() const;
+
+    // The download manager window, null while it does not exist. Set and
+    // cleared by the window on the UI thread; read by the task creators and
+    // the callback, which post their reports to it.
+    void SetManagerWindow(win::HWND window);
+    win::HWND ManagerWindow() const;
+
+private:
+    mutable std::recursive_mutex m_Lock;
+    std::vector<DownloadTaskInfo> m_Tasks;
+    std::vector<std::unique_ptr<grbDownLoadManager>> m_Managers;
+    std::wstring m_Path;
+    std::atomic<int> m_NextId{0};
+    std::atomic<win::HWND> m_ManagerWindow{nullptr};
+};
+
+// Position of the first entry of the copy with that id, or -1.
+int FindTaskIndexInCopy(const std::vector<DownloadTaskInfo>& copy, int id);

@@ -1,7 +1,9 @@
 #pragma once
 
 // What the download routes show the user: the modal prompt box (owned by the
-// main window) and the Save dialog "保存为".
+// main window) and the Save dialog "保存为". The engine has no windows: the
+// routes are given a DownloadPrompter, which the transfer windows implement
+// (desk/transfer_windows/download/download_prompt_windows.h).
 
 #include <string>
 
@@ -13,14 +15,6 @@ extern const wchar_t kPromptNotWritable[];  // 当前目录没有写权限,请�
 extern const wchar_t kPromptBadLink[];  // 创建下载任务失败，服务器提供的下载链接错误！
 extern const wchar_t kPromptPathTooLong[];  // 下载路径过长，请重新选择下载路径！
 extern const wchar_t kPromptBadName[];      // 下载任务创建失败！
-
-// Shows the modal prompt over the owner (with the warning picture when
-// asked) and logs its text. Returns when the user closed it, or at once
-// when the same prompt is already open (it comes forward instead).
-void ShowDownloadPrompt(win::HWND owner, const wchar_t* text, bool warning = false);
-// The text of the last prompt shown in this process (for the log's readers
-// and the tests), empty before the first.
-std::wstring LastDownloadPrompt();
 
 // The two filter tables of the Save dialog: the browser's own downloads offer
 // five types, the pages' downloads seven.
@@ -35,11 +29,27 @@ int SaveFilterIndex(SaveFilters filters, const std::wstring& extension);
 // made free afterwards in both).
 win::DWORD SaveDialogFlags(SaveFilters filters);
 
-// The Save dialog "保存为" over the owner, starting from `proposed` (a name)
-// in `initial_folder` when that folder exists. The extension of `extension`
-// chooses the filter and is the default extension. True with the chosen
-// path (UTF-8) when the user chose one. While a Save dialog is open, a
-// further one is not shown (false): the open one comes forward.
-bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& proposed,
-                 const std::wstring& extension, const std::wstring& initial_folder,
-                 std::string* chosen);
+// The Save dialog's filter text: description and pattern of each type, each
+// ending with a NUL, and a final NUL.
+std::wstring SaveFilterText(SaveFilters filters);
+
+// What the routes ask of the windows above them.
+class DownloadPrompter {
+public:
+    // Shows the modal prompt over the owner (with the warning picture when
+    // asked) and logs its text. Returns when the user closed it, or at once
+    // when the same prompt is already open (it comes forward instead).
+    virtual void ShowPrompt(win::HWND owner, const wchar_t* text, bool warning) = 0;
+    // The Save dialog "保存为" over the owner, starting from `proposed` (a
+    // name) in `initial_folder` when that folder exists. The extension of
+    // `extension` chooses the filter and is the default extension. True with
+    // the chosen path (UTF-8) when the user chose one. While a Save dialog
+    // is open, a further one is not shown (false): the open one comes
+    // forward.
+    virtual bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& proposed,
+                             const std::wstring& extension, const std::wstring& initial_folder,
+                             std::string* chosen) = 0;
+
+protected:
+    ~DownloadPrompter() = default;
+};

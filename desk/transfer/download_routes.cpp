@@ -14,6 +14,10 @@
 
 namespace {
 
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
 std::string RealFolder(const std::wstring& folder) {
     if (folder.empty()) {
         return {};
@@ -28,17 +32,22 @@ std::string RealFolder(const std::wstring& folder) {
 }
 
 RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, int* id) {
-    switch (CreateDownloadTask(task, id)) {
+    if (!host.list) {
+        LogWarn(Log(), L"download of %ls%ls refused: no task list",
+                win::FromSystemPath(task.dir).c_str(), win::FromSystemPath(task.name).c_str());
+        return RouteResult::kRefused;
+    }
+    switch (CreateDownloadTask(*host.list, task, id)) {
         case TaskCreation::kStarted:
             return RouteResult::kStarted;
         case TaskCreation::kNotWritable:
-            ShowDownloadPrompt(host.owner, kPromptNotWritable);
+            ShowDownloadPrompt(host, kPromptNotWritable);
             break;
         case TaskCreation::kPathTooLong:
-            ShowDownloadPrompt(host.owner, kPromptPathTooLong);
+            ShowDownloadPrompt(host, kPromptPathTooLong);
             break;
         case TaskCreation::kUnsupportedText:
-            ShowDownloadPrompt(host.owner, kPromptBadName, true);
+            ShowDownloadPrompt(host, kPromptBadName, true);
             break;
     }
     return RouteResult::kRefused;
@@ -47,10 +56,6 @@ RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, in
 std::string ExtensionOf(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-CLogger* Log() {
-    return GetLogger(L"MirelDesk");
 }
 
 // The text for the log, its control characters as "\x.." escapes, so that
@@ -71,7 +76,7 @@ std::wstring Printable(const std::wstring& text) {
 
 RouteResult RefuseName(const DownloadHost& host, const std::wstring& name) {
     LogWarn(Log(), L"page download under the name \"%ls\" refused", Printable(name).c_str());
-    ShowDownloadPrompt(host.owner, kPromptBadName, true);
+    ShowDownloadPrompt(host, kPromptBadName, true);
     return RouteResult::kRefused;
 }
 
@@ -90,6 +95,14 @@ bool EndsWith(const std::string& text, const char* tail) {
 }
 
 }  // namespace
+
+void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warning) {
+    if (!host.prompter) {
+        LogWarn(Log(), L"download prompt with no window to show it: %ls", text);
+        return;
+    }
+    host.prompter->ShowPrompt(host.owner, text, warning);
+}
 
 std::wstring StripPathParts(std::wstring name) {
     std::wstring out;
@@ -127,7 +140,7 @@ std::string PreparedFolder(const DownloadHost& host, const std::wstring& folder)
     if (dir.empty()) {
         LogWarn(Log(), L"page download into %ls refused: not inside %ls", Printable(folder).c_str(),
                 host.user_folder.c_str());
-        ShowDownloadPrompt(host.owner, kPromptBadFolder);
+        ShowDownloadPrompt(host, kPromptBadFolder);
     }
     return dir;
 }
@@ -185,7 +198,8 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
         return RefuseName(host, proposed + extension);
     }
     std::string chosen;
-    if (!AskSavePath(host.owner, filters, proposed, extension, host.user_folder, &chosen)) {
+    if (!host.prompter || !host.prompter->AskSavePath(host.owner, filters, proposed, extension,
+                                                      host.user_folder, &chosen)) {
         return RouteResult::kCancelled;
     }
     const size_t slash = chosen.rfind('/');
@@ -195,7 +209,7 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
             : RealFolder(win::FromSystemPath(chosen.substr(0, slash ? slash : 1)));
     const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
     if (dir.empty()) {
-        ShowDownloadPrompt(host.owner, kPromptBadFolder);
+        ShowDownloadPrompt(host, kPromptBadFolder);
         return RouteResult::kRefused;
     }
     DownloadTaskInfo task;

@@ -10,11 +10,20 @@
 #include "desk/transfer/download_prompts.h"
 #include "platform/win/ui/types.h"
 
-// What the routes need of the main window.
+class DownloadList;
+
+// What the routes need of the main window and of the program.
 struct DownloadHost {
     win::HWND owner = nullptr;  // owner of the prompts and the dialog
     std::wstring user_folder;   // the download folder the user chose
+    // Borrowed: the task list new tasks join, and the windows that show the
+    // prompts and the Save dialog. Without a list nothing starts.
+    DownloadList* list = nullptr;
+    DownloadPrompter* prompter = nullptr;
 };
+
+// The prompt over the host's owner (logged whether or not a prompter shows it).
+void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warning = false);
 
 // kIgnored: not the download the page prepared (nothing shown or started).
 enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored };

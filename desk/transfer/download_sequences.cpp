@@ -73,7 +73,7 @@ std::unique_ptr<DownloadTaskInfo> CopyOfReport(const callbackParam& report,
 }
 
 // Without the window the entry and the store follow the report.
-void RecordReport(const callbackParam& report, DownloadTaskInfo& entry) {
+void RecordReport(const DownloadList& list, const callbackParam& report, DownloadTaskInfo& entry) {
     if (!report.message.empty()) {
         // The store keeps the task as it was (it loads as paused); the
         // entry shows the failure when the window opens.
@@ -89,29 +89,30 @@ void RecordReport(const callbackParam& report, DownloadTaskInfo& entry) {
     } else {
         entry.progress = report.percent;
     }
-    SaveDownloadRecord(entry, DownloadListPath());
+    SaveDownloadRecord(entry, list.Path());
 }
 
 }  // namespace
 
-void DownloadTaskCallback(callbackParam* report) {
-    if (!report) {
+void DownloadTaskCallback(callbackParam* report, void* context) {
+    if (!report || !context) {
         return;
     }
-    DownloadListGuard guard(DownloadListLock());
-    const int index = FindTaskIndexById(report->id);
+    DownloadList& list = *static_cast<DownloadList*>(context);
+    DownloadListGuard guard(list.Lock());
+    const int index = list.FindIndexById(report->id);
     if (index < 0) {
         return;
     }
-    DownloadTaskInfo& entry = GetDownloadTask(static_cast<size_t>(index));
+    DownloadTaskInfo& entry = list.At(static_cast<size_t>(index));
     // Only a task that runs takes reports: a late report of a paused,
     // removed, failed or finished task never brings it back.
     if (entry.status != kDownloadRunning && entry.status != kDownloadStarted) {
         return;
     }
-    const win::HWND window = DownloadManagerWindow();
+    const win::HWND window = list.ManagerWindow();
     if (!window) {
-        RecordReport(*report, entry);
+        RecordReport(list, *report, entry);
         return;
     }
     if (!report->message.empty()) {
@@ -137,14 +138,14 @@ DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task) {
     return DownloadTextProblem::kNone;
 }
 
-bool StartDownloadSequence(DownloadTaskInfo& task) {
+bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     std::string url, dir, name;
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone || !ToGbk(task.url, &url) ||
         !ToGbk(task.dir, &dir) || !ToGbk(task.name, &name)) {
         return false;
     }
-    grbDownLoadManager* manager = KeepDownloadManager(std::make_unique<grbDownLoadManager>());
-    manager->SetCallBackFunction(DownloadTaskCallback);
+    grbDownLoadManager* manager = list.KeepManager(std::make_unique<grbDownLoadManager>());
+    manager->SetCallBackFunction(DownloadTaskCallback, &list);
     manager->SetId(task.id);
     task.manager = manager;
     manager->CreateDownLoadTask(url.c_str(), dir.c_str(), name.c_str(), true);
@@ -167,8 +168,8 @@ void StopDownloadSequence(DownloadTaskInfo& task) {
     }
 }
 
-bool ResumeDownloadSequence(DownloadTaskInfo& task) {
-    if (!StartDownloadSequence(task)) {
+bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
+    if (!StartDownloadSequence(list, task)) {
         return false;
     }
     task.status = kDownloadRunning;
@@ -200,7 +201,7 @@ std::string MakeDownloadNameFree(const std::string& dir, const std::string& name
     }
 }
 
-TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id) {
+TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id) {
     switch (CheckDownloadTexts(task)) {
         case DownloadTextProblem::kNone:
             break;
@@ -226,20 +227,20 @@ TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id) {
     }
     // The record is complete (manager and status) before the callback can
     // find it: the callback waits for the lock held here.
-    DownloadListGuard guard(DownloadListLock());
-    task.id = NextDownloadTaskId();
-    if (!SaveDownloadRecord(task, DownloadListPath())) {
+    DownloadListGuard guard(list.Lock());
+    task.id = list.NextId();
+    if (!SaveDownloadRecord(task, list.Path())) {
         // The download still runs; the store has told the user it cannot
         // keep the list, and the task's row goes whenever it is deleted.
         LogWarn(Log(), L"download of %ls into %ls%ls runs without a record in the list",
                 win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
                 win::FromSystemPath(task.name).c_str());
     }
-    StartDownloadSequence(task);
+    StartDownloadSequence(list, task);
     task.status = kDownloadStarted;
-    InsertDownloadTask(task);
-    PostCopy(DownloadManagerWindow(), WM_MRDK_DOWNLOAD_ADDED,
-             std::make_unique<DownloadTaskInfo>(task), 0);
+    list.Insert(task);
+    PostCopy(list.ManagerWindow(), WM_MRDK_DOWNLOAD_ADDED, std::make_unique<DownloadTaskInfo>(task),
+             0);
     if (id) {
         *id = task.id;
     }

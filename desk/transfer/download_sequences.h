@@ -3,12 +3,13 @@
 // How tasks run in Grablet: the progress callback every task reports
 // through, the fixed sequences that start, stop, resume and restart a task,
 // and the creation of a new task that every download route ends with.
-// Callers of the sequences hold DownloadListLock() and pass the list entry.
+// Callers of the sequences hold the list's lock and pass the list entry.
 
 #include <string>
 
 #include "desk/transfer/download_task.h"
 
+class DownloadList;
 struct callbackParam;
 
 // Grablet's report of any task, on Grablet's threads, under the list lock.
@@ -17,17 +18,19 @@ struct callbackParam;
 // manager window, progress (1 to 99) and the end go to it as heap copies
 // (WM_MRDK_DOWNLOAD_PROGRESS, WM_MRDK_DOWNLOAD_FINISHED); without it the
 // entry and the store follow the report.
-void DownloadTaskCallback(callbackParam* report);
+// `list` is the DownloadList that started the task (Grablet's context).
+void DownloadTaskCallback(callbackParam* report, void* list);
 
 // A new manager object runs the task (the previous one is left alone); false
 // when Grablet cannot take its texts (see DownloadTextProblem), with nothing
 // started.
-bool StartDownloadSequence(DownloadTaskInfo& task);
+// The list keeps the manager and gets its reports.
+bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // Pause, delete and clear: a receiving task is paused, one still setting up
 // is cancelled; other states need no call.
 void StopDownloadSequence(DownloadTaskInfo& task);
 // A paused or failed task starts again from its partial file; status 3.
-bool ResumeDownloadSequence(DownloadTaskInfo& task);
+bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // After a stop that the user took back: the same manager starts again.
 void RestartDownloadSequence(DownloadTaskInfo& task);
 
@@ -46,7 +49,7 @@ enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText
 // Grablet cannot take the texts. A store that cannot be written does not
 // stop the download: the store tells the user (desk/core/xmlstore) and the
 // task runs without a record. *id (when given) gets the task's id.
-TaskCreation CreateDownloadTask(DownloadTaskInfo task, int* id = nullptr);
+TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id = nullptr);
 
 // The name made free in its folder: while the file or its partial file
 // exists, "(1)", "(2)", ... goes before the name's extension (after the

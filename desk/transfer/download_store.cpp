@@ -249,7 +249,7 @@ bool ResetTempFile(const DownloadTaskInfo& task) {
     return MakeEmptyFile(PartialPath(task));
 }
 
-bool LoadDownloadList(const std::wstring& path) {
+bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
     TiXmlDocument doc;
     if (OpenStoreFile(path, kStore, &doc) != StoreOpened::kRead) {
         return false;
@@ -258,7 +258,7 @@ bool LoadDownloadList(const std::wstring& path) {
     // the document in memory, however many there are.
     TiXmlElement* root = RootOf(&doc);
     bool dropped = false;
-    DownloadListGuard guard(DownloadListLock());
+    DownloadListGuard guard(list.Lock());
     TiXmlElement* next = nullptr;
     for (TiXmlElement* e = root->FirstChildElement(kRecord); e; e = next) {
         next = e->NextSiblingElement(kRecord);
@@ -286,8 +286,8 @@ bool LoadDownloadList(const std::wstring& path) {
             // A ".mr" document is always fetched again from its first byte.
             task.progress = 0;
         }
-        task.id = NextDownloadTaskId();
-        AppendDownloadTask(task);
+        task.id = list.NextId();
+        list.Append(task);
     }
     if (dropped) {
         WriteStoreFile(path, kStore, doc);

@@ -10,7 +10,7 @@
 // every result says whether the file now holds what was asked; failures are
 // logged. A file that is not a store is moved aside ("DownLoad.xml.broken")
 // and a fresh one started, so a broken file never stops downloads from
-// being recorded. Callers hold DownloadListLock() (download_list.h), so two
+// being recorded. Callers hold the list's lock (download_list.h), so two
 // writers never overlap.
 //
 // Layout: root "下载文件信息", children "文件信息" with the attributes
@@ -22,6 +22,8 @@
 #include <string>
 
 #include "desk/transfer/download_task.h"
+
+class DownloadList;
 
 // "<user data folder>/config/DownLoad.xml".
 std::wstring DownloadListFilePath();
@@ -41,15 +43,15 @@ bool AppendDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path
 // True when a record was removed.
 bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
 
-// At start-up, before any download runs: SetDownloadListPath(path) and
-// LoadDownloadList(path) with path = DownloadListFilePath().
+// At start-up, before any download runs: list.SetPath(path) and
+// LoadDownloadList(list, path) with path = DownloadListFilePath().
 //
 // Rebuilds the task list from the file, appending in file order: finished
 // records (progress 100) whose file is gone are dropped from the file,
 // records whose folder is gone are kept in the file but not listed, and
 // records that name no plain file in an absolute folder are not listed.
 // False when nothing could be read (no file, or one set aside).
-bool LoadDownloadList(const std::wstring& path);
+bool LoadDownloadList(DownloadList& list, const std::wstring& path);
 // The loader's file check: true when the task's record was dropped (its
 // file is gone although it finished); an unfinished task without a partial
 // file gets an empty one.

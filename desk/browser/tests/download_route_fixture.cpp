@@ -76,19 +76,20 @@ DownloadRouteTest::DownloadRouteTest() : WebClientTest(OnPort80()) {}
 
 void DownloadRouteTest::SetUp() {
     WebClientTest::SetUp();
-    ClearDownloadTaskList();
+    owner_.downloads = &list_;
+    owner_.prompts = &prompts_;
     folder_ = home_.Tmp() + "/dl/";
     mkdir(folder_.c_str(), 0755);
     owner_.download_folder = win::FromSystemPath(folder_);
     store_ = home_.Tmp() + "/config/DownLoad.xml";
-    SetDownloadListPath(win::FromSystemPath(store_));
+    list_.SetPath(win::FromSystemPath(store_));
     InitPageDownloadGlobals();
 }
 
 void DownloadRouteTest::TearDown() {
     {
-        DownloadListGuard guard(DownloadListLock());
-        for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
+        DownloadListGuard guard(list_.Lock());
+        for (const DownloadTaskInfo& task : list_.Copy()) {
             if (task.manager) {
                 task.manager->cancelDownload();
             }
@@ -117,7 +118,7 @@ void DownloadRouteTest::Run(CefRefPtr<CefBrowser> page, const std::string& scrip
 bool DownloadRouteTest::Landed(const std::string& file, const std::string& bytes) {
     bool done = RunUntil(
         [&] {
-            for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
+            for (const DownloadTaskInfo& task : list_.Copy()) {
                 if (task.FullPath() == file && task.status == kDownloadFinished) {
                     return true;
                 }

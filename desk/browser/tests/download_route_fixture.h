@@ -10,6 +10,8 @@
 #include <string>
 
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
 
 namespace web_client_test {
 
@@ -38,6 +40,9 @@ protected:
 
     std::string folder_;
     std::string store_;
+    // What the program's transfer windows lend the main window's client.
+    DownloadList list_;
+    DownloadPromptWindows prompts_;
 };
 
 }  // namespace web_client_test

@@ -34,14 +34,14 @@ std::vector<std::string> Listing(const std::string& folder) {
 // keeps their texts.
 class PromptCloser {
 public:
-    PromptCloser() {
+    explicit PromptCloser(const DownloadPromptWindows& shown) : shown_(shown) {
         source_ = g_timeout_add(
             20,
             [](gpointer data) -> gboolean {
                 auto* self = static_cast<PromptCloser*>(data);
                 if (win::HWND box = win::FindWindowW(L"CGmPromptsWnd", nullptr)) {
                     if (box != self->last_) {
-                        self->texts_.push_back(LastDownloadPrompt());
+                        self->texts_.push_back(self->shown_.LastPrompt());
                         self->last_ = box;
                     }
                     win::PostMessageW(box, win::WM_CLOSE, 1, 0);
@@ -57,6 +57,7 @@ public:
     const std::vector<std::wstring>& Texts() const { return texts_; }
 
 private:
+    const DownloadPromptWindows& shown_;
     guint source_ = 0;
     win::HWND last_ = nullptr;
     std::vector<std::wstring> texts_;
@@ -111,7 +112,7 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     // asked to download it directly.)
     page->GetHost()->StartDownload(other.BaseUrl() + "/file.mr");
     EXPECT_TRUE(RunUntil([&] { return Told("0") == 1; }));
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
 
     // A prepared download aimed outside the user's folder, under a climbing
     // name: refused with the folder prompt.
@@ -122,9 +123,9 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     Run(page, "prepare('" + outside +
                   "', '../dl/evil', 'paper.mr');"
                   "document.getElementById('prepared').click();");
-    EXPECT_TRUE(RunUntil([&] { return LastDownloadPrompt() == kPromptBadFolder; }));
+    EXPECT_TRUE(RunUntil([&] { return prompts_.LastPrompt() == kPromptBadFolder; }));
     cef_test::RunFor(300);
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(outside + "evil.mr"));
     EXPECT_FALSE(PathExists(folder_ + "evil.mr"));
     EXPECT_FALSE(PathExists(store_));
@@ -136,9 +137,9 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     Run(page,
         "var link = document.getElementById('resource');"
         "link.href = '/source/paper/a.pdf?mxhjName=noext'; link.click();");
-    EXPECT_TRUE(RunUntil([&] { return LastDownloadPrompt() == kPromptBadLink; }));
+    EXPECT_TRUE(RunUntil([&] { return prompts_.LastPrompt() == kPromptBadLink; }));
     EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }));
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
 }
 
 // A name from "Dialog1" holding a control character (a NUL would end the
@@ -148,20 +149,20 @@ TEST_F(DownloadRouteTest, APreparedNameWithAControlCharacterPlantsNothing) {
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
     ASSERT_TRUE(page);
     ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 6);
-    PromptCloser prompts;
+    PromptCloser prompts(prompts_);
     for (const char* name : {"试卷.desktop\\u0000", ".profile\\u0000", "a\\u0000/../../b",
                              "line\\nbreak", "tab\\tname", "c1\\u0085"}) {
         const size_t told = prompts.Texts().size();
         Run(page, "prepare('" + folder_ + "', '" + name +
                       "', 'paper.mr');"
                       "document.getElementById('prepared').click();");
-        ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() > told || DownloadTaskCount(); }))
+        ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() > told || list_.Count(); }))
             << name;
-        ASSERT_EQ(DownloadTaskCount(), 0u) << name;
+        ASSERT_EQ(list_.Count(), 0u) << name;
         EXPECT_EQ(prompts.Texts().back(), kPromptBadName) << name;
     }
     cef_test::RunFor(300);
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
     EXPECT_EQ(Listing(folder_), std::vector<std::string>());
     EXPECT_FALSE(PathExists(store_));
 }
@@ -173,7 +174,7 @@ TEST_F(DownloadRouteTest, AMissingFolderIsToldBeforeTheNameIsCompared) {
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
     ASSERT_TRUE(page);
     ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 7);
-    PromptCloser prompts;
+    PromptCloser prompts(prompts_);
     Run(page, "prepare('" + folder_ +
                   "gone/', '试卷', 'other.mr');"
                   "document.getElementById('prepared').click();");
@@ -187,7 +188,7 @@ TEST_F(DownloadRouteTest, AMissingFolderIsToldBeforeTheNameIsCompared) {
     EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }, 60000));
     cef_test::RunFor(300);
     EXPECT_EQ(prompts.Texts().size(), 1u);
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
     EXPECT_EQ(Listing(folder_), std::vector<std::string>());
 }
 

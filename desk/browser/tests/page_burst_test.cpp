@@ -230,6 +230,8 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     DownloadHost host;
     host.owner = main_;
     host.user_folder = win::FromSystemPath(folder_);
+    host.list = &list_;
+    host.prompter = &prompts_;
     DownloadPagesTarget target(host);
     client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
     int sent = 0;
@@ -256,8 +258,8 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     ASSERT_TRUE(RunUntil([&] { return close_prompt.Done(); }, 60000));
     cef_test::RunFor(500);
     EXPECT_FALSE(win::FindWindowW(L"CGmPromptsWnd", nullptr)) << "another prompt opened";
-    EXPECT_EQ(LastDownloadPrompt(), kPromptBadFolder);
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(prompts_.LastPrompt(), kPromptBadFolder);
+    EXPECT_EQ(list_.Count(), 0u);
 
     win::HWND video = MakeWindowOfClass(L"DownloadBurstVideo", win::DefWindowProcW, 0);
     target.ShowVideo(video);
@@ -277,7 +279,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     EXPECT_TRUE(Landed(folder_ + "a.pdf", bytes));
     cef_test::RunFor(500);
     EXPECT_EQ(win::GetOpenDialog().kind, win::DialogKind::kNone) << "another dialog opened";
-    EXPECT_EQ(DownloadTaskCount(), 1u);
+    EXPECT_EQ(list_.Count(), 1u);
     EXPECT_EQ(owner, video);
     client_->SetOwner(client_->MainWindow(), client_->Owner(), nullptr);
     win::DestroyWindow(video);

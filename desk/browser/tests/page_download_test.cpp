@@ -16,6 +16,7 @@
 #include "desk/browser/page_download.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -32,9 +33,7 @@ class PageDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(win::InitUi());
-        ClearDownloadTaskList();
-        SetDownloadManagerWindow(nullptr);
-        SetDownloadListPath(win::FromSystemPath(home_.DataHome() + "/DownLoad.xml"));
+        list_.SetPath(win::FromSystemPath(home_.DataHome() + "/DownLoad.xml"));
         folder_ = home_.Tmp() + "/dl/";
         ASSERT_EQ(mkdir(folder_.c_str(), 0755), 0);
         for (const char* name : {"/service", "/stranger"}) {
@@ -50,9 +49,11 @@ protected:
         ASSERT_TRUE(stranger_->SetRule(R"({"path": "/*", "file": "evil.bin"})"));
         setenv("MIREL_SERVICE_ROOT", ("http://" + service_->Host()).c_str(), 1);
         host_.user_folder = win::FromSystemPath(folder_);
+        host_.list = &list_;
+        host_.prompter = &prompts_;
     }
     void TearDown() override {
-        for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
+        for (const DownloadTaskInfo& task : list_.Copy()) {
             if (task.manager) {
                 task.manager->cancelDownload();
             }
@@ -71,13 +72,13 @@ protected:
     // The one task's state once it has ended, or what it stands at after
     // the wait.
     DownloadTaskInfo Ended() {
-        auto ended = [] {
-            std::vector<DownloadTaskInfo> tasks = CopyDownloadTaskList();
+        auto ended = [this] {
+            std::vector<DownloadTaskInfo> tasks = list_.Copy();
             return !tasks.empty() && tasks.front().status != kDownloadStarted &&
                    tasks.front().status != kDownloadRunning;
         };
         win::PumpUntil(ended, 30000);
-        std::vector<DownloadTaskInfo> tasks = CopyDownloadTaskList();
+        std::vector<DownloadTaskInfo> tasks = list_.Copy();
         return tasks.empty() ? DownloadTaskInfo() : tasks.front();
     }
 
@@ -87,6 +88,8 @@ protected:
     std::unique_ptr<mirel::test::TestService> service_;
     std::unique_ptr<mirel::test::TestService> stranger_;
     std::string folder_;
+    DownloadList list_;
+    DownloadPromptWindows prompts_;
     DownloadHost host_;
 };
 
@@ -100,7 +103,7 @@ TEST_F(PageDownloadTest, APreparedDownloadComesFromTheServiceWhateverTheAddressC
     };
     for (const std::string& url : taken) {
         SCOPED_TRACE(url);
-        ClearDownloadTaskList();
+        list_.Clear();
         PageAsks(url);
         const DownloadTaskInfo task = Ended();
         ASSERT_EQ(task.status, kDownloadFinished);
@@ -122,7 +125,7 @@ TEST_F(PageDownloadTest, AnAddressOfAnotherHostStartsNothing) {
              "http://" + o + "/?u=http://" + s + "/service/mxhj/mxhj/resource",
          }) {
         PageAsks(url);
-        EXPECT_EQ(DownloadTaskCount(), 0u) << url;
+        EXPECT_EQ(list_.Count(), 0u) << url;
     }
     win::PumpMessages(200);
     EXPECT_EQ(stranger_->Requests(), "[]");

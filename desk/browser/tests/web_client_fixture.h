@@ -49,6 +49,8 @@ public:
         download_folder = folder;
         ++folders_set;
     }
+    DownloadList* DownloadTasks() override { return downloads; }
+    DownloadPrompter* DownloadPrompts() override { return prompts; }
 
     SectionNavigator navigator;
     int home_loads = 0;
@@ -58,6 +60,9 @@ public:
     std::vector<Navigation> navigations;
     std::wstring download_folder;
     int folders_set = 0;
+    // Borrowed from the test; null: the client's downloads start nothing.
+    DownloadList* downloads = nullptr;
+    DownloadPrompter* prompts = nullptr;
 };
 
 // A main window that does nothing with the pages' messages (the target's

@@ -240,7 +240,7 @@ bool BrowserCacheCheck::WriteRunLogEntry(bool withDeletion) {
     return text.empty() || WriteLogText(text);
 }
 
-bool BrowserCacheCheck::Run() {
+bool BrowserCacheCheck::Run(HttpFileDownloader& downloader) {
     if (GetAppDataDir().empty()) {
         InitAppDataDir();
     }
@@ -257,7 +257,6 @@ bool BrowserCacheCheck::Run() {
                                           kFetchConnectSeconds, kFetchTotalSeconds) != 0;
     if (fetch_failed) {
         // A later start may find the file this background job fetches.
-        HttpFileDownloader& downloader = HttpFileDownloader::Init();
         downloader.SetExpectedSize(std::trunc(downloader.GetRemoteVersionFileSize()));
         downloader.QueueDownloadJob(url, win::ToSystemPath(tmp));
     }
@@ -289,9 +288,9 @@ bool BrowserCacheCheck::Run() {
     return cleaned;
 }
 
-bool CheckBrowserCache() {
+bool CheckBrowserCache(HttpFileDownloader& background) {
     BrowserCacheCheck check;
-    return check.Run();
+    return check.Run(background);
 }
 
 std::wstring RunLogFileName() {

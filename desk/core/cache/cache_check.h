@@ -7,6 +7,8 @@
 
 namespace mirel {
 
+class HttpFileDownloader;
+
 // The texts of one run-log entry.
 struct RunLogRecord {
     std::wstring time;
@@ -31,8 +33,9 @@ public:
     BrowserCacheCheck(const BrowserCacheCheck&) = delete;
     BrowserCacheCheck& operator=(const BrowserCacheCheck&) = delete;
 
-    // The whole check. True when the browser folder was cleaned.
-    bool Run();
+    // The whole check. True when the browser folder was cleaned. A failed
+    // fetch of the service's version file is queued on `background`.
+    bool Run(HttpFileDownloader& background);
 
     // Reads the client and cache versions of the local version file and of
     // the service's copy (missing keys or files read as empty texts).
@@ -78,7 +81,7 @@ private:
 };
 
 // Runs the check once (BrowserCacheCheck::Run).
-bool CheckBrowserCache();
+bool CheckBrowserCache(HttpFileDownloader& background);
 
 // "YYYY-MM-DD.log" of the current UTC date.
 std::wstring RunLogFileName();

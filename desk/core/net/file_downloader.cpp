@@ -13,12 +13,6 @@ namespace mirel {
 
 namespace {
 
-// Owns libcurl's global state for the program's whole run.
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_ALL); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
 bool IsFolderPath(const std::string& path) {
     if (!path.empty() && path.back() == '/') {
         return true;
@@ -32,11 +26,12 @@ bool IsFolderPath(const std::string& path) {
 
 }  // namespace
 
-HttpFileDownloader& HttpFileDownloader::Init() {
-    // The global set-up outlives the downloader, whose worker may still use it.
-    static CurlGlobal global;
-    static HttpFileDownloader downloader;
-    return downloader;
+CurlGlobal::CurlGlobal() {
+    curl_global_init(CURL_GLOBAL_ALL);
+}
+
+CurlGlobal::~CurlGlobal() {
+    curl_global_cleanup();
 }
 
 HttpFileDownloader::~HttpFileDownloader() {

@@ -16,9 +16,20 @@ struct DownloadJob {
     std::string localPath;
 };
 
+// libcurl's global set-up, ended when the object goes. libcurl allows one
+// for the whole process, made before any other thread starts and ended after
+// the last transfer: the program's main() owns it.
+class CurlGlobal {
+public:
+    CurlGlobal();
+    ~CurlGlobal();
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+};
+
 // The start-up file downloader: a list of jobs run by one worker thread at a
-// time. It lives for the whole run; Init also performs libcurl's global
-// set-up for the program.
+// time. The program owns one for its run (its destructor waits for the
+// worker); libcurl's global set-up (CurlGlobal) must outlive it.
 class HttpFileDownloader {
 public:
     static constexpr int kIdle = -1;         // at start, and after a skipped or failed job
@@ -27,9 +38,6 @@ public:
     static constexpr long kJobTimeoutSeconds = 5;
     // The size request's bound while no job has set a time-out.
     static constexpr long kSizeRequestTimeoutSeconds = 5;
-
-    // The program's downloader; the first call initialises libcurl.
-    static HttpFileDownloader& Init();
 
     HttpFileDownloader() = default;
     ~HttpFileDownloader();

@@ -3,14 +3,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace mirel {
 
 namespace {
 
-std::atomic<unsigned> g_PartialCounter{0};
+// A random part makes each name its own without state shared between
+// writers; O_EXCL refuses the rare name that is taken and the next try
+// draws again.
+std::string RandomPart() {
+    std::random_device source;
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(source()),
+                  static_cast<unsigned>(source()));
+    return text;
+}
 
 }  // namespace
 
@@ -20,8 +30,7 @@ PartialFile::PartialFile(std::string destination) : destination_(std::move(desti
         return;
     }
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
-        std::string name = destination_ + ".part-" + std::to_string(getpid()) + "-" +
-                           std::to_string(g_PartialCounter.fetch_add(1));
+        std::string name = destination_ + ".part-" + std::to_string(getpid()) + "-" + RandomPart();
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {

@@ -525,6 +525,7 @@ bool RenderDownloads(const std::string& folder) {
         {"试卷.mr", ".mr", 35, kDownloadPaused, 512000},
         {"作业.docx", ".docx", 100, kDownloadFinished, 20480},
     };
+    DownloadList downloads;
     for (const Row& row : rows) {
         DownloadTaskInfo task;
         task.name = row.name;
@@ -534,10 +535,10 @@ bool RenderDownloads(const std::string& folder) {
         task.status = row.status;
         task.size = row.size;
         task.timeText = "2026/12/13 09:30:15 ";
-        task.id = NextDownloadTaskId();
-        AppendDownloadTask(task);
+        task.id = downloads.NextId();
+        downloads.Append(task);
     }
-    DownloadTransferWindows transfers;
+    DownloadTransferWindows transfers(downloads);
     transfers.ShowDownloadManager(nullptr);
     const HWND manager = transfers.Downloads()->GetHWND();
     bool ok = Render(manager, folder, "download-manager");
@@ -548,7 +549,6 @@ bool RenderDownloads(const std::string& folder) {
         win::DestroyWindow(remind.GetHWND());
     }
     transfers.CloseDownloadManager();
-    ClearDownloadTaskList();
     return ok;
 }
 

@@ -31,13 +31,15 @@ TEST(DownloaderChild, RunsUntilKilled) {
     if (!store) {
         GTEST_SKIP() << "run by RestartTest only";
     }
-    SetDownloadListPath(win::FromSystemPath(store));
+    // Kept to the end: this process is killed mid-download.
+    DownloadList list_;
+    list_.SetPath(win::FromSystemPath(store));
     DownloadTaskInfo task;
     task.name = "big.pdf";
     task.dir = std::getenv(kChildFolder);
     task.extension = ".pdf";
     task.url = std::getenv(kChildUrl);
-    ASSERT_EQ(CreateDownloadTask(task), TaskCreation::kStarted);
+    ASSERT_EQ(CreateDownloadTask(list_, task), TaskCreation::kStarted);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
@@ -70,14 +72,14 @@ TEST_F(RestartTest, AKilledDownloadResumesToTheRightBytesAfterTheNextStart) {
     const size_t kept = ReadFile(temp).size();
 
     // The next start: the task is listed from the store, paused.
-    ASSERT_TRUE(LoadDownloadList(win::FromSystemPath(store_)));
-    ASSERT_EQ(DownloadTaskCount(), 1u);
-    DownloadTaskInfo entry = CopyDownloadTaskList().front();
+    ASSERT_TRUE(LoadDownloadList(list_, win::FromSystemPath(store_)));
+    ASSERT_EQ(list_.Count(), 1u);
+    DownloadTaskInfo entry = list_.Copy().front();
     EXPECT_EQ(entry.status, kDownloadPaused);
     EXPECT_EQ(entry.FullPath(), folder_ + "big.pdf");
     {
-        DownloadListGuard guard(DownloadListLock());
-        ASSERT_TRUE(ResumeDownloadSequence(GetDownloadTask(0)));
+        DownloadListGuard guard(list_.Lock());
+        ASSERT_TRUE(ResumeDownloadSequence(list_, list_.At(0)));
     }
     ASSERT_TRUE(WaitForStatus(entry.id, kDownloadFinished));
     EXPECT_TRUE(ReadFile(folder_ + "big.pdf") == bytes);

@@ -9,6 +9,7 @@
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/tests/transfer_fixture.h"
+#include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 
@@ -37,7 +38,10 @@ protected:
     void SetUp() override {
         TransferTest::SetUp();
         host_.user_folder = win::FromSystemPath(folder_);
+        host_.list = &list_;
+        host_.prompter = &prompts_;
     }
+    DownloadPromptWindows prompts_;
     DownloadHost host_;
 };
 
@@ -77,7 +81,7 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
          kPromptBadFolder},
     };
     for (const Case& c : cases) {
-        ClearDownloadTaskList();
+        list_.Clear();
         AnswerNextPrompt();
         int id = -1;
         RouteResult result = StartPreparedDownload(host_, win::FromSystemPath(c.folder), c.name,
@@ -85,8 +89,8 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
         win::PumpMessages(10);
         if (c.file.empty()) {
             EXPECT_EQ(result, RouteResult::kRefused) << c.what;
-            EXPECT_EQ(LastDownloadPrompt(), c.prompt) << c.what;
-            EXPECT_EQ(DownloadTaskCount(), 0u) << c.what;
+            EXPECT_EQ(prompts_.LastPrompt(), c.prompt) << c.what;
+            EXPECT_EQ(list_.Count(), 0u) << c.what;
             continue;
         }
         ASSERT_EQ(result, RouteResult::kStarted) << c.what;
@@ -115,8 +119,8 @@ TEST_F(RoutesTest, AFolderThatCannotBeWrittenGetsItsPrompt) {
     AnswerNextPrompt();
     EXPECT_EQ(StartPreparedDownload(host_, win::FromSystemPath(read_only), L"a", Url("/a.mr")),
               RouteResult::kRefused);
-    EXPECT_EQ(LastDownloadPrompt(), kPromptNotWritable);
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(prompts_.LastPrompt(), kPromptNotWritable);
+    EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(store_)) << "nothing recorded";
 }
 
@@ -138,11 +142,11 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
     EXPECT_TRUE(ReadFile(folder_ + "a(1).pdf") == bytes);
     EXPECT_EQ(ReadFile(folder_ + "a.pdf"), "mine");
 
-    ClearDownloadTaskList();
+    list_.Clear();
     AnswerNextDialog("");
     EXPECT_EQ(StartDownloadWithDialog(host_, SaveFilters::kPage, L"b.pdf", L".pdf", Url("/a.pdf")),
               RouteResult::kCancelled);
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
 
     // The engine's downloads do not ask before an existing file is chosen
     // (the name is made free all the same).
@@ -158,7 +162,7 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
     EXPECT_EQ(StartDownloadWithDialog(host_, SaveFilters::kPage, std::wstring(L"c\0.pdf", 6),
                                       L".pdf", Url("/a.pdf")),
               RouteResult::kRefused);
-    EXPECT_EQ(LastDownloadPrompt(), kPromptBadName);
+    EXPECT_EQ(prompts_.LastPrompt(), kPromptBadName);
     EXPECT_EQ(win::GetLastDialog().flags,
               win::OFN_EXPLORER | win::OFN_ENABLEHOOK | win::OFN_HIDEREADONLY);
 }

@@ -2,6 +2,7 @@
 // reach the download manager window, and real downloads from the test
 // service that land byte for byte, pause and resume.
 
+#include <memory>
 #include <vector>
 
 #include "desk/core/posted/mrdk_messages.h"
@@ -59,8 +60,8 @@ protected:
         task.extension = ".pdf";
         task.url = Url("/a.pdf");
         task.status = status;
-        task.id = NextDownloadTaskId();
-        InsertDownloadTask(task);
+        task.id = list_.NextId();
+        list_.Insert(task);
         return task.id;
     }
     // A task of a served file into the download folder.
@@ -80,7 +81,7 @@ protected:
         report.id = id;
         report.speed = speed;
         report.extension = ".pdf";
-        DownloadTaskCallback(&report);
+        DownloadTaskCallback(&report, &list_);
     }
 };
 
@@ -123,14 +124,14 @@ TEST_F(SequencesTest, WithoutTheWindowReportsOfRunningTasksAloneChangeTheEntryAn
     }
     // A task that is not in the list: nothing happens.
     std::remove(store_.c_str());
-    Report(NextDownloadTaskId(), 50);
+    Report(list_.NextId(), 50);
     EXPECT_FALSE(PathExists(store_));
 }
 
 TEST_F(SequencesTest, WithTheWindowReportsOfRunningTasksArePostedAsCopies) {
     win::HWND window = MakeManagerWindow();
     ASSERT_TRUE(window);
-    SetDownloadManagerWindow(window);
+    list_.SetManagerWindow(window);
     const int running = AddEntry(kDownloadRunning);
     const int paused = AddEntry(kDownloadPaused);
     g_received.clear();
@@ -153,7 +154,7 @@ TEST_F(SequencesTest, WithTheWindowReportsOfRunningTasksArePostedAsCopies) {
     EXPECT_EQ(g_received[2].task.message, "下载失败");
     EXPECT_EQ(g_received[2].lparam, 0);
     EXPECT_FALSE(PathExists(store_)) << "the window keeps the store";
-    SetDownloadManagerWindow(nullptr);
+    list_.SetManagerWindow(nullptr);
     win::DestroyWindow(window);
 }
 
@@ -162,8 +163,8 @@ TEST_F(SequencesTest, TasksLandByteForByteAndTheStoreHoldsThem) {
     const std::string other = Serve("other.doc", 300 * 1024, 4);
     DownloadTaskInfo task = Served("paper.pdf", "paper.pdf");
     int id = -1;
-    ASSERT_EQ(CreateDownloadTask(task, &id), TaskCreation::kStarted);
-    EXPECT_EQ(CopyDownloadTaskList().front().id, id);
+    ASSERT_EQ(CreateDownloadTask(list_, task, &id), TaskCreation::kStarted);
+    EXPECT_EQ(list_.Copy().front().id, id);
     ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
     EXPECT_TRUE(ReadFile(folder_ + "paper.pdf") == bytes);
     const std::string store = ReadFile(store_);
@@ -175,11 +176,11 @@ TEST_F(SequencesTest, TasksLandByteForByteAndTheStoreHoldsThem) {
 
     // With the window: the new task is announced and its end posted.
     win::HWND window = MakeManagerWindow();
-    SetDownloadManagerWindow(window);
+    list_.SetManagerWindow(window);
     g_received.clear();
     task = Served("other.doc", "其他.doc");
     int second = -1;
-    ASSERT_EQ(CreateDownloadTask(task, &second), TaskCreation::kStarted);
+    ASSERT_EQ(CreateDownloadTask(list_, task, &second), TaskCreation::kStarted);
     EXPECT_NE(second, id);
     ASSERT_TRUE(win::PumpUntil(
         [&] { return !g_received.empty() && g_received.back().msg == WM_MRDK_DOWNLOAD_FINISHED; },
@@ -189,8 +190,44 @@ TEST_F(SequencesTest, TasksLandByteForByteAndTheStoreHoldsThem) {
     EXPECT_EQ(g_received.front().task.id, second);
     EXPECT_EQ(g_received.back().task.message, "");
     EXPECT_TRUE(ReadFile(folder_ + "其他.doc") == other);
-    SetDownloadManagerWindow(nullptr);
+    list_.SetManagerWindow(nullptr);
     win::DestroyWindow(window);
+}
+
+// Two lists count their ids alike: each task's reports reach the list that
+// started it, whatever the other holds. A list that goes stops its runs
+// first: the stalled download never completes and no report comes after it.
+TEST_F(SequencesTest, ReportsReachTheirOwnListAndEndWithIt) {
+    const std::string bytes = Serve("mine.pdf", 400 * 1024, 8);
+    Serve("stalled.bin", 2 * 1024 * 1024, 9);
+    ASSERT_TRUE(service_->SetRule(
+        "{\"path\": \"/stalled.bin\", \"file\": \"stalled.bin\", \"stall_after\": 307200, "
+        "\"stall_seconds\": 60}"));
+    const int waiting = AddEntry(kDownloadRunning);
+
+    auto other = std::make_unique<DownloadList>();
+    other->SetPath(win::FromSystemPath(home_.Tmp() + "/other/DownLoad.xml"));
+    int id = -1;
+    ASSERT_EQ(CreateDownloadTask(*other, Served("mine.pdf", "mine.pdf"), &id),
+              TaskCreation::kStarted);
+    ASSERT_EQ(id, waiting) << "the lists count alike";
+    auto finished = [&] {
+        const std::vector<DownloadTaskInfo> tasks = other->Copy();
+        return !tasks.empty() && tasks.front().status == kDownloadFinished;
+    };
+    ASSERT_TRUE(win::PumpUntil(finished, 60000));
+    EXPECT_TRUE(ReadFile(folder_ + "mine.pdf") == bytes);
+    EXPECT_EQ(Entry(waiting).progress, 0) << "a report reached the other list";
+    EXPECT_EQ(Entry(waiting).status, kDownloadRunning);
+
+    ASSERT_EQ(CreateDownloadTask(*other, Served("stalled.bin", "stalled.bin"), &id),
+              TaskCreation::kStarted);
+    const std::string partial = folder_ + "stalled.bin.temp";
+    ASSERT_TRUE(win::PumpUntil([&] { return ReadFile(partial).size() >= 307200; }, 60000));
+    other.reset();
+    win::PumpMessages(300);
+    EXPECT_EQ(ReadFile(partial).size(), 307200u);
+    EXPECT_FALSE(PathExists(folder_ + "stalled.bin"));
 }
 
 TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
@@ -201,24 +238,24 @@ TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
         "\"stall_seconds\": 60, \"times\": 2}"));
     int id = -1;
     const DownloadTaskInfo task = Served("big.bin", "big.bin");
-    ASSERT_EQ(CreateDownloadTask(task, &id), TaskCreation::kStarted);
+    ASSERT_EQ(CreateDownloadTask(list_, task, &id), TaskCreation::kStarted);
     // The bytes before the stall reach the partial file as they arrive.
     ASSERT_TRUE(
         win::PumpUntil([&] { return ReadFile(folder_ + "big.bin.temp").size() >= 307200; }, 60000));
     {
-        DownloadListGuard guard(DownloadListLock());
-        DownloadTaskInfo& entry = GetDownloadTask(static_cast<size_t>(FindTaskIndexById(id)));
+        DownloadListGuard guard(list_.Lock());
+        DownloadTaskInfo& entry = list_.At(static_cast<size_t>(list_.FindIndexById(id)));
         StopDownloadSequence(entry);
         entry.status = kDownloadPaused;
-        EXPECT_TRUE(SaveDownloadRecord(entry, DownloadListPath()));
+        EXPECT_TRUE(SaveDownloadRecord(entry, list_.Path()));
     }
     const size_t kept = ReadFile(folder_ + "big.bin.temp").size();
     EXPECT_GT(kept, 0u);
     EXPECT_EQ(Entry(id).status, kDownloadPaused);
     {
-        DownloadListGuard guard(DownloadListLock());
-        DownloadTaskInfo& entry = GetDownloadTask(static_cast<size_t>(FindTaskIndexById(id)));
-        ASSERT_TRUE(ResumeDownloadSequence(entry));
+        DownloadListGuard guard(list_.Lock());
+        DownloadTaskInfo& entry = list_.At(static_cast<size_t>(list_.FindIndexById(id)));
+        ASSERT_TRUE(ResumeDownloadSequence(list_, entry));
         EXPECT_EQ(entry.status, kDownloadRunning);
     }
     ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
@@ -251,10 +288,10 @@ TEST_F(SequencesTest, NamesAreMadeFreeAndGrabletsLimitsRefusedUpFront) {
     for (const Case& c : cases) {
         task.name = c.name;
         task.url = c.url;
-        EXPECT_EQ(CreateDownloadTask(task), c.result) << c.name.substr(0, 20);
+        EXPECT_EQ(CreateDownloadTask(list_, task), c.result) << c.name.substr(0, 20);
         EXPECT_FALSE(PathExists(folder_ + c.name + ".temp")) << c.name.substr(0, 20);
     }
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(store_));
 }
 

@@ -27,7 +27,6 @@ using mirel::test::WriteFile;
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearDownloadTaskList();
         dir_ = home_.Tmp() + "/dl/";
         mkdir(dir_.c_str(), 0755);
         store_ = home_.Tmp() + "/cfg/DownLoad.xml";
@@ -65,6 +64,7 @@ protected:
     mirel::test::TestHome home_;
     std::string dir_;
     std::string store_;
+    DownloadList list_;
 };
 
 TEST_F(StoreTest, NewFileHoldsReservedThenTaskAndNewerRecordsGoFirst) {
@@ -111,9 +111,9 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
                Record("new.pdf", dir_, "5") +      // no partial file: an empty one is made
                Record("x.pdf", home_.Tmp() + "/nofolder/", "5") +
                Record("y.pdf", home_.Tmp() + "/nofolder/", "100"));  // finished, folder gone
-    ASSERT_TRUE(LoadDownloadList(Store()));
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
 
-    std::vector<DownloadTaskInfo> list = CopyDownloadTaskList();
+    std::vector<DownloadTaskInfo> list = list_.Copy();
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].name, "保留");
     EXPECT_EQ(list[1].name, "done.pdf");
@@ -152,11 +152,11 @@ TEST_F(StoreTest, PartialFilesThatAreNoPlainFilesAreLeftAsTheyAre) {
     ASSERT_EQ(symlink(nowhere.c_str(), (dir_ + "dangling.pdf.temp").c_str()), 0);
     WriteStore(Reserved() + Record("pipe.mr", dir_, "50") + Record("link.mr", dir_, "50") +
                Record("dangling.pdf", dir_, "50"));
-    auto load = std::async(std::launch::async, [&] { return LoadDownloadList(Store()); });
+    auto load = std::async(std::launch::async, [&] { return LoadDownloadList(list_, Store()); });
     ASSERT_EQ(load.wait_for(std::chrono::seconds(20)), std::future_status::ready)
         << "the load waits on the pipe";
     EXPECT_TRUE(load.get());
-    EXPECT_EQ(DownloadTaskCount(), 3u);
+    EXPECT_EQ(list_.Count(), 3u);
     EXPECT_EQ(ReadFile(outside), "the user's other file");
     EXPECT_FALSE(PathExists(nowhere));
     struct stat info;
@@ -179,12 +179,12 @@ TEST_F(StoreTest, SizesPast2GiBAndBadNumbersLoadAndSaveExactly) {
         {"99999999999999999999", "-1", INT64_MAX, 0},
     };
     for (const Case& c : cases) {
-        ClearDownloadTaskList();
+        list_.Clear();
         WriteFile(dir_ + "big.pdf.temp", "");
         WriteFile(dir_ + "big.pdf", "");
         WriteStore(Reserved() + Record("big.pdf", dir_, c.progress, c.size));
-        ASSERT_TRUE(LoadDownloadList(Store())) << c.size;
-        std::vector<DownloadTaskInfo> list = CopyDownloadTaskList();
+        ASSERT_TRUE(LoadDownloadList(list_, Store())) << c.size;
+        std::vector<DownloadTaskInfo> list = list_.Copy();
         ASSERT_EQ(list.size(), 1u) << c.size;
         EXPECT_EQ(list[0].size, c.size_read) << c.size;
         EXPECT_DOUBLE_EQ(list[0].progress, c.progress_read) << c.progress;
@@ -215,11 +215,11 @@ TEST_F(StoreTest, ABrokenStoreIsMovedAsideAndAFreshOneStarted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        ClearDownloadTaskList();
+        list_.Clear();
         mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
         WriteFile(store_, c.second);
-        EXPECT_FALSE(LoadDownloadList(Store()));
-        EXPECT_EQ(DownloadTaskCount(), 0u);
+        EXPECT_FALSE(LoadDownloadList(list_, Store()));
+        EXPECT_EQ(list_.Count(), 0u);
         EXPECT_EQ(ReadFile(store_ + ".broken"), c.second);
         EXPECT_FALSE(PathExists(store_));
 
@@ -256,8 +256,8 @@ TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {
         records += Record(h.first, h.second, "10");
     }
     WriteStore(records);
-    ASSERT_TRUE(LoadDownloadList(Store()));
-    EXPECT_EQ(DownloadTaskCount(), 0u);
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
+    EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(outside + "evil.pdf.temp"));
     EXPECT_FALSE(PathExists(home_.Tmp() + "/outside/evil.pdf.temp"));
 }
@@ -275,8 +275,8 @@ TEST_F(StoreTest, TheStoreIsTheUsersAndIdsAreNeverReused) {
               win::FromSystemPath(home_.DataHome()) + L"/Mirel/config/DownLoad.xml");
     std::vector<int> ids;
     for (int i = 0; i < 3; ++i) {
-        ids.push_back(NextDownloadTaskId());
-        ClearDownloadTaskList();
+        ids.push_back(list_.NextId());
+        list_.Clear();
     }
     EXPECT_LT(ids[0], ids[1]);
     EXPECT_LT(ids[1], ids[2]);

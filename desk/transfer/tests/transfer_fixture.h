@@ -30,14 +30,14 @@ class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(win::InitUi());
-        ClearDownloadTaskList();
-        SetDownloadManagerWindow(nullptr);
+        list_.Clear();
+        list_.SetManagerWindow(nullptr);
         root_ = home_.Tmp() + "/served";
         folder_ = home_.Tmp() + "/dl/";
         mkdir(root_.c_str(), 0755);
         mkdir(folder_.c_str(), 0755);
         store_ = home_.DataHome() + "/Mirel/config/DownLoad.xml";
-        SetDownloadListPath(win::FromSystemPath(store_));
+        list_.SetPath(win::FromSystemPath(store_));
         service_ =
             std::make_unique<mirel::test::TestService>(mirel::test::TestService::Options::Serving(
                 root_, mirel::test::UniqueLoopbackAddress(), 80));
@@ -45,9 +45,9 @@ protected:
     }
     void TearDown() override {
         // Nothing runs on into the next test's files.
-        DownloadListGuard guard(DownloadListLock());
-        for (size_t i = 0; i < DownloadTaskCount(); ++i) {
-            DownloadTaskInfo& task = GetDownloadTask(i);
+        DownloadListGuard guard(list_.Lock());
+        for (size_t i = 0; i < list_.Count(); ++i) {
+            DownloadTaskInfo& task = list_.At(i);
             if (task.manager) {
                 task.manager->cancelDownload();
             }
@@ -64,9 +64,9 @@ protected:
     std::string Url(const std::string& path) const { return "http://" + service_->Host() + path; }
     // The entry of the id, copied under the lock.
     DownloadTaskInfo Entry(int id) {
-        DownloadListGuard guard(DownloadListLock());
-        int index = FindTaskIndexById(id);
-        return index < 0 ? DownloadTaskInfo() : GetDownloadTask(static_cast<size_t>(index));
+        DownloadListGuard guard(list_.Lock());
+        int index = list_.FindIndexById(id);
+        return index < 0 ? DownloadTaskInfo() : list_.At(static_cast<size_t>(index));
     }
     bool WaitForStatus(int id, int status, int timeout_ms = 60000) {
         return win::PumpUntil([&] { return Entry(id).status == status; }, timeout_ms);
@@ -77,6 +77,9 @@ protected:
     std::string folder_;
     std::string store_;
     std::unique_ptr<mirel::test::TestService> service_;
+    // Last: it stops and joins its tasks' runs while the service still
+    // answers and the folders are still there.
+    DownloadList list_;
 };
 
 }  // namespace transfer_test

@@ -42,22 +42,22 @@ CControlUI* RowElementOf(CControlUI* control) {
 
 // The list entry of the id, under the lock the caller holds; null when the
 // list no longer has it.
-DownloadTaskInfo* TaskById(int id) {
-    const int index = FindTaskIndexById(id);
-    return index < 0 ? nullptr : &GetDownloadTask(static_cast<size_t>(index));
+DownloadTaskInfo* TaskById(DownloadList& list, int id) {
+    const int index = list.FindIndexById(id);
+    return index < 0 ? nullptr : &list.At(static_cast<size_t>(index));
 }
 
 // A stopped task's row goes whether or not its record could be taken out
 // of the store (a store that cannot be written has told the user so): a row
 // left behind would still look like a download.
-void RemoveTaskAndRow(DownloadTaskInfo& task, CControlUI* item) {
-    DeleteDownloadRecord(task, DownloadListPath());
+void RemoveTaskAndRow(const DownloadList& list, DownloadTaskInfo& task, CControlUI* item) {
+    DeleteDownloadRecord(task, list.Path());
     task.status = kDownloadRemoved;
     item->SetVisible(false);
 }
 
-bool EveryTaskRemoved() {
-    for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
+bool EveryTaskRemoved(const DownloadList& list) {
+    for (const DownloadTaskInfo& task : list.Copy()) {
         if (task.status != kDownloadRemoved)
             return false;
     }
@@ -128,16 +128,16 @@ bool DownloadManager::Ask(const wchar_t* question, bool* delete_files) {
 }
 
 void DownloadManager::ShowBackgroundWhenAllRemoved() {
-    DownloadListGuard lock(DownloadListLock());
-    if (EveryTaskRemoved())
+    DownloadListGuard lock(m_List.Lock());
+    if (EveryTaskRemoved(m_List))
         ShowListOrBackground(false);
 }
 
 void DownloadManager::OpenFile(int id) {
     std::string path;
     {
-        DownloadListGuard lock(DownloadListLock());
-        const DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        const DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         path = task->FullPath();
@@ -165,8 +165,8 @@ void DownloadManager::OpenFile(int id) {
 void DownloadManager::ShowInFolder(int id) {
     std::string folder;
     {
-        DownloadListGuard lock(DownloadListLock());
-        const DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        const DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         folder = FolderWithoutSeparator(task->dir);
@@ -182,14 +182,14 @@ void DownloadManager::DeleteFinished(CControlUI* item, int id) {
         return;
     bool in_use = false;
     {
-        DownloadListGuard lock(DownloadListLock());
-        DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         const std::string path = task->FullPath();
         in_use = delete_files && !DeleteFileByString(path) && FileExistsA(path);
         if (!in_use)
-            RemoveTaskAndRow(*task, item);
+            RemoveTaskAndRow(m_List, *task, item);
     }
     if (in_use) {
         ShowPrompt(kFileInUse);
@@ -203,12 +203,12 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
     if (!Ask(kConfirmDeleteRunning, &delete_files))
         return;
     {
-        DownloadListGuard lock(DownloadListLock());
-        DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         StopDownloadSequence(*task);
-        RemoveTaskAndRow(*task, item);
+        RemoveTaskAndRow(m_List, *task, item);
         if (delete_files)
             DeletePartialFile(PartialPath(*task));
     }
@@ -217,14 +217,14 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
 
 void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
     {
-        DownloadListGuard lock(DownloadListLock());
-        DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         // Whether it is receiving or still setting up, the task stops
         // before its partial file goes.
         StopDownloadSequence(*task);
-        RemoveTaskAndRow(*task, item);
+        RemoveTaskAndRow(m_List, *task, item);
         DeletePartialFile(PartialPath(*task));
     }
     ShowBackgroundWhenAllRemoved();
@@ -233,8 +233,8 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
 void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
     int before = kDownloadPaused;
     {
-        DownloadListGuard lock(DownloadListLock());
-        DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         before = task->status;
@@ -246,8 +246,8 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
     const bool confirmed = Ask(kConfirmDeleteRunning, &delete_files);
     bool partial_kept = false;
     {
-        DownloadListGuard lock(DownloadListLock());
-        DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         if (!confirmed) {
@@ -260,7 +260,7 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
             }
             return;
         }
-        RemoveTaskAndRow(*task, item);
+        RemoveTaskAndRow(m_List, *task, item);
         if (delete_files) {
             DeletePartialFile(PartialPath(*task));
             partial_kept = FileExistsA(PartialPath(*task));
@@ -272,16 +272,16 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
 
 void DownloadManager::ClearList() {
     {
-        DownloadListGuard lock(DownloadListLock());
-        if (m_bEmpty || DownloadTaskCount() == 0 || EveryTaskRemoved())
+        DownloadListGuard lock(m_List.Lock());
+        if (m_bEmpty || m_List.Count() == 0 || EveryTaskRemoved(m_List))
             return;
-        for (size_t i = 0; i < DownloadTaskCount(); ++i) StopDownloadSequence(GetDownloadTask(i));
+        for (size_t i = 0; i < m_List.Count(); ++i) StopDownloadSequence(m_List.At(i));
     }
     bool delete_files = false;
     if (!Ask(kConfirmClear, &delete_files)) {
-        DownloadListGuard lock(DownloadListLock());
-        for (size_t i = 0; i < DownloadTaskCount(); ++i) {
-            DownloadTaskInfo& task = GetDownloadTask(i);
+        DownloadListGuard lock(m_List.Lock());
+        for (size_t i = 0; i < m_List.Count(); ++i) {
+            DownloadTaskInfo& task = m_List.At(i);
             if (task.status == kDownloadRunning || task.status == kDownloadStarted)
                 RestartDownloadSequence(task);
         }
@@ -289,10 +289,10 @@ void DownloadManager::ClearList() {
     }
     if (delete_files && !RemoveEveryTaskAndFile())
         return;
-    DownloadListGuard lock(DownloadListLock());
+    DownloadListGuard lock(m_List.Lock());
     ShowListOrBackground(false);
-    DeleteFileByString(win::ToSystemPath(DownloadListPath()));
-    ClearDownloadTaskList();
+    DeleteFileByString(win::ToSystemPath(m_List.Path()));
+    m_List.Clear();
     m_rows.clear();
     if (m_pList)
         m_pList->RemoveAll();
@@ -301,10 +301,10 @@ void DownloadManager::ClearList() {
 bool DownloadManager::RemoveEveryTaskAndFile() {
     int busy = 0;
     {
-        DownloadListGuard lock(DownloadListLock());
-        const std::wstring store = DownloadListPath();
-        for (size_t i = 0; i < DownloadTaskCount(); ++i) {
-            DownloadTaskInfo& task = GetDownloadTask(i);
+        DownloadListGuard lock(m_List.Lock());
+        const std::wstring store = m_List.Path();
+        for (size_t i = 0; i < m_List.Count(); ++i) {
+            DownloadTaskInfo& task = m_List.At(i);
             if (task.status == kDownloadRemoved || task.status < 0 ||
                 task.status > kDownloadStarted) {
                 continue;
@@ -324,7 +324,8 @@ bool DownloadManager::RemoveEveryTaskAndFile() {
             for (const DownloadRow& row : m_rows) {
                 if (row.name != task.name || row.dir != task.dir || !row.item)
                     continue;
-                if (DownloadTaskInfo* shown = TaskById(static_cast<int>(row.item->GetTag())))
+                if (DownloadTaskInfo* shown =
+                        TaskById(m_List, static_cast<int>(row.item->GetTag())))
                     DeleteDownloadRecord(*shown, store);
                 row.item->SetVisible(false);
             }
@@ -349,12 +350,12 @@ void DownloadManager::Resume(int id) {
         return;
     std::string extension;
     {
-        DownloadListGuard lock(DownloadListLock());
-        DownloadTaskInfo* task = TaskById(id);
+        DownloadListGuard lock(m_List.Lock());
+        DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         if ((task->status == kDownloadPaused || task->status == kDownloadFailed) &&
-            !ResumeDownloadSequence(*task)) {
+            !ResumeDownloadSequence(m_List, *task)) {
             // Grablet cannot take the task: said where a failure is.
             if (CLabelUI* size = FindSizeText(id)) {
                 size->SetText(kCreateFailed);
@@ -374,8 +375,8 @@ void DownloadManager::Pause(int id) {
     CControlUI* pause = FindPauseButton(id);
     if (!start)
         return;
-    DownloadListGuard lock(DownloadListLock());
-    DownloadTaskInfo* task = TaskById(id);
+    DownloadListGuard lock(m_List.Lock());
+    DownloadTaskInfo* task = TaskById(m_List, id);
     if (!task)
         return;
     StopDownloadSequence(*task);
@@ -383,5 +384,5 @@ void DownloadManager::Pause(int id) {
     start->SetVisible(true);
     if (pause)
         pause->SetVisible(false);
-    SaveDownloadRecord(*task, DownloadListPath());
+    SaveDownloadRecord(*task, m_List.Path());
 }

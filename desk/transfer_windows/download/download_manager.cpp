@@ -26,8 +26,9 @@ std::unique_ptr<DownloadTaskInfo> TakeTask(WPARAM wParam) {
 
 }  // namespace
 
-DownloadManager::DownloadManager(MessagePopups* notices)
+DownloadManager::DownloadManager(DownloadList& list, MessagePopups* notices)
     : FramelessWindow(L"downloadManager.xml", MinimisedActivation::kDefaultAnswers),
+      m_List(list),
       m_Notices(notices) {}
 
 DownloadManager::~DownloadManager() {
@@ -41,9 +42,9 @@ LPCTSTR DownloadManager::GetWindowClassName() const {
 
 void DownloadManager::OnSkinBuilt() {
     FindCaptionControls();
-    SetDownloadManagerWindow(m_hWnd);
-    DownloadListGuard lock(DownloadListLock());
-    BuildTaskRows(CopyDownloadTaskList());
+    m_List.SetManagerWindow(m_hWnd);
+    DownloadListGuard lock(m_List.Lock());
+    BuildTaskRows(m_List.Copy());
 }
 
 void DownloadManager::FindCaptionControls() {
@@ -58,7 +59,7 @@ void DownloadManager::FindCaptionControls() {
 }
 
 void DownloadManager::OnWindowGone() {
-    SetDownloadManagerWindow(nullptr);
+    m_List.SetManagerWindow(nullptr);
     m_rows.clear();
     m_pCloseBtn = m_pMaxBtn = m_pRestoreBtn = m_pMinBtn = m_pBackground = nullptr;
     m_pList = nullptr;
@@ -120,8 +121,8 @@ void DownloadManager::DeletePartialFile(const std::string& path) {
 }
 
 void DownloadManager::SweepLeftoverPartials() {
-    DownloadListGuard lock(DownloadListLock());
-    const std::vector<DownloadTaskInfo> tasks = CopyDownloadTaskList();
+    DownloadListGuard lock(m_List.Lock());
+    const std::vector<DownloadTaskInfo> tasks = m_List.Copy();
     for (const std::string& path : m_leftovers) {
         bool in_use = false;
         for (const DownloadTaskInfo& task : tasks)

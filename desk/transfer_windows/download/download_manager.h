@@ -8,7 +8,7 @@
 // it, so it keeps receiving the reports of the task creators and of Grablet's callback:
 // WM_MRDK_DOWNLOAD_ADDED, _PROGRESS and _FINISHED, each with a heap copy of
 // a task in wParam that the window frees. Everything here runs on the UI
-// thread; the list is read and changed under DownloadListLock().
+// thread; the list is read and changed under its lock.
 // Minimised, the window leaves WM_NCACTIVATE to the default handling.
 
 #include <memory>
@@ -43,13 +43,15 @@ struct DownloadRow {
     DuiLib::CControlUI* fileName = nullptr;
 };
 
+class DownloadList;
 class MessagePopups;
 
 class DownloadManager : public FramelessWindow, public DuiLib::CNotifyPump {
 public:
+    // `list` (borrowed) is the task list the window shows and changes;
     // `notices` (borrowed, may be null) tells the member of a failed
     // download while the window does not show.
-    explicit DownloadManager(MessagePopups* notices = nullptr);
+    explicit DownloadManager(DownloadList& list, MessagePopups* notices = nullptr);
     ~DownloadManager() override;
 
     // The buttons of the caption, the toolbar and the rows.
@@ -143,6 +145,7 @@ private:
     void DeletePartialFile(const std::string& path);
     void SweepLeftoverPartials();
 
+    DownloadList& m_List;
     MessagePopups* m_Notices = nullptr;
     // What work finishing after this object has gone finds empty.
     std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);

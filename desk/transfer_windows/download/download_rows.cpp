@@ -224,7 +224,7 @@ void DownloadManager::OnTaskAdded(const DownloadTaskInfo& task) {
 }
 
 DownloadRow* DownloadManager::FindRow(int id) {
-    const std::vector<DownloadTaskInfo> tasks = CopyDownloadTaskList();
+    const std::vector<DownloadTaskInfo> tasks = m_List.Copy();
     for (const DownloadTaskInfo& task : tasks) {
         if (task.id != id)
             continue;
@@ -263,11 +263,11 @@ int DownloadManager::FindRowIndexById(int id) const {
 }
 
 void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
-    DownloadListGuard lock(DownloadListLock());
-    const int index = FindTaskIndexById(copy.id);
+    DownloadListGuard lock(m_List.Lock());
+    const int index = m_List.FindIndexById(copy.id);
     if (index < 0)
         return;
-    DownloadTaskInfo& task = GetDownloadTask(static_cast<size_t>(index));
+    DownloadTaskInfo& task = m_List.At(static_cast<size_t>(index));
     // A report that was on its way when the user paused or removed the task
     // does not bring it back.
     if (task.status == kDownloadRemoved || task.status == kDownloadPaused)
@@ -278,15 +278,15 @@ void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
     task.progress = copy.progress;
     task.status = kDownloadRunning;
     task.size = copy.size;
-    SaveDownloadRecord(task, DownloadListPath());
+    SaveDownloadRecord(task, m_List.Path());
 }
 
 void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
-    DownloadListGuard lock(DownloadListLock());
-    const int index = FindTaskIndexById(copy.id);
+    DownloadListGuard lock(m_List.Lock());
+    const int index = m_List.FindIndexById(copy.id);
     if (index < 0)
         return;
-    DownloadTaskInfo& task = GetDownloadTask(static_cast<size_t>(index));
+    DownloadTaskInfo& task = m_List.At(static_cast<size_t>(index));
     if (task.status == kDownloadRemoved)
         return;
     const int row_index = FindRowIndexById(copy.id);
@@ -313,7 +313,7 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
     task.status = kDownloadFinished;
     task.timeText = copy.timeText;
     task.size = copy.size;
-    SaveDownloadRecord(task, DownloadListPath());
+    SaveDownloadRecord(task, m_List.Path());
     if (row)
         ShowFinished(*row, copy);
 }

@@ -8,9 +8,9 @@
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
 
-DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices,
+DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices,
                                                  const VideoWindowKeeper* video)
-    : m_Notices(notices), m_Video(video) {}
+    : m_Downloads(downloads), m_Notices(notices), m_Video(video) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
@@ -19,7 +19,7 @@ DownloadTransferWindows::~DownloadTransferWindows() {
 
 void DownloadTransferWindows::ShowDownloadManager(win::HWND parent) {
     if (!m_DownloadManager)
-        m_DownloadManager = std::make_unique<DownloadManager>(m_Notices);
+        m_DownloadManager = std::make_unique<DownloadManager>(m_Downloads, m_Notices);
     m_DownloadManager->ShowFor(parent);
 }
 
@@ -37,13 +37,13 @@ void DownloadTransferWindows::LoadDownloadList(const std::wstring&) {
     if (loader_.joinable())
         loader_.join();
     const std::wstring path = DownloadListFilePath();
-    SetDownloadListPath(path);
+    m_Downloads.SetPath(path);
     std::promise<void> holding;
     std::future<void> held = holding.get_future();
-    loader_ = std::thread([path, holding = std::move(holding)]() mutable {
-        DownloadListGuard lock(DownloadListLock());
+    loader_ = std::thread([this, path, holding = std::move(holding)]() mutable {
+        DownloadListGuard lock(m_Downloads.Lock());
         holding.set_value();
-        ::LoadDownloadList(path);
+        ::LoadDownloadList(m_Downloads, path);
     });
     held.wait();
 }
@@ -59,5 +59,7 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     DownloadHost host;
     host.owner = frame->GetHWND();
     host.user_folder = frame->DownloadFolder();
+    host.list = &m_Downloads;
+    host.prompter = &m_Prompts;
     ::DownloadObject(host, url, name, m_Video ? m_Video->VideoWindow() : nullptr);
 }

@@ -11,16 +11,20 @@
 #include <thread>
 
 #include "desk/shell/collaborators.h"
+#include "desk/transfer_windows/download/download_prompt_windows.h"
 
+class DownloadList;
 class DownloadManager;
 class VideoWindowKeeper;
 
 class DownloadTransferWindows : public TransferWindows {
 public:
-    // `notices` (borrowed, may be null, kept for the whole run) tells the
-    // member of a failed transfer; `video` (the same) keeps the video
-    // pop-up, over which a page's Save dialog stays while it is on show.
-    explicit DownloadTransferWindows(MessagePopups* notices = nullptr,
+    // `downloads` (borrowed) is the task list, which outlives every task it
+    // started (download_list.h); `notices` (borrowed, may be null, kept for
+    // the whole run) tells the member of a failed transfer; `video` (the
+    // same) keeps the video pop-up, over which a page's Save dialog stays
+    // while it is on show.
+    explicit DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices = nullptr,
                                      const VideoWindowKeeper* video = nullptr);
     DownloadTransferWindows(const DownloadTransferWindows&) = delete;
     DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
@@ -38,6 +42,10 @@ public:
     // The manager, null before its first use.
     DownloadManager* Downloads() const { return m_DownloadManager.get(); }
     MessagePopups* Notices() const { return m_Notices; }
+    DownloadList* DownloadTasks() override { return &m_Downloads; }
+    DownloadPrompter* DownloadPrompts() override { return &m_Prompts; }
+    // The last prompt the routes showed (for the log's readers and tests).
+    std::wstring LastDownloadPrompt() const { return m_Prompts.LastPrompt(); }
 
     // The store is the user's (DownloadListFilePath), whatever folder the
     // main window names: the program folder is not the user's to write.
@@ -65,6 +73,8 @@ public:
     void DownloadObject(const std::wstring& url, const std::wstring& name) override;
 
 private:
+    DownloadList& m_Downloads;
+    DownloadPromptWindows m_Prompts;
     MessagePopups* m_Notices = nullptr;
     const VideoWindowKeeper* m_Video = nullptr;
     std::unique_ptr<DownloadManager> m_DownloadManager;

@@ -5,9 +5,10 @@
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "platform/win/ui/window.h"
 
-TransferWindowsWithUploads::TransferWindowsWithUploads(MessagePopups* notices,
+TransferWindowsWithUploads::TransferWindowsWithUploads(DownloadList& downloads,
+                                                       MessagePopups* notices,
                                                        const VideoWindowKeeper* video)
-    : DownloadTransferWindows(notices, video) {}
+    : DownloadTransferWindows(downloads, notices, video) {}
 
 TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
 

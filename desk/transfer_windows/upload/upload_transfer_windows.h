@@ -14,7 +14,7 @@ class UploadManager;
 
 class TransferWindowsWithUploads : public DownloadTransferWindows {
 public:
-    explicit TransferWindowsWithUploads(MessagePopups* notices = nullptr,
+    explicit TransferWindowsWithUploads(DownloadList& downloads, MessagePopups* notices = nullptr,
                                         const VideoWindowKeeper* video = nullptr);
     ~TransferWindowsWithUploads() override;
 

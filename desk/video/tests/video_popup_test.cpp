@@ -269,10 +269,10 @@ TEST_F(VideoPopupTest, AResourceOfTheVideoPageLandsThroughGrablet) {
     ASSERT_TRUE(
         other.SetRule("{\"path\": \"/source/file.mr\", \"body\": \"foreign\", \"headers\": "
                       "{\"Content-Disposition\": \"attachment; filename=\\\"file.mr\\\"\"}}"));
-    const size_t tasks = DownloadTaskCount();
+    const size_t tasks = list_.Count();
     page->GetHost()->StartDownload(other.BaseUrl() + "/source/file.mr");
     EXPECT_TRUE(RunUntil([&] { return Told("0") == 1; }));
-    EXPECT_EQ(DownloadTaskCount(), tasks);
+    EXPECT_EQ(list_.Count(), tasks);
 }
 
 // A page-chosen pop-up reaches the desktop's opener only as an http or

@@ -42,7 +42,6 @@ std::string Utf16(const std::wstring& text) {
 class CacheCheck : public testing::Test {
 protected:
     void SetUp() override {
-        mirel::HttpFileDownloader::Init();
         setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
         InitAppDataDir();
         data_ = Narrow(GetAppDataDir());
@@ -53,7 +52,7 @@ protected:
     }
     void TearDown() override {
         // The background job of a failed fetch writes into this home.
-        mirel::HttpFileDownloader::Init().WaitForWorker(20s);
+        downloader_.WaitForWorker(20s);
         win::OverrideModuleFolderForTest(L"");
         unsetenv("MIREL_SERVICE_ROOT");
         unsetenv("MIREL_REQUEST_TIMEOUT");
@@ -97,16 +96,19 @@ protected:
         return {};
     }
 
+    mirel::CurlGlobal curl_;
     TestHome home_;
     TestService service_;
     std::string data_;
     std::string program_;
+    // The program's start-up downloader, which a failed fetch queues on.
+    mirel::HttpFileDownloader downloader_;
 };
 
 TEST_F(CacheCheck, ANewerServiceCacheVersionCleansTheBrowserFolder) {
     FillBrowserFolder();
     ServiceVersions("v1.0.0.3");
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
 
     for (const char* gone :
          {"main/Cache/data_1", "main/Cache/index", "main/Local Storage/x.localstorage",
@@ -148,7 +150,7 @@ TEST_F(CacheCheck, ANewerServiceCacheVersionCleansTheBrowserFolder) {
 TEST_F(CacheCheck, EqualVersionsLeaveEverythingAsItIs) {
     FillBrowserFolder();
     ServiceVersions("v1.0.0.2");
-    EXPECT_FALSE(mirel::CheckBrowserCache());
+    EXPECT_FALSE(mirel::CheckBrowserCache(downloader_));
     EXPECT_TRUE(Exists("main/Cache/data_1"));
     EXPECT_FALSE(Exists("update/setup.bin")) << "the update folder is emptied at every start";
     EXPECT_EQ(RunLog(), "");
@@ -161,7 +163,7 @@ TEST_F(CacheCheck, AFailedFetchCleansButKeepsTheSignInAndTheVersion) {
     ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "status": 500, "body": "[cachedel]\r\nversion=v9.9.9.9"})"));
     FillBrowserFolder();
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
     EXPECT_FALSE(Exists("main/Cache/data_1"));
     EXPECT_TRUE(Exists("main/userinfo/Temp/FileInfoTemp.ini"));
     EXPECT_FALSE(Exists("tmp/clientversion.ini"));
@@ -176,7 +178,7 @@ TEST_F(CacheCheck, AServiceThatNeverAnswersDelaysTheStartOnlyBriefly) {
                                  R"(", "stall": true, "stall_seconds": 60})"));
     FillBrowserFolder();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 16s);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << "the limits set were not kept";
 }
@@ -186,26 +188,26 @@ TEST_F(CacheCheck, AServiceThatNeverAnswersDelaysTheStartOnlyBriefly) {
 TEST_F(CacheCheck, BadVersionFilesNeverReachTheLocalFile) {
     FillBrowserFolder();
     ServiceVersions("<script>");
-    EXPECT_FALSE(mirel::CheckBrowserCache());
+    EXPECT_FALSE(mirel::CheckBrowserCache(downloader_));
     ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
                                  R"(", "body": "<html><body>maintenance</body></html>"})"));
-    EXPECT_FALSE(mirel::CheckBrowserCache());
+    EXPECT_FALSE(mirel::CheckBrowserCache(downloader_));
     EXPECT_TRUE(Exists("main/Cache/data_1"));
 
     // An earlier start left a broken file behind and this fetch fails.
     WriteFile(data_ + "/tmp/clientversion.ini", "[cachedel]\r\nversion=v1.0.0.9 beta\r\n");
     ASSERT_TRUE(
         service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath + R"(", "body": ""})"));
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
     EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2");
 }
 
 TEST_F(CacheCheck, LaterCleaningsOfTheDayAppendAHeaderWithTheTime) {
     ServiceVersions("v1.0.0.3");
     std::filesystem::create_directories(data_ + "/main");
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
     LocalVersions("v1.0.0.1", "v1.0.0.2");
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
     std::string log = RunLog();
     EXPECT_EQ(log.rfind("\xFF\xFE"), 0u) << "one byte-order mark";
     std::string header = Utf16(std::wstring(77, L'=') + L"\r\n");
@@ -220,7 +222,7 @@ TEST_F(CacheCheck, LaterCleaningsOfTheDayAppendAHeaderWithTheTime) {
 
 TEST_F(CacheCheck, AMissingBrowserFolderWritesOnlyTheHeader) {
     ServiceVersions("v1.0.0.3");
-    EXPECT_FALSE(mirel::CheckBrowserCache());
+    EXPECT_FALSE(mirel::CheckBrowserCache(downloader_));
     EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2");
     std::string log = RunLog();
     EXPECT_NE(log.find(Utf16(L"服务器Cache版本:v1.0.0.3")), std::string::npos);
@@ -232,7 +234,7 @@ TEST_F(CacheCheck, WithoutARunLogTheCleaningGoesOn) {
     WriteFile(data_ + "/RunLog", "a file where the log folder belongs");
     FillBrowserFolder();
     ServiceVersions("v1.0.0.3");
-    EXPECT_TRUE(mirel::CheckBrowserCache());
+    EXPECT_TRUE(mirel::CheckBrowserCache(downloader_));
     EXPECT_FALSE(Exists("main/Cache/data_1"));
     EXPECT_EQ(LocalCacheVersion(), "v1.0.0.3");
 }

@@ -278,8 +278,8 @@ TEST_F(DownloadActionsTest, ClearWithoutTheFilesEmptiesTheListAndKeepsTheFiles) 
     EXPECT_TRUE(Manager().IsEmpty());
     EXPECT_TRUE(BackgroundShown());
     EXPECT_TRUE(Manager().Rows().empty());
-    EXPECT_EQ(DownloadTaskCount(), 0u);
-    EXPECT_FALSE(PathExists(win::ToSystemPath(DownloadListPath())));
+    EXPECT_EQ(list_.Count(), 0u);
+    EXPECT_FALSE(PathExists(win::ToSystemPath(list_.Path())));
     EXPECT_TRUE(PathExists(Folder() + "one.pdf"));
     EXPECT_TRUE(PathExists(Folder() + "two.pdf.temp"));
 }

@@ -17,14 +17,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     InitAppDataDir();
-    SetDownloadListPath(DownloadListFilePath());
+    // Kept to the end: this process is killed mid-download.
+    DownloadList list;
+    list.SetPath(DownloadListFilePath());
     DownloadTaskInfo task;
     task.url = argv[1];
     task.dir = argv[2];
     task.name = argv[3];
     const size_t dot = task.name.rfind('.');
     task.extension = dot == std::string::npos ? "" : task.name.substr(dot);
-    if (CreateDownloadTask(task) != TaskCreation::kStarted)
+    if (CreateDownloadTask(list, task) != TaskCreation::kStarted)
         return 1;
     for (;;) pause();
 }

@@ -54,8 +54,8 @@ void DownloadWindowTest::TearDown() {
     EXPECT_TRUE(g_answers->Empty()) << "a question or prompt that never came";
     g_answers.reset();
     {
-        DownloadListGuard lock(DownloadListLock());
-        for (size_t i = 0; i < DownloadTaskCount(); ++i) StopDownloadSequence(GetDownloadTask(i));
+        DownloadListGuard lock(list_.Lock());
+        for (size_t i = 0; i < list_.Count(); ++i) StopDownloadSequence(list_.At(i));
     }
     CloseManagerWindow();
     transfers_.CloseDownloadManager();
@@ -80,7 +80,7 @@ DownloadTaskInfo NewTask(const std::string& name, const std::string& url, const 
 int DownloadWindowTest::StartTask(const std::string& name) {
     DownloadTaskInfo task = NewTask(name, Url(name), folder_);
     int id = -1;
-    EXPECT_EQ(CreateDownloadTask(task, &id), TaskCreation::kStarted);
+    EXPECT_EQ(CreateDownloadTask(list_, task, &id), TaskCreation::kStarted);
     return id;
 }
 
@@ -92,10 +92,10 @@ DownloadTaskInfo DownloadWindowTest::ListedTask(const std::string& name, double 
     task.size = size;
     task.timeText = "2026/12/13 01:02:03 ";
     {
-        DownloadListGuard lock(DownloadListLock());
-        task.id = NextDownloadTaskId();
-        AppendDownloadTask(task);
-        EXPECT_TRUE(SaveDownloadRecord(task, DownloadListPath()));
+        DownloadListGuard lock(list_.Lock());
+        task.id = list_.NextId();
+        list_.Append(task);
+        EXPECT_TRUE(SaveDownloadRecord(task, list_.Path()));
     }
     // The window builds its rows from the list when it is made again.
     CloseManagerWindow();

@@ -78,7 +78,7 @@ protected:
 
     std::wstring question_;
     // The owner of the download manager, as start-up builds it.
-    DownloadTransferWindows transfers_;
+    DownloadTransferWindows transfers_{list_};
 };
 
 }  // namespace download_test

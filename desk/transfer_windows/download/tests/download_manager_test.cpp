@@ -139,7 +139,7 @@ TEST_F(DownloadManagerTest, AProgressReportShowsInTheRowAndTheStore) {
     report.id = id;
     report.speed = 200;
     report.extension = ".pdf";
-    DownloadTaskCallback(&report);
+    DownloadTaskCallback(&report, &list_);
     ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadRunning; }));
     EXPECT_EQ(RowControl(id, L"LabelSizeOther")->GetText(), L"1.43MB/2.86MB");
     EXPECT_EQ(RowControl(id, L"LabelSpeedOther")->GetText(), L"200.00KB/s");

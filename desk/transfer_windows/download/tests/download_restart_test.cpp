@@ -59,12 +59,12 @@ TEST_F(DownloadRestartTest, AKilledDownloadResumesToTheRightBytesAfterTheNextSta
 
         // The next start: the list comes from the store.
         {
-            DownloadListGuard lock(DownloadListLock());
-            ClearDownloadTaskList();
+            DownloadListGuard lock(list_.Lock());
+            list_.Clear();
         }
-        DownloadTransferWindows().LoadDownloadList(L"/nowhere/config/DownLoad.xml");
+        DownloadTransferWindows(list_).LoadDownloadList(L"/nowhere/config/DownLoad.xml");
         int id = -1;
-        for (const DownloadTaskInfo& task : CopyDownloadTaskList()) {
+        for (const DownloadTaskInfo& task : list_.Copy()) {
             if (task.name == c.name)
                 id = task.id;
         }

@@ -60,7 +60,8 @@ protected:
     }
 
     main_frame_test::RecordingParts recording_;
-    TransferWindowsWithUploads transfers_;
+    DownloadList downloads_;
+    TransferWindowsWithUploads transfers_{downloads_};
     std::unique_ptr<UploadEnvironment> env_;
 };
 

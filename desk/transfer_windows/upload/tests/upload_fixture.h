@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "desk/transfer/download_list.h"
 #include "desk/transfer/upload/upload_types.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
@@ -106,7 +107,8 @@ protected:
     int next_key_ = 0;
     KeptNotices notices_;
     // The owner of the upload window, as start-up builds it.
-    TransferWindowsWithUploads transfers_{&notices_};
+    DownloadList downloads_;
+    TransferWindowsWithUploads transfers_{downloads_, &notices_};
 };
 
 }  // namespace upload_test

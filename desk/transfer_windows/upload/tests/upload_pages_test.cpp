@@ -112,7 +112,8 @@ protected:
     const UploadChoice& Choice() const { return transfers_.Pages().Choice(); }
 
     std::unique_ptr<UploadEnvironment> env_;
-    TransferWindowsWithUploads transfers_;
+    DownloadList downloads_;
+    TransferWindowsWithUploads transfers_{downloads_};
     std::unique_ptr<PagesTarget> target_;
     CefRefPtr<CefBrowser> section_;
     std::vector<std::vector<std::string>> added_;

@@ -1,0 +1,25 @@
+#pragma once
+
+// The download routes' prompts and Save dialog on the screen: the prompt box
+// (GmPromptsWnd) and the Save dialog "保存为", one of each text at a time.
+
+#include <mutex>
+#include <string>
+
+#include "desk/transfer/download_prompts.h"
+
+class DownloadPromptWindows : public DownloadPrompter {
+public:
+    void ShowPrompt(win::HWND owner, const wchar_t* text, bool warning) override;
+    bool AskSavePath(win::HWND owner, SaveFilters filters, const std::wstring& proposed,
+                     const std::wstring& extension, const std::wstring& initial_folder,
+                     std::string* chosen) override;
+
+    // The text of the last prompt shown through this object (for the log's
+    // readers and the tests), empty before the first.
+    std::wstring LastPrompt() const;
+
+private:
+    mutable std::mutex m_LastLock;
+    std::wstring m_LastPrompt;
+};
