@@ -8,8 +8,8 @@ void HandOverAccountWindow(win::HWND closing, int which, int page) {
     if (g_hAccountDialog == closing) {
         g_hAccountDialog = nullptr;
     }
-    if (g_MainFrame && g_MainFrame->m_hWndMain) {
-        win::PostMessageW(g_MainFrame->m_hWndMain, WM_MRDK_SHOW_ACCOUNT_DIALOG,
+    if (g_MainFrame && g_MainFrame->MainHwnd()) {
+        win::PostMessageW(g_MainFrame->MainHwnd(), WM_MRDK_SHOW_ACCOUNT_DIALOG,
                           static_cast<win::WPARAM>(which), static_cast<win::LPARAM>(page));
     }
 }

@@ -220,7 +220,7 @@ void CLoginWnd::CloseDialog(UINT result) {
 }
 
 bool CLoginWnd::MainWindowSignedIn() const {
-    return g_MainFrame && g_MainFrame->m_Account.m_SignedIn;
+    return g_MainFrame && g_MainFrame->Account().m_SignedIn;
 }
 
 // ---- clicks ----

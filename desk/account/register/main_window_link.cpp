@@ -14,8 +14,8 @@ void ForgetAccountWindow(win::HWND hwnd) {
 }
 
 void PostToMainWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-    if (g_MainFrame && g_MainFrame->m_hWndMain) {
-        win::PostMessageW(g_MainFrame->m_hWndMain, message, wParam, lParam);
+    if (g_MainFrame && g_MainFrame->MainHwnd()) {
+        win::PostMessageW(g_MainFrame->MainHwnd(), message, wParam, lParam);
     }
 }
 

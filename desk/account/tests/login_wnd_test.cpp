@@ -67,7 +67,7 @@ protected:
         MainFrameFixture::SetUp();
         MainFrameParts parts;
         parts.accounts = &accounts_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         frame_ = Open();
     }
 
@@ -135,7 +135,7 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(posts[0].body, "loginName=teacher02%40example.com&password=" + Cipher("teach&=+%"));
 
-    const Session& account = frame_->m_Account;
+    const Session& account = frame_->Account();
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_MemberId, 1002);
     EXPECT_EQ(account.m_UserType, 2);
@@ -199,8 +199,8 @@ TEST_F(LoginWindow, EveryReplyThatIsNoSignInLeavesTheWindowOpenWithItsReason) {
         EXPECT_EQ(Text(L"PwdEdit"), L"") << "the password is emptied";
         EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
         EXPECT_EQ(Text(L"LoginBtn"), L"登录");
-        EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
-        EXPECT_EQ(frame_->m_Account.m_MemberId, 0);
+        EXPECT_EQ(frame_->Account().m_SignedIn, 0);
+        EXPECT_EQ(frame_->Account().m_MemberId, 0);
         EXPECT_EQ(ReadSavedSessionKey(), L"") << "no session saved";
     }
     EXPECT_EQ(LoadSavedUserName(), L"student_01") << "the name is kept also when it failed";
@@ -229,7 +229,7 @@ TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
     SignIn(L"student_01", L"pass1234");
     EXPECT_EQ(NameTip(), L"请检查您的网络是否畅通");
     EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
-    EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
+    EXPECT_EQ(frame_->Account().m_SignedIn, 0);
     close(port_holder);
 }
 

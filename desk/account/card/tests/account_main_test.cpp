@@ -93,7 +93,7 @@ protected:
         accounts_ = std::make_unique<MainAccountWindows>(std::move(dialogs));
         MainFrameParts parts;
         parts.accounts = accounts_.get();
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         MainFrame* frame = Open();
         window_test::Settle(frame->GetHWND());
         return frame;
@@ -113,7 +113,7 @@ protected:
         user.nickname = "小明";
         user.school = "北京四中";
         user.grade = "高二";
-        frame->m_Account.SignIn(user);
+        frame->Account().SignIn(user);
         frame->ShowLoginPanel();
         frame->HideDisableWnd();
         window_test::Settle(frame->GetHWND());
@@ -169,7 +169,7 @@ protected:
 TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     MainFrame* frame = OpenWith({});
     SignIn(frame);
-    ASSERT_EQ(frame->m_Account.m_EducationLevel, 2);
+    ASSERT_EQ(frame->Account().m_EducationLevel, 2);
 
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     auto posts = LevelPosts();
@@ -177,8 +177,8 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_EQ(posts[0].method, "POST");
     EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
-    EXPECT_EQ(frame->m_LevelChanged, 1);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
+    EXPECT_TRUE(frame->LevelChanged());
     EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_FALSE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -190,13 +190,13 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // The level in force again: nothing saved, reloaded or sent.
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_EQ(frame->m_LevelChanged, 0);
+    EXPECT_FALSE(frame->LevelChanged());
 
     // Signed out, the level still changes here, and nothing is sent.
-    frame->m_Account.m_MemberId = 0;
+    frame->Account().m_MemberId = 0;
     ChooseLevel(frame, L"ButtonHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 2);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 2);
     EXPECT_EQ(ReadLastEducation(), 2);
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -207,11 +207,11 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // of waiting for its time-out.
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/service/user/member/insteadEdu", "stall": true, "stall_seconds": 60})"));
-    frame->m_Account.m_MemberId = 1001;
+    frame->Account().m_MemberId = 1001;
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
     ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
-    SetMainFrameParts(MainFrameParts());
+    frame->SetParts(MainFrameParts());
     accounts_.reset();
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"did not reach the service (42)")), std::string::npos);
 }
@@ -260,12 +260,12 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     const win::HWND third = card->GetHWND();
     window_test::ClickControl(third, Control(*card, L"ButtonExit"));
     ASSERT_TRUE(
-        RunUntil([&] { return frame->m_Account.m_SignedIn == 0 && !win::IsWindow(third); }));
+        RunUntil([&] { return frame->Account().m_SignedIn == 0 && !win::IsWindow(third); }));
     EXPECT_FALSE(accounts_->UserCard());
-    EXPECT_EQ(frame->m_Account.UserIdText(), L"0");
-    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
-    EXPECT_EQ(frame->m_Account.m_User.mid, 0);
-    EXPECT_TRUE(frame->m_Account.m_User.nickname.empty());
+    EXPECT_EQ(frame->Account().UserIdText(), L"0");
+    EXPECT_EQ(frame->Account().m_MemberId, 0);
+    EXPECT_EQ(frame->Account().m_User.mid, 0);
+    EXPECT_TRUE(frame->Account().m_User.nickname.empty());
     EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()), L"");
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"开始注销")), std::string::npos);
 
@@ -302,8 +302,8 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
     EXPECT_EQ(pages[1], 1);
-    EXPECT_EQ(frame->m_Account.m_SignedIn, 1);
-    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
+    EXPECT_EQ(frame->Account().m_SignedIn, 1);
+    EXPECT_EQ(frame->Account().m_MemberId, 1001);
 
     // The service's host does not answer: the member is signed out here all
     // the same, and the sign-in window follows.
@@ -315,16 +315,16 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 3; }));
     setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
     EXPECT_EQ(pages[2], 1);
-    EXPECT_EQ(frame->m_Account.m_SignedIn, 0);
-    EXPECT_EQ(frame->m_Account.m_MemberId, 0);
+    EXPECT_EQ(frame->Account().m_SignedIn, 0);
+    EXPECT_EQ(frame->Account().m_MemberId, 0);
 }
 
 TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     accounts_ = std::make_unique<MainAccountWindows>(AccountDialogs{});
     MainFrameParts parts;
     parts.accounts = accounts_.get();
-    SetMainFrameParts(parts);
-    auto* frame = new MainFrame(session_);
+    auto* frame = new MainFrame(session_, parts);
+    frame_alive_ = frame->Lifetime();
     SessionUserRecord session;
     session.signedIn = 1;
     session.mid = 1001;
@@ -333,19 +333,20 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     session.province = 0;
     session.currentEdu = 1;
     session.sessionKey = L"AKsaved1001";
-    frame->m_Account.TakeAutoSignIn(session);
-    ASSERT_TRUE(frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0,
-                              0, 0, 980, 640));
-    ASSERT_TRUE(RunUntil([&] { return frame->m_Account.m_SignedIn == 1; }));
-    EXPECT_EQ(frame->m_Account.m_MemberId, 1001);
-    EXPECT_EQ(frame->m_Account.UserIdText(), L"1001");
+    frame->Account().TakeAutoSignIn(session);
+    main_window_ = frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW,
+                                 0, 0, 0, 980, 640);
+    ASSERT_TRUE(main_window_);
+    ASSERT_TRUE(RunUntil([&] { return frame->Account().m_SignedIn == 1; }));
+    EXPECT_EQ(frame->Account().m_MemberId, 1001);
+    EXPECT_EQ(frame->Account().UserIdText(), L"1001");
     // Province 0 reads as area 1, for the home lists and the famous schools.
-    EXPECT_EQ(frame->m_Account.m_HomeAreaId, 1);
-    EXPECT_EQ(frame->m_Account.m_MxhjAreaId, 1);
-    EXPECT_EQ(frame->m_Account.m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().m_HomeAreaId, 1);
+    EXPECT_EQ(frame->Account().m_MxhjAreaId, 1);
+    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
-    EXPECT_FALSE(frame->m_DisableWnd && win::IsWindowVisible(frame->m_DisableWnd->GetHWND()));
+    EXPECT_FALSE(frame->OverlayWindow() && win::IsWindowVisible(frame->OverlayWindow()));
     // The pages are sent the session: in the browsers' store and saved (the
     // profile reader takes the quotes off).
     EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()),

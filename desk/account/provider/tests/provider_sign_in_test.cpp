@@ -133,7 +133,7 @@ protected:
         Start(settings);
         MainFrameParts parts;
         parts.accounts = &accounts_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         SetProviderSignIn(&installer_);
         frame_ = Open();
         ASSERT_TRUE(login_.Open(frame_->GetHWND(), false));
@@ -243,7 +243,7 @@ TEST_F(ProviderSignInTest, WeiboSignsInALinkedMemberAndClosesEveryBrowser) {
     Run(popup, "document.getElementById('u5001').submit();");
     ASSERT_TRUE(WaitClosed());
 
-    const Session& account = frame_->m_Account;
+    const Session& account = frame_->Account();
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_MemberId, 1001);
     EXPECT_EQ(account.m_User.loginName, "student_01");
@@ -334,7 +334,7 @@ TEST_F(ProviderSignInTest, QqAccountWithoutMemberRegistersAsATeacher) {
                                 "&province=&city=&location=&homepage=&gender=1&authorsource=1"
                                 "&atype=2&education=2&subject=" +
                                 mirel::UrlEncode(code));
-    const Session& account = frame_->m_Account;
+    const Session& account = frame_->Account();
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_User.loginName, "qq_QQOPENIDB");
     EXPECT_EQ(account.m_User.subject, code);
@@ -359,8 +359,8 @@ TEST_F(ProviderSignInTest, WeiboAccountWithoutMemberRegistersAsAStudent) {
                                 "&imageUrl=" + mirel::UrlEncode("http://tp.example/5002.jpg") +
                                 "&province=31&city=1&location=" + mirel::UrlEncode("上海 黄浦") +
                                 "&homepage=&gender=1&authorsource=2&atype=1&grade=1");
-    EXPECT_EQ(frame_->m_Account.m_User.loginName, "wb_5002");
-    EXPECT_EQ(frame_->m_Account.m_User.grade, "1");
+    EXPECT_EQ(frame_->Account().m_User.loginName, "wb_5002");
+    EXPECT_EQ(frame_->Account().m_User.grade, "1");
     EXPECT_EQ(SessionCookie().substr(0, 3), "\"AK");
 }
 
@@ -421,7 +421,7 @@ TEST_F(ProviderSignInTest, RepliesThatAreNoMemberOrNoAnswerNeverSignIn) {
             ResetService(*c.service);
         }
         ASSERT_TRUE(win::IsWindow(login_.hwnd));
-        EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
+        EXPECT_EQ(frame_->Account().m_SignedIn, 0);
         if (c.outcome == kFailedLabel) {
             EXPECT_TRUE(Shown(L"sinaLoginFailed"));
             EXPECT_FALSE(Shown(L"sinaLogining"));
@@ -496,7 +496,7 @@ TEST_F(ProviderSignInTest, ARefusedWeiboAuthorisationHandsOverToANewSignInWindow
     // wParam 1 (sign-in), lParam 3 (the member page).
     EXPECT_TRUE(cef_test::RunUntil(
         [&] { return !accounts_.dialogs.empty() && accounts_.dialogs.back() == 13; }));
-    EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
+    EXPECT_EQ(frame_->Account().m_SignedIn, 0);
     EXPECT_TRUE(RequestsTo(*provider_, "/oauth2/access_token").empty());
     // The sign-in cookies were cleared: no session in the store.
     for (const CefCookie& each : cef_test::AllCookies(500)) {

@@ -16,6 +16,7 @@
 #include "desk/core/net/tests/captured.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -63,7 +64,7 @@ protected:
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
         main_hwnd_ = main_.Create(nullptr, L"main", win::WS_POPUP, 0, 0, 0, 10, 10);
         frame_ = std::make_unique<MainFrame>(session_);
-        frame_->m_hWndMain = main_hwnd_;
+        MainFrameTestAccess::SetMainHwnd(*frame_, main_hwnd_);
     }
 
     void TearDown() override {
