@@ -1,6 +1,5 @@
 #include "desk/browser/page_download.h"
 
-#include "desk/browser/answer_client.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/logger/logger.h"
@@ -61,7 +60,8 @@ std::wstring ProposedResourceName(const std::wstring& url) {
     return name.substr(0, 259);
 }
 
-void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name) {
+void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name,
+                    win::HWND video_window) {
     if (IsServicePageUnder(url, kPreparedPath)) {
         StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, g_PageDownloadMatch, name,
                               WideToUtf8(url));
@@ -70,8 +70,8 @@ void DownloadObject(const DownloadHost& host, const std::wstring& url, const std
     if (IsServicePageUnder(url, kResourceFolder)) {
         // The Save dialog stays over the video pop-up while one is open.
         DownloadHost dialog_host = host;
-        if (g_VideoWindow && win::IsWindow(g_VideoWindow)) {
-            dialog_host.owner = g_VideoWindow;
+        if (video_window && win::IsWindow(video_window)) {
+            dialog_host.owner = video_window;
         }
         StartDownloadWithDialog(dialog_host, SaveFilters::kPage, StripPathParts(name),
                                 ExtensionOf(name), WideToUtf8(url));

@@ -65,7 +65,7 @@ protected:
         g_DownloadFolder = win::FromSystemPath(folder_);
         g_PageDownloadName = L"试卷";
         g_PageDownloadMatch = L"paper.mr";
-        DownloadObject(host_, win::FromSystemPath(url), L"paper.mr");
+        DownloadObject(host_, win::FromSystemPath(url), L"paper.mr", nullptr);
     }
 
     // The one task's state once it has ended, or what it stands at after

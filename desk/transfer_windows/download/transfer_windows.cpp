@@ -8,7 +8,9 @@
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
 
-DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices) : m_Notices(notices) {}
+DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices,
+                                                 const VideoWindowKeeper* video)
+    : m_Notices(notices), m_Video(video) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
@@ -57,5 +59,5 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     DownloadHost host;
     host.owner = frame->GetHWND();
     host.user_folder = frame->DownloadFolder();
-    ::DownloadObject(host, url, name);
+    ::DownloadObject(host, url, name, m_Video ? m_Video->VideoWindow() : nullptr);
 }
