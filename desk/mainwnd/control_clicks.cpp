@@ -121,24 +121,10 @@ void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
         if (WebClient* client = frame.GetWebClient(); client && client->GetBrowser()) {
             SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
         }
-    } else if (frame.m_Account.m_SignedIn) {
+    } else if (frame.Account().m_SignedIn) {
         frame.Logout();
     }
     frame.ShowSignedOutControls();
-}
-
-void ResetSubjects(MainFrame& frame, DuiLib::TNotifyUI& click) {
-    if (auto* button = dynamic_cast<DuiLib::CButtonUI*>(click.pSender)) {
-        button->SetNormalImage(frame.m_SwitchImageFlag ? L"mainWnd/btn1b.png"
-                                                       : L"mainWnd/btn1a.png");
-    }
-    frame.m_SwitchImageFlag = false;
-    frame.LoadDetectorPage(L"YW");
-    if (HomeLists* lists = GetMainFrameParts().lists) {
-        lists->SelectSubjectButton(frame, L"语文");
-    }
-    frame.m_SyFlag = L"2";
-    frame.m_SubjectCode = L"YW";
 }
 
 // The recommended lists' tabs: the chosen one's line marked, its page of
@@ -158,7 +144,7 @@ void ShowRecommendedList(MainFrame& frame, bool teachers) {
     if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"))) {
         tabs->SelectItem(teachers ? 0 : 1);
     }
-    DuiLib::CControlUI* navigator = frame.m_Controls.m_RightNavigator;
+    DuiLib::CControlUI* navigator = frame.RightNavigator();
     auto* list = dynamic_cast<DuiLib::CListUI*>(
         manager.FindControl(teachers ? L"teacher_list_tab" : L"school_list_tab"));
     if (!navigator || !list) {
@@ -181,7 +167,7 @@ void OpenTeacher(MainFrame& frame, DuiLib::CControlUI* item) {
             ServiceRootW() + L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
             QueryText(item->GetName().GetData()) + L"&subject=" +
             QueryText(item->GetUserData().GetData()) + L"&umid=" +
-            QueryText(frame.m_Account.UserIdText()) + L"&mtype=3&comeback=0&source=1";
+            QueryText(frame.Account().UserIdText()) + L"&mtype=3&comeback=0&source=1";
         frame.Navigator().SetCurrentTab(kSectionMsct);
         frame.NavigateTab(url, kSectionMsct);
     }
@@ -195,10 +181,10 @@ void OpenSchool(MainFrame& frame, DuiLib::CControlUI* item) {
         return;
     }
     const int school_id = std::atoi(win::ToSystemPath(item->GetName().GetData()).c_str());
-    frame.m_CurrentSchoolId = school_id;
+    frame.SetCurrentSchoolId(school_id);
     frame.Navigator().SetCurrentTab(kSectionMxhj);
-    frame.m_TabTitle = kSections[kSectionMxhj].title;
-    if (NativePages* pages = GetMainFrameParts().pages) {
+    frame.SetTabTitle(kSections[kSectionMxhj].title);
+    if (NativePages* pages = frame.Parts().pages) {
         pages->OnRecommendedSchool(frame, school_id);
     }
     frame.SetTabFlag(kSections[kSectionMxhj].key, true);
@@ -220,7 +206,7 @@ const ClickRow kClickRows[] = {
     {L"ButtonRigister",
      [](MainFrame& f, DuiLib::TNotifyUI&) { PostToWindow(f, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0); }},
     {L"logoutBtn", SignOut},
-    {L"ButtonSwitch", ResetSubjects},
+    {L"ButtonSwitch", [](MainFrame& f, DuiLib::TNotifyUI& c) { f.ResetHomeSubject(c.pSender); }},
     {L"recommendteacher", [](MainFrame& f, DuiLib::TNotifyUI&) { ShowRecommendedList(f, true); }},
     {L"recommendschool", [](MainFrame& f, DuiLib::TNotifyUI&) { ShowRecommendedList(f, false); }},
     {L"teacher_ico",
@@ -231,20 +217,20 @@ const ClickRow kClickRows[] = {
      [](MainFrame& f, DuiLib::TNotifyUI& c) { OpenSchool(f, ParentOf(c.pSender, 1)); }},
     {L"ButtonLeft",
      [](MainFrame& f, DuiLib::TNotifyUI&) {
-         if (HomeLists* lists = GetMainFrameParts().lists) {
+         if (HomeLists* lists = f.Parts().lists) {
              lists->ScrollProvinceStrip(f, true);
          }
      }},
     {L"ButtonRight",
      [](MainFrame& f, DuiLib::TNotifyUI&) {
-         if (HomeLists* lists = GetMainFrameParts().lists) {
+         if (HomeLists* lists = f.Parts().lists) {
              lists->ScrollProvinceStrip(f, false);
          }
      }},
     {L"ButtonSee", [](MainFrame& f, DuiLib::TNotifyUI&) { OpenArea(f, L"", L""); }},
     {L"closebtn",
      [](MainFrame& f, DuiLib::TNotifyUI&) {
-         if (!f.m_Account.m_SignedIn) {
+         if (!f.Account().m_SignedIn) {
              f.HideDisableWnd();
          }
          if (f.AccountDialog() && win::IsWindow(f.AccountDialog())) {
@@ -253,7 +239,7 @@ const ClickRow kClickRows[] = {
      }},
     {L"ButtonSwitchLogin",
      [](MainFrame& f, DuiLib::TNotifyUI& c) {
-         AccountWindows* accounts = GetMainFrameParts().accounts;
+         AccountWindows* accounts = f.Parts().accounts;
          if (!accounts || !c.pSender) {
              return;
          }
@@ -277,7 +263,7 @@ const Row* FindRow(const Row (&rows)[N], Key key, const std::wstring& name) {
 }
 
 bool OnNativePageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
-    NativePages* pages = GetMainFrameParts().pages;
+    NativePages* pages = frame.Parts().pages;
     return pages && pages->OnPageClick(frame, click);
 }
 
@@ -292,6 +278,20 @@ bool IsOneOf(const std::wstring& name, const wchar_t* const* names, std::size_t 
 
 }  // namespace
 
+void MainFrame::ResetHomeSubject(DuiLib::CControlUI* button) {
+    if (auto* switch_button = dynamic_cast<DuiLib::CButtonUI*>(button)) {
+        switch_button->SetNormalImage(m_SwitchImageFlag ? L"mainWnd/btn1b.png"
+                                                        : L"mainWnd/btn1a.png");
+    }
+    m_SwitchImageFlag = false;
+    LoadDetectorPage(L"YW");
+    if (HomeLists* lists = m_Parts.lists) {
+        lists->SelectSubjectButton(*this, L"语文");
+    }
+    m_SyFlag = L"2";
+    m_SubjectCode = L"YW";
+}
+
 bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
     if (IsOneOf(name, kPanelRows, std::size(kPanelRows))) {
         // The user panel opens the personal centre, guarded as its tab is.
@@ -299,7 +299,7 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
             return false;
         }
         if (m_Account.m_SignedIn) {
-            if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+            if (AccountWindows* accounts = m_Parts.accounts) {
                 accounts->CloseUserCard(*this);
             }
             OpenGrzxPage(true);
@@ -309,7 +309,7 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
     if (const ClickRow* row = FindRow(kClickRows, &ClickRow::name, name)) {
         row->action(*this, msg);
     } else if (const Subject* subject = FindRow(kSubjects, &Subject::button, name)) {
-        if (HomeLists* lists = GetMainFrameParts().lists) {
+        if (HomeLists* lists = m_Parts.lists) {
             lists->SelectSubjectButton(*this, subject->text);
         }
         LoadDetectorPage(subject->code);
@@ -336,7 +336,7 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
 // goes unless its own button was clicked, so does a province chooser this
 // click did not show, and the famous-school introduction is over.
 void MainFrame::AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     if (parts.accounts && name != L"ButtonSwitchLogin") {
         parts.accounts->HideChangeUser();
     }

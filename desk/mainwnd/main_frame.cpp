@@ -11,12 +11,9 @@
 #include "desk/transfer/download_store.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
-#include "desk/ui/main_frame_marks.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"
-
-MainFrame* g_MainFrame = nullptr;
 
 namespace {
 
@@ -45,49 +42,39 @@ int ReadTabClickInterval() {
     return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
 }
 
-MainFrame::MainFrame(Session& session) : m_Account(session) {
-    g_MainFrame = this;
-    SetSettingsMainWindow(this);
+MainFrame::MainFrame(Session& session, const MainFrameParts& parts)
+    : m_Account(session), m_Parts(parts) {
     m_DownloadFolder = GetDownloadFolder();
     m_Navigator.SetTabClickInterval(ReadTabClickInterval());
     m_Navigator.SetMsctSkipHome(ReadSkipHomeFlag());
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
     }
-    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+    if (TransferWindows* transfers = m_Parts.transfers) {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
         transfers->AttachMainWindow(*this);
     }
-    // The small windows' close rules read these two marks.
-    SetMainFrameMarks([] { return g_MainFrame && g_MainFrame->m_Exiting != 0; },
-                      [] { return g_MainFrame && g_MainFrame->m_Account.m_SignedIn != 0; });
 }
 
 DownloadList* MainFrame::DownloadTasks() {
-    TransferWindows* transfers = GetMainFrameParts().transfers;
+    TransferWindows* transfers = m_Parts.transfers;
     return transfers ? transfers->DownloadTasks() : nullptr;
 }
 
 DownloadPrompter* MainFrame::DownloadPrompts() {
-    TransferWindows* transfers = GetMainFrameParts().transfers;
+    TransferWindows* transfers = m_Parts.transfers;
     return transfers ? transfers->DownloadPrompts() : nullptr;
 }
 
 MainFrame::~MainFrame() {
     m_Lifetime.reset();
-    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+    if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->CloseUploadWindow();
         transfers->SetMainClient(nullptr);
     }
     if (m_WebClient) {
         m_WebClient->WithdrawOwner(this);
-    }
-    if (g_MainFrame == this) {
-        g_MainFrame = nullptr;
-    }
-    if (GetSettingsMainWindow() == this) {
-        SetSettingsMainWindow(nullptr);
     }
 }
 
@@ -204,7 +191,7 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
 }
 
 void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
-    AccountWindows* accounts = GetMainFrameParts().accounts;
+    AccountWindows* accounts = m_Parts.accounts;
     if (!accounts || !msg.pSender || FeedbackBoxHwnd()) {
         return;
     }
@@ -212,6 +199,24 @@ void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
     accounts->ShowEducationChooser(m_hWnd, at);
+}
+
+void MainFrame::WatchPageLoad(int id, const std::wstring& url) {
+    if (LoadWatchdog* watchdog = m_Parts.watchdog) {
+        watchdog->StartLoadWatch(id, url);
+    }
+}
+
+void MainFrame::UpdateTrayIcon() {
+    if (TrayIcon* tray = m_Parts.tray) {
+        tray->Update(m_hWnd);
+    }
+}
+
+void MainFrame::LoadHomeLists(int province) {
+    if (HomeLists* lists = m_Parts.lists) {
+        lists->LoadHomeLists(*this, province);
+    }
 }
 
 win::HWND MainFrame::OverlayWindow() const {

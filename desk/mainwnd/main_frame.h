@@ -19,6 +19,7 @@
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
+#include "desk/shell/collaborators.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
@@ -40,8 +41,9 @@ class MainFrame : public SkinWindow,
                   public SettingsMainWindow,
                   public MainWindowHost {
 public:
-    // The program's session, which outlives the window.
-    explicit MainFrame(Session& session);
+    // The program's session, which outlives the window, and the parts built
+    // beside the window (collaborators.h), which outlive it too.
+    explicit MainFrame(Session& session, const MainFrameParts& parts = MainFrameParts());
     ~MainFrame() override;
 
     // MainWindowHost: what the features ask of the window.
@@ -70,6 +72,7 @@ public:
     Session& Account() override { return m_Account; }
     const Session& Account() const override { return m_Account; }
     bool IsExiting() const override { return m_Exiting != 0; }
+    bool IsMemberSignedIn() const override { return m_Account.m_SignedIn != 0; }
     win::HWND AccountDialog() const override { return m_hAccountDialog; }
     void SetAccountDialog(win::HWND dialog) override { m_hAccountDialog = dialog; }
     bool LevelChanged() const override { return m_LevelChanged != 0; }
@@ -220,7 +223,51 @@ public:
     void SetCloseChoice(unsigned char choice) override { m_CloseChoice = choice; }
     void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }
 
-    // Members shared with the rest of the program.
+    // The program was started by the updater once an update was installed:
+    // the updater is not started again. Set before the window is created.
+    void SetStartedAfterUpdate(bool after_update) { m_StartedAfterUpdate = after_update; }
+    // The window the account windows post to (the window itself once it is
+    // made).
+    DuiLib::HWND MainHwnd() const { return m_hWndMain; }
+    // The parts built elsewhere (collaborators.h), borrowed; a part that is
+    // not installed is skipped. Given again, they replace the ones before
+    // (withdrawn with an empty set before they go).
+    const MainFrameParts& Parts() const { return m_Parts; }
+    void SetParts(const MainFrameParts& parts) { m_Parts = parts; }
+    // MainWindowHost: the watch over a section page's load, the tray icon,
+    // the home lists of a province.
+    void WatchPageLoad(int id, const std::wstring& url) override;
+    void UpdateTrayIcon() override;
+    void LoadHomeLists(int province) override;
+
+    // The tray (main_frame_tray.cpp, tray_menu.cpp). A command of the tray
+    // menu by its item's name ("showmessage", "showmain", "settings",
+    // "download", "update", "about", "exit"); an unknown name does nothing.
+    void RunTrayCommand(const std::wstring& name);
+    // The code-search subject chooser while it is open, else null.
+    win::HWND OpenSubjectChooser() const;
+    // The feedback window and the latest-version notice, null when none.
+    DuiLib::HWND FeedbackHwnd() const;
+    DuiLib::HWND LatestVersionHwnd() const;
+    // The "ButtonSwitch" click: the home section's subject back to Chinese
+    // and its detector page.
+    void ResetHomeSubject(DuiLib::CControlUI* button);
+
+protected:
+    DuiLib::CDuiString GetSkinFile() override;
+    DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                            DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                              DuiLib::BOOL& bHandled) override;
+    DuiLib::LRESULT OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                           DuiLib::BOOL& bHandled) override;
+
+    DUI_DECLARE_MESSAGE_MAP()
+
+private:
+    friend class MainFrameTestAccess;
+    // The window's state: its member functions use it, the rest of the
+    // program asks through the operations above.
     DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
     unsigned m_OsMajorVersion = 6;
@@ -228,8 +275,7 @@ public:
     Session& m_Account;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
-    // The program was started by the updater once an update was installed:
-    // the updater is not started again. Set before the window is created.
+    // SetStartedAfterUpdate.
     bool m_StartedAfterUpdate = false;
     // 0 hides the window to the tray on close, 1 exits. The settings
     // window sets it from config/config.ini, whose default is to exit.
@@ -281,19 +327,10 @@ public:
     unsigned char m_SchoolPaperSet = 0;
     std::string m_ReturnUrlText;
     unsigned char m_ReturnUrlSet = 0;
+    MainFrameParts m_Parts;
+    // The tray menu's maker of its items, made with the first menu.
+    std::unique_ptr<DuiLib::IDialogBuilderCallback> m_TrayMenuBuilder;
 
-protected:
-    DuiLib::CDuiString GetSkinFile() override;
-    DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
-                            DuiLib::BOOL& bHandled) override;
-    DuiLib::LRESULT OnDestroy(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
-                              DuiLib::BOOL& bHandled) override;
-    DuiLib::LRESULT OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
-                           DuiLib::BOOL& bHandled) override;
-
-    DUI_DECLARE_MESSAGE_MAP()
-
-private:
     // Made with the main browser; browsers still closing keep it after the
     // window has gone.
     CefRefPtr<WebClient> m_WebClient;
@@ -340,12 +377,21 @@ private:
     void ReopenMsctSection();
     void CloseBrowsersForExit();
     std::wstring MsctHomeUrl() const;
-};
 
-// The one main window: set by the constructor, cleared by the destructor,
-// so code that runs after the window has gone (browsers still closing)
-// finds none instead of a deleted object.
-extern MainFrame* g_MainFrame;
+    // The tray (tray_window.h has what they do).
+    void OnTrayNotify(DuiLib::LPARAM mouse_message);
+    void RestoreFromTray();
+    void HideToTray();
+    void HideToTrayOnClose();
+    void OpenTrayMenu();
+    void ExitFromTray();
+    bool RunWindowMenuCommand(DuiLib::WPARAM command);
+    bool HoverFollowsPointer(DuiLib::LPARAM lparam);
+    void ShowSubjectChooser(bool show);
+    // The overlay lies over the window while nobody is signed in; signed
+    // in, it goes.
+    void SettleOverlay();
+};
 
 // The download folder of the user's settings file, or DefaultDownloadFolder()
 // when that names no folder.

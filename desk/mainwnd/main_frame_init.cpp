@@ -33,7 +33,7 @@ void RestartUpdater() {
 
 void MainFrame::InitWindow() {
     m_hWndMain = m_hWnd;
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     // The timers serve the home lists and the tray icon, which come with
     // the lists. The lists' scroll timer runs only while a list can move on
     // screen: they arm it themselves.
@@ -48,7 +48,7 @@ void MainFrame::InitWindow() {
     // page has been asked for: the window and the page come first.
     if (parts.tray) {
         AfterFirstPageRequest([this] {
-            if (TrayIcon* tray = GetMainFrameParts().tray) {
+            if (TrayIcon* tray = m_Parts.tray) {
                 tray->Update(m_hWnd);
             }
         });
@@ -63,7 +63,7 @@ void MainFrame::InitWindow() {
     }
     if (parts.recorder) {
         AfterFirstPageRequest([this] {
-            if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
+            if (VoiceRecorder* recorder = m_Parts.recorder) {
                 recorder->InitDevices(m_hWnd);
             }
         });

@@ -33,7 +33,7 @@ constexpr win::UINT kMmWimData = 0x3C0;
 // the paint manager); one that returns ends there.
 DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                          DuiLib::LPARAM lParam) {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     switch (uMsg) {
         // The desktop's messages.
         case win::WM_DESTROY:
@@ -97,7 +97,7 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             }
             break;
         case win::WM_COMMAND:
-            if (RunWindowMenuCommand(*this, wParam & 0xFFFF)) {
+            if (RunWindowMenuCommand(wParam & 0xFFFF)) {
                 return 1;
             }
             break;
@@ -108,7 +108,7 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
 
         // The program's messages: start-up and the section tabs.
         case WM_MRDK_TRAY_NOTIFY:
-            OnTrayNotify(*this, lParam);
+            OnTrayNotify(lParam);
             return 1;
         case WM_MRDK_MAIN_BROWSER_CREATED:
             OnMainBrowserCreated();
@@ -256,7 +256,7 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
 }
 
 void MainFrame::OnWindowDestroyed() {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     if (parts.watchdog) {
         parts.watchdog->Stop();
     }
@@ -272,7 +272,7 @@ void MainFrame::OnWindowDestroyed() {
 }
 
 void MainFrame::OnWindowMoved() {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     if (parts.accounts) {
         // The user card sits over the member's picture: it closes when the
         // window moves away from under it.
@@ -287,10 +287,10 @@ void MainFrame::OnWindowMoved() {
 }
 
 bool MainFrame::OnPointerMoved(DuiLib::LPARAM lParam) {
-    if (!HoverFollowsPointer(*this, lParam)) {
+    if (!HoverFollowsPointer(lParam)) {
         return false;
     }
-    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+    if (AccountWindows* accounts = m_Parts.accounts) {
         const win::POINT at{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
         DuiLib::CControlUI* control = m_PaintManager.FindControl(at);
         accounts->OnPointerOver(
@@ -300,7 +300,7 @@ bool MainFrame::OnPointerMoved(DuiLib::LPARAM lParam) {
 }
 
 void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
-    if (HomeLists* lists = GetMainFrameParts().lists) {
+    if (HomeLists* lists = m_Parts.lists) {
         lists->OnWindowChange(*this, kind == win::SIZE_MINIMIZED
                                          ? HomeLists::WindowChange::kMinimised
                                          : HomeLists::WindowChange::kRestored);
@@ -319,7 +319,7 @@ void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
 
 bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
     if ((command & 0xFFF0) == win::SC_CLOSE && m_CloseChoice == 0) {
-        HideToTray(*this);
+        HideToTray();
         return true;
     }
     if ((command & 0xFFF0) == win::SC_RESTORE) {
@@ -387,13 +387,13 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
                             request == MainWindowClose::kExit;
     if (!real_close && m_CloseChoice == 0) {
         // Hidden to the tray: the window stays, and comes back from there.
-        HideToTrayOnClose(*this);
+        HideToTrayOnClose();
         bHandled = TRUE;
         return 0;
     }
     // The video pop-up's browser is none of the browser client's: it goes
     // first, as with the tray's exit, instead of outliving the loop.
-    if (VideoPopup* video = GetMainFrameParts().video) {
+    if (VideoPopup* video = m_Parts.video) {
         video->CloseVideo();
     }
     CloseBrowsersForExit();
@@ -478,7 +478,7 @@ DuiLib::LRESULT MainFrame::OnSectionTabMessage(DuiLib::UINT message, int current
 // applied; otherwise the content waits under the overlay, the famous-teacher
 // section opens and the sign-in window is asked for.
 void MainFrame::OnMainBrowserCreated() {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     if (m_Account.m_AutoSignInResult != 0) {
         if (parts.accounts) {
             parts.accounts->ApplyLoginSession(*this);
@@ -511,8 +511,8 @@ void MainFrame::OnMainBrowserCreated() {
 void MainFrame::LayOverlay() {
     // The overlay lies under the account windows; without them it would
     // only lock the user out of the window.
-    if (!m_DisableWnd && GetMainFrameParts().accounts) {
-        m_DisableWnd = std::make_unique<DisableWnd>(m_hWnd);
+    if (!m_DisableWnd && m_Parts.accounts) {
+        m_DisableWnd = std::make_unique<DisableWnd>(m_hWnd, MainFrameMarksRef(*this));
         if (!m_DisableWnd->CreateOverlay()) {
             m_DisableWnd.reset();
         }
@@ -529,7 +529,7 @@ void MainFrame::LayOverlay() {
 
 void MainFrame::SetDownloadFolder(const std::wstring& folder) {
     m_DownloadFolder = folder;
-    if (SettingsWindow* settings = GetMainFrameParts().settings) {
+    if (SettingsWindow* settings = m_Parts.settings) {
         settings->ShowDownloadPath(m_DownloadFolder);
     }
 }

@@ -29,68 +29,73 @@ bool IsLiveWindow(win::HWND hwnd) {
     return hwnd && win::IsWindow(hwnd);
 }
 
-void ShowSubjectChooser(MainFrame& frame, bool show) {
-    if (win::HWND chooser = SubjectChooserWindow(frame)) {
+}  // namespace
+
+void MainFrame::ShowSubjectChooser(bool show) {
+    if (win::HWND chooser = OpenSubjectChooser()) {
         win::ShowWindow(chooser, show ? win::SW_SHOWNORMAL : win::SW_HIDE);
     }
 }
 
-// The overlay lies over the window while nobody is signed in; signed in, it
-// goes.
-void SettleOverlay(MainFrame& frame) {
-    if (frame.m_Account.m_SignedIn) {
-        frame.HideDisableWnd();
-    } else if (frame.m_DisableWnd) {
-        frame.m_DisableWnd->ShowOverOwner();
+void MainFrame::SettleOverlay() {
+    if (m_Account.m_SignedIn) {
+        HideDisableWnd();
+    } else if (m_DisableWnd) {
+        m_DisableWnd->ShowOverOwner();
     }
 }
 
-}  // namespace
-
-win::HWND SubjectChooserWindow(const MainFrame& frame) {
-    const win::HWND chooser =
-        frame.m_SubjectChooserWnd ? frame.m_SubjectChooserWnd->GetHWND() : nullptr;
+win::HWND MainFrame::OpenSubjectChooser() const {
+    const win::HWND chooser = m_SubjectChooserWnd ? m_SubjectChooserWnd->GetHWND() : nullptr;
     return IsLiveWindow(chooser) ? chooser : nullptr;
 }
 
-void HideToTray(MainFrame& frame) {
-    ShowSubjectChooser(frame, false);
-    win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
-    if (SettingsWindow* settings = GetMainFrameParts().settings) {
+DuiLib::HWND MainFrame::FeedbackHwnd() const {
+    return m_FeedbackWnd ? m_FeedbackWnd->GetHWND() : nullptr;
+}
+
+DuiLib::HWND MainFrame::LatestVersionHwnd() const {
+    return m_LatestVersionWnd ? m_LatestVersionWnd->GetHWND() : nullptr;
+}
+
+void MainFrame::HideToTray() {
+    ShowSubjectChooser(false);
+    win::ShowWindow(GetHWND(), win::SW_HIDE);
+    if (SettingsWindow* settings = m_Parts.settings) {
         settings->HideSettings();
     }
     HideWindowOfClass(kUpdaterWindowClass);
     HideWindowOfClass(kIrregularWindowClass);
-    if (IsLiveWindow(frame.AccountDialog())) {
-        win::ShowWindow(frame.AccountDialog(), win::SW_HIDE);
+    if (IsLiveWindow(AccountDialog())) {
+        win::ShowWindow(AccountDialog(), win::SW_HIDE);
     }
-    frame.HideDisableWnd();
+    HideDisableWnd();
 }
 
-void HideToTrayOnClose(MainFrame& frame) {
+void MainFrame::HideToTrayOnClose() {
     // Left on the screen, the chooser would wait for an answer over nothing.
-    ShowSubjectChooser(frame, false);
-    win::ShowWindow(frame.GetHWND(), win::SW_HIDE);
+    ShowSubjectChooser(false);
+    win::ShowWindow(GetHWND(), win::SW_HIDE);
     if (win::FindWindowW(kUpdaterWindowClass, nullptr)) {
-        if (frame.m_FeedbackWnd && IsLiveWindow(frame.m_FeedbackWnd->GetHWND())) {
-            win::ShowWindow(frame.m_FeedbackWnd->GetHWND(), win::SW_HIDE);
+        if (IsLiveWindow(FeedbackHwnd())) {
+            win::ShowWindow(FeedbackHwnd(), win::SW_HIDE);
         }
         HideWindowOfClass(kIrregularWindowClass);
         HideWindowOfClass(kUpdaterWindowClass);
-        if (SettingsWindow* settings = GetMainFrameParts().settings) {
+        if (SettingsWindow* settings = m_Parts.settings) {
             settings->HideSettings();
         }
     }
-    if (frame.m_LatestVersionWnd) {
-        win::ShowWindow(frame.m_LatestVersionWnd->GetHWND(), win::SW_HIDE);
+    if (m_LatestVersionWnd) {
+        win::ShowWindow(m_LatestVersionWnd->GetHWND(), win::SW_HIDE);
     }
     // Hidden with the window, the overlay would otherwise stay alone on the
     // screen over nothing.
-    frame.HideDisableWnd();
+    HideDisableWnd();
 }
 
-void RestoreFromTray(MainFrame& frame) {
-    const win::HWND hwnd = frame.GetHWND();
+void MainFrame::RestoreFromTray() {
+    const win::HWND hwnd = GetHWND();
     if (win::IsIconic(hwnd)) {
         win::SendMessageW(hwnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
     } else if (!win::IsWindowVisible(hwnd)) {
@@ -99,21 +104,21 @@ void RestoreFromTray(MainFrame& frame) {
         if (win::GetForegroundWindow() != hwnd) {
             win::SetForegroundWindow(hwnd);
         }
-        ShowSubjectChooser(frame, true);
+        ShowSubjectChooser(true);
     }
-    if (IsLiveWindow(frame.AccountDialog())) {
-        win::ShowWindow(frame.AccountDialog(), win::SW_SHOWNORMAL);
+    if (IsLiveWindow(AccountDialog())) {
+        win::ShowWindow(AccountDialog(), win::SW_SHOWNORMAL);
     }
-    SettleOverlay(frame);
+    SettleOverlay();
 }
 
-void OnTrayNotify(MainFrame& frame, win::LPARAM mouse_message) {
+void MainFrame::OnTrayNotify(win::LPARAM mouse_message) {
     switch (static_cast<win::UINT>(mouse_message)) {
         case win::WM_LBUTTONDOWN:
-            RestoreFromTray(frame);
+            RestoreFromTray();
             break;
         case win::WM_RBUTTONUP:
-            OpenTrayMenu(frame);
+            OpenTrayMenu();
             break;
         default:
             break;
@@ -149,34 +154,34 @@ constexpr win::WPARAM kCommandNone = 40009;
 
 }  // namespace
 
-bool RunWindowMenuCommand(MainFrame& frame, win::WPARAM command) {
+bool MainFrame::RunWindowMenuCommand(win::WPARAM command) {
     if (command == kCommandShow) {
-        win::ShowWindow(frame.GetHWND(), win::SW_SHOWNORMAL);
-        if (IsLiveWindow(frame.AccountDialog())) {
-            win::ShowWindow(frame.AccountDialog(), win::SW_SHOWNORMAL);
+        win::ShowWindow(GetHWND(), win::SW_SHOWNORMAL);
+        if (IsLiveWindow(AccountDialog())) {
+            win::ShowWindow(AccountDialog(), win::SW_SHOWNORMAL);
         }
         return true;
     }
     if (command == kCommandClose) {
         // A real close: the browsers close first and the window goes after
         // the last of them, never under them.
-        win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
+        win::PostMessageW(GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
         return true;
     }
     return command == kCommandNone;
 }
 
-bool HoverFollowsPointer(MainFrame& frame, win::LPARAM lparam) {
+bool MainFrame::HoverFollowsPointer(win::LPARAM lparam) {
     MainFrameHover::Frame hover;
-    hover.manager = frame.GetPaintManager();
-    hover.outside_picture = frame.m_Controls.m_LoginOutsidePic;
-    hover.outside_picture_hot = frame.m_OutsidePicHot != 0;
+    hover.manager = GetPaintManager();
+    hover.outside_picture = m_Controls.m_LoginOutsidePic;
+    hover.outside_picture_hot = m_OutsidePicHot != 0;
     const win::POINT at{win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam)};
     std::wstring control;
-    if (!frame.m_Hover.OnMouseMove(hover, at, &control)) {
+    if (!m_Hover.OnMouseMove(hover, at, &control)) {
         return false;
     }
-    AccountWindows* accounts = GetMainFrameParts().accounts;
+    AccountWindows* accounts = m_Parts.accounts;
     if (accounts && control != L"ChangeCount" && control != L"ButtonSwitchLogin") {
         accounts->HideChangeUser();
     }

@@ -18,7 +18,7 @@ bool IsCaptionButton(const DuiLib::CDuiString& name) {
 void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
     if (msg.sType == DUI_MSGTYPE_KILLFOCUS && name == L"ButtonAreaWndMXHJ") {
-        if (NativePages* pages = GetMainFrameParts().pages) {
+        if (NativePages* pages = m_Parts.pages) {
             pages->OnAreaButtonLostFocus(*this);
         }
     } else if (msg.sType == DUI_MSGTYPE_CLICK && FeedbackBoxHwnd() && IsCaptionButton(name)) {

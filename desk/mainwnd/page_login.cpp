@@ -44,7 +44,7 @@ void MainFrame::SignInFromPage(const PageLoginFields& login) {
 }
 
 void MainFrame::OnPageLogin(const PageLoginFields& login) {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     const int mid = login.mid;
     m_Account.m_PageLoginMid = mid;
     if (mid == 0) {
@@ -92,7 +92,7 @@ void MainFrame::OnPageLogin(const PageLoginFields& login) {
 void MainFrame::OnMemberSignedIn(int level) {
     // Signed in: the overlay that kept the window from use goes at once.
     HideDisableWnd();
-    if (AccountWindows* accounts = GetMainFrameParts().accounts) {
+    if (AccountWindows* accounts = m_Parts.accounts) {
         accounts->SetEducation(*this, level, false);
     }
     ApplyUserRegion(m_Account.m_MemberId, m_Account.m_HomeAreaId);
@@ -109,7 +109,7 @@ void MainFrame::GiveSessionKeyToPages() {
 }
 
 void MainFrame::ApplyUserRegion(int member_id, int province) {
-    RegionStore* regions = GetMainFrameParts().regions;
+    RegionStore* regions = m_Parts.regions;
     if (!regions) {
         return;
     }
@@ -132,7 +132,7 @@ void MainFrame::ApplyUserRegion(int member_id, int province) {
 }
 
 void MainFrame::Logout() {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     LogInfo(GetLogger(L"MirelDesk"), L"Get the message logout, begin to logout");
     if (parts.popups) {
         parts.popups->HideMessagePopups();
@@ -157,7 +157,7 @@ void MainFrame::Logout() {
 }
 
 void MainFrame::OnLoginFinished() {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     if (m_Account.m_SignedIn == 1) {
         ResetTabBrowsers();
     }

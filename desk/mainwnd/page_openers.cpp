@@ -118,7 +118,7 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
 }
 
 void MainFrame::ShowVideoPopup(const std::wstring& title, const std::wstring& url) {
-    VideoPopup* video = GetMainFrameParts().video;
+    VideoPopup* video = m_Parts.video;
     if (!video || !FollowsToService(url)) {
         return;
     }

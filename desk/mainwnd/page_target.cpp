@@ -14,13 +14,13 @@
 // recorded into the per-user data folder.
 void MainFrame::StartVoiceRecording() {
     g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
-    if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
+    if (VoiceRecorder* recorder = m_Parts.recorder) {
         recorder->StartRecording(g_VoiceAnswerFile);
     }
 }
 
 void MainFrame::StopVoiceRecording() {
-    VoiceRecorder* recorder = GetMainFrameParts().recorder;
+    VoiceRecorder* recorder = m_Parts.recorder;
     if (!recorder) {
         return;
     }
@@ -40,7 +40,7 @@ void MainFrame::PlayVideo(const std::wstring& title, const std::wstring& url) {
 }
 
 void MainFrame::FollowSchool() {
-    if (NativePages* pages = GetMainFrameParts().pages) {
+    if (NativePages* pages = m_Parts.pages) {
         pages->OnSchoolFollowed(*this);
     }
 }
@@ -61,11 +61,11 @@ void MainFrame::SetReturnUrl(const std::string& url) {
 }
 
 void MainFrame::ShowUploadManager() {
-    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+    if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->ShowUploadManager(m_hWnd, false, true);
     }
 }
 
 PageTransferHelpers* MainFrame::TransferHelpers() {
-    return GetMainFrameParts().transfers;
+    return m_Parts.transfers;
 }

@@ -53,7 +53,7 @@ void MainFrame::OnProvinceChosen(DuiLib::WPARAM key) {
     std::unique_ptr<std::wstring> province = TakePayload<std::wstring>(key);
     if (!province) {
         LogRefused(L"a province choice");
-    } else if (NativePages* pages = GetMainFrameParts().pages) {
+    } else if (NativePages* pages = m_Parts.pages) {
         pages->OnProvinceChosen(*this, *province);
     }
 }

@@ -70,7 +70,7 @@ void MainFrame::CreateMainBrowser() {
     CefRefPtr<WebClient> client = new WebClient();
     m_WebClient = client;
     client->SetOwner(m_hWnd, this, this);
-    if (TransferWindows* transfers = GetMainFrameParts().transfers) {
+    if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->SetMainClient(client.get());
     }
     CefWindowInfo info;
@@ -193,7 +193,7 @@ void MainFrame::LoadHomePage() {
         return;
     }
     m_WebClient->Sections().MakeOnlyActive(kSectionSy);
-    HomeLists* lists = GetMainFrameParts().lists;
+    HomeLists* lists = m_Parts.lists;
     if (m_TabTitle == home.title) {
         // The home section again: back to its first subject and mode.
         if (DuiLib::CControlUI* button = m_PaintManager.FindControl(L"ButtonSwitch")) {
@@ -378,7 +378,7 @@ void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
         ReopenMsctSection();
         m_Navigator.SetCurrentTab(kSectionMsct);
     }
-    if (NativePages* pages = GetMainFrameParts().pages) {
+    if (NativePages* pages = m_Parts.pages) {
         pages->ReloadForUser(*this);
     }
 }

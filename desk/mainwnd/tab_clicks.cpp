@@ -69,7 +69,7 @@ void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
 // The section tabs. False when the click guard refused a repeated click,
 // which ends the click's handling.
 bool MainFrame::OnSectionTabClick(const Section& tab) {
-    const MainFrameParts& parts = GetMainFrameParts();
+    const MainFrameParts& parts = m_Parts;
     SectionState* sections = m_WebClient ? &m_WebClient->Sections() : nullptr;
     const int kind = tab.kind;
     auto loaded = [&] { return sections && sections->IsLoaded(kind); };

@@ -1,6 +1,7 @@
 // The tray icon's menu (skin TrayMenu.xml) and its commands.
 
 #include <cwchar>
+#include <memory>
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
@@ -21,6 +22,8 @@ constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 // focus.
 class TrayMenuElement : public DuiLib::CMenuElementUI {
 public:
+    explicit TrayMenuElement(MainFrame& frame) : frame_(&frame), alive_(frame.Lifetime()) {}
+
     void DoEvent(DuiLib::TEventUI& event) override {
         if (event.Type != DuiLib::UIEVENT_BUTTONDOWN) {
             CMenuElementUI::DoEvent(event);
@@ -33,51 +36,63 @@ public:
         // Run after the menu's own handling: a command that shows another
         // window takes the activation, and the menu closes when it loses it.
         const std::wstring name = GetName().GetData();
-        win::PostTask([name] {
-            if (g_MainFrame) {
-                RunTrayCommand(*g_MainFrame, name);
+        win::PostTask([frame = frame_, alive = alive_, name] {
+            if (!alive.expired()) {
+                frame->RunTrayCommand(name);
             }
         });
         if (name != L"update") {
             DuiLib::CMenuWnd::CloseAll();
         }
     }
+
+private:
+    MainFrame* frame_;
+    // The command runs a turn later: the window may have gone by then.
+    std::weak_ptr<const void> alive_;
 };
 
 class TrayMenuBuilder : public DuiLib::IDialogBuilderCallback {
 public:
+    explicit TrayMenuBuilder(MainFrame& frame) : frame_(frame) {}
+
     DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override {
         if (pstrClass && std::wcscmp(pstrClass, L"MenuElement") == 0) {
-            return new TrayMenuElement();
+            return new TrayMenuElement(frame_);
         }
         return nullptr;
     }
+
+private:
+    MainFrame& frame_;
 };
 
 }  // namespace
 
-void OpenTrayMenu(MainFrame& frame) {
+void MainFrame::OpenTrayMenu() {
     win::RECT work{};
     win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
     win::POINT cursor{};
     win::GetCursorPos(&cursor);
     const unsigned alignment = TrayMenuAlignment(work, win::GetSystemMetrics(win::SM_CXSCREEN),
                                                  win::GetSystemMetrics(win::SM_CYSCREEN), cursor);
-    static TrayMenuBuilder builder;
+    if (!m_TrayMenuBuilder) {
+        m_TrayMenuBuilder = std::make_unique<TrayMenuBuilder>(*this);
+    }
     // The menu window deletes itself when it closes.
-    auto* menu = new DuiLib::CMenuWnd(frame.GetHWND());
-    menu->Init(nullptr, kTrayMenuSkin, L"xml", cursor, alignment, nullptr, &builder);
+    auto* menu = new DuiLib::CMenuWnd(GetHWND());
+    menu->Init(nullptr, kTrayMenuSkin, L"xml", cursor, alignment, nullptr, m_TrayMenuBuilder.get());
 }
 
-void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
-    const MainFrameParts& parts = GetMainFrameParts();
+void MainFrame::RunTrayCommand(const std::wstring& name) {
+    const MainFrameParts& parts = m_Parts;
     if (name == L"showmessage") {
         if (parts.popups) {
             parts.popups->OpenMessageCentre();
         }
     } else if (name == L"showmain") {
-        RestoreFromTray(frame);
-        if (win::HWND chooser = SubjectChooserWindow(frame)) {
+        RestoreFromTray();
+        if (win::HWND chooser = OpenSubjectChooser()) {
             win::ShowWindow(chooser, win::SW_SHOWNORMAL);
         }
     } else if (name == L"settings") {
@@ -86,7 +101,7 @@ void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
         }
     } else if (name == L"download") {
         if (TrayIcon* tray = parts.tray) {
-            tray->ShowDownloadManager(frame.GetHWND());
+            tray->ShowDownloadManager(GetHWND());
         }
     } else if (name == L"update") {
         // The updater is a program of its own; without its window running
@@ -99,30 +114,30 @@ void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
             parts.popups->ShowAbout();
         }
     } else if (name == L"exit") {
-        ExitFromTray(frame);
+        ExitFromTray();
     }
 }
 
-void ExitFromTray(MainFrame& frame) {
-    frame.m_Exiting = 1;
-    const MainFrameParts& parts = GetMainFrameParts();
+void MainFrame::ExitFromTray() {
+    m_Exiting = 1;
+    const MainFrameParts& parts = m_Parts;
     if (parts.lists) {
         parts.lists->StopWorkers();
     }
-    if (frame.AccountDialog() && win::IsWindow(frame.AccountDialog())) {
-        win::PostMessageW(frame.AccountDialog(), win::WM_CLOSE, 0, 0);
+    if (AccountDialog() && win::IsWindow(AccountDialog())) {
+        win::PostMessageW(AccountDialog(), win::WM_CLOSE, 0, 0);
     }
-    const win::HWND feedback_box = frame.FeedbackBoxHwnd();
+    const win::HWND feedback_box = FeedbackBoxHwnd();
     if (feedback_box && win::IsWindow(feedback_box)) {
         win::PostMessageW(feedback_box, win::WM_CLOSE, 0, 0);
     }
     // The chooser runs a modal loop over the window: closed now, it ends
     // that loop before the window's own close.
-    if (win::HWND chooser = SubjectChooserWindow(frame)) {
+    if (win::HWND chooser = OpenSubjectChooser()) {
         win::SendMessageW(chooser, win::WM_CLOSE, 0, 0);
     }
     if (parts.video) {
         parts.video->CloseVideo();
     }
-    win::PostMessageW(frame.GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
+    win::PostMessageW(GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
 }

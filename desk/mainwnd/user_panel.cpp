@@ -21,7 +21,7 @@ void SetLabel(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const std::
 
 void MainFrame::FillUserPanel(UserRecord user) {
     CopyUserRecord(m_Account.m_User, user);
-    if (UserPanel* panel = GetMainFrameParts().panel) {
+    if (UserPanel* panel = m_Parts.panel) {
         panel->Fill(*this, user);
     }
 }
@@ -47,7 +47,7 @@ void MainFrame::ShowDefaultUserPicture() {
 }
 
 void MainFrame::UpdateUserPicture(const std::wstring& url) {
-    if (UserPanel* panel = GetMainFrameParts().panel) {
+    if (UserPanel* panel = m_Parts.panel) {
         panel->UpdatePicture(*this, url);
     }
 }

@@ -3,13 +3,12 @@
 #include <utility>
 
 #include "desk/ui/find_controls.h"
-#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/small_window_syscommand.h"
 
 using namespace DuiLib;
 
-AboutDialog::AboutDialog(std::wstring client_version)
-    : m_ClientVersion(std::move(client_version)) {}
+AboutDialog::AboutDialog(std::wstring client_version, MainFrameMarksRef marks)
+    : m_ClientVersion(std::move(client_version)), m_Marks(marks) {}
 
 LPCTSTR AboutDialog::GetWindowClassName() const {
     return L"aboutWnd";
@@ -54,7 +53,7 @@ LRESULT AboutDialog::OnSysCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHan
 }
 
 LRESULT AboutDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == win::WM_CLOSE && !IsMainFrameExiting() && !m_bClosing) {
+    if (uMsg == win::WM_CLOSE && !m_Marks.IsExiting() && !m_bClosing) {
         CenterWindow();
         return 0;
     }

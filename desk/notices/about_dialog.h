@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -12,7 +13,9 @@
 // program runs leaves it open and centred; the program's exit closes it.
 class AboutDialog : public SkinWindow {
 public:
-    explicit AboutDialog(std::wstring client_version = std::wstring());
+    // `marks`: the main window's, which the close rule reads.
+    explicit AboutDialog(std::wstring client_version = std::wstring(),
+                         MainFrameMarksRef marks = MainFrameMarksRef());
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -32,6 +35,7 @@ protected:
 
 private:
     std::wstring m_ClientVersion;
+    MainFrameMarksRef m_Marks;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pVersion = nullptr;
     bool m_bClosing = false;

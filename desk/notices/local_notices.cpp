@@ -136,8 +136,10 @@ void NoticeWindows::ShowPopUp(bool show) {
     }
 }
 
-void NoticeWindows::CreateWindows(win::HWND main_window, const std::wstring& client_version) {
-    m_AboutDialog = std::make_unique<AboutDialog>(client_version);
+void NoticeWindows::CreateWindows(win::HWND main_window, const std::wstring& client_version,
+                                  MainFrameMarksRef marks) {
+    m_Marks = marks;
+    m_AboutDialog = std::make_unique<AboutDialog>(client_version, marks);
     if (win::HWND about =
             m_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455)) {
         const win::POINT at = ScreenCentredOrigin(about);

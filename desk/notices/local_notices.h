@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desk/shell/collaborators.h"
+#include "desk/ui/main_frame_marks.h"
 #include "platform/win/ui/types.h"
 
 class AboutDialog;
@@ -30,7 +31,11 @@ public:
     // message centre (hidden, owned by the main window) and the pop-up
     // (hidden), the pop-up queue of the last run deleted. A window that
     // cannot be made leaves its member null, and its steps are skipped.
-    void CreateWindows(win::HWND main_window, const std::wstring& client_version);
+    // `marks`: the main window's, which the windows' close rules read.
+    void CreateWindows(win::HWND main_window, const std::wstring& client_version,
+                       MainFrameMarksRef marks = MainFrameMarksRef());
+    // The main window is on its way out: the windows close for good.
+    bool MainWindowExiting() const { return m_Marks.IsExiting(); }
 
     // Adds a notice for the signed-in member to the pop-up queue and the
     // message centre, refills the centre and slides the pop-up in with it.
@@ -78,6 +83,7 @@ public:
 private:
     std::function<std::wstring()> m_UserId;
     bool m_TellsStoreTroubles = false;
+    MainFrameMarksRef m_Marks;
     // Lives for the whole run, hidden and shown.
     std::unique_ptr<AboutDialog> m_AboutDialog;
     // Each deletes itself when its window is gone.

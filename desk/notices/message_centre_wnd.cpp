@@ -6,7 +6,6 @@
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
-#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/text_width.h"
 
 using namespace DuiLib;
@@ -102,7 +101,7 @@ LRESULT CShowAllMessage::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 }
 
 LRESULT CShowAllMessage::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == win::WM_CLOSE && !IsMainFrameExiting() && !m_bClosing) {
+    if (uMsg == win::WM_CLOSE && !(m_Owner && m_Owner->MainWindowExiting()) && !m_bClosing) {
         CenterWindow();
         return 0;
     }

@@ -4,7 +4,6 @@
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
-#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
 
@@ -116,7 +115,7 @@ LRESULT CPopUpServerMessage::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CPopUpServerMessage::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == win::WM_CLOSE && !IsMainFrameExiting() && !m_bClosing) {
+    if (uMsg == win::WM_CLOSE && !(m_Owner && m_Owner->MainWindowExiting()) && !m_bClosing) {
         ShowWindow(true, true);
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "desk/account/auto_sign_in.h"
 #include "desk/account/auto_sign_in_request.h"
@@ -193,11 +194,12 @@ int RunMirelDesk(int argc, char** argv) {
     parts.regions = &regions;
     parts.lists = &lists;
     parts.panel = &panel;
-    SetMainFrameParts(parts);
 
     InitAppDataDir();
-    MainFrame* frame = new MainFrame(session);
-    frame->m_StartedAfterUpdate = g_CommandWord == kUpdateCompletedWord;
+    // The window deletes its object after its final message.
+    MainFrame* frame = new MainFrame(session, parts);
+    const std::weak_ptr<const void> frame_alive = frame->Lifetime();
+    frame->SetStartedAfterUpdate(g_CommandWord == kUpdateCompletedWord);
     bool sign_in_started = false;
     SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
@@ -217,9 +219,10 @@ int RunMirelDesk(int argc, char** argv) {
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     // Hidden until asked for: made once the first page has been asked for.
-    frame->AfterFirstPageRequest([main_window, &settings_window, &notices] {
-        settings_window.CreateSettingsWindow(main_window);
-        notices.CreateWindows(main_window, settings_window.ClientVersion());
+    frame->AfterFirstPageRequest([frame, main_window, &settings_window, &notices] {
+        settings_window.CreateSettingsWindow(main_window, frame);
+        notices.CreateWindows(main_window, settings_window.ClientVersion(),
+                              MainFrameMarksRef(*frame));
     });
 
     CefRunMessageLoop();
@@ -229,8 +232,8 @@ int RunMirelDesk(int argc, char** argv) {
 
     // Every browser has closed; the main window goes now, and its object
     // with it.
-    if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
-        win::DestroyWindow(g_MainFrame->GetHWND());
+    if (!frame_alive.expired() && win::IsWindow(frame->GetHWND())) {
+        win::DestroyWindow(frame->GetHWND());
     }
     transfers.CloseDownloadManager();
     CefShutdown();

@@ -10,10 +10,11 @@ MainSettingsWindow::~MainSettingsWindow() {
     }
 }
 
-bool MainSettingsWindow::CreateSettingsWindow(win::HWND main_window) {
+bool MainSettingsWindow::CreateSettingsWindow(win::HWND main_window, SettingsMainWindow* main) {
     if (m_SettingsWnd) {
         return true;
     }
+    m_MainWindow = main;
     // Kept before its window is made: a window that fails and goes at once
     // clears the member again as it goes.
     m_SettingsWnd = new SettingsOprater(this);

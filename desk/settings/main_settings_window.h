@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "desk/settings/main_window_link.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/ui/types.h"
 
@@ -21,8 +22,12 @@ public:
     MainSettingsWindow& operator=(const MainSettingsWindow&) = delete;
 
     // Makes the window (653 x 455, centred, hidden) unless its object
-    // exists; false when the window could not be made.
-    bool CreateSettingsWindow(win::HWND main_window);
+    // exists; false when the window could not be made. The window reads and
+    // writes `main` (may be null: an empty folder is read, nothing written),
+    // which owns it and so outlives it.
+    bool CreateSettingsWindow(win::HWND main_window, SettingsMainWindow* main);
+    // What the window reads and writes of the main window, or null.
+    SettingsMainWindow* MainWindow() const { return m_MainWindow; }
 
     void ShowSettings() override;
     void HideSettings() override;
@@ -37,4 +42,5 @@ public:
 
 private:
     SettingsOprater* m_SettingsWnd = nullptr;
+    SettingsMainWindow* m_MainWindow = nullptr;
 };

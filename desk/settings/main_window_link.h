@@ -1,10 +1,9 @@
 #pragma once
 
 // What the settings window reads and writes of the main window: its
-// download folder, its close choice and its client version text. The main
-// window installs itself when it is made and withdraws when it goes; while
-// none is installed the settings window reads an empty folder and writes
-// nothing there.
+// download folder, its close choice and its client version text. The
+// settings window is given it by its maker (MainSettingsWindow); without
+// one it reads an empty folder and writes nothing there.
 
 #include <string>
 
@@ -18,7 +17,3 @@ public:
     virtual void SetCloseChoice(unsigned char choice) = 0;
     virtual void SetClientVersion(const std::wstring& version) = 0;
 };
-
-// Borrowed; the UI thread only.
-void SetSettingsMainWindow(SettingsMainWindow* main_window);
-SettingsMainWindow* GetSettingsMainWindow();

@@ -7,7 +7,6 @@
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/download_folder.h"
 #include "desk/settings/main_settings_window.h"
-#include "desk/settings/main_window_link.h"
 #include "desk/settings/open_folder.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
@@ -26,19 +25,18 @@ const wchar_t* const kLinks[] = {L"OpenFolder", L"restoredefualtsetting", L"rest
 constexpr DWORD kSettingsStyle =
     win::WS_POPUP | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN | win::WS_CAPTION | win::WS_SYSMENU;
 
-std::wstring MainWindowFolder() {
-    SettingsMainWindow* main = GetSettingsMainWindow();
+std::wstring MainWindowFolder(SettingsMainWindow* main) {
     return main ? main->GetSettingsDownloadFolder() : std::wstring();
 }
 
-void SetMainWindowFolder(const std::wstring& folder) {
-    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+void SetMainWindowFolder(SettingsMainWindow* main, const std::wstring& folder) {
+    if (main) {
         main->SetSettingsDownloadFolder(folder);
     }
 }
 
-void SetMainWindowCloseChoice(unsigned char choice) {
-    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+void SetMainWindowCloseChoice(SettingsMainWindow* main, unsigned char choice) {
+    if (main) {
         main->SetCloseChoice(choice);
     }
 }
@@ -55,16 +53,20 @@ std::wstring Limited(std::wstring text) {
 SettingsOprater::SettingsOprater(MainSettingsWindow* owner) : m_Owner(owner) {
     ReadSettings(SettingsFilePath());
     if (m_Values.first_run == 1) {
-        m_FolderText = Limited(MainWindowFolder());
+        m_FolderText = Limited(MainWindowFolder(MainWindow()));
     } else {
         WriteSettingsValue(L"FirstRun", L"FirstTime", std::to_wstring(m_Values.first_run + 1),
                            SettingsFilePath());
         m_FolderText = Limited(DefaultDownloadFolder());
     }
     m_ClientVersion = ReadVersionString();
-    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+    if (SettingsMainWindow* main = MainWindow()) {
         main->SetClientVersion(m_ClientVersion);
     }
+}
+
+SettingsMainWindow* SettingsOprater::MainWindow() const {
+    return m_Owner ? m_Owner->MainWindow() : nullptr;
 }
 
 SettingsOprater::~SettingsOprater() {
@@ -164,10 +166,10 @@ void SettingsOprater::ApplySettingsToControls() {
     g_DownloadFolder = m_FolderText;
     if (m_Values.close_type != 0) {
         SelectOption(L"showhide", true);
-        SetMainWindowCloseChoice(0);
+        SetMainWindowCloseChoice(MainWindow(), 0);
     } else {
         SelectOption(L"exitProgram", true);
-        SetMainWindowCloseChoice(1);
+        SetMainWindowCloseChoice(MainWindow(), 1);
     }
     SelectOption(L"autoupdate", m_Values.update_hint != 0);
 }
@@ -199,7 +201,7 @@ void SettingsOprater::OnPathTimer(UINT_PTR id) {
         win::KillTimer(m_hWnd, kEmptyPathTimer);
     } else {
         m_pPath->ApplyAttributeList(L"textcolor=\"#FF888888\"");
-        m_pPath->SetText(MainWindowFolder().c_str());
+        m_pPath->SetText(MainWindowFolder(MainWindow()).c_str());
         win::SetFocus(m_hWnd);
         win::KillTimer(m_hWnd, kRestorePathTimer);
     }
@@ -271,7 +273,7 @@ void SettingsOprater::SelectFolder() {
     }
     SetPathText(path);
     g_DownloadFolder = path;
-    SetMainWindowFolder(path);
+    SetMainWindowFolder(MainWindow(), path);
     CheckDownloadPathLater();
 }
 
@@ -296,7 +298,7 @@ void SettingsOprater::Ensure() {
         return;
     }
     WriteSettings(m_SettingsPath);
-    SetMainWindowFolder(folder);
+    SetMainWindowFolder(MainWindow(), folder);
     ShowWindow(false, true);
 }
 
@@ -318,7 +320,7 @@ bool SettingsOprater::OnSelectChanged(TNotifyUI& msg) {
         if (selected) {
             const bool hide = name == L"showhide";
             m_Values.close_type = hide ? 1 : 0;
-            SetMainWindowCloseChoice(hide ? 0 : 1);
+            SetMainWindowCloseChoice(MainWindow(), hide ? 0 : 1);
         }
     } else if (name == L"autoupdate") {
         // The hint follows the option both ways.
@@ -338,7 +340,7 @@ void SettingsOprater::OnClick(TNotifyUI& msg) {
 LRESULT SettingsOprater::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     win::KillTimer(m_hWnd, kEmptyPathTimer);
     win::KillTimer(m_hWnd, kRestorePathTimer);
-    m_FolderText = Limited(MainWindowFolder());
+    m_FolderText = Limited(MainWindowFolder(MainWindow()));
     WriteSettings(m_SettingsPath);
     return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

@@ -16,6 +16,7 @@
 #include "platform/duilib/ui_lib.h"
 
 class MainSettingsWindow;
+class SettingsMainWindow;
 
 class SettingsOprater : public SkinWindow {
 public:
@@ -93,6 +94,8 @@ private:
     void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);
 
     MainSettingsWindow* m_Owner = nullptr;
+    // The main window the settings serve (its owner's), or null.
+    SettingsMainWindow* MainWindow() const;
     SettingsValues m_Values;
     std::wstring m_ClientVersion;
     std::wstring m_FolderText;

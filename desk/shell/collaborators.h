@@ -4,9 +4,9 @@
 // the account windows, the home lists, the tray icon, the transfer windows,
 // the voice recorder, the page-load watchdog, the native pages, the message
 // pop-ups, the region store, the video pop-up and the user panel's display. Each is
-// an interface that its own code implements and start-up installs with
-// SetMainFrameParts; a part that is not installed is simply not there, and
-// the main window skips what it would have asked of it.
+// an interface that its own code implements; start-up builds them and hands
+// them to the main window (MainFrameParts), and a part that is not installed
+// is simply not there: the main window skips what it would have asked of it.
 //
 // Each call gets what its work needs: the window handle where the part only
 // owns windows or posts to the main window, the main window's host
@@ -319,10 +319,3 @@ struct MainFrameParts {
     VideoPopup* video = nullptr;
     UserPanel* panel = nullptr;
 };
-
-void SetMainFrameParts(const MainFrameParts& parts);
-const MainFrameParts& GetMainFrameParts();
-
-// Watches the load of a page in the browser of the kind (id) when the
-// watchdog is installed.
-void WatchPageLoad(int id, const std::wstring& url);

@@ -11,21 +11,25 @@
 
 #include "desk/browser/section_navigator.h"
 #include "desk/core/session/session.h"
+#include "desk/ui/main_frame_marks.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
 class WebClient;
 
-class MainWindowHost {
+class MainWindowHost : public MainFrameMarks {
 public:
-    virtual ~MainWindowHost() = default;
+    ~MainWindowHost() override = default;
 
     // ---- The window and its skin ----
     virtual win::HWND GetHWND() const = 0;
+    // The notification-area icon brought up to date (or added when the
+    // desktop has none).
+    virtual void UpdateTrayIcon() = 0;
     virtual DuiLib::CPaintManagerUI* GetPaintManager() = 0;
     // Expires when the window's object goes: work that comes back later (a
     // worker's reply, a posted task) checks it before touching the host.
-    virtual std::weak_ptr<const void> Lifetime() const = 0;
+    std::weak_ptr<const void> Lifetime() const override = 0;
     virtual unsigned OsMajorVersion() const = 0;
     // The user's download folder.
     virtual std::wstring DownloadFolder() const = 0;
@@ -57,6 +61,9 @@ public:
     virtual void OpenMsctPage() = 0;
     virtual void SelectMsctTab() = 0;
     virtual void OpenSchoolPaperPage(int school_id) = 0;
+    // Watches the load of a page in the browser of the kind (id) when the
+    // window has a watchdog.
+    virtual void WatchPageLoad(int id, const std::wstring& url) = 0;
 
     // ---- What the native pages fill ----
     // "layoutExceptTop", where the native pages are built; null before the
@@ -102,7 +109,9 @@ public:
     virtual win::HWND AccountDialog() const = 0;
     virtual void SetAccountDialog(win::HWND dialog) = 0;
     // The window is on its way out (the tray's exit, an update).
-    virtual bool IsExiting() const = 0;
+    bool IsExiting() const override = 0;
+    // A member is signed in.
+    bool IsMemberSignedIn() const override = 0;
     // What lets the account windows close: a member signed in, or the
     // program on its way out.
     bool SignedInOrExiting() const { return Account().IsSignedIn() || IsExiting(); }
@@ -122,6 +131,8 @@ public:
     virtual void OnLoginFinished() = 0;
     // The famous-school region of a member who signed in.
     virtual void ApplyUserRegion(int member_id, int province) = 0;
+    // The home section's recommended lists of the province.
+    virtual void LoadHomeLists(int province) = 0;
 };
 
 // The main window as a part that may outlive it keeps it: Get() is null

@@ -1,7 +1,6 @@
 #include "desk/ui/disable_wnd.h"
 
 #include "desk/ui/button_gif.h"
-#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/small_window_syscommand.h"
 
 using namespace DuiLib;
@@ -13,7 +12,7 @@ constexpr BYTE kOverlayAlpha = 150;
 
 }  // namespace
 
-DisableWnd::DisableWnd(HWND owner) : m_hOwner(owner) {}
+DisableWnd::DisableWnd(HWND owner, MainFrameMarksRef marks) : m_hOwner(owner), m_Marks(marks) {}
 
 LPCTSTR DisableWnd::GetWindowClassName() const {
     return L"DisableWnd";
@@ -40,10 +39,10 @@ LRESULT DisableWnd::OnSysCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHand
 }
 
 LRESULT DisableWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == win::WM_CLOSE && !IsMainFrameExiting() && !m_bClosing) {
+    if (uMsg == win::WM_CLOSE && !m_Marks.IsExiting() && !m_bClosing) {
         // Kept while the program runs: shown for the signed-out, hidden once
         // somebody is signed in.
-        ShowWindow(!IsMemberSignedIn(), true);
+        ShowWindow(!m_Marks.IsMemberSignedIn(), true);
         return 0;
     }
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -12,7 +13,8 @@ class DisableWnd : public SkinWindow {
 public:
     static constexpr int kBandHeight = 107;
 
-    explicit DisableWnd(DuiLib::HWND owner);
+    // `marks`: the main window's, which its close rule reads.
+    explicit DisableWnd(DuiLib::HWND owner, MainFrameMarksRef marks = MainFrameMarksRef());
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -45,6 +47,7 @@ private:
     DuiLib::RECT OwnerArea() const;
 
     DuiLib::HWND m_hOwner;
+    MainFrameMarksRef m_Marks;
     DuiLib::HWND m_hOverlay = nullptr;
     bool m_bClosing = false;
 };

@@ -38,9 +38,7 @@ void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     Session& session = frame.Account();
     session.SignIn(session.m_User);
-    if (HomeLists* lists = GetMainFrameParts().lists) {
-        lists->LoadHomeLists(frame, session.m_HomeAreaId);
-    }
+    frame.LoadHomeLists(session.m_HomeAreaId);
     frame.OnMemberSignedIn(session.m_User.currentEdu);
     frame.OnLoginFinished();
 }

@@ -67,7 +67,7 @@ protected:
         MainFrameFixture::SetUp();
         MainFrameParts parts;
         parts.accounts = &accounts_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         frame_ = Open();
     }
 

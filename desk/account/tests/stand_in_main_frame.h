@@ -11,7 +11,8 @@ namespace account_test {
 
 class StandInMainFrame : public MainFrame {
 public:
-    StandInMainFrame(Session& session, win::HWND window) : MainFrame(session), window_(window) {}
+    StandInMainFrame(Session& session, win::HWND window)
+        : MainFrame(session, MainFrameParts()), window_(window) {}
 
     win::HWND GetHWND() const override { return window_; }
 

@@ -18,6 +18,7 @@
 #include "desk/core/posted/posted_payload.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "platform/win/spawn.h"
@@ -30,13 +31,10 @@ using main_frame_test::Narrow;
 
 class ClicksMessagesTest : public main_frame_test::MainFrameFixture {
 protected:
-    void TearDown() override {
-        MainFrameFixture::TearDown();
-        SetMainFrameParts(MainFrameParts());
-    }
+    void TearDown() override { MainFrameFixture::TearDown(); }
 
     MainFrame* OpenWithParts() {
-        SetMainFrameParts(parts_.Parts());
+        frame_parts_ = parts_.Parts();
         frame_ = Open();
         // Past the start-up's own page and requests.
         EXPECT_TRUE(RunUntil([this] {
@@ -73,7 +71,8 @@ protected:
     }
 
     bool Selected(int tab) {
-        auto* item = static_cast<DuiLib::COptionUI*>(frame_->m_Controls.m_Quickbar->GetAt(tab));
+        auto* item = static_cast<DuiLib::COptionUI*>(
+            MainFrameTestAccess::Controls(*frame_).m_Quickbar->GetAt(tab));
         return item->IsSelected();
     }
 
@@ -137,13 +136,13 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Narrow(row.control));
-        frame_->m_Account.m_SignedIn = row.signed_in ? 1 : 0;
+        frame_->Account().m_SignedIn = row.signed_in ? 1 : 0;
         // On the home section a page for the main browser is loaded, not
         // only switched to.
         frame_->Navigator().SetCurrentTab(kSectionSy);
         parts_.calls.clear();
         parts_.notes.clear();
-        frame_->m_IntroOpened = 1;
+        MainFrameTestAccess::IntroOpened(*frame_) = 1;
         const size_t before = row.page.empty() ? 0 : service_.CountRequests(row.page);
         Click(row.control);
         EXPECT_TRUE(RunUntil([&] { return parts_.calls.size() >= row.calls.size(); }, 3000));
@@ -156,9 +155,10 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
             cef_test::RunFor(300);
             EXPECT_EQ(service_.CountRequests(row.page), before) << row.page;
         }
-        EXPECT_EQ(frame_->m_IntroOpened, 0) << "every click ends the introduction";
+        EXPECT_EQ(MainFrameTestAccess::IntroOpened(*frame_), 0)
+            << "every click ends the introduction";
     }
-    EXPECT_EQ(frame_->m_SubjectCode, L"YW");
+    EXPECT_EQ(MainFrameTestAccess::SubjectCode(*frame_), L"YW");
 }
 
 // "Our web site" opens the product's site, the one setting that the
@@ -181,12 +181,12 @@ TEST_F(ClicksMessagesTest, OurWebSiteIsTheProductSite) {
 
 TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     OpenWithParts();
-    frame_->m_Account.m_SignedIn = 0;
+    frame_->Account().m_SignedIn = 0;
     Click(L"ctbj");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_TRUE(SectionShows(kSectionCtbj, "/html/ctbj/index.html"));
     EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionCtbj);
-    EXPECT_EQ(frame_->m_TabTitle, L"错题笔记");
+    EXPECT_EQ(frame_->TabTitle(), L"错题笔记");
 }
 
 // The province strip goes by the buttons' texts, which it relabels; the
@@ -199,8 +199,8 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     ASSERT_EQ(std::wstring(first->GetText().GetData()), L"北京");
     Click(L"ButtonMSCT1");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=1&areaName=%E5%8C%97%E4%BA%AC"));
-    EXPECT_EQ(frame_->m_KeptAreaId, L"1");
-    EXPECT_EQ(frame_->m_KeptAreaName, L"北京");
+    EXPECT_EQ(MainFrameTestAccess::KeptAreaId(*frame_), L"1");
+    EXPECT_EQ(MainFrameTestAccess::KeptAreaName(*frame_), L"北京");
     EXPECT_TRUE(frame_->GetTabFlag("msct"));
 
     frame_->Navigator().SetCurrentTab(kSectionSy);
@@ -218,7 +218,7 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     frame_->Navigator().SetCurrentTab(kSectionMsct);
     Click(L"ButtonSee");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=&areaName="));
-    EXPECT_EQ(frame_->m_KeptAreaId, L"");
+    EXPECT_EQ(MainFrameTestAccess::KeptAreaId(*frame_), L"");
 
     // A name that holds a query's own characters stays one value.
     frame_->OpenAllTeachersPage(L"7", L"a&b=c#d");
@@ -229,7 +229,7 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     OpenWithParts();
     UserRecord member;
     member.mid = 5;
-    frame_->m_Account.SignIn(member);
+    frame_->Account().SignIn(member);
     DuiLib::CContainerUI item;
     item.SetName(L"77&x");
     item.SetUserData(L"SX");
@@ -239,7 +239,7 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     EXPECT_TRUE(RunUntil([&] { return Selected(kSectionMsct); }));
 
     // Without its item the click still selects the famous-teacher tab.
-    frame_->m_Controls.SelectQuickbarItem(kSectionSy, kSectionMsct);
+    MainFrameTestAccess::Controls(*frame_).SelectQuickbarItem(kSectionSy, kSectionMsct);
     frame_->Navigator().SetCurrentTab(kSectionSy);
     Click(L"teacher_ico");
     EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionMsct);
@@ -248,11 +248,11 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     DuiLib::CContainerUI school;
     school.SetName(L"31");
     Click(L"school_name", &school);
-    EXPECT_EQ(frame_->m_CurrentSchoolId, 31);
+    EXPECT_EQ(frame_->CurrentSchoolId(), 31);
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"OnRecommendedSchool 31"});
     EXPECT_TRUE(SectionShows(kSectionMxhj, "/html/mxhj/SchoolPaper.html?flag=1&schoolId=31"));
     EXPECT_TRUE(frame_->GetTabFlag("mxhj"));
-    EXPECT_EQ(frame_->m_TabTitle, L"名校好卷");
+    EXPECT_EQ(frame_->TabTitle(), L"名校好卷");
     EXPECT_TRUE(RunUntil([&] { return Selected(kSectionMxhj); }));
 }
 
@@ -264,7 +264,7 @@ TEST_F(ClicksMessagesTest, TheRecommendedListsTabsMarkTheirLineAndFitTheirRows) 
     EXPECT_EQ(manager.FindControl(L"TeacherselectedLine")->GetBkColor(), 0xFFD3D3D3u);
     auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"));
     EXPECT_EQ(tabs->GetCurSel(), 1);
-    const int height = frame_->m_Controls.m_RightNavigator->GetHeight();
+    const int height = MainFrameTestAccess::Controls(*frame_).m_RightNavigator->GetHeight();
     const int rest = (height - 45) % 36;
     auto* schools = static_cast<DuiLib::CListUI*>(manager.FindControl(L"school_list_tab"));
     if (rest != 0) {
@@ -286,10 +286,10 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     Click(L"tx");
     const int hidden = parts_.change_user_hidden;
     EXPECT_GT(hidden, 0);
-    frame_->m_IntroOpened = 1;
+    MainFrameTestAccess::IntroOpened(*frame_) = 1;
     Click(L"tx");
     EXPECT_EQ(parts_.change_user_hidden, hidden);
-    EXPECT_EQ(frame_->m_IntroOpened, 1);
+    EXPECT_EQ(MainFrameTestAccess::IntroOpened(*frame_), 1);
 
     web_client_->Sections().SetPending(kSectionMsct, true);
     Click(L"RetrievalControl");
@@ -298,7 +298,7 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
 
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
-    frame_->m_Account.m_SignedIn = 1;
+    frame_->Account().m_SignedIn = 1;
     frame_->Navigator().ForgetLastTabClick();
     Click(L"ButtonLoginPic");
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"CloseUserCard"});
@@ -312,13 +312,13 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
 // The service is down: the sign-out button still signs the member out here.
 TEST_F(ClicksMessagesTest, SignOutWorksWithTheServiceDown) {
     OpenWithParts();
-    frame_->m_Account.m_SignedIn = 1;
-    frame_->m_Account.m_MemberId = 9;
+    frame_->Account().m_SignedIn = 1;
+    frame_->Account().m_MemberId = 9;
     setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
     Click(L"logoutBtn");
     setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
-    EXPECT_EQ(frame_->m_Account.m_SignedIn, 0);
-    EXPECT_EQ(frame_->m_Account.m_MemberId, 0);
+    EXPECT_EQ(frame_->Account().m_SignedIn, 0);
+    EXPECT_EQ(frame_->Account().m_MemberId, 0);
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 1"); }));
     for (const wchar_t* name : {L"loginBtn", L"registerBtn"}) {
         if (DuiLib::CControlUI* control = frame_->GetPaintManager()->FindControl(name)) {
@@ -360,7 +360,7 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
     }
 
     // The progress of a download: 100 is the end, shown as nothing to go.
-    DuiLib::CProgressUI* progress = frame_->m_Controls.m_ProgressCtl;
+    DuiLib::CProgressUI* progress = MainFrameTestAccess::Controls(*frame_).m_ProgressCtl;
     ASSERT_TRUE(progress);
     win::SendMessageW(window, WM_MRDK_FILE_DOWNLOAD_PROGRESS, 99, 0);
     EXPECT_EQ(progress->GetValue(), 99);
@@ -378,12 +378,12 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
 TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
     OpenWithParts();
     const win::HWND window = frame_->GetHWND();
-    frame_->m_Controls.SelectQuickbarItem(kSectionMsct);
+    MainFrameTestAccess::Controls(*frame_).SelectQuickbarItem(kSectionMsct);
     EXPECT_EQ(win::SendMessageW(window, WM_MRDK_MSCT_TAB_RESTORE, kVideoPageKind, 0), 1);
     EXPECT_TRUE(Selected(kSectionZnjf));
     EXPECT_FALSE(Selected(kSectionMsct));
 
-    frame_->m_Controls.SelectQuickbarItem(kSectionGrzx);
+    MainFrameTestAccess::Controls(*frame_).SelectQuickbarItem(kSectionGrzx);
     frame_->Navigator().SetCurrentTab(kSectionCtbj);
     EXPECT_EQ(win::SendMessageW(window, WM_MRDK_GRZX_TAB_RESTORE, 99, 0), 1);
     EXPECT_TRUE(Selected(kSectionCtbj));
@@ -399,16 +399,16 @@ TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     win::SendMessageW(window, WM_MRDK_PAGE_CALL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
     win::SendMessageW(window, WM_MRDK_PAGE_CALL, 12345, 0);
     win::SendMessageW(window, WM_MRDK_PROVINCE_CHOSEN, 0, 0);
-    EXPECT_EQ(frame_->m_SchoolPaperSet, 0);
+    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
     EXPECT_TRUE(parts_.notes.empty());
 
     // A page's call runs once, on the window it was posted to.
     ASSERT_TRUE(PostPageCall(window, [](PageBindingTarget& target) {
         target.SetSchoolPaperText("/html/mxhj/papers.html");
     }));
-    ASSERT_TRUE(RunUntil([&] { return frame_->m_SchoolPaperSet == 1; }));
-    EXPECT_EQ(frame_->m_SchoolPaperText, "/html/mxhj/papers.html");
-    frame_->m_SchoolPaperSet = 0;
+    ASSERT_TRUE(RunUntil([&] { return MainFrameTestAccess::SchoolPaperSet(*frame_) == 1; }));
+    EXPECT_EQ(MainFrameTestAccess::SchoolPaperText(*frame_), "/html/mxhj/papers.html");
+    MainFrameTestAccess::SchoolPaperSet(*frame_) = 0;
 
     // Of another type: refused, and gone.
     ASSERT_TRUE(PostPayload(window, WM_MRDK_PAGE_CALL, std::make_unique<std::wstring>(L"wide")));
@@ -418,7 +418,7 @@ TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     ASSERT_TRUE(RunUntil([&] { return !parts_.notes.empty(); }));
     cef_test::RunFor(100);
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"OnProvinceChosen 湖南"}) << "taken once";
-    EXPECT_EQ(frame_->m_SchoolPaperSet, 0);
+    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
     EXPECT_EQ(posted_payload::Waiting(), 1u) << "the wide text waits for a wide taker";
 
     // A list worker's record reaches the lists under its key.
@@ -479,11 +479,10 @@ TEST_F(ClicksMessagesTest, AnOutsideProgramsPayloadMessagesAreRefusedItsOthersHa
     outside.join();
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(RunUntil([&] {
-        return frame_->m_LatestVersionWnd &&
-               win::IsWindowVisible(frame_->m_LatestVersionWnd->GetHWND());
+        return frame_->LatestVersionHwnd() && win::IsWindowVisible(frame_->LatestVersionHwnd());
     })) << "the updater's message is handled";
-    EXPECT_EQ(frame_->m_ReturnUrlSet, 0);
-    EXPECT_EQ(frame_->m_SchoolPaperSet, 0);
+    EXPECT_EQ(MainFrameTestAccess::ReturnUrlSet(*frame_), 0);
+    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
     // The lists are told the number and find nothing under it.
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"AddSchoolItem " + address});
 }
@@ -502,15 +501,15 @@ TEST_F(ClicksMessagesTest, AnAddressOffTheServiceIsRefused) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.return_url);
-        frame_->m_ReturnUrlText = row.return_url;
-        frame_->m_ReturnUrlSet = 1;
-        frame_->m_SchoolPaperText = row.school_paper;
-        frame_->m_SchoolPaperSet = 1;
+        MainFrameTestAccess::ReturnUrlText(*frame_) = row.return_url;
+        MainFrameTestAccess::ReturnUrlSet(*frame_) = 1;
+        MainFrameTestAccess::SchoolPaperText(*frame_) = row.school_paper;
+        MainFrameTestAccess::SchoolPaperSet(*frame_) = 1;
         std::wstring url;
         EXPECT_EQ(frame_->TakeReturnUrl(url), row.taken);
         EXPECT_EQ(frame_->TakeSchoolPaperUrl(url), row.taken);
-        EXPECT_EQ(frame_->m_ReturnUrlSet, 0) << "taken once, followed or not";
-        EXPECT_EQ(frame_->m_SchoolPaperSet, 0);
+        EXPECT_EQ(MainFrameTestAccess::ReturnUrlSet(*frame_), 0) << "taken once, followed or not";
+        EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
     }
 
     // The video pop-up opens on the service's videos only.

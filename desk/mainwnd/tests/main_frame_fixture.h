@@ -50,10 +50,10 @@ protected:
     }
 
     void TearDown() override {
-        if (g_MainFrame && win::IsWindow(g_MainFrame->GetHWND())) {
-            win::DestroyWindow(g_MainFrame->GetHWND());
+        if (!frame_alive_.expired() && win::IsWindow(main_window_)) {
+            win::DestroyWindow(main_window_);
         }
-        SetMainFrameParts(MainFrameParts());
+        frame_parts_ = MainFrameParts();
         web_client_ = nullptr;
         runtime_.reset();
         win::OverrideModuleFolderForTest(L"");
@@ -63,10 +63,12 @@ protected:
     // section browser (the famous-teacher section of a start without a
     // session).
     MainFrame* Open() {
-        auto* frame = new MainFrame(session_);
+        auto* frame = new MainFrame(session_, frame_parts_);
+        frame_alive_ = frame->Lifetime();
         win::HWND hwnd = frame->Create(
             nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
         EXPECT_TRUE(hwnd);
+        main_window_ = hwnd;
         web_client_ = frame->GetWebClient();
         EXPECT_TRUE(
             cef_test::RunUntil([this] { return web_client_ && web_client_->GetBrowser(); }));
@@ -111,6 +113,12 @@ protected:
 
     // The program's session, which outlives the main window.
     Session session_;
+    // The parts the window that Open makes is given (a test that lets a part
+    // go before the window withdraws it with MainFrame::SetParts).
+    MainFrameParts frame_parts_;
+    // The window Open made, and whether its object is still there.
+    win::HWND main_window_ = nullptr;
+    std::weak_ptr<const void> frame_alive_;
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
     std::string program_folder_;

@@ -23,6 +23,7 @@
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
@@ -48,7 +49,7 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     WebClient& client = *web_client_;
     CefRefPtr<CefBrowser> msct = client.Sections().Browsers().find(2)->second;
     EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
-    EXPECT_EQ(frame->m_TabTitle, L"名师辅导");
+    EXPECT_EQ(frame->TabTitle(), L"名师辅导");
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(client.GetBrowser()));
 
@@ -68,10 +69,10 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     EXPECT_EQ(client.Sections().Browsers().count(2), 1u);
 
     // The home section shows the main browser and hides the others.
-    frame->m_TabTitle = L"选题";
+    frame->SetTabTitle(L"选题");
     frame->LoadHomePage();
     EXPECT_EQ(frame->Navigator().CurrentTab(), 0);
-    EXPECT_EQ(frame->m_TabTitle, L"检测");
+    EXPECT_EQ(frame->TabTitle(), L"检测");
     EXPECT_TRUE(Visible(client.GetBrowser()));
     EXPECT_FALSE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
@@ -92,15 +93,15 @@ TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
     EXPECT_TRUE(ControlVisible(frame, L"RightNavigator"));
     EXPECT_TRUE(ControlVisible(frame, L"layoutSY"));
     EXPECT_FALSE(ControlVisible(frame, L"MXHJTopLayout"));
-    EXPECT_FALSE(frame->m_Controls.m_MsctPage->IsVisible());
+    EXPECT_FALSE(MainFrameTestAccess::Controls(*frame).m_MsctPage->IsVisible());
 
     frame->ShowArea(2);
     EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
-    EXPECT_TRUE(frame->m_Controls.m_MsctPage->IsVisible());
+    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame).m_MsctPage->IsVisible());
 
     frame->ShowArea(3);
     EXPECT_TRUE(ControlVisible(frame, L"MXHJTopLayout"));
-    EXPECT_FALSE(frame->m_Controls.m_MsctPage->IsVisible());
+    EXPECT_FALSE(MainFrameTestAccess::Controls(*frame).m_MsctPage->IsVisible());
     EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
 
     frame->ShowArea(9);
@@ -157,7 +158,7 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     RecorderStandIn recorder;
     MainFrameParts parts;
     parts.recorder = &recorder;
-    SetMainFrameParts(parts);
+    frame_parts_ = parts;
     MainFrame* frame = Open();
     WebClient& client = *web_client_;
     frame->NavigateTab(Url("/html/test_a/section.html"), 5);
@@ -182,11 +183,11 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
         std::wstring shown;
     } settings;
     parts.settings = &settings;
-    SetMainFrameParts(parts);
+    frame->SetParts(parts);
     frame->SetDownloadFolder(L"/data/下载/");
-    EXPECT_EQ(frame->m_DownloadFolder, L"/data/下载/");
+    EXPECT_EQ(frame->DownloadFolder(), L"/data/下载/");
     EXPECT_EQ(settings.shown, L"/data/下载/");
-    SetMainFrameParts(MainFrameParts());
+    frame->SetParts(MainFrameParts());
 }
 
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
@@ -209,7 +210,7 @@ TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) 
 
     // The window's end takes the object; nothing keeps pointing at it.
     win::DestroyWindow(hwnd);
-    EXPECT_EQ(g_MainFrame, nullptr);
+    EXPECT_TRUE(frame_alive_.expired());
     EXPECT_EQ(web_client_->Owner(), nullptr);
     EXPECT_EQ(web_client_->MainWindow(), nullptr);
 }
@@ -218,8 +219,8 @@ TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts)
     MainFrame* frame = Open();
     win::HWND hwnd = frame->GetHWND();
     win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
-    ASSERT_TRUE(frame->m_LatestVersionWnd);
-    win::HWND latest = frame->m_LatestVersionWnd->GetHWND();
+    win::HWND latest = frame->LatestVersionHwnd();
+    ASSERT_TRUE(latest);
     ASSERT_TRUE(latest);
     EXPECT_EQ(win::GetWindowTextString(latest), L"提示窗口");
     EXPECT_EQ(win::GetWindowOwner(latest), hwnd);
@@ -227,7 +228,7 @@ TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts)
     // Every further message shows the same window again.
     win::ShowWindow(latest, win::SW_HIDE);
     win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
-    EXPECT_EQ(frame->m_LatestVersionWnd->GetHWND(), latest);
+    EXPECT_EQ(frame->LatestVersionHwnd(), latest);
     EXPECT_TRUE(win::IsWindowVisible(latest));
 
     // Each alert message makes an alert of its own.
@@ -250,7 +251,7 @@ TEST_F(MainFrameTest, AStalledSectionPageShowsTheErrorPageAndALoadedOneStays) {
     watchdog_ = std::make_unique<PageLoadWatchdog>();
     MainFrameParts parts;
     parts.watchdog = watchdog_.get();
-    SetMainFrameParts(parts);
+    frame_parts_ = parts;
     LayOutErrorPage();
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/html/ctbj/index.html", "stall": true, "stall_seconds": 60})"));
@@ -346,6 +347,7 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
 TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
     auto* frame = new MainFrame(session_);
+    const std::weak_ptr<const void> alive = frame->Lifetime();
     win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     ASSERT_TRUE(hwnd);
@@ -358,7 +360,7 @@ TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     win::KillTimer(nullptr, guard);
     // Start-up then destroys the window, as after any exit.
     win::DestroyWindow(hwnd);
-    EXPECT_EQ(g_MainFrame, nullptr);
+    EXPECT_TRUE(alive.expired());
 }
 
 // The window reads its sections' settings when it is made: the tab-click
@@ -387,17 +389,17 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     mirel::test::WriteFile(program_folder_ + "/config/clientversion.ini",
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
-    EXPECT_EQ(frame->m_CloseChoice, 1) << "exit until the settings are read";
+    EXPECT_EQ(MainFrameTestAccess::CloseChoice(*frame), 1) << "exit until the settings are read";
     MainSettingsWindow settings_window;
-    ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND()));
+    ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), frame));
     SettingsOprater* settings_object = settings_window.Window();
     ASSERT_NE(settings_object, nullptr);
-    EXPECT_EQ(frame->m_CloseChoice, 0);
+    EXPECT_EQ(MainFrameTestAccess::CloseChoice(*frame), 0);
     EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");
     win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
     EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";
-    EXPECT_EQ(settings_object->GetFolderText(), frame->m_DownloadFolder);
+    EXPECT_EQ(settings_object->GetFolderText(), frame->DownloadFolder());
 
     // The feedback button opens one feedback window, owned by the main
     // window and host of the feedback page's browser.
@@ -409,19 +411,19 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
         win::SendMessageW(frame->GetHWND(), win::WM_LBUTTONUP, 0, at);
     };
     click_feedback();
-    ASSERT_NE(frame->m_FeedbackWnd, nullptr);
-    win::HWND feedback = frame->m_FeedbackWnd->GetHWND();
+    win::HWND feedback = frame->FeedbackHwnd();
+    ASSERT_NE(feedback, nullptr);
     EXPECT_EQ(win::GetClassNameString(feedback), L"FeedbackWnd");
     EXPECT_EQ(win::GetWindowOwner(feedback), frame->GetHWND());
     EXPECT_EQ(web_client_->FeedbackWindow(), feedback);
     win::ShowWindow(feedback, win::SW_HIDE);
     click_feedback();
-    EXPECT_EQ(frame->m_FeedbackWnd->GetHWND(), feedback) << "the open one is shown again";
+    EXPECT_EQ(frame->FeedbackHwnd(), feedback) << "the open one is shown again";
     EXPECT_TRUE(win::IsWindowVisible(feedback));
 
     // Gone, it leaves nothing behind in the main window or the browser client.
     win::DestroyWindow(feedback);
-    EXPECT_EQ(frame->m_FeedbackWnd, nullptr);
+    EXPECT_EQ(frame->FeedbackHwnd(), nullptr);
     EXPECT_EQ(web_client_->FeedbackWindow(), nullptr);
 }
 

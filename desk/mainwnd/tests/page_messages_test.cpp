@@ -16,6 +16,7 @@
 #include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/codepage.h"
@@ -58,14 +59,13 @@ class PageMessagesTest : public main_frame_test::MainFrameFixture {
 protected:
     void TearDown() override {
         MainFrameFixture::TearDown();
-        SetMainFrameParts(MainFrameParts());
     }
 
     // The main window with the recording collaborators, and the test page
     // open in a browser of its own (a kind the sign-in's reset leaves
     // alone), sending as a section page does.
     MainFrame* OpenWithPage() {
-        SetMainFrameParts(parts_.Parts());
+        frame_parts_ = parts_.Parts();
         MainFrame* frame = Open();
         WebClient& client = *web_client_;
         client.MessageDelegates().Add("done", "|v*", [this](const PageMessage&) {
@@ -96,7 +96,8 @@ protected:
     }
 
     static bool MsctTabSelected(MainFrame* frame) {
-        auto* item = static_cast<DuiLib::COptionUI*>(frame->m_Controls.m_Quickbar->GetAt(2));
+        auto* item = static_cast<DuiLib::COptionUI*>(
+            MainFrameTestAccess::Controls(*frame).m_Quickbar->GetAt(2));
         return item->IsSelected();
     }
 
@@ -113,14 +114,14 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     // The id of an earlier member is still about: the new one's replaces it.
     UserRecord earlier;
     earlier.mid = 42;
-    frame->m_Account.SignIn(earlier);
+    frame->Account().SignIn(earlier);
     parts_.calls.clear();
 
     // A student; province 0 and level 0 with education 1.
     PageSends(
         "send('login', [7, 1, 'pic/7.png', '数学', '高一', '小明', 'ming', '一中', 0, '138', "
         "'extra', 1, 0])");
-    const Session& account = frame->m_Account;
+    const Session& account = frame->Account();
     EXPECT_EQ(account.m_PageLoginMid, 7);
     EXPECT_EQ(account.m_SignedIn, 1);
     EXPECT_EQ(account.m_MemberId, 7);
@@ -188,7 +189,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(parts_.calls, (std::vector<std::string>{"ShowAccountDialog 1 0"}));
     // A member id beyond 32 bits is no whole number: it reads as 0, a
     // failed sign-in, like any other value of the wrong kind.
-    frame->m_Account.m_PageLoginMid = -1;
+    frame->Account().m_PageLoginMid = -1;
     parts_.calls.clear();
     PageSends("send('login', [3e9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
@@ -320,7 +321,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(text(L"loginTeacherSchool"), L"三中 ");
     EXPECT_EQ(text(L"loginKeMu"), L"物理 ");
     EXPECT_EQ(text(L"ChangeCount"), L"小红 ");
-    const UserRecord& user = frame->m_Account.m_User;
+    const UserRecord& user = frame->Account().m_User;
     EXPECT_EQ(user.school, "三中");
     EXPECT_EQ(user.grade, "高二");
     EXPECT_EQ(user.subject, "物理");
@@ -333,13 +334,13 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     const std::string long_text = std::string(1000, 'a') + "中文";
     PageSends("send('mxOnclickIntroduction'); send('mxSchoolPaper', ['" + long_text +
               "']); send('grzxReturnUrl', ['http://back/'])");
-    ASSERT_TRUE(RunUntil([&] { return frame->m_ReturnUrlSet == 1; }));
-    EXPECT_EQ(frame->m_IntroOpened, 1);
-    EXPECT_EQ(frame->m_SchoolPaperSet, 1);
-    EXPECT_EQ(frame->m_SchoolPaperText, long_text);
-    EXPECT_EQ(frame->m_ReturnUrlText, "http://back/");
+    ASSERT_TRUE(RunUntil([&] { return MainFrameTestAccess::ReturnUrlSet(*frame) == 1; }));
+    EXPECT_EQ(MainFrameTestAccess::IntroOpened(*frame), 1);
+    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame), 1);
+    EXPECT_EQ(MainFrameTestAccess::SchoolPaperText(*frame), long_text);
+    EXPECT_EQ(MainFrameTestAccess::ReturnUrlText(*frame), "http://back/");
     EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
-    EXPECT_EQ(frame->m_TabTitle, L"个人中心");
+    EXPECT_EQ(frame->TabTitle(), L"个人中心");
 }
 
 }  // namespace

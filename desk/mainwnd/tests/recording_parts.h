@@ -11,6 +11,7 @@
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
+#include "platform/win/ui/window.h"
 
 namespace main_frame_test {
 
@@ -40,6 +41,11 @@ public:
         parts.video = this;
         parts.panel = this;
         return parts;
+    }
+
+    // The main window's class, which no other window of the test has.
+    static bool IsMainWindow(win::HWND hwnd) {
+        return hwnd && win::GetClassNameString(hwnd) == L"MRDKUIMainFrame";
     }
 
     bool Called(const std::string& call) const {
@@ -96,9 +102,8 @@ public:
     }
     void CancelAddVideo() override { Record("CancelAddVideo"); }
     void ShowUploadManager(win::HWND parent, bool create, bool show) override {
-        Record(std::string("ShowUploadManager") +
-               (parent == g_MainFrame->GetHWND() ? " main" : "") + (create ? " create" : "") +
-               (show ? " show" : ""));
+        Record(std::string("ShowUploadManager") + (IsMainWindow(parent) ? " main" : "") +
+               (create ? " create" : "") + (show ? " show" : ""));
     }
     void SelectCoursewareFile(const std::string& page) override {
         Record("SelectCoursewareFile " + page);
@@ -174,7 +179,7 @@ public:
     // VideoPopup
     void ShowVideoPopup(win::HWND owner, WebClient*, const std::wstring& title,
                         const std::wstring& url) override {
-        Record(std::string("ShowVideoPopup") + (owner == g_MainFrame->GetHWND() ? " main " : " ") +
+        Record(std::string("ShowVideoPopup") + (IsMainWindow(owner) ? " main " : " ") +
                Narrow(title) + " " + Narrow(url));
     }
     void CloseVideo() override { Record("CloseVideo"); }

@@ -46,7 +46,7 @@ int RunUntilClosed() {
 TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    frame->m_CloseChoice = 0;  // the settings window's "showhide"
+    frame->SetCloseChoice(0);  // the settings window's "showhide"
     struct Close {
         win::UINT message;
         win::WPARAM wparam;
@@ -74,13 +74,13 @@ TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
 TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    frame->m_CloseChoice = 0;
+    frame->SetCloseChoice(0);
     // Nobody signed in: every key ends in the window, Alt+F4 too.
     EXPECT_EQ(win::SendMessageW(hwnd, win::WM_KEYDOWN, 'A', 0), 1);
     win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
     EXPECT_TRUE(Shown(hwnd)) << "Alt+F4 before sign-in does nothing";
     // Signed in, Alt+F4 is the desktop's close: hidden to the tray.
-    frame->m_Account.m_SignedIn = 1;
+    frame->Account().m_SignedIn = 1;
     win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
     EXPECT_FALSE(Shown(hwnd));
     // The old menu's commands: 40007 shows, 40009 does nothing.
@@ -123,11 +123,11 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     } lists;
     MainFrameParts parts;
     parts.lists = &lists;
-    SetMainFrameParts(parts);
+    frame_parts_ = parts;
     MainFrame* frame = Open();
-    frame->m_CloseChoice = 0;
-    RunTrayCommand(*frame, L"exit");
-    EXPECT_EQ(frame->m_Exiting, 1);
+    frame->SetCloseChoice(0);
+    frame->RunTrayCommand(L"exit");
+    EXPECT_TRUE(frame->IsExiting());
     EXPECT_EQ(lists.stopped, 1);
     win::UINT_PTR guard = win::SetTimer(
         nullptr, 0, 15000,
@@ -143,16 +143,16 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
 TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    frame->m_CloseChoice = 0;
-    frame->m_Account.m_SignedIn = 1;
+    frame->SetCloseChoice(0);
+    frame->Account().m_SignedIn = 1;
     ZnjfAnswerDesk answers(service_.BaseUrl());
-    answers.KeepChooserIn(&frame->m_SubjectChooserWnd);
+    answers.KeepChooserIn(&frame->SubjectChooserWindow());
     window_test::ModalAnswers modal;
     win::HWND chooser = nullptr;
     modal.WhenShows(L"ZNJFSelectSubject", [&](win::HWND shown) {
         chooser = shown;
-        ASSERT_TRUE(frame->m_SubjectChooserWnd);
-        EXPECT_EQ(frame->m_SubjectChooserWnd->GetHWND(), chooser);
+        ASSERT_TRUE(frame->SubjectChooserWindow());
+        EXPECT_EQ(frame->SubjectChooserWindow()->GetHWND(), chooser);
         struct Way {
             const char* away;
             std::function<void()> hide;
@@ -164,7 +164,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
              [&] { win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN); }},
             {"the close button, back from the menu",
              [&] { win::SendMessageW(hwnd, win::WM_CLOSE, 1, 0); },
-             [&] { RunTrayCommand(*frame, L"showmain"); }},
+             [&] { frame->RunTrayCommand(L"showmain"); }},
         };
         for (const Way& way : ways) {
             way.hide();
@@ -174,14 +174,14 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
             EXPECT_TRUE(Shown(hwnd)) << way.away;
             EXPECT_TRUE(Shown(chooser)) << way.away;
         }
-        RunTrayCommand(*frame, L"exit");
+        frame->RunTrayCommand(L"exit");
         EXPECT_FALSE(win::IsWindow(chooser));
     });
     // Returns once the chooser has closed.
     answers.ShowSubjectChooser(hwnd, L"语文", L"数学");
     ASSERT_TRUE(chooser);
     EXPECT_FALSE(win::IsWindow(chooser));
-    EXPECT_FALSE(frame->m_SubjectChooserWnd);
+    EXPECT_FALSE(frame->SubjectChooserWindow());
     EXPECT_EQ(RunUntilClosed(), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(TrayWindowTest, ARealCloseClosesTheVideoPopupFirst) {
     PlayVideoPopup video;
     MainFrameParts parts;
     parts.video = &video;
-    SetMainFrameParts(parts);
+    frame_parts_ = parts;
     MainFrame* frame = Open();
     video.ShowVideoPopup(frame->GetHWND(), frame->GetWebClient(), L"勾股定理",
                          Url("/html/snmr/videoPlay.html"));
@@ -219,8 +219,8 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
         skin->SendNotify(button, DUI_MSGTYPE_CLICK);
     };
     frame->OpenFeedbackWindow();
-    ASSERT_TRUE(frame->m_FeedbackWnd);
-    const win::HWND feedback = frame->m_FeedbackWnd->GetHWND();
+    const win::HWND feedback = frame->FeedbackHwnd();
+    ASSERT_TRUE(feedback);
     window_test::ModalAnswers modal;
     bool asked = false;
     modal.WhenShows(L"MsgBoxWnd", [&](win::HWND box) {
@@ -254,7 +254,7 @@ TEST_F(TrayWindowTest, TheMenuOpensAtThePointerAndUpdateWithoutAnUpdaterLeavesIt
     win::HWND menu = win::FindLocalWindow(L"MenuWnd", nullptr);
     ASSERT_TRUE(menu);
     EXPECT_EQ(DuiLib::CMenuWnd::OpenCount(), 1);
-    RunTrayCommand(*frame, L"update");
+    frame->RunTrayCommand(L"update");
     win::PumpMessages(50);
     EXPECT_TRUE(win::IsWindow(menu)) << "no updater: nothing happens";
     DuiLib::CMenuWnd::CloseAll();

@@ -15,7 +15,7 @@
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
-#include "desk/ui/main_frame_marks.h"
+#include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -50,10 +50,9 @@ protected:
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         InitAppDataDir();
         notices_ = std::make_unique<NoticeWindows>([] { return std::wstring(L"1024"); });
-        SetMainFrameMarks([this] { return exiting_; }, nullptr);
         main_ = owner_.Create(nullptr, L"MirelDesk", kPopup, 0, 0, 0, 980, 640);
         ASSERT_NE(main_, nullptr);
-        notices_->CreateWindows(main_, L"");
+        notices_->CreateWindows(main_, L"", MainFrameMarksRef(marks_));
         ASSERT_NE(notices_->About(), nullptr);
         ASSERT_NE(notices_->MessageCentre(), nullptr);
         ASSERT_NE(notices_->PopUp(), nullptr);
@@ -71,7 +70,6 @@ protected:
             EXPECT_EQ(notices_->PopUp(), nullptr);
         }
         notices_.reset();
-        SetMainFrameMarks(nullptr, nullptr);
     }
 
     static void Settle(HWND hwnd) {
@@ -153,7 +151,8 @@ protected:
     mirel::test::TestHome home_;
     Owner owner_;
     HWND main_ = nullptr;
-    bool exiting_ = false;
+    window_test::MarksStandIn marks_;
+    bool& exiting_ = marks_.exiting;
     std::unique_ptr<NoticeWindows> notices_;
 };
 

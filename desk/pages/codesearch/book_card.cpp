@@ -147,7 +147,7 @@ void CodeSearchPage::ShowNewQuestions() {
     if (MainClient()) {
         MainClient()->Sections().MakeOnlyActive(kSectionZnjf);
     }
-    WatchPageLoad(kSectionZnjf, url);
+    frame.WatchPageLoad(kSectionZnjf, url);
     frame.NavigateTabQuiet(url, kSectionZnjf);
     m_ViewState = kZnjfNewQuestions;
 }

@@ -129,7 +129,7 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
     if (kindOne) {
         frame.NavigateTab(url, kSectionZnjf);
     } else {
-        WatchPageLoad(kSectionZnjf, url);
+        frame.WatchPageLoad(kSectionZnjf, url);
         frame.Navigator().SetCurrentTab(kSectionZnjf);
         frame.NavigateTabQuiet(url, kSectionZnjf);
     }

@@ -92,7 +92,7 @@ void OpenInSectionBrowser(MainWindowHost& frame, const std::wstring& url, int ar
             sections.SetOnlyPending(kSectionMxhj);
         }
         if (frame.Navigator().CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {
-            WatchPageLoad(kSectionMxhj, url);
+            frame.WatchPageLoad(kSectionMxhj, url);
         }
         sections.SetLoaded(kSectionMxhj, true);
     }

@@ -179,9 +179,7 @@ void MainHomeLists::OnTimer(MainWindowHost& frame, win::UINT_PTR id) {
     if (id == HomeListScroller::kTimerId) {
         scroller_.OnTimer();
     } else if (id == kTrayTimer) {
-        if (TrayIcon* tray = GetMainFrameParts().tray) {
-            tray->Update(frame.GetHWND());
-        }
+        frame.UpdateTrayIcon();
     }
     HideOverlayOnceSignedIn(frame);
 }

@@ -69,7 +69,6 @@ protected:
         downloads_ = home_.Root() + "/下载 folder";
         ASSERT_TRUE(win::CreateDirectoryTree(W(downloads_)));
         main_.folder = W(downloads_ + "/");
-        SetSettingsMainWindow(&main_);
         owner_hwnd_ =
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
     }
@@ -78,7 +77,6 @@ protected:
         if (owner_hwnd_ && win::IsWindow(owner_hwnd_)) {
             win::DestroyWindow(owner_hwnd_);  // the settings window goes with it
         }
-        SetSettingsMainWindow(nullptr);
         win::OverrideModuleFolderForTest(L"");
     }
 
@@ -87,7 +85,7 @@ protected:
     // Start-up's way: the window made through its owner, owned by the main
     // window; shown as the tray menu shows it.
     SettingsOprater* Open() {
-        EXPECT_TRUE(settings_.CreateSettingsWindow(owner_hwnd_));
+        EXPECT_TRUE(settings_.CreateSettingsWindow(owner_hwnd_, &main_));
         SettingsOprater* window = settings_.Window();
         hwnd_ = window ? window->GetHWND() : nullptr;
         EXPECT_NE(hwnd_, nullptr);

@@ -17,10 +17,10 @@
 #include "desk/ui/frameless_window.h"
 #include "desk/ui/gm_prompts_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
-#include "desk/ui/main_frame_marks.h"
 #include "desk/ui/mr_tooltip.h"
 #include "desk/ui/right_bottom_alert.h"
 #include "desk/ui/skin_failure_log.h"
+#include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -41,9 +41,7 @@ protected:
         std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
         std::wstring folder(source.begin(), source.end());
         CPaintManagerUI::SetResourcePath((folder + L"/skin/MirelDesk/").c_str());
-        SetMainFrameMarks(nullptr, nullptr);
     }
-    void TearDown() override { SetMainFrameMarks(nullptr, nullptr); }
 
     static void Settle(HWND hwnd) {
         win::PumpMessages(0);
@@ -198,9 +196,9 @@ TEST_F(SharedWindows, AltF4OnAPromptClosesThePromptOnly) {
 TEST_F(SharedWindows, OverlayCoversTheOwnerBelowTheBandAndSurvivesCloseRequests) {
     Owner owner;
     HWND parent = owner.Create(nullptr, L"owner", kPopup, 0, 100, 80, 980, 640);
-    bool signed_in = false;
-    SetMainFrameMarks([] { return false; }, [&] { return signed_in; });
-    DisableWnd overlay(parent);
+    window_test::MarksStandIn marks;
+    bool& signed_in = marks.signed_in;
+    DisableWnd overlay(parent, MainFrameMarksRef(marks));
     HWND hwnd = overlay.CreateOverlay();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(overlay.GetOverlayHandle(), hwnd);

@@ -100,7 +100,7 @@ protected:
         accounts_ = std::make_unique<MainAccountWindows>(std::move(dialogs));
         MainFrameParts parts;
         parts.accounts = accounts_.get();
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         MainFrame* frame = Open();
         window_test::Settle(frame->GetHWND());
         return frame;
@@ -238,7 +238,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     EXPECT_EQ(frame->Account().m_EducationLevel, 1);
     ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
-    SetMainFrameParts(MainFrameParts());
+    frame->SetParts(MainFrameParts());
     accounts_.reset();
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"did not reach the service (42)")), std::string::npos);
 }
@@ -350,8 +350,8 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     accounts_ = std::make_unique<MainAccountWindows>(AccountDialogs{});
     MainFrameParts parts;
     parts.accounts = accounts_.get();
-    SetMainFrameParts(parts);
-    auto* frame = new MainFrame(session_);
+    auto* frame = new MainFrame(session_, parts);
+    frame_alive_ = frame->Lifetime();
     SessionUserRecord session;
     session.signedIn = 1;
     session.mid = 1001;

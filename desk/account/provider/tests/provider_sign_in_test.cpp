@@ -133,7 +133,7 @@ protected:
         Start(settings);
         MainFrameParts parts;
         parts.accounts = &accounts_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         frame_ = Open();
         ASSERT_TRUE(login_.Open(frame_, frame_->GetHWND(), false, &installer_));
     }

@@ -20,6 +20,7 @@
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/net/tests/captured.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/pages/answer/select_subject.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/pages/codesearch/search_requests.h"
@@ -45,14 +46,16 @@ protected:
         MainFrameFixture::SetUp();
         MainFrameParts parts;
         parts.pages = &pages_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
     }
 
     // The page and its answers go while the window is still there; the
     // window no longer reaches them.
     void TearDown() override {
         alive_.reset();
-        SetMainFrameParts(MainFrameParts());
+        if (frame_ && !frame_alive_.expired()) {
+            frame_->SetParts(MainFrameParts());
+        }
         page_.reset();
         answers_.reset();
         MainFrameFixture::TearDown();
@@ -70,8 +73,8 @@ protected:
     }
 
     void SignIn(int member) {
-        frame_->m_Account.m_SignedIn = member ? 1 : 0;
-        frame_->m_Account.m_MemberId = member;
+        frame_->Account().m_SignedIn = member ? 1 : 0;
+        frame_->Account().m_MemberId = member;
     }
 
     // The section's tab, clicked as the quickbar reports it.
@@ -163,7 +166,7 @@ protected:
 TEST_F(CodeSearchPageTest, ASearchByCodeShowsTheBookCardAndRecordsTheBook) {
     OpenSignedIn(kMemberA);
     ClickTab();
-    ASSERT_TRUE(frame_->m_Controls.m_ZnjfPage);
+    ASSERT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage);
     EXPECT_EQ(Text(L"TextZNJFTitle"), L"线上与线下的学习无缝链接");
     EXPECT_EQ(Text(L"EditZNJFSearch"), kZnjfPlaceholder);
     ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
@@ -237,7 +240,8 @@ TEST_F(CodeSearchPageTest, TheFirstClickShowsThePageAndNoSectionBrowserOverIt) {
     ASSERT_TRUE(BrowserShown(kSectionMsct));
     ClickTab();
     cef_test::RunFor(300);
-    EXPECT_TRUE(frame_->m_Controls.m_ZnjfPage && frame_->m_Controls.m_ZnjfPage->IsVisible());
+    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage &&
+                MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
     for (const auto& [kind, browser] : web_client_->Sections().Browsers()) {
         EXPECT_FALSE(Visible(browser)) << "the browser of kind " << kind << " shows";
     }
@@ -275,7 +279,7 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
                        "/html/snmr/newtitle/snGoodPapeList.html?bookCode=A%26B%2FC"
                        "&bookId=503&subjectId=YY&titleSum=4") != std::string::npos;
     })) << Browsers();
-    EXPECT_FALSE(frame_->m_Controls.m_ZnjfPage->IsVisible());
+    EXPECT_FALSE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
     EXPECT_NE(Text(L"TextZNJFTitle").find(L"新增试题："), std::wstring::npos);
 
     // Back from the list: the card of the same book, recorded again.
@@ -283,7 +287,7 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfBookCard);
-    EXPECT_TRUE(frame_->m_Controls.m_ZnjfPage->IsVisible());
+    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
     EXPECT_EQ(Text(L"TextZNJFbname"), L"英语阅读训练");
     ASSERT_TRUE(
         RunUntil([&] { return Sent("/service/snmr/findbook/addHistory").size() > recorded; }));
@@ -366,7 +370,7 @@ TEST_F(CodeSearchPageTest, GoingWhileASearchWaitsForASilentServiceWaitsForNothin
     EXPECT_EQ(page_->Pending(), 1);
     const auto start = std::chrono::steady_clock::now();
     alive_.reset();
-    SetMainFrameParts(MainFrameParts());
+    frame_->SetParts(MainFrameParts());
     page_.reset();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -423,7 +427,7 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     ASSERT_TRUE(RunUntil([this] { return web_client_->Sections().BrowserOf(kVideoPageKind); }));
     SearchFor(L"VIDEO1");
     EXPECT_EQ(page_->ViewState(), kZnjfVideoView);
-    EXPECT_TRUE(frame_->m_ZnjfVideoShown);
+    EXPECT_TRUE(frame_->ZnjfVideoShown());
     EXPECT_EQ(frame_->Navigator().CurrentTab(), kVideoPageKind);
     EXPECT_EQ(Text(L"TextVidoTitle"), L"函数的单调性讲解");
     EXPECT_TRUE(Shown(L"TextVidoTitle"));
@@ -453,14 +457,14 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     EXPECT_EQ(page_->ViewState(), kZnjfVideoView);
     EXPECT_TRUE(BrowserShown(kVideoPageKind));
     EXPECT_TRUE(Shown(L"TextVidoTitle"));
-    const int width = frame_->m_Controls.m_ZnjfArea->GetWidth();
+    const int width = MainFrameTestAccess::Controls(*frame_).m_ZnjfArea->GetWidth();
     EXPECT_GT(width, 980 - 40);
     EXPECT_EQ(Control(L"hContainerLeft")->GetFixedWidth(), width / 2 - 356);
 
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfStart);
-    EXPECT_FALSE(frame_->m_ZnjfVideoShown);
+    EXPECT_FALSE(frame_->ZnjfVideoShown());
     EXPECT_FALSE(BrowserShown(kVideoPageKind));
     EXPECT_FALSE(Shown(L"TextVidoTitle"));
     ASSERT_TRUE(RunUntil([this] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }))
@@ -489,13 +493,13 @@ TEST_F(CodeSearchPageTest, AListResultLoadsTheVideoListPage) {
     })) << UrlOf(kSectionZnjf);
     ASSERT_TRUE(RunUntil([this] { return BrowserShown(kSectionZnjf); }))
         << "shown once its page has loaded";
-    EXPECT_FALSE(frame_->m_Controls.m_ZnjfPage->IsVisible());
+    EXPECT_FALSE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
     EXPECT_TRUE(Shown(L"BtnZNJFBack"));
 
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfStart);
-    EXPECT_TRUE(frame_->m_Controls.m_ZnjfPage->IsVisible());
+    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
     EXPECT_FALSE(BrowserShown(kSectionZnjf));
 }
 
@@ -560,6 +564,8 @@ struct OptionPick {
     std::wstring offered;
     std::weak_ptr<bool> test;
     ZnjfAnswerDesk* desk = nullptr;
+    // The main window, alive while `test` is.
+    MainFrame* frame = nullptr;
     int ticks = 0;
     int clicks = 0;
     // The main window knew the open chooser (it hides, shows and closes it
@@ -583,7 +589,7 @@ struct OptionPick {
                 chooser->Close(0);
                 return G_SOURCE_REMOVE;
             }
-            pick.main_window_knew = g_MainFrame && g_MainFrame->m_SubjectChooserWnd == chooser;
+            pick.main_window_knew = pick.frame->SubjectChooserWindow() == chooser;
             DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
             pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
                            L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
@@ -616,6 +622,7 @@ TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) 
         pick->option = c.option;
         pick->test = alive_;
         pick->desk = answers_.get();
+        pick->frame = frame_;
         OptionPick::Start(pick);
         const std::wstring& offered = pick->offered;
         Control(L"EditZNJFSearch")->SetText(L"KIND1OTHER");
@@ -630,7 +637,7 @@ TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) 
         EXPECT_TRUE(Shown(L"btnZNJFanswer"));
         EXPECT_EQ(answers_->SubjectChooser(), nullptr);
         EXPECT_TRUE(pick->main_window_knew);
-        EXPECT_EQ(frame_->m_SubjectChooserWnd, nullptr);
+        EXPECT_EQ(frame_->SubjectChooserWindow(), nullptr);
         ClickControl(frame_, L"BtnZNJFBack");
         ASSERT_TRUE(Settled());
     }

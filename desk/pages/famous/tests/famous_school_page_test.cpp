@@ -39,11 +39,11 @@ protected:
         MainFrameParts parts;
         parts.pages = &pages_;
         parts.regions = &regions_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         frame_ = Open();
-        frame_->m_Account.m_SignedIn = member ? 1 : 0;
-        frame_->m_Account.m_MemberId = member;
-        frame_->m_Account.m_MxhjAreaId = 35;
+        frame_->Account().m_SignedIn = member ? 1 : 0;
+        frame_->Account().m_MemberId = member;
+        frame_->Account().m_MxhjAreaId = 35;
         frame_->Navigator().ForgetLastTabClick();
     }
 

@@ -15,6 +15,7 @@
 #include "desk/core/posted/posted_payload.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/service_picture.h"
@@ -47,7 +48,7 @@ protected:
         MainFrameFixture::SetUp();
         MainFrameParts parts;
         parts.lists = &lists_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         frame_ = Open();
         // The window's own first load (area 1) once its browser is there.
         ASSERT_TRUE(WaitForLoads());
@@ -287,7 +288,7 @@ TEST_F(HomeListsWindowTest, EndedWorkersAreJoinedAtTheNextLoad) {
 // WM_MRDK_REFRESH_HOME_LIST: the shown list ends on a whole row.
 TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
     frame_->ShowArea(kSections[kSectionSy].area);
-    DuiLib::CControlUI* navigator = frame_->m_Controls.m_RightNavigator;
+    DuiLib::CControlUI* navigator = MainFrameTestAccess::Controls(*frame_).m_RightNavigator;
     ASSERT_TRUE(RunUntil([&] { return navigator->GetHeight() > 45; }));
     const int rest = (navigator->GetHeight() - 45) % 70;
     ASSERT_NE(rest, 0) << "the skin's navigator holds whole rows already";

@@ -24,7 +24,7 @@ protected:
         MainFrameFixture::SetUp();
         MainFrameParts parts;
         parts.panel = &panel_;
-        SetMainFrameParts(parts);
+        frame_parts_ = parts;
         frame_ = Open();
     }
 
