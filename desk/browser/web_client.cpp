@@ -50,7 +50,7 @@ void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
 
 }  // namespace
 
-WebClient::WebClient() {
+WebClient::WebClient(LoadWatchList* load_watches) : m_LoadWatches(load_watches) {
     LoadErrorPage(win::GetModuleFolder() + L"/erroinfo/erroinfo.html");
     // Where the focus of a page went: whether the user can type there.
     m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {

@@ -26,6 +26,7 @@
 #include "platform/cef/cef_cookie.h"
 #include "platform/cef/cef_download.h"
 
+class LoadWatchList;
 class PageBindingTarget;
 
 // What the client asks of the main window. The main window installs itself
@@ -66,7 +67,11 @@ class WebClient : public CefClient,
                   public CefCookieVisitor,
                   public CefDownloadHandler {
 public:
-    WebClient();
+    // `load_watches` (borrowed, may be null: no load is watched) is the
+    // watch over the section pages' loads, which the client ends as pages
+    // load; its owner keeps it until every browser of the client has
+    // closed.
+    explicit WebClient(LoadWatchList* load_watches = nullptr);
 
     // The start address: the "url" switch of the command line when it has a
     // value, else the home detector page of the service.
@@ -224,6 +229,8 @@ public:
     // page, read once from "erroinfo/erroinfo.html" of the program folder,
     // takes the place of a page that failed or stalled, under its address.
     void LoadErrorPage(const std::wstring& path);
+    // The watch over the section pages' loads; null when none was given.
+    const LoadWatchList* LoadWatches() const { return m_LoadWatches; }
     // The watchdog's late load of the tab: the error page in the frame,
     // under the watched address.
     void ShowLoadTimeoutPage(CefRefPtr<CefFrame> frame, int tab_id);
@@ -274,6 +281,8 @@ private:
     PageMessageTable m_MessageDelegates;
     bool m_FocusOnEditable = false;
     CefCriticalSection m_Lock;
+    // Borrowed; see the constructor.
+    LoadWatchList* const m_LoadWatches;
 
     // The rows of the folder chooser and of the main window's pages.
     static void CreateFileDialogDelegates(PageMessageTable& delegates);

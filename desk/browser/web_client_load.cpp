@@ -103,10 +103,13 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     }
     // The watched load has ended: that of the address, and that of the
     // browser's kind wherever its page went (after a redirect).
-    EndLoadWatch(main_url);
+    if (!m_LoadWatches) {
+        return;
+    }
+    m_LoadWatches->EndLoadWatch(main_url);
     const int kind = FirstOfKind(m_Sections, browser);
     if (kind > kSectionSy) {
-        EndLoadWatchOfTab(kind);
+        m_LoadWatches->EndLoadWatchOfTab(kind);
     }
 }
 
@@ -131,7 +134,9 @@ void WebClient::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFram
 
 void WebClient::ShowLoadTimeoutPage(CefRefPtr<CefFrame> frame, int tab_id) {
     std::wstring address;
-    FindLoadWatch(tab_id, &address);
+    if (m_LoadWatches) {
+        m_LoadWatches->FindLoadWatch(tab_id, &address);
+    }
     ResetSectionLoaded(address);
     if (frame) {
         frame->LoadString(m_ErrorPage, address);

@@ -433,7 +433,8 @@ void MainFrame::ShowLatestVersion() {
 void MainFrame::OnLoadTimeout(int id) {
     // The main browser (ids -1 and 0) is not among the section browsers:
     // a late home page is only logged.
-    if (m_WebClient && FindLoadWatch(id, nullptr)) {
+    const LoadWatchList* watches = m_WebClient ? m_WebClient->LoadWatches() : nullptr;
+    if (watches && watches->FindLoadWatch(id, nullptr)) {
         if (CefRefPtr<CefBrowser> browser = m_WebClient->Sections().BrowserOf(id)) {
             m_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
         }

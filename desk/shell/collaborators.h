@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
 #include "desk/core/user/user_record.h"
 #include "desk/shell/main_window_host.h"
@@ -175,6 +176,10 @@ inline constexpr int kAnalogSourceLine = 4;
 class LoadWatchdog {
 public:
     virtual ~LoadWatchdog() = default;
+    // The watched loads, which the main window's browser client ends as
+    // pages load: kept as long as the watchdog, which outlives that
+    // client's browsers.
+    virtual LoadWatchList& Watches() = 0;
     virtual void StartLoadWatch(int id, const std::wstring& url) = 0;
     // Starts the watch thread, which posts its time-outs to the main window.
     virtual void Start(win::HWND main_window) = 0;

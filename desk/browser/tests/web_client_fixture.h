@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
 #include "platform/cef/tests/cef_harness.h"
@@ -101,6 +102,8 @@ protected:
 
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
+    // The watch over the section pages' loads, which the client ends.
+    LoadWatchList load_watches_;
     std::unique_ptr<cef_test::Runtime> runtime_;
     win::HWND main_ = nullptr;
     RecordingOwner owner_;
