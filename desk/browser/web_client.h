@@ -48,6 +48,9 @@ public:
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
+    // The length of the upload list, which the upload window keeps; 0
+    // while there is none.
+    virtual int UploadItemCount() const { return 0; }
     // The main window's sections: the current one, which the client's
     // hand-over of a section page changes and its load reports name.
     virtual SectionNavigator& Navigator() = 0;

@@ -9,7 +9,6 @@
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
-#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -182,7 +181,7 @@ void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoadi
     } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
         m_Owner->OnMainPageLoading();
     }
-    const int uploads = g_UploadItemCount;
+    const int uploads = m_Owner ? m_Owner->UploadItemCount() : 0;
     if (uploads > 0 && IsServicePage(browser->GetMainFrame()->GetURL().ToWString(),
                                      L"/html/msct/teach_main.html")) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_UPLOAD_COMPLETED, static_cast<win::WPARAM>(uploads),

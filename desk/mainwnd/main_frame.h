@@ -144,8 +144,10 @@ public:
     // once the main browser has started loading its page (or, without one,
     // 3 seconds after the window's start-up), one job per turn of the loop.
     void AfterFirstPageRequest(std::function<void()> job);
-    // WebClientOwner: the main browser started loading a page.
+    // WebClientOwner: the main browser started loading a page; the upload
+    // list's length, as the transfer windows keep it.
     void OnMainPageLoading() override;
+    int UploadItemCount() const override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();

@@ -19,6 +19,11 @@ void MainFrame::StartVoiceRecording() {
     }
 }
 
+int MainFrame::UploadItemCount() const {
+    TransferWindows* transfers = GetMainFrameParts().transfers;
+    return transfers ? transfers->UploadItemCount() : 0;
+}
+
 void MainFrame::StopVoiceRecording() {
     VoiceRecorder* recorder = GetMainFrameParts().recorder;
     if (!recorder) {

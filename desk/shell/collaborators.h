@@ -139,6 +139,8 @@ public:
     // and withdrawn (null) when the window goes: the upload pages' prompts
     // and the tutoring section's page.
     virtual void SetMainClient(WebClient* client) { (void)client; }
+    // The length of the upload window's list; 0 while there is no window.
+    virtual int UploadItemCount() const { return 0; }
 };
 
 // The microphone and the spoken-answer recorder.

@@ -50,6 +50,7 @@ public:
         download_folder = folder;
         ++folders_set;
     }
+    int UploadItemCount() const override { return upload_items; }
 
     SectionNavigator navigator;
     int home_loads = 0;
@@ -59,6 +60,7 @@ public:
     std::vector<Navigation> navigations;
     std::wstring download_folder;
     int folders_set = 0;
+    int upload_items = 0;
 };
 
 // A main window that does nothing with the pages' messages (the target's

@@ -12,7 +12,6 @@
 
 #include "desk/browser/load_watch.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -189,7 +188,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     // The teaching page learns how many uploads there are, when any (on
     // each change of its loading state).
     for (int uploads : {0, 3}) {
-        g_UploadItemCount = uploads;
+        owner_.upload_items = uploads;
         LoadToItsEnd(main, Url("/html/msct/teach_main.html"));
         EXPECT_EQ(CountPosted(WM_MRDK_UPLOAD_COMPLETED) > 0, uploads > 0) << uploads;
         for (const auto& posted : g_posted) {
@@ -198,7 +197,6 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
             }
         }
     }
-    g_UploadItemCount = 0;
     EXPECT_TRUE(owner_.navigator.PageLoadDone());
 }
 
