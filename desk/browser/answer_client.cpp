@@ -72,7 +72,9 @@ void CZNJFAnswerBroswerClient::AddPageMessages() {
         return true;
     });
     m_Delegates.Add("downloadObject", "|ss", [](const Message& page) {
-        DownloadObject(AnswerDownloadHost(page.client.m_MainClient.get()),
+        const WebClient* main_client = page.client.m_MainClient.get();
+        DownloadObject(AnswerDownloadHost(main_client),
+                       main_client ? main_client->PageDownload() : PageDownloadPlan(),
                        Utf8ToWide(TextAt(page.arguments, 0)),
                        Utf8ToWide(TextAt(page.arguments, 1)));
         return true;

@@ -7,15 +7,23 @@
 
 #include <string>
 
+#include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_routes.h"
 
 // "downloadObject" (address, file name), on the UI thread. Only addresses
 // of the service's own origin are taken: under
-// "/service/mxhj/mxhj/resource" the download "Dialog1" prepared (only when
-// the name equals its match text), into the folder it gave inside the
-// user's download folder; under "/source/" wherever the user chooses in the
-// Save dialog. Anything else is ignored.
-void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name);
+// "/service/mxhj/mxhj/resource" the download "Dialog1" prepared (`plan`,
+// the main browser client's; only when the name equals its match text),
+// into the folder it gave inside the user's download folder; under
+// "/source/" wherever the user chooses in the Save dialog. Anything else is
+// ignored.
+void DownloadObject(const DownloadHost& host, const PageDownloadPlan& plan, const std::wstring& url,
+                    const std::wstring& name);
+
+// The prepared route (download_routes.h) with the plan "Dialog1" made, for
+// a download asked for under the name `asked`.
+RouteResult StartPreparedDownload(const DownloadHost& host, const PageDownloadPlan& plan,
+                                  const std::wstring& asked, const std::string& url);
 
 // Which way an engine download goes, by its address.
 enum class BrowserDownloadRoute {

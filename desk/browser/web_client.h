@@ -17,6 +17,7 @@
 #include <string>
 
 #include "desk/browser/page_messages.h"
+#include "desk/browser/page_transfer.h"
 #include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
 #include "desk/transfer/download_routes.h"
@@ -100,6 +101,16 @@ public:
     void SetFeedbackWindow(win::HWND window) { m_FeedbackHwnd = window; }
     win::HWND FeedbackWindow() const { return m_FeedbackHwnd; }
     void SetAnswerDetailWindow(win::HWND window) { m_AnswerDetailHwnd = window; }
+
+    // What the pages hand to the transfer code (page_transfer.h), UI thread
+    // only: the next page download, set by "Dialog1" (its folder also by
+    // the settings window) and read by the page downloads; the spoken
+    // answer, set by "Message.CTBJ" and the record start and copied by its
+    // upload.
+    PageDownloadPlan& PageDownload() { return m_PageDownload; }
+    const PageDownloadPlan& PageDownload() const { return m_PageDownload; }
+    VoiceAnswer& PendingVoiceAnswer() { return m_VoiceAnswer; }
+    const VoiceAnswer& PendingVoiceAnswer() const { return m_VoiceAnswer; }
 
     // The section browsers and the pop-ups, by kind.
     SectionState& Sections() { return m_Sections; }
@@ -265,6 +276,8 @@ private:
     // The section browsers and the pop-ups, by kind.
     SectionState m_Sections;
     std::wstring m_LastSuggestedName;
+    PageDownloadPlan m_PageDownload;
+    VoiceAnswer m_VoiceAnswer;
     // Engine downloads that Grablet took over, until their cancellation is
     // reported.
     std::set<uint32_t> m_HandedDownloads;

@@ -220,6 +220,15 @@ public:
     void SetSettingsDownloadFolder(const std::wstring& folder) override {
         m_DownloadFolder = folder;
     }
+    // The client's next page download (none before the main browser).
+    std::wstring GetPageDownloadFolder() const override {
+        return m_WebClient ? m_WebClient->PageDownload().m_DownloadFolder : std::wstring();
+    }
+    void SetPageDownloadFolder(const std::wstring& folder) override {
+        if (m_WebClient) {
+            m_WebClient->PageDownload().m_DownloadFolder = folder;
+        }
+    }
     void SetCloseChoice(unsigned char choice) override { m_CloseChoice = choice; }
     void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }
 

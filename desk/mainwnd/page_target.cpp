@@ -4,7 +4,6 @@
 // windows (whose page helpers the pages' rows reach directly), the native
 // pages and the video pop-up. A part that is not installed is skipped.
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
@@ -13,9 +12,12 @@
 // A section page's record button was pressed: the spoken answer is
 // recorded into the per-user data folder.
 void MainFrame::StartVoiceRecording() {
-    g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+    const std::wstring path = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+    if (m_WebClient) {
+        m_WebClient->PendingVoiceAnswer().m_VoiceAnswerFile = path;
+    }
     if (VoiceRecorder* recorder = GetMainFrameParts().recorder) {
-        recorder->StartRecording(g_VoiceAnswerFile);
+        recorder->StartRecording(path);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "desk/program/program_globals.h"
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/crash/crash_dump.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/file_downloader.h"
@@ -17,8 +16,6 @@ void InitProgramGlobals() {
     g_CommandWord.clear();
     mirel::InstallCrashHandler();
     mirel::HttpFileDownloader::Init();
-    InitPageDownloadGlobals();
-    InitVoiceAnswerGlobals();
     // The registry of loggers exists from here on.
     GetLogger(L"MirelDesk");
 }

@@ -1,6 +1,5 @@
 #include "desk/settings/settings_wnd.h"
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/settings/autorun.h"
@@ -34,6 +33,17 @@ std::wstring MainWindowFolder() {
 void SetMainWindowFolder(const std::wstring& folder) {
     if (SettingsMainWindow* main = GetSettingsMainWindow()) {
         main->SetSettingsDownloadFolder(folder);
+    }
+}
+
+std::wstring PageDownloadFolder() {
+    SettingsMainWindow* main = GetSettingsMainWindow();
+    return main ? main->GetPageDownloadFolder() : std::wstring();
+}
+
+void SetPageDownloadFolder(const std::wstring& folder) {
+    if (SettingsMainWindow* main = GetSettingsMainWindow()) {
+        main->SetPageDownloadFolder(folder);
     }
 }
 
@@ -161,7 +171,7 @@ void SettingsOprater::SelectOption(const wchar_t* name, bool selected) {
 void SettingsOprater::ApplySettingsToControls() {
     SelectOption(m_Values.autorun != 0 ? L"checkautorun" : L"checknoautorun", true);
     SetPathText(m_FolderText);
-    g_DownloadFolder = m_FolderText;
+    SetPageDownloadFolder(m_FolderText);
     if (m_Values.close_type != 0) {
         SelectOption(L"showhide", true);
         SetMainWindowCloseChoice(0);
@@ -232,12 +242,12 @@ bool SettingsOprater::OnClickNamed(const CDuiString& name) {
     if (name == L"closebtn") {
         ShowWindow(false, true);
     } else if (name == L"OpenFolder") {
-        OpenFolderInFileManager(g_DownloadFolder);
+        OpenFolderInFileManager(PageDownloadFolder());
     } else if (name == L"SelectFolder") {
         SelectFolder();
     } else if (name == L"restoreDefaultfolder") {
         SetPathText(m_FolderText);
-        g_DownloadFolder = m_FolderText;
+        SetPageDownloadFolder(m_FolderText);
     } else if (name == L"restoredefualtsetting") {
         RestoreDefaults();
     } else if (name == L"ensure") {
@@ -270,7 +280,7 @@ void SettingsOprater::SelectFolder() {
         return;
     }
     SetPathText(path);
-    g_DownloadFolder = path;
+    SetPageDownloadFolder(path);
     SetMainWindowFolder(path);
     CheckDownloadPathLater();
 }

@@ -17,6 +17,7 @@
 
 #include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
+#include "desk/browser/page_transfer.h"
 #include "desk/core/user/user_record.h"
 #include "desk/shell/main_window_host.h"
 #include "platform/cef/cef_browser.h"
@@ -162,12 +163,15 @@ public:
     // when muted or at volume 0; and switched on (`on` false) or off.
     virtual bool GetLineControl(int component) = 0;
     virtual bool SetLineControl(int component, bool on) = 0;
-    // WM_MRDK_RECORD_FINISHED: the recorded answer goes to the service.
-    virtual void UploadAnswer() {}
+    // WM_MRDK_RECORD_FINISHED: the recorded answer, as the main browser
+    // client's pages describe it, goes to the service.
+    virtual void UploadAnswer(const VoiceAnswer& answer) { (void)answer; }
     // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER: the same through the main browser
     // (empty while there is none).
-    virtual void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) {
+    virtual void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser,
+                                            const VoiceAnswer& answer) {
         (void)main_browser;
+        (void)answer;
     }
 };
 

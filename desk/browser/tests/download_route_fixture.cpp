@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_list.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/glib/gobject_ptr.h"
@@ -82,7 +81,6 @@ void DownloadRouteTest::SetUp() {
     owner_.download_folder = win::FromSystemPath(folder_);
     store_ = home_.Tmp() + "/config/DownLoad.xml";
     SetDownloadListPath(win::FromSystemPath(store_));
-    InitPageDownloadGlobals();
 }
 
 void DownloadRouteTest::TearDown() {

@@ -205,17 +205,20 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
 }
 
 // The main window as far as "downloadObject" reaches it: the page routes
-// with the stand-in main window as owner and the test's download folder.
+// with the stand-in main window as owner, the test's download folder and
+// the client's prepared download.
 class DownloadPagesTarget : public StubPageTarget, public StubTransferHelpers {
 public:
-    explicit DownloadPagesTarget(DownloadHost host) : host_(std::move(host)) {}
+    DownloadPagesTarget(DownloadHost host, const WebClient& client)
+        : host_(std::move(host)), client_(client) {}
     PageTransferHelpers* TransferHelpers() override { return this; }
     void DownloadObject(const std::wstring& url, const std::wstring& name) override {
-        ::DownloadObject(host_, url, name);
+        ::DownloadObject(host_, client_.PageDownload(), url, name);
     }
 
 private:
     DownloadHost host_;
+    const WebClient& client_;
 };
 
 // A page's downloads in a burst: with the download folder gone each one
@@ -227,7 +230,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     DownloadHost host;
     host.owner = main_;
     host.user_folder = win::FromSystemPath(folder_);
-    DownloadPagesTarget target(host);
+    DownloadPagesTarget target(host, *client_);
     client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
     int sent = 0;
     CountBursts(*client_, &sent);

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "desk/browser/page_download.h"
+#include "desk/browser/web_client.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
@@ -57,5 +58,6 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     DownloadHost host;
     host.owner = frame->GetHWND();
     host.user_folder = frame->DownloadFolder();
-    ::DownloadObject(host, url, name);
+    const WebClient* client = frame->GetWebClient();
+    ::DownloadObject(host, client ? client->PageDownload() : PageDownloadPlan(), url, name);
 }
