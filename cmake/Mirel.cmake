@@ -36,6 +36,11 @@ function(mirel_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    # A sanitized browser test runs several times slower; the limit only
+    # catches a hang, so it grows with it.
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+  endif()
   set(labels)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")

@@ -14,8 +14,6 @@
 #include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/ui/window.h"
 
-win::HWND g_VideoWindow = nullptr;
-
 namespace {
 
 // A missing argument, or one that is no text, reads as an empty text.
@@ -26,15 +24,20 @@ std::string TextAt(const CefRefPtr<CefListValue>& arguments, int index) {
     return arguments->GetString(index).ToString();
 }
 
+// The video pop-up on show, or null.
+win::HWND VideoWindowOf(const VideoWindowKeeper* keeper) {
+    return keeper ? keeper->VideoWindow() : nullptr;
+}
+
 // The main window's download folder; the owner of the dialog and prompts is
 // the video pop-up while one is open.
-DownloadHost AnswerDownloadHost(const WebClient* main_client) {
+DownloadHost AnswerDownloadHost(const WebClient* main_client, win::HWND video_window) {
     DownloadHost host;
     if (main_client) {
         host = main_client->DownloadHostOfMainWindow();
     }
-    if (g_VideoWindow) {
-        host.owner = g_VideoWindow;
+    if (video_window) {
+        host.owner = video_window;
     }
     return host;
 }
@@ -73,10 +76,11 @@ void CZNJFAnswerBroswerClient::AddPageMessages() {
     });
     m_Delegates.Add("downloadObject", "|ss", [](const Message& page) {
         const WebClient* main_client = page.client.m_MainClient.get();
-        DownloadObject(AnswerDownloadHost(main_client),
+        const win::HWND video = VideoWindowOf(page.client.m_VideoKeeper);
+        DownloadObject(AnswerDownloadHost(main_client, video),
                        main_client ? main_client->PageDownload() : PageDownloadPlan(),
-                       Utf8ToWide(TextAt(page.arguments, 0)),
-                       Utf8ToWide(TextAt(page.arguments, 1)));
+                       Utf8ToWide(TextAt(page.arguments, 0)), Utf8ToWide(TextAt(page.arguments, 1)),
+                       video);
         return true;
     });
 }
@@ -198,8 +202,9 @@ void CZNJFAnswerBroswerClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                                 CefRefPtr<CefBeforeDownloadCallback> callback) {
     const std::wstring url = download_item->GetURL().ToWString();
     if (ChooseBrowserDownloadRoute(url) == BrowserDownloadRoute::kResource &&
-        StartResourceDownload(browser, AnswerDownloadHost(m_MainClient.get()), WideToUtf8(url),
-                              suggested_name.ToWString()) == RouteResult::kStarted) {
+        StartResourceDownload(
+            browser, AnswerDownloadHost(m_MainClient.get(), VideoWindowOf(m_VideoKeeper)),
+            WideToUtf8(url), suggested_name.ToWString()) == RouteResult::kStarted) {
         m_HandedDownloads.insert(download_item->GetId());
     }
     callback->Cancel();

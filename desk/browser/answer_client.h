@@ -21,17 +21,13 @@
 #include <string>
 
 #include "desk/browser/message_table.h"
+#include "desk/browser/page_download.h"
 #include "desk/browser/web_client.h"
 #include "platform/cef/cef_client.h"
 #include "platform/cef/cef_context_menu.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/cef/cef_download.h"
 #include "platform/win/ui/types.h"
-
-// The video pop-up's window while one is open, else null: the owner of the
-// Save dialog and the prompts of this client's downloads (the main window
-// when there is none). Set and cleared by the video pop-up.
-extern win::HWND g_VideoWindow;
 
 // True unless the address is a provider's sign-in page: https on the
 // provider's host (the "weibo_oauth_host" setting, path "/oauth2" or below
@@ -79,6 +75,10 @@ public:
     // this client's downloads take (null: the user's default folder, no
     // owner).
     void SetMainClient(CefRefPtr<WebClient> main_client);
+    // Who keeps the video pop-up (borrowed; null: nobody): while one is on
+    // show it owns the Save dialog and the prompts of this client's
+    // downloads, else the main window does.
+    void SetVideoKeeper(const VideoWindowKeeper* keeper) { m_VideoKeeper = keeper; }
     // The browser shows only what the program loads into it itself
     // (LoadString): every navigation of a frame is refused, the program's
     // first address and a page's refresh included, and a link the user
@@ -145,6 +145,7 @@ private:
     MessageTable<Message> m_Delegates{ArgumentReading::kAsSent};
     win::HWND m_OwnerHwnd = nullptr;
     AnswerPageTarget* m_PageTarget = nullptr;
+    const VideoWindowKeeper* m_VideoKeeper = nullptr;
     int m_BrowserId = 0;
     int m_BrowserCount = 0;
     bool m_bIsClosing = false;

@@ -1,6 +1,5 @@
 #include "desk/browser/page_download.h"
 
-#include "desk/browser/answer_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/sysutil/text_conversion.h"
@@ -67,7 +66,7 @@ RouteResult StartPreparedDownload(const DownloadHost& host, const PageDownloadPl
 }
 
 void DownloadObject(const DownloadHost& host, const PageDownloadPlan& plan, const std::wstring& url,
-                    const std::wstring& name) {
+                    const std::wstring& name, win::HWND video_window) {
     if (IsServicePageUnder(url, kPreparedPath)) {
         StartPreparedDownload(host, plan, name, WideToUtf8(url));
         return;
@@ -75,8 +74,8 @@ void DownloadObject(const DownloadHost& host, const PageDownloadPlan& plan, cons
     if (IsServicePageUnder(url, kResourceFolder)) {
         // The Save dialog stays over the video pop-up while one is open.
         DownloadHost dialog_host = host;
-        if (g_VideoWindow && win::IsWindow(g_VideoWindow)) {
-            dialog_host.owner = g_VideoWindow;
+        if (video_window && win::IsWindow(video_window)) {
+            dialog_host.owner = video_window;
         }
         StartDownloadWithDialog(dialog_host, SaveFilters::kPage, StripPathParts(name),
                                 ExtensionOf(name), WideToUtf8(url));

@@ -93,21 +93,56 @@ void CFeedBackWnd::OnFinalMessage(HWND hWnd) {
 
 LRESULT CFeedBackWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     ++m_nHandling;
-    LRESULT result = 0;
-    bool done = false;
-    if (uMsg == win::WM_CONTEXTMENU && m_FeedbackBoxHwnd) {
-        result = 1;  // nothing to offer while the question is open
-        done = true;
-    } else if (uMsg == win::WM_MOUSEMOVE) {
-        OnMouseOver(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
-    }
-    if (!done) {
-        result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-    }
+    const LRESULT result = HandleFeedbackMessage(uMsg, wParam, lParam);
     if (--m_nHandling == 0 && m_bGone) {
         delete this;
     }
     return result;
+}
+
+LRESULT CFeedBackWnd::HandleFeedbackMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    switch (uMsg) {
+        // The desktop's messages.
+        case win::WM_CONTEXTMENU:
+            if (m_FeedbackBoxHwnd) {
+                return 1;  // nothing to offer while the question is open
+            }
+            break;
+        case win::WM_MOUSEMOVE:
+            OnMouseOver(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
+            break;
+        case win::WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == win::SC_CLOSE) {
+                // The desktop's close is the window's own close button: it
+                // asks before the report is thrown away.
+                m_bCloseRequested = true;
+            }
+            break;
+
+        // The browser's and the submission's.
+        case WM_MRDK_FEEDBACK_BROWSER_CREATED:
+            m_hBrowser = reinterpret_cast<HWND>(lParam);
+            LayOutBrowser();
+            break;
+        case WM_MRDK_FEEDBACK_BROWSER_LAYOUT:
+            LayOutBrowser();
+            break;
+        case WM_MRDK_FEEDBACK_HOST_CHECKED:
+            if (m_Worker.Ended()) {
+                OnHostChecked(wParam != 0);
+                return 0;
+            }
+            break;
+        case WM_MRDK_HTTP_REPLY_READY:
+            if (m_Worker.Ended()) {
+                OnReplyReady();
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CFeedBackWnd::InitWindow() {
@@ -397,15 +432,6 @@ LRESULT CFeedBackWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
-LRESULT CFeedBackWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
-        // The desktop's close is the window's own close button: it asks
-        // before the report is thrown away.
-        m_bCloseRequested = true;
-    }
-    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-}
-
 // ---- submission ----
 
 void CFeedBackWnd::SetWaiting(bool waiting) {
@@ -512,32 +538,4 @@ void CFeedBackWnd::ShowNotice(const wchar_t* text, bool close_parent) {
         }
     }
     m_Notice.ShowWindow(true, true);
-}
-
-LRESULT CFeedBackWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    bHandled = FALSE;
-    switch (uMsg) {
-        case WM_MRDK_FEEDBACK_BROWSER_CREATED:
-            m_hBrowser = reinterpret_cast<HWND>(lParam);
-            LayOutBrowser();
-            break;
-        case WM_MRDK_FEEDBACK_BROWSER_LAYOUT:
-            LayOutBrowser();
-            break;
-        case WM_MRDK_FEEDBACK_HOST_CHECKED:
-            if (m_Worker.Ended()) {
-                bHandled = TRUE;
-                OnHostChecked(wParam != 0);
-            }
-            break;
-        case WM_MRDK_HTTP_REPLY_READY:
-            if (m_Worker.Ended()) {
-                bHandled = TRUE;
-                OnReplyReady();
-            }
-            break;
-        default:
-            break;
-    }
-    return 0;
 }

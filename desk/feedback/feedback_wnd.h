@@ -70,12 +70,11 @@ protected:
     DuiLib::CDuiString GetSkinFile() override;
     DuiLib::LRESULT OnClose(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                             DuiLib::BOOL& bHandled) override;
-    DuiLib::LRESULT OnSysCommand(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
-                                 DuiLib::BOOL& bHandled) override;
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
 private:
+    // The window's one switch; what it leaves goes to the window base.
+    DuiLib::LRESULT HandleFeedbackMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                          DuiLib::LPARAM lParam);
     void OnKillFocus(const DuiLib::CDuiString& name);
     void OnSetFocus(const DuiLib::CDuiString& name);
     void OnTextChanged(const DuiLib::CDuiString& name);

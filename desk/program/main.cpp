@@ -151,9 +151,9 @@ int RunMirelDesk(int argc, char** argv) {
     PageLoadWatchdog watchdog;
     MainAccountWindows accounts(
         AccountDialogs{&RunLoginWindow, &RunRegisterWindow, &RunRecoverPasswordWindow});
-    TransferWindowsWithUploads transfers(&notices);
-    MainVoiceRecorder recorder;
     PlayVideoPopup video;
+    TransferWindowsWithUploads transfers(&notices, &video);
+    MainVoiceRecorder recorder;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
     ZnjfAnswerDesk answers(mirel::ServiceRoot());

@@ -69,21 +69,28 @@ void BrowserPopupWnd::Notify(TNotifyUI& msg) {
 
 LRESULT BrowserPopupWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     ++m_nHandling;
-    LRESULT result = 0;
-    if (uMsg == win::WM_SYSCOMMAND && wParam == win::SC_CLOSE)
-        ClosePopup();
-    else
-        result = SkinWindow::HandleMessage(uMsg, wParam, lParam);
+    const LRESULT result = HandlePopupMessage(uMsg, wParam, lParam);
     if (--m_nHandling == 0 && m_bGone)
         delete this;
     return result;
 }
 
-LRESULT BrowserPopupWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM lParam, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (uMsg == WM_MRDK_POPUP_BROWSER_CREATED)
-        OnBrowserCreated(reinterpret_cast<HWND>(lParam));
-    return 0;
+LRESULT BrowserPopupWnd::HandlePopupMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    switch (uMsg) {
+        case win::WM_SYSCOMMAND:
+            if (wParam == win::SC_CLOSE) {
+                ClosePopup();
+                return 0;
+            }
+            break;
+        case WM_MRDK_POPUP_BROWSER_CREATED:
+            // The kit and the default handling still see it afterwards.
+            OnBrowserCreated(reinterpret_cast<HWND>(lParam));
+            break;
+        default:
+            break;
+    }
+    return SkinWindow::HandleMessage(uMsg, wParam, lParam);
 }
 
 void BrowserPopupWnd::OnFinalMessage(HWND hWnd) {

@@ -43,9 +43,6 @@ protected:
     BrowserPopupWnd(const wchar_t* layout, int inset, std::function<void()> closed);
     ~BrowserPopupWnd() override;
 
-    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                        DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
-
     // The skin is built: the window makes its browser, a child of it.
     virtual void CreatePopupBrowser() = 0;
     // The browser reported itself (WM_MRDK_POPUP_BROWSER_CREATED).
@@ -60,6 +57,10 @@ protected:
     void PlaceBrowser(DuiLib::HWND browser);
 
 private:
+    // The window's one switch: the desktop's close and the browser's report,
+    // then the window base for everything.
+    DuiLib::LRESULT HandlePopupMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                       DuiLib::LPARAM lParam);
     void NoteClosed();
 
     const wchar_t* m_LayoutName;

@@ -19,13 +19,15 @@ constexpr int kVideoHeight = 513;
 CPlayVideo::CPlayVideo(Owner owner)
     : BrowserPopupWnd(L"hLayoutPupupMain", 0, std::move(owner.closed)),
       m_Pages(owner.pages),
-      m_MainClient(std::move(owner.main_client)) {}
+      m_MainClient(std::move(owner.main_client)),
+      m_Keeper(owner.keeper) {}
 
 CPlayVideo::~CPlayVideo() {
     if (m_Client) {
         // Browsers still closing report to no window and no page target.
         m_Client->SetOwnerWindow(nullptr);
         m_Client->SetPageTarget(nullptr);
+        m_Client->SetVideoKeeper(nullptr);
     }
 }
 
@@ -42,7 +44,6 @@ HWND CPlayVideo::ShowVideoWindow(HWND owner) {
     if (!hwnd) {
         return nullptr;
     }
-    g_VideoWindow = hwnd;
     SetIcon(kProgramIconSmall);
     ShowWindow(false, true);
     return hwnd;
@@ -60,6 +61,7 @@ void CPlayVideo::CreatePopupBrowser() {
     m_Client->SetOwnerWindow(m_hWnd);
     m_Client->SetPageTarget(m_Pages);
     m_Client->SetMainClient(m_MainClient);
+    m_Client->SetVideoKeeper(m_Keeper);
     CefWindowInfo info;
     info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
     info.transparent_painting = false;
@@ -95,11 +97,5 @@ void CPlayVideo::OnBrowserCreated(HWND) {
 void CPlayVideo::OnLayoutResized() {
     if (CefRefPtr<CefBrowser> browser = m_Client ? m_Client->GetBrowser() : nullptr) {
         PlaceBrowser(browser->GetHost()->GetWindowHandle());
-    }
-}
-
-void CPlayVideo::OnClosing() {
-    if (g_VideoWindow == m_hWnd || !m_hWnd) {
-        g_VideoWindow = nullptr;
     }
 }

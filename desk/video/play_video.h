@@ -8,8 +8,8 @@
 // browser: the video goes on playing.
 //
 // Closing by the close button, by the title bar's close and by CloseVideo
-// each tells the owner once (`closed`) and clears g_VideoWindow. The object
-// deletes itself when its window is gone.
+// each tells the owner once (`closed`). The object deletes itself when its
+// window is gone.
 
 #include <functional>
 #include <string>
@@ -27,14 +27,16 @@ public:
         AnswerPageTarget* pages = nullptr;
         // The main window's browser client, for the page's downloads.
         CefRefPtr<WebClient> main_client;
+        // Who keeps this window while it is on show, for the owner of the
+        // page's download dialogs (borrowed).
+        const VideoWindowKeeper* keeper = nullptr;
     };
 
     explicit CPlayVideo(Owner owner);
     ~CPlayVideo() override;
 
-    // Creates the window hidden, owned by `owner`, centred; g_VideoWindow
-    // takes its handle. Null when it could not be created (the object is
-    // then the caller's to delete).
+    // Creates the window hidden, owned by `owner`, centred. Null when it
+    // could not be created (the object is then the caller's to delete).
     DuiLib::HWND ShowVideoWindow(DuiLib::HWND owner);
     // Places the browser, shows the title and loads the video address;
     // nothing before the browser exists. An address of another origin than
@@ -58,12 +60,11 @@ protected:
     // Only moves the browser: reloading would start the video again from
     // its beginning.
     void OnLayoutResized() override;
-    // g_VideoWindow lets go.
-    void OnClosing() override;
 
 private:
     AnswerPageTarget* m_Pages;
     CefRefPtr<WebClient> m_MainClient;
+    const VideoWindowKeeper* m_Keeper;
     DuiLib::CControlUI* m_pTitle = nullptr;
     CefRefPtr<CZNJFAnswerBroswerClient> m_Client;
 };

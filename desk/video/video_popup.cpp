@@ -23,7 +23,7 @@ void PlayVideoPopup::ShowVideoPopup(win::HWND owner, WebClient* main_client,
     }
     m_MainClient = main_client;
     if (!m_Window) {
-        auto* window = new CPlayVideo({[this] { m_Window = nullptr; }, this, main_client});
+        auto* window = new CPlayVideo({[this] { m_Window = nullptr; }, this, main_client, this});
         window->m_Title = title;
         window->m_VideoUrl = url;
         if (!window->ShowVideoWindow(owner)) {
@@ -42,6 +42,10 @@ void PlayVideoPopup::ShowVideoPopup(win::HWND owner, WebClient* main_client,
     }
     m_Window->ShowWindow(true, true);
     win::SetForegroundWindow(m_Window->GetHWND());
+}
+
+win::HWND PlayVideoPopup::VideoWindow() const {
+    return m_Window ? m_Window->GetHWND() : nullptr;
 }
 
 void PlayVideoPopup::CloseVideo() {

@@ -15,7 +15,7 @@
 
 class CPlayVideo;
 
-class PlayVideoPopup : public VideoPopup, public AnswerPageTarget {
+class PlayVideoPopup : public VideoPopup, public AnswerPageTarget, public VideoWindowKeeper {
 public:
     PlayVideoPopup();
     ~PlayVideoPopup() override;
@@ -32,6 +32,10 @@ public:
 
     // The open video window, or null (borrowed: the window frees itself).
     CPlayVideo* Window() const { return m_Window; }
+    // Its handle while it is on show (from its creation until it starts to
+    // close), else null: the owner of the download dialogs of the pop-up's
+    // page and of the Save dialog of the main page's "downloadObject".
+    win::HWND VideoWindow() const override;
 
 private:
     CPlayVideo* m_Window = nullptr;

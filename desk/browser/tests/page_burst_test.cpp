@@ -205,20 +205,22 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
 }
 
 // The main window as far as "downloadObject" reaches it: the page routes
-// with the stand-in main window as owner, the test's download folder and
-// the client's prepared download.
+// with the stand-in main window as owner, the test's download folder, the
+// client's prepared download and the video pop-up the test says is on show.
 class DownloadPagesTarget : public StubPageTarget, public StubTransferHelpers {
 public:
     DownloadPagesTarget(DownloadHost host, const WebClient& client)
         : host_(std::move(host)), client_(client) {}
     PageTransferHelpers* TransferHelpers() override { return this; }
     void DownloadObject(const std::wstring& url, const std::wstring& name) override {
-        ::DownloadObject(host_, client_.PageDownload(), url, name);
+        ::DownloadObject(host_, client_.PageDownload(), url, name, video_);
     }
+    void ShowVideo(win::HWND video) { video_ = video; }
 
 private:
     DownloadHost host_;
     const WebClient& client_;
+    win::HWND video_ = nullptr;
 };
 
 // A page's downloads in a burst: with the download folder gone each one
@@ -260,7 +262,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     EXPECT_EQ(DownloadTaskCount(), 0u);
 
     win::HWND video = MakeWindowOfClass(L"DownloadBurstVideo", win::DefWindowProcW, 0);
-    g_VideoWindow = video;
+    target.ShowVideo(video);
     std::string bytes = ServeAttachment("/source/paper/a.pdf", "a.pdf", 9);
     win::HWND owner = nullptr;
     Watch answer(
@@ -279,7 +281,6 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     EXPECT_EQ(win::GetOpenDialog().kind, win::DialogKind::kNone) << "another dialog opened";
     EXPECT_EQ(DownloadTaskCount(), 1u);
     EXPECT_EQ(owner, video);
-    g_VideoWindow = nullptr;
     client_->SetOwner(client_->MainWindow(), client_->Owner(), nullptr);
     win::DestroyWindow(video);
 }

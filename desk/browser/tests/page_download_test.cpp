@@ -63,7 +63,7 @@ protected:
     // "Dialog1" as a page sends it, then "downloadObject" with the address.
     void PageAsks(const std::string& url) {
         const PageDownloadPlan plan{win::FromSystemPath(folder_), L"试卷", L"paper.mr"};
-        DownloadObject(host_, plan, win::FromSystemPath(url), L"paper.mr");
+        DownloadObject(host_, plan, win::FromSystemPath(url), L"paper.mr", nullptr);
     }
 
     // The one task's state once it has ended, or what it stands at after

@@ -9,7 +9,9 @@
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
 
-DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices) : m_Notices(notices) {}
+DownloadTransferWindows::DownloadTransferWindows(MessagePopups* notices,
+                                                 const VideoWindowKeeper* video)
+    : m_Notices(notices), m_Video(video) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
@@ -59,5 +61,6 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     host.owner = frame->GetHWND();
     host.user_folder = frame->DownloadFolder();
     const WebClient* client = frame->GetWebClient();
-    ::DownloadObject(host, client ? client->PageDownload() : PageDownloadPlan(), url, name);
+    ::DownloadObject(host, client ? client->PageDownload() : PageDownloadPlan(), url, name,
+                     m_Video ? m_Video->VideoWindow() : nullptr);
 }

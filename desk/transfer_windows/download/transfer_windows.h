@@ -13,12 +13,15 @@
 #include "desk/shell/collaborators.h"
 
 class DownloadManager;
+class VideoWindowKeeper;
 
 class DownloadTransferWindows : public TransferWindows {
 public:
     // `notices` (borrowed, may be null, kept for the whole run) tells the
-    // member of a failed transfer.
-    explicit DownloadTransferWindows(MessagePopups* notices = nullptr);
+    // member of a failed transfer; `video` (the same) keeps the video
+    // pop-up, over which a page's Save dialog stays while it is on show.
+    explicit DownloadTransferWindows(MessagePopups* notices = nullptr,
+                                     const VideoWindowKeeper* video = nullptr);
     DownloadTransferWindows(const DownloadTransferWindows&) = delete;
     DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
     // Waits for the store's loader.
@@ -63,6 +66,7 @@ public:
 
 private:
     MessagePopups* m_Notices = nullptr;
+    const VideoWindowKeeper* m_Video = nullptr;
     std::unique_ptr<DownloadManager> m_DownloadManager;
     MainWindowRef frame_;
     std::thread loader_;

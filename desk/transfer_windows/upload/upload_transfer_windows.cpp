@@ -5,8 +5,9 @@
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "platform/win/ui/window.h"
 
-TransferWindowsWithUploads::TransferWindowsWithUploads(MessagePopups* notices)
-    : DownloadTransferWindows(notices) {}
+TransferWindowsWithUploads::TransferWindowsWithUploads(MessagePopups* notices,
+                                                       const VideoWindowKeeper* video)
+    : DownloadTransferWindows(notices, video) {}
 
 TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
 

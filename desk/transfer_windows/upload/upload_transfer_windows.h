@@ -14,7 +14,8 @@ class UploadManager;
 
 class TransferWindowsWithUploads : public DownloadTransferWindows {
 public:
-    explicit TransferWindowsWithUploads(MessagePopups* notices = nullptr);
+    explicit TransferWindowsWithUploads(MessagePopups* notices = nullptr,
+                                        const VideoWindowKeeper* video = nullptr);
     ~TransferWindowsWithUploads() override;
 
     // The main window goes: the upload window saves its rows and goes too.

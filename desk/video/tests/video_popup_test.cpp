@@ -66,7 +66,7 @@ protected:
     // Waits until the window is gone and nothing holds it any more.
     bool Closed(win::HWND hwnd) {
         return RunUntil([&] { return !win::IsWindow(hwnd); }) && !popup_.Window() &&
-               g_VideoWindow == nullptr;
+               popup_.VideoWindow() == nullptr;
     }
 
     PlayVideoPopup popup_;
@@ -107,7 +107,7 @@ TEST_F(VideoPopupTest, OpensOnTheVideoIsReusedAndAResizeOnlyMovesTheBrowser) {
     CPlayVideo* window = Play(kVideoPage);
     ASSERT_TRUE(window);
     const win::HWND hwnd = window->GetHWND();
-    EXPECT_EQ(g_VideoWindow, hwnd);
+    EXPECT_EQ(popup_.VideoWindow(), hwnd);
     EXPECT_TRUE(win::IsWindowVisible(hwnd));
     wchar_t caption[64] = {};
     win::GetWindowTextW(hwnd, caption, 64);
@@ -158,7 +158,7 @@ TEST_F(VideoPopupTest, OpensOnTheVideoIsReusedAndAResizeOnlyMovesTheBrowser) {
 }
 
 // The close button, the title bar's close and CloseVideo (sign-out) each
-// close the window, clear g_VideoWindow and free the object; the next video
+// close the window, leave no video window on show and free the object; the next video
 // makes a new window.
 TEST_F(VideoPopupTest, EachWayOfClosingLetsTheWindowGo) {
     const struct {
@@ -205,7 +205,7 @@ TEST_F(VideoPopupTest, AnAddressOfAnotherOriginIsNeverPlayed) {
     for (const std::wstring& url : foreign) {
         popup_.ShowVideoPopup(main_, client_.get(), L"外", url);
         EXPECT_FALSE(popup_.Window());
-        EXPECT_EQ(g_VideoWindow, nullptr);
+        EXPECT_EQ(popup_.VideoWindow(), nullptr);
     }
     CPlayVideo* window = Play(kVideoPage);
     ASSERT_TRUE(window);
@@ -262,6 +262,7 @@ TEST_F(VideoPopupTest, AResourceOfTheVideoPageLandsThroughGrablet) {
     AnswerWhenShown(folder_ + "课件.mr", false);
     Run(page, "download(location.origin + '/source/video/slides.mr', '课件.mr');");
     EXPECT_TRUE(Landed(folder_ + "课件.mr", slides));
+    EXPECT_EQ(win::GetLastDialog().owner, window->GetHWND());
 
     mirel::test::TestService other;
     ASSERT_TRUE(other.Running());
