@@ -75,8 +75,10 @@ void CZNJFAnswerBroswerClient::AddPageMessages() {
         return true;
     });
     m_Delegates.Add("downloadObject", "|ss", [](const Message& page) {
+        const WebClient* main_client = page.client.m_MainClient.get();
         const win::HWND video = VideoWindowOf(page.client.m_VideoKeeper);
-        DownloadObject(AnswerDownloadHost(page.client.m_MainClient.get(), video),
+        DownloadObject(AnswerDownloadHost(main_client, video),
+                       main_client ? main_client->PageDownload() : PageDownloadPlan(),
                        Utf8ToWide(TextAt(page.arguments, 0)), Utf8ToWide(TextAt(page.arguments, 1)),
                        video);
         return true;

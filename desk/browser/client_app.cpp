@@ -25,7 +25,7 @@ public:
             exception = "Invalid method arguments";
             return true;
         }
-        if (!PageMayUseBridge(context)) {
+        if (!client_app_->Origin().PageMayUseBridge(context)) {
             exception = "The program does not serve this page";
             return true;
         }
@@ -130,7 +130,7 @@ void ClientApp::OnRenderThreadCreated(CefRefPtr<CefListValue> extra_info) {
     // The web process reads the service root and how to write its crash
     // dumps from the program's start-up data (see OnRenderProcessThreadCreated).
     if (extra_info && extra_info->GetType(0) == VTYPE_STRING) {
-        SetBridgeServiceRoot(extra_info->GetString(0).ToString());
+        bridge_origin_.SetBridgeServiceRoot(extra_info->GetString(0).ToString());
     }
     if (extra_info && extra_info->GetType(1) == VTYPE_LIST) {
         ConfigureWebProcessCrashHandler(extra_info->GetList(1));

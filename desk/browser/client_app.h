@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "desk/browser/page_origin.h"
 #include "platform/cef/cef_app.h"
 
 class ClientApp : public CefApp, public CefBrowserProcessHandler, public CefRenderProcessHandler {
@@ -71,6 +72,10 @@ public:
                             CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> function);
     bool RemoveMessageCallback(const std::string& message_name, int browser_id);
 
+    // Which pages of this web process may use the bridge: the service root
+    // the program named at the process's start.
+    const BridgeOrigin& Origin() const { return bridge_origin_; }
+
 private:
     static void CreateRenderDelegates(RenderDelegateSet& delegates);
     static void CreateDomRenderDelegate(RenderDelegateSet& delegates);
@@ -111,6 +116,7 @@ private:
                      std::pair<CefRefPtr<CefV8Context>, CefRefPtr<CefV8Value>>>
         CallbackMap;
     CallbackMap callback_map_;
+    BridgeOrigin bridge_origin_;
     RenderDelegateSet render_delegates_;
     std::vector<CefString> cookieable_schemes_;
 

@@ -60,8 +60,8 @@ private:
 
 // A frame of the service's; a frame of any other origin is neither written
 // to nor hooked (PageMayUseBridge logs the refusal).
-bool IsServiceFrame(CefRefPtr<CefFrame> frame) {
-    return frame && PageMayUseBridge(frame->GetV8Context());
+bool IsServiceFrame(const BridgeOrigin& origin, CefRefPtr<CefFrame> frame) {
+    return frame && origin.PageMayUseBridge(frame->GetV8Context());
 }
 
 }  // namespace
@@ -96,33 +96,34 @@ void Listener::HandleEvent(CefRefPtr<CefDOMEvent> event) {
 DOMRenderDelegate::DOMRenderDelegate() : listener_(new Listener) {
     for (int kind = 0; kind < kDomPageMessageCount; ++kind) {
         messages_.Add(kDomPageMessages[kind], "s", [this, kind](const DomMessage& m) {
-            Apply(m.browser, kind, m.arguments->GetString(0));
+            Apply(m, kind);
             return true;
         });
     }
 }
 
-bool DOMRenderDelegate::OnProcessMessageReceived(CefRefPtr<ClientApp> /*app*/,
+bool DOMRenderDelegate::OnProcessMessageReceived(CefRefPtr<ClientApp> app,
                                                  CefRefPtr<CefBrowser> browser,
                                                  CefProcessId /*source_process*/,
                                                  CefRefPtr<CefProcessMessage> message) {
     CefRefPtr<CefListValue> arguments = message->GetArgumentList();
-    return messages_.Dispatch(message->GetName().ToString(), arguments, {browser, arguments})
+    return messages_
+        .Dispatch(message->GetName().ToString(), arguments, {browser, arguments, app->Origin()})
         .value_or(false);
 }
 
 // A page without the kind's frame gets nothing, not even the folder.
-void DOMRenderDelegate::Apply(CefRefPtr<CefBrowser> browser, int kind, const CefString& folder) {
-    CefRefPtr<CefFrame> frame = browser->GetFrame(CefString(kTargetFrames[kind]));
+void DOMRenderDelegate::Apply(const DomMessage& message, int kind) {
+    CefRefPtr<CefFrame> frame = message.browser->GetFrame(CefString(kTargetFrames[kind]));
     if (!frame) {
         return;
     }
-    if (IsServiceFrame(frame)) {
+    if (IsServiceFrame(message.origin, frame)) {
         frame->VisitDOM(new Visitor(kind, listener_));
     }
-    CefRefPtr<CefFrame> main = browser->GetMainFrame();
-    if (IsServiceFrame(main)) {
-        main->VisitDOM(new VisitorMy(folder));
+    CefRefPtr<CefFrame> main = message.browser->GetMainFrame();
+    if (IsServiceFrame(message.origin, main)) {
+        main->VisitDOM(new VisitorMy(message.arguments->GetString(0)));
     }
 }
 

@@ -41,9 +41,11 @@ private:
     struct DomMessage {
         CefRefPtr<CefBrowser> browser;
         CefRefPtr<CefListValue> arguments;
+        // The web process's bridge origin (its application object's).
+        const BridgeOrigin& origin;
     };
 
-    void Apply(CefRefPtr<CefBrowser> browser, int kind, const CefString& folder);
+    void Apply(const DomMessage& message, int kind);
 
     CefRefPtr<Listener> listener_;
     // "Message.XT", "Message.SNMR", "Message.CTBJ", each with the folder.

@@ -94,8 +94,7 @@ CefRefPtr<CefFrame> FrameOf(CefRefPtr<CefBrowser> browser, const std::string& te
 }
 
 // "JsInvoke": the registered page function of the name, with the texts.
-void InvokeRegistered(CefRefPtr<CefListValue> arguments) {
-    JsCallbackRegistry& registry = Registry();
+void InvokeRegistered(JsCallbackRegistry& registry, CefRefPtr<CefListValue> arguments) {
     if (!registry.HasSlot()) {
         return;
     }
@@ -124,8 +123,9 @@ void InvokeRegistered(CefRefPtr<CefListValue> arguments) {
 }
 
 // "JsInvoke2": the call of the named function, evaluated in the frame.
-void EvaluateCall(CefRefPtr<CefBrowser> browser, CefRefPtr<CefListValue> arguments) {
-    if (Registry().current_slot == -1) {
+void EvaluateCall(const JsCallbackRegistry& registry, CefRefPtr<CefBrowser> browser,
+                  CefRefPtr<CefListValue> arguments) {
+    if (registry.current_slot == -1) {
         return;
     }
     const std::vector<std::string> texts = ListTexts(arguments);
@@ -152,6 +152,7 @@ void EvaluateCall(CefRefPtr<CefBrowser> browser, CefRefPtr<CefListValue> argumen
 struct ProgramMessage {
     CefRefPtr<CefBrowser> browser;
     CefRefPtr<CefListValue> arguments;
+    JsCallbackRegistry& registry;
 };
 
 // "JsInvoke" and "JsInvoke2" leave the message to the page callbacks of
@@ -160,15 +161,15 @@ const MessageTable<ProgramMessage>& ProgramMessages() {
     static const MessageTable<ProgramMessage> table = [] {
         MessageTable<ProgramMessage> rows;
         rows.Add("JsInvoke", "S|S*", [](const ProgramMessage& m) {
-            InvokeRegistered(m.arguments);
+            InvokeRegistered(m.registry, m.arguments);
             return false;
         });
         rows.Add("JsInvoke2", "SS|S*", [](const ProgramMessage& m) {
-            EvaluateCall(m.browser, m.arguments);
+            EvaluateCall(m.registry, m.browser, m.arguments);
             return false;
         });
         rows.Add("JsContextClear", "I", [](const ProgramMessage& m) {
-            Registry().current_slot = m.arguments->GetList(0)->GetInt(0);
+            m.registry.current_slot = m.arguments->GetList(0)->GetInt(0);
             return true;
         });
         return rows;
@@ -197,11 +198,6 @@ bool Send(const char* message_name, CefRefPtr<CefBrowser> browser, const char* f
 
 }  // namespace
 
-JsCallbackRegistry& Registry() {
-    static JsCallbackRegistry registry;
-    return registry;
-}
-
 std::string BuildInvokeScript(const std::string& function_name,
                               const std::vector<std::string>& values) {
     if (!IsScriptName(function_name)) {
@@ -218,7 +214,8 @@ std::string BuildInvokeScript(const std::string& function_name,
     return code;
 }
 
-V8Handler::V8Handler() {
+V8Handler::V8Handler(JsCallbackRegistry& registry, const BridgeOrigin& origin)
+    : registry_(registry), origin_(origin) {
     BridgeTrace("V8Handler Constructor");
 }
 
@@ -229,10 +226,10 @@ V8Handler::~V8Handler() {
 bool V8Handler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
                         const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& /*retval*/,
                         CefString& /*exception*/) {
-    JsCallbackRegistry& registry = Registry();
+    JsCallbackRegistry& registry = registry_;
     if (name == kRegpreFunctionName) {
         BridgeTrace("regpre");
-        if (registry.HasSlot() && PageMayUseBridge(CefV8Context::GetCurrentContext())) {
+        if (registry.HasSlot() && origin_.PageMayUseBridge(CefV8Context::GetCurrentContext())) {
             registry.Slot().clear();
         }
         return false;
@@ -246,7 +243,7 @@ bool V8Handler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
     CefRefPtr<CefV8Value> function = arguments[0];
     BridgeTrace("....注册JS函数（%s）", function->GetFunctionName().c_str());
     CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
-    if (!registry.HasSlot() || !PageMayUseBridge(context)) {
+    if (!registry.HasSlot() || !origin_.PageMayUseBridge(context)) {
         return false;
     }
     std::vector<JsCallbackRegistry::Entry>& slot = registry.Slot();
@@ -263,13 +260,12 @@ bool V8Handler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
     return true;
 }
 
-void RenderDelegateJs::OnContextCreated(CefRefPtr<ClientApp> /*app*/,
-                                        CefRefPtr<CefBrowser> /*browser*/,
+void RenderDelegateJs::OnContextCreated(CefRefPtr<ClientApp> app, CefRefPtr<CefBrowser> /*browser*/,
                                         CefRefPtr<CefFrame> /*frame*/,
                                         CefRefPtr<CefV8Context> context) {
     BridgeTrace("Context Create");
     CefRefPtr<CefV8Value> global = context->GetGlobal();
-    CefRefPtr<CefV8Handler> handler = new V8Handler;
+    CefRefPtr<CefV8Handler> handler = new V8Handler(registry_, app->Origin());
     global->SetValue(kRegisterFunctionName,
                      CefV8Value::CreateFunction(kRegisterFunctionName, handler),
                      V8_PROPERTY_ATTRIBUTE_NONE);
@@ -290,7 +286,7 @@ bool RenderDelegateJs::OnProcessMessageReceived(CefRefPtr<ClientApp> /*app*/,
                                                 CefRefPtr<CefProcessMessage> message) {
     CefRefPtr<CefListValue> arguments = message->GetArgumentList();
     return ProgramMessages()
-        .Dispatch(message->GetName().ToString(), arguments, {browser, arguments})
+        .Dispatch(message->GetName().ToString(), arguments, {browser, arguments, registry_})
         .value_or(false);
 }
 

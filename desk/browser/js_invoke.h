@@ -17,7 +17,8 @@ namespace JsInvoke {
 extern const char kRegisterFunctionName[];  // "register"
 extern const char kRegpreFunctionName[];    // "regpre"
 
-// The page functions of one render process, in eight slots.
+// The page functions of one render process, in eight slots; its render
+// delegate (RenderDelegateJs) owns it, on the render thread.
 struct JsCallbackRegistry {
     static constexpr int kSlotCount = 8;
 
@@ -34,18 +35,20 @@ struct JsCallbackRegistry {
     std::vector<Entry>& Slot() { return slots[current_slot]; }
 };
 
-JsCallbackRegistry& Registry();
-
 // Native side of "register" and "regpre".
 class V8Handler : public CefV8Handler {
 public:
-    V8Handler();
+    // Both borrowed from the web process's application object and its
+    // render delegate, which outlive every page of the process.
+    V8Handler(JsCallbackRegistry& registry, const BridgeOrigin& origin);
     ~V8Handler() override;
     bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
                  const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
                  CefString& exception) override;
 
 private:
+    JsCallbackRegistry& registry_;
+    const BridgeOrigin& origin_;
     IMPLEMENT_REFCOUNTING(V8Handler);
 };
 
@@ -60,6 +63,8 @@ public:
                                   CefRefPtr<CefProcessMessage> message) override;
 
 private:
+    // The page functions of this web process.
+    JsCallbackRegistry registry_;
     IMPLEMENT_REFCOUNTING(RenderDelegateJs);
 };
 

@@ -4,9 +4,6 @@
 
 #include "desk/browser/web_client_addresses.h"
 
-std::vector<LoadWatchRecord> g_LoadWatchList;
-std::mutex g_LoadWatchLock;
-
 std::uint64_t LoadWatchTick() {
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
@@ -14,10 +11,10 @@ std::uint64_t LoadWatchTick() {
         duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-void StartLoadWatch(int id, const std::wstring& url) {
+void LoadWatchList::StartLoadWatch(int id, const std::wstring& url) {
     const std::uint64_t now = LoadWatchTick();
-    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-    for (LoadWatchRecord& record : g_LoadWatchList) {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    for (LoadWatchRecord& record : m_LoadWatchList) {
         if (record.tab_id == id) {
             record.start_tick = now;
             record.active = 1;
@@ -25,13 +22,13 @@ void StartLoadWatch(int id, const std::wstring& url) {
             return;
         }
     }
-    g_LoadWatchList.push_back({id, now, 1, url});
+    m_LoadWatchList.push_back({id, now, 1, url});
 }
 
-bool EndLoadWatch(const std::wstring& url) {
+bool LoadWatchList::EndLoadWatch(const std::wstring& url) {
     const std::wstring loaded = DecodedAddress(url);
-    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-    for (LoadWatchRecord& record : g_LoadWatchList) {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    for (LoadWatchRecord& record : m_LoadWatchList) {
         if (record.active && DecodedAddress(record.address) == loaded) {
             record.active = 0;
             return true;
@@ -40,9 +37,9 @@ bool EndLoadWatch(const std::wstring& url) {
     return false;
 }
 
-bool EndLoadWatchOfTab(int id) {
-    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-    for (LoadWatchRecord& record : g_LoadWatchList) {
+bool LoadWatchList::EndLoadWatchOfTab(int id) {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    for (LoadWatchRecord& record : m_LoadWatchList) {
         if (record.tab_id == id && record.active) {
             record.active = 0;
             return true;
@@ -51,9 +48,9 @@ bool EndLoadWatchOfTab(int id) {
     return false;
 }
 
-bool FindLoadWatch(int id, std::wstring* address) {
-    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-    for (const LoadWatchRecord& record : g_LoadWatchList) {
+bool LoadWatchList::FindLoadWatch(int id, std::wstring* address) const {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    for (const LoadWatchRecord& record : m_LoadWatchList) {
         if (record.tab_id == id) {
             if (address) {
                 *address = record.address;
@@ -64,10 +61,10 @@ bool FindLoadWatch(int id, std::wstring* address) {
     return false;
 }
 
-std::vector<int> TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms) {
+std::vector<int> LoadWatchList::TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms) {
     std::vector<int> late;
-    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-    for (LoadWatchRecord& record : g_LoadWatchList) {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    for (LoadWatchRecord& record : m_LoadWatchList) {
         // A start after `now` (a tick read before the record was renewed)
         // is no time at all, never a wrapped-around age.
         if (record.active && now > record.start_tick && now - record.start_tick > limit_ms) {
@@ -78,10 +75,10 @@ std::vector<int> TakeLateLoadWatches(std::uint64_t now, std::uint64_t limit_ms) 
     return late;
 }
 
-bool NextLateLoadWatch(std::uint64_t limit_ms, std::uint64_t* due) {
+bool LoadWatchList::NextLateLoadWatch(std::uint64_t limit_ms, std::uint64_t* due) const {
     bool any = false;
-    std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-    for (const LoadWatchRecord& record : g_LoadWatchList) {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    for (const LoadWatchRecord& record : m_LoadWatchList) {
         if (!record.active) {
             continue;
         }
@@ -92,4 +89,9 @@ bool NextLateLoadWatch(std::uint64_t limit_ms, std::uint64_t* due) {
         any = true;
     }
     return any;
+}
+
+std::vector<LoadWatchRecord> LoadWatchList::Records() const {
+    std::lock_guard<std::mutex> lock(m_LoadWatchLock);
+    return m_LoadWatchList;
 }

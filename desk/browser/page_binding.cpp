@@ -11,7 +11,6 @@
 
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/own_messages.h"
-#include "desk/browser/page_transfer.h"
 #include "desk/browser/skip_home_flag.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -187,9 +186,7 @@ void AddTransferRows(PageMessageTable& d) {
 void AddBindingRows(PageMessageTable& d) {
     auto none = [](const PageMessage&) { return false; };
     d.Add("Dialog1", "|sss", [](const PageMessage& page) {
-        g_DownloadFolder = Wide(page, 0);
-        g_PageDownloadName = Wide(page, 1);
-        g_PageDownloadMatch = Wide(page, 2);
+        page.client.PageDownload() = {Wide(page, 0), Wide(page, 1), Wide(page, 2)};
         return true;
     });
     d.Add("PayDialog", "|s", [](const PageMessage& page) {
@@ -198,10 +195,8 @@ void AddBindingRows(PageMessageTable& d) {
     });
     d.Add("play", "|v*", none);
     d.Add("Message.CTBJ", "|sss", [](const PageMessage& page) {
-        g_VoiceAnswerMid = Utf8(page, 0);
-        g_VoiceAnswerErrqId = Utf8(page, 1);
-        g_VoiceAnswerVoxTime = Utf8(page, 2);
-        g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+        page.client.PendingVoiceAnswer() = {mirel::JoinPath(GetAppDataDir(), L"mr.mp3"),
+                                            Utf8(page, 0), Utf8(page, 1), Utf8(page, 2)};
         if (PageBindingTarget* target = Target(page)) {
             target->StopVoiceRecording();
         }

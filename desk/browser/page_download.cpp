@@ -1,6 +1,5 @@
 #include "desk/browser/page_download.h"
 
-#include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/sysutil/text_conversion.h"
@@ -60,11 +59,16 @@ std::wstring ProposedResourceName(const std::wstring& url) {
     return name.substr(0, 259);
 }
 
-void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name,
-                    win::HWND video_window) {
+RouteResult StartPreparedDownload(const DownloadHost& host, const PageDownloadPlan& plan,
+                                  const std::wstring& asked, const std::string& url) {
+    return StartPreparedDownload(host, plan.m_DownloadFolder, plan.m_PageDownloadName,
+                                 plan.m_PageDownloadMatch, asked, url);
+}
+
+void DownloadObject(const DownloadHost& host, const PageDownloadPlan& plan, const std::wstring& url,
+                    const std::wstring& name, win::HWND video_window) {
     if (IsServicePageUnder(url, kPreparedPath)) {
-        StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName, g_PageDownloadMatch, name,
-                              WideToUtf8(url));
+        StartPreparedDownload(host, plan, name, WideToUtf8(url));
         return;
     }
     if (IsServicePageUnder(url, kResourceFolder)) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_routes.h"
 #include "platform/win/ui/types.h"
 
@@ -23,14 +24,19 @@ protected:
 
 // "downloadObject" (address, file name), on the UI thread. Only addresses
 // of the service's own origin are taken: under
-// "/service/mxhj/mxhj/resource" the download "Dialog1" prepared (only when
-// the name equals its match text), into the folder it gave inside the
-// user's download folder; under "/source/" wherever the user chooses in the
-// Save dialog, owned by `video_window` (the video pop-up on show, may be
-// null) while it is a window, else by the host's owner. Anything else is
-// ignored.
-void DownloadObject(const DownloadHost& host, const std::wstring& url, const std::wstring& name,
-                    win::HWND video_window);
+// "/service/mxhj/mxhj/resource" the download "Dialog1" prepared (`plan`,
+// the main browser client's; only when the name equals its match text),
+// into the folder it gave inside the user's download folder; under
+// "/source/" wherever the user chooses in the Save dialog, owned by
+// `video_window` (the video pop-up on show, may be null) while it is a
+// window, else by the host's owner. Anything else is ignored.
+void DownloadObject(const DownloadHost& host, const PageDownloadPlan& plan, const std::wstring& url,
+                    const std::wstring& name, win::HWND video_window);
+
+// The prepared route (download_routes.h) with the plan "Dialog1" made, for
+// a download asked for under the name `asked`.
+RouteResult StartPreparedDownload(const DownloadHost& host, const PageDownloadPlan& plan,
+                                  const std::wstring& asked, const std::string& url);
 
 // Which way an engine download goes, by its address.
 enum class BrowserDownloadRoute {

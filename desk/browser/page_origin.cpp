@@ -2,19 +2,9 @@
 
 #include "desk/browser/bridge_log.h"
 #include "platform/cef/cef_frame.h"
-#include "weburl/web_url.h"
 
-namespace {
-
-// The service's origin; none (no page may use the bridge) until the
-// program has named a service root that is a web address.
-bool g_service_known = false;
-mirel::WebOrigin g_service;
-
-}  // namespace
-
-void SetBridgeServiceRoot(const std::string& service_root) {
-    g_service_known = mirel::ParseWebOrigin(service_root, g_service);
+void BridgeOrigin::SetBridgeServiceRoot(const std::string& service_root) {
+    m_ServiceKnown = mirel::ParseWebOrigin(service_root, m_Service);
 }
 
 bool IsServiceOrigin(const std::string& url, const std::string& service_root) {
@@ -24,14 +14,14 @@ bool IsServiceOrigin(const std::string& url, const std::string& service_root) {
            page == service;
 }
 
-bool PageMayUseBridge(CefRefPtr<CefV8Context> context) {
+bool BridgeOrigin::PageMayUseBridge(CefRefPtr<CefV8Context> context) const {
     if (!context) {
         return false;
     }
     CefRefPtr<CefFrame> frame = context->GetFrame();
     std::string url = frame ? frame->GetURL().ToString() : std::string();
     mirel::WebOrigin page;
-    if (g_service_known && mirel::ParseWebOrigin(url, page) && page == g_service) {
+    if (m_ServiceKnown && mirel::ParseWebOrigin(url, page) && page == m_Service) {
         return true;
     }
     BridgeLog(BridgeLogLevel::kWarn, "page bridge refused to %s (not a page of the service)",

@@ -8,11 +8,22 @@
 #include <string>
 
 #include "platform/cef/cef_v8.h"
+#include "weburl/web_url.h"
 
-void SetBridgeServiceRoot(const std::string& service_root);
+// The service's origin as the web process's application object keeps it,
+// set once at the process's start and read on the same (render) thread.
+class BridgeOrigin {
+public:
+    // None (no page may use the bridge) until the program names a service
+    // root that is a web address.
+    void SetBridgeServiceRoot(const std::string& service_root);
+    // True when the document of the context was loaded from the service.
+    bool PageMayUseBridge(CefRefPtr<CefV8Context> context) const;
 
-// True when the document of the context was loaded from the service.
-bool PageMayUseBridge(CefRefPtr<CefV8Context> context);
+private:
+    bool m_ServiceKnown = false;
+    mirel::WebOrigin m_Service;
+};
 
 // True when the address is of the service root's origin: the one rule of
 // both sides, the program's own check of a message's sender included.

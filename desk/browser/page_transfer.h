@@ -1,27 +1,30 @@
 #pragma once
 
-// What pages hand to the transfer code through page messages, kept in the
-// program (browser) process and read and written on its UI thread only:
-// the next page download ("Dialog1") and the spoken answer ("Message.CTBJ",
-// the record start). Paths are UTF-8 clean wide text, never a code page.
+// What the main window's pages hand to the transfer code through page
+// messages: the next page download ("Dialog1") and the spoken answer
+// ("Message.CTBJ", the record start). The main browser client keeps both
+// (WebClient::PageDownload, WebClient::PendingVoiceAnswer); they are read
+// and written on the program's UI thread only, so they take no lock. Paths
+// are UTF-8 clean wide text, never a code page.
 
 #include <string>
 
-// The next page-started download: its folder, file name and match text.
-extern std::wstring g_PageDownloadName;
-extern std::wstring g_DownloadFolder;
-extern std::wstring g_PageDownloadMatch;
+// The next page-started download: its folder, file name and match text
+// (empty until "Dialog1"). The settings window's download-path field sets
+// the folder too.
+struct PageDownloadPlan {
+    std::wstring m_DownloadFolder;
+    std::wstring m_PageDownloadName;
+    std::wstring m_PageDownloadMatch;
+};
 
-// The spoken answer: the recording's path, and the member, question and
-// held-time texts (UTF-8) that go with its upload.
-extern std::wstring g_VoiceAnswerFile;
-extern std::string g_VoiceAnswerMid;
-extern std::string g_VoiceAnswerErrqId;
-extern std::string g_VoiceAnswerVoxTime;
-
-// Start values (empty; "1" for the member and question texts) and their
-// release at exit, each pair in one call.
-void InitPageDownloadGlobals();
-void ExitPageDownloadGlobals();
-void InitVoiceAnswerGlobals();
-void ExitVoiceAnswerGlobals();
+// The spoken answer waiting to be sent: the recording's path, and the
+// member, question and held-time texts (UTF-8) that go with its upload.
+// The member and question texts start as "1", the others empty. An upload
+// takes a copy.
+struct VoiceAnswer {
+    std::wstring m_VoiceAnswerFile;
+    std::string m_VoiceAnswerMid = "1";
+    std::string m_VoiceAnswerErrqId = "1";
+    std::string m_VoiceAnswerVoxTime;
+};

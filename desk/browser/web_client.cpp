@@ -7,15 +7,12 @@
 #include "desk/browser/own_messages.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_origin.h"
-#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/cef/cef_command_line.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
-
-std::atomic<int> g_UploadItemCount{0};
 
 // The render side's own messages come only from the render side itself;
 // every other message must come from a document of the service, which is
@@ -50,7 +47,7 @@ void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
 
 }  // namespace
 
-WebClient::WebClient() {
+WebClient::WebClient(LoadWatchList* load_watches) : m_LoadWatches(load_watches) {
     LoadErrorPage(win::GetModuleFolder() + L"/erroinfo/erroinfo.html");
     // Where the focus of a page went: whether the user can type there.
     m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {

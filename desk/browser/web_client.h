@@ -17,6 +17,7 @@
 #include <string>
 
 #include "desk/browser/page_messages.h"
+#include "desk/browser/page_transfer.h"
 #include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
 #include "desk/transfer/download_routes.h"
@@ -28,6 +29,7 @@
 
 class DownloadList;
 class DownloadPrompter;
+class LoadWatchList;
 class PageBindingTarget;
 
 // What the client asks of the main window. The main window installs itself
@@ -53,6 +55,9 @@ public:
     // prompts (borrowed); null when the owner takes no downloads.
     virtual DownloadList* DownloadTasks() { return nullptr; }
     virtual DownloadPrompter* DownloadPrompts() { return nullptr; }
+    // The length of the upload list, which the upload window keeps; 0
+    // while there is none.
+    virtual int UploadItemCount() const { return 0; }
     // The main window's sections: the current one, which the client's
     // hand-over of a section page changes and its load reports name.
     virtual SectionNavigator& Navigator() = 0;
@@ -72,7 +77,11 @@ class WebClient : public CefClient,
                   public CefCookieVisitor,
                   public CefDownloadHandler {
 public:
-    WebClient();
+    // `load_watches` (borrowed, may be null: no load is watched) is the
+    // watch over the section pages' loads, which the client ends as pages
+    // load; its owner keeps it until every browser of the client has
+    // closed.
+    explicit WebClient(LoadWatchList* load_watches = nullptr);
 
     // The start address: the "url" switch of the command line when it has a
     // value, else the home detector page of the service.
@@ -98,6 +107,16 @@ public:
     void SetFeedbackWindow(win::HWND window) { m_FeedbackHwnd = window; }
     win::HWND FeedbackWindow() const { return m_FeedbackHwnd; }
     void SetAnswerDetailWindow(win::HWND window) { m_AnswerDetailHwnd = window; }
+
+    // What the pages hand to the transfer code (page_transfer.h), UI thread
+    // only: the next page download, set by "Dialog1" (its folder also by
+    // the settings window) and read by the page downloads; the spoken
+    // answer, set by "Message.CTBJ" and the record start and copied by its
+    // upload.
+    PageDownloadPlan& PageDownload() { return m_PageDownload; }
+    const PageDownloadPlan& PageDownload() const { return m_PageDownload; }
+    VoiceAnswer& PendingVoiceAnswer() { return m_VoiceAnswer; }
+    const VoiceAnswer& PendingVoiceAnswer() const { return m_VoiceAnswer; }
 
     // The section browsers and the pop-ups, by kind.
     SectionState& Sections() { return m_Sections; }
@@ -230,6 +249,8 @@ public:
     // page, read once from "erroinfo/erroinfo.html" of the program folder,
     // takes the place of a page that failed or stalled, under its address.
     void LoadErrorPage(const std::wstring& path);
+    // The watch over the section pages' loads; null when none was given.
+    const LoadWatchList* LoadWatches() const { return m_LoadWatches; }
     // The watchdog's late load of the tab: the error page in the frame,
     // under the watched address.
     void ShowLoadTimeoutPage(CefRefPtr<CefFrame> frame, int tab_id);
@@ -261,6 +282,8 @@ private:
     // The section browsers and the pop-ups, by kind.
     SectionState m_Sections;
     std::wstring m_LastSuggestedName;
+    PageDownloadPlan m_PageDownload;
+    VoiceAnswer m_VoiceAnswer;
     // Engine downloads that Grablet took over, until their cancellation is
     // reported.
     std::set<uint32_t> m_HandedDownloads;
@@ -280,6 +303,8 @@ private:
     PageMessageTable m_MessageDelegates;
     bool m_FocusOnEditable = false;
     CefCriticalSection m_Lock;
+    // Borrowed; see the constructor.
+    LoadWatchList* const m_LoadWatches;
 
     // The rows of the folder chooser and of the main window's pages.
     static void CreateFileDialogDelegates(PageMessageTable& delegates);

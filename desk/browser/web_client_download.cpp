@@ -5,7 +5,6 @@
 #include "desk/browser/engine_download.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_download.h"
-#include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/files.h"
@@ -41,8 +40,7 @@ void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
     RouteResult result = RouteResult::kRefused;
     switch (ChooseBrowserDownloadRoute(url)) {
         case BrowserDownloadRoute::kPrepared:
-            result = StartPreparedDownload(host, g_DownloadFolder, g_PageDownloadName,
-                                           g_PageDownloadMatch, m_LastSuggestedName, url_utf8);
+            result = StartPreparedDownload(host, m_PageDownload, m_LastSuggestedName, url_utf8);
             break;
         case BrowserDownloadRoute::kProblemSet:
             result =

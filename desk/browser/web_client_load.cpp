@@ -9,7 +9,6 @@
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
-#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -103,10 +102,13 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     }
     // The watched load has ended: that of the address, and that of the
     // browser's kind wherever its page went (after a redirect).
-    EndLoadWatch(main_url);
+    if (!m_LoadWatches) {
+        return;
+    }
+    m_LoadWatches->EndLoadWatch(main_url);
     const int kind = FirstOfKind(m_Sections, browser);
     if (kind > kSectionSy) {
-        EndLoadWatchOfTab(kind);
+        m_LoadWatches->EndLoadWatchOfTab(kind);
     }
 }
 
@@ -131,7 +133,9 @@ void WebClient::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFram
 
 void WebClient::ShowLoadTimeoutPage(CefRefPtr<CefFrame> frame, int tab_id) {
     std::wstring address;
-    FindLoadWatch(tab_id, &address);
+    if (m_LoadWatches) {
+        m_LoadWatches->FindLoadWatch(tab_id, &address);
+    }
     ResetSectionLoaded(address);
     if (frame) {
         frame->LoadString(m_ErrorPage, address);
@@ -177,7 +181,7 @@ void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoadi
     } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
         m_Owner->OnMainPageLoading();
     }
-    const int uploads = g_UploadItemCount;
+    const int uploads = m_Owner ? m_Owner->UploadItemCount() : 0;
     if (uploads > 0 && IsServicePage(browser->GetMainFrame()->GetURL().ToWString(),
                                      L"/html/msct/teach_main.html")) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_UPLOAD_COMPLETED, static_cast<win::WPARAM>(uploads),

@@ -30,7 +30,7 @@ PageLoadWatchdog::~PageLoadWatchdog() {
 }
 
 void PageLoadWatchdog::StartLoadWatch(int id, const std::wstring& url) {
-    ::StartLoadWatch(id, url);
+    m_Watches.StartLoadWatch(id, url);
     {
         std::lock_guard<std::mutex> lock(m_StopLock);
         m_Watched = true;
@@ -71,13 +71,13 @@ void PageLoadWatchdog::Run(win::HWND main_window) {
         lock.unlock();
         ++m_Wakes;
         const std::uint64_t now = LoadWatchTick();
-        for (int id : TakeLateLoadWatches(now, m_LimitMs)) {
+        for (int id : m_Watches.TakeLateLoadWatches(now, m_LimitMs)) {
             // Posted, never sent: the window may be busy, or gone.
             win::PostMessageW(main_window, WM_MRDK_PAGE_LOAD_TIMEOUT,
                               static_cast<win::WPARAM>(static_cast<std::intptr_t>(id)), 0);
         }
         std::uint64_t due = 0;
-        const bool watching = NextLateLoadWatch(m_LimitMs, &due);
+        const bool watching = m_Watches.NextLateLoadWatch(m_LimitMs, &due);
         lock.lock();
         const auto woken = [this] { return m_Stopping || m_Watched; };
         if (!watching) {

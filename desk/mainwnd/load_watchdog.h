@@ -2,7 +2,7 @@
 
 // The page-load watchdog: a thread that posts WM_MRDK_PAGE_LOAD_TIMEOUT
 // (wParam the load's id) to the main window for each watched page load
-// (desk/browser/load_watch.h) that has not finished within the limit.
+// (desk/browser/load_watch.h, the list it owns) that has not finished within the limit.
 // Installed as the main window's LoadWatchdog; the window starts it at
 // start-up and stops it when it is destroyed.
 //
@@ -31,6 +31,7 @@ public:
     PageLoadWatchdog(const PageLoadWatchdog&) = delete;
     PageLoadWatchdog& operator=(const PageLoadWatchdog&) = delete;
 
+    LoadWatchList& Watches() override { return m_Watches; }
     void StartLoadWatch(int id, const std::wstring& url) override;
     // Starts the thread once. When it cannot be started a line on standard
     // output says so, and no load ever times out.
@@ -48,6 +49,7 @@ private:
     void Run(win::HWND main_window);
 
     const std::uint64_t m_LimitMs;
+    LoadWatchList m_Watches;
     std::mutex m_StopLock;
     std::condition_variable m_Wake;
     bool m_Stopping = false;

@@ -150,8 +150,10 @@ public:
     // once the main browser has started loading its page (or, without one,
     // 3 seconds after the window's start-up), one job per turn of the loop.
     void AfterFirstPageRequest(std::function<void()> job);
-    // WebClientOwner: the main browser started loading a page.
+    // WebClientOwner: the main browser started loading a page; the upload
+    // list's length, as the transfer windows keep it.
     void OnMainPageLoading() override;
+    int UploadItemCount() const override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();
@@ -219,6 +221,15 @@ public:
     std::wstring GetSettingsDownloadFolder() const override { return m_DownloadFolder; }
     void SetSettingsDownloadFolder(const std::wstring& folder) override {
         m_DownloadFolder = folder;
+    }
+    // The client's next page download (none before the main browser).
+    std::wstring GetPageDownloadFolder() const override {
+        return m_WebClient ? m_WebClient->PageDownload().m_DownloadFolder : std::wstring();
+    }
+    void SetPageDownloadFolder(const std::wstring& folder) override {
+        if (m_WebClient) {
+            m_WebClient->PageDownload().m_DownloadFolder = folder;
+        }
     }
     void SetCloseChoice(unsigned char choice) override { m_CloseChoice = choice; }
     void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }

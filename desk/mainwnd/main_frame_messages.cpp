@@ -4,7 +4,6 @@
 
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
-#include "desk/browser/page_transfer.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/sysutil/app_folders.h"
@@ -19,6 +18,12 @@
 namespace {
 
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
+
+// The spoken answer the pages described to the client; the start values
+// while there is no client.
+VoiceAnswer AnswerToSend(const WebClient* client) {
+    return client ? client->PendingVoiceAnswer() : VoiceAnswer();
+}
 
 // The sound input's notices of an old recorder: nothing of them is used.
 constexpr win::UINT kMmWimOpen = 0x3BE;
@@ -205,13 +210,14 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             return 1;
         case WM_MRDK_RECORD_FINISHED:
             if (parts.recorder) {
-                parts.recorder->UploadAnswer();
+                parts.recorder->UploadAnswer(AnswerToSend(m_WebClient.get()));
             }
             return 1;
         case WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER:
             if (parts.recorder) {
-                parts.recorder->UploadAnswerThroughBrowser(m_WebClient ? m_WebClient->GetBrowser()
-                                                                       : nullptr);
+                parts.recorder->UploadAnswerThroughBrowser(
+                    m_WebClient ? m_WebClient->GetBrowser() : nullptr,
+                    AnswerToSend(m_WebClient.get()));
             }
             return 1;
 
@@ -433,7 +439,8 @@ void MainFrame::ShowLatestVersion() {
 void MainFrame::OnLoadTimeout(int id) {
     // The main browser (ids -1 and 0) is not among the section browsers:
     // a late home page is only logged.
-    if (m_WebClient && FindLoadWatch(id, nullptr)) {
+    const LoadWatchList* watches = m_WebClient ? m_WebClient->LoadWatches() : nullptr;
+    if (watches && watches->FindLoadWatch(id, nullptr)) {
         if (CefRefPtr<CefBrowser> browser = m_WebClient->Sections().BrowserOf(id)) {
             m_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
         }

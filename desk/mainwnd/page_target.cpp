@@ -4,7 +4,6 @@
 // windows (whose page helpers the pages' rows reach directly), the native
 // pages and the video pop-up. A part that is not installed is skipped.
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
@@ -13,10 +12,18 @@
 // A section page's record button was pressed: the spoken answer is
 // recorded into the per-user data folder.
 void MainFrame::StartVoiceRecording() {
-    g_VoiceAnswerFile = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
-    if (VoiceRecorder* recorder = m_Parts.recorder) {
-        recorder->StartRecording(g_VoiceAnswerFile);
+    const std::wstring path = mirel::JoinPath(GetAppDataDir(), L"mr.mp3");
+    if (m_WebClient) {
+        m_WebClient->PendingVoiceAnswer().m_VoiceAnswerFile = path;
     }
+    if (VoiceRecorder* recorder = m_Parts.recorder) {
+        recorder->StartRecording(path);
+    }
+}
+
+int MainFrame::UploadItemCount() const {
+    TransferWindows* transfers = m_Parts.transfers;
+    return transfers ? transfers->UploadItemCount() : 0;
 }
 
 void MainFrame::StopVoiceRecording() {

@@ -67,7 +67,8 @@ void LoadInBrowserOf(WebClient& client, int kind, const std::wstring& url) {
 }  // namespace
 
 void MainFrame::CreateMainBrowser() {
-    CefRefPtr<WebClient> client = new WebClient();
+    LoadWatchdog* watchdog = m_Parts.watchdog;
+    CefRefPtr<WebClient> client = new WebClient(watchdog ? &watchdog->Watches() : nullptr);
     m_WebClient = client;
     client->SetOwner(m_hWnd, this, this);
     if (TransferWindows* transfers = m_Parts.transfers) {

@@ -1,6 +1,5 @@
 #include "desk/program/program_globals.h"
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/crash/crash_dump.h"
 #include "desk/core/logger/logger.h"
 
@@ -15,8 +14,6 @@ void InitProgramGlobals() {
     done = true;
     g_CommandWord.clear();
     mirel::InstallCrashHandler();
-    InitPageDownloadGlobals();
-    InitVoiceAnswerGlobals();
     // The registry of loggers exists from here on.
     GetLogger(L"MirelDesk");
 }

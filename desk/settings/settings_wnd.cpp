@@ -1,6 +1,5 @@
 #include "desk/settings/settings_wnd.h"
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/settings/autorun.h"
@@ -32,6 +31,16 @@ std::wstring MainWindowFolder(SettingsMainWindow* main) {
 void SetMainWindowFolder(SettingsMainWindow* main, const std::wstring& folder) {
     if (main) {
         main->SetSettingsDownloadFolder(folder);
+    }
+}
+
+std::wstring PageDownloadFolder(const SettingsMainWindow* main) {
+    return main ? main->GetPageDownloadFolder() : std::wstring();
+}
+
+void SetPageDownloadFolder(SettingsMainWindow* main, const std::wstring& folder) {
+    if (main) {
+        main->SetPageDownloadFolder(folder);
     }
 }
 
@@ -163,7 +172,7 @@ void SettingsOprater::SelectOption(const wchar_t* name, bool selected) {
 void SettingsOprater::ApplySettingsToControls() {
     SelectOption(m_Values.autorun != 0 ? L"checkautorun" : L"checknoautorun", true);
     SetPathText(m_FolderText);
-    g_DownloadFolder = m_FolderText;
+    SetPageDownloadFolder(MainWindow(), m_FolderText);
     if (m_Values.close_type != 0) {
         SelectOption(L"showhide", true);
         SetMainWindowCloseChoice(MainWindow(), 0);
@@ -234,12 +243,12 @@ bool SettingsOprater::OnClickNamed(const CDuiString& name) {
     if (name == L"closebtn") {
         ShowWindow(false, true);
     } else if (name == L"OpenFolder") {
-        OpenFolderInFileManager(g_DownloadFolder);
+        OpenFolderInFileManager(PageDownloadFolder(MainWindow()));
     } else if (name == L"SelectFolder") {
         SelectFolder();
     } else if (name == L"restoreDefaultfolder") {
         SetPathText(m_FolderText);
-        g_DownloadFolder = m_FolderText;
+        SetPageDownloadFolder(MainWindow(), m_FolderText);
     } else if (name == L"restoredefualtsetting") {
         RestoreDefaults();
     } else if (name == L"ensure") {
@@ -272,7 +281,7 @@ void SettingsOprater::SelectFolder() {
         return;
     }
     SetPathText(path);
-    g_DownloadFolder = path;
+    SetPageDownloadFolder(MainWindow(), path);
     SetMainWindowFolder(MainWindow(), path);
     CheckDownloadPathLater();
 }

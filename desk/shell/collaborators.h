@@ -15,7 +15,9 @@
 
 #include <string>
 
+#include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
+#include "desk/browser/page_transfer.h"
 #include "desk/core/user/user_record.h"
 #include "desk/shell/main_window_host.h"
 #include "platform/cef/cef_browser.h"
@@ -144,6 +146,8 @@ public:
     // (borrowed, kept for the whole run); null without downloads.
     virtual DownloadList* DownloadTasks() { return nullptr; }
     virtual DownloadPrompter* DownloadPrompts() { return nullptr; }
+    // The length of the upload window's list; 0 while there is no window.
+    virtual int UploadItemCount() const { return 0; }
 };
 
 // The microphone and the spoken-answer recorder.
@@ -165,12 +169,15 @@ public:
     // when muted or at volume 0; and switched on (`on` false) or off.
     virtual bool GetLineControl(int component) = 0;
     virtual bool SetLineControl(int component, bool on) = 0;
-    // WM_MRDK_RECORD_FINISHED: the recorded answer goes to the service.
-    virtual void UploadAnswer() {}
+    // WM_MRDK_RECORD_FINISHED: the recorded answer, as the main browser
+    // client's pages describe it, goes to the service.
+    virtual void UploadAnswer(const VoiceAnswer& answer) { (void)answer; }
     // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER: the same through the main browser
     // (empty while there is none).
-    virtual void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) {
+    virtual void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser,
+                                            const VoiceAnswer& answer) {
         (void)main_browser;
+        (void)answer;
     }
 };
 
@@ -181,6 +188,10 @@ inline constexpr int kAnalogSourceLine = 4;
 class LoadWatchdog {
 public:
     virtual ~LoadWatchdog() = default;
+    // The watched loads, which the main window's browser client ends as
+    // pages load: kept as long as the watchdog, which outlives that
+    // client's browsers.
+    virtual LoadWatchList& Watches() = 0;
     virtual void StartLoadWatch(int id, const std::wstring& url) = 0;
     // Starts the watch thread, which posts its time-outs to the main window.
     virtual void Start(win::HWND main_window) = 0;

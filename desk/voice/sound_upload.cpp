@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/crypto/base64.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/net/curl_handle.h"
@@ -98,18 +97,18 @@ std::string SoundUploadUrl() {
     return mirel::ServiceRoot() + kSoundUploadPath;
 }
 
-bool TakeSpokenAnswer(SpokenAnswer& answer) {
+bool TakeSpokenAnswer(const VoiceAnswer& from, SpokenAnswer& answer) {
     std::string bytes;
-    if (g_VoiceAnswerFile.empty() || !win::ReadWholeFile(g_VoiceAnswerFile, &bytes)) {
+    if (from.m_VoiceAnswerFile.empty() || !win::ReadWholeFile(from.m_VoiceAnswerFile, &bytes)) {
         return false;
     }
     // The service gets the file's own name, never the folder it is in
     // (which carries the user's name).
-    answer.file_name = mirel::FormFileBaseName(win::ToSystemPath(g_VoiceAnswerFile));
+    answer.file_name = mirel::FormFileBaseName(win::ToSystemPath(from.m_VoiceAnswerFile));
     answer.file_bytes = std::move(bytes);
-    answer.mid = g_VoiceAnswerMid;
-    answer.errq_id = g_VoiceAnswerErrqId;
-    answer.vox_time = g_VoiceAnswerVoxTime;
+    answer.mid = from.m_VoiceAnswerMid;
+    answer.errq_id = from.m_VoiceAnswerErrqId;
+    answer.vox_time = from.m_VoiceAnswerVoxTime;
     return true;
 }
 
@@ -194,9 +193,9 @@ void SoundUploads::Finished(const SoundUploadOutcome& outcome) {
     }
 }
 
-void UploadSoundsViaCurl(SoundUploads& uploads) {
+void UploadSoundsViaCurl(SoundUploads& uploads, const VoiceAnswer& from) {
     SpokenAnswer answer;
-    if (!TakeSpokenAnswer(answer)) {
+    if (!TakeSpokenAnswer(from, answer)) {
         LogError(GetLogger(L"MirelDesk"), L"spoken answer not uploaded: %s",
                  DescribeSoundUpload(Outcome(SoundUploadResult::kNoFile)).c_str());
         return;
@@ -208,9 +207,9 @@ std::pair<CefString, CefString> MakeContentTypeHeader(const CefString& value) {
     return {CefString("Content-Type"), value};
 }
 
-void UploadSoundsViaBrowser(CefRefPtr<CefBrowser> browser) {
+void UploadSoundsViaBrowser(CefRefPtr<CefBrowser> browser, const VoiceAnswer& from) {
     SpokenAnswer answer;
-    if (!browser || !TakeSpokenAnswer(answer)) {
+    if (!browser || !TakeSpokenAnswer(from, answer)) {
         return;
     }
     std::string file;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "desk/browser/page_transfer.h"
 #include "platform/cef/cef_browser.h"
 
 // The service's path that takes spoken answers.
@@ -50,9 +51,9 @@ std::string DescribeSoundUpload(const SoundUploadOutcome& outcome);
 // The address spoken answers go to: the service root and kSoundUploadPath.
 std::string SoundUploadUrl();
 
-// The answer as the globals the page bridge filled describe it; false (and
-// the answer untouched) when the recorded file cannot be read.
-bool TakeSpokenAnswer(SpokenAnswer& answer);
+// The answer as the page bridge's `from` describes it; false (and the
+// answer untouched) when the recorded file cannot be read.
+bool TakeSpokenAnswer(const VoiceAnswer& from, SpokenAnswer& answer);
 
 // Sends the answer in one blocking POST: the parts "sendfile" (the file),
 // "mid", "errqId", "voxTime" and "filename" (the base name), in that order,
@@ -92,10 +93,10 @@ private:
     std::vector<Worker> workers_;
 };
 
-// The recorded answer (the globals the page bridge filled) to the service,
-// on a thread of `uploads`. A file that cannot be read is logged and
-// nothing is sent.
-void UploadSoundsViaCurl(SoundUploads& uploads);
+// The recorded answer (as the page bridge's `answer` describes it) to the
+// service, on a thread of `uploads`. A file that cannot be read is logged
+// and nothing is sent.
+void UploadSoundsViaCurl(SoundUploads& uploads, const VoiceAnswer& answer);
 
 // The header pair ("Content-Type", value).
 std::pair<CefString, CefString> MakeContentTypeHeader(const CefString& value);
@@ -105,4 +106,4 @@ std::pair<CefString, CefString> MakeContentTypeHeader(const CefString& value);
 // as a form of its own, without the request's headers, so the fields go
 // form-encoded: "mid", "errqId", "voxTime" and the file as Base64 text in
 // "test". Nothing is posted when the file cannot be read.
-void UploadSoundsViaBrowser(CefRefPtr<CefBrowser> browser);
+void UploadSoundsViaBrowser(CefRefPtr<CefBrowser> browser, const VoiceAnswer& answer);

@@ -63,12 +63,13 @@ bool MainVoiceRecorder::SetLineControl(int component, bool on) {
     return m_Mixer.SetLineControl(component, on);
 }
 
-void MainVoiceRecorder::UploadAnswer() {
-    UploadSoundsViaCurl(m_Uploads);
+void MainVoiceRecorder::UploadAnswer(const VoiceAnswer& answer) {
+    UploadSoundsViaCurl(m_Uploads, answer);
 }
 
-void MainVoiceRecorder::UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) {
+void MainVoiceRecorder::UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser,
+                                                   const VoiceAnswer& answer) {
     if (main_browser) {
-        UploadSoundsViaBrowser(main_browser);
+        UploadSoundsViaBrowser(main_browser, answer);
     }
 }

@@ -25,8 +25,9 @@ public:
     void Stop() override;
     bool GetLineControl(int component) override;
     bool SetLineControl(int component, bool on) override;
-    void UploadAnswer() override;
-    void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser) override;
+    void UploadAnswer(const VoiceAnswer& answer) override;
+    void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser,
+                                    const VoiceAnswer& answer) override;
 
     CRecordDevice& Device() { return m_RecordDevice; }
 

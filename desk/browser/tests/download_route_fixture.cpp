@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_list.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/glib/gobject_ptr.h"
@@ -83,7 +82,6 @@ void DownloadRouteTest::SetUp() {
     owner_.download_folder = win::FromSystemPath(folder_);
     store_ = home_.Tmp() + "/config/DownLoad.xml";
     list_.SetPath(win::FromSystemPath(store_));
-    InitPageDownloadGlobals();
 }
 
 void DownloadRouteTest::TearDown() {

@@ -11,13 +11,8 @@ namespace {
 
 class LoadWatchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-        g_LoadWatchList.clear();
-    }
     std::uint64_t StartOf(int id) {
-        std::lock_guard<std::mutex> lock(g_LoadWatchLock);
-        for (const LoadWatchRecord& record : g_LoadWatchList) {
+        for (const LoadWatchRecord& record : watches_.Records()) {
             if (record.tab_id == id) {
                 return record.start_tick;
             }
@@ -25,43 +20,50 @@ protected:
         ADD_FAILURE() << "no watch of " << id;
         return 0;
     }
+
+    LoadWatchList watches_;
 };
 
 TEST_F(LoadWatchTest, ALoadTimesOutOnceAfterTheLimitAndANewWatchRearmsIt) {
-    StartLoadWatch(2, L"http://svc.test/html/msct/index.html");
-    StartLoadWatch(5, L"http://svc.test/html/ctbj/index.html");
+    watches_.StartLoadWatch(2, L"http://svc.test/html/msct/index.html");
+    watches_.StartLoadWatch(5, L"http://svc.test/html/ctbj/index.html");
     const std::uint64_t start = StartOf(2);
-    EXPECT_TRUE(TakeLateLoadWatches(start + 20000, 20000).empty()) << "the limit itself is in time";
+    EXPECT_TRUE(watches_.TakeLateLoadWatches(start + 20000, 20000).empty())
+        << "the limit itself is in time";
     // Each watch on its own; a start after the reading is no age at all.
-    EXPECT_TRUE(TakeLateLoadWatches(start - 1, 0).empty());
-    std::vector<int> late = TakeLateLoadWatches(StartOf(5) + 20001, 20000);
+    EXPECT_TRUE(watches_.TakeLateLoadWatches(start - 1, 0).empty());
+    std::vector<int> late = watches_.TakeLateLoadWatches(StartOf(5) + 20001, 20000);
     EXPECT_EQ(late.size(), 2u);
-    EXPECT_TRUE(TakeLateLoadWatches(start + 10 * 20000, 20000).empty()) << "timed out twice";
+    EXPECT_TRUE(watches_.TakeLateLoadWatches(start + 10 * 20000, 20000).empty())
+        << "timed out twice";
 
     // Watched again: the same record, from its new start.
-    StartLoadWatch(2, L"http://svc.test/html/msct/index.html?currentEdu=1");
-    EXPECT_EQ(g_LoadWatchList.size(), 2u);
+    watches_.StartLoadWatch(2, L"http://svc.test/html/msct/index.html?currentEdu=1");
+    EXPECT_EQ(watches_.Records().size(), 2u);
     std::wstring address;
-    ASSERT_TRUE(FindLoadWatch(2, &address));
+    ASSERT_TRUE(watches_.FindLoadWatch(2, &address));
     EXPECT_EQ(address, L"http://svc.test/html/msct/index.html?currentEdu=1");
-    EXPECT_EQ(TakeLateLoadWatches(StartOf(2) + 20001, 20000), std::vector<int>{2});
-    EXPECT_FALSE(FindLoadWatch(7, &address));
+    EXPECT_EQ(watches_.TakeLateLoadWatches(StartOf(2) + 20001, 20000), std::vector<int>{2});
+    EXPECT_FALSE(watches_.FindLoadWatch(7, &address));
 }
 
 TEST_F(LoadWatchTest, ALoadedPageEndsItsWatchByAddressOrByItsBrowser) {
-    StartLoadWatch(-1, L"http://svc.test/html/home/question/indexleft.html?subject=YW&flag=1");
-    StartLoadWatch(1, L"http://svc.test/html/xt/index.html?q=中文 a");
-    StartLoadWatch(3, L"http://svc.test/html/mxhj/SchoolPaper.html?flag=1");
-    EXPECT_FALSE(
-        EndLoadWatch(L"http://svc.test/html/home/detector/detectleft.html?subject=YW&flag=2"));
+    watches_.StartLoadWatch(-1,
+                            L"http://svc.test/html/home/question/indexleft.html?subject=YW&flag=1");
+    watches_.StartLoadWatch(1, L"http://svc.test/html/xt/index.html?q=中文 a");
+    watches_.StartLoadWatch(3, L"http://svc.test/html/mxhj/SchoolPaper.html?flag=1");
+    EXPECT_FALSE(watches_.EndLoadWatch(
+        L"http://svc.test/html/home/detector/detectleft.html?subject=YW&flag=2"));
     // The page as the engine names it, its text escaped.
-    EXPECT_TRUE(EndLoadWatch(L"http://svc.test/html/xt/index.html?q=%E4%B8%AD%E6%96%87%20a"));
-    EXPECT_FALSE(EndLoadWatch(L"http://svc.test/html/xt/index.html?q=%E4%B8%AD%E6%96%87%20a"))
+    EXPECT_TRUE(
+        watches_.EndLoadWatch(L"http://svc.test/html/xt/index.html?q=%E4%B8%AD%E6%96%87%20a"));
+    EXPECT_FALSE(
+        watches_.EndLoadWatch(L"http://svc.test/html/xt/index.html?q=%E4%B8%AD%E6%96%87%20a"))
         << "a watch ends once";
-    EXPECT_TRUE(EndLoadWatchOfTab(3));
-    EXPECT_FALSE(EndLoadWatchOfTab(3));
+    EXPECT_TRUE(watches_.EndLoadWatchOfTab(3));
+    EXPECT_FALSE(watches_.EndLoadWatchOfTab(3));
     const std::uint64_t later = LoadWatchTick() + 3600 * 1000;
-    EXPECT_EQ(TakeLateLoadWatches(later, 20000), std::vector<int>{-1});
+    EXPECT_EQ(watches_.TakeLateLoadWatches(later, 20000), std::vector<int>{-1});
 }
 
 TEST(UrlDecode, HexEscapesAndPlusDecodeInvalidEscapesStay) {

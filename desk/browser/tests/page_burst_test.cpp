@@ -205,19 +205,21 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
 }
 
 // The main window as far as "downloadObject" reaches it: the page routes
-// with the stand-in main window as owner and the test's download folder,
-// and the video pop-up the test says is on show.
+// with the stand-in main window as owner, the test's download folder, the
+// client's prepared download and the video pop-up the test says is on show.
 class DownloadPagesTarget : public StubPageTarget, public StubTransferHelpers {
 public:
-    explicit DownloadPagesTarget(DownloadHost host) : host_(std::move(host)) {}
+    DownloadPagesTarget(DownloadHost host, const WebClient& client)
+        : host_(std::move(host)), client_(client) {}
     PageTransferHelpers* TransferHelpers() override { return this; }
     void DownloadObject(const std::wstring& url, const std::wstring& name) override {
-        ::DownloadObject(host_, url, name, video_);
+        ::DownloadObject(host_, client_.PageDownload(), url, name, video_);
     }
     void ShowVideo(win::HWND video) { video_ = video; }
 
 private:
     DownloadHost host_;
+    const WebClient& client_;
     win::HWND video_ = nullptr;
 };
 
@@ -232,7 +234,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     host.user_folder = win::FromSystemPath(folder_);
     host.list = &list_;
     host.prompter = &prompts_;
-    DownloadPagesTarget target(host);
+    DownloadPagesTarget target(host, *client_);
     client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
     int sent = 0;
     CountBursts(*client_, &sent);

@@ -63,10 +63,8 @@ protected:
 
     // "Dialog1" as a page sends it, then "downloadObject" with the address.
     void PageAsks(const std::string& url) {
-        g_DownloadFolder = win::FromSystemPath(folder_);
-        g_PageDownloadName = L"试卷";
-        g_PageDownloadMatch = L"paper.mr";
-        DownloadObject(host_, win::FromSystemPath(url), L"paper.mr", nullptr);
+        const PageDownloadPlan plan{win::FromSystemPath(folder_), L"试卷", L"paper.mr"};
+        DownloadObject(host_, plan, win::FromSystemPath(url), L"paper.mr", nullptr);
     }
 
     // The one task's state once it has ended, or what it stands at after

@@ -69,7 +69,7 @@ void WebClientTest::SetUp() {
     win::OverrideModuleFolderForTest(win::FromSystemPath(std::getenv("MIREL_PRODUCT_DIR")));
     main_ = MakeWindowOfClass(L"WebClientTestMain", RecorderProc, win::WS_VISIBLE);
     ASSERT_TRUE(main_);
-    client_ = new WebClient();
+    client_ = new WebClient(&load_watches_);
     client_->SetOwner(main_, &owner_, nullptr);
     client_->SetTabRect(win::RECT{10, 100, 610, 500});
     // The desktop's web browser: a stand-in that writes down its arguments.

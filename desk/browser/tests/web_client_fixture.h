@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
 #include "platform/cef/tests/cef_harness.h"
@@ -51,6 +52,7 @@ public:
     }
     DownloadList* DownloadTasks() override { return downloads; }
     DownloadPrompter* DownloadPrompts() override { return prompts; }
+    int UploadItemCount() const override { return upload_items; }
 
     SectionNavigator navigator;
     int home_loads = 0;
@@ -63,6 +65,7 @@ public:
     // Borrowed from the test; null: the client's downloads start nothing.
     DownloadList* downloads = nullptr;
     DownloadPrompter* prompts = nullptr;
+    int upload_items = 0;
 };
 
 // A main window that does nothing with the pages' messages (the target's
@@ -106,6 +109,8 @@ protected:
 
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
+    // The watch over the section pages' loads, which the client ends.
+    LoadWatchList load_watches_;
     std::unique_ptr<cef_test::Runtime> runtime_;
     win::HWND main_ = nullptr;
     RecordingOwner owner_;

@@ -12,7 +12,6 @@
 
 #include "desk/browser/load_watch.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "desk/browser/upload_count.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -189,7 +188,7 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
     // The teaching page learns how many uploads there are, when any (on
     // each change of its loading state).
     for (int uploads : {0, 3}) {
-        g_UploadItemCount = uploads;
+        owner_.upload_items = uploads;
         LoadToItsEnd(main, Url("/html/msct/teach_main.html"));
         EXPECT_EQ(CountPosted(WM_MRDK_UPLOAD_COMPLETED) > 0, uploads > 0) << uploads;
         for (const auto& posted : g_posted) {
@@ -198,7 +197,6 @@ TEST_F(LoadTest, TheMainWindowLearnsWhichSectionsPageHasLoaded) {
             }
         }
     }
-    g_UploadItemCount = 0;
     EXPECT_TRUE(owner_.navigator.PageLoadDone());
 }
 
@@ -238,19 +236,19 @@ TEST_F(LoadTest, WatchedLoadsEndWhenTheirPageHasLoadedAndStalledOnesShowTheError
 
     // The engine sends the address with its text escaped.
     const std::wstring raw = WideUrl("/html/ctbj/index.html?name=中文 a+b");
-    StartLoadWatch(1, raw);
+    load_watches_.StartLoadWatch(1, raw);
     main->GetMainFrame()->LoadURL(raw);
     ASSERT_TRUE(RunUntil([&] {
         return !main->IsLoading() &&
                main->GetMainFrame()->GetURL().ToString().find("%E4%B8%AD") != std::string::npos;
     }));
     cef_test::RunFor(200);
-    EXPECT_TRUE(TakeLateLoadWatches(far_later, 20000).empty());
+    EXPECT_TRUE(load_watches_.TakeLateLoadWatches(far_later, 20000).empty());
 
     // A section's browser that was sent on elsewhere.
     ASSERT_TRUE(service_.SetRule(R"({"path": "/html/xfdq/old.html", "status": 302, )"
                                  R"("headers": {"Location": "/html/xfdq/index.html"}})"));
-    StartLoadWatch(kSectionXfdjq, WideUrl("/html/xfdq/old.html"));
+    load_watches_.StartLoadWatch(kSectionXfdjq, WideUrl("/html/xfdq/old.html"));
     CefRefPtr<CefBrowser> xfdq = OpenFromPage(main, kSectionXfdjq, "/html/xfdq/old.html");
     ASSERT_TRUE(xfdq);
     ASSERT_TRUE(RunUntil([&] {
@@ -258,18 +256,19 @@ TEST_F(LoadTest, WatchedLoadsEndWhenTheirPageHasLoadedAndStalledOnesShowTheError
                xfdq->GetMainFrame()->GetURL().ToString() == Url("/html/xfdq/index.html");
     }));
     cef_test::RunFor(200);
-    EXPECT_TRUE(TakeLateLoadWatches(far_later, 20000).empty()) << "a loaded page timed out";
+    EXPECT_TRUE(load_watches_.TakeLateLoadWatches(far_later, 20000).empty())
+        << "a loaded page timed out";
 
     // A page that never comes.
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/html/ctbj/index.html", "stall": true, "stall_seconds": 30})"));
     const std::string stalled = Url("/html/ctbj/index.html");
-    StartLoadWatch(kSectionCtbj, win::FromSystemPath(stalled));
+    load_watches_.StartLoadWatch(kSectionCtbj, win::FromSystemPath(stalled));
     CefRefPtr<CefBrowser> ctbj = OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html");
     ASSERT_TRUE(ctbj);
     ASSERT_TRUE(client_->Sections().IsLoaded(kSectionCtbj));
     cef_test::RunFor(500);
-    EXPECT_EQ(TakeLateLoadWatches(far_later, 20000), std::vector<int>{kSectionCtbj});
+    EXPECT_EQ(load_watches_.TakeLateLoadWatches(far_later, 20000), std::vector<int>{kSectionCtbj});
     client_->ShowLoadTimeoutPage(ctbj->GetMainFrame(), kSectionCtbj);
     ASSERT_TRUE(RunUntil([&] {
         return TitleOf(ctbj) == kErrorTitle && ctbj->GetMainFrame()->GetURL().ToString() == stalled;

@@ -494,6 +494,22 @@ TEST(WebClientRules, PlugInsMenusAndDrags) {
     EXPECT_EQ(client->Sections().NextPaymentKind(), 16);
 }
 
+// What the pages hand to the transfer code starts empty, but for the
+// spoken answer's member and question texts, which start as "1".
+TEST(WebClientRules, APageTransferStartsEmptyWithTheAnswersIdsAtOne) {
+    mirel::test::TestHome home;
+    CefRefPtr<WebClient> client = new WebClient();
+    const PageDownloadPlan& plan = client->PageDownload();
+    const VoiceAnswer& answer = client->PendingVoiceAnswer();
+    EXPECT_EQ(answer.m_VoiceAnswerMid, "1");
+    EXPECT_EQ(answer.m_VoiceAnswerErrqId, "1");
+    for (const std::wstring* text : {&plan.m_PageDownloadName, &plan.m_DownloadFolder,
+                                     &plan.m_PageDownloadMatch, &answer.m_VoiceAnswerFile}) {
+        EXPECT_TRUE(text->empty());
+    }
+    EXPECT_TRUE(answer.m_VoiceAnswerVoxTime.empty());
+}
+
 TEST(WebClientRules, StartAddressIsTheHomeDetectorPageOfTheService) {
     mirel::test::TestHome home;
     setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:8123", 1);

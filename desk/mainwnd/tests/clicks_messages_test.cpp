@@ -330,6 +330,8 @@ TEST_F(ClicksMessagesTest, SignOutWorksWithTheServiceDown) {
 TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
     OpenWithParts();
     const win::HWND window = frame_->GetHWND();
+    // The spoken answer the pages described goes to the recorder's upload.
+    frame_->GetWebClient()->PendingVoiceAnswer() = {L"/mr.mp3", "11", "22", "3"};
     struct Row {
         win::UINT message;
         win::WPARAM wparam;
@@ -340,8 +342,8 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
     };
     const Row rows[] = {
         {WM_MRDK_RECORD_STOP, 0, 0, 2, {"StopRecorder", "SetLineControl 4 off"}, {}},
-        {WM_MRDK_RECORD_FINISHED, 0, 0, 2, {}, {"UploadAnswer"}},
-        {WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER, 0, 0, 2, {}, {"UploadAnswerThroughBrowser"}},
+        {WM_MRDK_RECORD_FINISHED, 0, 0, 2, {}, {"UploadAnswer 11 22"}},
+        {WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER, 0, 0, 2, {}, {"UploadAnswerThroughBrowser 11 22"}},
         {953, 0, 0, 2, {}, {}},
         {WM_MRDK_ZNJF_SUBJECT_CHOSEN, 1, 1, 2, {}, {"ShowVideoList 1"}},
         {WM_MRDK_ACCOUNT_CHANGED, 0, 0, kSectionZnjf, {}, {"ReloadSearchHistory"}},

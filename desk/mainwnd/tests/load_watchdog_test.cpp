@@ -43,7 +43,7 @@ TEST(PageLoadWatchdog, LateLoadsAreReportedOnceAndEndedOnesNever) {
     watchdog.StartLoadWatch(-1, L"http://svc.test/html/home/question/indexleft.html");
     watchdog.StartLoadWatch(3, L"http://svc.test/html/mxhj/SchoolPaper.html");
     watchdog.StartLoadWatch(5, L"http://svc.test/html/ctbj/index.html");
-    EndLoadWatchOfTab(5);
+    watchdog.Watches().EndLoadWatchOfTab(5);
     ASSERT_TRUE(win::PumpUntil([&] { return Timeouts(window).size() == 2; }, 10000));
     win::PumpUntil([] { return false; }, 1200);
     std::vector<int> late = Timeouts(window);
@@ -70,8 +70,6 @@ TEST(PageLoadWatchdog, LateLoadsAreReportedOnceAndEndedOnesNever) {
 TEST(PageLoadWatchdog, TheThreadSleepsUntilALoadIsDue) {
     ASSERT_TRUE(win::InitUi(win::UiMode::Headless));
     setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "600", 1);
-    // Whatever earlier tests left watched is over.
-    TakeLateLoadWatches(LoadWatchTick() + 1, 0);
     win::HWND window = wintest::MakeWindow(L"main");
     ASSERT_TRUE(window);
     PageLoadWatchdog watchdog;

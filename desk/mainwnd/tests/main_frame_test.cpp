@@ -172,7 +172,7 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     ctbj->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !recorder.paths.empty(); }));
     EXPECT_EQ(recorder.paths, std::vector<std::wstring>{GetAppDataDir() + L"/mr.mp3"});
-    EXPECT_EQ(g_VoiceAnswerFile, GetAppDataDir() + L"/mr.mp3");
+    EXPECT_EQ(client.PendingVoiceAnswer().m_VoiceAnswerFile, GetAppDataDir() + L"/mr.mp3");
 
     // The folder the chooser gives is the window's, and the settings field
     // follows it.

@@ -294,10 +294,11 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
         cef_test::RunFor(50);
         EXPECT_EQ(parts_.calls, c.calls) << c.send;
     }
-    EXPECT_EQ(g_VoiceAnswerMid, "11");
-    EXPECT_EQ(g_VoiceAnswerErrqId, "22");
-    EXPECT_EQ(g_VoiceAnswerVoxTime, "3");
-    EXPECT_EQ(g_VoiceAnswerFile, win::FromSystemPath(home_.DataHome() + "/Mirel/mr.mp3"));
+    const VoiceAnswer& answer = frame->GetWebClient()->PendingVoiceAnswer();
+    EXPECT_EQ(answer.m_VoiceAnswerMid, "11");
+    EXPECT_EQ(answer.m_VoiceAnswerErrqId, "22");
+    EXPECT_EQ(answer.m_VoiceAnswerVoxTime, "3");
+    EXPECT_EQ(answer.m_VoiceAnswerFile, win::FromSystemPath(home_.DataHome() + "/Mirel/mr.mp3"));
 
     // A recorder that is not ready and a line that is on: nothing to do.
     parts_.recorder_ready = false;
@@ -305,7 +306,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     parts_.calls.clear();
     PageSends("send('Message.CTBJ', [])");
     EXPECT_TRUE(parts_.calls.empty());
-    EXPECT_EQ(g_VoiceAnswerMid, "");
+    EXPECT_EQ(answer.m_VoiceAnswerMid, "");
 
     // The personal centre's profile: the panel's texts and the record.
     PageSends(
@@ -362,16 +363,17 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
     ASSERT_TRUE(page_);
 
     // The next page download.
+    const PageDownloadPlan& plan = frame->GetWebClient()->PageDownload();
     PageSends("send('Dialog1', ['/媒体/下载/', '试卷.mr', '试卷'])");
-    EXPECT_EQ(g_DownloadFolder, L"/媒体/下载/");
-    EXPECT_EQ(g_PageDownloadName, L"试卷.mr");
-    EXPECT_EQ(g_PageDownloadMatch, L"试卷");
+    EXPECT_EQ(plan.m_DownloadFolder, L"/媒体/下载/");
+    EXPECT_EQ(plan.m_PageDownloadName, L"试卷.mr");
+    EXPECT_EQ(plan.m_PageDownloadMatch, L"试卷");
     PageSends("send('Dialog1')");
-    EXPECT_EQ(g_DownloadFolder, L"");
+    EXPECT_EQ(plan.m_DownloadFolder, L"");
     PageSends("send('Dialog1', ['/下载/', null, '卷', 'more'])");
-    EXPECT_EQ(g_DownloadFolder, L"/下载/");
-    EXPECT_EQ(g_PageDownloadName, L"");
-    EXPECT_EQ(g_PageDownloadMatch, L"卷");
+    EXPECT_EQ(plan.m_DownloadFolder, L"/下载/");
+    EXPECT_EQ(plan.m_PageDownloadName, L"");
+    EXPECT_EQ(plan.m_PageDownloadMatch, L"卷");
 
     // The skip-home choice: "0" alone turns it off; it is saved at once.
     const std::string settings = home_.ConfigHome() + "/Mirel/config.ini";

@@ -128,9 +128,12 @@ public:
         Record("SetLineControl " + std::to_string(component) + (on ? " on" : " off"));
         return true;
     }
-    void UploadAnswer() override { Note("UploadAnswer"); }
-    void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser>) override {
-        Note("UploadAnswerThroughBrowser");
+    void UploadAnswer(const VoiceAnswer& answer) override {
+        Note("UploadAnswer " + answer.m_VoiceAnswerMid + " " + answer.m_VoiceAnswerErrqId);
+    }
+    void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser>, const VoiceAnswer& answer) override {
+        Note("UploadAnswerThroughBrowser " + answer.m_VoiceAnswerMid + " " +
+             answer.m_VoiceAnswerErrqId);
     }
     // NativePages
     void OnFamousSchoolTab(MainWindowHost&) override {}

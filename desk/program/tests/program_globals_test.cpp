@@ -1,8 +1,6 @@
 #include "desk/program/program_globals.h"
 #include "desk/core/user/subjects.h"
 
-#include "desk/browser/page_transfer.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,15 +27,6 @@ TEST(ProgramGlobals, StartValues) {
     InitProgramGlobals();
     EXPECT_TRUE(g_CommandWord.empty());
     EXPECT_EQ(&g_FirstArgument, &g_CommandWord);
-    // The voice answer's member and question texts start as "1", the other
-    // page-transfer texts empty.
-    EXPECT_EQ(g_VoiceAnswerMid, "1");
-    EXPECT_EQ(g_VoiceAnswerErrqId, "1");
-    for (const std::wstring* text :
-         {&g_PageDownloadName, &g_DownloadFolder, &g_PageDownloadMatch, &g_VoiceAnswerFile}) {
-        EXPECT_TRUE(text->empty());
-    }
-    EXPECT_TRUE(g_VoiceAnswerVoxTime.empty());
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "desk/browser/page_transfer.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/settings/autorun.h"
 #include "desk/core/sysutil/download_folder.h"
@@ -43,10 +42,13 @@ class MainWindowStandIn : public SettingsMainWindow {
 public:
     std::wstring GetSettingsDownloadFolder() const override { return folder; }
     void SetSettingsDownloadFolder(const std::wstring& f) override { folder = f; }
+    std::wstring GetPageDownloadFolder() const override { return page_folder; }
+    void SetPageDownloadFolder(const std::wstring& f) override { page_folder = f; }
     void SetCloseChoice(unsigned char c) override { close_choice = c; }
     void SetClientVersion(const std::wstring& v) override { version = v; }
 
     std::wstring folder;
+    std::wstring page_folder;
     int close_choice = -1;
     std::wstring version;
 };
@@ -169,7 +171,7 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     EXPECT_EQ(window->GetFolderText(), DefaultDownloadFolder());
     EXPECT_EQ(window->GetFolderText(), W(home_.Root() + "/user/Downloads/"));
     EXPECT_EQ(Find(L"downloadpath")->GetText(), window->GetFolderText());
-    EXPECT_EQ(g_DownloadFolder, window->GetFolderText());
+    EXPECT_EQ(main_.page_folder, window->GetFolderText());
 
     // The version: all of it for the program, without its "V" on the label.
     EXPECT_EQ(window->ClientVersion(), L"V1.0.0.1");
@@ -400,13 +402,13 @@ TEST_F(SettingsWindow, TheFolderReachesTheFileManagerAsOneArgument) {
 
     Open();
     // A folder that is gone opens nothing.
-    g_DownloadFolder = W(home_.Root() + "/gone/");
+    main_.page_folder = W(home_.Root() + "/gone/");
     Click(L"downloads");
     Click(L"OpenFolder");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(mirel::test::PathExists(notes));
 
-    g_DownloadFolder = W(odd + "/");
+    main_.page_folder = W(odd + "/");
     Click(L"OpenFolder");
     for (int i = 0; i < 300 && !mirel::test::PathExists(notes); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -465,7 +467,7 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     Click(L"SelectFolder");
     choose.join();
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen));
-    EXPECT_EQ(g_DownloadFolder, W(chosen));
+    EXPECT_EQ(main_.page_folder, W(chosen));
     EXPECT_EQ(main_.folder, W(chosen));
 }
 

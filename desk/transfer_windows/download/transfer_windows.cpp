@@ -3,6 +3,7 @@
 #include <future>
 
 #include "desk/browser/page_download.h"
+#include "desk/browser/web_client.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
@@ -61,5 +62,7 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     host.user_folder = frame->DownloadFolder();
     host.list = &m_Downloads;
     host.prompter = &m_Prompts;
-    ::DownloadObject(host, url, name, m_Video ? m_Video->VideoWindow() : nullptr);
+    const WebClient* client = frame->GetWebClient();
+    ::DownloadObject(host, client ? client->PageDownload() : PageDownloadPlan(), url, name,
+                     m_Video ? m_Video->VideoWindow() : nullptr);
 }

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "desk/browser/upload_count.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_store.h"
@@ -25,7 +24,7 @@ UploadManager::UploadManager(HWND main_window, std::wstring list_path, MessagePo
       m_listPath(std::move(list_path)),
       m_Notices(notices) {
     LoadUploadList(m_listPath, &m_storedItems, &m_storedRecords);
-    g_UploadItemCount = static_cast<int>(m_storedItems.size() + m_storedRecords.size());
+    m_UploadItemCount = static_cast<int>(m_storedItems.size() + m_storedRecords.size());
 }
 
 UploadManager::~UploadManager() {

@@ -66,6 +66,9 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     const std::vector<UploadRow>& Rows() const { return m_rows; }
+    // The length of the list: the stored uploads until the window lists
+    // them, then its rows as they change.
+    int UploadItemCount() const { return m_UploadItemCount; }
     int Running() const { return m_slots.Running(); }
     // The first row of the key, null when there is none.
     UploadRow* FindRow(int key);
@@ -128,6 +131,7 @@ private:
     std::vector<UploadRow> m_rows;
     UploadSlots m_slots{3};
     int m_nextKey = 0;
+    int m_UploadItemCount = 0;
     bool m_bShown = false;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CListUI* m_pList = nullptr;

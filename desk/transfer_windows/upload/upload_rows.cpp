@@ -3,7 +3,6 @@
 // pipeline's reports.
 #include <ctime>
 
-#include "desk/browser/upload_count.h"
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
@@ -278,7 +277,7 @@ void UploadManager::ShowListOrEmpty() {
 
 void UploadManager::ReportCount() {
     const int rows = static_cast<int>(m_rows.size());
-    g_UploadItemCount = rows;
+    m_UploadItemCount = rows;
     win::PostMessageW(m_hMainWindow, WM_MRDK_UPLOAD_COMPLETED, static_cast<WPARAM>(rows), 0);
 }
 

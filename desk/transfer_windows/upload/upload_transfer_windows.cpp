@@ -16,6 +16,10 @@ win::HWND TransferWindowsWithUploads::UploadWindowHandle() const {
     return m_UploadManager ? m_UploadManager->GetHWND() : nullptr;
 }
 
+int TransferWindowsWithUploads::UploadItemCount() const {
+    return m_UploadManager ? m_UploadManager->UploadItemCount() : 0;
+}
+
 void TransferWindowsWithUploads::CloseUploadWindow() {
     m_UploadManager.reset();
 }

@@ -24,6 +24,7 @@ public:
     // page's "uploadManager" (`show`).
     void ShowUploadManager(win::HWND parent, bool create, bool show) override;
     void SetMainClient(WebClient* client) override { pages_.SetMainClient(client); }
+    int UploadItemCount() const override;
 
     void SelectVideoFile(const std::string& page) override;
     void SelectExerciseFile(const std::string& page) override;

@@ -28,12 +28,9 @@ TEST_F(BrowserUploadTest, TheBrowserPostsTheAnswerAsAFormAndShowsTheReply) {
     const std::string path = home_.DataHome() + "/Mirel/mr.mp3";
     std::filesystem::create_directories(home_.DataHome() + "/Mirel");
     mirel::test::WriteFile(path, recording);
-    g_VoiceAnswerFile = win::FromSystemPath(path);
-    g_VoiceAnswerMid = "11";
-    g_VoiceAnswerErrqId = "错题 22&=";
-    g_VoiceAnswerVoxTime = "3";
+    const VoiceAnswer answer{win::FromSystemPath(path), "11", "错题 22&=", "3"};
 
-    UploadSoundsViaBrowser(main);
+    UploadSoundsViaBrowser(main, answer);
     ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kSoundUploadPath) == 1; }));
     ASSERT_TRUE(RunUntil([&] { return main->GetMainFrame()->GetURL() == Url(kSoundUploadPath); }));
 
@@ -57,9 +54,10 @@ TEST_F(BrowserUploadTest, TheBrowserPostsTheAnswerAsAFormAndShowsTheReply) {
 TEST_F(BrowserUploadTest, NoRecordingNoPost) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/ctbj/index.html");
     ASSERT_TRUE(main);
-    g_VoiceAnswerFile = win::FromSystemPath(home_.DataHome() + "/Mirel/none.mp3");
-    UploadSoundsViaBrowser(main);
-    UploadSoundsViaBrowser(nullptr);
+    VoiceAnswer none;
+    none.m_VoiceAnswerFile = win::FromSystemPath(home_.DataHome() + "/Mirel/none.mp3");
+    UploadSoundsViaBrowser(main, none);
+    UploadSoundsViaBrowser(nullptr, none);
     cef_test::RunFor(500);
     EXPECT_EQ(service_.CountRequests(kSoundUploadPath), 0u);
 }

@@ -68,10 +68,7 @@ protected:
     void Answer(const std::string& path, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteFile(path, bytes);
-        g_VoiceAnswerFile = win::FromSystemPath(path);
-        g_VoiceAnswerMid = "11";
-        g_VoiceAnswerErrqId = "错题-22&=";
-        g_VoiceAnswerVoxTime = "3";
+        answer_ = {win::FromSystemPath(path), "11", "错题-22&=", "3"};
     }
 
     // Uploads through the program's worker and waits for the outcomes.
@@ -84,7 +81,7 @@ protected:
                 outcomes.push_back(outcome);
             });
             for (int i = 0; i < count; ++i) {
-                UploadSoundsViaCurl(uploads);
+                UploadSoundsViaCurl(uploads, answer_);
             }
             EXPECT_TRUE(Poll(
                 [&] {
@@ -98,6 +95,8 @@ protected:
 
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
+    // The page's answer, as the main browser client keeps it.
+    VoiceAnswer answer_;
 };
 
 TEST_F(UploadTest, TheServiceGetsTheFileAndTheAnswersFieldsInOrderWithTheBaseNameOnly) {
@@ -146,9 +145,9 @@ TEST_F(UploadTest, EachUploadCarriesTheRecordingAsItWasWhenAskedFor) {
             outcomes.push_back(outcome);
         });
         Answer(path, first);
-        UploadSoundsViaCurl(uploads);
+        UploadSoundsViaCurl(uploads, answer_);
         Answer(path, second);
-        UploadSoundsViaCurl(uploads);
+        UploadSoundsViaCurl(uploads, answer_);
         ASSERT_TRUE(Poll(
             [&] {
                 std::lock_guard<std::mutex> hold(lock);
@@ -206,10 +205,10 @@ TEST_F(UploadTest, FailuresAreToldAndLogged) {
     // No recorded file: nothing is sent.
     setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
     service_.Reset();
-    g_VoiceAnswerFile = win::FromSystemPath(home_.DataHome() + "/Mirel/none.mp3");
+    answer_.m_VoiceAnswerFile = win::FromSystemPath(home_.DataHome() + "/Mirel/none.mp3");
     {
         SoundUploads uploads;
-        UploadSoundsViaCurl(uploads);
+        UploadSoundsViaCurl(uploads, answer_);
     }
     EXPECT_EQ(service_.CountRequests(kSoundUploadPath), 0u);
     EXPECT_NE(LogText(home_.DataHome()).find("the recorded file could not be read"),
@@ -224,7 +223,7 @@ TEST_F(UploadTest, AServiceThatNeverAnswersDoesNotHoldTheProgramsEnd) {
         SoundUploads uploads([&](const SoundUploadOutcome& outcome) {
             cancelled += outcome.result == SoundUploadResult::kCancelled;
         });
-        UploadSoundsViaCurl(uploads);
+        UploadSoundsViaCurl(uploads, answer_);
         ASSERT_TRUE(Poll([&] { return service_.CountRequests(kSoundUploadPath) == 1; }, 10000));
     }
     // Ended by the cancel, not by the transfer's five-minute limit.

@@ -73,6 +73,7 @@ TEST_F(UploadWindowTest, ASubmissionIsPackedSentUnzippedAndThenLeavesListStoreAn
     EXPECT_NE(env_->Store().find(exercise), std::string::npos);
     ASSERT_GE(CountMainPosted(WM_MRDK_UPLOAD_COMPLETED), 1u);
     EXPECT_EQ(g_main_posted.back().wparam, 1u);
+    EXPECT_EQ(transfers_.UploadItemCount(), 1) << "what the browser client reads";
 
     ASSERT_TRUE(WaitFor([&] { return Row(key) == nullptr; }));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("video/2026/701.zip")),
@@ -82,6 +83,7 @@ TEST_F(UploadWindowTest, ASubmissionIsPackedSentUnzippedAndThenLeavesListStoreAn
     EXPECT_TRUE(WaitFor([&] { return !PathExists(zip); }));
     EXPECT_EQ(g_main_posted.back().msg, WM_MRDK_UPLOAD_COMPLETED);
     EXPECT_EQ(g_main_posted.back().wparam, 0u);
+    EXPECT_EQ(transfers_.UploadItemCount(), 0);
     EXPECT_FALSE(ListShown(*transfers_.Uploads()));
     EXPECT_EQ(Manager().Running(), 0);
 }
@@ -202,7 +204,9 @@ TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
     auto* list = static_cast<DuiLib::CListUI*>(
         Manager().GetPaintManager()->FindControl(L"UploadNOCompleteList"));
     EXPECT_EQ(list->GetItemIndex(Row(1)->control), 0);
+    EXPECT_EQ(transfers_.UploadItemCount(), 2) << "the stored uploads count from the start";
     ASSERT_TRUE(WaitFor([&] { return Manager().Rows().empty(); }));
+    EXPECT_EQ(transfers_.UploadItemCount(), 0);
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("course/707.zip")),
               (std::vector<std::string>{"a.txt.osl"}));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("video/708.zip")), (std::vector<std::string>{"a.flv"}));
