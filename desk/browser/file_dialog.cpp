@@ -15,8 +15,8 @@ constexpr char kFileOpenMessage[] = "Dialog.FileOpen";
 
 // The chosen folder's path; empty when the choice was cancelled or names
 // nothing of the file system.
-std::wstring AskForFolder(win::HWND owner) {
-    ModalTurn turn(L"the folder chooser");
+std::wstring AskForFolder(ModalTurns& turns, win::HWND owner) {
+    ModalTurn turn(turns, L"the folder chooser");
     if (!turn.Taken()) {
         return {};
     }
@@ -47,7 +47,13 @@ void ChooseStorageFolder(WebClient& client, CefRefPtr<CefBrowserHost> host) {
     if (!host || !client.Owner()) {
         return;
     }
-    const std::wstring path = AskForFolder(client.MainWindow());
+    ModalTurns* turns = client.Owner()->ModalWindows();
+    if (!turns) {
+        BridgeLog(BridgeLogLevel::kWarn,
+                  "the main window takes no modal windows: no folder chooser");
+        return;
+    }
+    const std::wstring path = AskForFolder(*turns, client.MainWindow());
     // The main window may have gone while the chooser was open.
     if (path.empty() || !client.Owner()) {
         return;

@@ -30,6 +30,7 @@
 class DownloadList;
 class DownloadPrompter;
 class LoadWatchList;
+class ModalTurns;
 class PageBindingTarget;
 
 // What the client asks of the main window. The main window installs itself
@@ -58,6 +59,9 @@ public:
     // The length of the upload list, which the upload window keeps; 0
     // while there is none.
     virtual int UploadItemCount() const { return 0; }
+    // The program's modal windows open now (borrowed), which the folder
+    // chooser takes its turn in; null: no chooser opens.
+    virtual ModalTurns* ModalWindows() { return nullptr; }
     // The main window's sections: the current one, which the client's
     // hand-over of a section page changes and its load reports name.
     virtual SectionNavigator& Navigator() = 0;

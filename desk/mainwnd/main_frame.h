@@ -117,6 +117,8 @@ public:
     // The transfer windows' download list and prompts.
     DownloadList* DownloadTasks() override;
     DownloadPrompter* DownloadPrompts() override;
+    // The program's modal windows open now (the folder chooser's turn).
+    ModalTurns* ModalWindows() override { return m_Parts.turns; }
     void LoadMainBrowserPage(const std::wstring& url);
     void LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
                              const std::wstring& code, const std::wstring& flag);

@@ -34,6 +34,7 @@
 #include "desk/settings/main_settings_window.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
+#include "desk/ui/modal_turn.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/skin_failure_log.h"
 #include "desk/video/video_popup.h"
@@ -170,7 +171,10 @@ int RunMirelDesk(int argc, char** argv) {
     if (!g_Downloads) {
         g_Downloads = new DownloadList;
     }
-    TransferWindowsWithUploads transfers(*g_Downloads, &notices, &video);
+    // The modal windows the pages ask for, one of a kind at a time across
+    // the main window and the transfer windows.
+    ModalTurns modal_turns;
+    TransferWindowsWithUploads transfers(*g_Downloads, modal_turns, &notices, &video);
     MainVoiceRecorder recorder;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
@@ -194,6 +198,7 @@ int RunMirelDesk(int argc, char** argv) {
     parts.regions = &regions;
     parts.lists = &lists;
     parts.panel = &panel;
+    parts.turns = &modal_turns;
 
     InitAppDataDir();
     // The window deletes its object after its final message.

@@ -26,6 +26,7 @@
 
 class DownloadList;
 class DownloadPrompter;
+class ModalTurns;
 class WebClient;
 
 // Sign-in, sign-up and password recovery, and the signed-in session.
@@ -329,4 +330,6 @@ struct MainFrameParts {
     RegionStore* regions = nullptr;
     VideoPopup* video = nullptr;
     UserPanel* panel = nullptr;
+    // The modal windows open now, one registry for the whole program.
+    ModalTurns* turns = nullptr;
 };

@@ -1,22 +1,10 @@
 #include "desk/ui/modal_turn.h"
 
-#include <map>
 #include <utility>
 
 #include "desk/core/logger/logger.h"
 
 namespace {
-
-struct OpenWindow {
-    std::function<void()> forward;
-    unsigned dropped = 0;
-};
-
-// The kinds whose window is open now. Touched on the UI thread only.
-std::map<std::wstring, OpenWindow>& OpenWindows() {
-    static std::map<std::wstring, OpenWindow> open;
-    return open;
-}
 
 CLogger* Log() {
     return GetLogger(L"MirelDesk");
@@ -24,8 +12,8 @@ CLogger* Log() {
 
 }  // namespace
 
-ModalTurn::ModalTurn(std::wstring kind) : kind_(std::move(kind)) {
-    auto [entry, inserted] = OpenWindows().try_emplace(kind_);
+ModalTurn::ModalTurn(ModalTurns& turns, std::wstring kind) : turns_(turns), kind_(std::move(kind)) {
+    auto [entry, inserted] = turns_.open_.try_emplace(kind_);
     taken_ = inserted;
     if (taken_) {
         return;
@@ -45,23 +33,23 @@ ModalTurn::~ModalTurn() {
     if (!taken_) {
         return;
     }
-    auto entry = OpenWindows().find(kind_);
-    if (entry == OpenWindows().end()) {
+    auto entry = turns_.open_.find(kind_);
+    if (entry == turns_.open_.end()) {
         return;
     }
     if (entry->second.dropped > 0) {
         LogWarn(Log(), L"%ls closed; %u requests were dropped while it was open", kind_.c_str(),
                 entry->second.dropped);
     }
-    OpenWindows().erase(entry);
+    turns_.open_.erase(entry);
 }
 
 void ModalTurn::SetForward(std::function<void()> forward) {
     if (!taken_) {
         return;
     }
-    auto entry = OpenWindows().find(kind_);
-    if (entry != OpenWindows().end()) {
+    auto entry = turns_.open_.find(kind_);
+    if (entry != turns_.open_.end()) {
         entry->second.forward = std::move(forward);
     }
 }

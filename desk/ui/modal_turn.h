@@ -8,14 +8,37 @@
 // and is dropped, with a log line. UI thread only.
 
 #include <functional>
+#include <map>
 #include <string>
+
+class ModalTurn;
+
+// The kinds whose window is open now. The program keeps one for all the
+// places that open such windows, so that the rule holds across them; each
+// test keeps its own.
+class ModalTurns {
+public:
+    ModalTurns() = default;
+    ModalTurns(const ModalTurns&) = delete;
+    ModalTurns& operator=(const ModalTurns&) = delete;
+
+private:
+    friend class ModalTurn;
+
+    struct OpenWindow {
+        std::function<void()> forward;
+        unsigned dropped = 0;
+    };
+
+    std::map<std::wstring, OpenWindow> open_;
+};
 
 class ModalTurn {
 public:
     // Takes the turn of `kind` (the name the log shows: "folder chooser", a
-    // prompt's text) when no window of the kind is open; otherwise brings the
-    // open one forward.
-    explicit ModalTurn(std::wstring kind);
+    // prompt's text) in `turns` (borrowed, outlives the turn) when no window
+    // of the kind is open; otherwise brings the open one forward.
+    ModalTurn(ModalTurns& turns, std::wstring kind);
     // Gives the turn back; logs how many requests were dropped meanwhile.
     ~ModalTurn();
     ModalTurn(const ModalTurn&) = delete;
@@ -27,6 +50,7 @@ public:
     void SetForward(std::function<void()> forward);
 
 private:
+    ModalTurns& turns_;
     std::wstring kind_;
     bool taken_ = false;
 };

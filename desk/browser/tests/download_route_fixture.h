@@ -12,6 +12,7 @@
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
+#include "desk/ui/modal_turn.h"
 
 namespace web_client_test {
 
@@ -42,7 +43,8 @@ protected:
     std::string store_;
     // What the program's transfer windows lend the main window's client.
     DownloadList list_;
-    DownloadPromptWindows prompts_;
+    ModalTurns turns_;
+    DownloadPromptWindows prompts_{turns_};
 };
 
 }  // namespace web_client_test

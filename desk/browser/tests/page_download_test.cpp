@@ -17,6 +17,7 @@
 #include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
+#include "desk/ui/modal_turn.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
@@ -87,7 +88,8 @@ protected:
     std::unique_ptr<mirel::test::TestService> stranger_;
     std::string folder_;
     DownloadList list_;
-    DownloadPromptWindows prompts_;
+    ModalTurns turns_;
+    DownloadPromptWindows prompts_{turns_};
     DownloadHost host_;
 };
 

@@ -16,6 +16,7 @@
 #include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
@@ -53,6 +54,7 @@ public:
     DownloadList* DownloadTasks() override { return downloads; }
     DownloadPrompter* DownloadPrompts() override { return prompts; }
     int UploadItemCount() const override { return upload_items; }
+    ModalTurns* ModalWindows() override { return &turns; }
 
     SectionNavigator navigator;
     int home_loads = 0;
@@ -66,6 +68,7 @@ public:
     DownloadList* downloads = nullptr;
     DownloadPrompter* prompts = nullptr;
     int upload_items = 0;
+    ModalTurns turns;
 };
 
 // A main window that does nothing with the pages' messages (the target's

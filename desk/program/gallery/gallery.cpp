@@ -36,6 +36,7 @@
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/gm_prompts_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
+#include "desk/ui/modal_turn.h"
 #include "desk/ui/mr_tooltip.h"
 #include "desk/ui/right_bottom_alert.h"
 #include "platform/duilib/ui_lib.h"
@@ -538,7 +539,8 @@ bool RenderDownloads(const std::string& folder) {
         task.id = downloads.NextId();
         downloads.Append(task);
     }
-    DownloadTransferWindows transfers(downloads);
+    ModalTurns turns;
+    DownloadTransferWindows transfers(downloads, turns);
     transfers.ShowDownloadManager(nullptr);
     const HWND manager = transfers.Downloads()->GetHWND();
     bool ok = Render(manager, folder, "download-manager");

@@ -10,6 +10,7 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 
@@ -41,7 +42,8 @@ protected:
         host_.list = &list_;
         host_.prompter = &prompts_;
     }
-    DownloadPromptWindows prompts_;
+    ModalTurns turns_;
+    DownloadPromptWindows prompts_{turns_};
     DownloadHost host_;
 };
 

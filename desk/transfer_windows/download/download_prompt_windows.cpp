@@ -17,7 +17,7 @@ void DownloadPromptWindows::ShowPrompt(win::HWND owner, const wchar_t* text, boo
         m_LastPrompt = text;
     }
     LogWarn(GetLogger(L"MirelDesk"), L"download prompt: %ls", text);
-    ModalTurn turn(std::wstring(L"the prompt \"") + text + L"\"");
+    ModalTurn turn(m_Turns, std::wstring(L"the prompt \"") + text + L"\"");
     if (!turn.Taken()) {
         return;
     }
@@ -39,7 +39,7 @@ std::wstring DownloadPromptWindows::LastPrompt() const {
 bool DownloadPromptWindows::AskSavePath(win::HWND owner, SaveFilters filters,
                                         const std::wstring& proposed, const std::wstring& extension,
                                         const std::wstring& initial_folder, std::string* chosen) {
-    ModalTurn turn(L"the Save dialog");
+    ModalTurn turn(m_Turns, L"the Save dialog");
     if (!turn.Taken()) {
         return false;
     }

@@ -9,9 +9,14 @@
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
 
-DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices,
+DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, ModalTurns& turns,
+                                                 MessagePopups* notices,
                                                  const VideoWindowKeeper* video)
-    : m_Downloads(downloads), m_Notices(notices), m_Video(video) {}
+    : m_Downloads(downloads),
+      m_Turns(turns),
+      m_Prompts(turns),
+      m_Notices(notices),
+      m_Video(video) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())

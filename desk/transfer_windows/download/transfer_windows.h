@@ -15,17 +15,21 @@
 
 class DownloadList;
 class DownloadManager;
+class ModalTurns;
 class VideoWindowKeeper;
 
 class DownloadTransferWindows : public TransferWindows {
 public:
     // `downloads` (borrowed) is the task list, which outlives every task it
-    // started (download_list.h); `notices` (borrowed, may be null, kept for
+    // started (download_list.h); `turns` (borrowed, kept for the whole run)
+    // is the program's registry of the modal windows open now, where the
+    // prompts and dialogs take their turn; `notices` (borrowed, may be null, kept for
     // the whole run) tells the member of a failed transfer; `video` (the
     // same) keeps the video pop-up, over which a page's Save dialog stays
     // while it is on show.
-    explicit DownloadTransferWindows(DownloadList& downloads, MessagePopups* notices = nullptr,
-                                     const VideoWindowKeeper* video = nullptr);
+    DownloadTransferWindows(DownloadList& downloads, ModalTurns& turns,
+                            MessagePopups* notices = nullptr,
+                            const VideoWindowKeeper* video = nullptr);
     DownloadTransferWindows(const DownloadTransferWindows&) = delete;
     DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
     // Waits for the store's loader.
@@ -42,6 +46,7 @@ public:
     // The manager, null before its first use.
     DownloadManager* Downloads() const { return m_DownloadManager.get(); }
     MessagePopups* Notices() const { return m_Notices; }
+    ModalTurns& Turns() const { return m_Turns; }
     DownloadList* DownloadTasks() override { return &m_Downloads; }
     DownloadPrompter* DownloadPrompts() override { return &m_Prompts; }
     // The last prompt the routes showed (for the log's readers and tests).
@@ -74,6 +79,7 @@ public:
 
 private:
     DownloadList& m_Downloads;
+    ModalTurns& m_Turns;
     DownloadPromptWindows m_Prompts;
     MessagePopups* m_Notices = nullptr;
     const VideoWindowKeeper* m_Video = nullptr;

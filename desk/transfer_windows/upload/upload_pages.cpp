@@ -32,9 +32,9 @@ const win::RECT kDuplicatePicturePlace = {25, 50, 56, 79};
 
 // A modal prompt over the main window (`owner`): the text, and the warning
 // picture or another picture at its own place.
-void ShowPrompt(win::HWND owner, const wchar_t* text, const wchar_t* picture = nullptr,
-                const win::RECT* place = nullptr) {
-    ModalTurn turn(std::wstring(L"the prompt \"") + text + L"\"");
+void ShowPrompt(ModalTurns& turns, win::HWND owner, const wchar_t* text,
+                const wchar_t* picture = nullptr, const win::RECT* place = nullptr) {
+    ModalTurn turn(turns, std::wstring(L"the prompt \"") + text + L"\"");
     if (!turn.Taken()) {
         return;
     }
@@ -51,23 +51,24 @@ void ShowPrompt(win::HWND owner, const wchar_t* text, const wchar_t* picture = n
     prompt.ShowModal();
 }
 
-void ShowRefusal(win::HWND owner, UploadFileKind kind, ChosenFileCheck check) {
+void ShowRefusal(ModalTurns& turns, win::HWND owner, UploadFileKind kind, ChosenFileCheck check) {
     switch (check) {
         case ChosenFileCheck::kDuplicate:
-            ShowPrompt(owner, RefusalText(kind, check), kDuplicatePicture, &kDuplicatePicturePlace);
+            ShowPrompt(turns, owner, RefusalText(kind, check), kDuplicatePicture,
+                       &kDuplicatePicturePlace);
             break;
         case ChosenFileCheck::kUnavailable:
-            ShowPrompt(owner, RefusalText(kind, check));
+            ShowPrompt(turns, owner, RefusalText(kind, check));
             break;
         default:
-            ShowPrompt(owner, RefusalText(kind, check), kWarningPicture);
+            ShowPrompt(turns, owner, RefusalText(kind, check), kWarningPicture);
             break;
     }
 }
 
 // The file the user chose in the kind's open dialog; empty when cancelled.
-std::string ChooseFile(win::HWND owner, UploadFileKind kind) {
-    ModalTurn turn(L"the open dialog");
+std::string ChooseFile(ModalTurns& turns, win::HWND owner, UploadFileKind kind) {
+    ModalTurn turn(turns, L"the open dialog");
     if (!turn.Taken()) {
         return std::string();
     }
@@ -125,19 +126,20 @@ win::HWND UploadPages::MainWindow() const {
 }
 
 void UploadPages::Select(UploadFileKind kind, const std::string& page_name) {
-    const std::string path = ChooseFile(MainWindow(), kind);
+    const std::string path = ChooseFile(turns_, MainWindow(), kind);
     if (path.empty()) {
         return;
     }
     // The page's name becomes a name inside the zip and on the service.
     if (!IsPlainUploadName(page_name)) {
         LogRefused(L"the page's file name", page_name);
-        ShowPrompt(MainWindow(), RefusalText(kind, ChosenFileCheck::kWrongType), kWarningPicture);
+        ShowPrompt(turns_, MainWindow(), RefusalText(kind, ChosenFileCheck::kWrongType),
+                   kWarningPicture);
         return;
     }
     const ChosenFileCheck check = CheckChosenFile(kind, path, choice_.Exercises());
     if (check != ChosenFileCheck::kAccepted) {
-        ShowRefusal(MainWindow(), kind, check);
+        ShowRefusal(turns_, MainWindow(), kind, check);
         return;
     }
     std::string zip_name = page_name + ExtensionOf(path);
@@ -174,7 +176,8 @@ bool UploadPages::BuildItem(int id, const std::wstring& title, const std::wstrin
     const std::string remote = win::utf8::Encode(folder);
     if (id <= 0 || !IsSafeRemoteFolder(remote)) {
         LogRefused(L"the submission's id or folder", std::to_string(id) + " " + remote);
-        ShowPrompt(MainWindow(), RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
+        ShowPrompt(turns_, MainWindow(),
+                   RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
                    kWarningPicture);
         return false;
     }
@@ -198,7 +201,7 @@ void UploadPages::PostToUploadWindow(std::unique_ptr<UploadPackItem> item) {
 void UploadPages::SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
                               const std::wstring& folder) {
     if (!mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
-        ShowPrompt(MainWindow(), kNoNetwork);
+        ShowPrompt(turns_, MainWindow(), kNoNetwork);
         return;
     }
     auto item = std::make_unique<UploadPackItem>();

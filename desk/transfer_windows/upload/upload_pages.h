@@ -17,6 +17,7 @@
 #include "desk/transfer_windows/upload/upload_choice.h"
 #include "platform/win/ui/types.h"
 
+class ModalTurns;
 struct UploadPackItem;
 
 class UploadPages {
@@ -25,10 +26,12 @@ public:
     // prompts, and its tutoring section's page hears the choice (null:
     // no owner, and nobody is told).
     void SetMainClient(CefRefPtr<WebClient> client) { client_ = client; }
+    // `turns` (borrowed, outlives this object) is where the dialogs and
+    // prompts take their turn beside the program's other modal windows;
     // `upload_window` gives the upload window that takes the submissions
     // (null while there is none).
-    explicit UploadPages(std::function<win::HWND()> upload_window = {})
-        : upload_window_(std::move(upload_window)) {}
+    explicit UploadPages(ModalTurns& turns, std::function<win::HWND()> upload_window = {})
+        : turns_(turns), upload_window_(std::move(upload_window)) {}
 
     // "selectVedio", "selectExercise", "selectCourseware": the dialog, the
     // checks (a refusal is told in a prompt), the page told, the choice kept.
@@ -60,6 +63,7 @@ private:
     // The upload window takes the item; without one it is dropped.
     void PostToUploadWindow(std::unique_ptr<UploadPackItem> item);
 
+    ModalTurns& turns_;
     std::function<win::HWND()> upload_window_;
     UploadChoice choice_;
     CefRefPtr<WebClient> client_;

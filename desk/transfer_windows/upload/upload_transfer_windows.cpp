@@ -5,10 +5,10 @@
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "platform/win/ui/window.h"
 
-TransferWindowsWithUploads::TransferWindowsWithUploads(DownloadList& downloads,
+TransferWindowsWithUploads::TransferWindowsWithUploads(DownloadList& downloads, ModalTurns& turns,
                                                        MessagePopups* notices,
                                                        const VideoWindowKeeper* video)
-    : DownloadTransferWindows(downloads, notices, video) {}
+    : DownloadTransferWindows(downloads, turns, notices, video) {}
 
 TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
 

@@ -14,8 +14,9 @@ class UploadManager;
 
 class TransferWindowsWithUploads : public DownloadTransferWindows {
 public:
-    explicit TransferWindowsWithUploads(DownloadList& downloads, MessagePopups* notices = nullptr,
-                                        const VideoWindowKeeper* video = nullptr);
+    TransferWindowsWithUploads(DownloadList& downloads, ModalTurns& turns,
+                               MessagePopups* notices = nullptr,
+                               const VideoWindowKeeper* video = nullptr);
     ~TransferWindowsWithUploads() override;
 
     // The main window goes: the upload window saves its rows and goes too.
@@ -44,5 +45,5 @@ public:
 
 private:
     std::unique_ptr<UploadManager> m_UploadManager;
-    UploadPages pages_{[this] { return UploadWindowHandle(); }};
+    UploadPages pages_{Turns(), [this] { return UploadWindowHandle(); }};
 };

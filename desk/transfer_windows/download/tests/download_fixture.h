@@ -16,6 +16,7 @@
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/transfer_windows.h"
+#include "desk/ui/modal_turn.h"
 
 namespace download_test {
 
@@ -78,7 +79,8 @@ protected:
 
     std::wstring question_;
     // The owner of the download manager, as start-up builds it.
-    DownloadTransferWindows transfers_{list_};
+    ModalTurns turns_;
+    DownloadTransferWindows transfers_{list_, turns_};
 };
 
 }  // namespace download_test

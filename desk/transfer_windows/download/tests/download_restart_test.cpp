@@ -10,6 +10,7 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "desk/transfer_windows/download/transfer_windows.h"
+#include "desk/ui/modal_turn.h"
 
 extern char** environ;
 
@@ -62,7 +63,8 @@ TEST_F(DownloadRestartTest, AKilledDownloadResumesToTheRightBytesAfterTheNextSta
             DownloadListGuard lock(list_.Lock());
             list_.Clear();
         }
-        DownloadTransferWindows(list_).LoadDownloadList(L"/nowhere/config/DownLoad.xml");
+        ModalTurns turns;
+        DownloadTransferWindows(list_, turns).LoadDownloadList(L"/nowhere/config/DownLoad.xml");
         int id = -1;
         for (const DownloadTaskInfo& task : list_.Copy()) {
             if (task.name == c.name)

@@ -16,6 +16,7 @@
 #include "desk/transfer_windows/upload/tests/upload_fixture.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 
@@ -61,7 +62,8 @@ protected:
 
     main_frame_test::RecordingParts recording_;
     DownloadList downloads_;
-    TransferWindowsWithUploads transfers_{downloads_};
+    ModalTurns turns_;
+    TransferWindowsWithUploads transfers_{downloads_, turns_};
     std::unique_ptr<UploadEnvironment> env_;
 };
 

@@ -20,6 +20,7 @@
 #include "desk/transfer/upload/upload_types.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
+#include "desk/ui/modal_turn.h"
 #include "desk/ui/tests/window_driver.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/test_home.h"
@@ -108,7 +109,8 @@ protected:
     KeptNotices notices_;
     // The owner of the upload window, as start-up builds it.
     DownloadList downloads_;
-    TransferWindowsWithUploads transfers_{downloads_, &notices_};
+    ModalTurns turns_;
+    TransferWindowsWithUploads transfers_{downloads_, turns_, &notices_};
 };
 
 }  // namespace upload_test

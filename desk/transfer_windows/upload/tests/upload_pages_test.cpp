@@ -13,6 +13,7 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer_windows/upload/tests/upload_fixture.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
+#include "desk/ui/modal_turn.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"
@@ -113,7 +114,8 @@ protected:
 
     std::unique_ptr<UploadEnvironment> env_;
     DownloadList downloads_;
-    TransferWindowsWithUploads transfers_{downloads_};
+    ModalTurns turns_;
+    TransferWindowsWithUploads transfers_{downloads_, turns_};
     std::unique_ptr<PagesTarget> target_;
     CefRefPtr<CefBrowser> section_;
     std::vector<std::vector<std::string>> added_;
