@@ -9,7 +9,7 @@ function(mirel_own_display target)
     CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/own_display.sh)
 endfunction()
 
-# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first] [OWN_DISPLAY])
+# mirel_test(<name> SOURCES ... LIBS ... [DEPENDS targets built first] [OWN_DISPLAY] [LOCK resource])
 # OWN_DISPLAY: each case runs on a virtual display of its own
 # (tests/support/own_display.sh), for tests whose windows depend on the
 # focus or the pointer, which are the whole display's.
@@ -17,7 +17,7 @@ endfunction()
 # process with XDG folders and TMPDIR inside the build folder; a case that
 # writes files takes a home of its own (tests/support/test_home.h).
 function(mirel_test name)
-  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT;LOCK" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
   if(NOT MIREL_TESTS)
     return()
   endif()
@@ -44,6 +44,10 @@ function(mirel_test name)
   set(labels)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_LOCK)
+    # Cases that must not overlap with others holding the same lock.
+    list(APPEND labels RESOURCE_LOCK ${ARG_LOCK})
   endif()
   if(ARG_OWN_DISPLAY)
     mirel_own_display(${name})

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,11 +29,6 @@ constexpr Floor kFloors[] = {
     {3, "shell"},   {4, "browser"},  {5, "transfer"}, {6, "ui"},      {7, "core"},
 };
 constexpr int kFeatureLevel = 2;
-
-// The includes that still run against the floors, each to be taken away
-// with the code that needs it; an entry that no longer occurs must go too,
-// so the list only shrinks.
-const std::set<std::string> kKnownExceptions = {};
 
 std::optional<Floor> FloorOf(const std::string& folder) {
     for (const Floor& floor : kFloors) {
@@ -97,7 +91,6 @@ TEST(DeskFloors, EveryIncludePointsDownAndNoFeatureIncludesAnother) {
     const char* source = std::getenv("MIREL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path root(source);
-    std::set<std::string> seen_exceptions;
     for (const auto& entry : fs::recursive_directory_iterator(root / "desk")) {
         const fs::path& path = entry.path();
         if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) {
@@ -109,17 +102,8 @@ TEST(DeskFloors, EveryIncludePointsDownAndNoFeatureIncludesAnother) {
             if (breach.empty()) {
                 continue;
             }
-            const std::string pair = from + " -> " + to;
-            if (kKnownExceptions.count(pair) != 0) {
-                seen_exceptions.insert(pair);
-                continue;
-            }
-            ADD_FAILURE() << pair << ": " << breach;
+            ADD_FAILURE() << from << " -> " << to << ": " << breach;
         }
-    }
-    for (const std::string& pair : kKnownExceptions) {
-        EXPECT_EQ(seen_exceptions.count(pair), 1u)
-            << pair << " no longer occurs: take it off the known exceptions";
     }
 }
 
