@@ -1,6 +1,8 @@
 #include "desk/ui/gm_prompts_wnd.h"
 
+#include "desk/ui/modal_turn.h"
 #include "platform/win/codepage.h"
+#include "platform/win/ui/window.h"
 
 using namespace DuiLib;
 
@@ -58,4 +60,23 @@ void GmPromptsWnd::SetPromptIcon(std::wstring image) {
         return;
     m_pIcon->SetPos(RECT{25, 52, 58, 84});
     m_pIcon->SetNormalImage(image.c_str());
+}
+
+void ShowPromptInTurn(ModalTurns& turns, win::HWND owner, const wchar_t* text,
+                      const wchar_t* picture, const win::RECT* place) {
+    ModalTurn turn(turns, std::wstring(L"the prompt \"") + text + L"\"");
+    if (!turn.Taken()) {
+        return;
+    }
+    GmPromptsWnd prompt(owner);
+    prompt.CreatePrompt();
+    turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
+    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
+    if (picture) {
+        prompt.SetPromptIcon(picture);
+        if (place && prompt.GetIconControl()) {
+            prompt.GetIconControl()->SetPos(*place);
+        }
+    }
+    prompt.ShowModal();
 }

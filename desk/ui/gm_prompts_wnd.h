@@ -4,6 +4,7 @@
 
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
+#include "platform/win/ui/types.h"
 
 // The modal prompt box: one line of text, an icon and an OK button.
 // Construct, CreatePrompt, SetPromptText, optionally SetPromptIcon, then
@@ -38,3 +39,11 @@ private:
     DuiLib::CControlUI* m_pText = nullptr;
     DuiLib::CButtonUI* m_pIcon = nullptr;
 };
+
+class ModalTurns;
+
+// The prompt of the pages' transfers: modal over `owner`, in the modal turn
+// of its text (the same text already on show comes forward instead). A
+// `picture` (the skin's image text) replaces the icon; `place` moves it.
+void ShowPromptInTurn(ModalTurns& turns, win::HWND owner, const wchar_t* text,
+                      const wchar_t* picture = nullptr, const win::RECT* place = nullptr);

@@ -17,18 +17,7 @@ void DownloadPromptWindows::ShowPrompt(win::HWND owner, const wchar_t* text, boo
         m_LastPrompt = text;
     }
     LogWarn(GetLogger(L"MirelDesk"), L"download prompt: %ls", text);
-    ModalTurn turn(m_Turns, std::wstring(L"the prompt \"") + text + L"\"");
-    if (!turn.Taken()) {
-        return;
-    }
-    GmPromptsWnd prompt(owner);
-    prompt.CreatePrompt();
-    turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
-    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
-    if (warning) {
-        prompt.SetPromptIcon(L"file='upload/warring.png'");
-    }
-    prompt.ShowModal();
+    ShowPromptInTurn(m_Turns, owner, text, warning ? L"file='upload/warring.png'" : nullptr);
 }
 
 std::wstring DownloadPromptWindows::LastPrompt() const {

@@ -1,5 +1,4 @@
 #include "desk/transfer_windows/upload/upload_pages.h"
-#include "desk/core/posted/posted_payload.h"
 
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "desk/core/net/reachability.h"
 #include "desk/core/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/core/sysutil/folder_utils.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_types.h"
@@ -30,38 +30,17 @@ const wchar_t kWarningPicture[] = L"file='upload/warring.png'";
 const wchar_t kDuplicatePicture[] = L"file='upload/uploadcontrol.png' source='1,73,32,102'";
 const win::RECT kDuplicatePicturePlace = {25, 50, 56, 79};
 
-// A modal prompt over the main window (`owner`): the text, and the warning
-// picture or another picture at its own place.
-void ShowPrompt(ModalTurns& turns, win::HWND owner, const wchar_t* text,
-                const wchar_t* picture = nullptr, const win::RECT* place = nullptr) {
-    ModalTurn turn(turns, std::wstring(L"the prompt \"") + text + L"\"");
-    if (!turn.Taken()) {
-        return;
-    }
-    GmPromptsWnd prompt(owner);
-    prompt.CreatePrompt();
-    turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
-    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
-    if (picture) {
-        prompt.SetPromptIcon(picture);
-        if (place && prompt.GetIconControl()) {
-            prompt.GetIconControl()->SetPos(*place);
-        }
-    }
-    prompt.ShowModal();
-}
-
 void ShowRefusal(ModalTurns& turns, win::HWND owner, UploadFileKind kind, ChosenFileCheck check) {
     switch (check) {
         case ChosenFileCheck::kDuplicate:
-            ShowPrompt(turns, owner, RefusalText(kind, check), kDuplicatePicture,
-                       &kDuplicatePicturePlace);
+            ShowPromptInTurn(turns, owner, RefusalText(kind, check), kDuplicatePicture,
+                             &kDuplicatePicturePlace);
             break;
         case ChosenFileCheck::kUnavailable:
-            ShowPrompt(turns, owner, RefusalText(kind, check));
+            ShowPromptInTurn(turns, owner, RefusalText(kind, check));
             break;
         default:
-            ShowPrompt(turns, owner, RefusalText(kind, check), kWarningPicture);
+            ShowPromptInTurn(turns, owner, RefusalText(kind, check), kWarningPicture);
             break;
     }
 }
@@ -133,8 +112,8 @@ void UploadPages::Select(UploadFileKind kind, const std::string& page_name) {
     // The page's name becomes a name inside the zip and on the service.
     if (!IsPlainUploadName(page_name)) {
         LogRefused(L"the page's file name", page_name);
-        ShowPrompt(turns_, MainWindow(), RefusalText(kind, ChosenFileCheck::kWrongType),
-                   kWarningPicture);
+        ShowPromptInTurn(turns_, MainWindow(), RefusalText(kind, ChosenFileCheck::kWrongType),
+                         kWarningPicture);
         return;
     }
     const ChosenFileCheck check = CheckChosenFile(kind, path, choice_.Exercises());
@@ -176,9 +155,9 @@ bool UploadPages::BuildItem(int id, const std::wstring& title, const std::wstrin
     const std::string remote = win::utf8::Encode(folder);
     if (id <= 0 || !IsSafeRemoteFolder(remote)) {
         LogRefused(L"the submission's id or folder", std::to_string(id) + " " + remote);
-        ShowPrompt(turns_, MainWindow(),
-                   RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
-                   kWarningPicture);
+        ShowPromptInTurn(turns_, MainWindow(),
+                         RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
+                         kWarningPicture);
         return false;
     }
     item->serviceId = std::to_string(id);
@@ -201,7 +180,7 @@ void UploadPages::PostToUploadWindow(std::unique_ptr<UploadPackItem> item) {
 void UploadPages::SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
                               const std::wstring& folder) {
     if (!mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
-        ShowPrompt(turns_, MainWindow(), kNoNetwork);
+        ShowPromptInTurn(turns_, MainWindow(), kNoNetwork);
         return;
     }
     auto item = std::make_unique<UploadPackItem>();
