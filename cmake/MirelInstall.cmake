@@ -59,6 +59,12 @@ if(TARGET MirelReader)
     DESTINATION share/icons/hicolor/scalable/apps)
 endif()
 
+if(TARGET MirelDesk)
+  # The program's own window and tray picture names its menu entry too.
+  install(FILES ${CMAKE_SOURCE_DIR}/skin/MirelDesk/mainWnd/tray_icon.png
+    DESTINATION share/icons/hicolor/48x48/apps RENAME mirel-desk.png)
+endif()
+
 # The menu entries: template, program, entry file.
 set(entries)
 if(TARGET MirelReader)

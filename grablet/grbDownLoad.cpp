@@ -21,7 +21,6 @@ const char kCreateTaskFailed[] = "\xB4\xB4\xBD\xA8\xC8\xCE\xCE\xF1\xCA\xA7\xB0\x
 // GBK text: 下载失败
 const char kDownloadFailed[] = "\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC";
 
-constexpr int kHttpPort = 80;
 constexpr size_t kMaxUrlLength = 1023;
 // The local path and its ".temp" form must fit the callers' 255-byte fields.
 constexpr size_t kMaxLocalPathLength = 250;
@@ -161,13 +160,13 @@ void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
     std::string probe_validator;
     {
         grbSocket probe(run.control);
-        if (!probe.ConnectTcp(run.host, kHttpPort)) {
+        if (!probe.ConnectTcp(run.host, run.port)) {
             ReportSetUpFailure(run, no_extension);
             return;
         }
         grablet::ResponseHeader header;
-        const int32_t probed =
-            grablet::SendGetRequest(probe, 0, run.url, run.host, run.base_url, "", &header);
+        const int32_t probed = grablet::SendGetRequest(
+            probe, 0, run.url, grablet::HostField(run.host, run.port), run.base_url, "", &header);
         // A probe cut short by a stop found out nothing.
         if (run.control->Stopped()) {
             return;
@@ -185,7 +184,7 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
                                                 const std::string& extension,
                                                 const std::string& probe_validator) {
     grbSocket connection(run.control);
-    if (!connection.ConnectTcp(run.host, kHttpPort)) {
+    if (!connection.ConnectTcp(run.host, run.port)) {
         return Outcome::kFailed;
     }
     ReceiveThreadParam record;
@@ -221,8 +220,9 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
         }
     }
     grablet::ResponseHeader header;
-    int32_t length = grablet::SendGetRequest(connection, record.resume_offset, run.url, run.host,
-                                             run.base_url, if_range, &header);
+    int32_t length = grablet::SendGetRequest(connection, record.resume_offset, run.url,
+                                             grablet::HostField(run.host, run.port), run.base_url,
+                                             if_range, &header);
     if (length <= 0 || !AcceptRangedReply(header, length, &record) ||
         fseeko(record.file.get(), record.resume_offset, SEEK_SET) != 0) {
         return Outcome::kFailed;

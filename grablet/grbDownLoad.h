@@ -18,6 +18,7 @@ class grbSocket;
 struct DownLoadThreadParam {
     std::string url;         // exactly as the caller passed it
     std::string host;        // host to connect to; empty: none may be (SplitUrl)
+    int port = 80;           // the port the address names, 80 when none
     std::string base_url;    // the Referer, UTF-8
     std::string local_path;  // folder + file name, GBK as the caller gave them
     std::shared_ptr<grbDownLoad> worker;

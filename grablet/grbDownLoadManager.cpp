@@ -107,6 +107,7 @@ bool grbDownLoadManager::CreateDownLoad(const std::string& url, const std::strin
     const bool connectable = grablet::SplitUrl(url, &parts);
     run->url = url;
     run->host = connectable ? parts.host : std::string();
+    run->port = parts.port;
     run->base_url = grablet::AnsiToUtf8(parts.base_url.data(), parts.base_url.size());
     run->local_path = folder + fileName;
     run->worker = worker_;

@@ -48,7 +48,8 @@ public:
     void SetCallBackFunction(DownLoadContextCallBack callback, void* context);
     void SetId(int id);
 
-    // url: "http://host/path" (port 80 only, as the caller has the text);
+    // url: "http://host[:port]/path" (port 80 when none is written, as the
+    // caller has the text);
     // folder: ends with "/"; fileName: the name in that folder. Both are GBK
     // text. The download goes into folder + fileName + ".temp" and takes the
     // final name when complete. Does nothing unless all three are non-empty.

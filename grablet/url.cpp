@@ -8,7 +8,7 @@ namespace grablet {
 bool SplitUrl(const std::string& url, SplitUrlResult* result) {
     mirel::WebAddress address;
     if (!mirel::ParseWebAddress(url, address) || address.origin.scheme != "http" ||
-        address.origin.port != 80 || address.origin.host.find(':') != std::string::npos) {
+        address.origin.host.find(':') != std::string::npos) {
         return false;
     }
     std::string rest = address.rest;
@@ -17,8 +17,13 @@ bool SplitUrl(const std::string& url, SplitUrlResult* result) {
     }
     const std::string folder = rest.substr(0, rest.rfind('/'));
     result->host = address.origin.host;
+    result->port = address.origin.port;
     result->base_url = "http://" + mirel::AuthorityText(address.origin) + "/" + folder + "/";
     return true;
+}
+
+std::string HostField(const std::string& host, int port) {
+    return mirel::AuthorityText(mirel::WebOrigin{"http", host, port});
 }
 
 std::string AnsiToUtf8(const char* text, size_t length) {

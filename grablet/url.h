@@ -7,17 +7,22 @@ namespace grablet {
 
 struct SplitUrlResult {
     std::string host;      // the host to connect to, in lower case
-    std::string base_url;  // "http://" host "/" folder part "/"
+    int port = 80;         // the port to connect to: the address's, else 80
+    std::string base_url;  // "http://" host[:port] "/" folder part "/"
 };
 
-// Host and base URL of an http address of port 80 (the base URL is sent as
-// the Referer). The address is read as everything that checks addresses
-// reads it (weburl/web_url.h), so the host connected to is the one that was
-// checked, never a text found further on. False for anything else: another
-// scheme, another port, a user part, a host that is no host name or IPv4
+// Host, port and base URL of an http address (the base URL is sent as the
+// Referer). The address is read as everything that checks addresses reads
+// it (weburl/web_url.h), so the host and port connected to are the ones
+// that were checked, never a text found further on. False for anything
+// else: another scheme, a user part, a host that is no host name or IPv4
 // address. The folder part is the text after the authority and its "/", up
 // to the last "/" (the whole text when it has none).
 bool SplitUrl(const std::string& url, SplitUrlResult* result);
+
+// The Host field of a request to host and port: the host, with ":port"
+// unless the port is 80.
+std::string HostField(const std::string& host, int port);
 
 // GBK text to UTF-8: ASCII bytes stay; each double-byte character becomes
 // three bytes, whatever its code point.

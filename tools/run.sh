@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the programs (not the tests or benchmarks),
-# starts the local test service and MirelDesk against it, with a home of its
-# own under the build folder (nothing of the user's is read or written). The
-# build folder is configured at the first run only.
+# starts the local test service, the tests' FTP server for uploads and
+# MirelDesk against both, with a home of its own under the build folder
+# (nothing of the user's is read or written). The build folder is configured
+# at the first run only.
 #
 # Usage: tools/run.sh [--preset NAME] [--screenshot FILE.png]
 #   --preset      the CMake preset to build (release by default)
@@ -73,11 +74,40 @@ if [[ -z "$url" ]]; then
 fi
 echo "run: local test service at $url"
 
+# Uploads go to the tests' FTP server on a free port, with the program's
+# default account; it ends by itself when this script's pipe to it closes.
+# Debian's python3, which has pyftpdlib, whatever python3 comes first.
+mkdir -p "$run/ftp"
+ftp_user=upl ftp_password=Up10adPassw0rd
+coproc ftp_server {
+  exec /usr/bin/python3 -u "$root/tests/support/ftp_server.py" --root "$run/ftp" \
+    --user "$ftp_user" --password "$ftp_password" >"$run/ftp.log" 2>&1
+}
+pids+=("$ftp_server_PID")
+ftp_port=""
+for _ in $(seq 100); do
+  ftp_port=$(sed -n 's/^READY //p' "$run/ftp.log")
+  [[ -n "$ftp_port" ]] && break
+  sleep 0.1
+done
+if [[ -z "$ftp_port" ]]; then
+  echo "run: the FTP server for uploads did not start; see $run/ftp.log" >&2
+  exit 1
+fi
+echo "run: FTP server for uploads at 127.0.0.1:$ftp_port (files land in $run/ftp)"
+
 export MIREL_SERVICE_ROOT="$url"
+export MIREL_UPLOAD_HOST="127.0.0.1:$ftp_port"
+export MIREL_FTP_USER="$ftp_user" MIREL_FTP_PASSWORD="$ftp_password"
 export XDG_DATA_HOME="$run/home/data" XDG_CONFIG_HOME="$run/home/config"
 export XDG_CACHE_HOME="$run/home/cache" TMPDIR="$run/home/tmp"
 
+# The pages' downloads go to the run's own folder: the desktop's download
+# folder is read from the run's configuration home.
+mkdir -p "$run/downloads"
+printf 'XDG_DOWNLOAD_DIR="%s"\n' "$run/downloads" >"$run/home/config/user-dirs.dirs"
 if [[ -z "$screenshot" ]]; then
+  echo "run: accounts: student_01 / pass1234 (student), teacher_02 / 'teach&=+%' (teacher)"
   echo "run: starting MirelDesk (close its window to end)"
   "$build/bin/MirelDesk"
   exit $?

@@ -136,6 +136,14 @@ int RunFirstStage(const std::string& program) {
 }
 
 int RunSecondStage(const std::string& skinFolder, const std::string& installFolder) {
+    // A first stage ends once its copy has started, so two launches a moment
+    // apart each get past the first stage's lock; the copies meet here.
+    win::MutexHandle wizard = win::CreateMutexW(kSecondStageMutex, true);
+    if (win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+        WriteLog(L"another uninstall runs");
+        RemoveWorkFolder();
+        return -1;
+    }
     if (!StartUi()) {
         std::fprintf(stderr, "MirelUni: the uninstaller needs a display\n");
         RemoveWorkFolder();

@@ -14,6 +14,9 @@ namespace mirel::uninstall {
 
 // Keeps two first stages apart.
 inline constexpr wchar_t kFirstStageMutex[] = L"{90742717-8441-43B7-9608-2000AD15F67F}";
+// Held by the second stage for its whole run: one wizard at a time, also
+// when a first stage has ended before its copy took over.
+inline constexpr wchar_t kSecondStageMutex[] = L"{90742717-8441-43B7-9608-2000AD15F67F}-wizard";
 // Work folders are named this, "-" and random characters.
 inline constexpr char kWorkFolderName[] = "{0E281CEE-6C53-4686-8ABC-0562171F86C8}";
 // The program's copy in the work folder, and its skin copy.
@@ -24,7 +27,7 @@ inline constexpr char kSkinFolder[] = "skin/MirelUninstallSkin";
 
 inline constexpr wchar_t kStartFailedText[] = L"卸载程序启动失败，请关闭程序或重启机器后再试";
 
-// Exit codes: -1 another first stage runs; 1 the user kept the running
+// Exit codes: -1 another first stage, or another second stage, runs; 1 the user kept the running
 // programs, or there is no display; 2 nothing was removed: the uninstall
 // record was refused, or this user may not remove the program files; 3 the
 // uninstall failed: the copy could not be started, or files stayed; 0

@@ -75,7 +75,12 @@ bool IsRegularFile(const std::string& path) {
 }
 
 bool HasMarkers(const std::string& folder) {
-    return IsRegularFile(folder + "/MirelDesk") && IsRegularFile(folder + "/MirelUni");
+    for (const char* marker : kMarkerPrograms) {
+        if (!IsRegularFile(folder + "/" + marker)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string BaseName(const std::string& path) {

@@ -50,6 +50,10 @@ enum class RecordCheck {
 
 // What an accepted record lets the uninstaller remove. Paths are the
 // system's bytes.
+// The programs whose presence marks a folder as the product's. The removal
+// takes them last, so that a failed uninstall can be run again.
+inline constexpr const char* kMarkerPrograms[] = {"MirelDesk", "MirelUni"};
+
 struct UninstallPlan {
     std::string location;          // the program folder, as the system resolves it
     std::string recordedLocation;  // the program folder, as the record names it

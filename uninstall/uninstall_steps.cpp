@@ -150,11 +150,61 @@ std::wstring NotPermittedText(const std::string& folder) {
            L"。";
 }
 
-std::wstring FilesStayedText(const std::string& location, size_t count) {
-    return L"“" + Wide(location) + L"”中有" + std::to_wstring(count) +
-           L"个文件未能删除。菜单项、卸载记录和您的数据与设置都已保留，可以再次卸载。详情见卸载日志"
-           L"“" +
-           Wide(LogFilePath()) + L"”。";
+bool IsMarkerProgram(const std::string& file, const UninstallPlan& plan) {
+    for (const char* marker : kMarkerPrograms) {
+        if (file == plan.recordedLocation + "/" + marker) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::wstring LogText() {
+    return L"详情见卸载日志“" + Wide(LogFilePath()) + L"”。";
+}
+
+bool IsThere(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool HasMarkerPrograms(const std::string& location) {
+    for (const char* marker : kMarkerPrograms) {
+        if (!IsThere(location + "/" + marker)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What went and what stayed when program files stayed: the other program
+// files went; the programs (while both are there the uninstall can run
+// again), the menu entries, the record and the user's things stayed.
+std::wstring FilesStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
+    // The programs were not tried while other files stayed.
+    const auto untried = std::count_if(
+        plan.programFiles.begin(), plan.programFiles.end(), [&](const std::string& file) {
+            return IsMarkerProgram(file, plan) && IsThere(file) &&
+                   std::find(stayed.begin(), stayed.end(), file) == stayed.end();
+        });
+    const size_t removed = plan.programFiles.size() - stayed.size() - static_cast<size_t>(untried);
+    std::wstring text = L"“" + Wide(plan.location) + L"”中有" + std::to_wstring(stayed.size()) +
+                        L"个文件未能删除，如“" + Wide(stayed.front()) + L"”。已删除" +
+                        std::to_wstring(removed) + L"个程序文件。";
+    if (HasMarkerPrograms(plan.location)) {
+        return text +
+               L"MirelDesk和卸载程序、菜单项、卸载记录和您的数据与设置都已保留，"
+               L"排除问题后可以再次卸载。" +
+               LogText();
+    }
+    return text + L"菜单项、卸载记录和您的数据与设置都已保留。" + LogText();
+}
+
+std::wstring EntriesStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
+    return L"程序文件已全部删除，但“" + Wide(plan.share) + L"”中有" +
+           std::to_wstring(stayed.size()) + L"个菜单项、文件类型或图标文件未能删除，如“" +
+           Wide(stayed.front()) + L"”。您自己的菜单项、卸载记录和您的数据与设置都已保留。" +
+           LogText();
 }
 
 // The user's configuration folder's "Mirel" settings file.
@@ -234,14 +284,18 @@ int UninstallThreadProc(void*) {
         FinishFailed(NotPermittedText(locked));
         return 0;
     }
-    DeleteQueickLaunch();
     std::vector<std::string> stayed;
     if (!plan.location.empty() && !RemoveProgramFiles(plan, &stayed)) {
-        FinishFailed(FilesStayedText(plan.location, stayed.size()));
+        FinishFailed(FilesStayedText(plan, stayed));
         return 0;
     }
     Flags().folderRemoved = 1;
-    DeleteStartMenuFolders();
+    // Only now that the programs are gone: what the user sees of them.
+    if (!DeleteStartMenuFolders(&stayed)) {
+        FinishFailed(EntriesStayedText(plan, stayed));
+        return 0;
+    }
+    DeleteQueickLaunch();
     DeleteDesktopShortcuts();
     DeleteUninstallKey();
     DeleteRunValue();
@@ -265,12 +319,30 @@ void DeleteQueickLaunch() {
 }
 
 bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* stayed) {
+    std::vector<std::string> markers;
     bool ok = true;
     for (const std::string& file : plan.programFiles) {
-        if (!RemoveRecordedFile(file, plan.location)) {
+        if (IsMarkerProgram(file, plan)) {
+            markers.push_back(file);
+        } else if (!RemoveRecordedFile(file, plan.location)) {
             ok = false;
             if (stayed) {
                 stayed->push_back(file);
+            }
+        }
+    }
+    // The programs go only when nothing else stayed, in the order of
+    // kMarkerPrograms, the uninstaller last: the record check needs both to
+    // accept another try.
+    for (const char* name : kMarkerPrograms) {
+        const std::string marker = plan.recordedLocation + "/" + name;
+        if (!ok || std::find(markers.begin(), markers.end(), marker) == markers.end()) {
+            continue;
+        }
+        if (!RemoveRecordedFile(marker, plan.location)) {
+            ok = false;
+            if (stayed) {
+                stayed->push_back(marker);
             }
         }
     }
@@ -280,15 +352,22 @@ bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* sta
     return ok;
 }
 
-void DeleteStartMenuFolders() {
+bool DeleteStartMenuFolders(std::vector<std::string>* stayed) {
     UninstallPlan plan = GetUninstallPlan();
     if (plan.share.empty()) {
-        return;
+        return true;
     }
+    bool ok = true;
     for (const std::string& file : plan.desktopFiles) {
-        RemoveRecordedFile(file, plan.share);
+        if (!RemoveRecordedFile(file, plan.share)) {
+            ok = false;
+            if (stayed) {
+                stayed->push_back(file);
+            }
+        }
     }
     RefreshDesktopCaches(plan.share);
+    return ok;
 }
 
 void DeleteDesktopShortcuts() {

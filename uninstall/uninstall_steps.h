@@ -2,14 +2,17 @@
 
 // The removal itself, run on one worker thread once the user pressed the
 // uninstall button. First it makes sure this user may remove every recorded
-// file, and removes nothing when not. Then, in this order: the user's own
-// launcher entries, the program folder's recorded files, the install's menu
-// entries, MIME type and icon (with the desktop's caches brought up to
-// date), the user's desktop entries, the uninstall record, the autostart
-// entry, the user's data and configuration folders, but never a download
-// folder in them. When a program file stays, the removal stops there: the
-// menu entries, the record (for another try) and everything of the user's
-// stay too. Flags tell the wizard how far it got and whether it failed.
+// file, and removes nothing when not. The steps that can fail come before
+// those that take away what the user sees and starts the uninstaller from:
+// the program folder's recorded files, MirelDesk and MirelUni last of them;
+// then the install's menu entries, MIME type and icons (with the desktop's
+// caches brought up to date), the user's own launcher entries and desktop
+// entries, the uninstall record, the autostart entry, the user's data and
+// configuration folders, but never a download folder in them. When a file
+// stays, the removal stops there: while a program file stays, MirelDesk,
+// MirelUni, the menu entries, the record and everything of the user's stay
+// too, so the uninstall can be run again. Flags tell the wizard how far it
+// got and whether it failed.
 
 #include <atomic>
 #include <string>
@@ -59,9 +62,14 @@ int UninstallThreadProc(void* unused);
 
 void DeleteQueickLaunch();
 // The recorded files of the program folder and the folders they leave
-// empty; false when a file stays (`stayed`, when given, gets those files).
+// empty, the marker programs (kMarkerPrograms) only once every other file
+// has gone; false when a file stays (`stayed`, when given, gets those
+// files).
 bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
-void DeleteStartMenuFolders();
+// The install's entries under share/ (menu entries, MIME type, icons), then
+// the desktop's caches of that folder; false when an entry stays (`stayed`,
+// when given, gets those files).
+bool DeleteStartMenuFolders(std::vector<std::string>* stayed = nullptr);
 void DeleteDesktopShortcuts();
 // The record itself, then the program folder when nothing else is left in it.
 void DeleteUninstallKey();

@@ -165,6 +165,41 @@ TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
     EXPECT_EQ(other->Requests(), "[]") << "the other host was reached";
 }
 
+// A task connects to the port its address names, as a server on a free port
+// of the loopback address (the README's demo service) listens; the Host
+// field and the Referer name that port. Needs no port 80, so no root.
+TEST(DownloadOnAPort, AnAddressWithAPortIsReachedOnThatPort) {
+    mirel::test::TestHome home;
+    const std::string root = home.Tmp() + "/served";
+    const std::string folder = home.Tmp() + "/downloads/";
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string data = MakeBytes(70000, 7);
+    WriteFile(root + "/port.bin", data);
+    WriteFile(folder + "port.bin.temp", "");
+    mirel::test::TestService service(mirel::test::TestService::Options::Serving(root));
+    ASSERT_TRUE(service.Running());
+    ASSERT_TRUE(service.SetRule(R"({"path": "/dir/port.bin", "file": "port.bin"})"));
+    const std::string authority = "127.0.0.1:" + std::to_string(service.Port());
+    const std::string url = "http://" + authority + "/dir/port.bin";
+
+    grbDownLoadManager task;
+    task.SetCallBackFunction(RecordReport);
+    task.SetId(60);
+    task.CreateDownLoadTask(url.c_str(), folder.c_str(), "port.bin", true);
+    Report last;
+    ASSERT_TRUE(ReportLog::Get().WaitForEnds(60, 1, &last));
+    ExpectCompleted(last, data.size(), ".bin");
+    EXPECT_TRUE(ReadFile(folder + "port.bin") == data) << "the file differs";
+    const std::vector<CapturedRequest> requests = ParseRequests(service.Requests());
+    ASSERT_EQ(requests.size(), 2u);
+    for (const CapturedRequest& request : requests) {
+        EXPECT_EQ(request.target, url);
+        EXPECT_EQ(request.Header("Host"), authority);
+        EXPECT_EQ(request.Header("Referer"), "http://" + authority + "/dir/");
+    }
+}
+
 TEST_F(DownloadTest, ResumesFromTheTemporaryFileAfterACut) {
     const std::string data = MakeBytes(1000, 3);
     Serve("part.bin", data);

@@ -233,7 +233,8 @@ TEST_F(FailureTest, BadInputGetsADefinedFailure) {
     };
     const Case cases[] = {
         {"not a URL", "not a url", Folder(), "a.bin", ""},
-        {"host with a port but 80", "http://" + Host() + ":8080/data.bin", Folder(), "b.bin", ""},
+        {"port where nothing listens", "http://" + Host() + ":8080/data.bin", Folder(), "b.bin",
+         ""},
         {"unreachable host", "http://127.255.0.1/data.bin", Folder(), "c.bin", ""},
         {"line break in the URL", Url("data.bin") + "\r\nX-Injected: 1", Folder(), "d.bin", ""},
         {"URL over 1,023 bytes", Url("data.bin?" + std::string(1010, 'q')), Folder(), "e.bin", ""},

@@ -120,10 +120,9 @@ std::unique_ptr<grbDownLoadManager> GrabletTest::Start(int id, const std::string
     return task;
 }
 
-std::vector<CapturedRequest> GrabletTest::Requests() {
+std::vector<CapturedRequest> ParseRequests(const std::string& text) {
     Json::Value list;
     Json::CharReaderBuilder builder;
-    std::string text = service_->Requests();
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::vector<CapturedRequest> requests;

@@ -68,6 +68,9 @@ struct CapturedRequest {
     std::string Header(const std::string& name) const;
 };
 
+// The requests of the test service's JSON list of them.
+std::vector<CapturedRequest> ParseRequests(const std::string& text);
+
 using mirel::test::PathExists;
 using mirel::test::ReadFile;
 using mirel::test::WriteFile;
@@ -93,7 +96,7 @@ protected:
     // NewTask, then CreateDownLoadTask(url of name, folder, name, true).
     std::unique_ptr<grbDownLoadManager> Start(int id, const std::string& name);
     bool SetRule(const std::string& json) { return service_->SetRule(json); }
-    std::vector<CapturedRequest> Requests();
+    std::vector<CapturedRequest> Requests() { return ParseRequests(service_->Requests()); }
     // Polls until the task has started receiving.
     bool WaitForReceiving(grbDownLoadManager& task);
     // Start(id, name) against a server that sends stall_after bytes of the

@@ -277,8 +277,9 @@ TEST_F(RecordCheckTest, RemovalTakesOnlyRecordedFilesAndFollowsNoLinkOutOfTheFol
     EXPECT_EQ(ReadFile(outside + "/MirelDesk/main_frame.xml"), "not the product's");
     EXPECT_EQ(ReadFile(outside + "/close.png"), "not the product's either");
     EXPECT_FALSE(Exists(install_.location + "/libGrablet.so")) << "the link itself goes";
-    EXPECT_FALSE(Exists(install_.location + "/MirelDesk"));
-    EXPECT_FALSE(Exists(install_.location + "/MirelUni"));
+    // While a file stays, so do the programs that let the uninstall run again.
+    EXPECT_TRUE(Exists(install_.location + "/MirelDesk"));
+    EXPECT_TRUE(Exists(install_.location + "/MirelUni"));
     EXPECT_EQ(ReadFile(install_.location + "/planted.txt"), "the user's");
     EXPECT_TRUE(Exists(install_.location + "/uninstall.record"));
 

@@ -451,6 +451,91 @@ TEST_F(UninstallProgram, KeepingTheRunningProgramsEndsWithoutRemovingAnything) {
     EXPECT_TRUE(Exists(programDir_ + "/MirelUni")) << "only a copy in a work folder deletes itself";
 }
 
+// A folder of the install replaced by a link, so that its files cannot be
+// removed: the uninstall ends with 3 and keeps the user's own menu entries,
+// the programs, the install's entries and the record; once the link is
+// gone, the next run from the same menu entry finishes the job.
+TEST_F(UninstallProgram, AFailedUninstallKeepsTheEntriesAndTheNextRunFinishes) {
+    const std::string webext = programDir_ + "/webext";
+    const std::string moved = home_.Root() + "/moved-webext";
+    ASSERT_EQ(rename(webext.c_str(), moved.c_str()), 0);
+    MakeLink(moved, webext);
+    const std::string entries = home_.DataHome() + "/applications";
+    MakeFolder(entries);
+    for (const char* entry : {"mirel-desk.desktop", "mirel-reader.desktop"}) {
+        WriteFile(entries + "/" + entry, "[Desktop Entry]\nName=mine\n");
+    }
+    // The second stage started as the first starts it, with a skin copy of
+    // its own, so that its exit code can be read.
+    const std::string skin = home_.Root() + "/skin-copy";
+    std::string output;
+    ASSERT_EQ(RunTool({"cp", "-r", programDir_ + "/skin/MirelUninstallSkin", skin}, &output), 0)
+        << output;
+    auto uninstall = [&] {
+        pid_t second = Start(MenuEntryProgram(), {skin, programDir_});
+        win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+        EXPECT_NE(wizard, nullptr);
+        ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
+        Poll(
+            [&] {
+                win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
+                return !win::IsWindow(wizard);
+            },
+            30000);
+        return WaitForExit(second);
+    };
+
+    ASSERT_EQ(uninstall(), 3);
+    for (const std::string& kept :
+         {entries + "/mirel-desk.desktop", entries + "/mirel-reader.desktop",
+          programDir_ + "/MirelDesk", programDir_ + "/MirelUni", programDir_ + "/uninstall.record",
+          prefix_ + "/share/applications/mirel-uninstall.desktop",
+          prefix_ + "/share/applications/mirel-desk.desktop"}) {
+        EXPECT_TRUE(Exists(kept)) << kept;
+    }
+    EXPECT_FALSE(Exists(programDir_ + "/libGrablet.so")) << "what could go went";
+    EXPECT_NE(
+        test::ReadLog().find(L"MirelDesk和卸载程序、菜单项、卸载记录和您的数据与设置都已保留"),
+        std::wstring::npos);
+
+    ASSERT_EQ(unlink(webext.c_str()), 0);
+    ASSERT_EQ(MenuEntryProgram(), programDir_ + "/MirelUni");
+    EXPECT_EQ(uninstall(), 0);
+    for (const std::string& file : record_.files) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+    EXPECT_FALSE(Exists(programDir_));
+    EXPECT_FALSE(Exists(entries + "/mirel-desk.desktop"));
+    EXPECT_FALSE(Exists(entries + "/mirel-reader.desktop"));
+}
+
+// Two copies at once, as two launches a moment apart leave them when the
+// first stage has ended before its copy took the first stage's lock: one
+// wizard; the other copy ends at once with -1.
+TEST_F(UninstallProgram, TwoCopiesAtOnceOpenOneWizard) {
+    const std::vector<std::string> args = {programDir_ + "/skin/MirelUninstallSkin", programDir_};
+    pid_t one = Start(programDir_ + "/MirelUni", args);
+    pid_t two = Start(programDir_ + "/MirelUni", args);
+    int status = 0;
+    pid_t ended = -1;
+    ASSERT_TRUE(Poll(
+        [&] {
+            ended = waitpid(-1, &status, WNOHANG);
+            return ended == one || ended == two;
+        },
+        20000))
+        << "both copies run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "-1";
+    const pid_t wizard_owner = ended == one ? two : one;
+    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+    ASSERT_NE(wizard, nullptr);
+    win::DWORD owner = 0;
+    win::GetWindowThreadProcessId(wizard, &owner);
+    EXPECT_EQ(static_cast<pid_t>(owner), wizard_owner);
+    EXPECT_TRUE(ProcessAlive(wizard_owner));
+    EXPECT_TRUE(AllRecordedFilesExist());
+}
+
 TEST_F(UninstallProgram, ASecondFirstStageEndsAtOnce) {
     win::MutexHandle first = win::CreateMutexW(kFirstStageMutex, true);
     ASSERT_TRUE(first.IsOwned());

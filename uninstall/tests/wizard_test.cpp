@@ -250,9 +250,11 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
     }
 }
 
-TEST_F(UninstallWindows, ARemovalThatStopsIsShownAsAFailureAndKeepsTheUsersData) {
-    // A folder of the install replaced by a link out of it: its recorded
-    // files cannot be removed from there.
+// A folder of the install replaced by a link out of it: its recorded files
+// cannot be removed from there. The failure keeps everything that lets the
+// user start the uninstall again and everything of the user's, says what
+// went and what stayed, and the next run, the link put right, finishes.
+TEST_F(UninstallWindows, ARemovalThatStopsKeepsWhatItSaysAndCanBeRunAgain) {
     const std::string outside = home_.Root() + "/outside";
     const std::string skin = install_.location + "/skin/MirelDesk";
     test::MakeFolder(outside + "/common");
@@ -260,27 +262,57 @@ TEST_F(UninstallWindows, ARemovalThatStopsIsShownAsAFailureAndKeepsTheUsersData)
     test::MakeLink(outside, skin);
     const std::string data = home_.DataHome() + "/Mirel/main";
     const std::string autostart = home_.ConfigHome() + "/autostart/mrdk.desktop";
+    const std::string entries = home_.DataHome() + "/applications";
     test::MakeFolder(data);
     WriteFile(data + "/cookies", "x");
     test::MakeFolder(home_.ConfigHome() + "/autostart");
     WriteFile(autostart, "[Desktop Entry]\n");
+    test::MakeFolder(entries);
+    WriteFile(entries + "/mirel-desk.desktop", "[Desktop Entry]\n");
+    WriteFile(entries + "/mirel-reader.desktop", "[Desktop Entry]\n");
 
     OpenWizard();
     Key(win::WM_KEYDOWN, win::VK_RETURN);
     ASSERT_TRUE(win::PumpUntil([&] { return Page() == 2; }, 20000));
     EXPECT_EQ(std::wstring(Control(L"FinishTitle")->GetText()), kFailedTitle);
     const std::wstring text = Control(L"FinishText")->GetText().GetData();
-    EXPECT_NE(text.find(L"“" + W(install_.location) + L"”中有2个文件未能删除"), std::wstring::npos)
+    EXPECT_NE(text.find(L"“" + W(install_.location) + L"”中有2个文件未能删除，如“" + W(skin)),
+              std::wstring::npos)
+        << text;
+    EXPECT_NE(text.find(L"已删除1个程序文件。MirelDesk和卸载程序、菜单项、卸载记录和您的数据与设置"
+                        L"都已保留"),
+              std::wstring::npos)
         << text;
     EXPECT_NE(test::ReadLog().find(L"[Failed] “" + W(install_.location)), std::wstring::npos);
 
-    EXPECT_FALSE(Exists(install_.location + "/MirelDesk")) << "what could go went";
-    EXPECT_TRUE(Exists(install_.location + "/uninstall.record")) << "kept for another try";
+    EXPECT_FALSE(Exists(install_.location + "/libGrablet.so")) << "what could go went";
+    EXPECT_TRUE(Exists(install_.location + "/MirelDesk"));
+    EXPECT_TRUE(Exists(install_.location + "/MirelUni"));
+    EXPECT_TRUE(Exists(install_.location + "/uninstall.record"));
     for (const std::string& file : install_.shareFiles) {
         EXPECT_TRUE(Exists(file)) << file;
     }
-    EXPECT_TRUE(Exists(data + "/cookies"));
-    EXPECT_TRUE(Exists(autostart));
+    for (const std::string& kept : {data + "/cookies", autostart, entries + "/mirel-desk.desktop",
+                                    entries + "/mirel-reader.desktop"}) {
+        EXPECT_TRUE(Exists(kept)) << kept;
+    }
+
+    // The user takes the link away; the record is accepted again and the
+    // uninstall finishes.
+    ASSERT_EQ(unlink(skin.c_str()), 0);
+    UninstallPlan plan;
+    std::wstring shown;
+    ASSERT_EQ(PrepareUninstall(install_.location, &plan, &shown), RecordCheck::kAccepted);
+    SetUninstallPlan(plan);
+    ResetUninstallState();
+    EXPECT_EQ(UninstallThreadProc(nullptr), 0);
+    EXPECT_EQ(Flags().failed, 0);
+    EXPECT_EQ(Flags().allDone, 1);
+    EXPECT_FALSE(Exists(install_.location));
+    for (const std::string& gone : {data, autostart, entries + "/mirel-desk.desktop",
+                                    entries + "/mirel-reader.desktop", install_.shareFiles[0]}) {
+        EXPECT_FALSE(Exists(gone)) << gone;
+    }
 }
 
 TEST_F(UninstallWindows, TheFinishPageOpensNothingButAWebAddressOfTheService) {

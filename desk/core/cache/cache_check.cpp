@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 
@@ -27,6 +28,8 @@ namespace {
 // Start-up waits for the version file at most this long.
 constexpr long kFetchConnectSeconds = 5;
 constexpr long kFetchTotalSeconds = 8;
+// The version file holds a few short keys; a reply of more is no version file.
+constexpr std::uint64_t kVersionFileMaxBytes = 64 * 1024;
 constexpr size_t kMaxVersionText = 259;
 constexpr int kMaxFolderDepth = 128;
 
@@ -253,12 +256,14 @@ bool BrowserCacheCheck::Run(HttpFileDownloader& downloader) {
     }
     const std::string url = ServiceRoot() + kVersionFilePath;
     const std::wstring service_file = tmp + L"clientversion.ini";
+    DownloadLimits limits;
+    limits.max_bytes = kVersionFileMaxBytes;
     bool fetch_failed = DownloadUrlToFile(url, win::ToSystemPath(service_file),
-                                          kFetchConnectSeconds, kFetchTotalSeconds) != 0;
+                                          kFetchConnectSeconds, kFetchTotalSeconds, limits) != 0;
     if (fetch_failed) {
         // A later start may find the file this background job fetches.
         downloader.SetExpectedSize(std::trunc(downloader.GetRemoteVersionFileSize()));
-        downloader.QueueDownloadJob(url, win::ToSystemPath(tmp));
+        downloader.QueueDownloadJob(url, win::ToSystemPath(tmp), kVersionFileMaxBytes);
     }
 
     const std::wstring local_file = win::GetModuleFolder() + L"/config/clientversion.ini";

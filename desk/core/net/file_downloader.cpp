@@ -8,6 +8,7 @@
 #include "desk/core/net/partial_file.h"
 #include "desk/core/net/service_root.h"
 #include "platform/win/files.h"
+#include "weburl/web_url.h"
 
 namespace mirel {
 
@@ -22,6 +23,53 @@ bool IsFolderPath(const std::string& path) {
     // A dot counts only with something after it.
     size_t dot = last.find('.');
     return dot == std::string::npos || dot + 1 >= last.size();
+}
+
+// Where one job's transfer writes: only the body of a 2xx reply reaches the
+// file, and only up to the job's limit. A redirect's body is read and
+// dropped (libcurl tells where a redirect leads only once its reply has
+// ended), within the same limit; an error's body ends its transfer unread.
+struct JobTarget {
+    CURL* curl = nullptr;
+    PartialFile* file = nullptr;
+    std::uint64_t max_bytes = 0;
+    std::uint64_t dropped = 0;
+    bool too_large = false;
+};
+
+size_t CurlWriteToFile(char* data, size_t size, size_t count, void* target) {
+    auto* job = static_cast<JobTarget*>(target);
+    const long status = ResponseStatus(job->curl);
+    const size_t bytes = size * count;
+    if (status >= 300 && status < 400) {
+        if (bytes > job->max_bytes - job->dropped) {
+            return 0;
+        }
+        job->dropped += bytes;
+        return bytes;
+    }
+    if (status < 200 || status >= 300) {
+        return 0;
+    }
+    if (bytes > job->max_bytes - job->file->Written()) {
+        job->too_large = true;
+        return 0;
+    }
+    return job->file->Write(data, bytes) ? bytes : 0;
+}
+
+// The service's files come from the service: an address, or a redirect, of
+// another scheme, host or port would let a reply place any server's answer
+// where the next start reads the service's.
+bool IsOnServiceOrigin(const std::string& url) {
+    WebOrigin service;
+    WebOrigin address;
+    return ParseWebOrigin(ServiceRoot(), service) && ParseWebOrigin(url, address) &&
+           address == service;
+}
+
+bool IsRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -50,11 +98,6 @@ std::string FileNameFromUrl(const std::string& url) {
     return name.substr(0, name.find_first_of("?&"));
 }
 
-size_t CurlWriteToFile(char* data, size_t size, size_t count, void* file) {
-    size_t bytes = size * count;
-    return static_cast<PartialFile*>(file)->Write(data, bytes) ? bytes : 0;
-}
-
 bool HttpFileDownloader::AddDownloadJob(const DownloadJob& job) {
     DownloadJob prepared = job;
     if (IsFolderPath(job.localPath)) {
@@ -78,8 +121,9 @@ bool HttpFileDownloader::AddDownloadJob(const DownloadJob& job) {
     return true;
 }
 
-void HttpFileDownloader::QueueDownloadJob(const std::string& url, const std::string& localPath) {
-    if (!AddDownloadJob({url, localPath})) {
+void HttpFileDownloader::QueueDownloadJob(const std::string& url, const std::string& localPath,
+                                          std::uint64_t maxBytes) {
+    if (!AddDownloadJob({url, localPath, maxBytes})) {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -126,7 +170,7 @@ void HttpFileDownloader::RunJob(const DownloadJob& job) {
         state_ = kIdle;
     };
     // Nothing is there to fetch when the size is unknown; the old file stays.
-    if (static_cast<long long>(expected) <= 0) {
+    if (static_cast<long long>(expected) <= 0 || job.maxBytes == 0) {
         return fail();
     }
     PartialFile file(job.localPath);
@@ -134,20 +178,43 @@ void HttpFileDownloader::RunJob(const DownloadJob& job) {
     if (!file.IsOpen() || !curl) {
         return fail();
     }
+    JobTarget target{curl.get(), &file, job.maxBytes};
     ApplyCommonCurlOptions(curl.get());
-    curl_easy_setopt(curl.get(), CURLOPT_URL, job.url.c_str());
     SetRequestTimeouts(curl.get(), timeout, timeout);
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    // A reply that announces more ends before its body; one that lies about
+    // its length is ended by the write callback.
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBytes));
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CurlWriteToFile);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &target);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         state_ = kTransferring;
     }
-    if (curl_easy_perform(curl.get()) != CURLE_OK || !file.Commit()) {
-        fail();
+    // Redirects are followed here, one at a time, so that each is checked
+    // before anything is asked of the place it names.
+    std::string url = job.url;
+    for (int redirects = 0;; ++redirects) {
+        if (!IsOnServiceOrigin(url)) {
+            return fail();
+        }
+        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+        const CURLcode result = PerformTransfer(curl.get());
+        const long status = ResponseStatus(curl.get());
+        if (IsRedirectStatus(status)) {
+            char* location = nullptr;
+            curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &location);
+            if (result != CURLE_OK || !location || redirects >= kMaxRedirects) {
+                return fail();
+            }
+            url = location;
+            target.dropped = 0;
+            continue;
+        }
+        if (result != CURLE_OK || target.too_large || status < 200 || status >= 300 ||
+            !file.Commit()) {
+            return fail();
+        }
+        return;
     }
 }
 

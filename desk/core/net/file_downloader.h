@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,10 +11,16 @@
 
 namespace mirel {
 
-// One file to fetch: the URL and the local file or folder (UTF-8).
+// The most a job brings unless it says less: the downloader fetches small
+// files of the service, and a reply may not fill the disk.
+inline constexpr std::uint64_t kDefaultJobMaxBytes = 1024 * 1024;
+
+// One file to fetch: the URL (on the service's origin) and the local file or
+// folder (UTF-8), and the most bytes the file may hold.
 struct DownloadJob {
     std::string url;
     std::string localPath;
+    std::uint64_t maxBytes = kDefaultJobMaxBytes;
 };
 
 // libcurl's global set-up, ended when the object goes. libcurl allows one
@@ -38,6 +45,8 @@ public:
     static constexpr long kJobTimeoutSeconds = 5;
     // The size request's bound while no job has set a time-out.
     static constexpr long kSizeRequestTimeoutSeconds = 5;
+    // Redirects a job follows, each on the service's origin.
+    static constexpr int kMaxRedirects = 5;
 
     HttpFileDownloader() = default;
     ~HttpFileDownloader();
@@ -45,8 +54,12 @@ public:
     HttpFileDownloader& operator=(const HttpFileDownloader&) = delete;
 
     // Adds the job and starts a worker unless one runs; the running worker
-    // picks the job up. Does not wait.
-    void QueueDownloadJob(const std::string& url, const std::string& localPath);
+    // picks the job up. Does not wait. A job whose reply leaves the
+    // service's origin (the address or a redirect names another scheme,
+    // host or port), passes maxBytes or fails keeps nothing: the old file
+    // stays as it was.
+    void QueueDownloadJob(const std::string& url, const std::string& localPath,
+                          std::uint64_t maxBytes = kDefaultJobMaxBytes);
 
     // Prepares the job's folder and appends it; false (job not added) when
     // the folder cannot be made or the URL names no file for a folder path.
@@ -88,8 +101,5 @@ bool CreateDirectoryChain(const std::string& path);
 
 // The text after the URL's last "/", up to its first "?" or "&".
 std::string FileNameFromUrl(const std::string& url);
-
-// libcurl write callback writing into a PartialFile.
-size_t CurlWriteToFile(char* data, size_t size, size_t count, void* file);
 
 }  // namespace mirel

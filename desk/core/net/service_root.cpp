@@ -31,7 +31,16 @@ std::string ProductSite() {
 
 std::string UploadHost() {
     std::string host = GetSetting("upload_host", "");
-    return host.empty() ? UrlHostText(ServiceRoot()) : host;
+    if (!host.empty()) {
+        return host;
+    }
+    // The service's web port is no FTP port: only its host carries over.
+    WebOrigin service;
+    if (!ParseWebOrigin(ServiceRoot(), service)) {
+        return {};
+    }
+    service.port = kFtpPort;
+    return AuthorityText(service);
 }
 
 }  // namespace mirel

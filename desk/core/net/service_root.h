@@ -22,8 +22,12 @@ std::string ServiceRootProblem(const std::string& root);
 // site of its own, the service root followed by "/".
 std::string ProductSite();
 
-// The host of the FTP upload account, tested when the reachability test is
-// given no host: the "upload_host" setting, by default the service's host.
+inline constexpr int kFtpPort = 21;
+
+// The host of the FTP upload account ("host[:port]"), tested when the
+// reachability test is given no host: the "upload_host" setting, by default
+// the service's host on port 21 (empty when the service root is no web
+// address).
 std::string UploadHost();
 
 }  // namespace mirel

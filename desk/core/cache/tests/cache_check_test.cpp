@@ -239,6 +239,39 @@ TEST_F(CacheCheck, WithoutARunLogTheCleaningGoesOn) {
     EXPECT_EQ(LocalCacheVersion(), "v1.0.0.3");
 }
 
+// What the service answers for its version file becomes the file the next
+// start reads: a redirect to another server (another port of this host or
+// another host) and a reply of 32 MB leave nothing there, neither from the
+// fetch at start nor from the background job it queues.
+TEST_F(CacheCheck, ARedirectAwayOrAHugeReplyStoresNoVersionFile) {
+    TestService other_port;
+    TestService other_host(TestService::Options::Serving("", mirel::test::UniqueLoopbackAddress()));
+    ASSERT_TRUE(other_port.Running() && other_host.Running());
+    const std::string huge = R"({"path": ")" + std::string(kVersionFilePath) +
+                             R"(", "body": "[cachedel]\r\n", "repeat_to": 33554432})";
+    auto redirect_to = [](const TestService& other) {
+        return R"({"path": ")" + std::string(kVersionFilePath) +
+               R"(", "status": 302, "body": "moved", "headers": {"Location": ")" + other.BaseUrl() +
+               kVersionFilePath + R"("}})";
+    };
+    const std::string rules[] = {redirect_to(other_port), redirect_to(other_host), huge};
+    const std::string tmp = data_ + "/tmp";
+    for (const std::string& rule : rules) {
+        SCOPED_TRACE(rule);
+        ASSERT_TRUE(service_.Reset() && service_.SetRule(rule));
+        mirel::CheckBrowserCache(downloader_);
+        ASSERT_TRUE(downloader_.WaitForWorker(20s));
+        // The fetch, the size request and the background job (which runs
+        // the earlier cases' jobs again).
+        EXPECT_GE(service_.CountRequests(kVersionFilePath), 3u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0)
+            << "a version file or a part of one was kept";
+    }
+    EXPECT_EQ(other_port.Requests(), "[]");
+    EXPECT_EQ(other_host.Requests(), "[]");
+    EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2");
+}
+
 TEST(DescribeDeleteResult, NamesTheErrorOfAFailedDeletion) {
     win::SetLastError(win::ERROR_ACCESS_DENIED);
     EXPECT_EQ(mirel::DescribeDeleteResult(false),

@@ -144,6 +144,74 @@ TEST_F(Downloader, OneWorkerRunsTheListAndANewOneRunsItAgain) {
     EXPECT_EQ(downloader_.State(), HttpFileDownloader::kDone);
 }
 
+// A job stays on the service's origin: a redirect there is followed, one to
+// another port of the same host, another host or another scheme is refused
+// before anything is asked of it, as is a chain of more than five. The old
+// file stays and no part of a reply is left beside it.
+TEST_F(Downloader, RedirectsAreFollowedOnlyOnTheServicesOrigin) {
+    TestService other_port;
+    TestService other_host(TestService::Options::Serving("", mirel::test::UniqueLoopbackAddress()));
+    ASSERT_TRUE(other_port.Running() && other_host.Running());
+    auto redirect = [&](const std::string& from, const std::string& to) {
+        return service_.SetRule(R"({"path": ")" + from +
+                                R"(", "status": 302, "body": "moved", "headers": {"Location": ")" +
+                                to + R"("}})");
+    };
+    const std::string https = "https://127.0.0.1:" + std::to_string(service_.Port());
+    ASSERT_TRUE(redirect("/same.ini", "/moved/same.ini"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/moved/same.ini", "body": "same origin"})"));
+    ASSERT_TRUE(redirect("/port.ini", other_port.BaseUrl() + kVersionFilePath));
+    ASSERT_TRUE(redirect("/host.ini", other_host.BaseUrl() + kVersionFilePath));
+    ASSERT_TRUE(redirect("/scheme.ini", https + kVersionFilePath));
+    ASSERT_TRUE(redirect("/loop.ini", "/loop.ini"));
+    struct Case {
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        {"/same.ini", "same origin"}, {"/port.ini", "old"}, {"/host.ini", "old"},
+        {"/scheme.ini", "old"},       {"/loop.ini", "old"},
+    };
+    downloader_.SetExpectedSize(5);
+    std::filesystem::create_directories(folder_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WriteFile(folder_ + (c.path + 1), "old");
+        downloader_.QueueDownloadJob(Url(c.path), folder_);
+        ASSERT_TRUE(downloader_.WaitForWorker(15s));
+        EXPECT_EQ(ReadFile(folder_ + (c.path + 1)), c.stored);
+    }
+    EXPECT_EQ(RequestsFor(service_, "/loop.ini"), 6u) << "the first request and five redirects";
+    EXPECT_EQ(other_port.Requests(), "[]");
+    EXPECT_EQ(other_host.Requests(), "[]");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}),
+              static_cast<long>(std::size(cases)));
+}
+
+// A reply past the job's limit ends the job, whether it announces its
+// length or not; nothing of it is kept.
+TEST_F(Downloader, AReplyPastTheJobsLimitKeepsNothing) {
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/announced.ini", "body": "[version]\n", "repeat_to": 33554432})"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/unannounced.ini", "body": "[version]\n",
+                                     "repeat_to": 33554432, "content_length": [],
+                                     "headers": {"Connection": "close"}})"));
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/fits.ini", "body": "[version]\n",
+                                     "repeat_to": 65536, "content_length": [],
+                                     "headers": {"Connection": "close"}})"));
+    downloader_.SetExpectedSize(5);
+    std::filesystem::create_directories(folder_);
+    for (const char* path : {"/announced.ini", "/unannounced.ini", "/fits.ini"}) {
+        SCOPED_TRACE(path);
+        WriteFile(folder_ + (path + 1), "old");
+        downloader_.QueueDownloadJob(Url(path), folder_, 64 * 1024);
+        ASSERT_TRUE(downloader_.WaitForWorker(15s));
+    }
+    EXPECT_EQ(ReadFile(folder_ + "announced.ini"), "old");
+    EXPECT_EQ(ReadFile(folder_ + "unannounced.ini"), "old");
+    EXPECT_EQ(ReadFile(folder_ + "fits.ini").size(), 65536u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 3);
+}
+
 TEST_F(Downloader, TheSizeRequestAsksWithoutTheBodyAndIsBounded) {
     EXPECT_EQ(downloader_.GetRemoteVersionFileSize(),
               static_cast<double>(Fixture(kVersionFilePath).size()));

@@ -81,6 +81,33 @@ TEST(ServiceRoot, OnlyAWebAddressOfAHostAndAPort) {
     }
 }
 
+// Uploads go to the service's host on the FTP port, whatever port its web
+// address names, unless the upload host is set.
+TEST(UploadHost, IsTheServicesHostOnPort21UnlessSet) {
+    struct Case {
+        const char* root;
+        const char* upload_host;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:8080", nullptr, "127.0.0.1:21"},
+        {"http://Svc.Example", nullptr, "svc.example:21"},
+        {"https://svc.example:8443/", nullptr, "svc.example:21"},
+        {"http://[::1]:81", nullptr, "[::1]:21"},
+        {"http://127.0.0.1:8080", "ftp.example:2121", "ftp.example:2121"},
+        {"http://127.0.0.1:8080", "ftp.example", "ftp.example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        setenv("MIREL_SERVICE_ROOT", c.root, 1);
+        if (c.upload_host) {
+            setenv("MIREL_UPLOAD_HOST", c.upload_host, 1);
+        }
+        EXPECT_EQ(mirel::UploadHost(), c.expected);
+        unsetenv("MIREL_UPLOAD_HOST");
+    }
+    unsetenv("MIREL_SERVICE_ROOT");
+}
+
 TEST(IsUrlHostReachable, ConnectsToTheUrlsHostAndPort) {
     TestService service;
     EXPECT_TRUE(mirel::IsUrlHostReachable((service.BaseUrl() + "/service/x").c_str()));
