@@ -5,7 +5,8 @@
 # sets `build` (the folder, absolute) and `args` (the other arguments). DIR is
 # an existing build folder configured with MIREL_BENCH=ON (the release
 # preset is); without the option it is build/release, configured with the
-# release preset when it is not yet.
+# release preset when it is not yet. With MIREL_BENCH_NO_BUILD=1 (the test
+# suite's smoke runs, whose build has just made them) nothing is built.
 bench_build() {
   local targets=()
   while (($#)) && [[ $1 != -- ]]; do
@@ -36,6 +37,7 @@ bench_build() {
     echo "bench: $build is configured without the benchmarks (MIREL_BENCH=ON)" >&2
     exit 2
   fi
+  [[ ${MIREL_BENCH_NO_BUILD:-} == 1 ]] && return 0
   local output
   if ! output=$(cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" 2>&1); then
     echo "$output" >&2

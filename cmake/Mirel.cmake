@@ -73,6 +73,29 @@ function(mirel_bench name)
   add_dependencies(benchmarks ${name})
 endfunction()
 
+# mirel_bench_smoke(<name> PATTERN regex COMMAND command... [LOCK resource] [TIMEOUT s])
+# A CTest test that runs a benchmark once on its smallest input and passes
+# when it ends well having printed a line that matches PATTERN: a benchmark
+# that no longer builds or runs fails the suite. Built and registered when
+# both the tests and the benchmarks are (the debug preset).
+function(mirel_bench_smoke name)
+  cmake_parse_arguments(ARG "" "PATTERN;LOCK;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT MIREL_TESTS OR NOT MIREL_BENCH)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME bench_smoke.${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/cmake/bench_smoke.sh ${MIREL_TEST_DIR}/bench_smoke/${name}
+            ${ARG_PATTERN} ${ARG_COMMAND}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(bench_smoke.${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS bench)
+  if(ARG_LOCK)
+    set_tests_properties(bench_smoke.${name} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+endfunction()
+
 # mirel_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target (clang, MIREL_FUZZ=ON).
 # The fuzz preset instruments every library for coverage, so the fuzzer steers
 # by the code under test, not only by its own entry point.

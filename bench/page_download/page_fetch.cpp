@@ -32,19 +32,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The main window's part: only the download folder matters here.
+// The main window's part: the download folder and the task list that the
+// client's downloads join.
 class BenchOwner : public WebClientOwner {
 public:
-    explicit BenchOwner(std::wstring folder) : folder_(std::move(folder)) {}
+    BenchOwner(std::wstring folder, DownloadList& tasks)
+        : folder_(std::move(folder)), tasks_(tasks) {}
     void LoadHomePage() override {}
     void NavigateTab(const std::wstring&, int, bool) override {}
     SectionNavigator& Navigator() override { return navigator_; }
     std::wstring DownloadFolder() const override { return folder_; }
     void SetDownloadFolder(const std::wstring&) override {}
+    DownloadList* DownloadTasks() override { return &tasks_; }
 
 private:
     SectionNavigator navigator_;
     std::wstring folder_;
+    DownloadList& tasks_;
 };
 
 // CPU seconds of this process so far (every thread, Grablet's included).
@@ -56,9 +60,9 @@ double ProcessCpuSeconds() {
 }
 
 // The status of the one task, -1 before it exists.
-int TaskStatus() {
-    DownloadListGuard guard(DownloadListLock());
-    return DownloadTaskCount() == 0 ? -1 : GetDownloadTask(0).status;
+int TaskStatus(DownloadList& tasks) {
+    DownloadListGuard guard(tasks.Lock());
+    return tasks.Count() == 0 ? -1 : tasks.At(0).status;
 }
 
 }  // namespace
@@ -74,7 +78,9 @@ int main(int argc, char** argv) {
     const std::string match = argv[3];
     const uintmax_t size = std::stoull(argv[4]);
     setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
-    SetDownloadListPath(win::FromSystemPath(folder + "DownLoad.xml"));
+    // Declared before the engine starts: it outlives every task it runs.
+    DownloadList tasks;
+    tasks.SetPath(win::FromSystemPath(folder + "DownLoad.xml"));
     const std::string cache =
         std::string(g_get_tmp_dir()) + "/mirel-page-fetch-" + std::to_string(getpid());
 
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     win::RegisterClassW(&wc);
     win::HWND window = win::CreateWindowExW(0, L"PageFetchWindow", L"bench", win::WS_VISIBLE, 0, 0,
                                             800, 600, nullptr, nullptr, nullptr, nullptr);
-    BenchOwner owner(win::FromSystemPath(folder));
+    BenchOwner owner(win::FromSystemPath(folder), tasks);
     CefRefPtr<WebClient> client = new WebClient();
     client->SetOwner(window, &owner, nullptr);
 
@@ -111,8 +117,8 @@ int main(int argc, char** argv) {
                 "'); document.getElementById('prepared').click();",
             "", 0);
         bool ended = win::PumpUntil(
-            [] {
-                int s = TaskStatus();
+            [&] {
+                int s = TaskStatus(tasks);
                 return s == kDownloadFinished || s == kDownloadFailed;
             },
             3600 * 1000);
@@ -120,7 +126,7 @@ int main(int argc, char** argv) {
         double cpu = ProcessCpuSeconds() - cpu_start;
         std::error_code error;
         const uintmax_t got = std::filesystem::file_size(folder + "page.mr", error);
-        if (ended && TaskStatus() == kDownloadFinished && !error && got == size) {
+        if (ended && TaskStatus(tasks) == kDownloadFinished && !error && got == size) {
             std::printf("page_fetch: click to complete file: wall %.3f s, cpu %.3f s\n", seconds,
                         cpu);
             status = 0;
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
             }
         } else {
             std::fprintf(stderr, "page_fetch: the download did not complete (status %d)\n",
-                         TaskStatus());
+                         TaskStatus(tasks));
         }
     }
     client->WithdrawOwner(&owner);

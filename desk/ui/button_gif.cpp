@@ -2,7 +2,26 @@
 
 #include <cwchar>
 
+#include "platform/win/ui/window.h"
+
 using namespace DuiLib;
+
+namespace {
+
+// Whether anybody can see the window's pictures: neither it nor a window it
+// belongs to (the overlay belongs to the main window) is hidden or
+// minimised. Only then is a frame worth a wake-up.
+bool WindowSeen(win::HWND window) {
+    for (int depth = 0; window && depth < 16; ++depth) {
+        if (!win::IsWindowVisible(window) || win::IsIconic(window)) {
+            return false;
+        }
+        window = win::GetParent(window);
+    }
+    return true;
+}
+
+}  // namespace
 
 CButtonGifUI::CButtonGifUI() = default;
 
@@ -46,13 +65,24 @@ void CButtonGifUI::SetVisible(bool bVisible) {
 
 void CButtonGifUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && event.wParam == kGifTimerId) {
-        if (m_bAdvance) {
-            // The last frame asked for was never painted: nobody sees the
-            // picture (its window is hidden or minimised). The timer rests
-            // until a paint arms it again.
+        if (m_bAdvance || (m_pManager && !win::IsWindowVisible(m_pManager->GetPaintWindow()))) {
+            // The window is hidden, or the last frame asked for was never
+            // painted: the timer rests until a paint (the window's showing)
+            // arms it again.
             if (m_pManager)
                 m_pManager->KillTimer(this, kGifTimerId);
             m_nArmedDelay = 0;
+            return;
+        }
+        if (m_pManager && !WindowSeen(m_pManager->GetPaintWindow())) {
+            // Minimised, or lying over a window that is: its restore paints
+            // nothing here, so the timer only looks once in a while whether
+            // the picture can be seen again.
+            if (m_nArmedDelay != kUnseenPollMs) {
+                m_pManager->KillTimer(this, kGifTimerId);
+                m_pManager->SetTimer(this, kGifTimerId, static_cast<UINT>(kUnseenPollMs));
+                m_nArmedDelay = kUnseenPollMs;
+            }
             return;
         }
         m_bAdvance = true;

@@ -8,9 +8,13 @@
 // the attribute NormalGifFile. Each frame shows for its own delay; the frame
 // timer (a kit timer of the control, id 15) is armed again whenever a frame's
 // delay differs from the last armed one. Without a GIF it paints as a button.
+// Frames move only while somebody can see them.
 class CButtonGifUI : public DuiLib::CButtonUI {
 public:
     static constexpr DuiLib::UINT kGifTimerId = 15;
+    // The timer's period while the picture's window, or the one it lies
+    // over, is minimised or hidden.
+    static constexpr int kUnseenPollMs = 1000;
 
     CButtonGifUI();
     ~CButtonGifUI() override;

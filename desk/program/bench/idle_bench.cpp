@@ -16,7 +16,7 @@
 // Without a window manager (Xvfb) the floor's window stays mapped when asked
 // to minimise, as nothing iconifies it; MirelDesk takes the request itself.
 // Needs a display (Xvfb is enough).
-// Run: build/release/bench/idle_bench [runs] [signed-in|signed-out] [seconds]
+// Run: build/release/bench/idle_bench [runs] [signed-in|signed-out] [seconds] [settle seconds]
 
 #include <signal.h>
 #include <unistd.h>
@@ -171,8 +171,9 @@ int main(int argc, char** argv) {
     const bool signed_out = argc > 2 && std::strcmp(argv[2], "signed-out") == 0;
     const int seconds = argc > 3 ? std::max(2, std::atoi(argv[3])) : 10;
     // Past the start's own late work: the first page's load watch ends by
-    // its 20-s limit.
-    const int settle_s = 25;
+    // its 20-s limit. A shorter wait (the test suite's smoke run) measures
+    // the start's tail too.
+    const int settle_s = argc > 4 ? std::max(0, std::atoi(argv[4])) : 25;
     const bench::ScratchHome scratch;
     const std::string& home = scratch.Root();
     if (home.empty()) {

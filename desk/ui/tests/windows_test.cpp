@@ -314,6 +314,18 @@ TEST_F(SharedWindows, GifButtonAnimatesAndStopsWhileHiddenOrUnseen) {
     win::ShowWindow(hwnd, win::SW_SHOW);
     Settle(hwnd);
     EXPECT_EQ(gif->GetArmedDelay(), 80);
+
+    // The window it lies over, minimised: nobody sees the picture, though
+    // the overlay itself is neither hidden nor minimised; the picture moves
+    // again once the owner is restored.
+    win::ShowWindow(parent, win::SW_MINIMIZE);
+    win::PumpMessages(400);
+    EXPECT_EQ(gif->GetArmedDelay(), CButtonGifUI::kUnseenPollMs);
+    const int resting = gif->GetGif()->GetCurrentIndex();
+    win::PumpMessages(400);
+    EXPECT_EQ(gif->GetGif()->GetCurrentIndex(), resting);
+    win::ShowWindow(parent, win::SW_RESTORE);
+    EXPECT_TRUE(win::PumpUntil([&] { return gif->GetArmedDelay() == 80; }, 3000));
     EXPECT_TRUE(overlay.GetPaintManager()->KillTimer(gif, CButtonGifUI::kGifTimerId));
     win::DestroyWindow(parent);
 }
