@@ -1,10 +1,11 @@
 #include "desk/account/sign_in_reply.h"
 
-#include <json/json.h>
+#include <json/value.h>
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
+
+#include "desk/core/json/json_reader.h"
 
 namespace {
 
@@ -12,12 +13,13 @@ constexpr char kDefaultGrade[] = "高三";
 constexpr char kDefaultNickname[] = "-请完善信息";
 constexpr char kDefaultSchool[] = "学校未知";
 
+// A member reply is one small object; anything larger or deeper is no reply
+// of the service.
 bool ParseObject(const std::string& text, Json::Value& root) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    mirel::JsonRules rules;
+    rules.maxBytes = mirel::kMaxJsonRecordBytes;
+    rules.allowComments = true;
+    return mirel::ReadJson(text, root, rules) == mirel::JsonStatus::kRead && root.isObject();
 }
 
 // A number member; the service sends integers, but a whole decimal text in

@@ -6,8 +6,8 @@
 //
 // A reply counts only when it is a JSON object with a non-zero "mid" and an
 // "authorkey" that can be a session cookie's value; anything else (an empty
-// reply, "null", an HTML page, text that merely mentions the two names) is a
-// failed sign-in.
+// reply, "null", an HTML page, text that merely mentions the two names, a
+// reply past a one-record reply's size or nesting) is a failed sign-in.
 
 #include <string>
 

@@ -1,9 +1,8 @@
 #include "desk/feedback/feedback_form.h"
 
-#include <json/json.h>
+#include <json/value.h>
 
-#include <memory>
-
+#include "desk/core/json/json_reader.h"
 #include "desk/core/net/file_naming.h"
 #include "desk/core/net/service_reply.h"
 #include "desk/core/net/service_root.h"
@@ -77,13 +76,11 @@ bool IsFeedbackAccepted(int post_result, const std::string& reply) {
     // The service's own form: an object whose "status" is 0, with its
     // message beside it. One JSON value and nothing after it: a page of
     // HTML is no answer.
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = false;
-    builder["failIfExtra"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    mirel::JsonRules rules;
+    rules.maxBytes = mirel::kMaxJsonRecordBytes;
+    rules.failIfExtra = true;
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors)) {
+    if (mirel::ReadJson(reply, root, rules) != mirel::JsonStatus::kRead) {
         return false;
     }
     return root.isObject() && root.isMember("status") && IsZero(root["status"]);

@@ -1,11 +1,10 @@
 #include "desk/pages/json_text.h"
 
-#include <json/reader.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
+
+#include "desk/core/json/json_reader.h"
 
 namespace mirel {
 namespace {
@@ -31,18 +30,10 @@ bool ParseIntText(const std::string& text, int& out) {
 }  // namespace
 
 bool ParseJson(const std::string& text, Json::Value& root) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    JsonRules rules;
+    rules.allowComments = true;
     Json::Value parsed;
-    std::string errors;
-    try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
-            return false;
-        }
-    } catch (const Json::Exception&) {
-        // Nesting beyond the reader's limit.
+    if (ReadJson(text, parsed, rules) != JsonStatus::kRead) {
         return false;
     }
     root = std::move(parsed);

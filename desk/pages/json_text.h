@@ -10,8 +10,9 @@
 
 namespace mirel {
 
-// Parses the text (comments allowed); false, never an exception, when it is
-// not JSON.
+// Parses a list reply (comments allowed) within the bounds of a reply
+// (mirel::ReadJson); false, with `root` as it was, when it is not JSON or
+// passes a bound.
 bool ParseJson(const std::string& text, Json::Value& root);
 
 // The member as text: a string as it is, a number as its decimal text, a

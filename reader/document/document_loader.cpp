@@ -86,7 +86,8 @@ DocumentStatus RenderFileText(std::string& page, std::string& fileText, const Do
     }
     const std::size_t length = strnlen(fileText.data(), fileText.size());
     Json::Value root;
-    const bool parsed = json::Parse(*json::MakeReader(limits), {fileText.data(), length}, root);
+    JsonReader reader = json::MakeReader(limits);
+    const bool parsed = json::Parse(reader, {fileText.data(), length}, root);
     std::string().swap(fileText);
     if (!parsed) {
         return DocumentStatus::kDamaged;

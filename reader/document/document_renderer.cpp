@@ -72,7 +72,7 @@ const OptionLayout* LayoutOf(int displayType, bool subQuestion) {
     }
 }
 
-void AppendOptions(std::string& page, const OptionLayout* layout, Json::CharReader& reader,
+void AppendOptions(std::string& page, const OptionLayout* layout, JsonReader& reader,
                    const Json::Value& owner, const char* key) {
     if (layout == nullptr) {
         return;
@@ -211,8 +211,8 @@ void DocumentRenderer::RenderQuestion(std::string& page, std::size_t position, i
             page += "<div class = \"smallCategory\">\n<h4>";
             appendTitle();
             page += "</h4>\n";
-            AppendOptions(page, LayoutOf(json::Int(question, "displayType"), false),
-                          *optionsReader_, question, "options");
+            AppendOptions(page, LayoutOf(json::Int(question, "displayType"), false), optionsReader_,
+                          question, "options");
             appendAnswerBlock(kChoiceAnswer);
             break;
         case kFillIn:
@@ -258,7 +258,7 @@ bool DocumentRenderer::RenderSubQuestions(std::string& page, int quesId, int bas
             page += "\n</div>";
         }
         if (typeId == kSubWithOptions || typeId == kSubNoTitleWithOptions) {
-            AppendOptions(page, LayoutOf(json::Int(sub, "displayType"), true), *optionsReader_, sub,
+            AppendOptions(page, LayoutOf(json::Int(sub, "displayType"), true), optionsReader_, sub,
                           "subOptions");
             page += "</div>";
         } else if (typeId != kSubHidden) {

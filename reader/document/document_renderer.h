@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desk/core/json/json_reader.h"
 #include "reader/document/document_limits.h"
 #include "reader/document/question_entry.h"
 
@@ -92,7 +93,7 @@ private:
     QuestionEntryList& entries_;
     const bool answersShown_;
     const DocumentLimits limits_;
-    std::unique_ptr<Json::CharReader> optionsReader_;
+    JsonReader optionsReader_;
 
     std::vector<const Json::Value*> papers_;
     std::vector<const Json::Value*> questions_;

@@ -1,7 +1,6 @@
 #include "reader/document/json_fields.h"
 
 #include <cstring>
-#include <exception>
 
 namespace mirel::reader::json {
 
@@ -55,25 +54,17 @@ std::vector<const Json::Value*> Elements(const Json::Value& object, const char* 
     return elements;
 }
 
-std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    // Comments carry nothing the page shows; keeping them would only cost memory.
-    builder["collectComments"] = false;
-    builder["stackLimit"] = limits.maxNesting;
-    return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+JsonReader MakeReader(const DocumentLimits& limits) {
+    JsonRules rules;
+    // The JSON is the file deciphered, never longer than the file.
+    rules.maxBytes = limits.maxFileBytes;
+    rules.maxNesting = limits.maxNesting;
+    rules.allowComments = true;
+    return JsonReader(rules);
 }
 
-bool Parse(Json::CharReader& reader, std::string_view text, Json::Value& root) {
-    try {
-        if (reader.parse(text.data(), text.data() + text.size(), &root, nullptr)) {
-            return true;
-        }
-    } catch (const std::exception&) {
-        // Nesting beyond the stack limit, or a document too big for memory.
-    }
-    root = Json::Value();
-    return false;
+bool Parse(JsonReader& reader, std::string_view text, Json::Value& root) {
+    return reader.Read(text, root) == JsonStatus::kRead;
 }
 
 }  // namespace mirel::reader::json

@@ -2,11 +2,11 @@
 
 #include <json/json.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desk/core/json/json_reader.h"
 #include "reader/document/document_limits.h"
 
 // Reading a parsed document whatever its members hold. jsoncpp throws when a
@@ -39,11 +39,11 @@ std::string_view TextView(const Json::Value& object, const char* key, std::strin
 // The elements of a member that is an array, in order; empty otherwise.
 std::vector<const Json::Value*> Elements(const Json::Value& object, const char* key);
 
-// A reader of the document's JSON: comments allowed, nesting bounded.
-std::unique_ptr<Json::CharReader> MakeReader(const DocumentLimits& limits);
+// A reader of the document's JSON: comments allowed, its size and nesting
+// bounded by the limits.
+JsonReader MakeReader(const DocumentLimits& limits);
 
-// False, with a null root, for text that is not JSON, also for nesting
-// beyond the bound (which jsoncpp reports by throwing).
-bool Parse(Json::CharReader& reader, std::string_view text, Json::Value& root);
+// False, with a null root, for text that is not JSON or passes a bound.
+bool Parse(JsonReader& reader, std::string_view text, Json::Value& root);
 
 }  // namespace mirel::reader::json

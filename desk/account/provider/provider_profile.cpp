@@ -1,7 +1,6 @@
 #include "desk/account/provider/provider_profile.h"
 
-#include <memory>
-
+#include "desk/core/json/json_reader.h"
 #include "desk/core/net/url_encode.h"
 
 namespace provider {
@@ -56,11 +55,10 @@ std::string PercentDecode(const std::string& text) {
 }
 
 bool ParseJsonObject(const std::string& text, Json::Value& root) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    mirel::JsonRules rules;
+    rules.maxBytes = mirel::kMaxJsonRecordBytes;
+    rules.allowComments = true;
+    return mirel::ReadJson(text, root, rules) == mirel::JsonStatus::kRead && root.isObject();
 }
 
 bool ParseQqCallback(const std::string& reply, Json::Value& root) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desk/account/auto_sign_in_request.h"
+#include "desk/core/json/tests/hostile_json.h"
 #include "desk/core/sysutil/app_folders.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "platform/win/profile.h"
@@ -65,11 +66,11 @@ TEST_F(AutoSignIn, WithoutAKeyNothingIsAsked) {
 
 TEST_F(AutoSignIn, EveryOtherAnswerStartsSignedOut) {
     struct Case {
-        const char* rule;  // the reply of the path, or none: the service's own
+        std::string rule;  // the reply of the path, or none: the service's own
         const char* why;
     };
     const Case cases[] = {
-        {nullptr, "a key the service does not know: null"},
+        {"", "a key the service does not know: null"},
         {R"({"path":"/service/user/member/getUserinfoByKey","body":"null"})", "null"},
         {R"({"path":"/service/user/member/getUserinfoByKey","body":"nullish \"loginName\": \"authorkey\":"})",
          "both names, no JSON"},
@@ -79,11 +80,15 @@ TEST_F(AutoSignIn, EveryOtherAnswerStartsSignedOut) {
          "an HTML page"},
         {R"({"path":"/service/user/member/getUserinfoByKey","status":502})", "an error status"},
         {R"({"path":"/service/user/member/getUserinfoByKey","close_after":0})", "no reply"},
+        {std::string(R"({"path":"/service/user/member/getUserinfoByKey","body":"{\"mid\":1001,)") +
+             R"(\"loginName\":\"student_01\",\"authorkey\":\"k\",\"nickname\":)" +
+             mirel::test::DeepArrays() + "}\"}",
+         "a nickname of 2,000 nested arrays"},
     };
     SaveKey(L"a&b=c/d+e%");
     for (const Case& c : cases) {
         ASSERT_TRUE(service_.Reset());
-        if (c.rule) {
+        if (!c.rule.empty()) {
             ASSERT_TRUE(service_.SetRule(c.rule));
         }
         SessionUserRecord record;

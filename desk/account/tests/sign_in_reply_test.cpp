@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "desk/core/json/tests/hostile_json.h"
+
 namespace {
 
 constexpr char kFull[] =
@@ -89,6 +94,42 @@ TEST(MemberReply, TheAutomaticSignInNeedsTheNameAndTheKeyToo) {
     EXPECT_EQ(user.mid, 3);
     EXPECT_EQ(user.currentEdu, 1);
     EXPECT_EQ(user.school, "学校未知");
+}
+
+// The three readers of a member reply against a hostile service: every body
+// is a failed sign-in with the record untouched, never an exception (one
+// such reply to the automatic sign-in once ended the program at every
+// start).
+TEST(SignInReply, HostileRepliesAreNoSignInOfAnyKind) {
+    std::vector<mirel::test::HostileJson> bodies = mirel::test::HostileJsonBodies(kFull);
+    std::string nested = kFull;
+    nested.replace(nested.find("\"小明\""), std::string("\"小明\"").size(),
+                   mirel::test::DeepArrays());
+    bodies.push_back({"a nickname of 2,000 nested arrays", nested});
+    for (const mirel::test::HostileJson& hostile : bodies) {
+        SignInReply read;
+        read.user.mid = 42;
+        EXPECT_FALSE(ReadSignInReply(hostile.body, read)) << hostile.name;
+        EXPECT_FALSE(ReadThirdPartyReply(hostile.body, read)) << hostile.name;
+        EXPECT_EQ(read.user.mid, 42) << hostile.name;
+        UserRecord user;
+        user.mid = 42;
+        EXPECT_FALSE(ReadMemberReply(hostile.body, user)) << hostile.name;
+        EXPECT_EQ(user.mid, 42) << hostile.name;
+    }
+}
+
+// Bytes that are no UTF-8 inside a text are the service's text: kept as sent
+// for the record, as any other text is, without failing the sign-in.
+TEST(SignInReply, ATextThatIsNoUtf8IsKeptAsSent) {
+    std::string reply = kFull;
+    reply.replace(reply.find("小明"), std::string("小明").size(), "\xFF\xC3(");
+    SignInReply read;
+    ASSERT_TRUE(ReadSignInReply(reply, read));
+    EXPECT_EQ(read.user.nickname, "\xFF\xC3(");
+    UserRecord user;
+    ASSERT_TRUE(ReadMemberReply(reply, user));
+    EXPECT_EQ(user.nickname, "\xFF\xC3(");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "desk/core/net/service_reply.h"
 
-#include <json/json.h>
+#include <json/value.h>
 
-#include <memory>
 #include <string_view>
+
+#include "desk/core/json/json_reader.h"
 
 namespace mirel {
 
@@ -26,15 +27,14 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last + 1 - first);
 }
 
-// One JSON value and nothing after it; no comments.
+// One JSON value and nothing after it; no comments. An answer is one value:
+// a reply past a record's size or nesting is none, and stands as its text.
 bool ParseStrictJson(std::string_view text, Json::Value* root) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = false;
-    builder["failIfExtra"] = true;
-    builder["rejectDupKeys"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), root, &errors);
+    JsonRules rules;
+    rules.maxBytes = kMaxJsonRecordBytes;
+    rules.failIfExtra = true;
+    rules.rejectDupKeys = true;
+    return ReadJson(text, *root, rules) == JsonStatus::kRead;
 }
 
 // The text of a plain value: a string as it is, true or false, a whole

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "desk/core/json/tests/hostile_json.h"
+
 namespace {
 
 TEST(FeedbackForm, ContactChecks) {
@@ -94,6 +98,16 @@ TEST(FeedbackForm, OnlyTheAnswerZeroIsSuccess) {
     for (const Case& c : cases) {
         EXPECT_EQ(IsFeedbackAccepted(c.result, c.reply), c.accepted) << c.reply;
     }
+}
+
+// A hostile reply is an unexpected one, the form stays filled for another
+// try; none ends the program.
+TEST(FeedbackForm, HostileRepliesAreFailures) {
+    for (const mirel::test::HostileJson& hostile :
+         mirel::test::HostileJsonBodies(R"({"status":0,"msg":"ok"})")) {
+        EXPECT_FALSE(IsFeedbackAccepted(0, hostile.body)) << hostile.name;
+    }
+    EXPECT_FALSE(IsFeedbackAccepted(0, "{\"result\":" + mirel::test::DeepArrays() + "}"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/core/json/tests/hostile_json.h"
 #include "desk/pages/json_text.h"
 
 namespace {
@@ -21,6 +22,21 @@ TEST(JsonTextTest, TextsThatAreNoJsonFailWithoutThrowing) {
     }
     Json::Value root;
     EXPECT_TRUE(mirel::ParseJson("// a comment\n[1]", root));
+}
+
+// Every list reply of the pages is read here: a hostile body fails the read
+// (only the two that are JSON after all read, for the page's reader to find
+// the wrong shape), and the root stays as it was.
+TEST(JsonTextTest, HostileRepliesFailWithTheRootAsItWas) {
+    for (const mirel::test::HostileJson& hostile :
+         mirel::test::HostileJsonBodies(R"([{"id":1,"name":"a"}])")) {
+        Json::Value root("as it was");
+        const bool json = hostile.name == "a number" || hostile.name == "the other shape";
+        EXPECT_EQ(mirel::ParseJson(hostile.body, root), json) << hostile.name;
+        if (!json) {
+            EXPECT_EQ(root, Json::Value("as it was")) << hostile.name;
+        }
+    }
 }
 
 TEST(JsonTextTest, MembersReadAsTextByTheirType) {

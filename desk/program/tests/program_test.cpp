@@ -442,4 +442,36 @@ TEST_F(ProgramTest, ASavedSessionIsAskedForBeforeTheWindowShows) {
     Exit(*program);
 }
 
+// A service that answers the saved session with arrays nested 2,000 deep,
+// where the member's nickname belongs (the reply once ended the program at
+// every start, since the session stays): the start goes on signed out, as
+// for any reply that names no member, offers the sign-in window and keeps
+// the session file for the next start.
+TEST_F(ProgramTest, ASavedSessionAnsweredWithDeepNestingStartsSignedOut) {
+    const std::string folder = DataHome() + "/Mirel/main/userinfo/Temp";
+    std::filesystem::create_directories(folder);
+    mirel::test::WriteFile(folder + "/FileInfoTemp.ini", "[Cookie]\nMyCookie=\"AKsaved1001\"\n");
+    const std::string nested = std::string(2000, '[') + std::string(2000, ']');
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path":"/service/user/member/getUserinfoByKey","body":"{\"mid\":1001,)"
+        R"(\"loginName\":\"student_01\",\"authorkey\":\"AKsaved1001\",\"nickname\":)" +
+        nested + "}\"}"));
+    for (int start = 0; start < 2; ++start) {
+        auto program = StartReady();
+        ASSERT_TRUE(program->Running()) << "start " << start;
+        EXPECT_TRUE(mirel::test::Poll(
+            [] { return win::FindWindowW(L"CLoginWnd", nullptr) != nullptr; }, 30000))
+            << "no sign-in window at start " << start;
+        Exit(*program);
+        EXPECT_NE(
+            mirel::test::ReadFile(folder + "/FileInfoTemp.ini").find("MyCookie=\"AKsaved1001\""),
+            std::string::npos)
+            << "the session is kept";
+    }
+    const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(),
+                         "/service/user/member/getUserinfoByKey?sessionKEY=AKsaved1001"),
+              2);
+}
+
 }  // namespace

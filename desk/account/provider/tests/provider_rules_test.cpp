@@ -9,6 +9,7 @@
 #include "desk/account/provider/provider_profile.h"
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/third_platform_client_addresses.h"
+#include "desk/core/json/tests/hostile_json.h"
 
 namespace {
 
@@ -127,6 +128,27 @@ TEST(ProviderProfile, RepliesAreReadAsJson) {
     EXPECT_EQ(profile.authorsource, "2");
     EXPECT_EQ(profile.homepage, "U");
     EXPECT_FALSE(provider::ReadQqUser("[1]", "O", profile));
+}
+
+// The providers are outside services too: a hostile reply to any of the four
+// requests is a failed provider sign-in, never an exception.
+TEST(ProviderProfile, HostileRepliesAreFailures) {
+    const std::string valid =
+        R"({"access_token":"T","uid":5001,"openid":"O","nickname":"N","name":"N"})";
+    for (const mirel::test::HostileJson& hostile : mirel::test::HostileJsonBodies(valid)) {
+        std::string uid;
+        std::string token;
+        std::string openid;
+        provider::ProviderProfile profile;
+        Json::Value root;
+        EXPECT_FALSE(provider::ParseJsonObject(hostile.body, root)) << hostile.name;
+        EXPECT_FALSE(provider::ReadWeiboToken(hostile.body, uid, token)) << hostile.name;
+        EXPECT_FALSE(provider::ReadWeiboUser(hostile.body, "5001", profile)) << hostile.name;
+        EXPECT_FALSE(provider::ReadQqUser(hostile.body, "O", profile)) << hostile.name;
+        EXPECT_FALSE(provider::ReadQqOpenId("callback( " + hostile.body + " );", openid))
+            << hostile.name;
+        EXPECT_TRUE(profile.authorkey.empty()) << hostile.name;
+    }
 }
 
 TEST(ProviderProfile, EveryValueSentIsPercentEncoded) {
