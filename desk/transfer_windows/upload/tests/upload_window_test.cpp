@@ -213,6 +213,32 @@ TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
     EXPECT_EQ(env_->Store().find("70"), std::string::npos);
 }
 
+// A run killed while it packed and while it removed an upload left a part
+// file beside a stored upload's zip and a moved zip of no upload: both go
+// when the uploads load, and the stored upload is sent from its own zip.
+TEST_F(UploadWindowTest, TheUploadsLoadWithoutWhatAKilledRunLeft) {
+    const std::string file = env_->MakeFile("b.txt", "stored");
+    auto packed = NewItem(709, false, "course", {{file, "b.txt.osl"}});
+    ASSERT_TRUE(SaveUploadListItem(UploadListFilePath(), *packed));
+    std::atomic<bool> no_cancel{false};
+    ASSERT_EQ(PackUploadFiles(*packed, no_cancel), PackResult::kReady);
+    UploadFileRecord record = RecordOfPackItem(std::make_shared<UploadPackItem>(*packed));
+    ASSERT_TRUE(SaveUploadRecord(UploadListFilePath(), record, kStoredWaiting));
+    const std::string part = packed->localZipPath + ".4.part";
+    const std::string moved =
+        packed->localZipPath.substr(0, packed->localZipPath.rfind('/')) + "/710.zip.2.removed";
+    mirel::test::WriteFile(part, std::string(4096, 'p'));
+    mirel::test::WriteFile(moved, std::string(4096, 'r'));
+
+    Manager();
+    EXPECT_FALSE(PathExists(part));
+    EXPECT_FALSE(PathExists(moved));
+    EXPECT_TRUE(PathExists(packed->localZipPath));
+    ASSERT_TRUE(WaitFor([&] { return Manager().Rows().empty(); }));
+    EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("course/709.zip")),
+              (std::vector<std::string>{"b.txt.osl"}));
+}
+
 // The desktop's close only hides the window; minimised, the window leaves
 // its activation to the default handling.
 TEST_F(UploadWindowTest, TheDesktopsCloseHidesAndMinimisedActivationIsTheDefaults) {
