@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/core/messages/store_document.h"
 #include "desk/core/sysutil/text_conversion.h"
 #include "desk/core/xmlstore/xml_store.h"
 #include "desk/notices/about_dialog.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr win::DWORD kSmallWindowStyle = 0x96C80000;
+// Notices held in memory at most, each kind: the oldest go first.
+constexpr std::size_t kMaxKeptNotices = 50;
 
 // The local date as the store writes it, "YYYY-MM-DD".
 std::string Today() {
@@ -29,6 +32,22 @@ std::string Today() {
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday);
     return text;
+}
+
+// The notice as its file would hold it, with the line of its type.
+StoredNotice NoticeOf(int type, const std::string& date, const std::string& text) {
+    TiXmlDocument doc;
+    message_store::NewStore(&doc);
+    TiXmlElement* all = message_store::AllUserOf(&doc, true);
+    message_store::AppendNotice(all, "", type, date, text);
+    return message_store::ReadNotices(*message_store::FindUser(all, "")).back();
+}
+
+template <class Kept>
+void Keep(std::deque<Kept>* kept, Kept notice) {
+    if (kept->size() == kMaxKeptNotices)
+        kept->pop_front();
+    kept->push_back(std::move(notice));
 }
 
 }  // namespace
@@ -61,17 +80,47 @@ void NoticeWindows::PushLocalNotice(int type, std::wstring text) {
     const std::string date = Today();
     if (!date.empty() && !text.empty()) {
         const std::string utf8 = WideToUtf8(text);
-        AddMessageToStore(PopUpQueueFilePath(), user, type, date, utf8);
-        AddMessageToStore(MessageCentreFilePath(), user, type, date, utf8);
+        // Until the pop-up is made the queue file still holds the last run's
+        // notices, which go then; this run's wait here.
+        if (!m_PopUpMessage || !AddMessageToStore(PopUpQueueFilePath(), user, type, date, utf8))
+            Keep(&m_Unshown, NoticeOf(type, date, utf8));
+        if (!AddMessageToStore(MessageCentreFilePath(), user, type, date, utf8))
+            Keep(&m_NotInCentre, KeptNotice{user, NoticeOf(type, date, utf8)});
     }
-    if (m_MessageCentre)
-        m_MessageCentre->Fill(MessageCentreFilePath());
-    if (m_PopUpMessage && m_PopUpMessage->ShowNextMessage(PopUpQueueFilePath()) &&
-        !win::IsWindowVisible(m_PopUpMessage->GetHWND())) {
+    FillCentre();
+    if (m_PopUpMessage && ShowNextNotice() && !win::IsWindowVisible(m_PopUpMessage->GetHWND()))
         ShowPopUp(true);
-    }
     if (m_PopUpMessage)
         m_PopUpMessage->UpdateNextButton();
+}
+
+bool NoticeWindows::ShowNextNotice() {
+    if (!m_PopUpMessage)
+        return false;
+    if (!m_Unshown.empty()) {
+        m_PopUpMessage->ShowNotice(m_Unshown.back());
+        m_Unshown.pop_back();
+        return true;
+    }
+    return m_PopUpMessage->ShowNextMessage(PopUpQueueFilePath()) != 0;
+}
+
+bool NoticeWindows::HasMoreNotices() const {
+    return !m_Unshown.empty() || HasUserNotices(PopUpQueueFilePath(), StoreUser());
+}
+
+void NoticeWindows::FillCentre() {
+    if (!m_MessageCentre)
+        return;
+    const std::string user = StoreUser();
+    std::vector<StoredNotice> notices;
+    if (!ReadUserNotices(MessageCentreFilePath(), user, &notices))
+        notices.clear();
+    for (const KeptNotice& kept : m_NotInCentre) {
+        if (kept.user == user)
+            notices.push_back(kept.notice);
+    }
+    m_MessageCentre->ShowNotices(notices);
 }
 
 void NoticeWindows::TellStoreTroublesAsNotices() {
@@ -89,7 +138,11 @@ void NoticeWindows::HideMessagePopups() {
 }
 
 void NoticeWindows::ClearUserMessages() {
-    RemoveUserNotices(MessageCentreFilePath(), StoreUser());
+    const std::string user = StoreUser();
+    RemoveUserNotices(MessageCentreFilePath(), user);
+    for (auto kept = m_NotInCentre.begin(); kept != m_NotInCentre.end();) {
+        kept = kept->user == user ? m_NotInCentre.erase(kept) : kept + 1;
+    }
 }
 
 void NoticeWindows::OpenMessageCentre() {
@@ -105,14 +158,16 @@ void NoticeWindows::OpenMessageCentre() {
     }
     if (m_PopUpMessage) {
         ShowPopUp(false);
+        // Every notice it had not shown is in the centre now.
         DeletePopUpQueueFile();
+        m_Unshown.clear();
     }
 }
 
 void NoticeWindows::ShowMessageCentre() {
     if (!m_MessageCentre || win::IsWindowVisible(m_MessageCentre->GetHWND()))
         return;
-    m_MessageCentre->Fill(MessageCentreFilePath());
+    FillCentre();
     m_MessageCentre->ShowWindow(true, true);
 }
 
@@ -154,6 +209,9 @@ void NoticeWindows::CreateWindows(win::HWND main_window, const std::wstring& cli
     m_PopUpMessage->CreatePopUp();
     ShowPopUp(false);
     DeletePopUpQueueFile();
+    if (!m_Unshown.empty() && ShowNextNotice())
+        ShowPopUp(true);
+    m_PopUpMessage->UpdateNextButton();
 }
 
 void NoticeWindows::WindowGone(const CShowAllMessage* centre) {

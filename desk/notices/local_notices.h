@@ -5,10 +5,12 @@
 // object that start-up builds, and the notices to the signed-in member (a
 // failed upload or download) that they show.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "desk/core/messages/message_store.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/main_frame_marks.h"
 #include "platform/win/ui/types.h"
@@ -29,8 +31,10 @@ public:
     // Start-up: the About window (owned by the main window, "AboutUs", in
     // the middle of the screen, hidden) showing the client version, the
     // message centre (hidden, owned by the main window) and the pop-up
-    // (hidden), the pop-up queue of the last run deleted. A window that
-    // cannot be made leaves its member null, and its steps are skipped.
+    // (hidden), the pop-up queue of the last run deleted (its notices are in
+    // the centre). The notices raised before, which waited for the pop-up,
+    // slide in with it. A window that cannot be made leaves its member null,
+    // and its steps are skipped.
     // `marks`: the main window's, which the windows' close rules read.
     void CreateWindows(win::HWND main_window, const std::wstring& client_version,
                        MainFrameMarksRef marks = MainFrameMarksRef());
@@ -40,9 +44,11 @@ public:
     // Adds a notice for the signed-in member to the pop-up queue and the
     // message centre, refills the centre and slides the pop-up in with it.
     // type: kUploadFailedNotice (1) and kDownloadFailedNotice (2) add their
-    // red line, any other value none. An empty text adds nothing. Callable
-    // from any thread: off the user-interface thread the notice is handed to
-    // it.
+    // red line, any other value none. An empty text adds nothing. A notice
+    // raised before the pop-up exists waits for it; one that a file cannot
+    // take (a full or read-only data folder) is kept for the rest of the run
+    // instead, so it is still shown. Callable from any thread: off the
+    // user-interface thread the notice is handed to it.
     void PushLocalNotice(int type, std::wstring text) override;
     // Sign-out: hides the pop-up (stopping its slide) and the message centre.
     void HideMessagePopups() override;
@@ -69,6 +75,11 @@ public:
     // Fills and shows the message centre with activation when it is hidden;
     // a visible centre is left as it is.
     void ShowMessageCentre();
+    // The pop-up shows the newest notice it has not shown (those waiting
+    // outside the queue file first) and takes it away; false when none.
+    bool ShowNextNotice();
+    // True while the pop-up has a notice left to show.
+    bool HasMoreNotices() const;
 
     // The windows, null before CreateWindows and once each has gone.
     AboutDialog* About() const { return m_AboutDialog.get(); }
@@ -81,7 +92,20 @@ public:
     void WindowGone(const CPopUpServerMessage* popup);
 
 private:
+    // A notice the files could not take, and whose it is.
+    struct KeptNotice {
+        std::string user;
+        StoredNotice notice;
+    };
+    // The centre's notices: the member's in the file, then those kept here.
+    void FillCentre();
+
     std::function<std::wstring()> m_UserId;
+    // For the pop-up: notices of this run not in the queue file, oldest
+    // first (raised before the pop-up existed, or not stored).
+    std::deque<StoredNotice> m_Unshown;
+    // For the centre: notices its file could not take, oldest first.
+    std::deque<KeptNotice> m_NotInCentre;
     bool m_TellsStoreTroubles = false;
     MainFrameMarksRef m_Marks;
     // Lives for the whole run, hidden and shown.

@@ -99,7 +99,11 @@ void CPopUpServerMessage::OnClick(TNotifyUI& msg) {
         if (m_Owner)
             m_Owner->OpenMessageCentre();
     } else if (name == L"NextMessage") {
-        ShowNextMessage(PopUpQueueFilePath());
+        if (m_Owner) {
+            m_Owner->ShowNextNotice();
+        } else {
+            ShowNextMessage(PopUpQueueFilePath());
+        }
         UpdateNextButton();
     }
 }
@@ -149,7 +153,8 @@ void CPopUpServerMessage::ShowNotice(const StoredNotice& notice) {
 
 void CPopUpServerMessage::UpdateNextButton() {
     if (CControlUI* next = m_PaintManager.FindControl(L"NextMessage"))
-        next->SetVisible(HasUserNotices(PopUpQueueFilePath(), StoreUser()));
+        next->SetVisible(m_Owner ? m_Owner->HasMoreNotices()
+                                 : HasUserNotices(PopUpQueueFilePath(), StoreUser()));
 }
 
 void CPopUpServerMessage::StartSlide(const RECT& work, const RECT& monitor) {

@@ -110,6 +110,10 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     if (entry.status != kDownloadRunning && entry.status != kDownloadStarted) {
         return;
     }
+    if (!report->message.empty()) {
+        // The run has ended and closed its file before it reported.
+        RemoveEmptyPartialFile(entry);
+    }
     const win::HWND window = list.ManagerWindow();
     if (!window) {
         RecordReport(list, *report, entry);

@@ -74,3 +74,12 @@ bool MakeEmptyFile(const std::string& path) {
     errno = error;
     return emptied && closed;
 }
+
+void RemoveEmptyPartialFile(const DownloadTaskInfo& task) {
+    const std::string path = PartialPath(task);
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
+        info.st_uid == geteuid()) {
+        ::unlink(path.c_str());
+    }
+}

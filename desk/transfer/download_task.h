@@ -59,3 +59,8 @@ inline std::string PartialPath(const DownloadTaskInfo& task) {
 // emptied: a symbolic link in its place is not followed, a pipe or device
 // not waited on (false). False, with errno set, when it cannot be written.
 bool MakeEmptyFile(const std::string& path);
+// After a failed run: its partial file is removed when it holds nothing (no
+// byte arrived), since a later run makes it again. One with bytes stays for
+// the resume, and so does anything but a plain file of the user's (a link
+// in its place is not followed).
+void RemoveEmptyPartialFile(const DownloadTaskInfo& task);

@@ -1,7 +1,6 @@
 #include "platform/win/ini_document.h"
 
 #include "platform/win/codepage.h"
-#include "platform/win/utf8.h"
 
 namespace win::ini {
 
@@ -46,28 +45,24 @@ bool HasLineBreak(std::wstring_view text) {
     return text.find_first_of(L"\r\n") != text.npos;
 }
 
-// GBK text read as UTF-8 fails on most of its characters and forms a valid
-// one only by chance; UTF-8 with a stray byte fails there alone. A file GBK
-// cannot read whole either stays UTF-8, where only the bad bytes are lost.
-bool ReadsAsGbk(std::string_view bytes) {
-    const std::string_view whole = bytes;
-    std::size_t valid = 0;
-    std::size_t invalid = 0;
-    while (!bytes.empty()) {
-        const utf8::Decoded next = utf8::DecodeOne(bytes);
-        if (!next.valid) {
-            ++invalid;
-        } else if (next.length > 1) {
-            ++valid;
-        }
-        bytes.remove_prefix(next.length);
-    }
-    if (invalid <= valid) {
-        return false;
-    }
+// A line is read as UTF-8, or as GBK (the ANSI code page the original files
+// were written in) when it is no UTF-8. UTF-8 goes first: Chinese UTF-8
+// text mostly reads as GBK too (as other characters), while GBK text is
+// rarely valid UTF-8. Each line on its own, so a comment written by another
+// editor does not change how the others read. nullopt when neither reads it
+// whole.
+std::optional<std::wstring> DecodeLine(std::string_view raw) {
     bool lossy = false;
-    MultiByteToWide(CodePage::Ansi, whole, &lossy);
-    return !lossy;
+    std::wstring text = MultiByteToWide(CodePage::Utf8, raw, &lossy);
+    if (!lossy) {
+        return text;
+    }
+    lossy = false;
+    text = MultiByteToWide(CodePage::Ansi, raw, &lossy);
+    if (!lossy) {
+        return text;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -113,7 +108,6 @@ Document Document::Parse(std::string_view bytes) {
         document.byteOrderMark_ = true;
         bytes.remove_prefix(3);
     }
-    document.gbk_ = ReadsAsGbk(bytes);
     document.finalNewline_ = bytes.empty() || bytes.back() == '\n';
     // The first line end sets the style; only in a CRLF file is a carriage
     // return before a line feed part of the line end. A line feed byte is
@@ -121,7 +115,6 @@ Document Document::Parse(std::string_view bytes) {
     std::string_view::size_type firstEnd = bytes.find('\n');
     document.crlf_ =
         firstEnd != std::string_view::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
-    const CodePage page = document.gbk_ ? CodePage::Ansi : CodePage::Utf8;
     std::string_view::size_type start = 0;
     while (start < bytes.size()) {
         std::string_view::size_type end = bytes.find('\n', start);
@@ -133,7 +126,13 @@ Document Document::Parse(std::string_view bytes) {
         if (document.crlf_ && terminated && !raw.empty() && raw.back() == '\r') {
             raw.remove_suffix(1);
         }
-        Line line = ParseLine(MultiByteToWide(page, raw));
+        std::optional<std::wstring> text = DecodeLine(raw);
+        // A damaged line reads with U+FFFD for its bad bytes; what it means
+        // is then a guess.
+        Line line = ParseLine(text ? std::move(*text) : MultiByteToWide(CodePage::Utf8, raw));
+        if (!text && line.kind != Kind::Other) {
+            document.certain_ = false;
+        }
         line.bytes = std::string(raw);
         document.lines_.push_back(std::move(line));
         start = end + 1;
@@ -273,7 +272,7 @@ std::string Document::Serialize() const {
     const char* newline = crlf_ ? "\r\n" : "\n";
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
-        if (line.bytes && !gbk_) {
+        if (line.bytes) {
             bytes += *line.bytes;
         } else {
             bytes += WideToMultiByte(CodePage::Utf8, line.text);

@@ -18,16 +18,17 @@ namespace win::ini {
 // name count. Values are trimmed, and one pair of surrounding double or
 // single quotes is removed.
 //
-// Encoding: UTF-8, with or without a byte-order mark. A stray invalid byte
-// (a damaged comment) does not make a UTF-8 file anything else: only that
-// byte reads as U+FFFD. A file is read as GBK, the ANSI code page the
-// original files were written in, when GBK reads all of it and UTF-8 fails
-// on more of its characters than it reads.
+// Encoding, line by line: UTF-8 (with or without a byte-order mark), or GBK,
+// the ANSI code page the original files were written in, for a line that is
+// no UTF-8; so a GBK comment in a UTF-8 file, or a UTF-8 line in a GBK
+// file, changes how no other line reads. A section or entry line that reads
+// in neither makes the document uncertain (IsCertain): its bad bytes read as
+// U+FFFD, and what it means is a guess.
 //
-// A rewrite keeps a UTF-8 file's lines that were not changed byte for byte
-// (invalid bytes included) and writes the changed ones in UTF-8; a GBK file
-// is rewritten whole in UTF-8. The byte-order mark and the file's line ends
-// (CRLF or LF; LF for a new file) stay as they were.
+// A rewrite keeps every line that was not changed byte for byte (invalid
+// bytes included) and writes the changed and new ones in UTF-8. The
+// byte-order mark and the file's line ends (CRLF or LF; LF for a new file)
+// stay as they were.
 class Document {
 public:
     static Document Parse(std::string_view bytes);
@@ -43,6 +44,10 @@ public:
     bool DeleteSection(std::wstring_view section);
 
     std::string Serialize() const;
+
+    // False when a section or entry line reads in no encoding for sure: the
+    // file is then not one to rewrite.
+    bool IsCertain() const { return certain_; }
 
 private:
     enum class Kind { Other, Section, Entry };
@@ -65,7 +70,7 @@ private:
 
     std::vector<Line> lines_;
     bool byteOrderMark_ = false;
-    bool gbk_ = false;
+    bool certain_ = true;
     bool crlf_ = false;
     bool finalNewline_ = true;
 };

@@ -141,6 +141,11 @@ bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const
         return false;
     }
     ini::Document document = ini::Document::Parse(bytes);
+    if (!document.IsCertain()) {
+        // Writing back what was read as a guess could turn it into text the
+        // user never wrote.
+        return Fail(ERROR_INVALID_DATA);
+    }
     bool changed = false;
     if (!key) {
         changed = document.DeleteSection(section);

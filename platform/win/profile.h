@@ -7,7 +7,7 @@
 
 // Profile (INI) files with the semantics of the Windows profile functions
 // that the desk code relies on. The file format and its encoding (UTF-8, or
-// GBK for files that are not valid UTF-8) are described in ini_document.h.
+// GBK for a line that is not valid UTF-8) are described in ini_document.h.
 //
 // Reads never fail loudly: a missing, unreadable or malformed file gives the
 // default, with the last-error code telling why (ERROR_FILE_NOT_FOUND also
@@ -33,7 +33,9 @@ int GetPrivateProfileInt(const wchar_t* section, const wchar_t* key, int def,
 // needed. A null key removes the whole section; a null value removes the key
 // (removing what is not there succeeds and creates no file). Fails with
 // ERROR_INVALID_PARAMETER for text that would change the file's structure (a
-// line break anywhere, "]" in a section name, "=" in a key), and with the
+// line break anywhere, "]" in a section name, "=" in a key), with
+// ERROR_INVALID_DATA for a file that cannot be read for sure (a section or
+// entry line neither UTF-8 nor GBK, ini::Document::IsCertain), and with the
 // system's reason (ERROR_PATH_NOT_FOUND for a missing folder, ...) when the
 // file cannot be read or written; the file is then unchanged.
 bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const wchar_t* value,

@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
 #include "desk/core/crypto/aes.h"
@@ -18,43 +15,15 @@ namespace mirel::reader {
 
 namespace {
 
-// Only regular files are read: a pipe or a device named as a document would
-// block the page build or never end.
+// One open, and the descriptor it gives is what gets checked and read: a
+// path swapped for a pipe after a check would otherwise block the page build
+// for good. Only regular files are read.
 DocumentStatus ReadDocumentFile(const std::wstring& path, std::size_t limit, std::string& bytes) {
-    const std::string systemPath = win::ToSystemPath(path);
-    if (systemPath.empty()) {
-        return DocumentStatus::kNotOpened;
+    if (win::ReadWholeFile(path, &bytes, limit)) {
+        return DocumentStatus::kRendered;
     }
-    std::error_code error;
-    const std::filesystem::path file(systemPath);
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return DocumentStatus::kNotOpened;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-        return DocumentStatus::kNotOpened;
-    }
-    if (size > limit) {
-        return DocumentStatus::kTooLarge;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return DocumentStatus::kNotOpened;
-    }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[65536];
-    // The file may have grown since it was measured.
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit) {
-            return DocumentStatus::kTooLarge;
-        }
-    }
-    if (in.bad()) {
-        return DocumentStatus::kNotOpened;
-    }
-    return DocumentStatus::kRendered;
+    return win::GetLastError() == win::ERROR_FILE_TOO_LARGE ? DocumentStatus::kTooLarge
+                                                            : DocumentStatus::kNotOpened;
 }
 
 // Decodes the file's Base64 text over itself and deciphers the bytes in

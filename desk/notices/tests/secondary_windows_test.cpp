@@ -4,6 +4,7 @@
 // on the display when there is one (Xvfb under CTest).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,10 +12,13 @@
 
 #include "desk/core/messages/message_store.h"
 #include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store.h"
 #include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
@@ -45,11 +49,20 @@ protected:
 class SecondaryWindows : public ::testing::Test {
 protected:
     void Open(win::UiMode mode) {
+        Prepare(mode);
+        MakeWindows();
+    }
+
+    // What start-up does before the windows are made.
+    void Prepare(win::UiMode mode) {
         ASSERT_TRUE(win::InitUi(mode));
         std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         InitAppDataDir();
         notices_ = std::make_unique<NoticeWindows>([] { return std::wstring(L"1024"); });
+    }
+
+    void MakeWindows() {
         main_ = owner_.Create(nullptr, L"MirelDesk", kPopup, 0, 0, 0, 980, 640);
         ASSERT_NE(main_, nullptr);
         notices_->CreateWindows(main_, L"", MainFrameMarksRef(marks_));
@@ -470,6 +483,73 @@ TEST_F(SecondaryWindows, NoticesFromAnotherThreadArriveOnTheWindowsThread) {
     ASSERT_TRUE(win::PumpUntil([this] { return CentreNotices().size() == 1; }, 3000));
     ExpectDownloadNotice(CentreNotices()[0], L"后台(b.mr)");
     EXPECT_TRUE(SlideEnds());
+}
+
+// A download list found damaged at start is set aside and told before the
+// notice windows exist: the pop-up slides in with that notice once they do,
+// and only this run's notices; the last run's queue is gone.
+TEST_F(SecondaryWindows, ANoticeRaisedBeforeTheWindowsSlidesInWithThem) {
+    Prepare(win::UiMode::Auto);
+    notices_->TellStoreTroublesAsNotices();
+    ASSERT_TRUE(
+        AddMessageToStore(PopUpQueueFilePath(), "1024", kPlainNotice, "2023-12-31", "上次的消息"));
+    const std::string store = win::ToSystemPath(DownloadListFilePath());
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(store.substr(0, store.rfind('/')))));
+    mirel::test::WriteFile(store, "<下载信息><文件信息 broken");
+    DownloadList downloads;
+    EXPECT_FALSE(LoadDownloadList(downloads, DownloadListFilePath()));
+    ASSERT_TRUE(PathExists(store + ".broken"));
+    // The notice arrives while the windows do not exist yet.
+    win::PumpMessages(0);
+    std::vector<StoredNotice> stored;
+    ASSERT_TRUE(ReadUserNotices(MessageCentreFilePath(), "1024", &stored));
+    ASSERT_EQ(stored.size(), 1u);
+
+    MakeWindows();
+    ASSERT_TRUE(SlideEnds());
+    const std::wstring told = Utf8ToWide(stored[0].text);
+    EXPECT_EQ(told.rfind(L"下载列表文件已损坏，已移到 ", 0), 0u) << told;
+    EXPECT_NE(told.find(L"DownLoad.xml.broken"), std::wstring::npos) << told;
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(), CutPopUpText(told));
+    EXPECT_FALSE(Visible(notices_->PopUp(), L"NextMessage"));
+    EXPECT_FALSE(HasUserNotices(PopUpQueueFilePath(), "1024"));
+    notices_->ShowMessageCentre();
+    ASSERT_EQ(CentreNotices().size(), 1u);
+    EXPECT_EQ(CentreNotices()[0]->GetText(), told);
+}
+
+// A data folder that takes no file (here a file stands where the store's
+// folder belongs): the notice is still shown, and so is the notice that the
+// store cannot be saved; the centre lists them for the run.
+TEST_F(SecondaryWindows, ANoticeNoFileCanTakeIsStillShown) {
+    Prepare(win::UiMode::Headless);
+    const std::string folder = win::ToSystemPath(MessageStoreFolder());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder.substr(0, folder.rfind('/')));
+    mirel::test::WriteFile(folder, "in the way");
+    MakeWindows();
+    notices_->TellStoreTroublesAsNotices();
+
+    notices_->PushLocalNotice(kDownloadFailedNotice, L"语文试卷(a.mr)");
+    ExpectDownloadNotice(notices_->PopUp()->GetMessageEdit(), L"语文试卷(a.mr)");
+    ASSERT_TRUE(SlideEnds());
+    // The store's own notices come next, each shown as it comes.
+    ASSERT_TRUE(win::PumpUntil(
+        [this] {
+            return notices_->PopUp()->GetMessageEdit()->GetText().find(L"消息记录无法保存到 ") == 0;
+        },
+        3000));
+    notices_->ShowMessageCentre();
+    std::vector<CRichEditUI*> edits = CentreNotices();
+    ASSERT_EQ(edits.size(), 3u);
+    ExpectDownloadNotice(edits[2], L"语文试卷(a.mr)");
+    EXPECT_EQ(mirel::test::ReadFile(folder), "in the way");
+
+    // Cleared like stored ones.
+    Click(notices_->MessageCentre(), L"ClearAllData");
+    notices_->MessageCentre()->ShowWindow(false, true);
+    notices_->ShowMessageCentre();
+    EXPECT_TRUE(CentreNotices().empty());
 }
 
 // A failed download's notice from the store on disk to the pop-up and the

@@ -17,6 +17,8 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/tests/desk_program.h"
 #include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/profile.h"
 #include "platform/win/ui/remote.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/child_process.h"
@@ -197,6 +199,46 @@ TEST_F(ProgramTest, ExitEndsEveryProcessAndKeepsTheCookieStoreInPlace) {
     EXPECT_NE(mirel::test::ReadFile(main + "/Cookies").find("mirelKept"), std::string::npos);
     EXPECT_TRUE(mirel::test::PathExists(main + "/data"));
     EXPECT_TRUE(mirel::test::PathExists(main + "/Runlog"));
+}
+
+// The user's settings file in UTF-8, with a long comment an older editor
+// wrote in GBK: a run keeps the download folder and every line
+// they do not change byte for byte.
+TEST_F(ProgramTest, ASettingsFileWithAGbkCommentKeepsItsFolderAndItsLines) {
+    const std::string folder = home_.Root() + "/home/\xE4\xB8\x8B\xE8\xBD\xBD/";
+    std::filesystem::create_directories(folder);
+    std::wstring comment;
+    while (comment.size() < 80) {
+        comment += L"这是旧编辑器写下的注释，";
+    }
+    comment.resize(80);
+    const std::string lines[] = {
+        "; " + win::WideToMultiByte(win::CodePage::Ansi, comment),
+        "[FirstRun]",
+        "FirstTime=1",
+        "[DownLoadSettings]",
+        "DefaultFolder=" + folder,
+    };
+    std::string original;
+    for (const std::string& line : lines) {
+        original += line + "\n";
+    }
+    const std::string config = home_.ConfigHome() + "/Mirel/config.ini";
+    std::filesystem::create_directories(home_.ConfigHome() + "/Mirel");
+    mirel::test::WriteFile(config, original);
+
+    auto program = StartReady();
+    Exit(*program);
+    const std::string written = mirel::test::ReadFile(config);
+    EXPECT_NE(written, original) << "the exit writes its settings";
+    std::string::size_type at = 0;
+    for (const std::string& line : lines) {
+        at = written.find(line + "\n", at);
+        EXPECT_NE(at, std::string::npos) << line;
+    }
+    EXPECT_EQ(win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"",
+                                           win::FromSystemPath(config)),
+              win::FromSystemPath(folder));
 }
 
 // A refused start hands over to the running window and ends at once.

@@ -2,7 +2,10 @@
 // reach the download manager window, and real downloads from the test
 // service that land byte for byte, pause and resume.
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desk/core/posted/mrdk_messages.h"
@@ -262,6 +265,46 @@ TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
     EXPECT_TRUE(ReadFile(folder_ + "big.bin") == bytes);
     EXPECT_NE(service_->Requests().find("bytes=" + std::to_string(kept) + "-"), std::string::npos)
         << "the resume asked for the missing part only";
+}
+
+// A run that fails before its first byte leaves no empty partial file in
+// the user's folder; one that got bytes keeps them for the resume. A link
+// in the partial file's place is never followed nor removed.
+TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
+    Serve("cut.bin", 200 * 1024, 3);
+    ASSERT_TRUE(service_->SetRule(
+        "{\"path\": \"/cut.bin\", \"file\": \"cut.bin\", \"close_after\": 40000}"));
+    struct Case {
+        const char* served;
+        const char* message;
+        size_t kept;  // bytes of the partial file left; npos: none
+    } cases[] = {
+        {"missing.pdf", "创建任务失败", std::string::npos},
+        {"cut.bin", "下载失败", 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.served);
+        int id = -1;
+        ASSERT_EQ(CreateDownloadTask(list_, Served(c.served, c.served), &id),
+                  TaskCreation::kStarted);
+        ASSERT_TRUE(WaitForStatus(id, kDownloadFailed));
+        EXPECT_EQ(Entry(id).message, c.message);
+        const std::string partial = folder_ + c.served + ".temp";
+        if (c.kept == std::string::npos) {
+            EXPECT_FALSE(PathExists(partial));
+        } else {
+            EXPECT_EQ(ReadFile(partial).size(), c.kept);
+        }
+        EXPECT_FALSE(PathExists(folder_ + c.served));
+    }
+
+    const std::string elsewhere = home_.Tmp() + "/elsewhere";
+    WriteFile(elsewhere, "");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder_ + "a.pdf.temp").c_str()), 0);
+    Report(AddEntry(kDownloadRunning), 0, kDownloadFailedGbk);
+    struct stat info;
+    EXPECT_EQ(lstat((folder_ + "a.pdf.temp").c_str(), &info), 0);
+    EXPECT_TRUE(PathExists(elsewhere));
 }
 
 TEST_F(SequencesTest, NamesAreMadeFreeAndGrabletsLimitsRefusedUpFront) {

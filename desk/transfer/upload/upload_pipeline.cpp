@@ -1,8 +1,13 @@
 #include "desk/transfer/upload/upload_pipeline.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "desk/core/logger/logger.h"
@@ -12,6 +17,7 @@
 #include "desk/transfer/upload/upload_names.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
+#include "platform/win/unique_fd.h"
 #include "platform/zip/zip_writer.h"
 
 namespace {
@@ -59,6 +65,60 @@ PackResult ResultOfAdd(zip::ZipResult added) {
         default:
             return PackResult::kFailed;
     }
+}
+
+bool IsDecimal(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "<id>.zip.<key>.part" or "<id>.zip.<key>.removed", as PackPartPath and
+// RemoveUploadZip write them: an id without leading zeros, a key of digits.
+bool IsLeftoverName(std::string_view name) {
+    for (std::string_view suffix : {std::string_view(".part"), std::string_view(".removed")}) {
+        if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) {
+            continue;
+        }
+        const std::string_view stem = name.substr(0, name.size() - suffix.size());
+        const size_t zip = stem.find(".zip.");
+        if (zip == std::string_view::npos || stem[0] == '0') {
+            return false;
+        }
+        return IsDecimal(stem.substr(0, zip)) && IsDecimal(stem.substr(zip + 5));
+    }
+    return false;
+}
+
+// The leftovers directly in one folder, reached from its parent without
+// following a link.
+int RemoveLeftoversIn(int parent, const char* name, const std::string& shown) {
+    win::UniqueFd folder(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) {
+        return 0;
+    }
+    const int listed = fcntl(folder.get(), F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(listed < 0 ? nullptr : fdopendir(listed),
+                                                &closedir);
+    if (!entries) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = readdir(entries.get())) {
+        struct stat info;
+        if (!IsLeftoverName(entry->d_name) ||
+            fstatat(folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            continue;
+        }
+        if (unlinkat(folder.get(), entry->d_name, 0) == 0) {
+            LogInfo(Log(), L"leftover %s/%s removed", shown.c_str(), entry->d_name);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace
@@ -325,6 +385,19 @@ void RemoveUploadZip(std::string localZipPath, int key, std::unique_ptr<PackJob>
         }
         DeleteLocalFile(part);
     });
+}
+
+int RemoveUploadLeftovers() {
+    const std::string temporary = UploadTempFolder();
+    if (temporary.empty()) {
+        return 0;
+    }
+    win::UniqueFd folder(open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) {
+        return 0;
+    }
+    return RemoveLeftoversIn(folder.get(), "video", temporary + "/video") +
+           RemoveLeftoversIn(folder.get(), "course", temporary + "/course");
 }
 
 bool UploadSlots::TakeOrWait(int key) {

@@ -138,6 +138,17 @@ void RemoveUploadZip(std::string localZipPath, int key, std::unique_ptr<PackJob>
                      std::unique_ptr<UploadTask> task, UploadWorkers* workers);
 bool DeleteLocalFile(const std::string& path);
 
+// The part files of packings and the moved zips of removals that an earlier
+// run left behind (killed between writing and removing them):
+// "<id>.zip.<key>.part" and "<id>.zip.<key>.removed" in the "video" and
+// "course" folders of the temporary upload folder. Row keys live for one run,
+// so no stored upload owns any of them; the stored uploads' own zips
+// ("<id>.zip") stay. Called when the uploads load, before this run packs or
+// removes anything. Only plain files of the user's with exactly such a name
+// go; nothing is reached through a link (a folder that is a link is not
+// entered, a link of such a name stays). How many were removed.
+int RemoveUploadLeftovers();
+
 // The transfer slots: at most `limit` uploads hold one at a time. A key
 // that asks while all are taken waits; a freed slot goes to the waiting key
 // that was added first (keys grow in the order rows are added).

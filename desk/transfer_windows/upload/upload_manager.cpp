@@ -5,6 +5,7 @@
 
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/transfer/upload/upload_pipeline.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/ui/find_controls.h"
 #include "desk/ui/screen_centre.h"
@@ -24,6 +25,9 @@ UploadManager::UploadManager(HWND main_window, std::wstring list_path, MessagePo
       m_listPath(std::move(list_path)),
       m_Notices(notices) {
     LoadUploadList(m_listPath, &m_storedItems, &m_storedRecords);
+    // Nothing of this run packs or removes yet: every part file or moved
+    // zip there is an earlier run's.
+    RemoveUploadLeftovers();
     m_UploadItemCount = static_cast<int>(m_storedItems.size() + m_storedRecords.size());
 }
 

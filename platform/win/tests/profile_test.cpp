@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"
 
@@ -196,40 +197,81 @@ TEST_F(Profile, LineEndsStayAsTheyWere) {
     EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_), L"v");
 }
 
-TEST_F(Profile, GbkFileIsRewrittenAsUtf8) {
-    WriteFile(file_, "\xEF\xBB\xBF[S]\nk=v\n");
-    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"w", path_));
-    EXPECT_EQ(ReadFile(file_), "\xEF\xBB\xBF[S]\nk=w\n") << "the byte-order mark stays";
-    WriteFile(file_, "[S]\nname=\xD3\xEF\xCE\xC4\n");
-    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"v", path_));
-    EXPECT_EQ(ReadFile(file_), "[S]\nname=\xE8\xAF\xAD\xE6\x96\x87\nk=v\n");
+// Each line reads in the encoding it was written in: a UTF-8 value beside a
+// GBK one, in either order. A write keeps the lines it does not change byte
+// for byte and writes its own in UTF-8, so the file reads the same after it.
+TEST_F(Profile, EachLineReadsInItsOwnEncodingAndKeepsItsBytes) {
+    const std::string gbk = win::WideToMultiByte(win::CodePage::Ansi, L"语文");
+    ASSERT_EQ(gbk, "\xD3\xEF\xCE\xC4");
+    struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"GBK file", "[S]\nname=" + gbk + "\nutf=\xE8\xAF\xAD\xE6\x96\x87\n"},
+        {"UTF-8 file", "\xEF\xBB\xBF[S]\nutf=\xE8\xAF\xAD\xE6\x96\x87\nname=" + gbk + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file_, c.content);
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"name", L"", path_), L"语文");
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"utf", L"", path_), L"语文");
+        ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"新", path_));
+        EXPECT_EQ(ReadFile(file_), c.content + "k=\xE6\x96\xB0\n");
+        ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"name", L"数学", path_));
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"name", L"", path_), L"数学");
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"utf", L"", path_), L"语文");
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_), L"新");
+    }
 }
 
-// One damaged byte in a UTF-8 file (here in a comment) neither turns the
-// file into GBK nor reaches a value: the download folder reads right, and a
-// rewrite keeps every line it does not change byte for byte.
-TEST_F(Profile, AStrayByteLeavesAUtf8FileUtf8AndItsLinesAsTheyWere) {
-    const std::string folder = "/home/学生/下载";
-    const std::string original = "; \xFF damaged\n[DownLoadSettings]\nDefaultFolder=" + folder +
-                                 "\n[S]\nk=a\xC3"
-                                 "b\n";
+// A UTF-8 settings file with a long comment in GBK (an older editor's): the
+// download folder reads as written, and a write keeps every other line byte
+// for byte. Stray bytes in a comment change nothing either.
+TEST_F(Profile, AGbkCommentNeitherChangesAUtf8FolderNorItsBytes) {
+    std::wstring comment;
+    while (comment.size() < 80) comment += L"这是旧编辑器写下的注释，";
+    comment.resize(80);
+    const std::string original = "; " + win::WideToMultiByte(win::CodePage::Ansi, comment) +
+                                 "\n; \xFF damaged\n[DownLoadSettings]\n"
+                                 "DefaultFolder=/home/\xE4\xB8\x8B\xE8\xBD\xBD/\n";
     WriteFile(file_, original);
     EXPECT_EQ(win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", path_),
-              L"/home/学生/下载");
-    EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_),
-              L"a\xFFFD"
-              L"b");
-
-    ASSERT_TRUE(win::WritePrivateProfileString(L"CloseButtonSetting", L"Type", L"1", path_));
-    EXPECT_EQ(ReadFile(file_), original + "[CloseButtonSetting]\nType=1\n");
-    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"新", path_));
-    EXPECT_EQ(ReadFile(file_), "; \xFF damaged\n[DownLoadSettings]\nDefaultFolder=" + folder +
-                                   "\n[S]\nk=新\n[CloseButtonSetting]\nType=1\n");
-    // Without a single character of more than one byte, the stray byte is
-    // still no GBK: the file stays as it is.
+              L"/home/下载/");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"FirstRun", L"FirstTime", L"1", path_));
+    ASSERT_TRUE(win::WritePrivateProfileString(L"DownLoadSettings", L"DefaultFolder",
+                                               L"/home/下载/", path_));
+    EXPECT_EQ(ReadFile(file_), original + "[FirstRun]\nFirstTime=1\n");
+    EXPECT_EQ(win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", path_),
+              L"/home/下载/");
+    // Without a single character of more than one byte, too.
     WriteFile(file_, "; \xFF\n[S]\nk=v\n");
     ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"n", L"1", path_));
     EXPECT_EQ(ReadFile(file_), "; \xFF\n[S]\nk=v\nn=1\n");
+}
+
+// A section or entry line that is neither UTF-8 nor GBK cannot be read for
+// sure: its bad bytes read as U+FFFD, the other lines as written, and the
+// file is never rewritten from that guess.
+TEST_F(Profile, AFileWithALineOfNoEncodingIsReadButNeverRewritten) {
+    const std::string cases[] = {
+        "[DownLoadSettings]\nDefaultFolder=/home/\xE5\xAD\xA6\xE7\x94\x9F/\n[S]\nk=a\xFF"
+        "b\n",
+        "[DownLoadSettings]\nDefaultFolder=/home/\xE5\xAD\xA6\xE7\x94\x9F/\n[S\x80\xFF]\nk=v\n",
+    };
+    for (const std::string& original : cases) {
+        SCOPED_TRACE(original);
+        WriteFile(file_, original);
+        EXPECT_EQ(win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", path_),
+                  L"/home/学生/");
+        EXPECT_FALSE(win::WritePrivateProfileString(L"CloseButtonSetting", L"Type", L"1", path_));
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_DATA);
+        EXPECT_FALSE(win::WritePrivateProfileString(L"S", L"k", L"new", path_));
+        EXPECT_EQ(ReadFile(file_), original);
+    }
+    WriteFile(file_, cases[0]);
+    EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_),
+              L"a\xFFFD"
+              L"b");
 }
 
 // Every writer adds its own keys; with the lock no update is lost.

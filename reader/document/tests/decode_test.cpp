@@ -1,9 +1,13 @@
 // Reading .mr files: the layers of the format, the key setting, bad input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desk/core/crypto/base64.h"
@@ -114,6 +118,43 @@ TEST(DocumentDecoding, WithoutAFileTheDocumentIsEmptyAndNoErrorIsShown) {
         EXPECT_EQ(Body(Wide(path), DocumentStatus::kNotOpened), "");
         EXPECT_TRUE(IsShowable(DocumentStatus::kNotOpened));
     }
+}
+
+// The path turns into a pipe and back while documents are read from it: each
+// read gets the document or nothing, never a wait for a writer that does not
+// come (a blocking open of the pipe would hang this test for good).
+TEST(DocumentDecoding, APathSwappedForAPipeNeverBlocksTheRead) {
+    mirel::test::TestHome home;
+    const std::string path = home.Tmp() + "/swapped.mr";
+    const std::string document = home.Tmp() + "/document.mr";
+    WriteDocument(document, kSmall);
+    const std::string expected = Body(Wide(document));
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const std::string next = home.Tmp() + "/next";
+        for (bool pipe = true; !done; pipe = !pipe) {
+            ::unlink(next.c_str());
+            if (pipe ? mkfifo(next.c_str(), 0600) == 0 : link(document.c_str(), next.c_str()) == 0)
+                std::rename(next.c_str(), path.c_str());
+        }
+    });
+    int rendered = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QuestionEntryList entries;
+        std::string page;
+        const DocumentStatus status = LoadDocument(page, Wide(path), 0, entries);
+        if (status != DocumentStatus::kRendered && status != DocumentStatus::kNotOpened) {
+            ADD_FAILURE() << "status " << static_cast<int>(status);
+            break;
+        }
+        if (status == DocumentStatus::kRendered) {
+            EXPECT_EQ(page, expected);
+            ++rendered;
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_GT(rendered, 0);
 }
 
 TEST(DocumentDecoding, DamagedDocumentsAreRefusedAndLeaveThePageAlone) {

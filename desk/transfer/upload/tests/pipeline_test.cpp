@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "desk/transfer/upload/tests/upload_fixture.h"
 #include "desk/transfer/upload/upload_names.h"
@@ -252,6 +255,49 @@ TEST_F(PipelineTest, ADeletedUploadsZipGoesAfterItsTransferEnded) {
     EXPECT_FALSE(DeleteLocalFile(Tmp("keep.zip")));
     EXPECT_FALSE(DeleteLocalFile(UploadTempFolder() + "/../keep.zip"));
     EXPECT_TRUE(PathExists(Tmp("keep.zip")));
+}
+
+// What killed runs left in the temporary folder goes; the zips of stored
+// uploads, other names, and anything reached through a link stay.
+TEST_F(PipelineTest, LeftoversOfEarlierRunsGoAndNothingElse) {
+    const std::string folder = UploadTempFolder();
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(folder + "/video"));
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(folder + "/course"));
+    const std::string outside = Tmp("outside");
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(outside + "/video"));
+    WriteFile(outside + "/9.zip", "not ours");
+    WriteFile(outside + "/video/31.zip.1.part", "not ours");
+    struct Case {
+        std::string name;  // below the temporary folder
+        bool gone;
+    } cases[] = {
+        {"video/12.zip.3.part", true},  {"video/12.zip.4.removed", true},
+        {"course/7.zip.1.part", true},  {"course/7.zip", false},  // a stored upload's zip
+        {"video/12.zip", false},        {"video/012.zip.1.part", false},
+        {"video/12.zip.x.part", false}, {"video/12.zip.3.part.old", false},
+        {"video/notes.part", false},    {"12.zip.3.part", false},  // not in a folder of zips
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder + "/" + c.name, "bytes");
+    }
+    // A link of a leftover's name, and a folder of one.
+    ASSERT_EQ(symlink((outside + "/9.zip").c_str(), (folder + "/course/9.zip.2.part").c_str()), 0);
+    ASSERT_EQ(mkdir((folder + "/course/10.zip.1.removed").c_str(), 0755), 0);
+
+    EXPECT_EQ(RemoveUploadLeftovers(), 3);
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathExists(folder + "/" + c.name), !c.gone) << c.name;
+    }
+    struct stat info;
+    EXPECT_EQ(lstat((folder + "/course/9.zip.2.part").c_str(), &info), 0);
+    EXPECT_EQ(ReadFile(outside + "/9.zip"), "not ours");
+    EXPECT_TRUE(PathExists(folder + "/course/10.zip.1.removed"));
+
+    // A folder of zips that is a link is not entered.
+    ASSERT_EQ(std::rename((folder + "/video").c_str(), Tmp("video.mine").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/video").c_str(), (folder + "/video").c_str()), 0);
+    EXPECT_EQ(RemoveUploadLeftovers(), 0);
+    EXPECT_EQ(ReadFile(outside + "/video/31.zip.1.part"), "not ours");
 }
 
 TEST(UploadSlotsTest, AtMostThreeRunAndTheFirstAddedWaitingRowGoesNext) {

@@ -182,17 +182,22 @@ TEST_F(UploadWindowTest, DeleteAsksFirstAndTheRowGoesOnlyOnceTheServiceAgrees) {
     EXPECT_EQ(g_main_posted.back().wparam, 0u);
 }
 
+// An upload an earlier run packed and stored: its zip waits in the
+// temporary folder, its entry in the store.
+void StorePacked(const UploadPackItem& item) {
+    ASSERT_TRUE(SaveUploadListItem(UploadListFilePath(), item));
+    std::atomic<bool> no_cancel{false};
+    ASSERT_EQ(PackUploadFiles(item, no_cancel), PackResult::kReady);
+    UploadFileRecord record = RecordOfPackItem(std::make_shared<UploadPackItem>(item));
+    ASSERT_TRUE(SaveUploadRecord(UploadListFilePath(), record, kStoredWaiting));
+}
+
 TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
     // A packed upload whose zip waits in the temporary folder, and one
     // still to be packed from its file list.
     const std::string file = env_->MakeFile("a.txt", "stored");
-    auto packed = NewItem(707, false, "course", {{file, "a.txt.osl"}});
+    StorePacked(*NewItem(707, false, "course", {{file, "a.txt.osl"}}));
     auto to_pack = NewItem(708, true, "video", {{file, "a.flv"}});
-    ASSERT_TRUE(SaveUploadListItem(UploadListFilePath(), *packed));
-    std::atomic<bool> no_cancel{false};
-    ASSERT_EQ(PackUploadFiles(*packed, no_cancel), PackResult::kReady);
-    UploadFileRecord record = RecordOfPackItem(std::make_shared<UploadPackItem>(*packed));
-    ASSERT_TRUE(SaveUploadRecord(UploadListFilePath(), record, kStoredWaiting));
     ASSERT_TRUE(SaveUploadListItem(UploadListFilePath(), *to_pack));
 
     ASSERT_TRUE(service_.SetRule(SlowUnzip("course")));
@@ -211,6 +216,28 @@ TEST_F(UploadWindowTest, StoredUploadsComeBackAtTheNextStartPackedOnesFirst) {
               (std::vector<std::string>{"a.txt.osl"}));
     EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("video/708.zip")), (std::vector<std::string>{"a.flv"}));
     EXPECT_EQ(env_->Store().find("70"), std::string::npos);
+}
+
+// A run killed while it packed and while it removed an upload left a part
+// file beside a stored upload's zip and a moved zip of no upload: both go
+// when the uploads load, and the stored upload is sent from its own zip.
+TEST_F(UploadWindowTest, TheUploadsLoadWithoutWhatAKilledRunLeft) {
+    const std::string file = env_->MakeFile("b.txt", "stored");
+    auto packed = NewItem(709, false, "course", {{file, "b.txt.osl"}});
+    StorePacked(*packed);
+    const std::string part = packed->localZipPath + ".4.part";
+    const std::string moved =
+        packed->localZipPath.substr(0, packed->localZipPath.rfind('/')) + "/710.zip.2.removed";
+    mirel::test::WriteFile(part, std::string(4096, 'p'));
+    mirel::test::WriteFile(moved, std::string(4096, 'r'));
+
+    Manager();
+    EXPECT_FALSE(PathExists(part));
+    EXPECT_FALSE(PathExists(moved));
+    // Its own zip stayed: the server gets it whole.
+    ASSERT_TRUE(WaitFor([&] { return Manager().Rows().empty(); }));
+    EXPECT_EQ(ZipEntries(env_->Ftp().PathOf("course/709.zip")),
+              (std::vector<std::string>{"b.txt.osl"}));
 }
 
 // The desktop's close only hides the window; minimised, the window leaves
