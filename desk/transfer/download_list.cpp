@@ -35,6 +35,7 @@ DownloadTaskInfo& DownloadList::At(size_t index) {
 void DownloadList::Clear() {
     DownloadListGuard guard(m_Lock);
     m_Tasks.clear();
+    m_Waiting.clear();
 }
 
 int DownloadList::FindIndexById(int id) const {

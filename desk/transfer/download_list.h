@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,7 +46,8 @@ public:
     // The entry at that position; a position outside the list throws
     // std::out_of_range (callers pass only positions found just before).
     DownloadTaskInfo& At(size_t index);
-    // Empties the list. Manager objects stay alive (see KeepManager).
+    // Empties the list and its waiting tasks. Manager objects stay alive
+    // (see KeepManager).
     void Clear();
     // Position of the first entry with that id, or -1.
     int FindIndexById(int id) const;
@@ -63,6 +65,11 @@ public:
     // so none is destroyed before the list.
     grbDownLoadManager* KeepManager(std::unique_ptr<grbDownLoadManager> manager);
 
+    // The ids of tasks waiting for a run of their own (download_queue.h),
+    // in the order they are to start; an id may be stale (the task paused,
+    // removed or started since), which the queue's reader checks.
+    std::deque<int>& WaitingIds() { return m_Waiting; }
+
     // The store file (download_store.h) that the callback and the window
     // save to; set once at start-up. Until then the user's store when the
     // data folder is known, else empty (saves fail and are logged).
@@ -79,6 +86,7 @@ private:
     mutable std::recursive_mutex m_Lock;
     std::vector<DownloadTaskInfo> m_Tasks;
     std::vector<std::unique_ptr<grbDownLoadManager>> m_Managers;
+    std::deque<int> m_Waiting;
     std::wstring m_Path;
     std::atomic<int> m_NextId{0};
     std::atomic<win::HWND> m_ManagerWindow{nullptr};

@@ -6,6 +6,7 @@
 #include "desk/core/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_store.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/codepage.h"
@@ -114,17 +115,21 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
         // The run has ended and closed its file before it reported.
         RemoveEmptyPartialFile(entry);
     }
+    const bool ended = !report->message.empty() || report->percent >= 100;
     const win::HWND window = list.ManagerWindow();
     if (!window) {
         RecordReport(list, *report, entry);
-        return;
-    }
-    if (!report->message.empty()) {
+    } else if (!report->message.empty()) {
         PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), 0);
     } else if (report->percent >= 100) {
         PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), report->speed);
     } else if (report->percent > 0) {
         PostCopy(window, WM_MRDK_DOWNLOAD_PROGRESS, CopyOfReport(*report, entry), 0);
+    }
+    // The run has ended: its place goes to a waiting task now, not when the
+    // window gets round to the report.
+    if (ended) {
+        StartWaitingDownloads(list, report->id);
     }
 }
 
@@ -173,17 +178,28 @@ void StopDownloadSequence(DownloadTaskInfo& task) {
 }
 
 bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
-    if (!StartDownloadSequence(list, task)) {
+    if (CheckDownloadTexts(task) != DownloadTextProblem::kNone) {
         return false;
     }
+    // The earlier run's manager stays with the list; the run is a new one.
+    task.manager = nullptr;
     task.status = kDownloadRunning;
+    QueueDownload(list, task.id, true);
     return true;
 }
 
-void RestartDownloadSequence(DownloadTaskInfo& task) {
-    if (task.manager) {
-        task.manager->StartTask();
+void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
+    if (!task.manager) {
+        return;  // still waiting: it keeps its place
     }
+    if (RunningDownloads(list, task.id) < kDownloadsAtOnce) {
+        task.manager->StartTask();
+        return;
+    }
+    // Its place was given away while it stood stopped: it waits first in
+    // line, and a new run goes on from its partial file.
+    task.manager = nullptr;
+    QueueDownload(list, task.id, true);
 }
 
 std::string MakeDownloadNameFree(const std::string& dir, const std::string& name) {
@@ -240,11 +256,11 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
                 win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
                 win::FromSystemPath(task.name).c_str());
     }
-    StartDownloadSequence(list, task);
     task.status = kDownloadStarted;
     list.Insert(task);
-    PostCopy(list.ManagerWindow(), WM_MRDK_DOWNLOAD_ADDED, std::make_unique<DownloadTaskInfo>(task),
-             0);
+    QueueDownload(list, task.id);
+    PostCopy(list.ManagerWindow(), WM_MRDK_DOWNLOAD_ADDED,
+             std::make_unique<DownloadTaskInfo>(list.At(0)), 0);
     if (id) {
         *id = task.id;
     }

@@ -24,15 +24,21 @@ void DownloadTaskCallback(callbackParam* report, void* list);
 // A new manager object runs the task (the previous one is left alone); false
 // when Grablet cannot take its texts (see DownloadTextProblem), with nothing
 // started.
-// The list keeps the manager and gets its reports.
+// The list keeps the manager and gets its reports. It does not look at the
+// bound on runs: the queue (download_queue.h) calls it.
 bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // Pause, delete and clear: a receiving task is paused, one still setting up
 // is cancelled; other states need no call.
 void StopDownloadSequence(DownloadTaskInfo& task);
-// A paused or failed task starts again from its partial file; status 3.
+// A paused or failed task starts again from its partial file, with a new
+// manager, at once when fewer than kDownloadsAtOnce run, else first among
+// the waiting tasks (download_queue.h); status 3. False when Grablet cannot
+// take its texts (nothing changes).
 bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
-// After a stop that the user took back: the same manager starts again.
-void RestartDownloadSequence(DownloadTaskInfo& task);
+// After a stop that the user took back: the same manager starts again, or,
+// when its place was taken meanwhile, the task waits first in line. A task
+// that was waiting keeps waiting.
+void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 
 // Why Grablet cannot take a task's texts: empty when it can. Its texts are
 // GBK, its local path (folder and name) at most 250 bytes in GBK and its
@@ -43,7 +49,8 @@ DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task);
 enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText };
 // Creates and starts a task from its name, dir, extension and url: a new id,
 // the empty partial file, the record in the store (status 2, progress 0),
-// the start sequence, status 5, the entry first in the list and, when the
+// status 5, the entry first in the list, the start sequence (or a place in
+// the queue while kDownloadsAtOnce run, download_queue.h) and, when the
 // download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a heap copy.
 // Nothing is recorded or started when the partial file cannot be made or
 // Grablet cannot take the texts. A store that cannot be written does not

@@ -100,9 +100,7 @@ void LogDownload(const Download& download) {
 
 MainUserPanel::MainUserPanel() : requests_(std::make_shared<Requests>()) {}
 
-MainUserPanel::~MainUserPanel() {
-    workers_.StopAll();
-}
+MainUserPanel::~MainUserPanel() = default;
 
 std::wstring MainUserPanel::PictureFolder() {
     return GetAppDataDir() + L"/main/LoginPicInfo";
@@ -127,6 +125,7 @@ void MainUserPanel::Fill(MainWindowHost& frame, const UserRecord& user) {
     }
     // No picture: a download still on its way is overtaken.
     ++requests_->newest;
+    picture_fetch_.Stop();
     if (DuiLib::CButtonUI* picture = PictureButton(frame)) {
         picture->SetNormalImage(kDefaultPicture);
     }
@@ -143,7 +142,7 @@ void MainUserPanel::FetchPicture(MainWindowHost& frame, const std::string& photo
     const unsigned request = ++requests_->newest;
     std::shared_ptr<Requests> requests = requests_;
     MainWindowRef target(frame);
-    workers_.Start([photo_path, request, requests, target](const WorkerSet::Stop& stop) {
+    picture_fetch_.Run([photo_path, request, requests, target](const std::atomic<bool>& stop) {
         Download download;
         download.url = mirel::ServicePictureUrl(photo_path);
         const std::wstring folder = PictureFolder();
@@ -154,10 +153,10 @@ void MainUserPanel::FetchPicture(MainWindowHost& frame, const std::string& photo
             download.result = mirel::kDownloadFileNotOpened;
         } else {
             download.result =
-                mirel::DownloadServicePicture(download.url, download.file, 10, 20, &stop.requested);
+                mirel::DownloadServicePicture(download.url, download.file, 10, 20, &stop);
         }
         LogDownload(download);
-        if (download.result != 0 || stop.requested.load()) {
+        if (download.result != 0 || stop.load()) {
             return;
         }
         win::PostTask([download, request, requests, folder, target] {

@@ -4,12 +4,13 @@
 // user type, and the member's picture, downloaded by a worker into the
 // picture folder under a name made from the local time. Only the newest
 // picture is kept; a download that fails leaves the picture as it was, and
-// one that a newer request overtook is thrown away.
+// a newer request stops the one in progress: one picture download at a
+// time, however often a page asks.
 
 #include <memory>
 #include <string>
 
-#include "desk/pages/home/worker_set.h"
+#include "desk/pages/panel/newest_job.h"
 #include "desk/shell/collaborators.h"
 
 class MainUserPanel : public UserPanel {
@@ -25,7 +26,8 @@ public:
     static std::wstring PictureFolder();
 
 private:
-    // Starts the download of the photo path; the newest request wins.
+    // Starts the download of the photo path, stopping the one before; the
+    // newest request wins.
     // The picture goes onto the panel of `frame` unless that window has
     // gone by the time it has come.
     void FetchPicture(MainWindowHost& frame, const std::string& photo_path);
@@ -36,5 +38,5 @@ private:
     // Shared with the tasks the workers post to the main thread, which
     // read it there only.
     std::shared_ptr<Requests> requests_;
-    WorkerSet workers_;
+    NewestJob picture_fetch_;
 };

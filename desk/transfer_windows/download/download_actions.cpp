@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_files.h"
@@ -211,6 +212,7 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
         RemoveTaskAndRow(m_List, *task, item);
         if (delete_files)
             DeletePartialFile(PartialPath(*task));
+        StartWaitingDownloads(m_List);
     }
     ShowBackgroundWhenAllRemoved();
 }
@@ -226,6 +228,7 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
         StopDownloadSequence(*task);
         RemoveTaskAndRow(m_List, *task, item);
         DeletePartialFile(PartialPath(*task));
+        StartWaitingDownloads(m_List);
     }
     ShowBackgroundWhenAllRemoved();
 }
@@ -255,12 +258,13 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
             // was running.
             task->status = before;
             if (before == kDownloadRunning || before == kDownloadStarted) {
-                RestartDownloadSequence(*task);
+                RestartDownloadSequence(m_List, *task);
                 task->status = kDownloadRunning;
             }
             return;
         }
         RemoveTaskAndRow(m_List, *task, item);
+        StartWaitingDownloads(m_List);
         if (delete_files) {
             DeletePartialFile(PartialPath(*task));
             partial_kept = FileExistsA(PartialPath(*task));
@@ -283,7 +287,7 @@ void DownloadManager::ClearList() {
         for (size_t i = 0; i < m_List.Count(); ++i) {
             DownloadTaskInfo& task = m_List.At(i);
             if (task.status == kDownloadRunning || task.status == kDownloadStarted)
-                RestartDownloadSequence(task);
+                RestartDownloadSequence(m_List, task);
         }
         return;
     }
@@ -385,4 +389,5 @@ void DownloadManager::Pause(int id) {
     if (pause)
         pause->SetVisible(false);
     SaveDownloadRecord(*task, m_List.Path());
+    StartWaitingDownloads(m_List);
 }

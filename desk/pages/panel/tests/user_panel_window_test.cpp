@@ -1,9 +1,11 @@
 // The user panel in the real main window against the local test service:
 // the texts of a student and a teacher, and the member's picture replaced,
-// kept when a download fails, the folder holding only the newest.
+// kept when a download fails, the folder holding only the newest, one
+// download at a time however often a page asks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 #include "desk/pages/panel/main_user_panel.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
+#include "tests/support/process_counts.h"
 
 namespace {
 
@@ -148,6 +151,41 @@ TEST_F(UserPanelWindowTest, APictureTooLargeToShowOrToFetchLeavesTheOldOne) {
         EXPECT_EQ(Picture(), shown);
         EXPECT_EQ(PictureFiles(), files);
     }
+}
+
+// The personal centre's page asks 2000 times for a picture whose server
+// never answers: one download at a time, each newer request stopping the
+// one before, so threads and descriptors stay near what they were, and the
+// picture asked for last, from a server that answers, is shown.
+TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/photos/stalled.png", "stall": true})"));
+    const std::wstring stalled = win::FromSystemPath(service_.BaseUrl() + "/photos/stalled.png");
+    frame_->FillUserPanel(Member(1, ""));
+    cef_test::RunFor(300);
+    const int idle_threads = mirel::test::CountThreads();
+    const int idle_descriptors = mirel::test::CountDescriptors();
+    int most_threads = 0;
+    int most_descriptors = 0;
+    for (int i = 0; i < 2000; ++i) {
+        frame_->UpdateUserPicture(stalled);
+        if (i % 100 == 0) {
+            cef_test::RunFor(5);
+            most_threads = std::max(most_threads, mirel::test::CountThreads());
+            most_descriptors = std::max(most_descriptors, mirel::test::CountDescriptors());
+        }
+    }
+    cef_test::RunFor(500);
+    most_threads = std::max(most_threads, mirel::test::CountThreads());
+    most_descriptors = std::max(most_descriptors, mirel::test::CountDescriptors());
+    // The one download's thread and socket, and what the browser's own
+    // processes may open meanwhile.
+    EXPECT_LE(most_threads, idle_threads + 4);
+    EXPECT_LE(most_descriptors, idle_descriptors + 8);
+
+    frame_->UpdateUserPicture(
+        win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member1.png"));
+    ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
+    EXPECT_EQ(PictureFiles().size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "desk/core/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_queue.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "platform/win/files.h"
@@ -112,6 +113,47 @@ TEST_F(DownloadActionsTest, PauseAndResumeContinueFromThePartialFile) {
     ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; }));
     EXPECT_EQ(ReadFile(Folder() + "e.pdf"), bytes);
     EXPECT_NE(Requests().find("bytes=" + std::to_string(held) + "-"), std::string::npos);
+}
+
+// Past the bound on downloads at once, a new download waits with the row of
+// a running one. Pausing a running download gives its place to the oldest
+// waiting one; a waiting download the user pauses stays out of the queue
+// when a delete frees another place.
+TEST_F(DownloadActionsTest, PauseAndDeleteGiveTheirPlacesToWaitingDownloadsOnly) {
+    ASSERT_TRUE(SetRule(R"({"path": "/w*", "stall": true})"));
+    Manager();
+    std::vector<int> ids;
+    for (int i = 0; i < kDownloadsAtOnce + 2; ++i) {
+        const std::string name = "w" + std::to_string(i) + ".pdf";
+        Serve(name, MakeBytes(1000, 3));
+        ids.push_back(StartTask(name));
+    }
+    const int first_waiting = ids[kDownloadsAtOnce];
+    const int last_waiting = ids[kDownloadsAtOnce + 1];
+    ASSERT_TRUE(PumpUntil([&] { return Manager().FindRowIndexById(last_waiting) >= 0; }));
+    EXPECT_EQ(Entry(first_waiting).manager, nullptr);
+    EXPECT_TRUE(RowControl(first_waiting, L"ButtonStopOther")->IsVisible());
+    EXPECT_FALSE(RowControl(first_waiting, L"ButtonStartOther")->IsVisible());
+
+    // New rows go on top: the ones clicked are those in sight.
+    ClickRow(ids[2], L"ButtonStopOther");
+    EXPECT_EQ(Entry(ids[2]).status, kDownloadPaused);
+    EXPECT_NE(Entry(first_waiting).manager, nullptr);
+    EXPECT_EQ(Entry(last_waiting).manager, nullptr);
+
+    ClickRow(last_waiting, L"ButtonStopOther");
+    EXPECT_EQ(Entry(last_waiting).status, kDownloadPaused);
+    AnswerQuestion(true, true);
+    ClickRow(first_waiting, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(Entry(first_waiting).status, kDownloadRemoved);
+    EXPECT_EQ(Entry(last_waiting).manager, nullptr);
+    EXPECT_EQ(Entry(last_waiting).status, kDownloadPaused);
+
+    // Resumed, it takes the free place.
+    ClickRow(last_waiting, L"ButtonStartOther");
+    EXPECT_NE(Entry(last_waiting).manager, nullptr);
+    DownloadListGuard guard(list_.Lock());
+    EXPECT_EQ(RunningDownloads(list_), kDownloadsAtOnce);
 }
 
 // A task Grablet cannot take (a name outside its code page) says so where a

@@ -1,0 +1,203 @@
+// A page that asks for hundreds of downloads from a server that keeps them
+// waiting: only a few Grablet runs (threads, sockets) exist at once, the
+// others wait in the list and start as runs end, are paused or removed,
+// and every one lands. Pausing a waiting task and taking back a stop keep
+// the bound.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "desk/transfer/download_queue.h"
+#include "desk/transfer/download_routes.h"
+#include "desk/transfer/download_sequences.h"
+#include "desk/transfer/tests/transfer_fixture.h"
+#include "tests/support/process_counts.h"
+
+namespace transfer_test {
+namespace {
+
+class QueueTest : public TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        host_.user_folder = win::FromSystemPath(folder_);
+        host_.list = &list_;
+    }
+
+    // The first `stalled` requests for the path are taken and never answered.
+    void StallFirst(const std::string& path, int stalled) {
+        ASSERT_TRUE(service_->SetRule("{\"path\": \"" + path +
+                                      "\", \"stall\": true, \"stall_seconds\": 600, \"times\": " +
+                                      std::to_string(stalled) + "}"));
+    }
+
+    int Start(const std::wstring& name, const std::string& path) {
+        int id = -1;
+        EXPECT_EQ(StartPreparedDownload(host_, host_.user_folder, name, Url(path), &id),
+                  RouteResult::kStarted);
+        return id;
+    }
+
+    struct Counts {
+        int running = 0;
+        int waiting = 0;
+        int finished = 0;
+        int rows = 0;
+    };
+    Counts Count() {
+        DownloadListGuard guard(list_.Lock());
+        Counts counts;
+        counts.running = RunningDownloads(list_);
+        for (size_t i = 0; i < list_.Count(); ++i) {
+            const DownloadTaskInfo& task = list_.At(i);
+            counts.waiting += IsWaitingDownload(task) ? 1 : 0;
+            counts.finished += task.status == kDownloadFinished ? 1 : 0;
+            ++counts.rows;
+        }
+        return counts;
+    }
+
+    // What the window's pause does.
+    void Pause(int id) {
+        DownloadListGuard guard(list_.Lock());
+        DownloadTaskInfo& task = list_.At(static_cast<size_t>(list_.FindIndexById(id)));
+        StopDownloadSequence(task);
+        task.status = kDownloadPaused;
+        StartWaitingDownloads(list_);
+    }
+    void Resume(int id) {
+        DownloadListGuard guard(list_.Lock());
+        ASSERT_TRUE(ResumeDownloadSequence(list_, list_.At(list_.FindIndexById(id))));
+    }
+
+    // Waits for `finished` tasks to finish; no more than the bound ever run.
+    bool WaitForFinished(int finished) {
+        int most = 0;
+        const bool done = win::PumpUntil(
+            [&] {
+                const Counts counts = Count();
+                most = std::max(most, counts.running);
+                return counts.finished >= finished;
+            },
+            240000);
+        EXPECT_LE(most, kDownloadsAtOnce);
+        return done;
+    }
+
+    DownloadHost host_;
+};
+
+TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneLands) {
+    // Far past the bound; a thousand behave alike, but every new task
+    // rewrites the whole store, which makes the test slow, not stronger.
+    constexpr int kBurst = 200;
+    const std::string bytes = Serve("paper.mr", 20 * 1024, 9);
+    StallFirst("/paper.mr", kBurst);
+    const int idle_threads = mirel::test::CountThreads();
+    const int idle_descriptors = mirel::test::CountDescriptors();
+
+    std::vector<int> ids;
+    for (int i = 0; i < kBurst; ++i) {
+        ids.push_back(Start(L"试卷", "/paper.mr"));
+    }
+    // The runs have connected and wait on the server.
+    win::PumpMessages(500);
+    // Each run: a manager and a receive thread, a socket and its partial
+    // file; a few more for what the process itself may open meanwhile.
+    EXPECT_LE(mirel::test::CountThreads(), idle_threads + 2 * kDownloadsAtOnce + 4);
+    EXPECT_LE(mirel::test::CountDescriptors(), idle_descriptors + 2 * kDownloadsAtOnce + 4);
+    Counts counts = Count();
+    EXPECT_EQ(counts.rows, kBurst);
+    EXPECT_EQ(counts.running, kDownloadsAtOnce);
+    EXPECT_EQ(counts.waiting, kBurst - kDownloadsAtOnce);
+    // Each waiting task has its name, its partial file and its record.
+    EXPECT_TRUE(PathExists(folder_ + "试卷(199).mr.temp"));
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [&](int id) { return Entry(id).id == id; }),
+              kBurst);
+
+    // The server answers again; the stalled three are paused and the
+    // waiting ones take their places.
+    ASSERT_TRUE(service_->Reset());
+    std::vector<int> stalled;
+    {
+        DownloadListGuard guard(list_.Lock());
+        for (size_t i = 0; i < list_.Count(); ++i) {
+            if (list_.At(i).manager) {
+                stalled.push_back(list_.At(i).id);
+            }
+        }
+    }
+    ASSERT_EQ(stalled.size(), size_t{kDownloadsAtOnce});
+    for (int id : stalled) {
+        Pause(id);
+    }
+    ASSERT_TRUE(WaitForFinished(kBurst - kDownloadsAtOnce));
+    for (int id : stalled) {
+        Resume(id);
+    }
+    ASSERT_TRUE(WaitForFinished(kBurst));
+    counts = Count();
+    EXPECT_EQ(counts.waiting, 0);
+    EXPECT_EQ(counts.running, 0);
+    for (int id : ids) {
+        const DownloadTaskInfo task = Entry(id);
+        ASSERT_TRUE(ReadFile(task.FullPath()) == bytes) << task.name;
+        ASSERT_FALSE(PathExists(PartialPath(task))) << task.name;
+    }
+}
+
+// A waiting task the user pauses stays paused when places free; resumed, it
+// goes before the tasks the page queued. A stop taken back while another
+// task took the place makes the task wait, not run past the bound.
+TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
+    Serve("slow.bin", 10 * 1024, 4);
+    const std::string bytes = Serve("quick.pdf", 10 * 1024, 5);
+    StallFirst("/slow.bin", 100);
+    std::vector<int> running;
+    for (int i = 0; i < kDownloadsAtOnce; ++i) {
+        running.push_back(Start(L"slow" + std::to_wstring(i), "/slow.bin"));
+    }
+    const int paused = Start(L"paused", "/quick.pdf");
+    const int queued = Start(L"queued", "/quick.pdf");
+    ASSERT_EQ(Count().waiting, 2);
+
+    Pause(paused);
+    EXPECT_EQ(Entry(paused).status, kDownloadPaused);
+    Pause(running[0]);
+    // The place went to the task still waiting, not to the paused one.
+    ASSERT_TRUE(WaitForStatus(queued, kDownloadFinished));
+    EXPECT_EQ(Entry(paused).status, kDownloadPaused);
+    EXPECT_EQ(Entry(paused).manager, nullptr);
+
+    // A stop taken back: the window stops the task and marks it removed
+    // while it asks; meanwhile the resumed task and a new one take the two
+    // free places.
+    {
+        DownloadListGuard guard(list_.Lock());
+        DownloadTaskInfo& task = list_.At(list_.FindIndexById(running[1]));
+        StopDownloadSequence(task);
+        task.status = kDownloadRemoved;
+    }
+    StallFirst("/quick.pdf", 100);
+    Resume(paused);
+    Start(L"new", "/slow.bin");
+    EXPECT_EQ(Count().running, kDownloadsAtOnce);
+    {
+        DownloadListGuard guard(list_.Lock());
+        DownloadTaskInfo& task = list_.At(list_.FindIndexById(running[1]));
+        task.status = kDownloadStarted;
+        RestartDownloadSequence(list_, task);
+        task.status = kDownloadRunning;
+        EXPECT_TRUE(IsWaitingDownload(task));
+    }
+    EXPECT_EQ(Count().running, kDownloadsAtOnce);
+    // The first place that frees is the restarted task's.
+    Pause(paused);
+    EXPECT_FALSE(IsWaitingDownload(Entry(running[1])));
+    EXPECT_NE(Entry(running[1]).manager, nullptr);
+    EXPECT_EQ(Count().running, kDownloadsAtOnce);
+}
+
+}  // namespace
+}  // namespace transfer_test
