@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no input to replay\n");
         return 2;
     }
+    // Runs once here, and each input in a child forked from here: what it
+    // prepares must start no thread (a child would inherit its locks but not
+    // the thread; fonts, for one, load on a thread of their own).
     if (LLVMFuzzerInitialize) {
         LLVMFuzzerInitialize(&argc, &argv);
     }
