@@ -99,14 +99,38 @@ endfunction()
 # mirel_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target (clang, MIREL_FUZZ=ON).
 # The fuzz preset instruments every library for coverage, so the fuzzer steers
 # by the code under test, not only by its own entry point.
+# Its seed corpus is fuzz/corpus/<name>/ beside the library. In the test build
+# the same sources become <name>_replay, a plain program that feeds each corpus
+# file to the entry point once (fuzz/replay_main.cpp); the test
+# FuzzReplay.<name> runs it, so every hostile seed runs with the tests, under
+# the test build's compiler and sanitizers.
 function(mirel_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT MIREL_FUZZ)
+  if(MIREL_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+  if(NOT MIREL_TESTS)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "${name} has no seed corpus: ${corpus}")
+  endif()
+  set(replay ${name}_replay)
+  add_executable(${replay} ${ARG_SOURCES})
+  target_include_directories(${replay} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${replay} PRIVATE ${ARG_LIBS} mirel_fuzz_replay)
+  set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIREL_TEST_DIR}/fuzz)
+  set(home ${MIREL_TEST_DIR}/fuzz/home/${name})
+  add_test(NAME FuzzReplay.${name} COMMAND ${replay} ${corpus} WORKING_DIRECTORY ${MIREL_TEST_DIR})
+  # The limit only catches a hang; a replay takes seconds.
+  set_tests_properties(FuzzReplay.${name} PROPERTIES
+    LABELS fuzz
+    TIMEOUT 300
+    ENVIRONMENT "XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp")
+  file(MAKE_DIRECTORY ${home})
 endfunction()

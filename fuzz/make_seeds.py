@@ -1,0 +1,436 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target: the shapes the tests use and
+hostile ones (deep nesting, truncation at structural points, long strings and
+numbers, invalid UTF-8, NUL, byte-order marks, mark-up that expands).
+
+Each target's corpus is fuzz/corpus/<target>/ beside its library. Seeds this
+script writes are named "<kind>-<what>"; inputs a fuzz run found are kept
+beside them under their own names ("crash-...", "timeout-...") and are never
+touched here. Usage: fuzz/make_seeds.py (from anywhere).
+
+The process-message target's seeds are GVariants, which
+fuzz/cef_message_seeds.cpp writes.
+"""
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+TARGETS = {
+    "ini_fuzz": "platform/win",
+    "skin_fuzz": "platform/duilib",
+    "markup_text_fuzz": "platform/duilib",
+    "grablet_header_fuzz": "grablet",
+    "web_url_fuzz": "weburl",
+    "reader_document_fuzz": "reader/document",
+    "uninstall_record_fuzz": "uninstall",
+    "base64_fuzz": "desk/core/crypto",
+    "version_fuzz": "desk/core/cache",
+    "version_file_fuzz": "desk/core/cache",
+    "store_xml_fuzz": "desk/core/xmlstore",
+    "message_store_fuzz": "desk/core/messages",
+    "service_answer_fuzz": "desk/core/net",
+    "sign_in_reply_fuzz": "desk/account",
+    "provider_profile_fuzz": "desk/account/provider",
+    "feedback_reply_fuzz": "desk/feedback",
+    "home_list_parser_fuzz": "desk/pages/home",
+    "school_list_fuzz": "desk/pages/famous",
+    "search_reply_fuzz": "desk/pages/codesearch",
+    "answer_reply_fuzz": "desk/pages/answer",
+    "html_sanitizer_fuzz": "desk/pages/answer",
+}
+
+
+def b(text):
+    return text.encode("utf-8") if isinstance(text, str) else text
+
+
+def write(target, name, data):
+    folder = os.path.join(ROOT, TARGETS[target], "fuzz", "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(b(data))
+
+
+def cuts(data, most=8):
+    """The text cut right after structural characters, spread over it."""
+    data = b(data)
+    points = [i + 1 for i, c in enumerate(data) if c in b"{[:,\"<>=/\r\n("]
+    points = [p for p in points if p < len(data)]
+    if len(points) > most:
+        step = len(points) / most
+        points = [points[int(k * step)] for k in range(most)]
+    return [data[:p] for p in sorted(set(points))]
+
+
+def utf16(text, bom=True):
+    return (b"\xff\xfe" if bom else b"") + text.encode("utf-16-le")
+
+
+BAD_UTF8 = b"\xff\xfe\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe4\xb8"
+
+
+def json_seeds(target, valid, nest_member=True):
+    """The valid replies, then the hostile JSON shapes around the first."""
+    for i, text in enumerate(valid):
+        write(target, "valid-%02d" % i, text)
+    first = b(valid[0])
+    for i, cut in enumerate(cuts(first)):
+        write(target, "cut-%02d" % i, cut)
+    write(target, "deep-array-1200", "[" * 1200 + "]" * 1200)
+    write(target, "deep-array-1500", "[" * 1500 + "]" * 1500)
+    write(target, "deep-object-5000", '{"a":' * 5000 + "0" + "}" * 5000)
+    write(target, "deep-open-5000", "[" * 5000)
+    if nest_member and first[:1] in (b"{", b"["):
+        # A member (or element) 2,000 deep, the rest of the reply as it was.
+        nested = b"[" * 2000 + b"]" * 2000
+        key = b'"nest":' if first[:1] == b"{" else b""
+        write(target, "deep-member-2000", first[:1] + key + nested + b"," + first[1:])
+    write(target, "long-string", '{"s":"' + "x" * 20000 + '"}')
+    write(target, "long-escapes", '{"s":"' + "\\u4e2d" * 4000 + '"}')
+    write(target, "long-number", "[" + "9" * 10000 + "]")
+    write(target, "long-numbers", '{"a":1e999999,"b":-1e-999999,"c":18446744073709551616,'
+          '"d":-9223372036854775809,"e":0.' + "0" * 5000 + '1}')
+    write(target, "bad-utf8", b'{"s":"' + BAD_UTF8 + b'","' + BAD_UTF8 + b'":1}')
+    write(target, "bad-utf8-valid", first.replace(b'"', b'"\xff', 1))
+    write(target, "bad-escapes", '{"s":"\\ud800\\udc00\\udfff\\ud800","t":"\\u0000\\x41\\"}')
+    write(target, "nul-inside", first[: len(first) // 2] + b"\0" + first[len(first) // 2:])
+    write(target, "nul-escape", '{"s":"a\\u0000b"}')
+    write(target, "bom-utf8", b"\xef\xbb\xbf" + first)
+    write(target, "bom-utf16", utf16(first.decode("utf-8")))
+    write(target, "wrong-types", '[1,"a",null,true,{},[],1.5,-0]')
+    write(target, "scalars", "null")
+    write(target, "duplicate-keys", '{"a":1,"a":{"a":[1,{"a":"x"}]},"a":null}')
+    write(target, "trailing", first + b" trailing {} [] text")
+    write(target, "html-page", "<html><head><title>502</title></head><body>Bad Gateway</body></html>")
+    write(target, "empty", "")
+    write(target, "spaces", " \t\r\n" * 4000)
+
+
+def xml_seeds(target, valid):
+    for i, text in enumerate(valid):
+        write(target, "valid-%02d" % i, text)
+    first = b(valid[0])
+    for i, cut in enumerate(cuts(first)):
+        write(target, "cut-%02d" % i, cut)
+    write(target, "deep-3000", "<a>" * 3000 + "</a>" * 3000)
+    write(target, "deep-open-3000", "<a>" * 3000)
+    write(target, "deep-comments", "<r>" + "<!--</r>-->" * 1000 + "<a>" * 1500 + "</a>" * 1500 + "</r>")
+    write(target, "long-attribute", '<r a="' + "x" * 20000 + '"/>')
+    write(target, "many-attributes", "<r " + " ".join('a%d="%d"' % (i, i) for i in range(2000)) + "/>")
+    write(target, "long-name", "<" + "n" * 20000 + "/>")
+    write(target, "bad-utf8", b'<r a="' + BAD_UTF8 + b'">' + BAD_UTF8 + b"</r>")
+    write(target, "nul-inside", first[: len(first) // 2] + b"\0" + first[len(first) // 2:])
+    write(target, "bom-utf8", b"\xef\xbb\xbf" + first)
+    write(target, "bom-utf16", utf16(first.decode("utf-8")))
+    write(target, "references", '<r a="&#0;&#x110000;&#xFFFFFFFFF;&#-1;&lt"> &amp &#65; &unknown; </r>')
+    write(target, "doctype", '<!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>'
+          "<r>&b;&b;&b;</r>")
+    write(target, "cdata", "<r><![CDATA[" + "]]" * 1000 + "</r>")
+    write(target, "declaration", '<?xml version="1.0" encoding="' + "x" * 5000 + '"?><r/>')
+    write(target, "empty", "")
+
+
+def text_seeds(target, valid):
+    for i, text in enumerate(valid):
+        write(target, "valid-%02d" % i, text)
+    first = b(valid[0])
+    for i, cut in enumerate(cuts(first)):
+        write(target, "cut-%02d" % i, cut)
+    write(target, "bad-utf8", first + BAD_UTF8)
+    write(target, "nul-inside", first[: len(first) // 2] + b"\0" + first[len(first) // 2:])
+    write(target, "bom-utf8", b"\xef\xbb\xbf" + first)
+    write(target, "bom-utf16", utf16(first.decode("utf-8")))
+    write(target, "empty", "")
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), "rb") as f:
+        return f.read()
+
+
+# ---- replies of the service and the providers ------------------------------
+
+SIGN_IN = ('{"mid":1001,"type":1,"loginName":"student_01","grade":"高二","nickname":"小明",'
+           '"school":"一中","subject":"","photoPath":"http://x/p.png","province":11,'
+           '"phone":"13912345678","education":2,"currentEdu":1,"authorkey":"KEY-1001"}')
+json_seeds("sign_in_reply_fuzz", [
+    SIGN_IN,
+    '{"mid":"7","authorkey":"k"}',
+    '{"mid":3,"loginName":"a","authorkey":"k","education":1,"currentEdu":0}',
+    '{"mid":7,"loginName":"a","authorkey":"a\\"b"}',
+    '{"mid":7,"authorkey":"' + "k" * 513 + '"}',
+    'null{"mid":3,"loginName":"a","authorkey":"k"}',
+])
+# The saved session's member reply with a nickname nested 2,000 deep.
+write("sign_in_reply_fuzz", "deep-nickname-2000",
+      '{"mid":1001,"type":1,"loginName":"student_01","nickname":' + "[" * 2000 + "]" * 2000 +
+      ',"currentEdu":1,"authorkey":"KEY-1001"}')
+
+json_seeds("provider_profile_fuzz", [
+    '{"access_token":"T","uid":5001}',
+    '{"name":"N","gender":"m","province":"11","city":"8","location":"L","url":"U",'
+    '"profile_image_url":"P"}',
+    'callback( {"openid":"O(1)"} );\n',
+    '{"nickname":"新人&=+","figureurl_qq_1":"http://tp.example/a?b=1&c=2","gender":"男"}',
+    'callback( {"error":100016} );',
+    ")(",
+])
+write("provider_profile_fuzz", "deep-callback-2000",
+      "callback( {\"openid\":" + "[" * 2000 + "]" * 2000 + "} );\n")
+write("provider_profile_fuzz", "callback-open-only", "callback(" * 5000)
+
+json_seeds("service_answer_fuzz", [
+    "true", "0", '"true"', '{"result": true}', '{"data": "0"}', '{"status": 10001}',
+    '{"exists": true}', "\xef\xbb\xbf 0 \r\n", "10", "true, but", "0.0", '["0"]',
+])
+write("service_answer_fuzz", "deep-envelope-2000", '{"result":' + "[" * 2000 + "]" * 2000 + "}")
+
+json_seeds("feedback_reply_fuzz", [
+    '{"status":0,"msg":"ok"}', "0", ' {"status": "0"} ', "1", "10", '{"status":1,"msg":"0"}',
+    '{"msg":"0"}', "<html><body>0</body></html>", "0<html>", "0 // fine", "[0]", "0.0", "0\r\n",
+    '\xef\xbb\xbf{"status":0,"msg":"ok"}\r\n', '"0"', '{"result": 0}', '{"error": 0}',
+])
+write("feedback_reply_fuzz", "deep-status-2000",
+      '{"status":0,"msg":' + "[" * 2000 + "]" * 2000 + "}")
+
+json_seeds("home_list_parser_fuzz", [
+    '[{"mid":5002,"tname":"张晓","photoPath":"/p/t.png","personalInfo":"<b>特级</b>教师{x 8}",'
+    '"subject":"数学"}]',
+    '[{"mid":"1","tname":"a"},{"mid":2,"tname":"b"}]',
+    "[]",
+    '[{"schoolId":301,"shortName":"四中"},{"schoolId":"302"}]',
+    '[{"mid":null},{}]',
+    '[{"mid":"1"},{"tname":{"zh":"x"}}]',
+    '{"list":[{"mid":"1"}]}',
+])
+write("home_list_parser_fuzz", "markup-info-4000",
+      '[{"mid":1,"tname":"t","personalInfo":"' + "{x 99999}" * 4000 + '"}]')
+
+json_seeds("school_list_fuzz", [
+    '{"listsum": [{"schoolId": 3, "schoolSum": "4"}, {"schoolId": "x"}, 7], "listpage": ['
+    '{"schoolId": 3, "schoolName": "一中", "paperNum": "12", "content": "<p>a", '
+    '"picPath": "/p/a.png", "mid": "1001"}, {"schoolId": "5", "schoolName": 6, "paperNum": 8, '
+    '"content": {"x": 1}, "picPath": null, "mid": ""}, {"schoolId": {"id": 9}}, '
+    '{"schoolId": 1.5}, "not an object"]}',
+    '{"listsum": [], "listpage": []}',
+    '{"listpage": [{"schoolId": 99999999999, "paperNum": "-1"}]}',
+])
+
+json_seeds("search_reply_fuzz", [
+    '{"bookOrVidoe":0,"book":{"bookId":501,"bookCode":"B1","bookName":"数学","newTitleNum":"12",'
+    '"subjectType":2,"mrYear":2026},"goodQues":null}',
+    '{"bookOrVidoe":2,"book":null,"goodQues":{"quesId":7,"mrYear":"2025","videoName":"讲解"},'
+    '"goodQuesList":[{"quesId":8},5,{"quesId":9}]}',
+    '[{"bookId":1,"bookCode":"A&B/C","bookName":"英语"},{"bookId":2}]',
+    '[1,"x",null,{"bookId":3}]',
+    '{"bookOrVidoe":99999999999,"book":null}',
+    '{"book":{"bookId":"five","bookName":42,"newTitleNum":[1],"subjectName":{"a":1},'
+    '"gradeName":true,"grade":-3,"areaId":1e40}}',
+])
+
+json_seeds("answer_reply_fuzz", [
+    '[{"quesId":7,"answer":"B","answerDetail":"<p>x</p>","baseQuesTypeId":1,"pageNum":1,'
+    '"subAnswer":""}]',
+    '[{"adId":1,"subject":"数学","quesId":7,"mid":5,"type":2,"title":"考点","content":"a<sup>2</sup>",'
+    '"picture":"/p/f.png","createTime":"2024-01-02","adoption":1,"auditStatus":1,"auditMid":2,'
+    '"auditTime":"2024-01-03","status":0}]',
+    "[]",
+    '{"list":[]}',
+    '[{"quesId":"x","pageNum":99999999999}]',
+])
+
+# ---- the .mr document's JSON (the target enciphers it first) ---------------
+
+json_seeds("reader_document_fuzz", [
+    read("reader/document/tests/fixtures/questions.json"),
+    read("reader/document/tests/fixtures/papers.json"),
+    read("reader/document/tests/fixtures/wrong_types.json"),
+])
+# Taken as the file's text as it stands (first byte 0x01).
+write("reader_document_fuzz", "file-text-bad", b"\x01" + b"QUJD" * 100 + b"!!" + BAD_UTF8)
+write("reader_document_fuzz", "file-text-long", b"\x01" + b"A" * 20000)
+write("reader_document_fuzz", "file-text-nul", b"\x01QUJD\0REVG")
+
+# ---- the kit's mark-up and skins -------------------------------------------
+
+MARKUP = "markup_text_fuzz"
+for i, text in enumerate([
+    "<b>名师</b>辅导", "{b}名师{/b}辅导", "a<n>b", "<p>a<p>b", "a<x 8>b", "a<s>b</s><r>c</r>",
+    "<q>not a tag</q>", "open <b never closed", "</i>closed only", "<",
+    "x<c #FFFF0000>red</c>", "see <a https://example.com>here</a> and <a>there</a>",
+    "<f 99999999999>x</f><c #nothex>y</c>", "特级教师{x 8}{c #FF13708C}{u}二十年教龄{/u}{/c}",
+]):
+    write(MARKUP, "valid-%02d" % i, text)
+# The teacher reply's personalInfo that froze the list.
+write(MARKUP, "spacing-4000", "{x 99999}" * 4000)
+write(MARKUP, "spacing-angle-4000", "<x 99999>" * 4000)
+write(MARKUP, "spacing-one", "{x 99999}")
+write(MARKUP, "spacing-numbers", "{x 2147483648}{x -5}{x 1e9}{x 0x10}{x }{x 99999999999999999999}")
+write(MARKUP, "runs-open-10000", "<b>" * 10000 + "x")
+write(MARKUP, "runs-nested-5000", "<b><i><u>" * 1700 + "x" + "</u></i></b>" * 1700)
+write(MARKUP, "runs-closed-8000", "<c #FF00FF00>x</c>" * 2000)
+write(MARKUP, "links-1000", "<a http://h/>x</a>" * 1000)
+write(MARKUP, "lines-10000", "<n>" * 10000)
+write(MARKUP, "paragraphs-5000", "<p>x" * 5000)
+write(MARKUP, "long-link", "<a http://" + "h" * 20000 + ">x</a>")
+write(MARKUP, "long-colour", "<c #" + "F" * 5000 + ">x</c>")
+write(MARKUP, "long-text", "名师" * 4000)
+write(MARKUP, "long-spaces", " " * 20000)
+write(MARKUP, "long-word", "w" * 20000)
+write(MARKUP, "unclosed-braces", "{" * 20000)
+write(MARKUP, "bad-utf8", b"<b>" + BAD_UTF8 + b"</b>{x 8}" + BAD_UTF8)
+write(MARKUP, "nul-inside", b"<b>a\0b</b>{x 99999}")
+write(MARKUP, "bom-utf8", b"\xef\xbb\xbf<b>x</b>")
+write(MARKUP, "combining-10000", "e" + "\u0301" * 10000)
+write(MARKUP, "bidi", "\u202e<b>abc</b>\u202d" * 2000)
+
+xml_seeds("skin_fuzz", [
+    read("skin/MirelDesk/MsgBox.xml"),
+    read("skin/MirelDesk/ToolTip.xml"),
+    read("skin/MirelDesk/TrayMenu.xml"),
+    read("skin/MirelDesk/uploaditem.xml"),
+    '<Window size="400,300"><VerticalLayout><Label text="{x 99999}" showhtml="true"/></VerticalLayout></Window>',
+])
+write("skin_fuzz", "deep-layouts-3000",
+      '<Window size="400,300">' + "<Container>" * 3000 + "</Container>" * 3000 + "</Window>")
+write("skin_fuzz", "markup-label-4000",
+      '<Window size="400,300"><VerticalLayout><Text showhtml="true" width="170" height="32" text="' +
+      "{x 99999}" * 4000 + '"/></VerticalLayout></Window>')
+write("skin_fuzz", "many-controls-2000",
+      '<Window size="400,300"><VerticalLayout>' + '<Button height="2"/>' * 2000 +
+      "</VerticalLayout></Window>")
+write("skin_fuzz", "huge-sizes",
+      '<Window size="99999999,99999999" mininfo="-5,-5"><HorizontalLayout width="2147483647" '
+      'padding="-99999,99999,1,1" childpadding="99999"><Label width="-1" height="99999"/>'
+      "</HorizontalLayout></Window>")
+
+MESSAGES = ('<?xml version="1.0" encoding="gb2312" ?>\n<AllUser>\n'
+            '    <UserInfo ShowUserId="1024">\n'
+            '        <MessageInfo ShowTime="2024-03-05" ShowInfo="语文试卷(a.mr)">\n'
+            '            <OhterMessageInfo ShowInfo="下载失败" color="0000FF" />\n'
+            "        </MessageInfo>\n    </UserInfo>\n</AllUser>\n")
+xml_seeds("message_store_fuzz", [
+    MESSAGES,
+    '<AllUser><UserInfo ShowUserId="5"><MessageInfo ShowInfo="a"/></UserInfo></AllUser>',
+    "<AllUser/>",
+    "<AllUser><UserInfo/></AllUser>",
+])
+write("message_store_fuzz", "deep-users-3000",
+      "<AllUser>" + "<UserInfo>" * 3000 + "</UserInfo>" * 3000 + "</AllUser>")
+write("message_store_fuzz", "many-notices-1000",
+      '<AllUser><UserInfo ShowUserId="0">' + '<MessageInfo ShowInfo="i"/>' * 1000 +
+      "</UserInfo></AllUser>")
+
+xml_seeds("store_xml_fuzz", [
+    '\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8" ?>\n<下载文件信息>\n'
+    '    <文件信息 文件名="a&lt;b&gt;.pdf" URL=\'http://h/x?a=1&amp;b="2"\' />\n'
+    "    <!-- a note </下载文件信息> -->\n"
+    '    <文件信息 文件名="b">\n        <打包文件 本地文件路径="/p" />\n    </文件信息>\n'
+    "</下载文件信息>\n",
+    "<r/>",
+    "<r><!--" + "</r>" * 50 + "-->" + "<a>" * 40 + "</a>" * 40 + "</r>",
+    '<r x="</r>"><a><a><a></a></a></a></r>',
+    "<r>\xe4</r><a><a><a></a></a></a>",
+])
+
+# ---- profile files, version files and texts --------------------------------
+
+INI = "[version]\r\nversion=V1.0.0.1\r\nversion1=v1.0.0.2\r\n[cachedel]\r\nversion=v1.0.0.3\r\n"
+for target in ("ini_fuzz", "version_file_fuzz"):
+    text_seeds(target, [
+        INI,
+        read("config/clientversion.ini"),
+        read("config/configdefault.ini"),
+        "; note\n[a]\nk=v\n\n[b]\n k = v with blanks \nnovalue\n=noname\n[a]\nk=again\n",
+        "[version]\nversion=v9.8.7\n",
+    ])
+    write(target, "long-value", "[version]\nversion=v" + "9" * 20000 + "\n")
+    write(target, "long-key", "[version]\n" + "k" * 20000 + "=v\n")
+    write(target, "long-section", "[" + "s" * 20000 + "]\nversion=v1\n")
+    write(target, "open-sections", "[" * 20000)
+    write(target, "many-sections", "".join("[s%d]\nk=%d\n" % (i, i) for i in range(1000)))
+    write(target, "many-keys", "[version]\n" + "".join("version=v%d.0.0.0\n" % i for i in range(1000)))
+    write(target, "cr-only", INI.replace("\r\n", "\r"))
+    write(target, "no-newlines", INI.replace("\r\n", " "))
+    write(target, "version-numbers", "[cachedel]\nversion=v2147483648.99999999999.-1.0x10\n"
+          "[version]\nversion1=..........\nversion=v\n")
+    write(target, "utf16-no-bom", utf16(INI, bom=False))
+
+VERSION_TEXTS = ["v1.0.0.3", "V1.0.0.1", "v9.8.7", "v2147483648.0.0.0", "v-1.-2.+3.4",
+                 "v1.2.3.4.5.6", "1", "", "v..", "vé1.0"]
+for i, text in enumerate(VERSION_TEXTS):
+    write("version_fuzz", "valid-%02d" % i, utf16(text, bom=False))
+write("version_fuzz", "long-digits", utf16("v" + "9" * 10000, bom=False))
+write("version_fuzz", "long-dots", utf16("v" + "1." * 10000, bom=False))
+write("version_fuzz", "surrogates", b"v\x00\x00\xd8\x00\xdc1\x00.\x00\xff\xff")
+write("version_fuzz", "nul-inside", utf16("v1.0\0.0.3", bom=False))
+write("version_fuzz", "odd-length", utf16("v1.0.0.3", bom=False) + b"1")
+
+UNINSTALL = "MirelUninstallRecord 1\nlocation=/opt/m/lib/mirel\nprefix=/opt/m\nfile=/opt/m/lib/mirel/MirelDesk\n"
+text_seeds("uninstall_record_fuzz", [
+    UNINSTALL,
+    "MirelUninstallRecord 2\nprefix=/opt/m\nfile=/opt/m/lib/mirel/MirelDesk\n",
+    "MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/lib/mirel/../../../etc/passwd\n",
+    "MirelUninstallRecord 1\nlocation=/a\nlocation=/b\nprefix=/opt/m\nfile=/opt/m/x\n",
+    "MirelUninstallRecord 1\r\nprefix=/opt/m\r\nfile=/opt/m//lib/mirel/x\r\n",
+])
+write("uninstall_record_fuzz", "many-files-1000",
+      "MirelUninstallRecord 1\nprefix=/opt/m\n" + "".join("file=/opt/m/f%d\n" % i for i in range(1000)))
+write("uninstall_record_fuzz", "long-path", "MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/" +
+      "d/" * 10000 + "f\n")
+write("uninstall_record_fuzz", "nul-path", b"MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/a\0/../../etc\n")
+
+BASE64 = "SGVsbG8sIE1pcmVsIQ==\n"
+text_seeds("base64_fuzz", [BASE64, "QUJD", "QQ==", "QUI=", "====", "Zm9v\r\nYmFy\r\n", "A", "$$$$"])
+write("base64_fuzz", "long", "QUJD" * 5000)
+write("base64_fuzz", "long-bad", "Q!==" * 5000)
+write("base64_fuzz", "padding-inside", "QQ==QUJD" * 2000)
+
+HEADER = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nETag: \"abc\"\r\nLast-Modified: Tue, 02 Jan 2024 00:00:00 GMT\r\n\r\n"
+text_seeds("grablet_header_fuzz", [
+    HEADER,
+    "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-199/1000\r\nContent-Length: 100\r\n\r\n",
+    "HTTP/1.0 404 Not Found\r\n\r\n",
+    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+    "HTTP/1.1 302 Found\r\nLocation: http://other.example:8080/x\r\n\r\n",
+])
+write("grablet_header_fuzz", "huge-length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999999\r\n\r\n")
+write("grablet_header_fuzz", "negative-length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\nContent-Length: 7\r\n\r\n")
+write("grablet_header_fuzz", "bad-range", "HTTP/1.1 206 OK\r\nContent-Range: bytes 5-1/3\r\n\r\n")
+write("grablet_header_fuzz", "huge-range", "HTTP/1.1 206 OK\r\nContent-Range: bytes 0-9223372036854775807/9223372036854775808\r\n\r\n")
+write("grablet_header_fuzz", "long-header", "HTTP/1.1 200 OK\r\nX-Pad: " + "p" * 65000 + "\r\n\r\n")
+write("grablet_header_fuzz", "many-headers", "HTTP/1.1 200 OK\r\n" + "X: y\r\n" * 5000 + "\r\n")
+write("grablet_header_fuzz", "bare-lf", HEADER.replace("\r\n", "\n"))
+write("grablet_header_fuzz", "status-wide", "HTTP/1.1 99999 OK\r\n\r\n")
+write("grablet_header_fuzz", "etag-controls", "HTTP/1.1 200 OK\r\nETag: \"a\rb\"\r\n\r\n")
+
+URLS = ["http://127.0.0.1:8080/service/user/member/getUserinfoByKey?key=a",
+        "https://[::1]:8443/html/x.html?a=b#c", "http://127.0.0.1", "hTTpS://SVC.example:8443/a",
+        "http://evil.example\\@svc.example/", "http://127.0.0.1:0080/", "http://host:/",
+        "http://svc.example/a/http://evil.example/b", "javascript:alert(1)", "file:///etc/passwd"]
+text_seeds("web_url_fuzz", URLS)
+write("web_url_fuzz", "port-overflow", "http://host:99999999999999999999/")
+write("web_url_fuzz", "port-65536", "http://host:65536/")
+write("web_url_fuzz", "userinfo", "http://user:pass@host:81@other:82/")
+write("web_url_fuzz", "long-host", "http://" + "h" * 20000 + "/")
+write("web_url_fuzz", "long-port", "http://h:" + "0" * 10000 + "80/")
+write("web_url_fuzz", "ipv6-open", "http://[::1" + ":" * 5000)
+write("web_url_fuzz", "percent-host", "http://%68ost%00.example/")
+
+SANITIZER = [
+    "1 < 2 & 3 > 2 a<", "x&nbsp;&#65;&#x42;&amp;&copy;", "&#x;&;&1;",
+    "<p>段</p><br/>H<sub>2</sub>O x<sup>2</sup>",
+    "<table border=1 cellpadding=\"2\"><tr><td colspan='2' nowrap>1</td></tr></table>",
+    "<img src=\"/p/a.png\" alt=\"图\" width=20>",
+    "<img src=\"http://svc.test:8080@cdn.test/e.png\"><img src=\"http://cdn.test\\@svc.test:8080/h.png\">",
+    "<script>x()</script><iframe src=x></iframe><img src=x onerror=y()><svg onload=z()>",
+    "<i style=\"x:url(y)\">i</i><a href=\"javascript:x()\">a</a>",
+]
+text_seeds("html_sanitizer_fuzz", SANITIZER)
+write("html_sanitizer_fuzz", "deep-3000", "<div>" * 3000 + "x" + "</div>" * 3000)
+write("html_sanitizer_fuzz", "open-5000", "<b>" * 5000)
+write("html_sanitizer_fuzz", "long-attribute", "<img src=\"" + "a" * 20000 + "\">")
+write("html_sanitizer_fuzz", "angles", "<" * 20000)
+write("html_sanitizer_fuzz", "references", "&#" * 10000 + "&#99999999999999999999;&#x110000;&#0;")
+write("html_sanitizer_fuzz", "hidden-script", "<scr<script>ipt>x()</scr</script>ipt><SCRIPT/x>y</SCRIPT>"
+      "<s\0cript>z</s\0cript><img/src=x/onerror=y>")
