@@ -40,7 +40,8 @@ PangoContext* SharedContext() {
     return context;
 }
 
-void ApplyStyle(PangoLayout* layout, UINT style, int width, int /*height*/) {
+// height <= 0: no height known (the text takes what it needs).
+void ApplyStyle(PangoLayout* layout, UINT style, int width, int height) {
     bool single = (style & DT_SINGLELINE) != 0;
     pango_layout_set_single_paragraph_mode(layout, single);
     if (width > 0) {
@@ -50,6 +51,12 @@ void ApplyStyle(PangoLayout* layout, UINT style, int width, int /*height*/) {
         }
         if (!single && (style & DT_WORDBREAK)) {
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            // Without a height pango ellipsises each paragraph to one line;
+            // with it the text wraps to the lines that fit and the last of
+            // them ends in the ellipsis.
+            if ((style & DT_END_ELLIPSIS) && height > 0) {
+                pango_layout_set_height(layout, height * PANGO_SCALE);
+            }
         } else if (!(style & DT_END_ELLIPSIS)) {
             pango_layout_set_width(layout, -1);
         }
