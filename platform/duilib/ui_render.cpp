@@ -40,7 +40,8 @@ PangoContext* SharedContext() {
     return context;
 }
 
-void ApplyStyle(PangoLayout* layout, UINT style, int width) {
+// height <= 0: no height known (the text takes what it needs).
+void ApplyStyle(PangoLayout* layout, UINT style, int width, int height) {
     bool single = (style & DT_SINGLELINE) != 0;
     pango_layout_set_single_paragraph_mode(layout, single);
     if (width > 0) {
@@ -50,6 +51,12 @@ void ApplyStyle(PangoLayout* layout, UINT style, int width) {
         }
         if (!single && (style & DT_WORDBREAK)) {
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            // Without a height pango ellipsises each paragraph to one line;
+            // with it the text wraps to the lines that fit and the last of
+            // them ends in the ellipsis.
+            if ((style & DT_END_ELLIPSIS) && height > 0) {
+                pango_layout_set_height(layout, height * PANGO_SCALE);
+            }
         } else if (!(style & DT_END_ELLIPSIS)) {
             pango_layout_set_width(layout, -1);
         }
@@ -89,15 +96,29 @@ void ShowLayout(cairo_t* cr, PangoLayout* layout, const RECT& rc, UINT style) {
 
 using LayoutPtr = glib::GObjectPtr<PangoLayout>;
 
-// The layout of a text in the font and style; marked up when parsed is
-// given (which then holds the links).
+// The most characters a box of width x height pixels can show: no glyph of
+// a readable font is narrower than 2 pixels, no line lower than 8. Marked-up
+// text is cut there, so what a text asks for costs no more than its control
+// can show. Without a width or a height the text's own bound holds.
+size_t ShowableChars(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return kMaxHtmlTextChars;
+    }
+    const size_t per_line = static_cast<size_t>(width) / 2 + 1;
+    const size_t lines = static_cast<size_t>(height) / 8 + 1;
+    return std::min(kMaxHtmlTextChars, per_line * lines);
+}
+
+// The layout of a text in the font and style, in a box of width x height
+// (0 for either: not bounded that way); marked up when parsed is given
+// (which then holds the links).
 LayoutPtr MakeLayout(CPaintManagerUI* pm, const std::wstring& text, int font, UINT style, int width,
-                     HtmlText* parsed) {
+                     int height, HtmlText* parsed) {
     LayoutPtr layout = LayoutPtr::Adopt(pango_layout_new(SharedContext()));
     pango_layout_set_font_description(layout.get(), FontDescriptionOf(pm, font));
     if (parsed) {
         DWORD link = pm ? pm->GetDefaultLinkFontColor() : 0xFF0000FF;
-        *parsed = ParseHtmlText(pm, text, link);
+        *parsed = ParseHtmlText(pm, text, link, ShowableChars(width, height));
         pango_layout_set_text(layout.get(), parsed->text.c_str(),
                               static_cast<int>(parsed->text.size()));
         pango_layout_set_attributes(layout.get(), parsed->attrs.get());
@@ -105,7 +126,7 @@ LayoutPtr MakeLayout(CPaintManagerUI* pm, const std::wstring& text, int font, UI
         std::string utf8 = ToUtf8(text);
         pango_layout_set_text(layout.get(), utf8.c_str(), static_cast<int>(utf8.size()));
     }
-    ApplyStyle(layout.get(), style, width);
+    ApplyStyle(layout.get(), style, width, height);
     return layout;
 }
 
@@ -230,7 +251,15 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
 PangoLayout* CRenderEngine::CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                              UINT uStyle, int width, bool html) {
     HtmlText parsed;
-    return MakeLayout(pManager, pstrText ? pstrText : L"", iFont, uStyle, width,
+    return MakeLayout(pManager, pstrText ? pstrText : L"", iFont, uStyle, width, 0,
+                      html ? &parsed : nullptr)
+        .release();
+}
+
+PangoLayout* CRenderEngine::CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
+                                             UINT uStyle, const RECT& rc, bool html) {
+    HtmlText parsed;
+    return MakeLayout(pManager, pstrText ? pstrText : L"", iFont, uStyle, Width(rc), Height(rc),
                       html ? &parsed : nullptr)
         .release();
 }
@@ -239,7 +268,8 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
                              DWORD dwTextColor, int iFont, UINT uStyle) {
     if (!pstrText)
         return;
-    LayoutPtr layout = MakeLayout(pManager, pstrText, iFont, uStyle, Width(rc), nullptr);
+    LayoutPtr layout =
+        MakeLayout(pManager, pstrText, iFont, uStyle, Width(rc), Height(rc), nullptr);
     if (uStyle & DT_CALCRECT) {
         int w = 0, h = 0;
         pango_layout_get_pixel_size(layout.get(), &w, &h);
@@ -264,7 +294,7 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
     if (!pstrText)
         return;
     HtmlText parsed;
-    LayoutPtr layout = MakeLayout(pManager, pstrText, -1, uStyle, Width(rc), &parsed);
+    LayoutPtr layout = MakeLayout(pManager, pstrText, -1, uStyle, Width(rc), Height(rc), &parsed);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout.get(), &w, &h);
     if (uStyle & DT_CALCRECT) {
@@ -307,7 +337,7 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
 SIZE CRenderEngine::GetTextSize(HDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                 UINT uStyle) {
     LayoutPtr layout = MakeLayout(pManager, pstrText ? pstrText : L"", iFont,
-                                  uStyle & ~DT_END_ELLIPSIS, 0, nullptr);
+                                  uStyle & ~DT_END_ELLIPSIS, 0, 0, nullptr);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout.get(), &w, &h);
     return SIZE{w, h};

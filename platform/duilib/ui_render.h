@@ -94,7 +94,8 @@ public:
     // Text with the kit's mark-up: <b>, <i>, <u>, <s>, <c #AARRGGBB>,
     // <f n> (skin font), <a [link]> (links, reported in prcLinks/sLinks),
     // <n> (new line), <p> (paragraph), <x n> (n pixels of space). "{" and
-    // "}" work as "<" and ">".
+    // "}" work as "<" and ">". No more of the text is laid out than rc can
+    // show (ui_html_text.h gives the bounds of a text as a whole).
     static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
                              DWORD dwTextColor, RECT* prcLinks, CDuiString* sLinks, int& nLinkRects,
                              UINT uStyle);
@@ -102,9 +103,14 @@ public:
                             UINT uStyle);
 
     // The pango layout the kit draws a text with (owned by the caller), for
-    // measuring and for checking that every glyph of a text can be shown.
+    // measuring and for checking that every glyph of a text can be shown:
+    // for a width alone, or for the rectangle the text is drawn into (its
+    // height decides where a multi-line text ends, and how much of a
+    // marked-up text is laid out at all).
     static PangoLayout* CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
                                          UINT uStyle, int width, bool html);
+    static PangoLayout* CreateTextLayout(CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
+                                         UINT uStyle, const RECT& rc, bool html);
 };
 
 // Owned cairo objects (GObjects of GLib, GTK and pango: glib::GObjectPtr).

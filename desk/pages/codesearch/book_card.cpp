@@ -8,6 +8,7 @@
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
 #include "desk/shell/main_window_host.h"
+#include "platform/duilib/ui_html_text.h"
 #include "platform/win/ui/window.h"
 
 using codesearch::AsButton;
@@ -141,9 +142,12 @@ void CodeSearchPage::ShowNewQuestions() {
                              L"bookCode=" + QueryText(book.bookCode) + L"&bookId=" +
                              std::to_wstring(book.bookId) + L"&subjectId=" +
                              QueryText(book.subjectId) + L"&titleSum=" + count;
-    SetTitle(book.bookName + L" " + book.gradeName + L" " + book.subjectName +
-                 L" 新增试题：{b}{c #72b301}" + count + L"{/c}{/b} 道",
-             false);
+    // Only the count is marked up; the names are the service's text and
+    // show as they stand.
+    SetTitle(
+        DuiLib::EscapeHtmlText(book.bookName + L" " + book.gradeName + L" " + book.subjectName) +
+            L" 新增试题：{b}{c #72b301}" + count + L"{/c}{/b} 道",
+        false);
     if (MainClient()) {
         MainClient()->Sections().MakeOnlyActive(kSectionZnjf);
     }

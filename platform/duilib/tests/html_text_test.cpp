@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/duilib/ui_html_text.h"
+#include "platform/win/utf8.h"
 
 using namespace DuiLib;
 
@@ -86,6 +87,55 @@ TEST(HtmlText, ASpaceOrNumberThatDoesNotReadIsOneBlank) {
     }
     HtmlText font = ParseHtmlText(nullptr, L"<f 99999999999>x</f><c #nothex>y</c>", 0xFF0000FF);
     EXPECT_EQ(font.text, "xy");
+}
+
+TEST(HtmlText, ATextMakesNoMoreThanItsBoundsWhateverItAsks) {
+    struct Case {
+        const char* what;
+        std::wstring markup;
+        size_t max_chars;
+    };
+    auto times = [](const std::wstring& part, int n) {
+        std::wstring all;
+        for (int i = 0; i < n; ++i) all += part;
+        return all;
+    };
+    const Case cases[] = {
+        {"spaces", times(L"{x 99999}", 4000), kMaxHtmlTextChars},
+        {"spaces, small control", times(L"{x 99999}", 4000), 430},
+        {"looks", times(L"<b>a</b><a x>b</a>", 4000), kMaxHtmlTextChars},
+        {"open tags", times(L"<b>", 20000) + L"x" + times(L"</i>", 20000), kMaxHtmlTextChars},
+        {"brackets never closed", std::wstring(20000, L'<'), kMaxHtmlTextChars},
+        {"new lines", times(L"<n>", 20000), 100},
+    };
+    for (const Case& c : cases) {
+        HtmlText html = ParseHtmlText(nullptr, c.markup, 0xFF0000FF, c.max_chars);
+        EXPECT_LE(html.chars, c.max_chars) << c.what;
+        EXPECT_LE(html.text.size(), 4 * c.max_chars) << c.what;
+        EXPECT_LE(html.runs, kMaxHtmlRuns) << c.what;
+        EXPECT_LE(LooksOf(html).size(), kMaxHtmlRuns) << c.what;
+        EXPECT_LE(html.links.size(), kMaxHtmlRuns) << c.what;
+    }
+    // All spaces of a text share one width: the first takes it, the rest
+    // are a blank each.
+    HtmlText spaces = ParseHtmlText(nullptr, L"a<x 99999>b<x 99999>c", 0xFF0000FF);
+    EXPECT_EQ(spaces.text, "a" + std::string(kMaxHtmlSpacePixels / 4, ' ') + "b c");
+    // A cut text keeps the looks of the tags it cut through.
+    HtmlText cut = ParseHtmlText(nullptr, L"<b>" + std::wstring(100, L'x') + L"</b>", 0, 40);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(cut.text, std::string(40, 'x'));
+    EXPECT_TRUE(HasLook(cut, PANGO_ATTR_WEIGHT, 0, 40));
+}
+
+TEST(HtmlText, EscapedTextShowsAsItStands) {
+    for (const wchar_t* plain : {L"{x 99999}{x 99999}", L"<b>名师</b>", L"{c #FFFF0000}red{/c}",
+                                 L"a < b", L"{", L"<<>>", L"plain"}) {
+        HtmlText html = ParseHtmlText(nullptr, EscapeHtmlText(plain), 0xFF0000FF);
+        std::string shown = html.text;
+        for (size_t at; (at = shown.find("\u2060")) != std::string::npos;) shown.erase(at, 3);
+        EXPECT_EQ(shown, win::utf8::Encode(plain));
+        EXPECT_EQ(html.runs, 0u);
+    }
 }
 
 }  // namespace

@@ -25,9 +25,12 @@
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/pages/codesearch/search_requests.h"
 #include "desk/pages/service_picture.h"
+#include "platform/duilib/ui_html_text.h"
+#include "platform/duilib/ui_render.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/paint.h"
 
 namespace {
 
@@ -291,6 +294,56 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
     EXPECT_EQ(Text(L"TextZNJFbname"), L"英语阅读训练");
     ASSERT_TRUE(
         RunUntil([&] { return Sent("/service/snmr/findbook/addHistory").size() > recorded; }));
+}
+
+// A book named in the mark-up of the title ("{x 99999}" 4,000 times, 36 KB:
+// 100 million blanks once drawn) shows its name as it stands; only the
+// count is marked up, and the title costs what its control shows.
+TEST_F(CodeSearchPageTest, NamesFromTheServiceShowAsTheyStandInTheMarkedUpTitle) {
+    std::string name;
+    for (int i = 0; i < 4000; ++i) name += "{x 99999}";
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/service/snmr/findbook/getBookOrVidoe", "times": 1, "body": )"
+        R"("{\"bookOrVidoe\": 0, \"book\": {\"bookId\": 510, \"bookCode\": \"MARKUP1\", )"
+        R"(\"bookName\": \")" +
+        name +
+        R"(\", \"gradeName\": \"<b>高二\", \"subjectName\": \"{c #FFFF0000}数学\", )"
+        R"(\"subjectId\": \"SX\", \"newTitleNum\": 3}}"})"));
+    OpenSignedIn(kMemberA);
+    ClickTab();
+    SearchFor(L"MARKUP1");
+    ASSERT_EQ(page_->ViewState(), kZnjfBookCard);
+    EXPECT_EQ(Text(L"TextZNJFbname"), L"{x 99999}{x 99999}{x 9999") << "its first 25";
+    ClickControl(frame_, L"TextZNJFQusNum");
+    ASSERT_EQ(page_->ViewState(), kZnjfNewQuestions);
+
+    ASSERT_TRUE(win::RenderWindowToSurface(frame_->GetHWND()));
+    auto* title = codesearch::AsLabel(Control(L"TextZNJFTitle"));
+    ASSERT_NE(title, nullptr);
+    // What the mark-up shows (the word joiners that keep "<" and "{" from
+    // opening a tag are drawn as nothing) and the looks it makes.
+    auto shown = [](const std::wstring& markup, size_t* runs) {
+        DuiLib::HtmlText html = DuiLib::ParseHtmlText(nullptr, markup, 0);
+        *runs = html.runs;
+        for (size_t at; (at = html.text.find("\u2060")) != std::string::npos;) {
+            html.text.erase(at, 3);
+        }
+        return html.text;
+    };
+    const std::wstring markup = title->GetText();
+    size_t runs = 0;
+    EXPECT_EQ(shown(markup, &runs).rfind("{x 99999}{x 99999}", 0), 0u) << "the name as it stands";
+    EXPECT_EQ(runs, 0u) << "the names make no looks; the count is past the text's bound";
+    EXPECT_NE(shown(markup.substr(markup.size() - 60), &runs)
+                  .find("<b>高二 {c #FFFF0000}数学 新增试题：3 道"),
+              std::string::npos);
+    EXPECT_EQ(runs, 2u) << "the count bold and green";
+    PangoLayout* layout =
+        DuiLib::CRenderEngine::CreateTextLayout(frame_->GetPaintManager(), title->GetText().c_str(),
+                                                -1, title->GetTextStyle(), title->GetPos(), true);
+    // One line of the page's width: a tenth of the name at most.
+    EXPECT_LE(g_utf8_strlen(pango_layout_get_text(layout), -1), 4000);
+    g_object_unref(layout);
 }
 
 // Each member sees their own history, from the service and from the cache.

@@ -19,9 +19,11 @@
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/service_picture.h"
+#include "platform/duilib/ui_render.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
+#include "platform/win/ui/paint.h"
 
 namespace {
 
@@ -186,6 +188,42 @@ TEST_F(HomeListsWindowTest, DamagedRepliesGiveEmptyListsAndNoCrash) {
     EXPECT_EQ(ChildText(RowLayout(kTeacherList, 0), L"teacher_name"), L"42");
     EXPECT_EQ(ChildText(RowLayout(kSchoolList, 0), L"school_name"), L"12");
     EXPECT_EQ(service_.CountRequests(std::string(kTeachersPath) + "?proid=1"), 2u);
+}
+
+// An introduction is the service's mark-up; one that asks for 100 million
+// blanks ("{x 99999}" 4,000 times, 36 KB) once held the main thread in pango
+// with gigabytes. Drawn, the list lays out what its rows show and no more.
+TEST_F(HomeListsWindowTest, AnIntroductionAskingForMoreThanItsRowShowsIsDrawnAsItsRowShowsIt) {
+    std::string intro;
+    for (int i = 0; i < 4000; ++i) intro += "{x 99999}";
+    std::string teachers;
+    for (const char* mid : {"1", "2", "3"}) {
+        teachers += std::string(teachers.empty() ? "" : ",") + R"({\"mid\": \")" + mid +
+                    R"(\", \"tname\": \"t\", \"photoPath\": \"\", \"personalInfo\": \")" + intro +
+                    R"(\", \"subject\": \"SX\"})";
+    }
+    ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kTeachersPath +
+                                 R"(", "times": 1, "body": "[)" + teachers + R"(]"})"));
+    frame_->ShowArea(kSections[kSectionSy].area);
+    lists_.LoadHomeLists(*frame_, 1);
+    ASSERT_TRUE(WaitForLoads());
+    ASSERT_EQ(Rows(kTeacherList), 3);
+    ASSERT_TRUE(win::RenderWindowToSurface(frame_->GetHWND()));
+    for (int i = 0; i < 3; ++i) {
+        auto* info = dynamic_cast<DuiLib::CTextUI*>(
+            RowLayout(kTeacherList, i)->FindSubControl(L"teacher_Info"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->IsShowHtml());
+        EXPECT_EQ(info->GetText().size(), intro.size()) << "the text kept whole";
+        const DuiLib::RECT box = info->GetPos();
+        ASSERT_GT(box.right - box.left, 0) << "laid out";
+        PangoLayout* layout = DuiLib::CRenderEngine::CreateTextLayout(
+            frame_->GetPaintManager(), info->GetText().c_str(), info->GetFont(),
+            info->GetTextStyle(), box, true);
+        // A row's 170 x 32 pixels hold a few hundred characters at most.
+        EXPECT_LE(g_utf8_strlen(pango_layout_get_text(layout), -1), 1000);
+        g_object_unref(layout);
+    }
 }
 
 // Photo paths that climb out of the service or name the browser's cookie
