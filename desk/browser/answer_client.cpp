@@ -125,12 +125,13 @@ bool CZNJFAnswerBroswerClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> br
 
 bool CZNJFAnswerBroswerClient::OnBeforePopup(
     CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/, const CefString& target_url,
-    const CefString& /*target_frame_name*/, const CefPopupFeatures& /*popupFeatures*/,
+    const CefString& /*target_frame_name*/, const CefPopupFeatures& popupFeatures,
     CefWindowInfo& windowInfo, CefRefPtr<CefClient>& client, CefBrowserSettings& /*settings*/,
     bool* /*no_javascript_access*/) {
     const std::wstring target = target_url.ToWString();
     if (IsNotOAuthUrl(target)) {
-        OpenOutside(target);
+        OpenOutside(target, popupFeatures.userGesture ? mirel::OpenCause::kUserAction
+                                                      : mirel::OpenCause::kPageAlone);
         return true;
     }
     // A provider's sign-in page: an invisible child of the hosting window.
@@ -143,13 +144,13 @@ bool CZNJFAnswerBroswerClient::OnBeforePopup(
 // Only a web address reaches the desktop's web browser, as the opener's one
 // argument: a file, a share or another scheme's handler is never started
 // from a page.
-void CZNJFAnswerBroswerClient::OpenOutside(const std::wstring& url) {
+void CZNJFAnswerBroswerClient::OpenOutside(const std::wstring& url, mirel::OpenCause cause) {
     if (!IsWebAddress(url)) {
         BridgeLog(BridgeLogLevel::kWarn, "a pop-up of the scheme \"%s\" was not opened",
                   SchemeOf(url).c_str());
         return;
     }
-    mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress);
+    mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress, {}, std::wstring(), cause);
 }
 
 void CZNJFAnswerBroswerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
@@ -191,7 +192,7 @@ bool CZNJFAnswerBroswerClient::OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/,
     const bool clicked = !is_redirect && frame && frame->IsMain() &&
                          (request->GetTransitionType() & TT_SOURCE_MASK) == TT_LINK;
     if (clicked) {
-        OpenOutside(request->GetURL().ToWString());
+        OpenOutside(request->GetURL().ToWString(), mirel::OpenCause::kUserAction);
     }
     return true;
 }

@@ -139,7 +139,9 @@ public:
 private:
     CefRefPtr<WebClient> m_MainClient;
     void AddPageMessages();
-    void OpenOutside(const std::wstring& url);
+    // Hands a web address to the desktop's web browser; a page's asking on
+    // its own (cause kPageAlone) gets only a few openings a minute.
+    void OpenOutside(const std::wstring& url, mirel::OpenCause cause);
 
     CefRefPtr<CefBrowser> m_Browser;
     MessageTable<Message> m_Delegates{ArgumentReading::kAsSent};

@@ -10,6 +10,7 @@ SectionState::SectionState() {
 
 int SectionState::NextPaymentKind() {
     m_PendingPopupKind = ++m_PaymentCounter;
+    m_ProgramAsked = false;
     SetLoaded(m_PendingPopupKind, true);
     return m_PendingPopupKind;
 }
@@ -96,14 +97,24 @@ void SectionState::File(int kind, CefRefPtr<CefBrowser> browser) {
     }
 }
 
-int SectionState::FilePending(CefRefPtr<CefBrowser> browser) {
+int SectionState::FilePending(CefRefPtr<CefBrowser> browser, bool by_page) {
+    if (by_page) {
+        m_PagePopupIds.insert(browser->GetIdentifier());
+        // A page that opens a window while the program's own is on its way
+        // does not take the program's kind from it.
+        if (m_ProgramAsked) {
+            File(kPopupNone, browser);
+            return kPopupNone;
+        }
+    }
     const int kind = m_PendingPopupKind;
     File(kind, browser);
-    m_PendingPopupKind = kPopupNone;
+    SetPendingKind(kPopupNone);
     return kind;
 }
 
 bool SectionState::Forget(CefRefPtr<CefBrowser> browser) {
+    m_PagePopupIds.erase(browser->GetIdentifier());
     for (auto it = m_PopupBrowsers.begin(); it != m_PopupBrowsers.end(); ++it) {
         if (it->second->IsSame(browser)) {
             m_PopupBrowsers.erase(it);

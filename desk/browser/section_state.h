@@ -6,7 +6,9 @@
 // next pop-up browser is filed, and the pop-up browsers by kind. The main
 // window and the client's handlers use it on the UI thread.
 
+#include <cstddef>
 #include <map>
+#include <set>
 
 #include "desk/browser/section_table.h"
 #include "platform/cef/cef_browser.h"
@@ -18,11 +20,21 @@ public:
 
     SectionState();
 
+    // Pop-up browsers that pages open on their own, not asked for by the
+    // program: no more of them live at once.
+    static constexpr size_t kPagePopupsMax = 4;
+
     // The kind under which the next pop-up browser is filed: set just
-    // before a page is asked to open one, back to kPopupNone once it has
-    // been filed.
+    // before the program asks a page to open one, back to kPopupNone once
+    // it has been filed.
     int PendingKind() const { return m_PendingPopupKind; }
-    void SetPendingKind(int kind) { m_PendingPopupKind = kind; }
+    void SetPendingKind(int kind) {
+        m_PendingPopupKind = kind;
+        m_ProgramAsked = kind != kPopupNone;
+    }
+    // The program set the pending kind and its pop-up has not been filed
+    // yet (a payment page's number is no such request).
+    bool ProgramAskedForPopup() const { return m_ProgramAsked; }
     // The kind whose browser is current (shown over the others).
     int CurrentKind() const { return m_CurrentKind; }
     void SetCurrentKind(int kind) { m_CurrentKind = kind; }
@@ -61,10 +73,16 @@ public:
     // sections learn their own browser.
     void File(int kind, CefRefPtr<CefBrowser> browser);
     // Files a new pop-up browser under the pending kind, which goes back to
-    // none; the kind it was filed under.
-    int FilePending(CefRefPtr<CefBrowser> browser);
-    // Forgets a browser that has gone (its first entry); false when it was
-    // not filed.
+    // none; the kind it was filed under. A page's own pop-up (by_page) is
+    // counted among PagePopups until it is forgotten, and is filed under
+    // kPopupNone while the program's pop-up is awaited (its kind stays
+    // pending).
+    int FilePending(CefRefPtr<CefBrowser> browser, bool by_page = false);
+    // How many pop-ups that pages opened on their own are alive.
+    size_t PagePopups() const { return m_PagePopupIds.size(); }
+    bool HasRoomForPagePopup() const { return PagePopups() < kPagePopupsMax; }
+    // Forgets a browser that has gone (its first entry, and its place among
+    // the pages' pop-ups); false when it was not filed.
     bool Forget(CefRefPtr<CefBrowser> browser);
     // Takes the first browser of the kind out; null when there is none.
     CefRefPtr<CefBrowser> Remove(int kind);
@@ -94,10 +112,14 @@ private:
     int m_GrzxRedirecting = 0;
     int m_MxhjRedirecting = 0;
     int m_PendingPopupKind = kPopupNone;
+    bool m_ProgramAsked = false;
     int m_CurrentKind = kPopupNone;
     int m_PaymentCounter = kFirstPaymentKind - 1;
     int m_MsctBrowserId = kNoBrowserId;
     int m_GrzxBrowserId = kNoBrowserId;
     int m_MxhjBrowserId = kNoBrowserId;
     std::multimap<int, CefRefPtr<CefBrowser>> m_PopupBrowsers;
+    // The identifiers of the live pop-ups that pages opened on their own,
+    // filed or already taken out by Remove.
+    std::set<int> m_PagePopupIds;
 };

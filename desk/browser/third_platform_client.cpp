@@ -25,14 +25,15 @@ void ShowBrowserWindow(CefRefPtr<CefBrowser> browser, bool show) {
     }
 }
 
-// Only a web address reaches the desktop's web browser.
-void OpenInDesktopBrowser(const std::string& url) {
+// Only a web address reaches the desktop's web browser; a page's asking on
+// its own (cause kPageAlone) gets only a few openings a minute.
+void OpenInDesktopBrowser(const std::string& url, mirel::OpenCause cause) {
     const std::wstring wide = CefString(url).ToWString();
     if (!IsWebAddress(wide)) {
         BridgeLog(BridgeLogLevel::kWarn, "a sign-in pop-up that is no web address was refused");
         return;
     }
-    mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress);
+    mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress, {}, std::wstring(), cause);
 }
 
 }  // namespace
@@ -114,17 +115,19 @@ void CThirdPlatformBrowserClient::Announce(CefRefPtr<CefBrowser> browser, const 
 
 bool CThirdPlatformBrowserClient::OnBeforePopup(
     CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/, const CefString& target_url,
-    const CefString& /*target_frame_name*/, const CefPopupFeatures& /*popupFeatures*/,
+    const CefString& /*target_frame_name*/, const CefPopupFeatures& popupFeatures,
     CefWindowInfo& windowInfo, CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
     bool* /*no_javascript_access*/) {
     const std::string target = target_url.ToString();
+    const mirel::OpenCause cause =
+        popupFeatures.userGesture ? mirel::OpenCause::kUserAction : mirel::OpenCause::kPageAlone;
     if (mirel::IsProviderPage(m_Where, target, mirel::ProviderPage::kWeiboApp) ||
         target == m_Where.service_root + "/") {
-        OpenInDesktopBrowser(m_Where.product_site);
+        OpenInDesktopBrowser(m_Where.product_site, cause);
         return true;
     }
     if (!mirel::IsProviderAuthorizeAddress(m_Where, target)) {
-        OpenInDesktopBrowser(target);
+        OpenInDesktopBrowser(target, cause);
         return true;
     }
     AutoLock lock_scope(&m_Lock);

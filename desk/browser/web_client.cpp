@@ -92,7 +92,8 @@ void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
-    const int kind = m_Sections.FilePending(browser);
+    const int kind = m_Sections.FilePending(browser, m_NextPopupByPage);
+    m_NextPopupByPage = false;
     switch (kind) {
         case kFeedbackKind:
             m_FeedbackBrowser = browser;

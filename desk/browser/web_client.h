@@ -13,6 +13,7 @@
 // lock.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
+#include "desk/core/sysutil/desktop_opener.h"
 #include "desk/transfer/download_routes.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
@@ -158,8 +160,12 @@ public:
     // main window installs itself, and once it has gone).
     SectionNavigator* Navigator() const { return m_Owner ? &m_Owner->Navigator() : nullptr; }
 
-    // Opens the address in the desktop's web browser.
-    void OpenWithDefaultBrowser(const std::wstring& url);
+    // Opens the address in the desktop's web browser: what the user asked
+    // for, or (cause kPageAlone) what a page asked for on its own, of which
+    // the desktop's opener takes only a few a minute. The narrow form serves
+    // the payment page's message, which never tells whether the user asked.
+    void OpenWithDefaultBrowser(const std::wstring& url,
+                                mirel::OpenCause cause = mirel::OpenCause::kUserAction);
     void OpenWithDefaultBrowserA(const std::string& url);
 
     // The session cookie: set in the browsers' cookie store for the service
@@ -317,6 +323,21 @@ private:
     void ReadDefaultBrowserA();
     // Files a browser that is not the main browser under the pending kind.
     void FilePopupBrowser(CefRefPtr<CefBrowser> browser);
+    // The program's window that a pop-up of the address becomes a child
+    // browser of, and whether it paints transparently; none for a page that
+    // goes to the desktop's web browser, or nowhere.
+    struct ChildPlace {
+        win::HWND parent;
+        bool transparent;
+    };
+    std::optional<ChildPlace> ChildPlaceOf(const std::wstring& target) const;
+    // Whether a pop-up that a page opened on its own may become a child
+    // browser: only on the user's action, and only while the pages' pop-ups
+    // are few. A refusal is logged.
+    bool MayOpenPagePopup(const std::wstring& target, const CefPopupFeatures& features) const;
+    // The pop-up allowed last is a page's own, not the program's (the
+    // browser is created right after it is allowed).
+    bool m_NextPopupByPage = false;
     // A navigation to a page of the msct, grzx or mxhj section: true when
     // it is cancelled (the page went to the section's own browser).
     bool HandOverSectionPage(CefRefPtr<CefBrowser> browser, const std::wstring& url);

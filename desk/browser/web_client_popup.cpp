@@ -1,6 +1,16 @@
 // Where windows that pages open go: child browsers of the program's windows
 // for the service's pages, the desktop's web browser for other web pages,
 // nowhere for anything else.
+//
+// The program opens its own browsers with window.open in the main page,
+// under a kind it sets just before; a page may open windows too, and a
+// page's script can do so without end. So a window the program did not ask
+// for becomes a browser only on the user's action (a page's script that
+// opens windows on its own gets none), and only while the pages' pop-ups
+// alive are few; a page's own web page for the desktop's browser counts
+// against the few openings a minute that pages alone get.
+
+#include <optional>
 
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
@@ -32,33 +42,60 @@ std::wstring FindDesktopOpener() {
 
 }  // namespace
 
-bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+std::optional<WebClient::ChildPlace> WebClient::ChildPlaceOf(const std::wstring& target) const {
+    if (target == ServiceRootW() + L"/html/feedback/feedback.html") {
+        return ChildPlace{m_FeedbackHwnd, true};
+    }
+    if (target == AnswerDetailPseudoUrl()) {
+        return ChildPlace{m_AnswerDetailHwnd, true};
+    }
+    if (target == VideoPagePseudoUrl()) {
+        return ChildPlace{m_MainHwnd, true};
+    }
+    if (!IsOutsideHomeSections(target) || target == PaymentControlInstallerUrl()) {
+        return ChildPlace{m_MainHwnd, false};
+    }
+    return std::nullopt;
+}
+
+bool WebClient::MayOpenPagePopup(const std::wstring& target,
+                                 const CefPopupFeatures& features) const {
+    if (!features.userGesture) {
+        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: a page opened it with no user action",
+                  win::ToSystemPath(target).c_str());
+        return false;
+    }
+    if (!m_Sections.HasRoomForPagePopup()) {
+        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: pages hold %zu pop-ups already",
+                  win::ToSystemPath(target).c_str(), m_Sections.PagePopups());
+        return false;
+    }
+    return true;
+}
+
+bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> /*frame*/,
                               const CefString& target_url, const CefString& /*target_frame_name*/,
-                              const CefPopupFeatures& /*popupFeatures*/, CefWindowInfo& windowInfo,
+                              const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
                               CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
                               bool* /*no_javascript_access*/) {
     const std::wstring target = target_url.ToWString();
-    if (target == ServiceRootW() + L"/html/feedback/feedback.html") {
-        MakeChild(windowInfo, m_FeedbackHwnd, true);
-        return false;
-    }
-    if (target == AnswerDetailPseudoUrl()) {
-        MakeChild(windowInfo, m_AnswerDetailHwnd, true);
-        return false;
-    }
-    if (target == VideoPagePseudoUrl()) {
-        MakeChild(windowInfo, m_MainHwnd, true);
-        return false;
-    }
-    if (!IsOutsideHomeSections(target) || target == PaymentControlInstallerUrl()) {
-        MakeChild(windowInfo, m_MainHwnd, false);
+    // The program asks only the main browser's page to open its windows.
+    const bool program_asked =
+        m_Sections.ProgramAskedForPopup() && browser && browser->GetIdentifier() == m_MainBrowserId;
+    if (std::optional<ChildPlace> place = ChildPlaceOf(target)) {
+        if (!program_asked && !MayOpenPagePopup(target, popupFeatures)) {
+            return true;
+        }
+        m_NextPopupByPage = !program_asked;
+        MakeChild(windowInfo, place->parent, place->transparent);
         return false;
     }
     if (target.find(PaymentGatewayUrl()) != std::wstring::npos) {
         m_Sections.NextPaymentKind();
     }
     // Only a web address reaches the web browser (OpenWithDefaultBrowser).
-    OpenWithDefaultBrowser(target);
+    OpenWithDefaultBrowser(target, popupFeatures.userGesture ? mirel::OpenCause::kUserAction
+                                                             : mirel::OpenCause::kPageAlone);
     return true;
 }
 
@@ -83,13 +120,13 @@ void WebClient::ReadDefaultBrowserA() {
 // scheme's address would have the desktop run or open something else. The
 // desktop's opener takes one launch at a time (mirel::OpenOnDesktop), so a
 // burst of pop-ups or payment pages starts no burst of programs.
-void WebClient::OpenWithDefaultBrowser(const std::wstring& url) {
+void WebClient::OpenWithDefaultBrowser(const std::wstring& url, mirel::OpenCause cause) {
     if (!IsWebAddress(url)) {
         BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s",
                   win::ToSystemPath(url).c_str());
         return;
     }
-    mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress, {}, m_DefaultBrowserW);
+    mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress, {}, m_DefaultBrowserW, cause);
 }
 
 void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
@@ -99,5 +136,5 @@ void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
         return;
     }
     mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress, {},
-                         win::FromSystemPath(m_DefaultBrowserA));
+                         win::FromSystemPath(m_DefaultBrowserA), mirel::OpenCause::kPageAlone);
 }

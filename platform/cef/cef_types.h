@@ -288,4 +288,8 @@ struct CefPopupFeatures {
     bool resizable = true;
     bool fullscreen = false;
     bool dialog = false;
+    // The page asked while handling the user's action (a click, a key); a
+    // script that opens windows on its own, on a timer or as it loads,
+    // asks without one.
+    bool userGesture = false;
 };

@@ -1,9 +1,9 @@
-// Hostile pages that ask for modal windows and outside programs in bursts:
-// one folder chooser, one Save dialog, one prompt of a kind at a time (the
-// requests while one is open are dropped) and one launch of the desktop's
-// web browser at a time, with the program alive and its memory and threads
-// flat. Real pages in the real engine; the modal windows are answered from
-// inside their own loops, as a person would.
+// Hostile pages that ask for modal windows, outside programs and windows
+// of their own in bursts: one folder chooser, one Save dialog, one prompt
+// of a kind at a time (the requests while one is open are dropped), a few
+// launches of the desktop's web browser, one at a time, and a few pop-up
+// browsers, with the program alive and its memory and threads flat. Real pages in the real engine;
+// the modal windows are answered from inside their own loops, as a person would.
 
 #include <dirent.h>
 #include <glib.h>
@@ -151,7 +151,7 @@ TEST_F(WebClientTest, ABurstOfFolderRequestsOpensOneChooserAndTheProgramLives) {
     EXPECT_LT(during - before, 64 * 1024) << "KiB grown during the burst";
 }
 
-TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
+TEST_F(WebClientTest, APaymentPageLoopStartsTheWebBrowserAFewTimesOneAtATime) {
     // A stand-in web browser that takes a moment and notes its start and end.
     const std::string log = home_.Root() + "/payments.log";
     const std::string browser = home_.Root() + "/slow-browser";
@@ -173,8 +173,10 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
     ASSERT_TRUE(RunUntil([&] { return sent == 1; }));
     EXPECT_LE(ThreadCount(), threads + 4) << "threads started for the burst";
 
-    // The first page, then the few that waited their turn; never two at once.
-    const size_t launches = 1 + mirel::kOpenWaitingMax;
+    // A page asks for the payment page with no user's action it could show:
+    // its first few openings of the minute start, one after another, and
+    // no more however long it goes on.
+    const size_t launches = mirel::kPageOpensPerMinute;
     auto lines = [&] {
         std::vector<std::string> all;
         std::istringstream in(mirel::test::ReadFile(log));
@@ -184,24 +186,75 @@ TEST_F(WebClientTest, ABurstOfPaymentPagesStartsTheWebBrowserOneAtATime) {
         return all;
     };
     ASSERT_TRUE(RunUntil([&] { return lines().size() >= 2 * launches; }));
-    // A slow engine spreads the burst over seconds, and a few more pages then
-    // find a free turn: wait until the launches have run out.
-    std::vector<std::string> seen = lines();
-    for (int second = 0; second < 60; ++second) {
-        const std::vector<std::string> before = seen;
-        cef_test::RunFor(1000);
-        seen = lines();
-        if (seen == before && seen.size() % 2 == 0) {
-            break;
-        }
-    }
-    ASSERT_EQ(seen.size() % 2, 0u) << "a launch never ended";
-    EXPECT_GE(seen.size(), 2 * launches);
-    EXPECT_LT(seen.size(), 2 * 30u) << "most of the 300 pages are dropped";
+    page->GetMainFrame()->ExecuteJavaScript(
+        "for (var i = 150; i < 300; ++i) report('PayDialog', [pay + i]);"
+        "report('burst-sent');",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return sent == 2; }));
+    cef_test::RunFor(500);
+    const std::vector<std::string> seen = lines();
+    ASSERT_EQ(seen.size(), 2 * launches) << "launches beyond the page's few of the minute";
     EXPECT_EQ(seen[0], "start https://pay.elsewhere.example/order?id=7");
     for (size_t i = 0; i < seen.size(); i += 2) {
         EXPECT_EQ(seen[i + 1], "end " + seen[i].substr(6)) << "launches overlapped at " << i;
     }
+}
+
+// A section page that opens a thousand windows of the service as it loads,
+// and a thousand more on each click. On its own it gets none; a user's
+// click gets a few browsers at once, the program's own windows still open,
+// and the page's closed windows give their browsers and views back.
+TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    const int browsers = client_->BrowserCount();
+    const size_t views = cef_test::WebViewCount();
+    CefRefPtr<CefBrowser> page =
+        OpenFromPage(main, kSectionTx, "/html/xt/popups.html?n=1000&click=1000");
+    ASSERT_TRUE(page);
+    // A thousand refusals take a while on a busy machine.
+    auto burst_over = [&](int burst, size_t open) {
+        const std::string title =
+            "burst " + std::to_string(burst) + ": opened " + std::to_string(open);
+        return RunUntil([&] { return cef_test::TitleOf(page) == title; }, 120000);
+    };
+    ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 1);
+    EXPECT_EQ(cef_test::WebViewCount(), views + 1);
+
+    const size_t most = SectionState::kPagePopupsMax;
+    auto click = [&] { cef_test::ClickView(cef_test::ViewOf(page), 300, 200); };
+    click();
+    ASSERT_TRUE(burst_over(2, most)) << cef_test::TitleOf(page);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 1 + static_cast<int>(most));
+    EXPECT_EQ(cef_test::WebViewCount(), views + 1 + most);
+    EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), most);
+    EXPECT_EQ(client_->Sections().PagePopups(), most);
+    click();
+    ASSERT_TRUE(burst_over(3, most)) << cef_test::TitleOf(page);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 1 + static_cast<int>(most));
+
+    // Closed windows free their browsers and views.
+    page->GetMainFrame()->ExecuteJavaScript("closePopups();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->BrowserCount() == browsers + 1; }));
+    EXPECT_EQ(client_->Sections().PagePopups(), 0u);
+    EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 0u);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::WebViewCount() == views + 1; }));
+
+    // The program's own window is no page's, and a page's window opened
+    // while the program's is on its way does not take the program's kind.
+    client_->Sections().SetPendingKind(kSectionCtbj);
+    page->GetMainFrame()->ExecuteJavaScript("openPopups(1);", "", 0);
+    ASSERT_TRUE(burst_over(4, 1)) << cef_test::TitleOf(page);
+    ASSERT_TRUE(OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html"));
+    EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 1u);
+    EXPECT_EQ(client_->Sections().Browsers().count(kSectionCtbj), 1u);
+
+    // The next click finds room for the rest of the few.
+    click();
+    ASSERT_TRUE(burst_over(5, most)) << cef_test::TitleOf(page);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 2 + static_cast<int>(most));
+    EXPECT_EQ(cef_test::WebViewCount(), views + 2 + most);
 }
 
 // The main window as far as "downloadObject" reaches it: the page routes

@@ -85,9 +85,10 @@ TEST_F(WebClientTest, PopUpsAreFiledUnderThePendingKindAndPlacedOnTheTabArea) {
     }
 }
 
-// Where each window a page asks for goes: a child of one of the program's
-// windows (created, filed later), or the desktop's web browser (refused
-// here), or nowhere.
+// Where each window a page asks for on the user's click goes: a child of
+// one of the program's windows (created, filed later), or the desktop's web
+// browser (refused here), or nowhere. Without the user's action, a page
+// gets no child browser.
 TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
     CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
     ASSERT_TRUE(main);
@@ -125,13 +126,20 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
         {"mailto:someone@elsewhere.example", nullptr, false, false},
         {"x-scheme-handler:run", nullptr, false, false},
     };
+    CefPopupFeatures clicked;
+    clicked.userGesture = true;
     for (const Case& c : cases) {
         CefWindowInfo info;
         CefRefPtr<CefClient> same = client_.get();
         CefBrowserSettings settings;
+        if (c.parent) {
+            EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(), c.target, "",
+                                               CefPopupFeatures(), info, same, settings, nullptr))
+                << c.target << " opened with no user action";
+        }
         const std::string before = OpenedInWebBrowser();
-        bool refused = client_->OnBeforePopup(main, main->GetMainFrame(), c.target, "",
-                                              CefPopupFeatures(), info, same, settings, nullptr);
+        bool refused = client_->OnBeforePopup(main, main->GetMainFrame(), c.target, "", clicked,
+                                              info, same, settings, nullptr);
         EXPECT_EQ(refused, c.parent == nullptr) << c.target;
         if (c.parent) {
             EXPECT_EQ(info.parent_window, c.parent) << c.target;
@@ -150,6 +158,15 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
     // The payment pop-up was numbered, the first as 16.
     EXPECT_EQ(client_->Sections().PendingKind(), kFirstPaymentKind);
     EXPECT_TRUE(client_->Sections().IsLoaded(kFirstPaymentKind));
+    // That number is no request of the program's: a page's window on its
+    // own still gets no browser.
+    {
+        CefWindowInfo info;
+        CefRefPtr<CefClient> same = client_.get();
+        CefBrowserSettings settings;
+        EXPECT_TRUE(client_->OnBeforePopup(main, main->GetMainFrame(), service_page, "",
+                                           CefPopupFeatures(), info, same, settings, nullptr));
+    }
 
     // The same from a page; the hidden video-page browser is created hidden.
     client_->Sections().SetPendingKind(kVideoPageKind);

@@ -35,6 +35,7 @@ struct Launch {
     std::wstring opener;
     std::wstring target;
     OpenKind kind;
+    OpenCause cause;
     OpenDone done;
 };
 
@@ -49,15 +50,23 @@ class Opener {
 public:
     OpenRequest Request(Launch launch) {
         std::lock_guard<std::mutex> lock(lock_);
-        ForgetOldTargets();
+        const Clock::time_point now = Now();
+        ForgetOldTargets(now);
         if (recent_.count(launch.target)) {
             return OpenRequest::kRepeated;
+        }
+        const bool page_alone = launch.cause == OpenCause::kPageAlone;
+        if (page_alone && page_opens_.size() >= kPageOpensPerMinute) {
+            return OpenRequest::kTooOften;
         }
         KindState& state = kinds_[launch.kind];
         if (state.running && state.waiting.size() >= kOpenWaitingMax) {
             return OpenRequest::kBusy;
         }
-        recent_[launch.target] = Clock::now();
+        recent_[launch.target] = now;
+        if (page_alone) {
+            page_opens_.push_back(now);
+        }
         if (state.running) {
             state.waiting.push_back(std::move(launch));
             return OpenRequest::kAccepted;
@@ -69,12 +78,21 @@ public:
         return OpenRequest::kAccepted;
     }
 
+    void SetClock(OpenerClock clock) {
+        std::lock_guard<std::mutex> lock(lock_);
+        clock_ = std::move(clock);
+    }
+
 private:
-    void ForgetOldTargets() {
-        const Clock::time_point now = Clock::now();
+    Clock::time_point Now() const { return clock_ ? clock_() : Clock::now(); }
+
+    void ForgetOldTargets(Clock::time_point now) {
         for (auto it = recent_.begin(); it != recent_.end();) {
             it = now - it->second >= std::chrono::milliseconds(kOpenRepeatMs) ? recent_.erase(it)
                                                                               : std::next(it);
+        }
+        while (!page_opens_.empty() && now - page_opens_.front() >= std::chrono::minutes(1)) {
+            page_opens_.pop_front();
         }
     }
 
@@ -125,6 +143,10 @@ private:
     std::mutex lock_;
     std::map<OpenKind, KindState> kinds_;
     std::map<std::wstring, Clock::time_point> recent_;
+    // When the openings that pages alone asked for within the last minute
+    // were accepted, oldest first.
+    std::deque<Clock::time_point> page_opens_;
+    OpenerClock clock_;
 };
 
 Opener& TheOpener() {
@@ -135,9 +157,9 @@ Opener& TheOpener() {
 }  // namespace
 
 OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done,
-                          const std::wstring& opener) {
+                          const std::wstring& opener, OpenCause cause) {
     Launch launch{opener.empty() ? win::FindProgramOnPath(L"xdg-open") : opener, target, kind,
-                  std::move(done)};
+                  cause, std::move(done)};
     if (launch.opener.empty()) {
         LogWarn(Log(), L"%ls not opened: the desktop has no opener", KindName(kind));
         return OpenRequest::kNoOpener;
@@ -148,8 +170,17 @@ OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone do
     } else if (request == OpenRequest::kBusy) {
         LogWarn(Log(), L"%ls not opened: %zu openings of its kind wait already", KindName(kind),
                 kOpenWaitingMax);
+    } else if (request == OpenRequest::kTooOften) {
+        LogWarn(Log(),
+                L"%ls not opened: a page asked for it with no user action, and pages had their "
+                L"%zu such openings of the minute already",
+                KindName(kind), kPageOpensPerMinute);
     }
     return request;
+}
+
+void SetOpenerClock(OpenerClock clock) {
+    TheOpener().SetClock(std::move(clock));
 }
 
 }  // namespace mirel

@@ -5,10 +5,14 @@
 // (a payment page, pop-ups), so all of them go through this one opener: one
 // launch of a kind runs at a time, a few more of the kind wait their turn,
 // and the rest are dropped, as is a repeat of the same target within a few
-// seconds; each drop is logged. A launch counts as done when the opener
-// ends, or when it still runs after a few seconds (it then runs the program
-// it started in the foreground, which stays open).
+// seconds; each drop is logged. A page that asks on its own, with no
+// user's action behind it, could go on asking for ever: such openings are
+// a few a minute, whatever their targets. A launch counts as done when the
+// opener ends, or when it still runs after a few seconds (it then runs the
+// program it started in the foreground, which stays open).
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -18,10 +22,16 @@ namespace mirel {
 // other.
 enum class OpenKind { kWebAddress, kFile, kFolder };
 
+// Why the target is opened: the user's action (in the program's windows, or
+// a click that made a page ask), or a page's asking on its own (its script
+// as it runs, or a message that does not tell what led to it).
+enum class OpenCause { kUserAction, kPageAlone };
+
 enum class OpenRequest {
     kAccepted,  // it runs now, or once the launches before it are done
     kRepeated,  // the same target was accepted moments ago: dropped
     kBusy,      // too many launches of its kind wait already: dropped
+    kTooOften,  // pages alone asked for their openings of this minute already: dropped
     kNoOpener,  // there is no opener to start
 };
 
@@ -33,12 +43,20 @@ using OpenDone = std::function<void(bool opened)>;
 // Hands the target to `opener` (a program's full path; empty: xdg-open from
 // PATH) as its one argument. Callers decide which targets may be opened.
 OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done = {},
-                          const std::wstring& opener = std::wstring());
+                          const std::wstring& opener = std::wstring(),
+                          OpenCause cause = OpenCause::kUserAction);
+
+// The clock the opener reads for its intervals: the steady clock, or the
+// one a test sets (an empty one puts the steady clock back).
+using OpenerClock = std::function<std::chrono::steady_clock::time_point()>;
+void SetOpenerClock(OpenerClock clock);
 
 // How long a repeat of the same target is dropped, how long a running
 // opener holds its kind's turn, and how many launches of a kind may wait.
 inline constexpr int kOpenRepeatMs = 3000;
 inline constexpr int kOpenHandOverMs = 5000;
 inline constexpr size_t kOpenWaitingMax = 4;
+// How many openings pages alone may ask for within any minute.
+inline constexpr size_t kPageOpensPerMinute = 3;
 
 }  // namespace mirel

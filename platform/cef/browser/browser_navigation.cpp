@@ -370,6 +370,7 @@ GtkWidget* BrowserImpl::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
     CefRefPtr<CefClient> client = self->client_;
     CefBrowserSettings settings = self->settings_;
     CefPopupFeatures features;
+    features.userGesture = webkit_navigation_action_is_user_gesture(action);
     bool no_javascript_access = false;
     CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;
     if (handler && handler->OnBeforePopup(self.get(), self->main_frame_.get(), uri ? uri : "",

@@ -179,6 +179,29 @@ GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser) {
     return children ? GTK_WIDGET(children->data) : nullptr;
 }
 
+namespace {
+
+void CountViews(GtkWidget* widget, gpointer count) {
+    if (WEBKIT_IS_WEB_VIEW(widget)) {
+        ++*static_cast<size_t*>(count);
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), CountViews, count);
+    }
+}
+
+}  // namespace
+
+size_t WebViewCount() {
+    size_t count = 0;
+    glib::GListPtr windows(gtk_window_list_toplevels());
+    for (GList* item = windows.get(); item; item = item->next) {
+        CountViews(GTK_WIDGET(item->data), &count);
+    }
+    return count;
+}
+
 void SendButton(GtkWidget* view, int type, unsigned button, double x, double y) {
     GdkEvent* event = gdk_event_new(static_cast<GdkEventType>(type));
     event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));

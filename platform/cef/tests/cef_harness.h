@@ -141,6 +141,8 @@ protected:
 
 // The web view inside a browser's window (null for no browser).
 GtkWidget* ViewOf(CefRefPtr<CefBrowser> browser);
+// The web views inside the process's windows, whoever made them.
+size_t WebViewCount();
 // Hands the view one button event (GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE) at
 // a point of its own, as the display would deliver it.
 void SendButton(GtkWidget* view, int type, unsigned button, double x, double y);

@@ -48,9 +48,11 @@ public:
                !refuse_resource.empty();
     }
     bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
-                       const CefString&, const CefPopupFeatures&, CefWindowInfo& windowInfo,
-                       CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
+                       const CefString&, const CefPopupFeatures& features,
+                       CefWindowInfo& windowInfo, CefRefPtr<CefClient>&, CefBrowserSettings&,
+                       bool*) override {
         popups_asked.push_back(target_url.ToString());
+        popup_gestures.push_back(features.userGesture);
         windowInfo.SetAsChild(popup_parent, CefRect(10, 10, 200, 100));
         return refuse_popups;
     }
@@ -93,6 +95,7 @@ public:
     CefWindowHandle popup_parent = nullptr;
     std::vector<std::string> browsed;
     std::vector<std::string> popups_asked;
+    std::vector<bool> popup_gestures;
     std::vector<std::string> protocols;
     std::atomic<int> resource_loads{0};
     std::atomic<bool> resource_on_io{true};
@@ -301,6 +304,21 @@ TEST_F(RuntimeTest, PopUpsAreAskedForPlacedAndClosed) {
     EXPECT_EQ(client_->do_close, 2);
     cef_test::RunFor(100);
     EXPECT_EQ(client_->closed, 2);
+}
+
+// Whether the user's action opened a window: a page's script on its own
+// asks without one, a click on the page with one.
+TEST_F(RuntimeTest, PopUpsTellWhetherTheUsersActionOpenedThem) {
+    client_->refuse_popups = true;
+    CefRefPtr<CefBrowser> page = runtime_->Open(client_.get(), Url("/html/xt/popups.html?n=3"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(RunUntil([&] { return client_->popups_asked.size() == 3; }));
+    EXPECT_EQ(client_->popup_gestures, std::vector<bool>(3, false));
+
+    cef_test::ClickView(cef_test::ViewOf(page), 320, 240);
+    ASSERT_TRUE(RunUntil([&] { return client_->popups_asked.size() == 4; }));
+    EXPECT_TRUE(client_->popup_gestures[3]);
+    EXPECT_EQ(client_->popups_asked[3], Url("/html/xt/index.html?w=0"));
 }
 
 class CookieVisitor : public CefCookieVisitor {

@@ -1,8 +1,9 @@
 // The one opener of the desktop with a stand-in for xdg-open that writes
 // down when each launch starts and ends: a burst starts one launch of a kind
 // at a time and only a few in all, a repeat of a target is dropped, the
-// kinds do not wait for each other, and the opener's end decides what the
-// caller is told.
+// kinds do not wait for each other, the opener's end decides what the
+// caller is told, and a page that asks on its own gets a few openings a
+// minute.
 
 #include "desk/core/sysutil/desktop_opener.h"
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -45,14 +47,17 @@ protected:
         opener_ = win::FromSystemPath(opener);
     }
 
-    OpenRequest Open(const std::string& target, OpenKind kind = OpenKind::kWebAddress) {
+    void TearDown() override { mirel::SetOpenerClock({}); }
+
+    OpenRequest Open(const std::string& target, OpenKind kind = OpenKind::kWebAddress,
+                     mirel::OpenCause cause = mirel::OpenCause::kUserAction) {
         return mirel::OpenOnDesktop(
             win::FromSystemPath(target), kind,
             [this, target](bool opened) {
                 std::lock_guard<std::mutex> lock(lock_);
                 told_.push_back(target + (opened ? " opened" : " failed"));
             },
-            opener_);
+            opener_, cause);
     }
     std::vector<std::string> Told() {
         std::lock_guard<std::mutex> lock(lock_);
@@ -137,6 +142,38 @@ TEST_F(DesktopOpener, TheOpenersEndDecidesWhatTheCallerIsTold) {
                   win::FromSystemPath(home_.Root() + "/missing")),
               OpenRequest::kAccepted);
     EXPECT_TRUE(Poll([&] { return heard == 2; }, 10000));
+}
+
+// A payment page in a loop, a new address five times a second for five
+// minutes: each minute the first few open and the rest are dropped. The
+// user's own openings are not counted against the page.
+TEST_F(DesktopOpener, APageAloneOpensAFewTimesAMinuteForAsLongAsItAsks) {
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    mirel::SetOpenerClock([&now] { return now; });
+    constexpr int kMinutes = 5;
+    size_t accepted = 0;
+    size_t too_often = 0;
+    for (int i = 0; i < kMinutes * 60 * 5; ++i) {
+        const size_t told = Told().size();
+        const OpenRequest request = Open("https://pay.example/loop?n=" + std::to_string(i),
+                                         OpenKind::kWebAddress, mirel::OpenCause::kPageAlone);
+        size_t launches = request == OpenRequest::kAccepted;
+        accepted += launches;
+        too_often += request == OpenRequest::kTooOften;
+        if (i == 10) {
+            // The page has had its openings of the minute; the user still
+            // opens what they ask for.
+            EXPECT_EQ(Open("https://pay.example/by-the-user"), OpenRequest::kAccepted);
+            ++launches;
+        }
+        // At five a second each launch is over before the next request, so
+        // the launches never pile up; here the test waits for it.
+        ASSERT_TRUE(Poll([&] { return Told().size() == told + launches; }, 10000));
+        now += std::chrono::milliseconds(200);
+    }
+    EXPECT_EQ(accepted, kMinutes * mirel::kPageOpensPerMinute);
+    EXPECT_EQ(accepted + too_often, size_t{kMinutes * 60 * 5}) << "no other reason to drop";
+    EXPECT_EQ(Lines().size(), 2 * (accepted + 1)) << "launches started";
 }
 
 }  // namespace
