@@ -2,6 +2,8 @@
 // download to Grablet (desk/transfer) and cancels the engine's own transfer
 // before it writes anything.
 
+#include <algorithm>
+
 #include "desk/browser/engine_download.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_download.h"
@@ -14,6 +16,15 @@ namespace {
 std::wstring ExtensionOf(const std::wstring& name) {
     const size_t dot = name.rfind(L'.');
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+// Extensions are told apart without regard to the case of their letters
+// (a.PDF is a PDF file).
+bool SameExtension(const std::wstring& a, const std::wstring& b) {
+    auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](wchar_t x, wchar_t y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -68,7 +79,10 @@ RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadH
     std::wstring proposed = ProposedResourceName(win::FromSystemPath(url));
     std::wstring extension = ExtensionOf(suggested_name);
     if (extension != L".osl") {
-        proposed += extension;
+        // The stored name usually carries the file's extension already.
+        if (!SameExtension(ExtensionOf(proposed), extension)) {
+            proposed += extension;
+        }
     } else if (proposed.find(L'.') == std::wstring::npos) {
         ShowDownloadPrompt(host, kPromptBadLink, true);
         return RouteResult::kRefused;

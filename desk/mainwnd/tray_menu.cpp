@@ -18,8 +18,8 @@ constexpr wchar_t kTrayMenuSkin[] = L"TrayMenu.xml";
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 
 // An item of the tray menu: pressed, it runs its command and closes the
-// menu, except "update", which leaves the menu open until it loses the
-// focus.
+// menu. "update" too: with no updater to take the click, a menu left open
+// looks as if it were still waiting for one.
 class TrayMenuElement : public DuiLib::CMenuElementUI {
 public:
     explicit TrayMenuElement(MainFrame& frame) : frame_(&frame), alive_(frame.Lifetime()) {}
@@ -41,9 +41,7 @@ public:
                 frame->RunTrayCommand(name);
             }
         });
-        if (name != L"update") {
-            DuiLib::CMenuWnd::CloseAll();
-        }
+        DuiLib::CMenuWnd::CloseAll();
     }
 
 private:

@@ -275,6 +275,9 @@ void SettingsOprater::SelectFolder() {
     info.lpszTitle = L"选择存储路径";
     info.ulFlags = win::BIF_RETURNONLYFSDIRS | win::BIF_EDITBOX | win::BIF_NEWDIALOGSTYLE |
                    win::BIF_BROWSEFORCOMPUTER;
+    // The chooser starts from the folder the window shows.
+    const std::wstring current = m_pPath ? m_pPath->GetText().GetData() : std::wstring();
+    info.lpszInitialFolder = current.c_str();
     win::ItemIdList item = win::SHBrowseForFolderW(&info);
     wchar_t path[win::MAX_PATH] = {};
     if (!item || !win::SHGetPathFromIDListW(item.get(), path) || !m_pPath) {

@@ -244,7 +244,16 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     RECT paint;
     if (!win::IntersectRect(&paint, &rcPaint, &m_rcItem))
         return;
+    // The border goes over the children (below): a child with a background
+    // that reaches the container's edge, a window's caption or bottom bar,
+    // would otherwise paint it away.
+    const DWORD border = m_dwBorderColor;
+    const DWORD focus_border = m_dwFocusBorderColor;
+    m_dwBorderColor = 0;
+    m_dwFocusBorderColor = 0;
     CControlUI::DoPaint(hDC, rcPaint);
+    m_dwBorderColor = border;
+    m_dwFocusBorderColor = focus_border;
     // Children in the flow show inside the content area, floating ones
     // anywhere in the container.
     RECT inner = ContentRect();
@@ -256,6 +265,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         if (bar && bar->IsVisible())
             bar->DoPaint(hDC, rcPaint);
     }
+    PaintBorder(hDC);
 }
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {

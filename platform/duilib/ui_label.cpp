@@ -64,6 +64,15 @@ void CLabelUI::SetAutoCalcWidth(bool bAuto) {
     NeedParentUpdate();
 }
 
+// A label sized by its text takes a new width with a new text.
+void CLabelUI::SetText(LPCTSTR pstrText) {
+    const CDuiString before = m_sText;
+    CControlUI::SetText(pstrText);
+    if (m_bAutoCalcWidth && m_sText != before) {
+        NeedParentUpdate();
+    }
+}
+
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
     SIZE size = m_cxyFixed;
     if (m_bAutoCalcWidth && m_pManager) {

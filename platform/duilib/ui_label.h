@@ -26,6 +26,7 @@ public:
     void SetShowHtml(bool bShowHtml = true);
     bool IsAutoCalcWidth() const { return m_bAutoCalcWidth; }
     void SetAutoCalcWidth(bool bAuto);
+    void SetText(LPCTSTR pstrText) override;
 
     SIZE EstimateSize(SIZE szAvailable) override;
     void DoEvent(TEventUI& event) override;

@@ -134,8 +134,12 @@ void CPaintManagerUI::Paint() {
         if (!m_pFocus)
             SetNextTabControl();
     }
-    if (cairo_t* cr = win::GetCairo(dc)) {
-        // Pixels the skin leaves alone stay clear (round corners).
+    // Pixels the skin leaves alone stay clear (round corners) in a window of
+    // its own. A child window's are its parent's, already painted beneath:
+    // cleared, they would show as a hole, black where nothing composites.
+    const bool child = (win::GetWindowLongW(m_hWndPaint, win::GWL_STYLE) & win::WS_CHILD) != 0;
+    cairo_t* cr = child ? nullptr : win::GetCairo(dc);
+    if (cr) {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_rectangle(cr, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,

@@ -44,8 +44,11 @@ CNativeEditor::CNativeEditor(std::function<void()> focus_lost,
 CNativeEditor::~CNativeEditor() {
     if (m_idle)
         g_source_remove(m_idle);
-    for (const Connection& connection : m_connections)
-        g_signal_handler_disconnect(connection.instance.get(), connection.id);
+    // A widget the window destroyed has dropped its handlers already.
+    for (const Connection& connection : m_connections) {
+        if (g_signal_handler_is_connected(connection.instance.get(), connection.id))
+            g_signal_handler_disconnect(connection.instance.get(), connection.id);
+    }
     // The window may have destroyed the widget already; the reference held
     // keeps it an object until here.
     if (m_widget)

@@ -12,6 +12,7 @@
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
+#include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 
@@ -86,7 +87,8 @@ TEST_F(DownloadRouteTest, EachRouteOfASectionPageLandsThroughGrablet) {
     AnswerWhenShown(folder_ + "资源.pdf", false);
     Run(page, "document.getElementById('resource').click();");
     EXPECT_TRUE(Landed(folder_ + "资源.pdf", resource));
-    EXPECT_NE(win::GetLastDialog().text.find(L"a题.pdf"), std::string::npos);
+    // The stored name ends with the address's extension: it gets no second.
+    EXPECT_EQ(win::GetLastDialog().text, L"a题.pdf");
     EXPECT_TRUE(RunUntil([&] { return Told("1") == 1; }));
     cef_test::RunFor(300);
     EXPECT_EQ(Told("0"), 0u) << "a download that started is not reported cancelled";
@@ -97,6 +99,39 @@ TEST_F(DownloadRouteTest, EachRouteOfASectionPageLandsThroughGrablet) {
         EXPECT_FALSE(PathExists(folder_ + name)) << name;
         EXPECT_FALSE(PathExists(home_.Root() + "/data/Mirel/tmp/" + name)) << name;
     }
+}
+
+// The Save dialog proposes the stored name with the address's extension
+// once: added only when the name lacks it (in any case of its letters).
+TEST_F(DownloadRouteTest, TheSaveDialogProposesTheStoredNameWithOneExtension) {
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* stored;  // the address's "mxhjName", encoded
+        std::wstring proposed;
+    };
+    const Case cases[] = {{"a%E9%A2%98.pdf", L"a题.pdf"},
+                          {"B.PDF", L"B.PDF"},
+                          {"%E7%AC%94%E8%AE%B0", L"笔记.pdf"},
+                          {"x.doc", L"x.doc.pdf"}};
+    uint32_t seed = 20;
+    for (const Case& c : cases) {
+        ServeAttachment("/source/paper/a.pdf", "a.pdf", ++seed);
+        const size_t told = Told("0");
+        AnswerWhenShown("", false);
+        Run(page, std::string("var link = document.getElementById('resource');"
+                              "link.href = '/source/paper/a.pdf?mxhjName=") +
+                      c.stored + "'; link.click();");
+        // Each case proposes another name: the dialog of this one has shown
+        // once the record holds it.
+        EXPECT_TRUE(RunUntil([&] {
+            return win::GetLastDialog().kind == win::DialogKind::kSaveFile &&
+                   win::GetLastDialog().text == c.proposed;
+        })) << c.stored
+            << ": proposed " << win::ToSystemPath(win::GetLastDialog().text);
+        ASSERT_TRUE(RunUntil([&] { return Told("0") > told; })) << c.stored;
+    }
+    EXPECT_EQ(list_.Count(), 0u);
 }
 
 TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {

@@ -20,6 +20,7 @@
 #include "desk/video/video_popup.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/duilib/ui_menu.h"
+#include "platform/duilib/ui_render.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
@@ -248,15 +249,52 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     EXPECT_TRUE(win::IsIconic(hwnd));
 }
 
-TEST_F(TrayWindowTest, TheMenuOpensAtThePointerAndUpdateWithoutAnUpdaterLeavesItOpen) {
+// "update" without an updater opens nothing, and the menu closes after it
+// as after every item.
+TEST_F(TrayWindowTest, TheMenuOpensAtThePointerAndClosesAfterUpdate) {
     MainFrame* frame = Open();
     win::SendMessageW(frame->GetHWND(), WM_MRDK_TRAY_NOTIFY, 121, win::WM_RBUTTONUP);
     win::HWND menu = win::FindLocalWindow(L"MenuWnd", nullptr);
     ASSERT_TRUE(menu);
     EXPECT_EQ(DuiLib::CMenuWnd::OpenCount(), 1);
-    frame->RunTrayCommand(L"update");
-    win::PumpMessages(50);
-    EXPECT_TRUE(win::IsWindow(menu)) << "no updater: nothing happens";
+    window_test::Settle(menu);
+    // The fifth of the items of 25 pixels under the menu's 1-pixel inset.
+    const win::LPARAM update = win::MAKELPARAM(60, 1 + 25 * 4 + 12);
+    win::SendMessageW(menu, win::WM_MOUSEMOVE, 0, update);
+    win::SendMessageW(menu, win::WM_LBUTTONDOWN, win::MK_LBUTTON, update);
+    EXPECT_TRUE(win::PumpUntil([] { return DuiLib::CMenuWnd::OpenCount() == 0; }, 2000));
+    EXPECT_FALSE(win::IsWindow(menu));
+    EXPECT_TRUE(win::IsWindowVisible(frame->GetHWND()));
+}
+
+// Each item's text ends well inside the menu: the widest one
+// ("打开MirelDesk") keeps a margin from the right edge, as the icons keep
+// theirs on the left.
+TEST_F(TrayWindowTest, EveryMenuTextKeepsAMarginFromTheMenusRightEdge) {
+    MainFrame* frame = Open();
+    win::SendMessageW(frame->GetHWND(), WM_MRDK_TRAY_NOTIFY, 121, win::WM_RBUTTONUP);
+    win::HWND menu = win::FindLocalWindow(L"MenuWnd", nullptr);
+    ASSERT_TRUE(menu);
+    window_test::Settle(menu);
+    win::RECT client{};
+    ASSERT_TRUE(win::GetClientRect(menu, &client));
+    auto* menu_window = dynamic_cast<DuiLib::CMenuWnd*>(
+        reinterpret_cast<DuiLib::CWindowWnd*>(win::GetWindowLongPtrW(menu, win::GWLP_USERDATA)));
+    ASSERT_TRUE(menu_window);
+    DuiLib::CPaintManagerUI* pm = menu_window->GetPaintManager();
+    int items = 0;
+    for (const wchar_t* name :
+         {L"showmessage", L"showmain", L"settings", L"download", L"update", L"about", L"exit"}) {
+        auto* item = static_cast<DuiLib::CMenuElementUI*>(pm->FindControl(name));
+        ASSERT_TRUE(item) << win::ToSystemPath(name);
+        const DuiLib::TListInfoUI* info = item->GetOwner()->GetListInfo();
+        const DuiLib::SIZE text = DuiLib::CRenderEngine::GetTextSize(
+            nullptr, pm, item->GetText().c_str(), info->nFont, DuiLib::DT_SINGLELINE);
+        const long text_right = item->GetPos().left + info->rcTextPadding.left + text.cx;
+        EXPECT_LE(text_right, client.right - 12) << win::ToSystemPath(name);
+        ++items;
+    }
+    EXPECT_EQ(items, 7);
     DuiLib::CMenuWnd::CloseAll();
     EXPECT_TRUE(win::PumpUntil([] { return DuiLib::CMenuWnd::OpenCount() == 0; }, 2000));
 }

@@ -455,6 +455,9 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     EXPECT_EQ(dialog.kind, win::DialogKind::kFolder);
     EXPECT_EQ(dialog.caption, L"选择存储路径");
     EXPECT_EQ(dialog.owner, hwnd_);
+    // It opens on the folder the window shows.
+    EXPECT_FALSE(Find(L"downloadpath")->GetText().empty());
+    EXPECT_EQ(dialog.text, Find(L"downloadpath")->GetText().GetData());
     const std::wstring before = main_.folder;
     EXPECT_EQ(main_.folder, before) << "a cancelled chooser changes nothing";
 
@@ -467,6 +470,7 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     Click(L"SelectFolder");
     choose.join();
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen));
+    EXPECT_NE(win::GetLastDialog().text, W(chosen)) << "opened on the folder before the choice";
     EXPECT_EQ(main_.page_folder, W(chosen));
     EXPECT_EQ(main_.folder, W(chosen));
 }

@@ -26,6 +26,11 @@
 namespace {
 
 const wchar_t kNoNetwork[] = L"当前网络连接异常！";
+// What the page got wrong, not the user's file: the user can only reload
+// the page and try again.
+const wchar_t kBadPageName[] = L"页面给出的文件名无效，请刷新页面后重新选择！";
+const wchar_t kBadSubmissionId[] = L"页面给出的作品编号无效，请刷新页面后重新提交！";
+const wchar_t kBadRemoteFolder[] = L"页面给出的上传位置无效，请刷新页面后重新提交！";
 const wchar_t kWarningPicture[] = L"file='upload/warring.png'";
 const wchar_t kDuplicatePicture[] = L"file='upload/uploadcontrol.png' source='1,73,32,102'";
 const win::RECT kDuplicatePicturePlace = {25, 50, 56, 79};
@@ -112,8 +117,7 @@ void UploadPages::Select(UploadFileKind kind, const std::string& page_name) {
     // The page's name becomes a name inside the zip and on the service.
     if (!IsPlainUploadName(page_name)) {
         LogRefused(L"the page's file name", page_name);
-        ShowPromptInTurn(turns_, MainWindow(), RefusalText(kind, ChosenFileCheck::kWrongType),
-                         kWarningPicture);
+        ShowPromptInTurn(turns_, MainWindow(), kBadPageName, kWarningPicture);
         return;
     }
     const ChosenFileCheck check = CheckChosenFile(kind, path, choice_.Exercises());
@@ -155,8 +159,7 @@ bool UploadPages::BuildItem(int id, const std::wstring& title, const std::wstrin
     const std::string remote = win::utf8::Encode(folder);
     if (id <= 0 || !IsSafeRemoteFolder(remote)) {
         LogRefused(L"the submission's id or folder", std::to_string(id) + " " + remote);
-        ShowPromptInTurn(turns_, MainWindow(),
-                         RefusalText(UploadFileKind::kVideo, ChosenFileCheck::kWrongType),
+        ShowPromptInTurn(turns_, MainWindow(), id <= 0 ? kBadSubmissionId : kBadRemoteFolder,
                          kWarningPicture);
         return false;
     }

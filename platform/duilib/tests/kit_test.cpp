@@ -6,6 +6,7 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -25,6 +26,13 @@ bool SameRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
 std::string Show(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
            "," + std::to_string(r.bottom);
+}
+
+// A pixel of a rendered window, as cairo keeps it (0xAARRGGBB).
+uint32_t PixelAt(const win::SurfacePtr& surface, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
 }
 
 TEST_F(Kit, BuildsTheSkinAndFindsControlsByNameAndPoint) {
@@ -404,6 +412,52 @@ TEST_F(Kit, ChineseTextHasAGlyphForEveryCharacter) {
     EXPECT_EQ(pango_layout_get_unknown_glyphs_count(html), 0);
     EXPECT_STREQ(pango_layout_get_text(html), "名师辅导");
     g_object_unref(html);
+}
+
+// A container's border outlines it over its children: a caption and a
+// bottom bar with their own backgrounds, reaching the edges, leave it whole.
+TEST_F(Kit, AContainersBorderShowsOverChildrenThatReachItsEdge) {
+    TestWindow w(
+        L"<Window size=\"60,50\"><VerticalLayout bkcolor=\"#FFFFFFFF\" "
+        L"bordercolor=\"#FFFF0000\" bordersize=\"1\"><Control height=\"10\" "
+        L"bkcolor=\"#FF0000FF\" /><Control /><Control height=\"15\" bkcolor=\"#FF00FF00\" "
+        L"/></VerticalLayout></Window>");
+    HWND hwnd = w.Open(60, 50);
+    ASSERT_NE(hwnd, nullptr);
+    win::SurfacePtr surface = win::RenderWindowToSurface(hwnd);
+    ASSERT_TRUE(surface);
+    auto pixel = [&](int x, int y) { return PixelAt(surface, x, y); };
+    for (int y : {0, 5, 25, 40, 49}) {
+        EXPECT_EQ(pixel(0, y), 0xFFFF0000u) << "left, y " << y;
+        EXPECT_EQ(pixel(59, y), 0xFFFF0000u) << "right, y " << y;
+    }
+    for (int x : {1, 30, 58}) {
+        EXPECT_EQ(pixel(x, 0), 0xFFFF0000u) << "top, x " << x;
+        EXPECT_EQ(pixel(x, 49), 0xFFFF0000u) << "bottom, x " << x;
+    }
+    EXPECT_EQ(pixel(30, 5), 0xFF0000FFu) << "the caption inside";
+    EXPECT_EQ(pixel(30, 40), 0xFF00FF00u) << "the bottom bar inside";
+}
+
+// A child window (a balloon tip over a form) paints only what its skin
+// paints: where it leaves pixels alone, the parent beneath shows, not a
+// hole.
+TEST_F(Kit, AChildWindowLeavesItsUnpaintedPixelsToItsParent) {
+    TestWindow parent(L"<Window size=\"80,60\"><VerticalLayout bkcolor=\"#FFFF0000\" /></Window>");
+    HWND hwnd = parent.Open(80, 60);
+    ASSERT_NE(hwnd, nullptr);
+    TestWindow tip(
+        L"<Window size=\"40,30\"><VerticalLayout><Control float=\"true\" pos=\"10,10,30,20\" "
+        L"bkcolor=\"#FF0000FF\" /></VerticalLayout></Window>");
+    ASSERT_TRUE(tip.Create(hwnd, L"tip", win::WS_CHILD | win::WS_VISIBLE, 0, 20, 10, 40, 30));
+    Settle(hwnd);
+    win::SurfacePtr surface = win::RenderWindowToSurface(hwnd);
+    ASSERT_TRUE(surface);
+    auto pixel = [&](int x, int y) { return PixelAt(surface, x, y); };
+    EXPECT_EQ(pixel(21, 11), 0xFFFF0000u) << "the tip's corner shows its parent";
+    EXPECT_EQ(pixel(58, 38), 0xFFFF0000u) << "the tip's other corner";
+    EXPECT_EQ(pixel(35, 25), 0xFF0000FFu) << "what the tip paints";
+    EXPECT_EQ(pixel(5, 5), 0xFFFF0000u) << "the parent elsewhere";
 }
 
 // A control laid out with no room still asks for its rounded corners; the

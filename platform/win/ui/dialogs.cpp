@@ -434,14 +434,21 @@ BOOL ShowSaveFile(OPENFILENAMEW* ofn) {
 }
 
 ItemIdList ShowFolderChooser(BROWSEINFOW* info) {
-    DialogRecord record{DialogKind::kFolder, info->hwndOwner, Text(info->lpszTitle), std::wstring(),
-                        info->ulFlags};
+    DialogRecord record{DialogKind::kFolder, info->hwndOwner, Text(info->lpszTitle),
+                        Text(info->lpszInitialFolder), info->ulFlags};
     if (IsHeadless() || IsQuitPending()) {
         RememberOnly(record);
         return nullptr;
     }
     GtkWidget* dialog = NewChooser(info->lpszTitle, info->hwndOwner,
                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
+    // Left alone, GTK opens on "Recent", which is no folder: a name typed
+    // there leads nowhere.
+    std::string start = ToSystemPath(Text(info->lpszInitialFolder));
+    if (start.empty() || !g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
+        start = g_get_home_dir();
+    }
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
     std::wstring folder = RunChooser(dialog, record);
     if (folder.empty()) {
         return nullptr;

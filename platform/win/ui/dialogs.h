@@ -106,6 +106,10 @@ struct BROWSEINFOW {
     wchar_t* pszDisplayName = nullptr;
     const wchar_t* lpszTitle = nullptr;
     UINT ulFlags = 0;
+    // The folder the chooser opens on (null, or one that is no folder: the
+    // home folder). Windows programs get this by answering the chooser's
+    // BFFM_INITIALIZED with BFFM_SETSELECTION; this layer has no callback.
+    const wchar_t* lpszInitialFolder = nullptr;
 };
 
 // The folder a chooser returned (an item of the desktop's name space).
@@ -132,7 +136,8 @@ struct DialogRecord {
     DialogKind kind = DialogKind::kNone;
     HWND owner = nullptr;
     std::wstring caption;  // the box's caption, or the dialog's title
-    std::wstring text;     // the box's text, or the file a file dialog starts from
+    std::wstring text;     // the box's text, the file a file dialog starts from, or the
+                           // folder a folder chooser opens on
     UINT flags = 0;        // the box's type, or the dialog's flags
 };
 

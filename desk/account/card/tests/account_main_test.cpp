@@ -2,6 +2,7 @@
 // skins against the local test service: the level chooser, the user card,
 // the change-user pop-up and the sign-out, driven with the mouse's
 // messages.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include "desk/browser/session_cookie.h"
 #include "desk/core/net/tests/captured.h"
 #include "desk/core/sysutil/app_folders.h"
+#include "desk/core/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/tests/window_driver.h"
@@ -155,6 +157,21 @@ protected:
         win::POINT at{x, y};
         win::ClientToScreen(frame->GetHWND(), &at);
         return {at.x, at.y};
+    }
+
+    // The control and every container around it are shown, and it has an
+    // area.
+    static bool ShownOnScreen(DuiLib::CControlUI* control) {
+        const DuiLib::RECT pos = control->GetPos();
+        if (pos.right <= pos.left || pos.bottom <= pos.top) {
+            return false;
+        }
+        for (; control; control = control->GetParent()) {
+            if (!control->IsVisible()) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static std::pair<long, long> TopLeft(win::HWND hwnd) {
@@ -344,6 +361,65 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     EXPECT_EQ(pages[2], 1);
     EXPECT_EQ(frame->Account().m_SignedIn, 0);
     EXPECT_EQ(frame->Account().m_MemberId, 0);
+}
+
+// The member's name is shown in the panel, beside the switch, and the
+// change-user pop-up opens right under the switch, whatever the name's
+// length; the switch is its hover picture's size, so the picture is drawn
+// as it is.
+TEST_F(AccountMainTest, TheNameShowsAndTheChangeUserPopupOpensUnderTheSwitch) {
+    MainFrame* frame =
+        OpenWith({[](MainWindowHost&, win::HWND, int) { return 0; }, nullptr, nullptr});
+    SignIn(frame);
+    DuiLib::CPaintManagerUI* manager = frame->GetPaintManager();
+    DuiLib::CControlUI* switcher = manager->FindControl(L"ButtonSwitchLogin");
+    DuiLib::CControlUI* name = manager->FindControl(L"ChangeCount");
+    ASSERT_TRUE(switcher && name);
+
+    const char* product = getenv("MIREL_PRODUCT_DIR");
+    ASSERT_TRUE(product);
+    const DuiLib::RECT button = switcher->GetPos();
+    // The switch's pictures with and without the pointer over it.
+    for (const char* picture :
+         {"mainWnd/loginchangeuser.png", "mainWnd/loginchangeuserhover.png"}) {
+        const std::string file = std::string(product) + "/skin/MirelDesk/" + picture;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(gdk_pixbuf_get_file_info(file.c_str(), &width, &height)) << file;
+        EXPECT_EQ(button.right - button.left, width) << file;
+        EXPECT_EQ(button.bottom - button.top, height) << file;
+    }
+
+    for (const std::wstring& nickname :
+         {std::wstring(L"小明"), std::wstring(L"一二三四五六七八九十甲乙丙丁")}) {
+        frame->SetChangeCount(nickname);
+        window_test::Settle(frame->GetHWND());
+        EXPECT_TRUE(ShownOnScreen(name)) << WideToUtf8(nickname);
+        const DuiLib::RECT shown = name->GetPos();
+        const DuiLib::RECT at = switcher->GetPos();
+        const DuiLib::SIZE text =
+            DuiLib::CRenderEngine::GetTextSize(nullptr, manager, name->GetText().c_str(), 0, 0);
+        // A short name whole, and the switch right after its text; a long one
+        // as wide as the pop-up lets it be.
+        const long width = shown.right - shown.left;
+        EXPECT_GE(width, std::min<long>(text.cx, 100)) << WideToUtf8(nickname);
+        EXPECT_LE(width, text.cx) << WideToUtf8(nickname);
+        EXPECT_EQ(shown.right, at.left) << WideToUtf8(nickname);
+
+        window_test::ClickControl(frame->GetHWND(), switcher);
+        LoginChangeUser* popup = accounts_->ChangeUserPopup();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(win::IsWindowVisible(popup->GetHWND()));
+        win::RECT place{};
+        win::GetWindowRect(popup->GetHWND(), &place);
+        const auto under_left = ScreenPoint(frame, at.left, at.bottom);
+        const auto under_right = ScreenPoint(frame, at.right, at.bottom);
+        EXPECT_LE(place.left, under_left.first) << WideToUtf8(nickname);
+        EXPECT_GE(place.right, under_right.first) << WideToUtf8(nickname);
+        EXPECT_EQ(place.top, under_left.second) << WideToUtf8(nickname);
+        window_test::ClickControl(frame->GetHWND(), switcher);
+        EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
+    }
 }
 
 TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {

@@ -150,19 +150,23 @@ TEST_F(UploadPagesTest, AMicroCourseIsChosenCheckedAndSubmittedThroughToTheServi
     EXPECT_EQ(Last()[3], "5");
 
     // Refusals keep the choice: a wrong type, a page name made to leave the
-    // zip, a cancelled dialog.
+    // zip (the page's fault, not the file's), a cancelled dialog.
     const std::string notes = env_->MakeFile("notes.md", "md");
     const std::wstring format = L"你所选择的文件格式不符合要求，请重新选择！";
     EXPECT_EQ(Refused([&] { Choose("selectExercise", "笔记", notes); }), format);
-    EXPECT_EQ(Refused([&] { Choose("selectExercise", "../x", third); }), format);
+    EXPECT_EQ(Refused([&] { Choose("selectExercise", "../x", third); }),
+              L"页面给出的文件名无效，请刷新页面后重新选择！");
     Choose("selectExercise", "x", "");
     Settle();
     EXPECT_EQ(added_.size(), 4u);
     EXPECT_EQ(Choice().Exercises().size(), 2u);
 
-    // A submission whose id or remote folder the page got wrong.
-    EXPECT_EQ(Refused([&] { Run("submit('submitAddVedio', 0, 't', 'd', 'video');"); }), format);
-    EXPECT_EQ(Refused([&] { Run("submit('submitAddVedio', 801, 't', 'd', '../up');"); }), format);
+    // A submission whose id or remote folder the page got wrong is told as
+    // such: the chosen files were fine.
+    EXPECT_EQ(Refused([&] { Run("submit('submitAddVedio', 0, 't', 'd', 'video');"); }),
+              L"页面给出的作品编号无效，请刷新页面后重新提交！");
+    EXPECT_EQ(Refused([&] { Run("submit('submitAddVedio', 801, 't', 'd', '../up');"); }),
+              L"页面给出的上传位置无效，请刷新页面后重新提交！");
     EXPECT_EQ(Choice().VideoFiles().size(), 3u);
 
     // The service unzips a second late, so the row is there to be seen.

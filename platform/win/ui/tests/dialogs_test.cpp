@@ -55,6 +55,23 @@ private:
     std::thread thread_;
 };
 
+// The file chooser inside a chooser dialog.
+GtkWidget* FileChooserWidgetIn(GtkWidget* widget) {
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) {
+        return widget;
+    }
+    if (!GTK_IS_CONTAINER(widget)) {
+        return nullptr;
+    }
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* it = children; it && !found; it = it->next) {
+        found = FileChooserWidgetIn(GTK_WIDGET(it->data));
+    }
+    g_list_free(children);
+    return found;
+}
+
 std::string Title(GtkWidget* w) {
     const char* title = w ? gtk_window_get_title(GTK_WINDOW(w)) : nullptr;
     return title ? title : "";
@@ -339,6 +356,62 @@ TEST_F(OpenFile, TheFolderChooserGivesTheFolderItsNameAndNothingOnCancel) {
         EXPECT_FALSE(SHBrowseForFolderW(&info));
     }
     EXPECT_FALSE(SHGetPathFromIDListW(nullptr, path));
+}
+
+// The chooser opens on the folder it is given (the home folder without
+// one), and a name typed there names a folder inside it.
+TEST_F(OpenFile, TheFolderChooserOpensOnItsFolderAndTakesATypedName) {
+    const std::wstring folder = Wide(folder_);
+    struct Case {
+        const wchar_t* initial;
+        std::string opens_on;
+    };
+    const Case cases[] = {{folder.c_str(), folder_},
+                          {nullptr, g_get_home_dir()},
+                          {L"/no/such/folder", g_get_home_dir()}};
+    for (const Case& c : cases) {
+        BROWSEINFOW info;
+        info.lpszTitle = L"选择存储路径";
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+        info.lpszInitialFolder = c.initial;
+        std::string opened;
+        Answerer answerer(
+            [&](GtkWidget* dialog) {
+                gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+                opened = current ? current : "(not a folder)";
+                g_free(current);
+            },
+            [] { EndOpenDialog(IDCANCEL); });
+        EXPECT_FALSE(SHBrowseForFolderW(&info));
+        EXPECT_EQ(opened, c.opens_on);
+    }
+
+    // A name typed into the chooser's location and chosen.
+    BROWSEINFOW info;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    info.lpszInitialFolder = folder.c_str();
+    GtkWidget* shown = nullptr;
+    ItemIdList item;
+    {
+        Answerer answerer(
+            [&](GtkWidget* dialog) {
+                shown = dialog;
+                GtkWidget* chooser = FileChooserWidgetIn(dialog);
+                ASSERT_TRUE(chooser);
+                g_signal_emit_by_name(chooser, "location-popup", "新建文件夹");
+            },
+            [&] {
+                // The location entry takes its text a moment after it shows.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                RunOnUiThread([&] {
+                    gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(
+                        GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT)));
+                });
+            });
+        item = SHBrowseForFolderW(&info);
+    }
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->path, Wide(folder_) + L"/新建文件夹");
 }
 
 TEST(HeadlessDialogs, BoxAnswersItsFirstButtonAndFileDialogCancelsAtOnce) {
