@@ -148,8 +148,12 @@ int RunDialog(GtkWidget* dialog, bool refuseClose) {
     }
     gtk_window_present(GTK_WINDOW(dialog));
     detail::RunNestedLoop(wait.loop);
-    g_signal_handler_disconnect(dialog, on_response);
-    g_signal_handler_disconnect(dialog, on_destroy);
+    // A dialog destroyed meanwhile has dropped its handlers already.
+    for (gulong handler : {on_response, on_destroy}) {
+        if (g_signal_handler_is_connected(dialog, handler)) {
+            g_signal_handler_disconnect(dialog, handler);
+        }
+    }
     gtk_widget_destroy(dialog);
     return wait.response;
 }
