@@ -111,8 +111,10 @@ class State:
 def load_routes():
     """Each module in routes/ exposes ROUTES: {(method, path): handler}.
 
-    A handler takes (request, state) and returns (status, headers, body bytes)
-    or None to fall through to the fixture files.
+    A handler takes (request, state) and returns (status, headers, body bytes),
+    a dict {"file": path, "headers": {...}} to serve that file (with Range
+    support) under those headers, or None to fall through to the fixture
+    files.
     """
     routes = {}
     folder = os.path.join(HERE, "routes")
@@ -210,6 +212,8 @@ class Handler(BaseHTTPRequestHandler):
         handler = self.state.routes.get((method, path)) or self.state.routes.get(("*", path))
         if handler:
             result = handler(self, self.state)
+            if isinstance(result, dict):
+                return self.serve_file(path, method, result["file"], result.get("headers", {}))
             if result is not None:
                 status, headers, payload = result
                 if rule:
@@ -366,14 +370,19 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             self.close_connection = True  # the client had enough
 
-    def serve_file(self, path, method):
-        relative = os.path.normpath(path.lstrip("/"))
-        full = os.path.join(self.state.root, relative)
-        if relative.startswith("..") or not os.path.isfile(full):
+    def serve_file(self, path, method, full=None, extra_headers=None):
+        """The file under the root at path, or the file full (a route's)."""
+        if full is None:
+            relative = os.path.normpath(path.lstrip("/"))
+            full = os.path.join(self.state.root, relative)
+            if relative.startswith(".."):
+                full = None
+        if full is None or not os.path.isfile(full):
             return self.send_bytes(404, {"Content-Type": "text/plain"}, b"not found", method)
         # Files are streamed from disk, so large downloads cost no memory.
         size = os.path.getsize(full)
         headers = {"Content-Type": guess_type(full), "Accept-Ranges": "bytes"}
+        headers.update(extra_headers or {})
         start, end = 0, size - 1
         status = 200
         ranged = parse_range(self.headers.get("Range"), size)

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,60 @@ TEST(TestService, ShapesReshapeTheRoutesOwnReply) {
             c.shape + "}"));
         EXPECT_EQ(body(), c.body) << c.shape;
     }
+}
+
+// The demo's download page fetches something without a rule: each download
+// address serves its demo file whole and in ranges, as an attachment under
+// the name the page expects; a test's rule still decides, and a root without
+// the demo files (a benchmark's) serves its own file there.
+TEST(TestService, DownloadAddressesServeTheDemoFilesUnlessARuleOrTheRootSaysOtherwise) {
+    TestService service;
+    ASSERT_TRUE(service.Running());
+    const std::string fixtures =
+        std::string(std::getenv("MIREL_SOURCE_DIR")) + "/tests/service/fixtures/demo/";
+    const std::string paper = mirel::test::ReadFile(fixtures + "paper.mr");
+    const std::string pdf = mirel::test::ReadFile(fixtures + "resource.pdf");
+    ASSERT_FALSE(paper.empty());
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    auto get = [](const TestService& on, const std::string& target, const std::string& extra) {
+        return Fetch(
+            on, "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + extra + "Connection: close\r\n\r\n");
+    };
+    struct Case {
+        const char* target;
+        const char* name;
+        const std::string& bytes;
+    } cases[] = {
+        {"/service/mxhj/mxhj/resource?id=7", "paper.mr", paper},
+        {"/service/msct/problem/addDownload?id=3", "set.mr", paper},
+        {"/source/paper/a.pdf?mxhjName=a%E9%A2%98.pdf", "a.pdf", pdf},
+    };
+    for (const Case& c : cases) {
+        const std::string whole = get(service, c.target, "");
+        EXPECT_EQ(whole.rfind("HTTP/1.1 200", 0), 0u) << c.target;
+        EXPECT_NE(whole.find(std::string("Content-Disposition: attachment; filename=\"") + c.name +
+                             "\"\r\n"),
+                  std::string::npos)
+            << c.target;
+        EXPECT_EQ(whole.substr(whole.find("\r\n\r\n") + 4), c.bytes) << c.target;
+        const std::string tail = get(service, c.target, "Range: bytes=100-\r\n");
+        EXPECT_EQ(tail.rfind("HTTP/1.1 206", 0), 0u) << c.target;
+        EXPECT_EQ(tail.substr(tail.find("\r\n\r\n") + 4), c.bytes.substr(100)) << c.target;
+    }
+    ASSERT_TRUE(service.SetRule(R"({"path": "/service/mxhj/mxhj/resource*", "body": "ruled"})"));
+    const std::string ruled = get(service, "/service/mxhj/mxhj/resource?id=7", "");
+    EXPECT_EQ(ruled.substr(ruled.find("\r\n\r\n") + 4), "ruled");
+
+    mirel::test::TestHome home;
+    ASSERT_EQ(mkdir((home.Tmp() + "/service").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((home.Tmp() + "/service/mxhj").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((home.Tmp() + "/service/mxhj/mxhj").c_str(), 0755), 0);
+    mirel::test::WriteFile(home.Tmp() + "/service/mxhj/mxhj/resource", "its own");
+    TestService other(TestService::Options::Serving(home.Tmp()));
+    ASSERT_TRUE(other.Running());
+    const std::string own = get(other, "/service/mxhj/mxhj/resource", "");
+    EXPECT_EQ(own.substr(own.find("\r\n\r\n") + 4), "its own");
+    EXPECT_EQ(get(other, "/source/paper/a.pdf", "").rfind("HTTP/1.1 404", 0), 0u);
 }
 
 }  // namespace
