@@ -18,7 +18,8 @@ runs=${args[1]:-3}
 cd "$root"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/page-download-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The engine's last processes may still write their caches as the run ends.
+trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true' EXIT
 # The engine's and the program's files stay in the scratch folder.
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 python3 bench/page_download/compare.py --work "$work" --size-mb "$size_mb" --runs "$runs" \

@@ -133,6 +133,7 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
 
     // The native sections load no page and leave the program as it was;
     // the famous-school page asks the service for its list and pictures.
+    // (A home list's photo still on its way from the start may land here.)
     size_t requests = desk_test::RequestedPaths(service_).size();
     ClickTab(*program, kMxhj);
     ClickTab(*program, kZnjf);
@@ -140,7 +141,8 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
     const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
     for (size_t i = requests; i < paths.size(); ++i) {
         EXPECT_TRUE(paths[i].rfind("/service/mxhj/nmxhj/schoolPage?", 0) == 0 ||
-                    paths[i].rfind("/famous_school/pictures/", 0) == 0)
+                    paths[i].rfind("/famous_school/pictures/", 0) == 0 ||
+                    paths[i].rfind("/home_lists/photos/", 0) == 0)
             << paths[i];
     }
     EXPECT_TRUE(program->Running());
