@@ -177,10 +177,11 @@ TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) 
     cef_test::RunFor(500);
     most_threads = std::max(most_threads, mirel::test::CountThreads());
     most_descriptors = std::max(most_descriptors, mirel::test::CountDescriptors());
-    // The one download's thread and socket, and what the browser's own
-    // processes may open meanwhile.
-    EXPECT_LE(most_threads, idle_threads + 4);
-    EXPECT_LE(most_descriptors, idle_descriptors + 8);
+    // The one download's thread and socket, a stopped one's while it ends,
+    // and what the engine opens meanwhile (more under the sanitizers); a
+    // fetch per request held thousands of each.
+    EXPECT_LE(most_threads, idle_threads + 8);
+    EXPECT_LE(most_descriptors, idle_descriptors + 16);
 
     frame_->UpdateUserPicture(
         win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member1.png"));
