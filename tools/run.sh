@@ -60,18 +60,22 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run: no display; using a virtual one ($DISPLAY)"
 fi
 
+# Prints what a server announced on its log's "READY" line once it is up;
+# ends the run when it is not up within 10 s.
+wait_ready() {
+  local log=$1 what=$2 ready=""
+  for _ in $(seq 100); do
+    ready=$(sed -n 's/^READY //p' "$log")
+    [[ -n "$ready" ]] && { echo "$ready"; return 0; }
+    sleep 0.1
+  done
+  echo "run: $what did not start; see $log" >&2
+  exit 1
+}
+
 python3 -u "$root/tests/service/mirel_service.py" --port 0 >"$run/service.log" 2>&1 &
 pids+=($!)
-url=""
-for _ in $(seq 100); do
-  url=$(sed -n 's/^READY //p' "$run/service.log")
-  [[ -n "$url" ]] && break
-  sleep 0.1
-done
-if [[ -z "$url" ]]; then
-  echo "run: the local test service did not start; see $run/service.log" >&2
-  exit 1
-fi
+url=$(wait_ready "$run/service.log" "the local test service")
 echo "run: local test service at $url"
 
 # Uploads go to the tests' FTP server on a free port, with the program's
@@ -84,16 +88,7 @@ coproc ftp_server {
     --user "$ftp_user" --password "$ftp_password" >"$run/ftp.log" 2>&1
 }
 pids+=("$ftp_server_PID")
-ftp_port=""
-for _ in $(seq 100); do
-  ftp_port=$(sed -n 's/^READY //p' "$run/ftp.log")
-  [[ -n "$ftp_port" ]] && break
-  sleep 0.1
-done
-if [[ -z "$ftp_port" ]]; then
-  echo "run: the FTP server for uploads did not start; see $run/ftp.log" >&2
-  exit 1
-fi
+ftp_port=$(wait_ready "$run/ftp.log" "the FTP server for uploads")
 echo "run: FTP server for uploads at 127.0.0.1:$ftp_port (files land in $run/ftp)"
 
 export MIREL_SERVICE_ROOT="$url"
