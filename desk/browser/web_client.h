@@ -54,6 +54,8 @@ public:
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
+    // The main browser's page has loaded or failed.
+    virtual void OnMainPageLoaded() {}
     // The task list the client's downloads join and the windows of their
     // prompts (borrowed); null when the owner takes no downloads.
     virtual DownloadList* DownloadTasks() { return nullptr; }

@@ -155,6 +155,13 @@ public:
     // WebClientOwner: the main browser started loading a page; the upload
     // list's length, as the transfer windows keep it.
     void OnMainPageLoading() override;
+    // Start-up work that would share the engine's web process or the
+    // service with the first page (the section browsers, the home lists):
+    // run once the main browser's first page has loaded or failed (or, at
+    // the latest, 10 seconds after the window's start-up), one job per turn.
+    void AfterFirstPageLoad(std::function<void()> job);
+    // WebClientOwner: the main browser's page has loaded or failed.
+    void OnMainPageLoaded() override;
     int UploadItemCount() const override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
@@ -323,6 +330,7 @@ private:
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
+    StartupTail m_FirstPageTail;
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
@@ -358,6 +366,11 @@ private:
     // the fallback time passed without a page.
     void ReleaseStartupTail();
     static constexpr win::UINT_PTR kStartupTailTimer = 1003;
+    static constexpr win::UINT_PTR kFirstPageTailTimer = 1004;
+    // A busy machine can take seconds to start the engine's web process;
+    // a page that never loads ends as the watchdog's error page before this.
+    static constexpr win::UINT kFirstPageTailFallbackMs = 10000;
+    void ReleaseFirstPageTail();
     static constexpr win::UINT kStartupTailFallbackMs = 3000;
     bool OnSectionTabClick(const Section& tab);
     // A section tab with a browser page: its area, the browsers laid out,
@@ -365,6 +378,8 @@ private:
     void OpenSectionTab(int kind, const std::wstring& url, bool watch);
     DuiLib::LRESULT OnSectionTabMessage(DuiLib::UINT message, int current);
     void OnMainBrowserCreated();
+    // Signed out at start: the home lists and the famous-teacher section.
+    void OpenSignedOutSections();
     // The control clicks beside the section tabs (control_clicks.cpp);
     // false when a refused click ends the handling.
     bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);

@@ -71,6 +71,10 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
                 ReleaseStartupTail();
                 return 0;
             }
+            if (wParam == kFirstPageTailTimer) {
+                ReleaseFirstPageTail();
+                return 0;
+            }
             if (parts.lists) {
                 parts.lists->OnTimer(*this, wParam);
             }
@@ -494,8 +498,17 @@ void MainFrame::OnMainBrowserCreated() {
     }
     LayOverlay();
     LayoutCurrentBrowser();
-    if (parts.lists) {
-        parts.lists->LoadHomeLists(*this, 1);
+    // The famous-teacher section's browser is opened from the main page
+    // (window.open), which holds the engine's web process while the new
+    // view is made: it and the lists wait until the first page has loaded.
+    AfterFirstPageLoad([this] { OpenSignedOutSections(); });
+    // The sign-in window opens once the first page has been asked for.
+    AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
+}
+
+void MainFrame::OpenSignedOutSections() {
+    if (m_Parts.lists) {
+        m_Parts.lists->LoadHomeLists(*this, 1);
     }
     if (m_Navigator.CurrentTab() != kSectionMsct) {
         m_Navigator.LetNextTabClickPass();
@@ -511,8 +524,6 @@ void MainFrame::OnMainBrowserCreated() {
     }
     m_Navigator.SetCurrentTab(kSectionMsct);
     m_TabTitle = msct.title;
-    // The sign-in window opens once the first page has been asked for.
-    AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
 }
 
 void MainFrame::LayOverlay() {

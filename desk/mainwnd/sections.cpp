@@ -79,7 +79,10 @@ void MainFrame::CreateMainBrowser() {
     CefBrowserSettings settings;
     settings.default_encoding = "UTF-8";
     settings.universal_access_from_file_urls = STATE_ENABLED;
-    CefBrowserHost::CreateBrowser(info, client.get(), HomeDetectorUrl(), settings);
+    // Made now, inside the window's start-up: the engine's web process
+    // starts and the first page is asked for while the window is mapped and
+    // painted, not after.
+    CefBrowserHost::CreateBrowserSync(info, client.get(), HomeDetectorUrl(), settings);
     WatchPageLoad(-1, ServiceRootW() + L"/html/home/question/indexleft.html?subject=YW&flag=1");
 }
 
