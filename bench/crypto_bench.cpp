@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/crypto/aes.h"
-#include "desk/core/crypto/base64.h"
+#include "common/crypto/aes.h"
+#include "common/crypto/base64.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "desk/core/crypto/base64.h"
+#include "common/crypto/base64.h"
 #include "platform/cef/cef_client.h"
 #include "platform/win/debug.h"
 #include "platform/win/files.h"

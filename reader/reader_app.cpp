@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "desk/ui/skin_failure_log.h"
+#include "common/skin_log/skin_failure_log.h"
 #include "platform/cef/cef_app.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/debug.h"

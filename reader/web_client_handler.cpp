@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/ui/dialogs.h"

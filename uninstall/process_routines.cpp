@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "desk/core/sysutil/update_process.h"
+#include "common/sysutil/update_process.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
 #include "uninstall/uninstall_log.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desk/ui/skin_failure_log.h"
+#include "common/skin_log/skin_failure_log.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "desk/core/net/service_root.h"
+#include "common/net/service_root.h"
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/dialogs.h"

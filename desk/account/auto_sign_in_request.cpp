@@ -6,10 +6,10 @@
 
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/net/url_encode.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/text_conversion.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <thread>
 #include <utility>
 
-#include "desk/core/crypto/secure_wipe.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
+#include "common/crypto/secure_wipe.h"
+#include "common/net/http_request.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
 #include "platform/win/ui/window.h"
 
 struct LoginWorker::Job {

@@ -1,10 +1,10 @@
 #include "desk/account/password_cipher.h"
 
-#include "desk/core/crypto/crypto_helper.h"
-#include "desk/core/crypto/hex.h"
-#include "desk/core/crypto/secure_wipe.h"
-#include "desk/core/logger/logger.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/crypto/crypto_helper.h"
+#include "common/crypto/hex.h"
+#include "common/crypto/secure_wipe.h"
+#include "common/logger/logger.h"
+#include "common/sysutil/text_conversion.h"
 
 bool EncipherPassword(std::wstring password, std::string* hex) {
     std::string utf8 = WideToUtf8(password);

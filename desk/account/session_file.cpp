@@ -1,6 +1,6 @@
 #include "desk/account/session_file.h"
 
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"

@@ -1,7 +1,7 @@
 // A sign-in's application to the main window, on its thread.
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/web_client.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/shell/collaborators.h"
 
 void ApplySignIn(MainWindowHost& frame, const SignInReply& reply) {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "desk/core/json/json_reader.h"
+#include "common/json/json_reader.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/desktop_opener.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/desktop_opener.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/ui/window.h"
 
 namespace {

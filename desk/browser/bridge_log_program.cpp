@@ -6,7 +6,7 @@
 #include <string>
 
 #include "desk/browser/bridge_log.h"
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "platform/cef/cef_string.h"
 #include "platform/win/debug.h"
 

@@ -5,7 +5,7 @@
 
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
-#include "desk/core/sysutil/path_join.h"
+#include "common/sysutil/path_join.h"
 #include "desk/ui/modal_turn.h"
 #include "platform/win/ui/dialogs.h"
 

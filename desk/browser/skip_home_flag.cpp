@@ -1,7 +1,7 @@
 #include "desk/browser/skip_home_flag.h"
 
 #include "desk/browser/bridge_log.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 

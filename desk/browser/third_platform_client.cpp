@@ -5,7 +5,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/desktop_opener.h"
+#include "common/sysutil/desktop_opener.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/ui/window.h"
 

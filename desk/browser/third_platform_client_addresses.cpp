@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "desk/core/net/service_root.h"
+#include "common/net/service_root.h"
 #include "platform/win/settings.h"
 #include "weburl/web_url.h"
 

@@ -8,7 +8,7 @@
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/core/net/service_root.h"
+#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/cef/cef_command_line.h"
 #include "platform/win/folders.h"

@@ -21,7 +21,7 @@
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
-#include "desk/core/sysutil/desktop_opener.h"
+#include "common/sysutil/desktop_opener.h"
 #include "desk/transfer/download_routes.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "desk/browser/section_table.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/settings.h"
 #include "weburl/web_url.h"

@@ -8,7 +8,7 @@
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/web_client.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 
 namespace {

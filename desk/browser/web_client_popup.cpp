@@ -15,7 +15,7 @@
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/core/sysutil/desktop_opener.h"
+#include "common/sysutil/desktop_opener.h"
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
 

@@ -2,11 +2,11 @@
 
 #include <json/value.h>
 
-#include "desk/core/json/json_reader.h"
-#include "desk/core/net/file_naming.h"
-#include "desk/core/net/service_reply.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/json/json_reader.h"
+#include "common/net/file_naming.h"
+#include "common/net/service_reply.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/text_conversion.h"
 
 namespace {
 

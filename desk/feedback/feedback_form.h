@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/net/multipart.h"
+#include "common/net/multipart.h"
 
 // A field's state: not judged yet, valid, invalid.
 enum FeedbackFieldState { kFieldUnjudged = -1, kFieldValid = 0, kFieldInvalid = 1 };

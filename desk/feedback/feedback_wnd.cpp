@@ -1,7 +1,7 @@
 #include "desk/feedback/feedback_wnd.h"
 
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/system_info.h"
+#include "common/sysutil/system_info.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"

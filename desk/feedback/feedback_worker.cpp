@@ -5,10 +5,10 @@
 #include <mutex>
 #include <utility>
 
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/detached_work.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/detached_work.h"
 #include "platform/win/ui/window.h"
 
 struct FeedbackWorker::Job {
@@ -80,7 +80,7 @@ bool FeedbackWorker::Post(win::HWND notify, std::wstring url,
                [url = std::move(url), fields = std::move(fields)](Job& job, std::string* reply) {
                    mirel::CHttpHelper helper;
                    return helper.PostMultipart(url, fields.data(), static_cast<int>(fields.size()),
-                                               *reply, nullptr, &job.stop);
+                                               *reply, nullptr, 0, &job.stop);
                })) {
         return false;
     }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/net/multipart.h"
+#include "common/net/multipart.h"
 #include "platform/win/ui/types.h"
 
 class FeedbackWorker {

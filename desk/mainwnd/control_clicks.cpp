@@ -9,9 +9,9 @@
 
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/net/url_encode.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
+#include "common/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"

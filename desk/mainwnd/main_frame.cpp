@@ -4,8 +4,8 @@
 
 #include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/download_folder.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/download_folder.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/transfer/download_store.h"

@@ -3,10 +3,10 @@
 
 #include <utility>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/sysutil.h"
+#include "common/logger/logger.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/sysutil.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/gm_prompts_wnd.h"

@@ -4,10 +4,10 @@
 
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/path_join.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
 #include "desk/shell/collaborators.h"

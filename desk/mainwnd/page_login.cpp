@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "desk/browser/session_cookie.h"
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"

@@ -4,8 +4,8 @@
 // over for later navigation.
 
 #include "desk/browser/web_client_addresses.h"
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/url_encode.h"
+#include "common/logger/logger.h"
+#include "common/net/url_encode.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/main_frame_tables.h"
 #include "desk/shell/collaborators.h"

@@ -4,8 +4,8 @@
 // windows (whose page helpers the pages' rows reach directly), the native
 // pages and the video pop-up. A part that is not installed is skipped.
 
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/path_join.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 

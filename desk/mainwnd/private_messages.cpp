@@ -10,13 +10,13 @@
 #include <string>
 
 #include "desk/browser/js_invoke.h"
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/desktop_opener.h"
-#include "desk/core/sysutil/outside_text.h"
-#include "desk/core/sysutil/path_join.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/desktop_opener.h"
+#include "common/sysutil/outside_text.h"
+#include "common/sysutil/path_join.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/spawn.h"

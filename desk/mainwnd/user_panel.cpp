@@ -3,7 +3,7 @@
 // them. What the panel shows of a whole record, and the member's picture,
 // are the user panel's own (the UserPanel collaborator).
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 

@@ -6,8 +6,8 @@
 
 #include "desk/core/messages/message_store.h"
 #include "desk/core/messages/store_document.h"
-#include "desk/core/sysutil/text_conversion.h"
-#include "desk/core/xmlstore/xml_store.h"
+#include "common/sysutil/text_conversion.h"
+#include "common/xmlstore/xml_store.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/notice_view.h"

@@ -61,7 +61,7 @@ public:
     void ShowAbout() override;
 
     // From now on a store that had to be moved aside, or that cannot be
-    // saved, becomes a notice (desk/core/xmlstore), shown from the next turn
+    // saved, becomes a notice (common/xmlstore), shown from the next turn
     // of the loop: after the message windows exist when it happens at
     // start-up, and never inside the store's own write. Withdrawn when this
     // object goes.

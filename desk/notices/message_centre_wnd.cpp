@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
 #include "desk/ui/text_width.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 
 void AppendNoticeLines(DuiLib::CRichEditUI* edit, const std::vector<NoticeLine>& lines) {
     if (!edit) {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "desk/core/crypto/hex.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/folder_utils.h"
-#include "desk/core/sysutil/path_join.h"
+#include "common/crypto/hex.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/folder_utils.h"
+#include "common/sysutil/path_join.h"
 #include "platform/duilib/ui_picture_check.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"

@@ -1,7 +1,7 @@
 #include "desk/program/program_globals.h"
 
 #include "desk/core/crash/crash_dump.h"
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 
 std::wstring g_CommandWord;
 std::wstring& g_FirstArgument = g_CommandWord;

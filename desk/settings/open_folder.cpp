@@ -1,7 +1,7 @@
 #include "desk/settings/open_folder.h"
 
-#include "desk/core/sysutil/desktop_opener.h"
-#include "desk/core/sysutil/download_folder.h"
+#include "common/sysutil/desktop_opener.h"
+#include "common/sysutil/download_folder.h"
 
 bool OpenFolderInFileManager(const std::wstring& folder) {
     if (!IsSavableDownloadFolder(folder)) {

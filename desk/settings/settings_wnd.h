@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "desk/core/settings/settings_file.h"
+#include "common/settings/settings_file.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 

@@ -1,6 +1,6 @@
 #include "desk/transfer/download_list.h"
 
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/transfer/download_store.h"
 #include "grablet/grbDownLoadManager.h"
 

@@ -1,6 +1,6 @@
 #include "desk/transfer/download_queue.h"
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "platform/win/files.h"

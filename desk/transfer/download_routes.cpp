@@ -6,8 +6,8 @@
 #include <cwchar>
 #include <memory>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/sysutil/outside_text.h"
+#include "common/logger/logger.h"
+#include "common/sysutil/outside_text.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "platform/win/files.h"

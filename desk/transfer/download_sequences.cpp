@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_queue.h"

@@ -54,7 +54,7 @@ enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText
 // download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a heap copy.
 // Nothing is recorded or started when the partial file cannot be made or
 // Grablet cannot take the texts. A store that cannot be written does not
-// stop the download: the store tells the user (desk/core/xmlstore) and the
+// stop the download: the store tells the user (common/xmlstore) and the
 // task runs without a record. *id (when given) gets the task's id.
 TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id = nullptr);
 

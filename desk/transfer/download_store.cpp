@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/logger/logger.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/store_file.h"
 #include "platform/win/files.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The file of a transfer store (DownLoad.xml, UpLoad.xml), read and written
-// the way every store of the program is (desk/core/xmlstore): bounded, never
+// the way every store of the program is (common/xmlstore): bounded, never
 // through a link, written in one step. A file that is not such a store (a
 // folder, a link, too large, not store XML, nested too deep, no root with an
 // entry) is moved aside ("<file>.broken", numbered when taken) so that a
@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-#include "desk/core/xmlstore/xml_store.h"
+#include "common/xmlstore/xml_store.h"
 
 using StoreOpened = xml_store::Opened;
 

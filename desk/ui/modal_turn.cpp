@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "desk/ui/right_bottom_alert.h"
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "platform/win/folders.h"
 #include "platform/win/spawn.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"

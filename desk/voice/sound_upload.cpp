@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "desk/core/crypto/base64.h"
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/curl_handle.h"
-#include "desk/core/net/multipart.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/net/url_encode.h"
+#include "common/crypto/base64.h"
+#include "common/logger/logger.h"
+#include "common/net/curl_handle.h"
+#include "common/net/multipart.h"
+#include "common/net/service_root.h"
+#include "common/net/url_encode.h"
 #include "platform/cef/cef_frame.h"
 #include "platform/cef/cef_request.h"
 #include "platform/win/files.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "desk/core/crypto/hex.h"
-#include "desk/core/crypto/secure_wipe.h"
+#include "common/crypto/hex.h"
+#include "common/crypto/secure_wipe.h"
 #include "platform/win/settings.h"
 
 #ifndef MIREL_DOCUMENT_KEY_WORDS

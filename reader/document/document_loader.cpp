@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "desk/core/crypto/aes.h"
-#include "desk/core/crypto/base64.h"
-#include "desk/core/crypto/secure_wipe.h"
+#include "common/crypto/aes.h"
+#include "common/crypto/base64.h"
+#include "common/crypto/secure_wipe.h"
 #include "platform/win/files.h"
 #include "reader/document/document_renderer.h"
 #include "reader/document/json_fields.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/core/json/json_reader.h"
+#include "common/json/json_reader.h"
 #include "reader/document/document_limits.h"
 #include "reader/document/question_entry.h"
 

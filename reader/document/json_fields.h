@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/core/json/json_reader.h"
+#include "common/json/json_reader.h"
 #include "reader/document/document_limits.h"
 
 // Reading a parsed document whatever its members hold. jsoncpp throws when a

@@ -1,7 +1,7 @@
 #include "reader/document/page_envelope.h"
 
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/text_conversion.h"
 #include "reader/document/page_policy.h"
 #include "reader/document/resource_hints.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "desk/core/crypto/aes.h"
-#include "desk/core/crypto/base64.h"
-#include "desk/core/crypto/secure_wipe.h"
+#include "common/crypto/aes.h"
+#include "common/crypto/base64.h"
+#include "common/crypto/secure_wipe.h"
 
 namespace mirel::mrdoc {
 

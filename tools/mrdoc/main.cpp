@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "reader/document/document_key.h"
 #include "tools/mrdoc/document_writer.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 #include "platform/win/ui/window.h"

@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "desk/core/sysutil/background_jobs.h"
+#include "common/sysutil/background_jobs.h"
 #include "desk/shell/collaborators.h"
 
 class LoginToolTip;

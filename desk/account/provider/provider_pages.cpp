@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "desk/account/sign_in_reply.h"
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 

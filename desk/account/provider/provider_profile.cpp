@@ -1,7 +1,7 @@
 #include "desk/account/provider/provider_profile.h"
 
-#include "desk/core/json/json_reader.h"
-#include "desk/core/net/url_encode.h"
+#include "common/json/json_reader.h"
+#include "common/net/url_encode.h"
 
 namespace provider {
 

@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/url_encode.h"
+#include "common/net/http_request.h"
+#include "common/net/url_encode.h"
 #include "platform/win/settings.h"
 
 namespace provider {

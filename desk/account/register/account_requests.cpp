@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include "desk/core/crypto/secure_wipe.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/net/url_encode.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/crypto/secure_wipe.h"
+#include "common/net/http_request.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/text_conversion.h"
 
 void WipeSecret(std::string& text) {
     mirel::SecureWipe(text);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "desk/account/register/account_jobs.h"
-#include "desk/core/net/multipart.h"
+#include "common/net/multipart.h"
 
 // What a secret holder wipes when it goes.
 void WipeSecret(std::string& text);

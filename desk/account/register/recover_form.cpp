@@ -4,9 +4,9 @@
 
 #include "desk/account/account_helpers.h"
 #include "desk/account/register/register_form.h"
-#include "desk/core/net/service_reply.h"
-#include "desk/core/net/url_encode.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/net/service_reply.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/text_conversion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/net/multipart.h"
+#include "common/net/multipart.h"
 
 enum RecoverMode { kRecoverByPhone = 0, kRecoverByMail = 1 };
 

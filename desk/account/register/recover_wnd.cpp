@@ -7,10 +7,10 @@
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
-#include "desk/core/crypto/secure_wipe.h"
-#include "desk/core/logger/logger.h"
+#include "common/crypto/secure_wipe.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 

@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "desk/account/account_helpers.h"
-#include "desk/core/net/service_reply.h"
-#include "desk/core/net/url_encode.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/net/service_reply.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/core/user/subjects.h"
 
 namespace {

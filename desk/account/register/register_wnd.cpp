@@ -8,9 +8,9 @@
 #include "desk/account/register/register_form.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
-#include "desk/core/crypto/secure_wipe.h"
+#include "common/crypto/secure_wipe.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 

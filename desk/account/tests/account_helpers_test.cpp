@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "desk/account/session_file.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "desk/account/auto_sign_in_request.h"
-#include "desk/core/json/tests/hostile_json.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/json/tests/hostile_json.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/profile.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"

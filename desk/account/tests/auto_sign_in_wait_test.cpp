@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "desk/core/net/curl_handle.h"
-#include "desk/core/net/http_request.h"
+#include "common/net/curl_handle.h"
+#include "common/net/http_request.h"
 #include "tests/support/test_service.h"
 
 namespace {

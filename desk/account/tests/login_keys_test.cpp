@@ -16,7 +16,7 @@
 #include "desk/account/tests/login_driver.h"
 #include "desk/account/tests/stand_in_main_frame.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"

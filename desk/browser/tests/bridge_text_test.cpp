@@ -1,6 +1,6 @@
 // The bridge's text rules, without an engine: how a JsInvoke2 call is
 // written, and which arguments a message row takes. (Which addresses are the
-// service's: the origin parser's tests in desk/core/net.)
+// service's: the origin parser's tests in common/net.)
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "desk/browser/page_download.h"
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "desk/core/sysutil/desktop_opener.h"
+#include "common/sysutil/desktop_opener.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
 #include "platform/win/files.h"

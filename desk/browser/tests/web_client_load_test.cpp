@@ -15,8 +15,8 @@
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/download_folder.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/download_folder.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 

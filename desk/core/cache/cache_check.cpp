@@ -11,11 +11,11 @@
 #include <ctime>
 #include <memory>
 
-#include "desk/core/net/file_downloader.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/system_info.h"
+#include "common/net/file_downloader.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/system_info.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/messages/message_store.h"
 #include "desk/core/messages/store_document.h"
 #include "desk/core/messages/store_files.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/ini_document.h"
 

@@ -2,7 +2,7 @@
 
 #include "desk/core/messages/store_document.h"
 #include "desk/core/messages/store_files.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 
 using message_store::AllUserOf;

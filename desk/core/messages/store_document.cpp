@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "desk/core/xmlstore/store_xml.h"
+#include "common/xmlstore/store_xml.h"
 
 namespace message_store {
 

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxStoreBytes = 8u << 20;
 
 // Parses a store file's bytes into *doc. False for anything that is not a
 // store: too large, or not store XML nested at most 16 deep
-// (desk/core/xmlstore/store_xml.h).
+// (common/xmlstore/store_xml.h).
 bool ParseStore(const std::string& bytes, TiXmlDocument* doc);
 // A new store: the declaration (version "1.0", encoding "gb2312") and an
 // empty "AllUser".

@@ -1,7 +1,7 @@
 #include "desk/core/messages/store_files.h"
 
 #include "desk/core/messages/store_document.h"
-#include "desk/core/xmlstore/xml_store.h"
+#include "common/xmlstore/xml_store.h"
 #include "platform/win/files.h"
 
 namespace message_store {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The message store's files on disk, read and written the way every store
-// of the program is (desk/core/xmlstore): bounded, never through a link, set
+// of the program is (common/xmlstore): bounded, never through a link, set
 // aside when they are no store, written in one step.
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "desk/core/json/tests/hostile_json.h"
+#include "common/json/tests/hostile_json.h"
 
 namespace {
 

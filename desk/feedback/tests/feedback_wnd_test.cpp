@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "desk/core/net/tests/captured.h"
+#include "common/net/tests/captured.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/detached_work.h"
-#include "desk/core/sysutil/system_info.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/detached_work.h"
+#include "common/sysutil/system_info.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"

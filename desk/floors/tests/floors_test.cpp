@@ -50,8 +50,8 @@ bool InTestsFolder(const std::string& path) {
     return path.find("/tests/") != std::string::npos;
 }
 
-std::vector<std::string> DeskIncludes(const fs::path& file) {
-    static const std::regex include(R"(^\s*#\s*include\s+\"(desk/[^\"]+)\")");
+// The includes of the file that name one of the given top folders.
+std::vector<std::string> IncludesOf(const fs::path& file, const std::regex& include) {
     std::ifstream in(file);
     std::vector<std::string> targets;
     std::smatch match;
@@ -61,6 +61,22 @@ std::vector<std::string> DeskIncludes(const fs::path& file) {
         }
     }
     return targets;
+}
+
+std::vector<std::string> DeskIncludes(const fs::path& file) {
+    static const std::regex include(R"(^\s*#\s*include\s+\"(desk/[^\"]+)\")");
+    return IncludesOf(file, include);
+}
+
+// Calls visit(from, file) for every source file under root/folder.
+template <typename Visit>
+void ForEachSource(const fs::path& root, const char* folder, Visit visit) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+        const fs::path& path = entry.path();
+        if (entry.is_regular_file() && (path.extension() == ".h" || path.extension() == ".cpp")) {
+            visit(fs::relative(path, root).generic_string(), path);
+        }
+    }
 }
 
 // Why the include breaks the floors; empty when it keeps them.
@@ -90,21 +106,46 @@ std::string Breach(const std::string& from, const std::string& to) {
 TEST(DeskFloors, EveryIncludePointsDownAndNoFeatureIncludesAnother) {
     const char* source = std::getenv("MIREL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const fs::path root(source);
-    for (const auto& entry : fs::recursive_directory_iterator(root / "desk")) {
-        const fs::path& path = entry.path();
-        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) {
-            continue;
-        }
-        const std::string from = fs::relative(path, root).generic_string();
+    ForEachSource(fs::path(source), "desk", [](const std::string& from, const fs::path& path) {
         for (const std::string& to : DeskIncludes(path)) {
             const std::string breach = Breach(from, to);
-            if (breach.empty()) {
-                continue;
+            if (!breach.empty()) {
+                ADD_FAILURE() << from << " -> " << to << ": " << breach;
             }
-            ADD_FAILURE() << from << " -> " << to << ": " << breach;
         }
+    });
+}
+
+// The suite's programs stand beside each other on common/: MirelReader and
+// MirelUni include nothing of MirelDesk or of each other, and common/ none
+// of the three.
+std::string SuiteBreach(const std::string& from, const std::string& to) {
+    const std::string from_top = from.substr(0, from.find('/'));
+    const std::string to_top = to.substr(0, to.find('/'));
+    if (from_top == to_top || to_top == "common") {
+        return {};
     }
+    return from_top == "common" ? "common/ includes a program" : "one program includes another";
+}
+
+TEST(SuiteFloors, ReaderAndUninstallStandOnCommonBesideDesk) {
+    const char* source = std::getenv("MIREL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    static const std::regex include(
+        R"(^\s*#\s*include\s+\"((?:desk|reader|uninstall|common)/[^\"]+)\")");
+    for (const char* folder : {"common", "reader", "uninstall"}) {
+        ForEachSource(fs::path(source), folder, [](const std::string& from, const fs::path& path) {
+            for (const std::string& to : IncludesOf(path, include)) {
+                const std::string breach = SuiteBreach(from, to);
+                if (!breach.empty()) {
+                    ADD_FAILURE() << from << " -> " << to << ": " << breach;
+                }
+            }
+        });
+    }
+    EXPECT_EQ(SuiteBreach("reader/a.cpp", "desk/core/b.h"), "one program includes another");
+    EXPECT_EQ(SuiteBreach("common/a.cpp", "uninstall/b.h"), "common/ includes a program");
+    EXPECT_EQ(SuiteBreach("uninstall/a.cpp", "common/net/b.h"), "");
 }
 
 // The rule itself, on made-up paths, so a change to it is a change seen.
@@ -118,7 +159,7 @@ TEST(DeskFloors, TheRuleReadsPathsAsTheFloorsSay) {
         {"desk/mainwnd/a.cpp", "desk/pages/home/b.h", true},
         {"desk/pages/home/a.cpp", "desk/pages/b.h", true},
         {"desk/account/a.cpp", "desk/shell/b.h", true},
-        {"desk/core/settings/a.cpp", "desk/core/xmlstore/b.h", true},
+        {"desk/core/messages/a.cpp", "desk/core/session/b.h", true},
         {"desk/pages/home/tests/a.cpp", "desk/mainwnd/tests/fixture.h", true},
         {"desk/core/a.cpp", "desk/program/b.h", false},
         {"desk/pages/a.cpp", "desk/mainwnd/b.h", false},

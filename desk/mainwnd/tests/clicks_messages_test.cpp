@@ -16,7 +16,7 @@
 #include "desk/browser/third_platform_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "desk/browser/client_app.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "desk/core/messages/message_store.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"

@@ -1,6 +1,6 @@
 #include "desk/pages/answer/answer_page.h"
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/pages/answer/html_sanitizer.h"
 #include "weburl/web_url.h"
 

@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/pages/json_text.h"
 
 namespace mirel {

@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/url_encode.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/text_conversion.h"
 
 namespace mirel {
 namespace {

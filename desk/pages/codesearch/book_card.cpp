@@ -3,7 +3,7 @@
 
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/core/net/url_encode.h"
+#include "common/net/url_encode.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"

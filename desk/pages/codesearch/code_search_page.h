@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/sysutil/background_jobs.h"
+#include "common/sysutil/background_jobs.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/codesearch/search_records.h"
 #include "desk/pages/codesearch/search_requests.h"

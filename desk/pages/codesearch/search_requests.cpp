@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/net/url_encode.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/pages/service_picture.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

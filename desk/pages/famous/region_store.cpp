@@ -1,9 +1,9 @@
 #include "desk/pages/famous/region_store.h"
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/text_conversion.h"
-#include "desk/core/xmlstore/xml_store.h"
+#include "common/logger/logger.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
+#include "common/xmlstore/xml_store.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 

@@ -6,7 +6,7 @@
 // Only the root's first child element is read or updated, whatever its
 // name, as older files may name it otherwise. Every write replaces the file
 // as one step, so a crash never leaves half a store. The file is read the
-// way every store of the program is (desk/core/xmlstore): bounded, never
+// way every store of the program is (common/xmlstore): bounded, never
 // through a link or from a pipe; a file that is no store (nor has the root
 // with a child) is moved aside and the user told, and a fresh one starts.
 

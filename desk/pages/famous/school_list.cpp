@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 
 namespace famous {

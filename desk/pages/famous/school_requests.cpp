@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/reachability.h"
-#include "desk/core/net/service_root.h"
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
 #include "desk/pages/famous/area_table.h"
 
 namespace famous {

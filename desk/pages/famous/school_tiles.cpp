@@ -4,9 +4,9 @@
 
 #include <cwchar>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/service_picture.h"
 #include "desk/shell/main_window_host.h"

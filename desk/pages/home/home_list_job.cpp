@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/curl_handle.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/service_root.h"
+#include "common/logger/logger.h"
+#include "common/net/curl_handle.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/pages/home/home_list_parser.h"
 #include "desk/pages/service_picture.h"
 #include "platform/win/files.h"

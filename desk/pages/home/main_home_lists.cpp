@@ -1,6 +1,6 @@
 #include "desk/pages/home/main_home_lists.h"
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/posted_payload.h"
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/home_list_job.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/folder_utils.h"
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/folder_utils.h"
 #include "desk/pages/panel/user_panel_texts.h"
 #include "desk/pages/service_picture.h"
 #include "desk/shell/main_window_host.h"

@@ -1,6 +1,6 @@
 #include "desk/pages/panel/user_panel_texts.h"
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/core/user/subjects.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "desk/core/json/tests/hostile_json.h"
+#include "common/json/tests/hostile_json.h"
 #include "desk/pages/json_text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "desk/core/net/http_request.h"
+#include "common/net/http_request.h"
 #include "desk/pages/service_picture.h"
 #include "platform/win/files.h"
 #include "tests/support/png_file.h"

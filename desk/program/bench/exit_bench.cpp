@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/program/bench/bench_programs.h"
 #include "desk/program/tests/desk_program.h"

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/settings/autorun.h"
-#include "desk/core/sysutil/download_folder.h"
+#include "common/settings/autorun.h"
+#include "common/sysutil/download_folder.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/settings/settings_wnd.h"

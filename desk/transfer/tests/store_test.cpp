@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "platform/win/files.h"

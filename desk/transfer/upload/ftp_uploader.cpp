@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/curl_handle.h"
-#include "desk/core/net/service_root.h"
+#include "common/logger/logger.h"
+#include "common/net/curl_handle.h"
+#include "common/net/service_root.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "platform/win/settings.h"
 

@@ -1,6 +1,6 @@
 #include "desk/transfer/upload/upload_names.h"
 
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 
 namespace {

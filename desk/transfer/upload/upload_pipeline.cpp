@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/service_root.h"
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "platform/win/files.h"

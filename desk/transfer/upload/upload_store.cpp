@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desk/core/logger/logger.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/logger/logger.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/transfer/store_file.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "platform/zip/zip_writer.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "desk/core/sysutil/desktop_opener.h"
+#include "common/sysutil/desktop_opener.h"
 
 // True when something exists at the path.
 bool FileExistsA(const std::string& path);

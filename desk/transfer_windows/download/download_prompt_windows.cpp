@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/ui/gm_prompts_wnd.h"
 #include "desk/ui/modal_turn.h"
 #include "platform/win/codepage.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/upload/upload_pipeline.h"
 #include "desk/transfer/upload/upload_store.h"

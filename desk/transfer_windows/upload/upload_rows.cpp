@@ -3,7 +3,7 @@
 // pipeline's reports.
 #include <ctime>
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
 #include "desk/shell/collaborators.h"

@@ -1,6 +1,6 @@
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 
-#include "desk/core/logger/logger.h"
+#include "common/logger/logger.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "platform/win/ui/window.h"

@@ -19,7 +19,7 @@
 #include "desk/ui/latest_version_wnd.h"
 #include "desk/ui/mr_tooltip.h"
 #include "desk/ui/right_bottom_alert.h"
-#include "desk/ui/skin_failure_log.h"
+#include "common/skin_log/skin_failure_log.h"
 #include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

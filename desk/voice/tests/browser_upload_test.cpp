@@ -9,7 +9,7 @@
 
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "desk/core/crypto/base64.h"
+#include "common/crypto/base64.h"
 #include "desk/voice/sound_upload.h"
 #include "desk/voice/tests/received_uploads.h"
 #include "platform/win/files.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "desk/core/crypto/base64.h"
-#include "desk/core/net/http_request.h"
+#include "common/crypto/base64.h"
+#include "common/net/http_request.h"
 
 namespace voice_test {
 

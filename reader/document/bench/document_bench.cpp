@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "reader/document/document_key.h"
 #include "reader/document/document_loader.h"
 #include "reader/document/question_entry.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "desk/core/crypto/base64.h"
+#include "common/crypto/base64.h"
 #include "reader/document/document_loader.h"
 #include "reader/document/page_envelope.h"
 #include "reader/document/tests/document_files.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "reader/document/page_envelope.h"
 #include "tests/support/test_home.h"
 #include "tools/mrdoc/document_writer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/crypto/base64.h"
-#include "desk/core/crypto/tests/openssl_reference.h"
+#include "common/crypto/base64.h"
+#include "common/crypto/tests/openssl_reference.h"
 #include "reader/document/document_loader.h"
 #include "reader/document/tests/document_files.h"
 #include "tests/support/test_home.h"

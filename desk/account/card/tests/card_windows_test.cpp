@@ -10,7 +10,7 @@
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

@@ -9,7 +9,7 @@
 #include "desk/account/provider/provider_profile.h"
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/third_platform_client_addresses.h"
-#include "desk/core/json/tests/hostile_json.h"
+#include "common/json/tests/hostile_json.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include "desk/account/provider/provider_pages.h"
 #include "desk/account/tests/login_driver.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/tests/captured.h"
-#include "desk/core/net/url_encode.h"
+#include "common/net/http_request.h"
+#include "common/net/tests/captured.h"
+#include "common/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/core/user/subjects.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 

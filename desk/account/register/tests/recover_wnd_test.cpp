@@ -12,8 +12,8 @@
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/tests/account_window_fixture.h"
-#include "desk/core/net/http_request.h"
-#include "desk/core/net/url_encode.h"
+#include "common/net/http_request.h"
+#include "common/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
 
 namespace {

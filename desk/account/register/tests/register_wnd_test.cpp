@@ -19,7 +19,7 @@
 #include "desk/account/register/tests/account_window_fixture.h"
 #include "desk/account/session_file.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 
 namespace {
 

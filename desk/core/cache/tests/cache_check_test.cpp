@@ -8,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "desk/core/net/file_downloader.h"
-#include "desk/core/net/service_root.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/net/file_downloader.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/codepage.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"

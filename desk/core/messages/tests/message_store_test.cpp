@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"

@@ -15,7 +15,7 @@
 
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/answer/answer_detail.h"
 #include "desk/pages/answer/answer_page.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "desk/browser/web_client_addresses.h"
-#include "desk/core/net/tests/captured.h"
+#include "common/net/tests/captured.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/pages/answer/select_subject.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "desk/core/sysutil/text_conversion.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/famous_school_page.h"

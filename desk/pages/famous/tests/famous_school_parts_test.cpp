@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "desk/core/sysutil/app_folders.h"
-#include "desk/core/sysutil/text_conversion.h"
-#include "desk/core/xmlstore/xml_store.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
+#include "common/xmlstore/xml_store.h"
 #include "desk/pages/famous/area_table.h"
 #include "desk/pages/famous/region_store.h"
 #include "desk/pages/famous/school_list.h"

@@ -13,7 +13,7 @@
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/pages/home/home_list_items.h"

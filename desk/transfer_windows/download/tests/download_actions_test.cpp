@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "desk/core/xmlstore/xml_store.h"
+#include "common/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer_windows/download/download_files.h"

@@ -11,7 +11,7 @@
 #include <climits>
 
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/sysutil/app_folders.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/program/tests/desk_program.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/tests/transfer_fixture.h"

@@ -1,0 +1,119 @@
+#include "common/json/json_reader.h"
+
+#include <json/reader.h>
+
+#include <new>
+
+namespace mirel {
+namespace {
+
+// Skips a string that starts at `i` (its opening quote); returns the index
+// past its closing quote, or the text's size for a string left open.
+std::size_t SkipString(std::string_view text, std::size_t i) {
+    for (++i; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+// Skips a comment that starts at `i` ("//" or "/*"); returns the index past
+// it. A "/" that starts no comment is passed over; the parser refuses it.
+std::size_t SkipComment(std::string_view text, std::size_t i) {
+    if (i + 1 >= text.size()) {
+        return text.size();
+    }
+    if (text[i + 1] == '/') {
+        const std::size_t end = text.find('\n', i + 2);
+        return end == std::string_view::npos ? text.size() : end + 1;
+    }
+    if (text[i + 1] == '*') {
+        const std::size_t end = text.find("*/", i + 2);
+        return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    return i + 1;
+}
+
+// Whether the arrays and objects of the text nest no deeper than
+// `maxNesting`. Looked at before parsing, in one pass without recursion, so
+// that a deep text never reaches the parser's recursion. Text that is not
+// JSON may pass; the parser refuses it.
+bool NestsWithin(std::string_view text, int maxNesting, bool comments) {
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            i = SkipString(text, i);
+            continue;
+        }
+        if (c == '/' && comments) {
+            i = SkipComment(text, i);
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            if (++depth > maxNesting) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+        ++i;
+    }
+    return true;
+}
+
+std::unique_ptr<Json::CharReader> MakeCharReader(const JsonRules& rules) {
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = rules.allowComments;
+    // Comments carry nothing any reader uses; keeping them only costs memory.
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = rules.failIfExtra;
+    builder["rejectDupKeys"] = rules.rejectDupKeys;
+    // The nesting is checked before parsing; the parser's own limit only
+    // stands behind that check, a little above it (it counts a value inside
+    // an object one level deeper than one inside an array).
+    builder["stackLimit"] = rules.maxNesting + 2;
+    return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+}
+
+}  // namespace
+
+JsonReader::JsonReader(const JsonRules& rules) : rules_(rules), reader_(MakeCharReader(rules)) {}
+
+JsonReader::~JsonReader() = default;
+JsonReader::JsonReader(JsonReader&&) noexcept = default;
+JsonReader& JsonReader::operator=(JsonReader&&) noexcept = default;
+
+JsonStatus JsonReader::Read(std::string_view text, Json::Value& root) {
+    root = Json::Value();
+    if (text.size() > rules_.maxBytes) {
+        return JsonStatus::kTooLarge;
+    }
+    if (!NestsWithin(text, rules_.maxNesting, rules_.allowComments)) {
+        return JsonStatus::kTooDeep;
+    }
+    Json::Value parsed;
+    try {
+        if (!reader_->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) {
+            return JsonStatus::kNotJson;
+        }
+    } catch (const Json::Exception&) {
+        // The parser's own nesting limit, past a nesting the check above let
+        // through.
+        return JsonStatus::kTooDeep;
+    } catch (const std::bad_alloc&) {
+        return JsonStatus::kTooLarge;
+    }
+    root.swap(parsed);
+    return JsonStatus::kRead;
+}
+
+JsonStatus ReadJson(std::string_view text, Json::Value& root, const JsonRules& rules) {
+    return JsonReader(rules).Read(text, root);
+}
+
+}  // namespace mirel

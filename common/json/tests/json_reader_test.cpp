@@ -1,0 +1,127 @@
+// The bounded reading of outside JSON: every bound, and every hostile body,
+// is a status, never an exception.
+#include "common/json/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/json/tests/hostile_json.h"
+
+namespace {
+
+using mirel::JsonRules;
+using mirel::JsonStatus;
+using mirel::ReadJson;
+
+const char* Name(JsonStatus status) {
+    switch (status) {
+        case JsonStatus::kRead:
+            return "read";
+        case JsonStatus::kNotJson:
+            return "not JSON";
+        case JsonStatus::kTooLarge:
+            return "too large";
+        case JsonStatus::kTooDeep:
+            return "too deep";
+    }
+    return "?";
+}
+
+TEST(JsonReader, NestingIsCountedExactlyForArraysAndObjectsAlike) {
+    JsonRules rules;
+    rules.maxNesting = 5;
+    struct Case {
+        std::string text;
+        JsonStatus status;
+    };
+    const Case cases[] = {
+        {mirel::test::DeepArrays(5), JsonStatus::kRead},
+        {mirel::test::DeepObjects(5), JsonStatus::kRead},
+        {mirel::test::DeepArrays(6), JsonStatus::kTooDeep},
+        {mirel::test::DeepObjects(6), JsonStatus::kTooDeep},
+        {"[[[[[1]]]]]", JsonStatus::kRead},
+        {R"([{"a":[{"b":[1]}]}])", JsonStatus::kRead},
+        {R"([{"a":[{"b":[{}]}]}])", JsonStatus::kTooDeep},
+        // Brackets inside texts, escaped quotes among them, are no nesting.
+        {R"(["[[[[[[[[", "\"{{{{{{{{"])", JsonStatus::kRead},
+        // Siblings do not add up.
+        {"[[[[[]]]],[[[[]]]],[[[[]]]]]", JsonStatus::kRead},
+    };
+    for (const Case& c : cases) {
+        Json::Value root;
+        EXPECT_EQ(Name(ReadJson(c.text, root, rules)), std::string(Name(c.status))) << c.text;
+    }
+}
+
+TEST(JsonReader, CommentsHideNoNestingFromTheBound) {
+    JsonRules rules;
+    rules.maxNesting = 2;
+    rules.allowComments = true;
+    Json::Value root;
+    EXPECT_EQ(ReadJson("// [[[[[\n[[1]] /* {{{{ */", root, rules), JsonStatus::kRead);
+    EXPECT_EQ(ReadJson("/* x */ [[[1]]]", root, rules), JsonStatus::kTooDeep);
+    EXPECT_EQ(ReadJson("/* open [[[", root, rules), JsonStatus::kNotJson);
+    rules.allowComments = false;
+    EXPECT_EQ(ReadJson("// c\n[1]", root, rules), JsonStatus::kNotJson);
+}
+
+TEST(JsonReader, SizeIsBoundedBeforeAnythingIsParsed) {
+    JsonRules rules;
+    rules.maxBytes = 8;
+    Json::Value root;
+    EXPECT_EQ(ReadJson("[1,2,3,4]", root, rules), JsonStatus::kTooLarge);
+    EXPECT_TRUE(root.isNull());
+    EXPECT_EQ(ReadJson("[1,2,3]", root, rules), JsonStatus::kRead);
+    EXPECT_EQ(root.size(), 3u);
+}
+
+TEST(JsonReader, TheStrictRulesAndAFailedReadLeavesANullRoot) {
+    JsonRules strict;
+    strict.failIfExtra = true;
+    strict.rejectDupKeys = true;
+    Json::Value root;
+    EXPECT_EQ(ReadJson(R"({"a":1} x)", root, strict), JsonStatus::kNotJson);
+    EXPECT_EQ(ReadJson(R"({"a":1,"a":2})", root, strict), JsonStatus::kNotJson);
+    EXPECT_EQ(ReadJson(R"({"a":1} x)", root), JsonStatus::kRead);
+    root = Json::Value("left over");
+    EXPECT_EQ(ReadJson(R"({"a":[1,2)", root), JsonStatus::kNotJson);
+    EXPECT_TRUE(root.isNull());
+}
+
+// Text members are kept byte for byte, UTF-8 or not: what a text becomes is
+// its reader's business, as it is for any other text of the service.
+TEST(JsonReader, BytesThatAreNoUtf8AreKeptInsideTextsAndRefusedOutside) {
+    Json::Value root;
+    ASSERT_EQ(ReadJson("{\"name\":\"a\xFF\xC3(b\"}", root), JsonStatus::kRead);
+    EXPECT_EQ(root["name"].asString(), "a\xFF\xC3(b");
+    EXPECT_EQ(ReadJson("{\"name\":1\xFF}", root), JsonStatus::kNotJson);
+}
+
+TEST(JsonReader, EveryHostileBodyIsAStatus) {
+    for (const std::string& valid :
+         {std::string(R"({"mid":1,"name":"a"})"), std::string(R"([{"id":1},{"id":2}])")}) {
+        for (const mirel::test::HostileJson& hostile : mirel::test::HostileJsonBodies(valid)) {
+            JsonRules rules;
+            rules.maxBytes = mirel::kMaxJsonRecordBytes;
+            Json::Value root;
+            const JsonStatus status = ReadJson(hostile.body, root, rules);
+            // Only the two shapes that are JSON after all read.
+            const bool json = hostile.name == "a number" || hostile.name == "the other shape";
+            EXPECT_EQ(status == JsonStatus::kRead, json) << valid << ": " << hostile.name;
+            EXPECT_EQ(root.isNull(), !json) << valid << ": " << hostile.name;
+        }
+    }
+}
+
+TEST(JsonReader, OneReaderServesManyReads) {
+    mirel::JsonReader reader;
+    Json::Value root;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reader.Read(mirel::test::DeepArrays(), root), JsonStatus::kTooDeep);
+        ASSERT_EQ(reader.Read("[" + std::to_string(i) + "]", root), JsonStatus::kRead);
+        EXPECT_EQ(root[0].asInt(), i);
+    }
+}
+
+}  // namespace

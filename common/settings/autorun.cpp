@@ -1,0 +1,102 @@
+#include "common/settings/autorun.h"
+
+#include <glib.h>
+
+#include "common/logger/logger.h"
+#include "platform/duilib/ui_base.h"
+#include "platform/glib/gobject_ptr.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+
+namespace {
+
+using KeyFilePtr = glib::GOwned<GKeyFile, g_key_file_free>;
+
+constexpr char kGroup[] = "Desktop Entry";
+constexpr wchar_t kLauncher[] = L"Kickstand";
+constexpr wchar_t kArgument[] = L"AutoStartMR";
+
+// One argument of an Exec line: in double quotes, with the characters that
+// freedesktop.org's desktop entries reserve inside quotes escaped, and "%"
+// doubled so that no part of a path reads as a field code.
+std::wstring QuoteExecArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    for (wchar_t c : argument) {
+        if (c == L'"' || c == L'`' || c == L'$' || c == L'\\') {
+            quoted += L'\\';
+        } else if (c == L'%') {
+            quoted += L'%';
+        }
+        quoted += c;
+    }
+    return quoted + L"\"";
+}
+
+}  // namespace
+
+std::wstring AutoRunEntryPath() {
+    return win::GetUserConfigFolder() + L"/autostart/mrdk.desktop";
+}
+
+std::wstring AutoRunCommandLine() {
+    return QuoteExecArgument(win::GetModuleFolder() + L"/" + kLauncher) + L" " +
+           QuoteExecArgument(kArgument);
+}
+
+bool IsAutoRunValueEqual(const std::wstring& command_line) {
+    KeyFilePtr entry(g_key_file_new());
+    if (!g_key_file_load_from_file(entry.get(), win::ToSystemPath(AutoRunEntryPath()).c_str(),
+                                   G_KEY_FILE_NONE, nullptr)) {
+        return false;
+    }
+    if (g_key_file_get_boolean(entry.get(), kGroup, "Hidden", nullptr)) {
+        return false;  // the desktop ignores a hidden entry
+    }
+    glib::GCharPtr exec(g_key_file_get_string(entry.get(), kGroup, "Exec", nullptr));
+    return exec && DuiLib::CDuiString(win::FromSystemPath(exec.get()))
+                           .CompareNoCase(command_line.c_str()) == 0;
+}
+
+bool WriteAutoRunValue(const std::wstring& command_line) {
+    KeyFilePtr entry(g_key_file_new());
+    g_key_file_set_string(entry.get(), kGroup, "Type", "Application");
+    g_key_file_set_string(entry.get(), kGroup, "Name", "MirelDesk");
+    g_key_file_set_string(entry.get(), kGroup, "Exec", win::ToSystemPath(command_line).c_str());
+    g_key_file_set_boolean(entry.get(), kGroup, "Terminal", FALSE);
+    gsize length = 0;
+    glib::GCharPtr data(g_key_file_to_data(entry.get(), &length, nullptr));
+    const std::wstring path = AutoRunEntryPath();
+    if (!data || !win::CreateDirectoryTree(win::GetUserConfigFolder() + L"/autostart") ||
+        !win::WriteFileAtomic(path, std::string_view(data.get(), length))) {
+        LogError(GetLogger(L"MirelDesk"), L"the autostart entry %ls cannot be written",
+                 path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DeleteAutoRunValue() {
+    const std::wstring path = AutoRunEntryPath();
+    if (!win::DeleteFile(path) && win::PathFileExists(path)) {
+        LogError(GetLogger(L"MirelDesk"), L"the autostart entry %ls cannot be removed",
+                 path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool IsAutoRunSet() {
+    return IsAutoRunValueEqual(AutoRunCommandLine());
+}
+
+bool SetAutoRun(bool enable) {
+    const std::wstring command_line = AutoRunCommandLine();
+    const bool equal = IsAutoRunValueEqual(command_line);
+    if (enable && !equal) {
+        return WriteAutoRunValue(command_line);
+    }
+    if (!enable && equal) {
+        return DeleteAutoRunValue();
+    }
+    return true;
+}

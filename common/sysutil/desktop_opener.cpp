@@ -1,0 +1,186 @@
+#include "common/sysutil/desktop_opener.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "common/logger/logger.h"
+#include "platform/win/spawn.h"
+
+namespace mirel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const wchar_t* KindName(OpenKind kind) {
+    switch (kind) {
+        case OpenKind::kWebAddress:
+            return L"a web address";
+        case OpenKind::kFile:
+            return L"a file";
+        case OpenKind::kFolder:
+            return L"a folder";
+    }
+    return L"a target";
+}
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+struct Launch {
+    std::wstring opener;
+    std::wstring target;
+    OpenKind kind;
+    OpenCause cause;
+    OpenDone done;
+};
+
+struct KindState {
+    bool running = false;
+    std::deque<Launch> waiting;
+};
+
+// Lives for the whole process (never destroyed), so that a launch still
+// running at exit never meets a destroyed opener.
+class Opener {
+public:
+    OpenRequest Request(Launch launch) {
+        std::lock_guard<std::mutex> lock(lock_);
+        const Clock::time_point now = Now();
+        ForgetOldTargets(now);
+        if (recent_.count(launch.target)) {
+            return OpenRequest::kRepeated;
+        }
+        const bool page_alone = launch.cause == OpenCause::kPageAlone;
+        if (page_alone && page_opens_.size() >= kPageOpensPerMinute) {
+            return OpenRequest::kTooOften;
+        }
+        KindState& state = kinds_[launch.kind];
+        if (state.running && state.waiting.size() >= kOpenWaitingMax) {
+            return OpenRequest::kBusy;
+        }
+        recent_[launch.target] = now;
+        if (page_alone) {
+            page_opens_.push_back(now);
+        }
+        if (state.running) {
+            state.waiting.push_back(std::move(launch));
+            return OpenRequest::kAccepted;
+        }
+        state.running = true;
+        std::thread([this, first = std::move(launch)]() mutable {
+            RunKind(std::move(first));
+        }).detach();
+        return OpenRequest::kAccepted;
+    }
+
+    void SetClock(OpenerClock clock) {
+        std::lock_guard<std::mutex> lock(lock_);
+        clock_ = std::move(clock);
+    }
+
+private:
+    Clock::time_point Now() const { return clock_ ? clock_() : Clock::now(); }
+
+    void ForgetOldTargets(Clock::time_point now) {
+        for (auto it = recent_.begin(); it != recent_.end();) {
+            it = now - it->second >= std::chrono::milliseconds(kOpenRepeatMs) ? recent_.erase(it)
+                                                                              : std::next(it);
+        }
+        while (!page_opens_.empty() && now - page_opens_.front() >= std::chrono::minutes(1)) {
+            page_opens_.pop_front();
+        }
+    }
+
+    // The kind's launches, one after another, until none waits.
+    void RunKind(Launch launch) {
+        const OpenKind kind = launch.kind;
+        for (;;) {
+            const bool opened = RunOne(launch);
+            if (launch.done) {
+                launch.done(opened);
+            }
+            std::lock_guard<std::mutex> lock(lock_);
+            KindState& state = kinds_[kind];
+            if (state.waiting.empty()) {
+                state.running = false;
+                return;
+            }
+            launch = std::move(state.waiting.front());
+            state.waiting.pop_front();
+        }
+    }
+
+    static bool RunOne(const Launch& launch) {
+        const win::ProgramRun run =
+            win::RunProgramFor(launch.opener, {launch.target}, kOpenHandOverMs);
+        switch (run.end) {
+            case win::ProgramEnd::kStillRunning:
+                return true;
+            case win::ProgramEnd::kExited:
+                if (run.exit_code == 0) {
+                    return true;
+                }
+                LogWarn(Log(), L"the desktop could not open %ls: its opener ended with %d",
+                        KindName(launch.kind), run.exit_code);
+                return false;
+            case win::ProgramEnd::kKilled:
+                LogWarn(Log(), L"the desktop could not open %ls: its opener was killed",
+                        KindName(launch.kind));
+                return false;
+            case win::ProgramEnd::kNotStarted:
+                break;
+        }
+        LogWarn(Log(), L"the desktop could not open %ls: its opener did not start",
+                KindName(launch.kind));
+        return false;
+    }
+
+    std::mutex lock_;
+    std::map<OpenKind, KindState> kinds_;
+    std::map<std::wstring, Clock::time_point> recent_;
+    // When the openings that pages alone asked for within the last minute
+    // were accepted, oldest first.
+    std::deque<Clock::time_point> page_opens_;
+    OpenerClock clock_;
+};
+
+Opener& TheOpener() {
+    static Opener* opener = new Opener();
+    return *opener;
+}
+
+}  // namespace
+
+OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done,
+                          const std::wstring& opener, OpenCause cause) {
+    Launch launch{opener.empty() ? win::FindProgramOnPath(L"xdg-open") : opener, target, kind,
+                  cause, std::move(done)};
+    if (launch.opener.empty()) {
+        LogWarn(Log(), L"%ls not opened: the desktop has no opener", KindName(kind));
+        return OpenRequest::kNoOpener;
+    }
+    const OpenRequest request = TheOpener().Request(std::move(launch));
+    if (request == OpenRequest::kRepeated) {
+        LogWarn(Log(), L"%ls not opened: the same was opened moments ago", KindName(kind));
+    } else if (request == OpenRequest::kBusy) {
+        LogWarn(Log(), L"%ls not opened: %zu openings of its kind wait already", KindName(kind),
+                kOpenWaitingMax);
+    } else if (request == OpenRequest::kTooOften) {
+        LogWarn(Log(),
+                L"%ls not opened: a page asked for it with no user action, and pages had their "
+                L"%zu such openings of the minute already",
+                KindName(kind), kPageOpensPerMinute);
+    }
+    return request;
+}
+
+void SetOpenerClock(OpenerClock clock) {
+    TheOpener().SetClock(std::move(clock));
+}
+
+}  // namespace mirel

@@ -1,0 +1,179 @@
+// The one opener of the desktop with a stand-in for xdg-open that writes
+// down when each launch starts and ends: a burst starts one launch of a kind
+// at a time and only a few in all, a repeat of a target is dropped, the
+// kinds do not wait for each other, the opener's end decides what the
+// caller is told, and a page that asks on its own gets a few openings a
+// minute.
+
+#include "common/sysutil/desktop_opener.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/win/files.h"
+#include "tests/support/poll.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using mirel::OpenKind;
+using mirel::OpenRequest;
+using mirel::test::Poll;
+using mirel::test::ReadFile;
+
+class DesktopOpener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log_ = home_.Root() + "/opened.log";
+        const std::string opener = home_.Root() + "/opener";
+        // "fail:..." ends with 3, "stay:..." keeps running, anything else
+        // ends with 0 after a moment.
+        mirel::test::WriteFile(opener, "#!/bin/sh\nexec >/dev/null 2>&1\necho \"start $1\" >> '" +
+                                           log_ +
+                                           "'\ncase \"$1\" in\n"
+                                           "  fail:*) code=3 ;;\n"
+                                           "  stay:*) sleep 8; code=0 ;;\n"
+                                           "  *) sleep 0.1; code=0 ;;\n"
+                                           "esac\necho \"end $1\" >> '" +
+                                           log_ + "'\nexit $code\n");
+        chmod(opener.c_str(), 0755);
+        opener_ = win::FromSystemPath(opener);
+    }
+
+    void TearDown() override { mirel::SetOpenerClock({}); }
+
+    OpenRequest Open(const std::string& target, OpenKind kind = OpenKind::kWebAddress,
+                     mirel::OpenCause cause = mirel::OpenCause::kUserAction) {
+        return mirel::OpenOnDesktop(
+            win::FromSystemPath(target), kind,
+            [this, target](bool opened) {
+                std::lock_guard<std::mutex> lock(lock_);
+                told_.push_back(target + (opened ? " opened" : " failed"));
+            },
+            opener_, cause);
+    }
+    std::vector<std::string> Told() {
+        std::lock_guard<std::mutex> lock(lock_);
+        return told_;
+    }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(log_));
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    mirel::test::TestHome home_;
+    std::string log_;
+    std::wstring opener_;
+    std::mutex lock_;
+    std::vector<std::string> told_;
+};
+
+TEST_F(DesktopOpener, ABurstStartsOneLaunchOfAKindAtATimeAndOnlyAFewInAll) {
+    // The same payment page three hundred times: one launch.
+    EXPECT_EQ(Open("https://pay.example/order?1"), OpenRequest::kAccepted);
+    for (int i = 1; i < 300; ++i) {
+        EXPECT_EQ(Open("https://pay.example/order?1"), OpenRequest::kRepeated);
+    }
+    ASSERT_TRUE(Poll([&] { return Told().size() == 1; }, 10000));
+
+    // Fifty pages in a burst: the running one and a few waiting; the others
+    // are dropped. The waiting ones start one after another.
+    size_t accepted = 0;
+    for (int i = 0; i < 50; ++i) {
+        accepted +=
+            Open("https://pay.example/order?n=" + std::to_string(i)) == OpenRequest::kAccepted;
+    }
+    EXPECT_EQ(accepted, 1 + mirel::kOpenWaitingMax);
+    ASSERT_TRUE(Poll([&] { return Told().size() == 1 + accepted; }, 20000));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 2 * (1 + accepted));
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        EXPECT_EQ(lines[i].substr(0, 6), "start ") << i;
+        EXPECT_EQ(lines[i + 1], "end " + lines[i].substr(6)) << "launches overlapped at " << i;
+    }
+
+    // A kind does not wait for another: a file opens while a web page's
+    // launch still runs.
+    EXPECT_EQ(Open("stay:https://pay.example/long"), OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return Lines().size() == lines.size() + 1; }, 5000));
+    EXPECT_EQ(Open("/home/someone/试卷.mr", OpenKind::kFile), OpenRequest::kAccepted);
+    EXPECT_TRUE(Poll(
+        [&] { return ReadFile(log_).find("end /home/someone/试卷.mr\n") != std::string::npos; },
+        3000));
+    // The long launch hands its turn over before the test ends.
+    EXPECT_TRUE(Poll([&] { return Told().size() == 3 + accepted; }, mirel::kOpenHandOverMs + 5000));
+}
+
+TEST_F(DesktopOpener, TheOpenersEndDecidesWhatTheCallerIsTold) {
+    EXPECT_EQ(Open("fail:/a.mr", OpenKind::kFile), OpenRequest::kAccepted);
+    EXPECT_EQ(Open("/b.mr", OpenKind::kFile), OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return Told().size() == 2; }, 10000));
+    EXPECT_EQ(Told(), (std::vector<std::string>{"fail:/a.mr failed", "/b.mr opened"}));
+
+    // An opener that keeps running (the program it started in the
+    // foreground) counts as opened after a while, and the kind's next
+    // launch follows.
+    EXPECT_EQ(Open("stay:/c.mr", OpenKind::kFile), OpenRequest::kAccepted);
+    EXPECT_EQ(Open("/d.mr", OpenKind::kFile), OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return Told().size() == 4; }, mirel::kOpenHandOverMs + 5000));
+    EXPECT_EQ(Told()[2], "stay:/c.mr opened");
+    EXPECT_EQ(Told()[3], "/d.mr opened");
+
+    // By now a repeat is a new request again.
+    EXPECT_EQ(Open("/b.mr", OpenKind::kFile), OpenRequest::kAccepted);
+
+    ASSERT_TRUE(Poll([&] { return Told().size() == 5; }, 10000));
+
+    // An opener that cannot start: the caller hears of the failure.
+    std::atomic<int> heard{0};
+    EXPECT_EQ(mirel::OpenOnDesktop(
+                  L"/e", OpenKind::kFolder, [&](bool opened) { heard = opened ? 1 : 2; },
+                  win::FromSystemPath(home_.Root() + "/missing")),
+              OpenRequest::kAccepted);
+    EXPECT_TRUE(Poll([&] { return heard == 2; }, 10000));
+}
+
+// A payment page in a loop, a new address five times a second for five
+// minutes: each minute the first few open and the rest are dropped. The
+// user's own openings are not counted against the page.
+TEST_F(DesktopOpener, APageAloneOpensAFewTimesAMinuteForAsLongAsItAsks) {
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    mirel::SetOpenerClock([&now] { return now; });
+    constexpr int kMinutes = 5;
+    size_t accepted = 0;
+    size_t too_often = 0;
+    for (int i = 0; i < kMinutes * 60 * 5; ++i) {
+        const size_t told = Told().size();
+        const OpenRequest request = Open("https://pay.example/loop?n=" + std::to_string(i),
+                                         OpenKind::kWebAddress, mirel::OpenCause::kPageAlone);
+        size_t launches = request == OpenRequest::kAccepted;
+        accepted += launches;
+        too_often += request == OpenRequest::kTooOften;
+        if (i == 10) {
+            // The page has had its openings of the minute; the user still
+            // opens what they ask for.
+            EXPECT_EQ(Open("https://pay.example/by-the-user"), OpenRequest::kAccepted);
+            ++launches;
+        }
+        // At five a second each launch is over before the next request, so
+        // the launches never pile up; here the test waits for it.
+        ASSERT_TRUE(Poll([&] { return Told().size() == told + launches; }, 10000));
+        now += std::chrono::milliseconds(200);
+    }
+    EXPECT_EQ(accepted, kMinutes * mirel::kPageOpensPerMinute);
+    EXPECT_EQ(accepted + too_often, size_t{kMinutes * 60 * 5}) << "no other reason to drop";
+    EXPECT_EQ(Lines().size(), 2 * (accepted + 1)) << "launches started";
+}
+
+}  // namespace

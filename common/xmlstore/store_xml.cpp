@@ -1,0 +1,253 @@
+#include "common/xmlstore/store_xml.h"
+
+#include <algorithm>
+
+#include "platform/win/utf8.h"
+
+namespace xml_store {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// TinyXML's names: a letter, "_" or any byte of a character beyond ASCII,
+// then letters, digits, "_", "-", "." and ":".
+bool IsNameStart(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' ||
+           byte >= 0x80;
+}
+
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+// In UTF-8 no byte of a character beyond ASCII is "<", ">", a quote or
+// white space, so stepping byte by byte meets markup exactly where TinyXML,
+// stepping by character, does.
+bool IsValidUtf8WithoutZero(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const win::utf8::Decoded next = win::utf8::DecodeOne(bytes);
+        if (!next.valid || next.value == 0) {
+            return false;
+        }
+        bytes.remove_prefix(next.length);
+    }
+    return true;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool AtEnd() const { return at_ >= bytes_.size(); }
+    char Peek(std::size_t ahead = 0) const {
+        return at_ + ahead < bytes_.size() ? bytes_[at_ + ahead] : '\0';
+    }
+    bool StartsWith(std::string_view text) const { return bytes_.substr(at_, text.size()) == text; }
+    void Skip(std::size_t count) { at_ += count; }
+    void SkipSpace() {
+        while (!AtEnd() && IsSpace(Peek())) {
+            ++at_;
+        }
+    }
+    // Moves past the next occurrence of `text`; false when there is none.
+    bool SkipPast(std::string_view text) {
+        const std::size_t found = bytes_.find(text, at_);
+        if (found == std::string_view::npos) {
+            return false;
+        }
+        at_ = found + text.size();
+        return true;
+    }
+    bool Name() {
+        if (!IsNameStart(Peek())) {
+            return false;
+        }
+        while (!AtEnd() && IsNameChar(Peek())) {
+            ++at_;
+        }
+        return true;
+    }
+    // name = "value" or name = 'value', the value without "<" or ">".
+    bool Attribute() {
+        if (!Name()) {
+            return false;
+        }
+        SkipSpace();
+        if (Peek() != '=') {
+            return false;
+        }
+        ++at_;
+        SkipSpace();
+        const char quote = Peek();
+        if (quote != '"' && quote != '\'') {
+            return false;
+        }
+        const std::size_t end = bytes_.find(quote, at_ + 1);
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view value = bytes_.substr(at_ + 1, end - at_ - 1);
+        if (value.find_first_of("<>") != std::string_view::npos) {
+            return false;
+        }
+        at_ = end + 1;
+        return true;
+    }
+    // Text up to the next "<".
+    std::string_view Text() {
+        const std::size_t end = std::min(bytes_.find('<', at_), bytes_.size());
+        const std::string_view text = bytes_.substr(at_, end - at_);
+        at_ = end;
+        return text;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+bool IsBlank(std::string_view text) {
+    for (char c : text) {
+        if (!IsSpace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "<?xml" with quoted attributes and "?>", nothing else.
+bool Declaration(Reader& in) {
+    in.Skip(5);
+    for (;;) {
+        const bool spaced = IsSpace(in.Peek());
+        in.SkipSpace();
+        if (in.StartsWith("?>")) {
+            in.Skip(2);
+            return true;
+        }
+        if (!spaced || !in.Attribute()) {
+            return false;
+        }
+    }
+}
+
+enum class Tag { kOpen, kEmpty, kBad };
+
+// After "<": the name, attributes and ">" or "/>".
+Tag StartTag(Reader& in) {
+    in.Skip(1);
+    if (!in.Name()) {
+        return Tag::kBad;
+    }
+    for (;;) {
+        const bool spaced = IsSpace(in.Peek());
+        in.SkipSpace();
+        if (in.StartsWith("/>")) {
+            in.Skip(2);
+            return Tag::kEmpty;
+        }
+        if (in.Peek() == '>') {
+            in.Skip(1);
+            return Tag::kOpen;
+        }
+        if (!spaced || !in.Attribute()) {
+            return Tag::kBad;
+        }
+    }
+}
+
+// After "</": the name and ">".
+bool EndTag(Reader& in) {
+    in.Skip(2);
+    if (!in.Name()) {
+        return false;
+    }
+    in.SkipSpace();
+    if (in.Peek() != '>') {
+        return false;
+    }
+    in.Skip(1);
+    return true;
+}
+
+}  // namespace
+
+int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding) {
+    const bool readable = encoding == TIXML_ENCODING_LEGACY
+                              ? bytes.find('\0') == std::string_view::npos
+                              : IsValidUtf8WithoutZero(bytes);
+    if (!readable) {
+        return kNotStoreXml;
+    }
+    Reader in(bytes);
+    if (in.StartsWith("\xEF\xBB\xBF")) {
+        in.Skip(3);
+    }
+    in.SkipSpace();
+    if (in.StartsWith("<?xml") && IsSpace(in.Peek(5)) && !Declaration(in)) {
+        return kNotStoreXml;
+    }
+    int depth = 0;
+    int deepest = 0;
+    for (;;) {
+        const std::string_view text = in.Text();
+        if (in.AtEnd()) {
+            break;
+        }
+        // Beside the root TinyXML takes white space and more (U+FEFF) as
+        // blank: text there is no store's.
+        if (depth == 0 && !IsBlank(text)) {
+            return kNotStoreXml;
+        }
+        if (in.StartsWith("<!--")) {
+            in.Skip(4);
+            if (!in.SkipPast("-->")) {
+                return kNotStoreXml;
+            }
+        } else if (in.StartsWith("</")) {
+            if (depth == 0 || !EndTag(in)) {
+                return kNotStoreXml;
+            }
+            --depth;
+        } else {
+            const Tag tag = StartTag(in);
+            if (tag == Tag::kBad) {
+                return kNotStoreXml;
+            }
+            const int reached = depth + 1;
+            if (tag == Tag::kOpen) {
+                depth = reached;
+            }
+            if (reached > deepest) {
+                deepest = reached;
+                if (deepest > limit) {
+                    return deepest;
+                }
+            }
+        }
+    }
+    return depth == 0 ? deepest : kNotStoreXml;
+}
+
+XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc) {
+    doc->Clear();
+    const int depth = StoreXmlDepth(bytes, kMaxStoreDepth, encoding);
+    if (depth == kNotStoreXml) {
+        return XmlParse::kNotStoreXml;
+    }
+    if (depth > kMaxStoreDepth) {
+        return XmlParse::kTooDeep;
+    }
+    doc->Parse(bytes.c_str(), nullptr, encoding);
+    if (doc->Error()) {
+        doc->Clear();
+        return XmlParse::kNotStoreXml;
+    }
+    return XmlParse::kParsed;
+}
+
+}  // namespace xml_store

@@ -1,0 +1,262 @@
+// The stores' XML reading against what TinyXML makes of the same bytes, and
+// the store files on disk: what stands in a store's place, stores moved
+// aside without losing an earlier one, and what the user is told.
+#include "common/xmlstore/xml_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/xmlstore/store_xml.h"
+#include "platform/win/files.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using mirel::test::PathExists;
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
+using xml_store::kMaxStoreDepth;
+using xml_store::kNotStoreXml;
+using xml_store::StoreNotice;
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+std::string Nested(int depth) {
+    return Repeat("<a>", depth) + Repeat("</a>", depth);
+}
+
+// How deep TinyXML nested the elements it read.
+int TreeDepth(const TiXmlNode* node) {
+    int deepest = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (child->ToElement()) {
+            deepest = std::max(deepest, 1 + TreeDepth(child));
+        }
+    }
+    return deepest;
+}
+
+// The depth is read from the bytes the way TinyXML reads them: never less
+// than TinyXML's, whatever a made-up file does to hide its nesting.
+TEST(StoreXml, DepthIsWhatTinyXmlReadsAndHiddenNestingIsCaught) {
+    const std::string store =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>\n"
+        "    <文件信息 文件名=\"a&lt;b&gt;.pdf\" URL='http://h/x?a=1&amp;b=\"2\"' />\n"
+        "    <!-- a note </下载文件信息> -->\n"
+        "    <文件信息 文件名=\"b\">\n        <打包文件 本地文件路径=\"/p\" />\n    </文件信息>\n"
+        "</下载文件信息>\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int depth;  // kNotStoreXml: refused
+    };
+    const std::vector<Case> cases = {
+        {"a store as the program writes it", store, 3},
+        {"a root alone", "<r/>", 1},
+        {"text beside the root", "<r></r> text <a><a><a></a></a></a>", kNotStoreXml},
+        // TinyXML skips U+FEFF between nodes as white space.
+        {"a byte-order mark beside the root", "<r/>\xEF\xBB\xBF" + Nested(3), kNotStoreXml},
+        // Each hides nesting from a reader that counts "</" anywhere, or
+        // steps over markup that TinyXML reads.
+        {"end tags inside a comment, then nesting",
+         "<r><!--" + Repeat("</r>", 50) + "-->" + Nested(40) + "</r>", 41},
+        {"end tags before anything opens", Repeat("</a>", 50) + Nested(40), kNotStoreXml},
+        {"an end tag in an attribute value", "<r x=\"</r>\">" + Nested(3) + "</r>", kNotStoreXml},
+        {"an unclosed quote", "<r x=\"" + Nested(3) + "</r>", kNotStoreXml},
+        {"a declaration holding an end tag", "<?xml version=\"> </a>\"?>" + Nested(3),
+         kNotStoreXml},
+        {"a declaration that is not first", "<r><?xml version=\"1.0\"?></r>", kNotStoreXml},
+        {"a document type", "<!DOCTYPE r [<!ENTITY e \"x\">]><r/>", kNotStoreXml},
+        {"a processing instruction", "<r><?pi </r> ?></r>", kNotStoreXml},
+        {"CDATA holding an end tag", "<r><![CDATA[</r>]]></r>", kNotStoreXml},
+        {"an unquoted value", "<r x=1/>", kNotStoreXml},
+        // In UTF-8 mode TinyXML takes a lead byte and the bytes after it as
+        // one character, "</" included.
+        {"a lead byte before an end tag", "<r>\xE4</r>" + Nested(3), kNotStoreXml},
+        {"a zero byte", std::string("<r>\0</r>", 8), kNotStoreXml},
+        {"unclosed", "<r><a>", kNotStoreXml},
+        {"an unclosed comment", "<r><!-- </r>", kNotStoreXml},
+        {"nothing", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int depth = xml_store::StoreXmlDepth(c.bytes, 100);
+        EXPECT_EQ(depth, c.depth);
+        TiXmlDocument doc;
+        doc.Parse(c.bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        if (depth != kNotStoreXml) {
+            EXPECT_LE(TreeDepth(&doc), depth);
+        }
+    }
+}
+
+// Stores in a legacy code page (GBK) are read byte by byte, as TinyXML
+// then reads them: no UTF-8 is asked of them, and the depth still holds.
+TEST(StoreXml, LegacyCodePageStoresAreReadByteByByte) {
+    // "名校" and "地区" in GBK; their second bytes include ASCII letters.
+    const std::string root = "\xC3\xFB\xD0\xA3";
+    const std::string child = "\xB5\xD8\xC7\xF8";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int depth;
+    } cases[] = {
+        {"a GBK store", "<" + root + "><" + child + " a=\"\xD5\x5C\" /></" + root + ">", 2},
+        {"GBK nested deep", Repeat("<" + child + ">", 40000), kMaxStoreDepth + 1},
+        {"a zero byte", "<" + root + std::string(1, '\0') + "/>", kNotStoreXml},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(xml_store::StoreXmlDepth(c.bytes, kMaxStoreDepth, TIXML_ENCODING_UTF8),
+                  kNotStoreXml);
+        const int depth = xml_store::StoreXmlDepth(c.bytes, kMaxStoreDepth, TIXML_ENCODING_LEGACY);
+        EXPECT_EQ(depth, c.depth);
+        if (depth == kNotStoreXml || depth > kMaxStoreDepth) {
+            continue;
+        }
+        TiXmlDocument doc;
+        ASSERT_EQ(xml_store::ParseStoreXml(c.bytes, TIXML_ENCODING_LEGACY, &doc),
+                  xml_store::XmlParse::kParsed);
+        EXPECT_EQ(TreeDepth(&doc), depth);
+    }
+}
+
+TEST(StoreXml, OnlyShallowStoreXmlReachesTinyXml) {
+    TiXmlDocument doc;
+    using xml_store::XmlParse;
+    EXPECT_EQ(xml_store::ParseStoreXml(Nested(kMaxStoreDepth), TIXML_ENCODING_UTF8, &doc),
+              XmlParse::kParsed);
+    EXPECT_EQ(TreeDepth(&doc), kMaxStoreDepth);
+    // The files that crashed the program: 40,000 elements deep, and
+    // 200,000 behind a comment full of end tags.
+    EXPECT_EQ(xml_store::ParseStoreXml(Repeat("<a>", 40000), TIXML_ENCODING_UTF8, &doc),
+              XmlParse::kTooDeep);
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+    EXPECT_EQ(
+        xml_store::ParseStoreXml("<r><!--" + Repeat("</", 300000) + "-->" + Repeat("<a>", 200000),
+                                 TIXML_ENCODING_UNKNOWN, &doc),
+        XmlParse::kTooDeep);
+    EXPECT_EQ(xml_store::ParseStoreXml("<r><a></r>", TIXML_ENCODING_UTF8, &doc),
+              XmlParse::kNotStoreXml);  // store XML in form, but TinyXML refuses it
+}
+
+// What TinyXML writes is what the reading takes back, whatever the values.
+TEST(StoreXml, WhatTinyXmlWritesReadsBack) {
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* root = new TiXmlElement("下载文件信息");
+    doc.LinkEndChild(root);
+    auto* record = new TiXmlElement("文件信息");
+    record->SetAttribute("文件名", "<a> & \"b\" 'c'\n\t</下载文件信息>");
+    root->LinkEndChild(record);
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    TiXmlDocument back;
+    ASSERT_EQ(xml_store::ParseStoreXml(printer.Str(), TIXML_ENCODING_UTF8, &back),
+              xml_store::XmlParse::kParsed)
+        << printer.Str();
+    EXPECT_STREQ(back.FirstChildElement()->FirstChildElement()->Attribute("文件名"),
+                 "<a> & \"b\" 'c'\n\t</下载文件信息>");
+}
+
+class XmlStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xml_store::SetStoreNoticeSink(
+            [this](const StoreNotice& notice) { told_.push_back(notice); });
+        folder_ = home_.Tmp() + "/cfg";
+        ASSERT_EQ(mkdir(folder_.c_str(), 0755), 0);
+        path_ = folder_ + "/Store.xml";
+    }
+    void TearDown() override { xml_store::SetStoreNoticeSink(nullptr); }
+
+    std::wstring Path() const { return win::FromSystemPath(path_); }
+    xml_store::Opened Open(TiXmlDocument* doc) { return xml_store::OpenStore(Path(), kKind, doc); }
+    bool Write() {
+        TiXmlDocument doc;
+        doc.LinkEndChild(new TiXmlElement("r"));
+        return xml_store::WriteStore(Path(), kKind, doc);
+    }
+
+    static constexpr xml_store::StoreKind kKind = {L"test store", L"测试列表", 1000,
+                                                   TIXML_ENCODING_UTF8};
+    mirel::test::TestHome home_;
+    std::string folder_;
+    std::string path_;
+    std::vector<StoreNotice> told_;
+};
+
+// Whatever stands in a store's place that cannot be a store is moved aside
+// at once (never read through, never waited on), each under a name of its
+// own, and the user is told of each.
+TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
+    const std::string outside = home_.Tmp() + "/outside.xml";
+    WriteFile(outside, "<r/>");
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0); }},
+        {"a link", [&] { ASSERT_EQ(symlink(outside.c_str(), path_.c_str()), 0); }},
+        {"a link to a device", [&] { ASSERT_EQ(symlink("/dev/zero", path_.c_str()), 0); }},
+        {"a folder", [&] { ASSERT_EQ(mkdir(path_.c_str(), 0755), 0); }},
+        {"too large", [&] { WriteFile(path_, "<r>" + std::string(1000, ' ') + "</r>"); }},
+        {"too deep", [&] { WriteFile(path_, Nested(kMaxStoreDepth + 1)); }},
+        {"not XML", [&] { WriteFile(path_, "not a store"); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        cases[i].second();
+        TiXmlDocument doc;
+        EXPECT_EQ(Open(&doc), xml_store::Opened::kSetAside);
+        EXPECT_FALSE(PathExists(path_));
+        const std::string aside = path_ + ".broken" + (i == 0 ? "" : "." + std::to_string(i));
+        struct stat info;
+        EXPECT_EQ(lstat(aside.c_str(), &info), 0);
+        ASSERT_EQ(told_.size(), i + 1);
+        EXPECT_EQ(told_[i].kind, StoreNotice::kSetAside);
+        EXPECT_EQ(told_[i].aside, win::FromSystemPath(aside));
+        EXPECT_NE(told_[i].Text().find(L"测试列表文件已损坏"), std::wstring::npos);
+    }
+    EXPECT_EQ(ReadFile(outside), "<r/>");
+    EXPECT_EQ(ReadFile(path_ + ".broken.6"), "not a store");
+    EXPECT_EQ(ReadFile(path_ + ".broken.5"), Nested(kMaxStoreDepth + 1));
+
+    TiXmlDocument doc;
+    EXPECT_EQ(Open(&doc), xml_store::Opened::kMissing);
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(Open(&doc), xml_store::Opened::kRead);
+    EXPECT_EQ(told_.size(), cases.size());
+}
+
+// A store that cannot be written is told once, not at every save, and
+// again only after it could be saved in between.
+TEST_F(XmlStore, AStoreThatCannotBeSavedIsToldOnceUntilItIsSavedAgain) {
+    ASSERT_EQ(rmdir(folder_.c_str()), 0);
+    WriteFile(folder_, "a file where the folder goes");
+    EXPECT_FALSE(Write());
+    EXPECT_FALSE(Write());
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0].kind, StoreNotice::kNotSaved);
+    EXPECT_EQ(told_[0].path, Path());
+    EXPECT_NE(told_[0].Text().find(L"测试列表无法保存"), std::wstring::npos);
+
+    ASSERT_EQ(unlink(folder_.c_str()), 0);
+    EXPECT_TRUE(Write());
+    ASSERT_EQ(unlink(path_.c_str()), 0);
+    ASSERT_EQ(mkdir(path_.c_str(), 0755), 0);  // a folder in the file's place
+    WriteFile(path_ + "/inside", "x");
+    EXPECT_FALSE(Write());
+    EXPECT_EQ(told_.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "common/xmlstore/xml_store.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "common/logger/logger.h"
+#include "common/xmlstore/store_xml.h"
+#include "platform/win/files.h"
+
+namespace xml_store {
+
+namespace {
+
+// Numbered names tried after "<file>.broken"; past them the store is left
+// where it is.
+constexpr int kMaxAsideNumber = 999;
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+unsigned long LastError() {
+    return static_cast<unsigned long>(win::GetLastError());
+}
+
+struct Notices {
+    std::mutex mutex;
+    std::function<void(const StoreNotice&)> sink;
+    std::set<std::wstring> unsaved;  // stores told about until saved again
+};
+
+Notices& TheNotices() {
+    static Notices* notices = new Notices;
+    return *notices;
+}
+
+void Tell(const StoreNotice& notice) {
+    std::function<void(const StoreNotice&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(TheNotices().mutex);
+        sink = TheNotices().sink;
+    }
+    if (sink) {
+        sink(notice);
+    }
+}
+
+// True the first time a store cannot be saved since it last was.
+bool FirstFailure(const std::wstring& path) {
+    std::lock_guard<std::mutex> lock(TheNotices().mutex);
+    return TheNotices().unsaved.insert(path).second;
+}
+
+void Saved(const std::wstring& path) {
+    std::lock_guard<std::mutex> lock(TheNotices().mutex);
+    TheNotices().unsaved.erase(path);
+}
+
+void NotSaved(const std::wstring& path, const StoreKind& kind) {
+    if (FirstFailure(path)) {
+        Tell(StoreNotice{StoreNotice::kNotSaved, kind.title, path, {}});
+    }
+}
+
+// Why the file in the store's place is no store, when that is the reason
+// it could not be read; null when it is a file that could not be read.
+const wchar_t* NotAStoreFile(const std::wstring& path, win::DWORD error) {
+    if (error == win::ERROR_FILE_TOO_LARGE) {
+        return L"is too large";
+    }
+    struct stat info;
+    if (lstat(win::ToSystemPath(path).c_str(), &info) != 0) {
+        return nullptr;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return L"is a link";
+    }
+    return S_ISREG(info.st_mode) ? nullptr : L"is not a plain file";
+}
+
+}  // namespace
+
+Opened ReadStoreBytes(const std::wstring& path, const StoreKind& kind, std::string* bytes) {
+    if (win::ReadWholeFile(path, bytes, kind.max_bytes, win::FileLinks::kRefuse)) {
+        return Opened::kRead;
+    }
+    const win::DWORD error = win::GetLastError();
+    if (error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND) {
+        return Opened::kMissing;
+    }
+    if (const wchar_t* why = NotAStoreFile(path, error)) {
+        return SetStoreAside(path, kind, why);
+    }
+    LogError(Log(), L"%ls %ls cannot be read (error %lu)", kind.label, path.c_str(),
+             static_cast<unsigned long>(error));
+    NotSaved(path, kind);
+    return Opened::kUnreadable;
+}
+
+Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument* doc) {
+    doc->Clear();
+    std::string bytes;
+    const Opened read = ReadStoreBytes(path, kind, &bytes);
+    if (read != Opened::kRead) {
+        return read;
+    }
+    switch (ParseStoreXml(bytes, kind.encoding, doc)) {
+        case XmlParse::kNotStoreXml:
+            return SetStoreAside(path, kind, L"is not store XML");
+        case XmlParse::kTooDeep:
+            return SetStoreAside(path, kind, L"is nested too deep");
+        case XmlParse::kParsed:
+            break;
+    }
+    return Opened::kRead;
+}
+
+Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wchar_t* why) {
+    const std::wstring first = path + L".broken";
+    for (int number = 0; number <= kMaxAsideNumber; ++number) {
+        const std::wstring aside = number == 0 ? first : first + L"." + std::to_wstring(number);
+        if (win::MoveFileEx(path, aside, 0)) {
+            LogWarn(Log(), L"%ls %ls %ls; moved to %ls, a new one is started", kind.label,
+                    path.c_str(), why, aside.c_str());
+            Tell(StoreNotice{StoreNotice::kSetAside, kind.title, path, aside});
+            return Opened::kSetAside;
+        }
+        if (win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
+    LogError(Log(), L"%ls %ls %ls and cannot be moved aside (error %lu)", kind.label, path.c_str(),
+             why, LastError());
+    NotSaved(path, kind);
+    return Opened::kUnreadable;
+}
+
+bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc) {
+    const std::size_t slash = path.rfind(L'/');
+    if (slash != std::wstring::npos && slash > 0 &&
+        !win::CreateDirectoryTree(path.substr(0, slash))) {
+        LogError(Log(), L"%ls folder of %ls cannot be made (error %lu)", kind.label, path.c_str(),
+                 LastError());
+        NotSaved(path, kind);
+        return false;
+    }
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    if (!win::WriteFileAtomic(path, printer.Str())) {
+        LogError(Log(), L"%ls %ls cannot be written (error %lu)", kind.label, path.c_str(),
+                 LastError());
+        NotSaved(path, kind);
+        return false;
+    }
+    Saved(path);
+    return true;
+}
+
+std::wstring StoreNotice::Text() const {
+    if (kind == kSetAside) {
+        return title + L"文件已损坏，已移到 " + aside + L"，" + title + L"重新开始。";
+    }
+    return title + L"无法保存到 " + path + L"，请检查这个文件夹的权限。";
+}
+
+void SetStoreNoticeSink(std::function<void(const StoreNotice&)> sink) {
+    std::lock_guard<std::mutex> lock(TheNotices().mutex);
+    TheNotices().sink = std::move(sink);
+}
+
+}  // namespace xml_store
