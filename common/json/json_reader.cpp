@@ -37,11 +37,17 @@ std::size_t SkipComment(std::string_view text, std::size_t i) {
     return i + 1;
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // Whether the arrays and objects of the text nest no deeper than
 // `maxNesting`. Looked at before parsing, in one pass without recursion, so
-// that a deep text never reaches the parser's recursion. Text that is not
-// JSON may pass; the parser refuses it.
-bool NestsWithin(std::string_view text, int maxNesting, bool comments) {
+// that a deep text never reaches the parser's recursion. Most text that is
+// not JSON passes and the parser refuses it; one thing the parser takes and
+// this pass does not is a minus sign without digits, which jsoncpp reads as
+// the number 0 (so "{"result":-}" would answer 0, a success).
+JsonStatus Prescan(std::string_view text, int maxNesting, bool comments) {
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -56,14 +62,16 @@ bool NestsWithin(std::string_view text, int maxNesting, bool comments) {
         }
         if (c == '[' || c == '{') {
             if (++depth > maxNesting) {
-                return false;
+                return JsonStatus::kTooDeep;
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
+        } else if (c == '-' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) {
+            return JsonStatus::kNotJson;
         }
         ++i;
     }
-    return true;
+    return JsonStatus::kRead;
 }
 
 std::unique_ptr<Json::CharReader> MakeCharReader(const JsonRules& rules) {
@@ -93,8 +101,9 @@ JsonStatus JsonReader::Read(std::string_view text, Json::Value& root) {
     if (text.size() > rules_.maxBytes) {
         return JsonStatus::kTooLarge;
     }
-    if (!NestsWithin(text, rules_.maxNesting, rules_.allowComments)) {
-        return JsonStatus::kTooDeep;
+    const JsonStatus scanned = Prescan(text, rules_.maxNesting, rules_.allowComments);
+    if (scanned != JsonStatus::kRead) {
+        return scanned;
     }
     Json::Value parsed;
     try {

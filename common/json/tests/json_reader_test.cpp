@@ -89,6 +89,21 @@ TEST(JsonReader, TheStrictRulesAndAFailedReadLeavesANullRoot) {
     EXPECT_TRUE(root.isNull());
 }
 
+// jsoncpp reads a minus sign without digits as 0: a reply whose answer is
+// "-" must not stand for a service's "0" (success).
+TEST(JsonReader, AMinusSignWithoutDigitsIsNoNumber) {
+    Json::Value root;
+    for (const char* text :
+         {R"({"result":-})", "-", "[1,-]", R"({"a":-,"b":1})", "[-x]", "[1e-]"}) {
+        EXPECT_EQ(ReadJson(text, root), JsonStatus::kNotJson) << text;
+    }
+    for (const char* text : {"[-1]", R"({"a":-0.5e-3})", R"(["-", "a-b"])", "// -\n[1]"}) {
+        JsonRules rules;
+        rules.allowComments = true;
+        EXPECT_EQ(ReadJson(text, root, rules), JsonStatus::kRead) << text;
+    }
+}
+
 // Text members are kept byte for byte, UTF-8 or not: what a text becomes is
 // its reader's business, as it is for any other text of the service.
 TEST(JsonReader, BytesThatAreNoUtf8AreKeptInsideTextsAndRefusedOutside) {

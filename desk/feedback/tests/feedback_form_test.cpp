@@ -108,6 +108,9 @@ TEST(FeedbackForm, HostileRepliesAreFailures) {
         EXPECT_FALSE(IsFeedbackAccepted(0, hostile.body)) << hostile.name;
     }
     EXPECT_FALSE(IsFeedbackAccepted(0, "{\"result\":" + mirel::test::DeepArrays() + "}"));
+    // Found by the fuzzer: the JSON parser reads a lone "-" as 0.
+    EXPECT_FALSE(IsFeedbackAccepted(0, R"({"result":-})"));
+    EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":-})"));
 }
 
 }  // namespace
