@@ -1,7 +1,7 @@
 #include "reader/main_frame.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "common/crypto/base64.h"
@@ -17,11 +17,6 @@ using namespace DuiLib;
 namespace mirel::reader {
 
 namespace {
-
-// The one main window, for the browser client's page build on the IO thread;
-// the lock also guards the window's document path and flag.
-std::mutex g_MainFrameLock;
-MainFrame* g_MainFrame = nullptr;
 
 constexpr UINT kReaderIconResource = 131;
 // Child, visible, clipping siblings and children, tab stop.
@@ -46,31 +41,12 @@ DUI_BEGIN_MESSAGE_MAP(MainFrame, WindowImplBase)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SIZECHANGED, OnSizeChanged)
 DUI_END_MESSAGE_MAP()
 
-MainFrame::MainFrame() {
-    std::lock_guard<std::mutex> lock(g_MainFrameLock);
-    g_MainFrame = this;
-}
+MainFrame::MainFrame() : m_Document(std::make_shared<DocumentChoice>()) {}
 
-MainFrame::~MainFrame() {
-    std::lock_guard<std::mutex> lock(g_MainFrameLock);
-    if (g_MainFrame == this) {
-        g_MainFrame = nullptr;
-    }
-}
-
-std::wstring CurrentDocumentPath() {
-    std::lock_guard<std::mutex> lock(g_MainFrameLock);
-    if (!g_MainFrame) {
-        return std::wstring();
-    }
-    return g_MainFrame->m_bCommandLineDocument ? g_MainFrame->m_CommandLinePath
-                                               : std::wstring(g_MainFrame->m_szDialogPath);
-}
+MainFrame::~MainFrame() = default;
 
 void MainFrame::SetCommandLinePath(const std::wstring& path) {
-    std::lock_guard<std::mutex> lock(g_MainFrameLock);
-    m_CommandLinePath = path;
-    m_bCommandLineDocument = true;
+    m_Document->SetCommandLinePath(path);
 }
 
 CefRefPtr<WebClientHandler> MainFrame::GetClient() const {
@@ -93,7 +69,7 @@ void MainFrame::InitWindow() {
     m_pBrowserArea = m_PaintManager.FindControl(L"layout_browser");
     SetIcon(kReaderIconResource);
 
-    m_Client = new WebClientHandler();
+    m_Client = new WebClientHandler(m_Document);
     m_Client->SetMainWindow(m_hWnd);
 
     CefWindowInfo info;
@@ -198,10 +174,8 @@ void MainFrame::OpenDocument() {
     // The dialog writes only when a file is chosen; the page build reads the
     // path meanwhile, so the dialog works on a copy.
     wchar_t file[kPathChars] = {};
-    {
-        std::lock_guard<std::mutex> lock(g_MainFrameLock);
-        std::copy(std::begin(m_szDialogPath), std::end(m_szDialogPath), std::begin(file));
-    }
+    const std::wstring last = m_Document->DialogPath();
+    std::copy_n(last.begin(), std::min<size_t>(last.size(), kPathChars - 1), std::begin(file));
     ofn.lpstrFile = file;
     ofn.nMaxFile = kPathChars;
     ofn.lpstrFileTitle = m_szDialogFileTitle;
@@ -216,11 +190,7 @@ void MainFrame::OpenDocument() {
     if (!chosen) {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(g_MainFrameLock);
-        std::copy(std::begin(file), std::end(file), std::begin(m_szDialogPath));
-        m_bCommandLineDocument = false;
-    }
+    m_Document->SetDialogPath(file);
     LoadUrl(kPageTriggerUrl);
 }
 

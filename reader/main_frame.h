@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/cef/cef_base.h"
 #include "platform/duilib/ui_lib.h"
+#include "reader/document_choice.h"
 
 namespace mirel::reader {
 
@@ -18,7 +20,8 @@ inline constexpr wchar_t kMainFrameClassName[] = L"MRReaderMainFrame";
 constexpr int kPathChars = 4096;
 
 // The reader's one window: open, answers and print buttons over the area
-// that the browser showing the document covers.
+// that the browser showing the document covers. It owns what the program
+// keeps: the document choice, shared with the browser client it makes.
 class MainFrame : public DuiLib::WindowImplBase {
 public:
     MainFrame();
@@ -48,19 +51,12 @@ protected:
     void OnSizeChanged(DuiLib::TNotifyUI& msg);
 
 private:
-    friend std::wstring CurrentDocumentPath();
-
     void ResizeBrowser();
     void LoadUrl(const char* url);
     void OpenDocument();
     void SwitchAnswers();
 
-    // Guarded by the lock of main_frame.cpp: the page build reads them on
-    // the IO thread.
-    bool m_bCommandLineDocument = false;
-    wchar_t m_szDialogPath[kPathChars] = {};
-    std::wstring m_CommandLinePath;
-
+    const std::shared_ptr<DocumentChoice> m_Document;
     wchar_t m_szDialogFileTitle[kPathChars] = {};
     // The open dialog runs inside a click on this window, which must outlive
     // it: a close request meanwhile is refused.
@@ -68,10 +64,5 @@ private:
     DuiLib::CControlUI* m_pBrowserArea = nullptr;
     CefRefPtr<WebClientHandler> m_Client;
 };
-
-// The document the page shows: the command-line path while it holds, else
-// the file last chosen in the open dialog; empty without a main window.
-// Any thread.
-std::wstring CurrentDocumentPath();
 
 }  // namespace mirel::reader

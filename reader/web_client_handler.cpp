@@ -9,7 +9,6 @@
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/page_envelope.h"
-#include "reader/main_frame.h"
 
 namespace mirel::reader {
 
@@ -52,6 +51,9 @@ private:
 
 }  // namespace
 
+WebClientHandler::WebClientHandler(std::shared_ptr<const DocumentChoice> document)
+    : m_Document(std::move(document)) {}
+
 bool WebClientHandler::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString&,
                                      const CefString&, const CefPopupFeatures&, CefWindowInfo&,
                                      CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) {
@@ -73,7 +75,7 @@ void WebClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 }
 
 void WebClientHandler::AfterPageShown(const std::wstring& path, int answers) {
-    if (CurrentDocumentPath() == path && GetAnswersFlag() == answers) {
+    if (m_Document->Current() == path && GetAnswersFlag() == answers) {
         // The page shown is the one asked for last: a request whose load the
         // page's own load swallowed needs no build any more, and must not be
         // left for a refresh of the document to use.
@@ -116,7 +118,7 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
         return true;
     }
     --m_ApprovedBuilds;
-    const std::wstring path = CurrentDocumentPath();
+    const std::wstring path = m_Document->Current();
     const int answers = m_AnswersFlag;
     std::string page;
     const DocumentStatus status = BuildDocumentPage(page, path, answers, m_Entries);

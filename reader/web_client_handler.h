@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/cef/cef_client.h"
 #include "platform/win/ui/types.h"
 #include "reader/document/question_entry.h"
+#include "reader/document_choice.h"
 
 namespace mirel::reader {
 
@@ -37,7 +39,8 @@ class WebClientHandler : public CefClient,
                          public CefRequestHandler,
                          public CefContextMenuHandler {
 public:
-    WebClientHandler() = default;
+    // The page is built from the window's document choice.
+    explicit WebClientHandler(std::shared_ptr<const DocumentChoice> document);
 
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
@@ -89,6 +92,7 @@ public:
     std::string GetLastPage() const;
 
 private:
+    const std::shared_ptr<const DocumentChoice> m_Document;  // any thread
     std::atomic<int> m_AnswersFlag{0};
     bool m_PageRequested = false;          // UI thread
     std::atomic<int> m_ApprovedBuilds{0};  // let through on the UI thread, built on the IO thread

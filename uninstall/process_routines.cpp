@@ -1,6 +1,5 @@
 #include "uninstall/process_routines.h"
 
-#include <mutex>
 #include <vector>
 
 #include "common/sysutil/update_process.h"
@@ -12,13 +11,9 @@ namespace mirel::uninstall {
 
 namespace {
 
-std::mutex g_FolderMutex;
-std::string g_ProductFolder;
-
 // The product's processes of that name, in the process list's order.
-std::vector<win::DWORD> ProductProcesses(const std::wstring& name) {
+std::vector<win::DWORD> ProductProcesses(const std::string& folder, const std::wstring& name) {
     std::vector<win::DWORD> ids;
-    const std::string folder = GetProductFolder();
     std::vector<win::ProcessEntry> processes;
     if (folder.empty() || !win::GetProcessList(&processes)) {
         return ids;
@@ -34,32 +29,22 @@ std::vector<win::DWORD> ProductProcesses(const std::wstring& name) {
 
 }  // namespace
 
-void SetProductFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(g_FolderMutex);
-    g_ProductFolder = folder;
-}
-
-std::string GetProductFolder() {
-    std::lock_guard<std::mutex> lock(g_FolderMutex);
-    return g_ProductFolder;
-}
-
-win::DWORD FindProcessId(const std::wstring& name) {
-    std::vector<win::DWORD> ids = ProductProcesses(name);
+win::DWORD FindProcessId(const std::string& productFolder, const std::wstring& name) {
+    std::vector<win::DWORD> ids = ProductProcesses(productFolder, name);
     return ids.empty() ? 0 : ids.front();
 }
 
-bool IsAnyProcessRunning() {
+bool IsAnyProcessRunning(const std::string& productFolder) {
     for (const wchar_t* name : kProductPrograms) {
-        if (FindProcessId(name) != 0) {
+        if (FindProcessId(productFolder, name) != 0) {
             return true;
         }
     }
     return false;
 }
 
-int KillProcessByName(const std::wstring& name) {
-    for (win::DWORD id : ProductProcesses(name)) {
+int KillProcessByName(const std::string& productFolder, const std::wstring& name) {
+    for (win::DWORD id : ProductProcesses(productFolder, name)) {
         if (TerminateProcessById(id) == win::ERROR_SUCCESS) {
             return 0;
         }

@@ -2,8 +2,9 @@
 
 // Finding and ending the product's running programs. A program counts as
 // the product's only when its executable is the one in the product's
-// program folder: another program of the same name elsewhere is never
-// touched.
+// program folder (`productFolder`: canonical, no trailing "/", the system's
+// bytes; empty matches no process): another program of the same name
+// elsewhere is never touched.
 
 #include <string>
 
@@ -15,21 +16,16 @@ namespace mirel::uninstall {
 inline constexpr const wchar_t* kProductPrograms[] = {L"MirelReader", L"MirelDesk", L"Kickstand",
                                                       L"Update"};
 
-// The program folder whose programs are the product's (canonical, no
-// trailing "/", the system's bytes). Empty, the default, matches no process.
-void SetProductFolder(const std::string& folder);
-std::string GetProductFolder();
-
 // The id of a running process of the product's program of that name; 0
 // when none runs.
-win::DWORD FindProcessId(const std::wstring& name);
+win::DWORD FindProcessId(const std::string& productFolder, const std::wstring& name);
 
 // True when any of the product's programs runs.
-bool IsAnyProcessRunning();
+bool IsAnyProcessRunning(const std::string& productFolder);
 
 // Ends one running process of the product's program of that name: 0 when
 // one was ended, 1 when none runs or none could be ended.
-int KillProcessByName(const std::wstring& name);
+int KillProcessByName(const std::string& productFolder, const std::wstring& name);
 
 // Ends a process: 0 on success and for a process that has ended already;
 // ERROR_INVALID_PARAMETER (87) for id 0; otherwise the reason it could not

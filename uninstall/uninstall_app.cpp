@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "common/skin_log/skin_failure_log.h"
 #include "platform/duilib/ui_lib.h"
@@ -162,19 +163,19 @@ int RunSecondStage(const std::string& skinFolder, const std::string& installFold
         RemoveWorkFolder();
         return 2;
     }
-    SetProductFolder(plan.location);
-    SetUninstallPlan(std::move(plan));
-    ResetUninstallState();
+    // The run is this stage's; the wizard and its worker get a share.
+    const auto run = std::make_shared<UninstallRun>(std::move(plan));
+    const std::string& productFolder = run->Plan().location;
 
-    if (IsAnyProcessRunning()) {
+    if (IsAnyProcessRunning(productFolder)) {
         if (!AskQuestion(nullptr, kRunningProgramsQuestion)) {
             RemoveWorkFolder();
             return 1;
         }
-        KillProductPrograms();
+        KillProductPrograms(productFolder);
     }
     {
-        MainFrame wizard;
+        MainFrame wizard(run);
         if (wizard.Create(nullptr, L"卸载MirelDesk", kWizardStyle,
                           win::WS_EX_WINDOWEDGE | win::WS_EX_TOPMOST)) {
             wizard.CenterWindow();
@@ -185,7 +186,7 @@ int RunSecondStage(const std::string& skinFolder, const std::string& installFold
         }
     }
     RemoveWorkFolder();
-    return Flags().failed ? 3 : 0;
+    return run->Flags().failed ? 3 : 0;
 }
 
 int wWinMain(int argc, char** argv) {

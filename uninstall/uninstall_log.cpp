@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <ctime>
 #include <cwchar>
-#include <mutex>
 #include <vector>
 
 #include "platform/win/codepage.h"
@@ -21,8 +20,6 @@ namespace mirel::uninstall {
 namespace {
 
 constexpr size_t kMaxMessageChars = 1023;
-
-std::mutex g_LogMutex;
 
 std::string LogFolder() {
     return win::GetTempSystemPath() + "MRDKLog";
@@ -69,6 +66,9 @@ std::wstring FormatMessage(const wchar_t* format, va_list args) {
     return message;
 }
 
+// Each entry opens the log anew, and a file lock belongs to the open file,
+// not to the process: the lock keeps two threads of this process apart as
+// it keeps the two stages apart.
 void AppendEntry(const std::wstring& line) {
     const std::string folder = LogFolder();
     if (!IsPrivateFolder(folder)) {
@@ -113,7 +113,6 @@ void WriteLog(const wchar_t* format, ...) {
     va_start(args, format);
     std::wstring message = FormatMessage(format, args);
     va_end(args);
-    std::lock_guard<std::mutex> lock(g_LogMutex);
     AppendEntry(FormatLogTime() + L"  " + message + L"\r\n");
 }
 

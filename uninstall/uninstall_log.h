@@ -5,8 +5,8 @@
 // entry a line: the local time, two spaces, the message, "\r\n".
 //
 // Both stages and the worker thread write to it; every entry is written
-// under a lock of this process and an exclusive lock on the file, so entries
-// of two threads or of the two stages never mix. A log that cannot be
+// under an exclusive lock on the file, taken on a descriptor of its own, so
+// entries of two threads or of the two stages never mix. A log that cannot be
 // written loses its entries without a word: the uninstall goes on.
 
 #include <string>

@@ -28,10 +28,6 @@ namespace {
 // The largest settings file read for the download folder it names.
 constexpr size_t kMaxSettingsBytes = 1u << 20;
 
-std::mutex g_StateMutex;
-UninstallPlan g_Plan;
-std::wstring g_FailureText;
-
 std::wstring Wide(const std::string& path) {
     return win::FromSystemPath(path);
 }
@@ -133,15 +129,9 @@ void RefreshDesktopCaches(const std::string& share) {
 }
 
 // Ends the run as failed: the finish page says why and what stayed.
-void FinishFailed(const std::wstring& text) {
+void FinishFailed(UninstallRun& run, const std::wstring& text) {
     WriteLog(L"[Failed] %ls", text.c_str());
-    {
-        std::lock_guard<std::mutex> lock(g_StateMutex);
-        g_FailureText = text;
-    }
-    Flags().failed = 1;
-    Flags().folderRemoved = 1;
-    Flags().allDone = 1;
+    run.Fail(text);
 }
 
 std::wstring NotPermittedText(const std::string& folder) {
@@ -236,71 +226,47 @@ std::vector<std::string> KeptDownloadFolders() {
 
 }  // namespace
 
-UninstallFlags& Flags() {
-    static UninstallFlags flags;
-    return flags;
+std::wstring UninstallRun::FailureText() const {
+    std::lock_guard<std::mutex> lock(m_FailureLock);
+    return m_FailureText;
 }
 
-std::wstring FailureText() {
-    std::lock_guard<std::mutex> lock(g_StateMutex);
-    return g_FailureText;
-}
-
-void ResetUninstallState() {
+void UninstallRun::Fail(const std::wstring& text) {
     {
-        std::lock_guard<std::mutex> lock(g_StateMutex);
-        g_FailureText.clear();
+        std::lock_guard<std::mutex> lock(m_FailureLock);
+        m_FailureText = text;
     }
-    Flags().folderRemoved = 0;
-    Flags().failed = 0;
-    Flags().allDone = 0;
+    m_Flags.failed = 1;
+    m_Flags.folderRemoved = 1;
+    m_Flags.allDone = 1;
 }
 
-void SetUninstallPlan(UninstallPlan plan) {
-    std::lock_guard<std::mutex> lock(g_StateMutex);
-    g_Plan = std::move(plan);
-}
-
-UninstallPlan GetUninstallPlan() {
-    std::lock_guard<std::mutex> lock(g_StateMutex);
-    return g_Plan;
-}
-
-bool GetInstallLocation(std::string* location) {
-    UninstallPlan plan = GetUninstallPlan();
-    if (plan.location.empty()) {
-        return false;
-    }
-    *location = plan.location;
-    return true;
-}
-
-int UninstallThreadProc(void*) {
-    UninstallPlan plan = GetUninstallPlan();
+int UninstallThreadProc(UninstallRun& run) {
+    const UninstallPlan& plan = run.Plan();
     WriteLog(L"begin to uninstall path = %ls", Wide(plan.location).c_str());
     // Checked again here: the folders may have changed since the start.
     const std::string locked = plan.location.empty() ? "" : FolderNotRemovable(plan);
     if (!locked.empty()) {
-        FinishFailed(NotPermittedText(locked));
+        FinishFailed(run, NotPermittedText(locked));
         return 0;
     }
     std::vector<std::string> stayed;
     if (!plan.location.empty() && !RemoveProgramFiles(plan, &stayed)) {
-        FinishFailed(FilesStayedText(plan, stayed));
+        FinishFailed(run, FilesStayedText(plan, stayed));
         return 0;
     }
-    Flags().folderRemoved = 1;
+    run.Flags().folderRemoved = 1;
     // Only now that the programs are gone: what the user sees of them.
-    if (!DeleteStartMenuFolders(&stayed)) {
-        FinishFailed(EntriesStayedText(plan, stayed));
+    if (!DeleteStartMenuFolders(plan, &stayed)) {
+        FinishFailed(run, EntriesStayedText(plan, stayed));
         return 0;
     }
     DeleteQueickLaunch();
     DeleteDesktopShortcuts();
-    DeleteUninstallKey();
+    DeleteUninstallKey(plan);
     DeleteRunValue();
     DeleteUserFolders();
-    Flags().allDone = 1;
+    run.Flags().allDone = 1;
     return 0;
 }
 
@@ -352,8 +318,7 @@ bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* sta
     return ok;
 }
 
-bool DeleteStartMenuFolders(std::vector<std::string>* stayed) {
-    UninstallPlan plan = GetUninstallPlan();
+bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     if (plan.share.empty()) {
         return true;
     }
@@ -380,8 +345,7 @@ void DeleteDesktopShortcuts() {
     }
 }
 
-void DeleteUninstallKey() {
-    UninstallPlan plan = GetUninstallPlan();
+void DeleteUninstallKey(const UninstallPlan& plan) {
     if (plan.location.empty()) {
         return;
     }

@@ -15,7 +15,9 @@
 // got and whether it failed.
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uninstall/uninstall_record.h"
@@ -34,31 +36,41 @@ inline constexpr char kUserFolderName[] = "Mirel";
 inline constexpr char kOldDownloadFolderName[] = "download";
 
 // Set once each, in this order, by the worker; read by the wizard's timer.
-// `failed` is set (with FailureText) before `allDone` when the removal
+// `failed` is set (with the failure text) before `allDone` when the removal
 // stopped.
 struct UninstallFlags {
     std::atomic<int> folderRemoved{0};
     std::atomic<int> failed{0};
     std::atomic<int> allDone{0};
 };
-UninstallFlags& Flags();
 
-// Why the removal stopped and what stayed, for the finish page; empty
-// unless `failed` is set.
-std::wstring FailureText();
-// Starts a new run: clears the flags and the failure text.
-void ResetUninstallState();
+// One uninstall run: the accepted record it follows, fixed before any
+// window shows, and how far its worker got. The second stage makes it and
+// hands it to the wizard, which hands the worker thread a share: the worker
+// runs detached, so the run lives as long as the last of them.
+class UninstallRun {
+public:
+    explicit UninstallRun(UninstallPlan plan) : m_Plan(std::move(plan)) {}
 
-// The accepted record the worker follows; set by the start before any
-// window shows.
-void SetUninstallPlan(UninstallPlan plan);
-UninstallPlan GetUninstallPlan();
+    const UninstallPlan& Plan() const { return m_Plan; }
+    UninstallFlags& Flags() { return m_Flags; }
+    const UninstallFlags& Flags() const { return m_Flags; }
 
-// The program folder of the accepted record; false when there is none.
-bool GetInstallLocation(std::string* location);
+    // Why the removal stopped and what stayed, for the finish page; empty
+    // unless `failed` is set.
+    std::wstring FailureText() const;
+    // Ends the run as failed: the text, then every flag.
+    void Fail(const std::wstring& text);
+
+private:
+    const UninstallPlan m_Plan;
+    UninstallFlags m_Flags;
+    mutable std::mutex m_FailureLock;  // the worker writes, the wizard reads
+    std::wstring m_FailureText;
+};
 
 // The worker: every step below in order, then the flags. 0.
-int UninstallThreadProc(void* unused);
+int UninstallThreadProc(UninstallRun& run);
 
 void DeleteQueickLaunch();
 // The recorded files of the program folder and the folders they leave
@@ -69,10 +81,10 @@ bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* sta
 // The install's entries under share/ (menu entries, MIME type, icons), then
 // the desktop's caches of that folder; false when an entry stays (`stayed`,
 // when given, gets those files).
-bool DeleteStartMenuFolders(std::vector<std::string>* stayed = nullptr);
+bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
 void DeleteDesktopShortcuts();
 // The record itself, then the program folder when nothing else is left in it.
-void DeleteUninstallKey();
+void DeleteUninstallKey(const UninstallPlan& plan);
 void DeleteRunValue();
 // The user's "Mirel" data and configuration folders, keeping the download
 // folders that lie in them: the one the settings name and the data folder's

@@ -40,11 +40,13 @@ int NextProgress(int value, bool folderRemoved, bool allDone) {
 
 }  // namespace
 
-void KillProductPrograms() {
+void KillProductPrograms(const std::string& productFolder) {
     for (const wchar_t* name : kProductPrograms) {
-        KillProcessByName(name);
+        KillProcessByName(productFolder, name);
     }
 }
+
+MainFrame::MainFrame(std::shared_ptr<UninstallRun> run) : m_Run(std::move(run)) {}
 
 DuiLib::LPCTSTR MainFrame::GetWindowClassName() const {
     return L"MRDKUnInstallWnd";
@@ -112,11 +114,11 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
 DuiLib::LRESULT MainFrame::HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) {
     if (uMsg == WM_MRDK_UNINSTALL_FINISH) {
-        DeleteStartMenuFolders();
+        DeleteStartMenuFolders(m_Run->Plan());
         DeleteDesktopShortcuts();
-        DeleteUninstallKey();
+        DeleteUninstallKey(m_Run->Plan());
         DeleteRunValue();
-        Flags().allDone = 1;
+        m_Run->Flags().allDone = 1;
     }
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
@@ -142,11 +144,12 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
 }
 
 void MainFrame::StartUninstall() {
-    if (IsAnyProcessRunning()) {
+    const std::string& folder = m_Run->Plan().location;
+    if (IsAnyProcessRunning(folder)) {
         if (!AskQuestion(m_hWnd, kRunningProgramsQuestion)) {
             return;
         }
-        KillProductPrograms();
+        KillProductPrograms(folder);
     }
     if (DuiLib::CControlUI* close = m_PaintManager.FindControl(L"Wizard_CloseBtn")) {
         close->SetVisible(false);
@@ -157,7 +160,7 @@ void MainFrame::StartUninstall() {
     SelectNextPage();
     bool started = true;
     try {
-        std::thread(UninstallThreadProc, static_cast<void*>(m_hWnd)).detach();
+        std::thread([run = m_Run] { UninstallThreadProc(*run); }).detach();
     } catch (const std::system_error&) {
         started = false;
     }
@@ -180,7 +183,7 @@ void MainFrame::OnProgressTimer(DuiLib::UINT_PTR id) {
     }
     if (m_pProgress->GetValue() >= kProgressFull) {
         if (m_PaintManager.FindControl(L"WizardTab")) {
-            if (Flags().failed) {
+            if (m_Run->Flags().failed) {
                 ShowFailure();
             }
             SelectNextPage();
@@ -189,8 +192,9 @@ void MainFrame::OnProgressTimer(DuiLib::UINT_PTR id) {
         }
         return;
     }
+    const UninstallFlags& flags = m_Run->Flags();
     m_pProgress->SetValue(
-        NextProgress(m_pProgress->GetValue(), Flags().folderRemoved != 0, Flags().allDone != 0));
+        NextProgress(m_pProgress->GetValue(), flags.folderRemoved != 0, flags.allDone != 0));
 }
 
 void MainFrame::ShowFailure() {
@@ -198,12 +202,12 @@ void MainFrame::ShowFailure() {
         title->SetText(kFailedTitle);
     }
     if (DuiLib::CControlUI* text = m_PaintManager.FindControl(L"FinishText")) {
-        text->SetText(FailureText().c_str());
+        text->SetText(m_Run->FailureText().c_str());
     }
 }
 
 void MainFrame::Finish() {
-    KillProductPrograms();
+    KillProductPrograms(m_Run->Plan().location);
     // The setting comes from outside: only a web address of a host reaches
     // the opener, never an option or a file.
     const std::string root = ServiceRoot();

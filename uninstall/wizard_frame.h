@@ -7,9 +7,14 @@
 // uninstall has started, the wizard can be left only through its finish
 // page.
 
+#include <memory>
+#include <string>
+
 #include "platform/duilib/ui_lib.h"
 
 namespace mirel::uninstall {
+
+class UninstallRun;
 
 // Runs the last removal steps on the wizard's thread and marks the
 // uninstall done.
@@ -24,8 +29,12 @@ inline constexpr int kProgressLastWait = 29900;
 // and what stayed.
 inline constexpr wchar_t kFailedTitle[] = L"MirelDesk未能卸载。";
 
+// The wizard of one run: the run's plan names the product folder whose
+// programs it ends; the worker it starts gets a share of the run.
 class MainFrame : public DuiLib::WindowImplBase {
 public:
+    explicit MainFrame(std::shared_ptr<UninstallRun> run);
+
     DuiLib::LPCTSTR GetWindowClassName() const override;
     void InitWindow() override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
@@ -53,11 +62,12 @@ private:
     void SelectNextPage();
     bool IsControlVisible(const wchar_t* name);
 
+    const std::shared_ptr<UninstallRun> m_Run;
     int m_nAllowClose = 0;
     DuiLib::CProgressUI* m_pProgress = nullptr;
 };
 
 // Ends one running process of each product program, in the list's order.
-void KillProductPrograms();
+void KillProductPrograms(const std::string& productFolder);
 
 }  // namespace mirel::uninstall

@@ -60,34 +60,34 @@ TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
         ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(folder + "/MirelDesk"), true));
     }
     ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(elsewhere + "/Update"), true));
-    SetProductFolder(ResolvePath(product));
+    const std::string folder = ResolvePath(product);
 
     pid_t stranger = Spawn(elsewhere + "/MirelDesk");
     pid_t strangerUpdate = Spawn(elsewhere + "/Update");
     ASSERT_GT(stranger, 0);
     ASSERT_GT(strangerUpdate, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(IsAnyProcessRunning()) << "namesakes elsewhere are not the product's";
-    EXPECT_EQ(KillProcessByName(L"MirelDesk"), 1);
-    EXPECT_EQ(KillProcessByName(L"Update"), 1);
+    EXPECT_FALSE(IsAnyProcessRunning(folder)) << "namesakes elsewhere are not the product's";
+    EXPECT_EQ(KillProcessByName(folder, L"MirelDesk"), 1);
+    EXPECT_EQ(KillProcessByName(folder, L"Update"), 1);
 
     pid_t first = Spawn(product + "/MirelDesk");
     pid_t second = Spawn(product + "/MirelDesk");
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(IsAnyProcessRunning());
-    win::DWORD found = FindProcessId(L"MirelDesk");
+    EXPECT_TRUE(IsAnyProcessRunning(folder));
+    win::DWORD found = FindProcessId(folder, L"MirelDesk");
     EXPECT_TRUE(found == static_cast<win::DWORD>(first) ||
                 found == static_cast<win::DWORD>(second));
 
-    EXPECT_EQ(KillProcessByName(L"MirelDesk"), 0);
+    EXPECT_EQ(KillProcessByName(folder, L"MirelDesk"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(Running(first), Running(second)) << "one call ends one process";
-    EXPECT_EQ(KillProcessByName(L"MirelDesk"), 0);
+    EXPECT_EQ(KillProcessByName(folder, L"MirelDesk"), 0);
     EXPECT_TRUE(Ended(first));
     EXPECT_TRUE(Ended(second));
-    EXPECT_FALSE(IsAnyProcessRunning());
+    EXPECT_FALSE(IsAnyProcessRunning(folder));
 
     EXPECT_TRUE(Running(stranger));
     EXPECT_TRUE(Running(strangerUpdate));
@@ -96,8 +96,7 @@ TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
     EXPECT_TRUE(Ended(stranger));
     EXPECT_TRUE(Ended(strangerUpdate));
 
-    SetProductFolder("");
-    EXPECT_EQ(FindProcessId(L"MirelDesk"), 0u) << "without a product folder nothing matches";
+    EXPECT_EQ(FindProcessId("", L"MirelDesk"), 0u) << "without a product folder nothing matches";
 }
 
 TEST(ProcessRoutines, TerminateNeverTakesARefusedIdForAnEndedProcess) {

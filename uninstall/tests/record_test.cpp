@@ -227,10 +227,9 @@ TEST_F(RecordCheckTest, AnInstallThisUserMayNotChangeIsLeftWholeAndSoIsTheUsersD
             return 1;
         }
         // The worker checks again: the folder may have changed meanwhile.
-        SetUninstallPlan(plan);
-        ResetUninstallState();
-        UninstallThreadProc(nullptr);
-        return Flags().failed && Flags().allDone ? 0 : 2;
+        UninstallRun run(plan);
+        UninstallThreadProc(run);
+        return run.Flags().failed && run.Flags().allDone ? 0 : 2;
     });
     chmod(install_.location.c_str(), 0755);
     if (result < 0) {
@@ -283,8 +282,7 @@ TEST_F(RecordCheckTest, RemovalTakesOnlyRecordedFilesAndFollowsNoLinkOutOfTheFol
     EXPECT_EQ(ReadFile(install_.location + "/planted.txt"), "the user's");
     EXPECT_TRUE(Exists(install_.location + "/uninstall.record"));
 
-    SetUninstallPlan(plan_);
-    DeleteUninstallKey();
+    DeleteUninstallKey(plan_);
     EXPECT_FALSE(Exists(install_.location + "/uninstall.record"));
     EXPECT_TRUE(Exists(install_.location)) << "the planted file keeps its folder";
 }
@@ -317,12 +315,11 @@ TEST_F(RecordCheckTest, TheWorkerRemovesTheInstallAndTheUsersEntriesAndData) {
     WriteFile(config + "/Mirel/config.ini",
               "[DownLoadSettings]\nDefaultFolder=" + config + "/Mirel/papers/\n");
 
-    SetUninstallPlan(plan_);
-    ResetUninstallState();
-    EXPECT_EQ(UninstallThreadProc(nullptr), 0);
-    EXPECT_EQ(Flags().failed, 0);
-    EXPECT_EQ(Flags().folderRemoved, 1);
-    EXPECT_EQ(Flags().allDone, 1);
+    UninstallRun run(plan_);
+    EXPECT_EQ(UninstallThreadProc(run), 0);
+    EXPECT_EQ(run.Flags().failed, 0);
+    EXPECT_EQ(run.Flags().folderRemoved, 1);
+    EXPECT_EQ(run.Flags().allDone, 1);
     EXPECT_FALSE(Exists(install_.prefix + "/lib/mirel"));
     for (const std::string& file : install_.shareFiles) {
         EXPECT_FALSE(Exists(file)) << file;

@@ -69,7 +69,6 @@ protected:
         const std::string skin =
             std::string(std::getenv("MIREL_PRODUCT_DIR")) + "/skin/MirelUninstallSkin/";
         DuiLib::CPaintManagerUI::SetResourcePath(W(skin).c_str());
-        ResetUninstallState();
         // The finish page's web site goes to a stand-in for the desktop's
         // opener, which notes its arguments.
         const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
@@ -83,9 +82,8 @@ protected:
         UninstallPlan plan;
         std::wstring shown;
         ASSERT_EQ(PrepareUninstall(install_.location, &plan, &shown), RecordCheck::kAccepted);
-        SetProductFolder(plan.location);
-        SetUninstallPlan(plan);
-        wizard_ = std::make_unique<MainFrame>();
+        run_ = std::make_shared<UninstallRun>(plan);
+        wizard_ = std::make_unique<MainFrame>(run_);
         ASSERT_TRUE(wizard_->Create(nullptr, L"卸载MirelDesk", 0x10C70000u,
                                     win::WS_EX_WINDOWEDGE | win::WS_EX_TOPMOST));
         wizard_->CenterWindow();
@@ -114,6 +112,7 @@ protected:
     TestHome home_;
     FakeInstall install_{home_.Root()};
     const std::string opened_ = home_.Root() + "/opened.txt";
+    std::shared_ptr<UninstallRun> run_;
     std::unique_ptr<MainFrame> wizard_;
     win::HWND hwnd_ = nullptr;
 };
@@ -168,8 +167,8 @@ TEST_F(UninstallWindows, TheProgressBarWaitsForEachStageOfTheWorker) {
     };
     for (const Case& c : cases) {
         bar->SetValue(c.value);
-        Flags().folderRemoved = c.folderRemoved;
-        Flags().allDone = c.allDone;
+        run_->Flags().folderRemoved = c.folderRemoved;
+        run_->Flags().allDone = c.allDone;
         wizard_->OnProgressTimer(kProgressTimerId);
         EXPECT_EQ(bar->GetValue(), c.expected) << c.value << " " << c.folderRemoved << c.allDone;
         EXPECT_EQ(Page(), 0);
@@ -303,11 +302,10 @@ TEST_F(UninstallWindows, ARemovalThatStopsKeepsWhatItSaysAndCanBeRunAgain) {
     UninstallPlan plan;
     std::wstring shown;
     ASSERT_EQ(PrepareUninstall(install_.location, &plan, &shown), RecordCheck::kAccepted);
-    SetUninstallPlan(plan);
-    ResetUninstallState();
-    EXPECT_EQ(UninstallThreadProc(nullptr), 0);
-    EXPECT_EQ(Flags().failed, 0);
-    EXPECT_EQ(Flags().allDone, 1);
+    UninstallRun again(plan);
+    EXPECT_EQ(UninstallThreadProc(again), 0);
+    EXPECT_EQ(again.Flags().failed, 0);
+    EXPECT_EQ(again.Flags().allDone, 1);
     EXPECT_FALSE(Exists(install_.location));
     for (const std::string& gone : {data, autostart, entries + "/mirel-desk.desktop",
                                     entries + "/mirel-reader.desktop", install_.shareFiles[0]}) {
@@ -334,7 +332,7 @@ TEST_F(UninstallWindows, TheFinishMessageRunsTheLastStepsOnTheWizardsThread) {
     test::MakeFolder(home_.Root() + "/config/autostart");
     WriteFile(home_.Root() + "/config/autostart/mrdk.desktop", "");
     win::SendMessageW(hwnd_, WM_MRDK_UNINSTALL_FINISH, 0, 0);
-    EXPECT_EQ(Flags().allDone, 1);
+    EXPECT_EQ(run_->Flags().allDone, 1);
     EXPECT_FALSE(Exists(install_.location + "/uninstall.record"));
     EXPECT_FALSE(Exists(home_.Root() + "/config/autostart/mrdk.desktop"));
     EXPECT_FALSE(Exists(install_.shareFiles[0]));
