@@ -54,19 +54,8 @@ public:
     const std::wstring& TabTitle() const override { return m_TabTitle; }
     void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
     DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
-    void SetFamousSchoolPage(DuiLib::CControlUI* page) override { m_Controls.m_MxhjPage = page; }
-    void SetCodeSearchPage(DuiLib::CControlUI* page, DuiLib::CControlUI* view_root) override {
-        m_Controls.m_ZnjfPage = page;
-        m_Controls.m_ZnjfViewRoot = view_root;
-    }
     void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
-    bool ZnjfVideoShown() const override { return m_ZnjfVideoShown; }
-    void SetZnjfVideoShown(bool shown) override { m_ZnjfVideoShown = shown; }
-    int CurrentSchoolId() const override { return m_CurrentSchoolId; }
-    void SetCurrentSchoolId(int school_id) override { m_CurrentSchoolId = school_id; }
     bool IntroOpened() const override { return m_IntroOpened != 0; }
-    DuiLib::CWindowWnd*& AnswerDetailWindow() override { return m_AnswerDetailWnd; }
-    DuiLib::CWindowWnd*& SubjectChooserWindow() override { return m_SubjectChooserWnd; }
     DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
     DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
     Session& Account() override { return m_Account; }
@@ -75,8 +64,6 @@ public:
     bool IsMemberSignedIn() const override { return m_Account.m_SignedIn != 0; }
     win::HWND AccountDialog() const override { return m_hAccountDialog; }
     void SetAccountDialog(win::HWND dialog) override { m_hAccountDialog = dialog; }
-    bool LevelChanged() const override { return m_LevelChanged != 0; }
-    void SetLevelChanged(bool changed) override { m_LevelChanged = changed ? 1 : 0; }
     win::HWND OverlayWindow() const override;
     void SetOutsidePicture(bool hot, bool force = false) override;
 
@@ -307,10 +294,6 @@ private:
     // Made by the first WM_MRDK_SHOW_LATEST_VERSION, shown by every one.
     std::unique_ptr<LatestVersionRemindWnd> m_LatestVersionWnd;
     std::unique_ptr<DisableWnd> m_DisableWnd;
-    DuiLib::CWindowWnd* m_AnswerDetailWnd = nullptr;
-    // The code-search subject chooser while it is open (its keeper sets and
-    // clears it): hidden and shown again with the window, closed at the exit.
-    DuiLib::CWindowWnd* m_SubjectChooserWnd = nullptr;
     int m_NetworkOk = 0;
     std::wstring m_SyFlag = L"2";
     std::wstring m_SubjectCode = L"YW";
@@ -318,15 +301,11 @@ private:
     std::wstring m_KeptAreaId = L"未知";
     std::wstring m_KeptAreaName = L"未知";
     std::map<std::string, bool> m_TabFlags;
-    bool m_ZnjfVideoShown = false;
     std::wstring m_ClientVersion;
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
     // The hover feedback's remembered controls (hover_effects.h).
     MainFrameHover m_Hover;
-    // 1 when the last SetEducation changed the level, 0 when it was the
-    // level in force.
-    unsigned char m_LevelChanged = 0;
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
@@ -336,9 +315,6 @@ private:
     unsigned char m_IntroOpened = 0;
     // What Lifetime() hands out: reset first thing in the destructor.
     std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
-    // The school of the recommended list or the famous-school page whose
-    // papers show.
-    int m_CurrentSchoolId = 0;
     // The home section's switch button shows its second picture once
     // clicked (set by the home lists).
     bool m_SwitchImageFlag = false;

@@ -67,3 +67,22 @@ void MainNativePages::ShowVideoList(MainWindowHost& frame, int option) {
         m_Search->ShowVideoList(frame, option);
     }
 }
+
+void MainNativePages::OnAreaShown(MainWindowHost& frame, int area) {
+    if (m_Famous) {
+        m_Famous->OnAreaShown(frame, area);
+    }
+    if (m_Search) {
+        m_Search->OnAreaShown(frame, area);
+    }
+}
+
+void MainNativePages::OnSizeChanged(MainWindowHost& frame, const std::wstring& control) {
+    if (m_Search) {
+        m_Search->OnSizeChanged(frame, control);
+    }
+}
+
+win::HWND MainNativePages::SubjectChooser() const {
+    return m_Search ? m_Search->SubjectChooser() : nullptr;
+}

@@ -26,6 +26,8 @@ public:
     virtual void OnAreaButtonLostFocus(MainWindowHost& frame) = 0;
     virtual void OnRecommendedSchool(MainWindowHost& frame, int schoolId) = 0;
     virtual void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) = 0;
+    // The window shows an area: the page shows with its own.
+    virtual void OnAreaShown(MainWindowHost& frame, int area) = 0;
 };
 
 // The code and book search section's page and its video results.
@@ -41,6 +43,12 @@ public:
     virtual bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) = 0;
     // The subject chooser's option (or the default) for the video list.
     virtual void ShowVideoList(MainWindowHost& frame, int option) = 0;
+    // The window shows an area: the page shows with its own; the
+    // answer-detail window goes.
+    virtual void OnAreaShown(MainWindowHost& frame, int area) = 0;
+    virtual void OnSizeChanged(MainWindowHost& frame, const std::wstring& control) = 0;
+    // The subject chooser while it is open, else null.
+    virtual win::HWND SubjectChooser() const = 0;
 };
 
 // Forwards each of the window's calls to the section it belongs to; a
@@ -62,6 +70,9 @@ public:
     void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) override;
     void ReloadSearchHistory(MainWindowHost& frame) override;
     void ShowVideoList(MainWindowHost& frame, int option) override;
+    void OnAreaShown(MainWindowHost& frame, int area) override;
+    void OnSizeChanged(MainWindowHost& frame, const std::wstring& control) override;
+    win::HWND SubjectChooser() const override;
 
 private:
     FamousSchoolSection* m_Famous;

@@ -179,7 +179,7 @@ int RunMirelDesk(int argc, char** argv) {
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
     ZnjfAnswerDesk answers(mirel::ServiceRoot());
-    CodeSearchPage code_search(&answers);
+    CodeSearchPage code_search(&answers, &accounts);
     MainNativePages pages(&famous_school, &code_search);
     MainHomeLists lists;
     MainUserPanel panel;

@@ -248,6 +248,23 @@ public:
         (void)frame;
         (void)option;
     }
+    // The window switched its containers to an area (ShowArea): each page
+    // shows or hides itself with it, and the code search's answer-detail
+    // window goes.
+    virtual void OnAreaShown(MainWindowHost& frame, int area) {
+        (void)frame;
+        (void)area;
+    }
+    // A control of the window changed size (its name; empty when the page
+    // asks for its own layout): the code-search page keeps its bar centred
+    // and its video browser over its place.
+    virtual void OnSizeChanged(MainWindowHost& frame, const std::wstring& control) {
+        (void)frame;
+        (void)control;
+    }
+    // The code-search subject chooser while it is open, else null: the
+    // window hides and shows it with itself and closes it at the exit.
+    virtual win::HWND SubjectChooser() const { return nullptr; }
 };
 
 // The pop-up message window, the message centre and the About window, and

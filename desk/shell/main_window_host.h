@@ -69,29 +69,15 @@ public:
     // "layoutExceptTop", where the native pages are built; null before the
     // skin.
     virtual DuiLib::CContainerUI* NativePageContainer() = 0;
-    // The pages built: the window shows and hides them with their sections.
-    virtual void SetFamousSchoolPage(DuiLib::CControlUI* page) = 0;
-    virtual void SetCodeSearchPage(DuiLib::CControlUI* page, DuiLib::CControlUI* view_root) = 0;
     // The code-search section's two browsers (its tab's and its video
     // view's) emptied and hidden, so that a video playing there stops.
     virtual void BlankZnjfVideoPages() = 0;
-    // The code-search section shows its video view.
-    virtual bool ZnjfVideoShown() const = 0;
-    virtual void SetZnjfVideoShown(bool shown) = 0;
-    // The school of the recommended list or the famous-school page whose
-    // papers show.
-    virtual int CurrentSchoolId() const = 0;
-    virtual void SetCurrentSchoolId(int school_id) = 0;
     // The famous-school page's introduction was opened.
     virtual bool IntroOpened() const = 0;
     // The addresses the pages handed over, each taken once: false when none
     // is pending or it leads off the service.
     virtual bool TakeReturnUrl(std::wstring& url) = 0;
     virtual bool TakeSchoolPaperUrl(std::wstring& url) = 0;
-    // The code-search pop-ups the window hides, shows and closes with
-    // itself; their keeper sets and clears the slots.
-    virtual DuiLib::CWindowWnd*& AnswerDetailWindow() = 0;
-    virtual DuiLib::CWindowWnd*& SubjectChooserWindow() = 0;
     // The home section's recommended-teacher option and right navigator.
     virtual DuiLib::CControlUI* RecommendTeacherOption() = 0;
     virtual DuiLib::CControlUI* RightNavigator() = 0;
@@ -115,9 +101,6 @@ public:
     // What lets the account windows close: a member signed in, or the
     // program on its way out.
     bool SignedInOrExiting() const { return Account().IsSignedIn() || IsExiting(); }
-    // The last SetEducation changed the school level.
-    virtual bool LevelChanged() const = 0;
-    virtual void SetLevelChanged(bool changed) = 0;
     // The overlay laid over the window while nobody is signed in: laid
     // (made when missing), hidden, and its window (null when none).
     virtual void LayOverlay() = 0;

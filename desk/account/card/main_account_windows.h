@@ -24,6 +24,7 @@
 
 #include "common/sysutil/background_jobs.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/level_choice.h"
 
 class LoginToolTip;
 class LoginChangeUser;
@@ -38,7 +39,7 @@ struct AccountDialogs {
     std::function<int(MainWindowHost& frame, win::HWND owner)> recover_password;
 };
 
-class MainAccountWindows : public AccountWindows {
+class MainAccountWindows : public AccountWindows, public LevelChoice {
 public:
     explicit MainAccountWindows(AccountDialogs dialogs);
     ~MainAccountWindows() override;
@@ -52,6 +53,8 @@ public:
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;
     void ChangeUser(MainWindowHost& frame) override;
+    // LevelChoice: the last SetEducation changed the level.
+    bool LastChoiceChangedLevel() const override { return m_LevelChanged; }
 
     // What is open, for the main window's tests.
     LoginToolTip* UserCard() const { return m_Card; }
@@ -92,6 +95,9 @@ private:
     std::unique_ptr<LoginChangeUser> m_ChangeUser;
     std::unique_ptr<CChangeEducation> m_Chooser;
     bool m_Probing = false;
+    // The last SetEducation changed the level (false when it was the level
+    // in force).
+    bool m_LevelChanged = false;
     MainWindowRef m_Frame;
     // Tasks posted back hold it weakly: they do nothing once it is gone.
     std::shared_ptr<MainAccountWindows*> m_Self;

@@ -6,15 +6,15 @@
 #include <atomic>
 #include <string>
 
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
-#include "common/logger/logger.h"
-#include "common/net/http_request.h"
-#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/shell/main_window_host.h"
 #include "platform/win/ui/window.h"
 
@@ -45,10 +45,10 @@ void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
 
 void MainAccountWindows::SetEducation(MainWindowHost& frame, int level, bool tell) {
     if (level == frame.Account().m_EducationLevel) {
-        frame.SetLevelChanged(false);
+        m_LevelChanged = false;
         return;
     }
-    frame.SetLevelChanged(true);
+    m_LevelChanged = true;
     DuiLib::CPaintManagerUI& skin = *frame.GetPaintManager();
     DuiLib::CControlUI* button = skin.FindControl(L"educationSelbtn");
     DuiLib::CControlUI* znjf = skin.FindControl(L"znjf");

@@ -1,9 +1,9 @@
 // The book card, its new-question list, the back button and the book
 // pictures of the code-search page.
 
+#include "common/net/url_encode.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/net/url_encode.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
@@ -186,7 +186,7 @@ void CodeSearchPage::GoBack() {
             SetVisible(Find(L"BtnZNJFBack"), false);
             m_ViewState = kZnjfStart;
             SetVisible(InView(L"layoutZNJFanswer"), false);
-            frame.SetZnjfVideoShown(false);
+            m_VideoShown = false;
             frame.HideAllBrowsers();
             m_Frame->BlankZnjfVideoPages();
             frame.ShowArea(kSections[kSectionZnjf].area);

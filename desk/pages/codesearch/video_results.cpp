@@ -3,9 +3,9 @@
 // list page in the section's tab browser, the subject choice between them,
 // and the emptying of both browsers.
 
+#include "common/net/url_encode.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/net/url_encode.h"
 #include "desk/core/user/subjects.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
@@ -89,7 +89,6 @@ void CodeSearchPage::AskSubject(const std::wstring& first, const std::wstring& s
     if (!m_Answers) {
         return;
     }
-    m_Answers->KeepChooserIn(&m_Frame->SubjectChooserWindow());
     m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first, second);
 }
 
@@ -153,7 +152,7 @@ void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
     // The question is copied: the answers' request may come back to a page
     // that has searched again meanwhile.
     const ZnjfQuestionRecord played = *question;
-    frame.SetZnjfVideoShown(true);
+    m_VideoShown = true;
     SetVisible(m_BookCard, false);
     if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});

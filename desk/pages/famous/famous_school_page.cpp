@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kFamousSchoolArea = 3;
 constexpr int kSchoolPapersArea = 9;
+// The area (the window's whole-browser one) that leaves the page as it is.
+constexpr int kPageKeepsItsLookArea = 1;
 
 enum HeaderMode { kFollowedHeader = 0, kAreaHeader = 1, kPapersHeader = 2, kBackToFollowed = 3 };
 
@@ -151,7 +153,6 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
             return;
         }
         container->Add(page_);
-        frame.SetFamousSchoolPage(page_);
         DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
         if (DuiLib::CControlUI* tiles = manager->FindControl(L"TileLayoutSchool")) {
             tiles_ = static_cast<DuiLib::CContainerUI*>(tiles->GetInterface(L"Container"));
@@ -225,7 +226,14 @@ void FamousSchoolPage::OnTab(MainWindowHost& frame) {
         OpenInSectionBrowser(frame, url, kSchoolPapersArea);
         return;
     }
-    frame.OpenSchoolPaperPage(frame.CurrentSchoolId());
+    frame.OpenSchoolPaperPage(PaperSchool());
+}
+
+void FamousSchoolPage::OnAreaShown(MainWindowHost& frame, int area) {
+    if (&frame != frame_ || !frame_ref_.Get() || !page_ || area == kPageKeepsItsLookArea) {
+        return;
+    }
+    page_->SetVisible(area == kFamousSchoolArea);
 }
 
 void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
@@ -325,7 +333,6 @@ void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstrin
 void FamousSchoolPage::OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CControlUI* button) {
     const int school_id = TileSchoolId(Ancestor(button, 2));
     current_school_ = school_id;
-    frame.SetCurrentSchoolId(school_id);
     current_item_ = FindSchoolItem(school_id);
     frame.OpenSchoolPaperPage(school_id);
     SetFamousSchoolHeader(frame, kPapersHeader);
@@ -334,7 +341,7 @@ void FamousSchoolPage::OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CContro
 
 void FamousSchoolPage::BackFromSchoolPapers(MainWindowHost& frame) {
     if (frame.IntroOpened()) {
-        frame.OpenSchoolPaperPage(frame.CurrentSchoolId());
+        frame.OpenSchoolPaperPage(PaperSchool());
         return;
     }
     std::wstring url;

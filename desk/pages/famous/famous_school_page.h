@@ -55,6 +55,7 @@ public:
     void OnAreaButtonLostFocus(MainWindowHost& frame) override;
     void OnRecommendedSchool(MainWindowHost& frame, int school_id) override;
     void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) override;
+    void OnAreaShown(MainWindowHost& frame, int area) override;
 
     // The main window's moves and pointer moves: the chooser goes when the
     // window moves; a followed tile under the pointer shows its unfollow
@@ -107,6 +108,8 @@ private:
     void SetAreaButtonText(const std::wstring& province);
     void SetAttentionCount();
     void HideChooser();
+    // The school whose papers page opens: before any is chosen, school 0.
+    int PaperSchool() const { return current_school_ < 0 ? 0 : current_school_; }
     void ClearTiles();
     // Runs `task` on the UI thread later, unless the page or its window has
     // gone by then.
@@ -122,6 +125,8 @@ private:
     std::vector<MxhjSchoolItem> items_;
     int current_area_ = 1;
     bool followed_view_ = false;
+    // The school whose papers show (the recommended list's or a tile's);
+    // -1 before one is chosen.
     int current_school_ = -1;
     int current_item_ = -1;
     std::unique_ptr<MXHJAreaSelectWnd> chooser_;

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/net/tests/captured.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
@@ -24,9 +27,6 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/session_cookie.h"
-#include "common/net/tests/captured.h"
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/tests/window_driver.h"
@@ -222,7 +222,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(frame->Account().m_EducationLevel, 1);
-    EXPECT_TRUE(frame->LevelChanged());
+    EXPECT_TRUE(accounts_->LastChoiceChangedLevel());
     EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_FALSE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -234,7 +234,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // The level in force again: nothing saved, reloaded or sent.
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_FALSE(frame->LevelChanged());
+    EXPECT_FALSE(accounts_->LastChoiceChangedLevel());
 
     // Signed out, the level still changes here, and nothing is sent.
     frame->Account().m_MemberId = 0;
