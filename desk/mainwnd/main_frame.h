@@ -19,8 +19,11 @@
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
+#include "desk/shell/account_area.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/home_list_area.h"
 #include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -39,14 +42,17 @@ class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
                   public SettingsMainWindow,
-                  public MainWindowHost {
+                  public NativePageArea,
+                  public AccountArea,
+                  public HomeListArea {
 public:
     // The program's session, which outlives the window, and the parts built
     // beside the window (collaborators.h), which outlive it too.
     explicit MainFrame(Session& session, const MainFrameParts& parts = MainFrameParts());
     ~MainFrame() override;
 
-    // MainWindowHost: what the features ask of the window.
+    // MainWindowHost and its roles (NativePageArea, AccountArea,
+    // HomeListArea): what the features ask of the window.
     win::HWND GetHWND() const override { return m_hWnd; }
     DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_PaintManager; }
     std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
@@ -66,6 +72,8 @@ public:
     void SetAccountDialog(win::HWND dialog) override { m_hAccountDialog = dialog; }
     win::HWND OverlayWindow() const override;
     void SetOutsidePicture(bool hot, bool force = false) override;
+    bool MemberPicturePlace(win::RECT& place) override;
+    void ShowSchoolLevel(int level) override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -76,7 +84,7 @@ public:
     // window takes before its notification map, then the map.
     void Notify(DuiLib::TNotifyUI& msg) override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
-    void OnSizeChanged(DuiLib::TNotifyUI& msg) override;
+    void OnSizeChanged(DuiLib::TNotifyUI& msg);
     virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
     void OnEducationSelClick(DuiLib::TNotifyUI& msg);
     DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
@@ -176,7 +184,7 @@ public:
     // The famous-school region of a member who signed in: a region the
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
-    void ApplyUserRegion(int member_id, int province) override;
+    void ApplyUserRegion(int member_id, int province);
     // The session took a member (Session::SignIn), whichever way they
     // signed in (a page, the sign-in window, the saved session): the overlay
     // goes, and the school level (not told to the service) and the member's

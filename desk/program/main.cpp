@@ -163,7 +163,7 @@ int RunMirelDesk(int argc, char** argv) {
     // Every sign-in window attaches to it.
     ProviderSignInInstaller provider_sign_in;
     MainAccountWindows accounts(
-        AccountDialogs{[&provider_sign_in](MainWindowHost& frame, win::HWND owner, int page) {
+        AccountDialogs{[&provider_sign_in](AccountArea& frame, win::HWND owner, int page) {
                            return RunLoginWindow(frame, owner, page, &provider_sign_in);
                        },
                        &RunRegisterWindow, &RunRecoverPasswordWindow});

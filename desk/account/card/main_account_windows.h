@@ -34,9 +34,9 @@ class CChangeEducation;
 // `frame` over the owner, run modally and returns when it has closed. The
 // main window may go while one runs.
 struct AccountDialogs {
-    std::function<int(MainWindowHost& frame, win::HWND owner, int page)> sign_in;
-    std::function<int(MainWindowHost& frame, win::HWND owner)> sign_up;
-    std::function<int(MainWindowHost& frame, win::HWND owner)> recover_password;
+    std::function<int(AccountArea& frame, win::HWND owner, int page)> sign_in;
+    std::function<int(AccountArea& frame, win::HWND owner)> sign_up;
+    std::function<int(AccountArea& frame, win::HWND owner)> recover_password;
 };
 
 class MainAccountWindows : public AccountWindows, public LevelChoice {
@@ -44,15 +44,15 @@ public:
     explicit MainAccountWindows(AccountDialogs dialogs);
     ~MainAccountWindows() override;
 
-    void ShowAccountDialog(MainWindowHost& frame, int which, int page) override;
-    void ApplyLoginSession(MainWindowHost& frame) override;
-    void SetEducation(MainWindowHost& frame, int level, bool tell) override;
+    void ShowAccountDialog(AccountArea& frame, int which, int page) override;
+    void ApplyLoginSession(AccountArea& frame) override;
+    void SetEducation(AccountArea& frame, int level, bool tell) override;
     void ShowEducationChooser(win::HWND owner, win::POINT at) override;
-    void OnPointerOver(MainWindowHost& frame, const std::wstring& control) override;
-    void CloseUserCard(MainWindowHost& frame) override;
+    void OnPointerOver(AccountArea& frame, const std::wstring& control) override;
+    void CloseUserCard(AccountArea& frame) override;
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;
-    void ChangeUser(MainWindowHost& frame) override;
+    void ChangeUser(AccountArea& frame) override;
     // LevelChoice: the last SetEducation changed the level.
     bool LastChoiceChangedLevel() const override { return m_LevelChanged; }
 
@@ -75,11 +75,11 @@ private:
 
     // The main window of the calls, kept for the work that comes back
     // later; null once that window has gone.
-    void Attach(MainWindowHost& frame);
-    MainWindowHost* Frame() const;
-    void Queue(MainWindowHost& frame, const Request& request);
-    void Run(MainWindowHost& frame, const Request& request);
-    void RunWindow(MainWindowHost& frame, win::HWND owner, const Request& request);
+    void Attach(AccountArea& frame);
+    AccountArea* Frame() const;
+    void Queue(AccountArea& frame, const Request& request);
+    void Run(AccountArea& frame, const Request& request);
+    void RunWindow(AccountArea& frame, win::HWND owner, const Request& request);
     void TellLevel(int member_id, int level);
     // Runs the task on the UI thread while this object lives.
     void PostBack(std::function<void(MainAccountWindows&)> task);
@@ -98,7 +98,7 @@ private:
     // The last SetEducation changed the level (false when it was the level
     // in force).
     bool m_LevelChanged = false;
-    MainWindowRef m_Frame;
+    MainWindowRefTo<AccountArea> m_Frame;
     // Tasks posted back hold it weakly: they do nothing once it is gone.
     std::shared_ptr<MainAccountWindows*> m_Self;
     BackgroundJobs m_Jobs;

@@ -114,12 +114,12 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
 // close whatever the close choice.
 TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     struct Lists : HomeLists {
-        void InitSubjectButtons(MainWindowHost&) override {}
-        void InitProvinceStrip(MainWindowHost&) override {}
-        void OnTimer(MainWindowHost&, win::UINT_PTR) override {}
-        void LoadHomeLists(MainWindowHost&, int) override {}
-        void RefreshListPage(MainWindowHost&) override {}
-        void SelectSubjectButton(MainWindowHost&, const std::wstring&) override {}
+        void InitSubjectButtons(HomeListArea&) override {}
+        void InitProvinceStrip(HomeListArea&) override {}
+        void OnTimer(HomeListArea&, win::UINT_PTR) override {}
+        void LoadHomeLists(HomeListArea&, int) override {}
+        void RefreshListPage(HomeListArea&) override {}
+        void SelectSubjectButton(HomeListArea&, const std::wstring&) override {}
         void StopWorkers() override { ++stopped; }
         int stopped = 0;
     } lists;

@@ -7,7 +7,7 @@
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/duilib/ui_html_text.h"
 #include "platform/win/ui/window.h"
 
@@ -72,7 +72,7 @@ int ZnjfBlankWidth(int n) {
 }
 
 void CodeSearchPage::ShowBookCard() {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     if (!m_BookCard && m_View) {
         DuiLib::CDialogBuilder builder;
         m_BookCard = builder.Create(L"znjfSeachBook.xml", nullptr, nullptr, &Manager());
@@ -126,7 +126,7 @@ void CodeSearchPage::ShowBookCard() {
 }
 
 void CodeSearchPage::ShowNewQuestions() {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     const ZnjfSearchBook& book = m_Result.book;
     if (book.newTitleNum == 0) {
         SetVisible(Find(kNoNewQuestions), true);
@@ -157,7 +157,7 @@ void CodeSearchPage::ShowNewQuestions() {
 }
 
 void CodeSearchPage::GoBack() {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     DuiLib::CContainerUI* view = AsContainer(m_View);
     switch (m_ViewState) {
         case kZnjfBookCard:

@@ -10,7 +10,7 @@
 #include "desk/pages/answer/answer_detail.h"
 #include "desk/pages/answer/select_subject.h"
 #include "desk/pages/codesearch/page_controls.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -60,7 +60,7 @@ WebClient* CodeSearchPage::MainClient() const {
 void CodeSearchPage::RunJob(std::function<UiTask()> job) {
     ++m_Pending;
     std::weak_ptr<bool> alive = m_Alive;
-    MainWindowRef frame = m_FrameRef;
+    MainWindowRefTo<NativePageArea> frame = m_FrameRef;
     m_Jobs.Add([this, alive, frame, job = std::move(job)] {
         UiTask done = job();
         win::PostTask([this, alive, frame, done = std::move(done)] {
@@ -114,7 +114,7 @@ void CodeSearchPage::SizeAsSectionChanged() {
     OnSizeChanged(*m_Frame, std::wstring());
 }
 
-void CodeSearchPage::OnSizeChanged(MainWindowHost& frame, const std::wstring& control) {
+void CodeSearchPage::OnSizeChanged(NativePageArea& frame, const std::wstring& control) {
     const int current = frame.Navigator().CurrentTab();
     if (&frame != m_Frame || !FrameAlive() ||
         DuiLib::CDuiString(control.c_str()).CompareNoCase(L"layoutZNJF") == 0 ||
@@ -156,7 +156,7 @@ void CodeSearchPage::OnSizeChanged(MainWindowHost& frame, const std::wstring& co
     }
 }
 
-void CodeSearchPage::OnAreaShown(MainWindowHost& frame, int area) {
+void CodeSearchPage::OnAreaShown(NativePageArea& frame, int area) {
     if (&frame == m_Frame && FrameAlive() && area != kSections[kSectionZnjf].area) {
         SetVisible(m_Page, false);
         SetVisible(m_ViewRoot, false);
@@ -172,18 +172,18 @@ win::HWND CodeSearchPage::SubjectChooser() const {
     return chooser ? chooser->GetHWND() : nullptr;
 }
 
-void CodeSearchPage::Attach(MainWindowHost& frame) {
+void CodeSearchPage::Attach(NativePageArea& frame) {
     if (m_Frame == &frame && FrameAlive()) {
         return;
     }
     m_Frame = &frame;
-    m_FrameRef = MainWindowRef(frame);
+    m_FrameRef = MainWindowRefTo<NativePageArea>(frame);
     m_Page = nullptr;
     m_ViewRoot = nullptr;
     m_VideoShown = false;
 }
 
-void CodeSearchPage::ShowPage(MainWindowHost& frame) {
+void CodeSearchPage::ShowPage(NativePageArea& frame) {
     Attach(frame);
     frame.ShowArea(kSections[kSectionZnjf].area);
     frame.HideAllBrowsers();
@@ -319,7 +319,7 @@ void CodeSearchPage::CloseAnswerDetail() {
     }
 }
 
-void CodeSearchPage::ReloadForUser(MainWindowHost& frame) {
+void CodeSearchPage::ReloadForUser(NativePageArea& frame) {
     Attach(frame);
     if (!m_Page) {
         return;
@@ -335,14 +335,14 @@ void CodeSearchPage::ReloadForUser(MainWindowHost& frame) {
     ResetPage(m_VideoShown);
 }
 
-void CodeSearchPage::ReloadSearchHistory(MainWindowHost& frame) {
+void CodeSearchPage::ReloadSearchHistory(NativePageArea& frame) {
     Attach(frame);
     if (m_Page) {
         LoadHistory();
     }
 }
 
-bool CodeSearchPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+bool CodeSearchPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     Attach(frame);
     if (!click.pSender || !m_Page) {
         return false;

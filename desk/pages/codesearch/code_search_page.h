@@ -57,15 +57,15 @@ public:
     CodeSearchPage& operator=(const CodeSearchPage&) = delete;
 
     // CodeSearchSection.
-    void ShowPage(MainWindowHost& frame) override;
-    void ReloadForUser(MainWindowHost& frame) override;
-    void ReloadSearchHistory(MainWindowHost& frame) override;
-    bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
+    void ShowPage(NativePageArea& frame) override;
+    void ReloadForUser(NativePageArea& frame) override;
+    void ReloadSearchHistory(NativePageArea& frame) override;
+    bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
     // The subject chooser's option (0 or 1) was clicked; 2 plays the
     // result's own question.
-    void ShowVideoList(MainWindowHost& frame, int option) override;
-    void OnAreaShown(MainWindowHost& frame, int area) override;
-    void OnSizeChanged(MainWindowHost& frame, const std::wstring& control) override;
+    void ShowVideoList(NativePageArea& frame, int option) override;
+    void OnAreaShown(NativePageArea& frame, int area) override;
+    void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
 
     // The code box's notifications ("setfocus", "killfocus",
@@ -134,7 +134,7 @@ private:
     void ShowQuestionResult(const std::wstring& code);
     void ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown);
     // The video view of the question the choice selects.
-    void PlayChoice(MainWindowHost& frame, int choice);
+    void PlayChoice(NativePageArea& frame, int choice);
     void PlaceVideoBrowser(bool show);
 
     // Runs `job` on the worker; the task it returns runs on the UI thread
@@ -144,13 +144,13 @@ private:
 
     // The window the page is built in: taken from each call of the main
     // window; another window (or none) means the page is built again.
-    void Attach(MainWindowHost& frame);
+    void Attach(NativePageArea& frame);
     bool FrameAlive() const { return m_FrameRef.Get() != nullptr; }
 
     ZnjfAnswerDesk* m_Answers;
     const LevelChoice* m_Levels;
-    MainWindowHost* m_Frame = nullptr;
-    MainWindowRef m_FrameRef;
+    NativePageArea* m_Frame = nullptr;
+    MainWindowRefTo<NativePageArea> m_FrameRef;
     // The page ("znjfPage.xml") and its view's root ("layoutZNJFView.xml").
     DuiLib::CControlUI* m_Page = nullptr;
     DuiLib::CControlUI* m_ViewRoot = nullptr;

@@ -10,7 +10,7 @@
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/ui/window.h"
 
 using codesearch::AsContainer;
@@ -108,7 +108,7 @@ void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {
 }
 
 void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown) {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     if (kindOne && videoWasShown) {
         m_Frame->BlankZnjfVideoPages();
     }
@@ -136,11 +136,11 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
     m_ViewState = kZnjfVideoList;
 }
 
-void CodeSearchPage::ShowVideoList(MainWindowHost& frame, int option) {
+void CodeSearchPage::ShowVideoList(NativePageArea& frame, int option) {
     PlayChoice(frame, option == 0 || option == 1 ? m_OptionChoices[option] : option);
 }
 
-void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
+void CodeSearchPage::PlayChoice(NativePageArea& frame, int choice) {
     Attach(frame);
     if (!m_Page) {
         return;

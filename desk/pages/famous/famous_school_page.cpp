@@ -12,7 +12,7 @@
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/area_table.h"
 #include "desk/pages/famous/region_store.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
@@ -67,16 +67,16 @@ int TileSchoolId(DuiLib::CControlUI* tile) {
     return static_cast<int>(std::wcstol(tile->GetUserData().GetData(), nullptr, 10));
 }
 
-bool SignedIn(const MainWindowHost& frame) {
+bool SignedIn(const NativePageArea& frame) {
     return frame.Account().m_SignedIn != 0;
 }
 
-void AskSignIn(MainWindowHost& frame) {
+void AskSignIn(NativePageArea& frame) {
     win::PostMessageW(frame.GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
 }
 
 // The section shows its own page, with every browser hidden.
-void ShowOwnArea(MainWindowHost& frame) {
+void ShowOwnArea(NativePageArea& frame) {
     frame.ShowArea(kFamousSchoolArea);
     frame.HideAllBrowsers();
     frame.Navigator().SetCurrentTab(kSectionMxhj);
@@ -84,7 +84,7 @@ void ShowOwnArea(MainWindowHost& frame) {
 
 // The section's browser on a page of the service, watched when the section
 // has no page yet.
-void OpenInSectionBrowser(MainWindowHost& frame, const std::wstring& url, int area) {
+void OpenInSectionBrowser(NativePageArea& frame, const std::wstring& url, int area) {
     frame.ShowArea(area);
     frame.LayoutCurrentBrowser();
     if (WebClient* client = frame.GetWebClient()) {
@@ -123,25 +123,25 @@ void FamousSchoolPage::StopWorkers() {
     pictures_.Stop();
 }
 
-void FamousSchoolPage::PostToPage(MainWindowHost& frame,
-                                  std::function<void(MainWindowHost&)> task) {
+void FamousSchoolPage::PostToPage(NativePageArea& frame,
+                                  std::function<void(NativePageArea&)> task) {
     // Called on the workers' threads: the window is only named here, never
     // asked anything, since it may be going on the UI thread meanwhile.
     std::weak_ptr<Alive> alive = alive_;
-    const MainWindowHost* asked = &frame;
+    const NativePageArea* asked = &frame;
     win::PostTask([this, alive, asked, task = std::move(task)] {
         // The page and the window it was asked for must both still be there.
         if (!alive.lock()) {
             return;
         }
-        MainWindowHost* still = frame_ref_.Get();
+        NativePageArea* still = frame_ref_.Get();
         if (still && still == asked) {
             task(*still);
         }
     });
 }
 
-void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
+void FamousSchoolPage::BuildFamousSchoolPage(NativePageArea& frame) {
     if (!page_) {
         DuiLib::CContainerUI* container = frame.NativePageContainer();
         if (!container) {
@@ -159,7 +159,7 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
         }
         area_button_ = manager->FindControl(L"ButtonAreaWndMXHJ");
         frame_ = &frame;
-        frame_ref_ = MainWindowRef(frame);
+        frame_ref_ = MainWindowRefTo<NativePageArea>(frame);
         manager->AddMessageFilter(this);
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
@@ -174,7 +174,7 @@ void FamousSchoolPage::SetAreaButtonText(const std::wstring& province) {
     }
 }
 
-void FamousSchoolPage::SetFamousSchoolHeader(MainWindowHost& frame, int mode) {
+void FamousSchoolPage::SetFamousSchoolHeader(NativePageArea& frame, int mode) {
     DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
     for (const HeaderRow& row : kHeaderRows) {
         DuiLib::CControlUI* control = manager->FindControl(row.name);
@@ -197,7 +197,7 @@ void FamousSchoolPage::SetAttentionCount() {
     }
 }
 
-void FamousSchoolPage::OnTab(MainWindowHost& frame) {
+void FamousSchoolPage::OnTab(NativePageArea& frame) {
     if (!page_) {
         BuildFamousSchoolPage(frame);
         LoadList(frame, current_area_);
@@ -229,14 +229,14 @@ void FamousSchoolPage::OnTab(MainWindowHost& frame) {
     frame.OpenSchoolPaperPage(PaperSchool());
 }
 
-void FamousSchoolPage::OnAreaShown(MainWindowHost& frame, int area) {
+void FamousSchoolPage::OnAreaShown(NativePageArea& frame, int area) {
     if (&frame != frame_ || !frame_ref_.Get() || !page_ || area == kPageKeepsItsLookArea) {
         return;
     }
     page_->SetVisible(area == kFamousSchoolArea);
 }
 
-void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
+void FamousSchoolPage::ReloadForUser(NativePageArea& frame) {
     if (!page_) {
         return;
     }
@@ -255,7 +255,7 @@ void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
     LoadList(frame, current_area_);
 }
 
-void FamousSchoolPage::ShowAreaSchools(MainWindowHost& frame) {
+void FamousSchoolPage::ShowAreaSchools(NativePageArea& frame) {
     SetFamousSchoolHeader(frame, kAreaHeader);
     LoadList(frame, current_area_);
     SetAreaButtonText(GetAreaName(current_area_));
@@ -264,7 +264,7 @@ void FamousSchoolPage::ShowAreaSchools(MainWindowHost& frame) {
     }
 }
 
-void FamousSchoolPage::ShowFollowedSchools(MainWindowHost& frame, int header_mode,
+void FamousSchoolPage::ShowFollowedSchools(NativePageArea& frame, int header_mode,
                                            bool check_sign_in) {
     if (check_sign_in && !SignedIn(frame)) {
         AskSignIn(frame);
@@ -276,7 +276,7 @@ void FamousSchoolPage::ShowFollowedSchools(MainWindowHost& frame, int header_mod
     followed_view_ = true;
 }
 
-void FamousSchoolPage::ToggleAreaChooser(MainWindowHost& frame) {
+void FamousSchoolPage::ToggleAreaChooser(NativePageArea& frame) {
     if (chooser_shown_) {
         // The end of this click hides it: a second click closes it.
         return;
@@ -295,7 +295,7 @@ void FamousSchoolPage::ToggleAreaChooser(MainWindowHost& frame) {
     chooser_opened_by_click_ = true;
 }
 
-void FamousSchoolPage::PositionAreaChooser(MainWindowHost& frame) {
+void FamousSchoolPage::PositionAreaChooser(NativePageArea& frame) {
     if (!chooser_ || !area_button_) {
         return;
     }
@@ -314,7 +314,7 @@ void FamousSchoolPage::HideChooser() {
     chooser_shown_ = false;
 }
 
-void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
+void FamousSchoolPage::OnProvinceChosen(NativePageArea& frame, const std::wstring& province) {
     if (!page_) {
         BuildFamousSchoolPage(frame);
     }
@@ -330,7 +330,7 @@ void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstrin
                    region_store_);
 }
 
-void FamousSchoolPage::OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CControlUI* button) {
+void FamousSchoolPage::OpenSchoolFromItem(NativePageArea& frame, DuiLib::CControlUI* button) {
     const int school_id = TileSchoolId(Ancestor(button, 2));
     current_school_ = school_id;
     current_item_ = FindSchoolItem(school_id);
@@ -339,7 +339,7 @@ void FamousSchoolPage::OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CContro
     frame.SetTabFlag(MxhjKey(), true);
 }
 
-void FamousSchoolPage::BackFromSchoolPapers(MainWindowHost& frame) {
+void FamousSchoolPage::BackFromSchoolPapers(NativePageArea& frame) {
     if (frame.IntroOpened()) {
         frame.OpenSchoolPaperPage(PaperSchool());
         return;
@@ -359,7 +359,7 @@ void FamousSchoolPage::BackFromSchoolPapers(MainWindowHost& frame) {
     frame.SetTabFlag(MxhjKey(), false);
 }
 
-void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id) {
+void FamousSchoolPage::OnRecommendedSchool(NativePageArea& frame, int school_id) {
     const bool built_now = !page_;
     if (built_now) {
         BuildFamousSchoolPage(frame);
@@ -374,7 +374,7 @@ void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id)
                                      : current_area_);
 }
 
-void FamousSchoolPage::OnSchoolFollowed(MainWindowHost& frame) {
+void FamousSchoolPage::OnSchoolFollowed(NativePageArea& frame) {
     (void)frame;
     const int index = FindSchoolItem(current_school_);
     if (index < 0) {
@@ -385,7 +385,7 @@ void FamousSchoolPage::OnSchoolFollowed(MainWindowHost& frame) {
     items_[index].line->SetVisible(true);
 }
 
-bool FamousSchoolPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+bool FamousSchoolPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     if (!click.pSender) {
         return false;
     }
@@ -419,7 +419,7 @@ bool FamousSchoolPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& cli
     return true;
 }
 
-void FamousSchoolPage::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+void FamousSchoolPage::AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     (void)frame;
     (void)click;
     if (chooser_shown_ && !chooser_opened_by_click_) {
@@ -430,7 +430,7 @@ void FamousSchoolPage::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& clic
 
 // The focus moved on from the chooser's button, also to a control that
 // sends no click (a press on the page's background): the chooser goes.
-void FamousSchoolPage::OnAreaButtonLostFocus(MainWindowHost& frame) {
+void FamousSchoolPage::OnAreaButtonLostFocus(NativePageArea& frame) {
     (void)frame;
     if (chooser_shown_) {
         HideChooser();
