@@ -1,16 +1,16 @@
 #include "desk/account/login_wnd.h"
 
+#include "common/crypto/secure_wipe.h"
+#include "common/net/service_root.h"
+#include "common/net/url_encode.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/account_helpers.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/web_client.h"
-#include "common/crypto/secure_wipe.h"
-#include "common/net/service_root.h"
-#include "common/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/ui/button_gif.h"
 #include "desk/ui/mr_tooltip.h"
 #include "platform/win/ui/window.h"
@@ -61,7 +61,7 @@ DUI_ON_CLICK_CTRNAME(L"LoginBtn", OnLoginButton)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
 DUI_END_MESSAGE_MAP()
 
-CLoginWnd::CLoginWnd(MainWindowHost* frame, ProviderSignIn* providers)
+CLoginWnd::CLoginWnd(AccountArea* frame, ProviderSignIn* providers)
     : m_Main(frame), m_Providers(providers) {}
 
 CLoginWnd::~CLoginWnd() {
@@ -186,7 +186,7 @@ int CLoginWnd::ShowMemberLoginPage() {
 // sign-in window on the member page, without the provider's cookies.
 void CLoginWnd::BackToFirstPage() {
     if (m_Provider && m_Provider->IsShown()) {
-        MainWindowHost* frame = m_Main.Frame();
+        AccountArea* frame = m_Main.Frame();
         if (WebClient* client = frame ? frame->GetWebClient() : nullptr) {
             client->ClearLoginCookies();
         }
@@ -217,7 +217,7 @@ void CLoginWnd::CloseDialog(UINT result) {
 }
 
 bool CLoginWnd::MainWindowSignedIn() const {
-    const MainWindowHost* frame = m_Main.Frame();
+    const AccountArea* frame = m_Main.Frame();
     return frame && frame->Account().IsSignedIn();
 }
 

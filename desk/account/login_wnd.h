@@ -30,7 +30,7 @@ public:
     // Over the main window `frame` (null: none, nobody signs in), with the
     // provider side `providers` (borrowed; null: the provider buttons do
     // nothing).
-    explicit CLoginWnd(MainWindowHost* frame = nullptr, ProviderSignIn* providers = nullptr);
+    explicit CLoginWnd(AccountArea* frame = nullptr, ProviderSignIn* providers = nullptr);
     ~CLoginWnd() override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
@@ -100,7 +100,7 @@ private:
     void CloseProviderBrowsers();
 
     // What the provider pages use of the window.
-    MainWindowHost* MainWindow() const override { return m_Main.Frame(); }
+    AccountArea* MainWindow() const override { return m_Main.Frame(); }
     DuiLib::CPaintManagerUI& PageManager() override { return m_PaintManager; }
     DuiLib::HWND PageWindow() const override { return m_hWnd; }
     DuiLib::HWND PageOwner() const override { return m_hOwner; }

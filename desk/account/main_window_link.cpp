@@ -3,31 +3,31 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/ui/window.h"
 
-MainWindowLink::MainWindowLink(MainWindowHost* frame)
-    : m_Frame(frame ? MainWindowRef(*frame) : MainWindowRef()) {}
+MainWindowLink::MainWindowLink(AccountArea* frame)
+    : m_Frame(frame ? MainWindowRefTo<AccountArea>(*frame) : MainWindowRefTo<AccountArea>()) {}
 
 void MainWindowLink::NoteAccountWindow(win::HWND hwnd) const {
-    if (MainWindowHost* frame = Frame()) {
+    if (AccountArea* frame = Frame()) {
         frame->SetAccountDialog(hwnd);
     }
 }
 
 void MainWindowLink::ForgetAccountWindow(win::HWND hwnd) const {
-    MainWindowHost* frame = Frame();
+    AccountArea* frame = Frame();
     if (frame && frame->AccountDialog() == hwnd) {
         frame->SetAccountDialog(nullptr);
     }
 }
 
 void MainWindowLink::Post(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const {
-    MainWindowHost* frame = Frame();
+    AccountArea* frame = Frame();
     if (frame && frame->GetHWND()) {
         win::PostMessageW(frame->GetHWND(), message, wParam, lParam);
     }
 }
 
 bool MainWindowLink::LetsAccountWindowsClose() const {
-    const MainWindowHost* frame = Frame();
+    const AccountArea* frame = Frame();
     return frame && frame->SignedInOrExiting();
 }
 

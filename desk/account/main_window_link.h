@@ -8,17 +8,17 @@
 // ended from the tray while one is open): once it has gone, or without one,
 // nothing is posted and only the window's own closing closes it.
 
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/account_area.h"
 #include "platform/win/ui/types.h"
 
 class MainWindowLink {
 public:
     MainWindowLink() = default;
     // Null: no main window.
-    explicit MainWindowLink(MainWindowHost* frame);
+    explicit MainWindowLink(AccountArea* frame);
 
     // The main window, or null once it has gone.
-    MainWindowHost* Frame() const { return m_Frame.Get(); }
+    AccountArea* Frame() const { return m_Frame.Get(); }
 
     // The window is now the account window on show.
     void NoteAccountWindow(win::HWND hwnd) const;
@@ -39,5 +39,5 @@ public:
     void HandOverAccountWindow(win::HWND closing, int which, int page) const;
 
 private:
-    MainWindowRef m_Frame;
+    MainWindowRefTo<AccountArea> m_Frame;
 };

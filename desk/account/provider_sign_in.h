@@ -12,7 +12,7 @@
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
-class MainWindowHost;
+class AccountArea;
 
 enum class SignInProvider { kWeibo, kQq };
 
@@ -20,7 +20,7 @@ enum class SignInProvider { kWeibo, kQq };
 class ProviderPageHost {
 public:
     // The main window that the member signs in to; null once it has gone.
-    virtual MainWindowHost* MainWindow() const = 0;
+    virtual AccountArea* MainWindow() const = 0;
     virtual DuiLib::CPaintManagerUI& PageManager() = 0;
     virtual win::HWND PageWindow() const = 0;
     virtual win::HWND PageOwner() const = 0;

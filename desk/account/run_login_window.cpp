@@ -2,7 +2,7 @@
 
 #include "desk/account/login_wnd.h"
 
-int RunLoginWindow(MainWindowHost& frame, win::HWND owner, int page, ProviderSignIn* providers) {
+int RunLoginWindow(AccountArea& frame, win::HWND owner, int page, ProviderSignIn* providers) {
     CLoginWnd window(&frame, providers);
     if (!window.Create(owner)) {
         return 0;

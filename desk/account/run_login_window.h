@@ -4,7 +4,7 @@
 
 #include "platform/win/ui/types.h"
 
-class MainWindowHost;
+class AccountArea;
 class ProviderSignIn;
 
 // The sign-in window's page to open on: the member page; any other value
@@ -16,4 +16,4 @@ inline constexpr int kLoginMemberPage = 3;
 // may be null), runs it modally and returns its result once it has closed
 // (0 when it could not be created). `page` kLoginMemberPage opens the
 // member page.
-int RunLoginWindow(MainWindowHost& frame, win::HWND owner, int page, ProviderSignIn* providers);
+int RunLoginWindow(AccountArea& frame, win::HWND owner, int page, ProviderSignIn* providers);

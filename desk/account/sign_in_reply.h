@@ -13,7 +13,7 @@
 
 #include "desk/core/user/user_record.h"
 
-class MainWindowHost;
+class AccountArea;
 
 // The longest session key the program keeps.
 inline constexpr std::size_t kMaxAuthorKey = 512;
@@ -50,9 +50,9 @@ bool ReadThirdPartyReply(const std::string& reply, SignInReply& out);
 // text, signed-in mark, regions, school level (not told to the service), the
 // current-user record, the session cookie (and with it the session file) and
 // the region store. The caller posts WM_MRDK_SIGNED_IN afterwards.
-void ApplySignIn(MainWindowHost& frame, const SignInReply& reply);
+void ApplySignIn(AccountArea& frame, const SignInReply& reply);
 
 // ReadSignInReply, then ApplySignIn to the main window; `record` gets the
 // member's record. False when the reply is no sign-in or there is no main
 // window (null); nothing is applied then. Runs on the UI thread.
-bool ParseSignInReply(MainWindowHost* frame, const std::string& reply, UserRecord& record);
+bool ParseSignInReply(AccountArea* frame, const std::string& reply, UserRecord& record);

@@ -7,11 +7,11 @@
 #include <iterator>
 #include <string>
 
-#include "desk/browser/js_invoke.h"
-#include "desk/browser/web_client_addresses.h"
 #include "common/net/reachability.h"
 #include "common/net/service_root.h"
 #include "common/net/url_encode.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
@@ -181,7 +181,6 @@ void OpenSchool(MainFrame& frame, DuiLib::CControlUI* item) {
         return;
     }
     const int school_id = std::atoi(win::ToSystemPath(item->GetName().GetData()).c_str());
-    frame.SetCurrentSchoolId(school_id);
     frame.Navigator().SetCurrentTab(kSectionMxhj);
     frame.SetTabTitle(kSections[kSectionMxhj].title);
     if (NativePages* pages = frame.Parts().pages) {

@@ -2,10 +2,10 @@
 
 #include <cwctype>
 
-#include "desk/browser/skip_home_flag.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/download_folder.h"
+#include "desk/browser/skip_home_flag.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/transfer/download_store.h"
@@ -141,41 +141,8 @@ void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
     if (EqualsNoCase(name, L"xtHorizontalLayout") && GetTabFlag(kSections[kSectionTx].key)) {
         LayoutCurrentBrowser();
     }
-    const MainFrameControls& c = m_Controls;
-    const int current = m_Navigator.CurrentTab();
-    if (EqualsNoCase(name, L"layoutZNJF") ||
-        (current != kSectionZnjf && current != kVideoPageKind) || !c.m_ZnjfArea ||
-        c.m_ZnjfArea->GetWidth() <= 0) {
-        return;
-    }
-    // The code-search bar stays centred.
-    const int half = c.m_ZnjfArea->GetWidth() / 2;
-    if (c.m_ZnjfPage) {
-        if (DuiLib::CControlUI* left =
-                m_PaintManager.FindSubControlByName(c.m_ZnjfPage, L"hLayoutSearchLeft")) {
-            left->SetFixedWidth(half - 306);
-        }
-    }
-    if (c.m_ZnjfViewRoot) {
-        if (DuiLib::CControlUI* left =
-                m_PaintManager.FindSubControlByName(c.m_ZnjfViewRoot, L"hContainerLeft")) {
-            left->SetFixedWidth(half - 356);
-        }
-    }
-    CefRefPtr<CefBrowser> video =
-        m_WebClient ? m_WebClient->Sections().BrowserOf(kVideoPageKind) : nullptr;
-    if (!video) {
-        return;
-    }
-    win::HWND hwnd = video->GetHost()->GetWindowHandle();
-    DuiLib::CControlUI* place = m_PaintManager.FindControl(L"layoutZNJFvideo");
-    if (m_ZnjfVideoShown && place) {
-        DuiLib::RECT rect = place->GetPos();
-        win::MoveWindow(hwnd, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top - 20, TRUE);
-        win::ShowWindow(hwnd, win::SW_SHOW);
-    } else {
-        win::ShowWindow(hwnd, win::SW_HIDE);
+    if (NativePages* pages = m_Parts.pages) {
+        pages->OnSizeChanged(*this, name.GetData());
     }
 }
 

@@ -19,8 +19,11 @@
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
 #include "desk/settings/main_window_link.h"
+#include "desk/shell/account_area.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/home_list_area.h"
 #include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -39,14 +42,17 @@ class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
                   public SettingsMainWindow,
-                  public MainWindowHost {
+                  public NativePageArea,
+                  public AccountArea,
+                  public HomeListArea {
 public:
     // The program's session, which outlives the window, and the parts built
     // beside the window (collaborators.h), which outlive it too.
     explicit MainFrame(Session& session, const MainFrameParts& parts = MainFrameParts());
     ~MainFrame() override;
 
-    // MainWindowHost: what the features ask of the window.
+    // MainWindowHost and its roles (NativePageArea, AccountArea,
+    // HomeListArea): what the features ask of the window.
     win::HWND GetHWND() const override { return m_hWnd; }
     DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_PaintManager; }
     std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
@@ -54,19 +60,8 @@ public:
     const std::wstring& TabTitle() const override { return m_TabTitle; }
     void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
     DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
-    void SetFamousSchoolPage(DuiLib::CControlUI* page) override { m_Controls.m_MxhjPage = page; }
-    void SetCodeSearchPage(DuiLib::CControlUI* page, DuiLib::CControlUI* view_root) override {
-        m_Controls.m_ZnjfPage = page;
-        m_Controls.m_ZnjfViewRoot = view_root;
-    }
     void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
-    bool ZnjfVideoShown() const override { return m_ZnjfVideoShown; }
-    void SetZnjfVideoShown(bool shown) override { m_ZnjfVideoShown = shown; }
-    int CurrentSchoolId() const override { return m_CurrentSchoolId; }
-    void SetCurrentSchoolId(int school_id) override { m_CurrentSchoolId = school_id; }
     bool IntroOpened() const override { return m_IntroOpened != 0; }
-    DuiLib::CWindowWnd*& AnswerDetailWindow() override { return m_AnswerDetailWnd; }
-    DuiLib::CWindowWnd*& SubjectChooserWindow() override { return m_SubjectChooserWnd; }
     DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
     DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
     Session& Account() override { return m_Account; }
@@ -75,10 +70,10 @@ public:
     bool IsMemberSignedIn() const override { return m_Account.m_SignedIn != 0; }
     win::HWND AccountDialog() const override { return m_hAccountDialog; }
     void SetAccountDialog(win::HWND dialog) override { m_hAccountDialog = dialog; }
-    bool LevelChanged() const override { return m_LevelChanged != 0; }
-    void SetLevelChanged(bool changed) override { m_LevelChanged = changed ? 1 : 0; }
     win::HWND OverlayWindow() const override;
     void SetOutsidePicture(bool hot, bool force = false) override;
+    bool MemberPicturePlace(win::RECT& place) override;
+    void ShowSchoolLevel(int level) override;
 
     DuiLib::LPCTSTR GetWindowClassName() const override;
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
@@ -89,7 +84,7 @@ public:
     // window takes before its notification map, then the map.
     void Notify(DuiLib::TNotifyUI& msg) override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
-    void OnSizeChanged(DuiLib::TNotifyUI& msg) override;
+    void OnSizeChanged(DuiLib::TNotifyUI& msg);
     virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
     void OnEducationSelClick(DuiLib::TNotifyUI& msg);
     DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
@@ -189,7 +184,7 @@ public:
     // The famous-school region of a member who signed in: a region the
     // store keeps for this member wins for the run, and the store takes the
     // province for the next sign-in.
-    void ApplyUserRegion(int member_id, int province) override;
+    void ApplyUserRegion(int member_id, int province);
     // The session took a member (Session::SignIn), whichever way they
     // signed in (a page, the sign-in window, the saved session): the overlay
     // goes, and the school level (not told to the service) and the member's
@@ -307,10 +302,6 @@ private:
     // Made by the first WM_MRDK_SHOW_LATEST_VERSION, shown by every one.
     std::unique_ptr<LatestVersionRemindWnd> m_LatestVersionWnd;
     std::unique_ptr<DisableWnd> m_DisableWnd;
-    DuiLib::CWindowWnd* m_AnswerDetailWnd = nullptr;
-    // The code-search subject chooser while it is open (its keeper sets and
-    // clears it): hidden and shown again with the window, closed at the exit.
-    DuiLib::CWindowWnd* m_SubjectChooserWnd = nullptr;
     int m_NetworkOk = 0;
     std::wstring m_SyFlag = L"2";
     std::wstring m_SubjectCode = L"YW";
@@ -318,15 +309,11 @@ private:
     std::wstring m_KeptAreaId = L"未知";
     std::wstring m_KeptAreaName = L"未知";
     std::map<std::string, bool> m_TabFlags;
-    bool m_ZnjfVideoShown = false;
     std::wstring m_ClientVersion;
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
     // The hover feedback's remembered controls (hover_effects.h).
     MainFrameHover m_Hover;
-    // 1 when the last SetEducation changed the level, 0 when it was the
-    // level in force.
-    unsigned char m_LevelChanged = 0;
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
@@ -336,9 +323,6 @@ private:
     unsigned char m_IntroOpened = 0;
     // What Lifetime() hands out: reset first thing in the destructor.
     std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
-    // The school of the recommended list or the famous-school page whose
-    // papers show.
-    int m_CurrentSchoolId = 0;
     // The home section's switch button shows its second picture once
     // clicked (set by the home lists).
     bool m_SwitchImageFlag = false;

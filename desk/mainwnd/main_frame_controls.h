@@ -25,12 +25,8 @@ struct MainFrameControls {
     DuiLib::CControlUI* m_ZnjfArea = nullptr;
     DuiLib::CControlUI* m_LoginOutsidePic = nullptr;
     DuiLib::CProgressUI* m_ProgressCtl = nullptr;
-    // The native pages: famous-teacher (built at start-up), famous-school
-    // and the code-search page and view.
+    // The famous-teacher page (built at start-up).
     DuiLib::CControlUI* m_MsctPage = nullptr;
-    DuiLib::CControlUI* m_MxhjPage = nullptr;
-    DuiLib::CControlUI* m_ZnjfPage = nullptr;
-    DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;
 
     // Finds the skin's controls above (not the native pages).
     void Find(DuiLib::CPaintManagerUI& manager);

@@ -46,7 +46,7 @@ void MainFrame::SettleOverlay() {
 }
 
 win::HWND MainFrame::OpenSubjectChooser() const {
-    const win::HWND chooser = m_SubjectChooserWnd ? m_SubjectChooserWnd->GetHWND() : nullptr;
+    const win::HWND chooser = m_Parts.pages ? m_Parts.pages->SubjectChooser() : nullptr;
     return IsLiveWindow(chooser) ? chooser : nullptr;
 }
 

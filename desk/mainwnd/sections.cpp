@@ -160,14 +160,14 @@ void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
 
 void MainFrame::ShowArea(int area) {
     // Per area: main child layout, top navigator, right navigator, layoutSY,
-    // famous-teacher page, famous-school header, famous-school page,
-    // code-search containers, answer-detail window (1 shown, 0 hidden,
-    // -1 left as it is).
-    static const int kAreas[kVideoViewArea + 1][9] = {
-        {1, 1, 1, 1, 0, 0, 0, 0, 0},  {0, 0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 0},
-        {1, 0, -1, 0, 0, 1, 1, 0, 0}, {1, 0, 0, 0, 0, 0, 0, -1, 0}, {1, 0, 0, 1, 0, 0, 0, 0, 0},
-        {1, 0, 0, 1, 0, 0, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0, 0, 0},
-        {1, 0, 0, 1, 0, 1, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0, 0, 0},
+    // famous-teacher page, famous-school header, code-search container
+    // (1 shown, 0 hidden, -1 left as it is). The native pages show and hide
+    // themselves with the area.
+    static const int kAreas[kVideoViewArea + 1][7] = {
+        {1, 1, 1, 1, 0, 0, 0},  {0, 0, 0, 0, 0, 0, 0},  {1, 0, 0, 0, 1, 0, 0},
+        {1, 0, -1, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0, -1}, {1, 0, 0, 1, 0, 0, 0},
+        {1, 0, 0, 1, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0},  {1, 0, 0, 1, 0, 0, 0},
+        {1, 0, 0, 1, 0, 1, 0},  {1, 0, 0, 1, 0, 0, 0},
     };
     const MainFrameControls& c = m_Controls;
     if (area >= 0 && area <= kVideoViewArea) {
@@ -178,12 +178,9 @@ void MainFrame::ShowArea(int area) {
         SetVisible(c.m_LayoutSY, row[3]);
         SetVisible(c.m_MsctPage, row[4]);
         SetVisible(c.m_MxhjTop, row[5]);
-        SetVisible(c.m_MxhjPage, row[6]);
-        SetVisible(c.m_ZnjfArea, row[7]);
-        SetVisible(c.m_ZnjfPage, row[7]);
-        SetVisible(c.m_ZnjfViewRoot, row[7]);
-        if (m_AnswerDetailWnd && row[8] == 0) {
-            m_AnswerDetailWnd->ShowWindow(false);
+        SetVisible(c.m_ZnjfArea, row[6]);
+        if (NativePages* pages = m_Parts.pages) {
+            pages->OnAreaShown(*this, area);
         }
     }
     SetVisible(c.m_LayoutXT, 0);

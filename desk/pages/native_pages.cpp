@@ -1,18 +1,18 @@
 #include "desk/pages/native_pages.h"
 
-void MainNativePages::OnFamousSchoolTab(MainWindowHost& frame) {
+void MainNativePages::OnFamousSchoolTab(NativePageArea& frame) {
     if (m_Famous) {
         m_Famous->OnTab(frame);
     }
 }
 
-void MainNativePages::ShowCodeSearchPage(MainWindowHost& frame) {
+void MainNativePages::ShowCodeSearchPage(NativePageArea& frame) {
     if (m_Search) {
         m_Search->ShowPage(frame);
     }
 }
 
-void MainNativePages::ReloadForUser(MainWindowHost& frame) {
+void MainNativePages::ReloadForUser(NativePageArea& frame) {
     if (m_Famous) {
         m_Famous->ReloadForUser(frame);
     }
@@ -21,49 +21,68 @@ void MainNativePages::ReloadForUser(MainWindowHost& frame) {
     }
 }
 
-void MainNativePages::OnSchoolFollowed(MainWindowHost& frame) {
+void MainNativePages::OnSchoolFollowed(NativePageArea& frame) {
     if (m_Famous) {
         m_Famous->OnSchoolFollowed(frame);
     }
 }
 
-bool MainNativePages::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+bool MainNativePages::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     return (m_Famous && m_Famous->OnPageClick(frame, click)) ||
            (m_Search && m_Search->OnPageClick(frame, click));
 }
 
-void MainNativePages::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+void MainNativePages::AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     if (m_Famous) {
         m_Famous->AfterClick(frame, click);
     }
 }
 
-void MainNativePages::OnAreaButtonLostFocus(MainWindowHost& frame) {
+void MainNativePages::OnAreaButtonLostFocus(NativePageArea& frame) {
     if (m_Famous) {
         m_Famous->OnAreaButtonLostFocus(frame);
     }
 }
 
-void MainNativePages::OnRecommendedSchool(MainWindowHost& frame, int school_id) {
+void MainNativePages::OnRecommendedSchool(NativePageArea& frame, int school_id) {
     if (m_Famous) {
         m_Famous->OnRecommendedSchool(frame, school_id);
     }
 }
 
-void MainNativePages::OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
+void MainNativePages::OnProvinceChosen(NativePageArea& frame, const std::wstring& province) {
     if (m_Famous) {
         m_Famous->OnProvinceChosen(frame, province);
     }
 }
 
-void MainNativePages::ReloadSearchHistory(MainWindowHost& frame) {
+void MainNativePages::ReloadSearchHistory(NativePageArea& frame) {
     if (m_Search) {
         m_Search->ReloadSearchHistory(frame);
     }
 }
 
-void MainNativePages::ShowVideoList(MainWindowHost& frame, int option) {
+void MainNativePages::ShowVideoList(NativePageArea& frame, int option) {
     if (m_Search) {
         m_Search->ShowVideoList(frame, option);
     }
+}
+
+void MainNativePages::OnAreaShown(NativePageArea& frame, int area) {
+    if (m_Famous) {
+        m_Famous->OnAreaShown(frame, area);
+    }
+    if (m_Search) {
+        m_Search->OnAreaShown(frame, area);
+    }
+}
+
+void MainNativePages::OnSizeChanged(NativePageArea& frame, const std::wstring& control) {
+    if (m_Search) {
+        m_Search->OnSizeChanged(frame, control);
+    }
+}
+
+win::HWND MainNativePages::SubjectChooser() const {
+    return m_Search ? m_Search->SubjectChooser() : nullptr;
 }

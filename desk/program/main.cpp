@@ -163,7 +163,7 @@ int RunMirelDesk(int argc, char** argv) {
     // Every sign-in window attaches to it.
     ProviderSignInInstaller provider_sign_in;
     MainAccountWindows accounts(
-        AccountDialogs{[&provider_sign_in](MainWindowHost& frame, win::HWND owner, int page) {
+        AccountDialogs{[&provider_sign_in](AccountArea& frame, win::HWND owner, int page) {
                            return RunLoginWindow(frame, owner, page, &provider_sign_in);
                        },
                        &RunRegisterWindow, &RunRecoverPasswordWindow});
@@ -179,7 +179,7 @@ int RunMirelDesk(int argc, char** argv) {
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
     ZnjfAnswerDesk answers(mirel::ServiceRoot());
-    CodeSearchPage code_search(&answers);
+    CodeSearchPage code_search(&answers, &accounts);
     MainNativePages pages(&famous_school, &code_search);
     MainHomeLists lists;
     MainUserPanel panel;

@@ -10,8 +10,9 @@
 //
 // Each call gets what its work needs: the window handle where the part only
 // owns windows or posts to the main window, the main window's host
-// (main_window_host.h) where it works on the window's skin, its sections
-// and its account state together.
+// (main_window_host.h) where it works on the window's skin, and the role a
+// part needs beyond it (AccountArea, HomeListArea, NativePageArea) where it
+// works on the window's account area, home lists or sections.
 
 #include <string>
 
@@ -19,7 +20,10 @@
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/core/user/user_record.h"
+#include "desk/shell/account_area.h"
+#include "desk/shell/home_list_area.h"
 #include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
@@ -35,24 +39,24 @@ public:
     virtual ~AccountWindows() = default;
     // WM_MRDK_SHOW_ACCOUNT_DIALOG: 1 sign-in, 2 sign-up, 3 password
     // recovery; page 3 opens the sign-in window on its member page.
-    virtual void ShowAccountDialog(MainWindowHost& frame, int which, int page) = 0;
+    virtual void ShowAccountDialog(AccountArea& frame, int which, int page) = 0;
     // The automatic sign-in succeeded: the session cookie, the signed-in
     // mark, member id, user-id text, education level and region.
-    virtual void ApplyLoginSession(MainWindowHost& frame) = 0;
+    virtual void ApplyLoginSession(AccountArea& frame) = 0;
     // Shows the sections of the school level and saves the level; `tell`
     // also tells the service and opens the famous-teacher page.
-    virtual void SetEducation(MainWindowHost& frame, int level, bool tell) = 0;
+    virtual void SetEducation(AccountArea& frame, int level, bool tell) = 0;
     // The school-level chooser, owned by the main window, below the point
     // (screen coordinates).
     virtual void ShowEducationChooser(win::HWND owner, win::POINT at) = 0;
     // The pointer moved onto the named control of the main window: the user
     // card opens over the member's picture and closes over anything else.
-    virtual void OnPointerOver(MainWindowHost& frame, const std::wstring& control) {
+    virtual void OnPointerOver(AccountArea& frame, const std::wstring& control) {
         (void)frame;
         (void)control;
     }
     // WM_MRDK_CLOSE_USER_CARD: the card, when one is open, closes.
-    virtual void CloseUserCard(MainWindowHost& frame) { (void)frame; }
+    virtual void CloseUserCard(AccountArea& frame) { (void)frame; }
     // The switch button: the change-user pop-up, owned by the main window,
     // shown with its top-left corner at the point (screen coordinates), or
     // hidden when it shows.
@@ -64,7 +68,7 @@ public:
     virtual void HideChangeUser() {}
     // WM_MRDK_CHANGE_USER_REQUEST: once the service is known to be reachable,
     // the sign-in window for another member.
-    virtual void ChangeUser(MainWindowHost& frame) { (void)frame; }
+    virtual void ChangeUser(AccountArea& frame) { (void)frame; }
 };
 
 // The recommended teacher and school lists, the subject buttons and the
@@ -72,22 +76,22 @@ public:
 class HomeLists {
 public:
     virtual ~HomeLists() = default;
-    virtual void InitSubjectButtons(MainWindowHost& frame) = 0;
-    virtual void InitProvinceStrip(MainWindowHost& frame) = 0;
+    virtual void InitSubjectButtons(HomeListArea& frame) = 0;
+    virtual void InitProvinceStrip(HomeListArea& frame) = 0;
     // The scroll timer (1001) is the lists' own: set up once the skin is
     // built, it runs only while a list can move on screen, as the window
     // tells what changed.
-    virtual void InitAutoScroll(MainWindowHost& frame) { (void)frame; }
+    virtual void InitAutoScroll(HomeListArea& frame) { (void)frame; }
     enum class WindowChange { kShown, kHidden, kMinimised, kRestored, kPainted };
-    virtual void OnWindowChange(MainWindowHost& frame, WindowChange change) {
+    virtual void OnWindowChange(HomeListArea& frame, WindowChange change) {
         (void)frame;
         (void)change;
     }
-    virtual void OnTimer(MainWindowHost& frame, win::UINT_PTR id) = 0;
-    virtual void LoadHomeLists(MainWindowHost& frame, int province) = 0;
-    virtual void RefreshListPage(MainWindowHost& frame) = 0;
+    virtual void OnTimer(HomeListArea& frame, win::UINT_PTR id) = 0;
+    virtual void LoadHomeLists(HomeListArea& frame, int province) = 0;
+    virtual void RefreshListPage(HomeListArea& frame) = 0;
     // Marks the subject button of the name (the home section's subject).
-    virtual void SelectSubjectButton(MainWindowHost& frame, const std::wstring& subject) = 0;
+    virtual void SelectSubjectButton(HomeListArea& frame, const std::wstring& subject) = 0;
     // Ends the list workers (the tray menu's exit): each is asked to stop
     // and joined, waiting a bounded time; none is killed, so none leaves a
     // lock held that the closing window needs. Their remaining records
@@ -96,16 +100,16 @@ public:
     // WM_MRDK_ADD_TEACHER_ITEM and WM_MRDK_ADD_SCHOOL_ITEM: the key of the
     // worker's record (posted_payload.h), which the lists take with their
     // own record type; a key of nothing they handed over finds nothing.
-    virtual void AddTeacherItem(MainWindowHost& frame, win::WPARAM record) {
+    virtual void AddTeacherItem(HomeListArea& frame, win::WPARAM record) {
         (void)frame;
         (void)record;
     }
-    virtual void AddSchoolItem(MainWindowHost& frame, win::WPARAM record) {
+    virtual void AddSchoolItem(HomeListArea& frame, win::WPARAM record) {
         (void)frame;
         (void)record;
     }
     // "ButtonLeft" and "ButtonRight": the province strip moves by one.
-    virtual void ScrollProvinceStrip(MainWindowHost& frame, bool left) {
+    virtual void ScrollProvinceStrip(HomeListArea& frame, bool left) {
         (void)frame;
         (void)left;
     }
@@ -204,50 +208,67 @@ class NativePages {
 public:
     virtual ~NativePages() = default;
     // The "mxhj" tab was clicked (after the click guard accepted it).
-    virtual void OnFamousSchoolTab(MainWindowHost& frame) = 0;
+    virtual void OnFamousSchoolTab(NativePageArea& frame) = 0;
     // The "znjf" tab was clicked: shows the code-search page.
-    virtual void ShowCodeSearchPage(MainWindowHost& frame) = 0;
+    virtual void ShowCodeSearchPage(NativePageArea& frame) = 0;
     // Another member signed in or out: the famous-school and code-search
     // pages show (or, when not current, will show) what is the new member's.
-    virtual void ReloadForUser(MainWindowHost& frame) = 0;
+    virtual void ReloadForUser(NativePageArea& frame) = 0;
     // WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the current famous school is followed.
-    virtual void OnSchoolFollowed(MainWindowHost& frame) = 0;
+    virtual void OnSchoolFollowed(NativePageArea& frame) = 0;
     // A click on a control of the native pages (the famous-school page's
     // buttons, the province chooser's button, the code-search page's
     // controls); false when the name is none of theirs.
-    virtual bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+    virtual bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
         (void)frame;
         (void)click;
         return false;
     }
     // A click went by: a province chooser that this click did not show is
     // hidden.
-    virtual void AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+    virtual void AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
         (void)frame;
         (void)click;
     }
     // The province chooser's button lost the focus: a shown chooser is
     // hidden.
-    virtual void OnAreaButtonLostFocus(MainWindowHost& frame) { (void)frame; }
+    virtual void OnAreaButtonLostFocus(NativePageArea& frame) { (void)frame; }
     // A school of the recommended list was chosen: the famous-school page
     // (built when missing) shows that school's header and list.
-    virtual void OnRecommendedSchool(MainWindowHost& frame, int school_id) {
+    virtual void OnRecommendedSchool(NativePageArea& frame, int school_id) {
         (void)frame;
         (void)school_id;
     }
     // WM_MRDK_PROVINCE_CHOSEN: the province chooser's choice.
-    virtual void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
+    virtual void OnProvinceChosen(NativePageArea& frame, const std::wstring& province) {
         (void)frame;
         (void)province;
     }
     // WM_MRDK_ACCOUNT_CHANGED on the code-search section: its history is the
     // current member's.
-    virtual void ReloadSearchHistory(MainWindowHost& frame) { (void)frame; }
+    virtual void ReloadSearchHistory(NativePageArea& frame) { (void)frame; }
     // WM_MRDK_ZNJF_SUBJECT_CHOSEN: the code-search video list of the option.
-    virtual void ShowVideoList(MainWindowHost& frame, int option) {
+    virtual void ShowVideoList(NativePageArea& frame, int option) {
         (void)frame;
         (void)option;
     }
+    // The window switched its containers to an area (ShowArea): each page
+    // shows or hides itself with it, and the code search's answer-detail
+    // window goes.
+    virtual void OnAreaShown(NativePageArea& frame, int area) {
+        (void)frame;
+        (void)area;
+    }
+    // A control of the window changed size (its name; empty when the page
+    // asks for its own layout): the code-search page keeps its bar centred
+    // and its video browser over its place.
+    virtual void OnSizeChanged(NativePageArea& frame, const std::wstring& control) {
+        (void)frame;
+        (void)control;
+    }
+    // The code-search subject chooser while it is open, else null: the
+    // window hides and shows it with itself and closes it at the exit.
+    virtual win::HWND SubjectChooser() const { return nullptr; }
 };
 
 // The pop-up message window, the message centre and the About window, and

@@ -2,15 +2,15 @@
 
 #include <utility>
 
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/web_client.h"
-#include "common/net/reachability.h"
-#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/account_area.h"
 #include "desk/ui/disable_wnd.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -70,15 +70,15 @@ void MainAccountWindows::PostBack(std::function<void(MainAccountWindows&)> task)
     });
 }
 
-void MainAccountWindows::Attach(MainWindowHost& frame) {
-    m_Frame = MainWindowRef(frame);
+void MainAccountWindows::Attach(AccountArea& frame) {
+    m_Frame = MainWindowRefTo<AccountArea>(frame);
 }
 
-MainWindowHost* MainAccountWindows::Frame() const {
+AccountArea* MainAccountWindows::Frame() const {
     return m_Frame.Get();
 }
 
-void MainAccountWindows::ShowAccountDialog(MainWindowHost& frame, int which, int page) {
+void MainAccountWindows::ShowAccountDialog(AccountArea& frame, int which, int page) {
     Attach(frame);
     const win::HWND main = frame.GetHWND();
     if (win::IsWindow(main) && (!win::IsWindowVisible(main) || win::IsIconic(main))) {
@@ -98,7 +98,7 @@ void MainAccountWindows::ShowAccountDialog(MainWindowHost& frame, int which, int
         m_Current = request;
         PostBack([request](MainAccountWindows& self) {
             self.m_Scheduled = false;
-            if (MainWindowHost* frame = self.Frame()) {
+            if (AccountArea* frame = self.Frame()) {
                 self.Run(*frame, request);
             }
         });
@@ -112,7 +112,7 @@ void MainAccountWindows::ShowAccountDialog(MainWindowHost& frame, int which, int
 // already stopped being the account window on show (it handed over): what
 // is asked now, its own hand-over among it, follows it whatever it asks for,
 // since nothing stays open that the request could bring forward.
-void MainAccountWindows::Queue(MainWindowHost& frame, const Request& request) {
+void MainAccountWindows::Queue(AccountArea& frame, const Request& request) {
     const win::HWND dialog = frame.AccountDialog();
     const bool on_show = dialog && win::IsWindow(dialog);
     if (m_Open && !on_show) {
@@ -128,7 +128,7 @@ void MainAccountWindows::Queue(MainWindowHost& frame, const Request& request) {
     }
 }
 
-void MainAccountWindows::Run(MainWindowHost& frame, const Request& request) {
+void MainAccountWindows::Run(AccountArea& frame, const Request& request) {
     // The frame may be gone once the window has closed (the program ended
     // from the tray meanwhile): only its handle is used afterwards.
     const win::HWND main = frame.GetHWND();
@@ -138,7 +138,7 @@ void MainAccountWindows::Run(MainWindowHost& frame, const Request& request) {
     m_Current = request;
     RunWindow(frame, owner, request);
     m_Open = false;
-    if (MainWindowHost* still = Frame()) {
+    if (AccountArea* still = Frame()) {
         const win::HWND dialog = still->AccountDialog();
         if (dialog && !win::IsWindow(dialog)) {
             still->SetAccountDialog(nullptr);
@@ -153,7 +153,7 @@ void MainAccountWindows::Run(MainWindowHost& frame, const Request& request) {
     }
 }
 
-void MainAccountWindows::RunWindow(MainWindowHost& frame, win::HWND owner, const Request& request) {
+void MainAccountWindows::RunWindow(AccountArea& frame, win::HWND owner, const Request& request) {
     switch (request.which) {
         case 1:
             if (m_Dialogs.sign_in) {
@@ -201,7 +201,7 @@ void MainAccountWindows::HideChangeUser() {
     }
 }
 
-void MainAccountWindows::OnPointerOver(MainWindowHost& frame, const std::wstring& control) {
+void MainAccountWindows::OnPointerOver(AccountArea& frame, const std::wstring& control) {
     if (control != L"ButtonLoginPic") {
         if (m_Card) {
             LoginToolTip* card = m_Card;
@@ -213,12 +213,11 @@ void MainAccountWindows::OnPointerOver(MainWindowHost& frame, const std::wstring
     if (m_Card || !frame.Account().m_SignedIn) {
         return;
     }
-    DuiLib::CControlUI* picture = frame.GetPaintManager()->FindControl(L"ButtonLoginPic");
-    if (!picture) {
+    win::RECT pos{};
+    if (!frame.MemberPicturePlace(pos)) {
         return;
     }
     // The card stands under the picture, reaching 92 pixels to its left.
-    const DuiLib::RECT pos = picture->GetPos();
     win::POINT at{pos.left - kUserCardLeftOfPicture, pos.bottom};
     win::ClientToScreen(frame.GetHWND(), &at);
     auto* card = new LoginToolTip(frame.GetHWND());
@@ -240,7 +239,7 @@ void MainAccountWindows::OnPointerOver(MainWindowHost& frame, const std::wstring
     HideChangeUser();
 }
 
-void MainAccountWindows::CloseUserCard(MainWindowHost& frame) {
+void MainAccountWindows::CloseUserCard(AccountArea& frame) {
     if (!m_Card) {
         return;
     }
@@ -250,7 +249,7 @@ void MainAccountWindows::CloseUserCard(MainWindowHost& frame) {
     frame.SetOutsidePicture(false);
 }
 
-void MainAccountWindows::ChangeUser(MainWindowHost& frame) {
+void MainAccountWindows::ChangeUser(AccountArea& frame) {
     Attach(frame);
     if (m_Probing) {
         return;
@@ -265,7 +264,7 @@ void MainAccountWindows::ChangeUser(MainWindowHost& frame) {
                 return;
             }
             (*self)->m_Probing = false;
-            MainWindowHost* frame = (*self)->Frame();
+            AccountArea* frame = (*self)->Frame();
             if (!frame) {
                 return;
             }

@@ -24,6 +24,7 @@
 
 #include "common/sysutil/background_jobs.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/level_choice.h"
 
 class LoginToolTip;
 class LoginChangeUser;
@@ -33,25 +34,27 @@ class CChangeEducation;
 // `frame` over the owner, run modally and returns when it has closed. The
 // main window may go while one runs.
 struct AccountDialogs {
-    std::function<int(MainWindowHost& frame, win::HWND owner, int page)> sign_in;
-    std::function<int(MainWindowHost& frame, win::HWND owner)> sign_up;
-    std::function<int(MainWindowHost& frame, win::HWND owner)> recover_password;
+    std::function<int(AccountArea& frame, win::HWND owner, int page)> sign_in;
+    std::function<int(AccountArea& frame, win::HWND owner)> sign_up;
+    std::function<int(AccountArea& frame, win::HWND owner)> recover_password;
 };
 
-class MainAccountWindows : public AccountWindows {
+class MainAccountWindows : public AccountWindows, public LevelChoice {
 public:
     explicit MainAccountWindows(AccountDialogs dialogs);
     ~MainAccountWindows() override;
 
-    void ShowAccountDialog(MainWindowHost& frame, int which, int page) override;
-    void ApplyLoginSession(MainWindowHost& frame) override;
-    void SetEducation(MainWindowHost& frame, int level, bool tell) override;
+    void ShowAccountDialog(AccountArea& frame, int which, int page) override;
+    void ApplyLoginSession(AccountArea& frame) override;
+    void SetEducation(AccountArea& frame, int level, bool tell) override;
     void ShowEducationChooser(win::HWND owner, win::POINT at) override;
-    void OnPointerOver(MainWindowHost& frame, const std::wstring& control) override;
-    void CloseUserCard(MainWindowHost& frame) override;
+    void OnPointerOver(AccountArea& frame, const std::wstring& control) override;
+    void CloseUserCard(AccountArea& frame) override;
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;
-    void ChangeUser(MainWindowHost& frame) override;
+    void ChangeUser(AccountArea& frame) override;
+    // LevelChoice: the last SetEducation changed the level.
+    bool LastChoiceChangedLevel() const override { return m_LevelChanged; }
 
     // What is open, for the main window's tests.
     LoginToolTip* UserCard() const { return m_Card; }
@@ -72,11 +75,11 @@ private:
 
     // The main window of the calls, kept for the work that comes back
     // later; null once that window has gone.
-    void Attach(MainWindowHost& frame);
-    MainWindowHost* Frame() const;
-    void Queue(MainWindowHost& frame, const Request& request);
-    void Run(MainWindowHost& frame, const Request& request);
-    void RunWindow(MainWindowHost& frame, win::HWND owner, const Request& request);
+    void Attach(AccountArea& frame);
+    AccountArea* Frame() const;
+    void Queue(AccountArea& frame, const Request& request);
+    void Run(AccountArea& frame, const Request& request);
+    void RunWindow(AccountArea& frame, win::HWND owner, const Request& request);
     void TellLevel(int member_id, int level);
     // Runs the task on the UI thread while this object lives.
     void PostBack(std::function<void(MainAccountWindows&)> task);
@@ -92,7 +95,10 @@ private:
     std::unique_ptr<LoginChangeUser> m_ChangeUser;
     std::unique_ptr<CChangeEducation> m_Chooser;
     bool m_Probing = false;
-    MainWindowRef m_Frame;
+    // The last SetEducation changed the level (false when it was the level
+    // in force).
+    bool m_LevelChanged = false;
+    MainWindowRefTo<AccountArea> m_Frame;
     // Tasks posted back hold it weakly: they do nothing once it is gone.
     std::shared_ptr<MainAccountWindows*> m_Self;
     BackgroundJobs m_Jobs;

@@ -6,31 +6,25 @@
 #include <atomic>
 #include <string>
 
+#include "common/logger/logger.h"
+#include "common/net/http_request.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
-#include "common/logger/logger.h"
-#include "common/net/http_request.h"
-#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/account_area.h"
 #include "platform/win/ui/window.h"
 
 namespace {
 
 constexpr char kLevelChangePath[] = "/service/user/member/insteadEdu";
 
-void ShowControl(DuiLib::CControlUI* control, bool show) {
-    if (control) {
-        control->SetVisible(show);
-    }
-}
-
 }  // namespace
 
-void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
+void MainAccountWindows::ApplyLoginSession(AccountArea& frame) {
     frame.GiveSessionKeyToPages();
     if (const win::HWND dialog = frame.AccountDialog()) {
         win::PostMessageW(dialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
@@ -43,26 +37,14 @@ void MainAccountWindows::ApplyLoginSession(MainWindowHost& frame) {
     frame.OnLoginFinished();
 }
 
-void MainAccountWindows::SetEducation(MainWindowHost& frame, int level, bool tell) {
+void MainAccountWindows::SetEducation(AccountArea& frame, int level, bool tell) {
     if (level == frame.Account().m_EducationLevel) {
-        frame.SetLevelChanged(false);
+        m_LevelChanged = false;
         return;
     }
-    frame.SetLevelChanged(true);
-    DuiLib::CPaintManagerUI& skin = *frame.GetPaintManager();
-    DuiLib::CControlUI* button = skin.FindControl(L"educationSelbtn");
-    DuiLib::CControlUI* znjf = skin.FindControl(L"znjf");
+    m_LevelChanged = true;
     if (level == 1 || level == 2) {
-        const bool senior = level == 2;
-        if (button) {
-            button->SetText(senior ? L"高中版" : L"初中版");
-        }
-        if (znjf) {
-            znjf->SetFixedXY(senior ? 349 : 91, 4);
-        }
-        for (const wchar_t* name : {L"sy", L"tx", L"mxhj"}) {
-            ShowControl(skin.FindControl(name), senior);
-        }
+        frame.ShowSchoolLevel(level);
         if (!SaveLastEducation(level)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
         }

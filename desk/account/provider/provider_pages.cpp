@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "desk/account/sign_in_reply.h"
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/text_conversion.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/account/sign_in_reply.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/shell/account_area.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;
@@ -213,11 +213,11 @@ void ProviderPagesImpl::ThirdPartySignIn() {
 
 int ProviderPagesImpl::ApplyThirdPartyReply(const std::string& reply) {
     SignInReply read;
-    MainWindowHost* main = m_Host.MainWindow();
+    AccountArea* main = m_Host.MainWindow();
     if (!main || !ReadThirdPartyReply(reply, read)) {
         return 0;
     }
-    MainWindowHost& frame = *main;
+    AccountArea& frame = *main;
     ApplySignIn(frame, read);
     frame.SetOutsidePicture(false, true);
     // The main window refreshes itself for the member on its turn, as after

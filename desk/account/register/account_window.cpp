@@ -20,7 +20,7 @@ CEditUI* AsEdit(CControlUI* control) {
 
 }  // namespace
 
-AccountWindow::AccountWindow(MainWindowHost* frame, const wchar_t* class_name, const wchar_t* title,
+AccountWindow::AccountWindow(AccountArea* frame, const wchar_t* class_name, const wchar_t* title,
                              const wchar_t* skin, const wchar_t* icon_place)
     : m_Main(frame),
       m_ClassName(class_name),

@@ -40,7 +40,7 @@ public:
 protected:
     // The window of the main window `frame` (null: none); its class, title
     // and skin file; the icons' place in their controls ("dest='...'").
-    AccountWindow(MainWindowHost* frame, const wchar_t* class_name, const wchar_t* title,
+    AccountWindow(AccountArea* frame, const wchar_t* class_name, const wchar_t* title,
                   const wchar_t* skin, const wchar_t* icon_place);
 
     DuiLib::CDuiString GetSkinFile() override { return m_Skin; }

@@ -3,14 +3,14 @@
 #include <cwchar>
 #include <utility>
 
+#include "common/crypto/secure_wipe.h"
+#include "common/logger/logger.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
-#include "common/crypto/secure_wipe.h"
-#include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
@@ -49,7 +49,7 @@ void ResendCountdownTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWO
     win::PostMessageW(hwnd, WM_MRDK_RESEND_COUNTDOWN, 0, 0);
 }
 
-CRecoverPwdWnd::CRecoverPwdWnd(MainWindowHost* frame)
+CRecoverPwdWnd::CRecoverPwdWnd(AccountArea* frame)
     : AccountWindow(frame, L"CRecoverPwdWnd", L"CreateRecoverPwdWnd", L"RecoverPwdWnd.xml",
                     L"dest='15,10,35,30'") {}
 

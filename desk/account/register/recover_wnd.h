@@ -22,7 +22,7 @@ public:
     enum Tip { kAccountTip, kCodeTip, kPasswordTip, kConfirmTip, kTipCount };
 
     // Of the main window `frame` (null: none).
-    explicit CRecoverPwdWnd(MainWindowHost* frame = nullptr);
+    explicit CRecoverPwdWnd(AccountArea* frame = nullptr);
     ~CRecoverPwdWnd() override;
 
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,

@@ -3,7 +3,7 @@
 #include "desk/account/register/recover_wnd.h"
 #include "desk/account/register/register_wnd.h"
 
-int RunRegisterWindow(MainWindowHost& frame, win::HWND owner) {
+int RunRegisterWindow(AccountArea& frame, win::HWND owner) {
     CRegisterWnd window(&frame);
     if (!window.Create(owner)) {
         return 0;
@@ -11,7 +11,7 @@ int RunRegisterWindow(MainWindowHost& frame, win::HWND owner) {
     return static_cast<int>(window.ShowModal());
 }
 
-int RunRecoverPasswordWindow(MainWindowHost& frame, win::HWND owner) {
+int RunRecoverPasswordWindow(AccountArea& frame, win::HWND owner) {
     CRecoverPwdWnd window(&frame);
     if (!window.Create(owner)) {
         return 0;

@@ -3,14 +3,14 @@
 #include <iterator>
 #include <utility>
 
+#include "common/crypto/secure_wipe.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/session_file.h"
 #include "desk/account/sign_in_reply.h"
-#include "common/crypto/secure_wipe.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"
 
@@ -25,7 +25,7 @@ constexpr wchar_t kSigningIn[] = L"登录中...";
 
 }  // namespace
 
-CRegisterWnd::CRegisterWnd(MainWindowHost* frame)
+CRegisterWnd::CRegisterWnd(AccountArea* frame)
     : AccountWindow(frame, L"CRegisterWnd", L"RegisterWnd", L"RegisterWnd.xml",
                     L"dest='0,10,20,30'") {}
 

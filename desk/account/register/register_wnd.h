@@ -24,7 +24,7 @@ public:
     enum Check { kCheckId = 1, kCheckPassword = 2, kCheckConfirm = 4 };
 
     // Of the main window `frame` (null: none, nobody signs in).
-    explicit CRegisterWnd(MainWindowHost* frame = nullptr);
+    explicit CRegisterWnd(AccountArea* frame = nullptr);
     ~CRegisterWnd() override;
 
     DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,

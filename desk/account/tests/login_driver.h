@@ -19,7 +19,7 @@ public:
     // Creates the window of the main window `frame` (null: none) over the
     // owner, with the provider side given, and shows it, on its member page
     // unless told otherwise. False when it could not be made.
-    bool Open(MainWindowHost* frame, win::HWND owner, bool member_page = true,
+    bool Open(AccountArea* frame, win::HWND owner, bool member_page = true,
               ProviderSignIn* providers = nullptr) {
         window = std::make_unique<CLoginWnd>(frame, providers);
         if (window->Create(owner) != 1) {

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "desk/account/auto_sign_in_request.h"
-#include "desk/account/session_file.h"
-#include "desk/account/tests/login_driver.h"
 #include "common/crypto/crypto_helper.h"
 #include "common/crypto/hex.h"
 #include "common/net/tests/captured.h"
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/auto_sign_in_request.h"
+#include "desk/account/session_file.h"
+#include "desk/account/tests/login_driver.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/win/profile.h"
@@ -49,11 +49,11 @@ std::string SessionCookieInStore() {
 // Records what the sign-in asks of the main window's account side.
 class RecordingAccounts : public AccountWindows {
 public:
-    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
+    void ShowAccountDialog(AccountArea&, int which, int page) override {
         dialogs.push_back(which * 10 + page);
     }
-    void ApplyLoginSession(MainWindowHost&) override {}
-    void SetEducation(MainWindowHost&, int level, bool tell) override {
+    void ApplyLoginSession(AccountArea&) override {}
+    void SetEducation(AccountArea&, int level, bool tell) override {
         levels.push_back(level * (tell ? -1 : 1));
     }
     void ShowEducationChooser(win::HWND, win::POINT) override {}

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/sysutil/app_folders.h"
 #include "desk/browser/third_platform_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"
@@ -248,7 +248,6 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     DuiLib::CContainerUI school;
     school.SetName(L"31");
     Click(L"school_name", &school);
-    EXPECT_EQ(frame_->CurrentSchoolId(), 31);
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"OnRecommendedSchool 31"});
     EXPECT_TRUE(SectionShows(kSectionMxhj, "/html/mxhj/SchoolPaper.html?flag=1&schoolId=31"));
     EXPECT_TRUE(frame_->GetTabFlag("mxhj"));

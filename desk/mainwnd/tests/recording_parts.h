@@ -53,36 +53,36 @@ public:
     }
 
     // AccountWindows
-    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
+    void ShowAccountDialog(AccountArea&, int which, int page) override {
         Record("ShowAccountDialog " + std::to_string(which) + " " + std::to_string(page));
     }
-    void ApplyLoginSession(MainWindowHost&) override { Record("ApplyLoginSession"); }
-    void SetEducation(MainWindowHost&, int level, bool tell) override {
+    void ApplyLoginSession(AccountArea&) override { Record("ApplyLoginSession"); }
+    void SetEducation(AccountArea&, int level, bool tell) override {
         Record("SetEducation " + std::to_string(level) + (tell ? " tell" : " quiet"));
     }
     void ShowEducationChooser(win::HWND, win::POINT) override {}
-    void CloseUserCard(MainWindowHost&) override { Note("CloseUserCard"); }
+    void CloseUserCard(AccountArea&) override { Note("CloseUserCard"); }
     void ToggleChangeUser(win::HWND, win::POINT) override { Note("ToggleChangeUser"); }
     void HideChangeUser() override { ++change_user_hidden; }
     // HomeLists
-    void InitSubjectButtons(MainWindowHost&) override {}
-    void InitProvinceStrip(MainWindowHost&) override {}
-    void OnTimer(MainWindowHost&, win::UINT_PTR) override {}
-    void LoadHomeLists(MainWindowHost&, int province) override {
+    void InitSubjectButtons(HomeListArea&) override {}
+    void InitProvinceStrip(HomeListArea&) override {}
+    void OnTimer(HomeListArea&, win::UINT_PTR) override {}
+    void LoadHomeLists(HomeListArea&, int province) override {
         Record("LoadHomeLists " + std::to_string(province));
     }
-    void RefreshListPage(MainWindowHost&) override {}
-    void SelectSubjectButton(MainWindowHost&, const std::wstring& subject) override {
+    void RefreshListPage(HomeListArea&) override {}
+    void SelectSubjectButton(HomeListArea&, const std::wstring& subject) override {
         Note("SelectSubjectButton " + Narrow(subject));
     }
     void StopWorkers() override {}
-    void AddTeacherItem(MainWindowHost&, win::WPARAM record) override {
+    void AddTeacherItem(HomeListArea&, win::WPARAM record) override {
         Note("AddTeacherItem " + std::to_string(record));
     }
-    void AddSchoolItem(MainWindowHost&, win::WPARAM record) override {
+    void AddSchoolItem(HomeListArea&, win::WPARAM record) override {
         Note("AddSchoolItem " + std::to_string(record));
     }
-    void ScrollProvinceStrip(MainWindowHost&, bool left) override {
+    void ScrollProvinceStrip(HomeListArea&, bool left) override {
         Note(left ? "ScrollProvinceStrip left" : "ScrollProvinceStrip right");
     }
     // TransferWindows
@@ -136,11 +136,11 @@ public:
              answer.m_VoiceAnswerErrqId);
     }
     // NativePages
-    void OnFamousSchoolTab(MainWindowHost&) override {}
-    void ShowCodeSearchPage(MainWindowHost&) override {}
-    void ReloadForUser(MainWindowHost&) override { Record("ReloadForUser"); }
-    void OnSchoolFollowed(MainWindowHost&) override { Record("OnSchoolFollowed"); }
-    bool OnPageClick(MainWindowHost&, DuiLib::TNotifyUI& click) override {
+    void OnFamousSchoolTab(NativePageArea&) override {}
+    void ShowCodeSearchPage(NativePageArea&) override {}
+    void ReloadForUser(NativePageArea&) override { Record("ReloadForUser"); }
+    void OnSchoolFollowed(NativePageArea&) override { Record("OnSchoolFollowed"); }
+    bool OnPageClick(NativePageArea&, DuiLib::TNotifyUI& click) override {
         const std::wstring name = click.pSender ? click.pSender->GetName().GetData() : L"";
         // The famous-school and code-search pages' controls.
         const bool theirs = name.find(L"MXHJ") != std::wstring::npos ||
@@ -153,14 +153,14 @@ public:
         }
         return false;
     }
-    void OnRecommendedSchool(MainWindowHost&, int school_id) override {
+    void OnRecommendedSchool(NativePageArea&, int school_id) override {
         Note("OnRecommendedSchool " + std::to_string(school_id));
     }
-    void OnProvinceChosen(MainWindowHost&, const std::wstring& province) override {
+    void OnProvinceChosen(NativePageArea&, const std::wstring& province) override {
         Note("OnProvinceChosen " + Narrow(province));
     }
-    void ReloadSearchHistory(MainWindowHost&) override { Note("ReloadSearchHistory"); }
-    void ShowVideoList(MainWindowHost&, int option) override {
+    void ReloadSearchHistory(NativePageArea&) override { Note("ReloadSearchHistory"); }
+    void ShowVideoList(NativePageArea&, int option) override {
         Note("ShowVideoList " + std::to_string(option));
     }
     // MessagePopups

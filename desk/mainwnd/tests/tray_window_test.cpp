@@ -14,6 +14,7 @@
 #include "desk/mainwnd/tray_icon.h"
 #include "desk/mainwnd/tray_window.h"
 #include "desk/pages/answer/answer_desk.h"
+#include "desk/pages/codesearch/code_search_page.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/tests/window_driver.h"
 #include "desk/video/play_video.h"
@@ -113,12 +114,12 @@ TEST_F(TrayWindowTest, TheCloseCommandClosesTheBrowsersBeforeTheWindow) {
 // close whatever the close choice.
 TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     struct Lists : HomeLists {
-        void InitSubjectButtons(MainWindowHost&) override {}
-        void InitProvinceStrip(MainWindowHost&) override {}
-        void OnTimer(MainWindowHost&, win::UINT_PTR) override {}
-        void LoadHomeLists(MainWindowHost&, int) override {}
-        void RefreshListPage(MainWindowHost&) override {}
-        void SelectSubjectButton(MainWindowHost&, const std::wstring&) override {}
+        void InitSubjectButtons(HomeListArea&) override {}
+        void InitProvinceStrip(HomeListArea&) override {}
+        void OnTimer(HomeListArea&, win::UINT_PTR) override {}
+        void LoadHomeLists(HomeListArea&, int) override {}
+        void RefreshListPage(HomeListArea&) override {}
+        void SelectSubjectButton(HomeListArea&, const std::wstring&) override {}
         void StopWorkers() override { ++stopped; }
         int stopped = 0;
     } lists;
@@ -142,18 +143,21 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
 // with it and comes back with it (the icon, the menu's "showmain"); the
 // menu's exit closes it, which ends its modal loop, then the window.
 TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit) {
+    ZnjfAnswerDesk answers(service_.BaseUrl());
+    CodeSearchPage search(&answers);
+    MainNativePages pages(nullptr, &search);
+    MainFrameParts parts;
+    parts.pages = &pages;
+    frame_parts_ = parts;
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
     frame->SetCloseChoice(0);
     frame->Account().m_SignedIn = 1;
-    ZnjfAnswerDesk answers(service_.BaseUrl());
-    answers.KeepChooserIn(&frame->SubjectChooserWindow());
     window_test::ModalAnswers modal;
     win::HWND chooser = nullptr;
     modal.WhenShows(L"ZNJFSelectSubject", [&](win::HWND shown) {
         chooser = shown;
-        ASSERT_TRUE(frame->SubjectChooserWindow());
-        EXPECT_EQ(frame->SubjectChooserWindow()->GetHWND(), chooser);
+        EXPECT_EQ(frame->OpenSubjectChooser(), chooser);
         struct Way {
             const char* away;
             std::function<void()> hide;
@@ -182,7 +186,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
     answers.ShowSubjectChooser(hwnd, L"语文", L"数学");
     ASSERT_TRUE(chooser);
     EXPECT_FALSE(win::IsWindow(chooser));
-    EXPECT_FALSE(frame->SubjectChooserWindow());
+    EXPECT_FALSE(frame->OpenSubjectChooser());
     EXPECT_EQ(RunUntilClosed(), 0);
 }
 

@@ -135,14 +135,12 @@ void ZnjfAnswerDesk::ShowAnswerDetail(win::HWND mainWindow) {
         auto* window = new CZNJFAnswerDetail(m_ServiceRoot, [this] {
             m_AnswerDetailWnd = nullptr;
             m_WindowLoad = 0;
-            SetWindowSlot(nullptr);
         });
         if (!window->CreateDetailWnd(mainWindow)) {
             delete window;
             return;
         }
         m_AnswerDetailWnd = window;
-        SetWindowSlot(window);
     }
     m_WindowLoad = m_Load;
     m_AnswerDetailWnd->answers = m_Records.answers;
@@ -152,18 +150,6 @@ void ZnjfAnswerDesk::ShowAnswerDetail(win::HWND mainWindow) {
         m_AnswerDetailWnd->CenterWindow();
     }
     m_AnswerDetailWnd->ShowWindow(true, true);
-}
-
-void ZnjfAnswerDesk::SetWindowSlot(DuiLib::CWindowWnd* window) {
-    if (m_WindowSlot) {
-        *m_WindowSlot = window;
-    }
-}
-
-void ZnjfAnswerDesk::SetChooserSlot(DuiLib::CWindowWnd* window) {
-    if (m_ChooserSlot) {
-        *m_ChooserSlot = window;
-    }
 }
 
 void ZnjfAnswerDesk::CloseDetail() {
@@ -186,10 +172,7 @@ void ZnjfAnswerDesk::ShowSubjectChooser(win::HWND mainWindow, const std::wstring
         win::SetForegroundWindow(m_SelectSubjectWnd->GetHWND());
         return;
     }
-    auto* chooser = new CZNJFSelectSubject([this] {
-        m_SelectSubjectWnd = nullptr;
-        SetChooserSlot(nullptr);
-    });
+    auto* chooser = new CZNJFSelectSubject([this] { m_SelectSubjectWnd = nullptr; });
     chooser->option1 = first;
     chooser->option2 = second;
     if (!chooser->CreateSubjectWnd(mainWindow)) {
@@ -197,6 +180,5 @@ void ZnjfAnswerDesk::ShowSubjectChooser(win::HWND mainWindow, const std::wstring
         return;
     }
     m_SelectSubjectWnd = chooser;
-    SetChooserSlot(chooser);
     chooser->ShowModal();
 }

@@ -23,9 +23,6 @@
 
 class CZNJFAnswerDetail;
 class CZNJFSelectSubject;
-namespace DuiLib {
-class CWindowWnd;
-}
 
 class ZnjfAnswerDesk {
 public:
@@ -45,19 +42,11 @@ public:
     // there is none) shows the records as they are now, and follows them
     // when they arrive after the click.
     void ShowAnswerDetail(win::HWND mainWindow);
-    // Where the owner keeps the open answer-detail window too (the main
-    // window hides it when another area shows): set while one is open,
-    // null otherwise. Borrowed; it outlives the desk.
-    void KeepWindowIn(DuiLib::CWindowWnd** slot) { m_WindowSlot = slot; }
     // Closes the answer-detail window when one is open.
     void CloseDetail();
     // Shows the answer-detail window again when one is open.
     void ShowExistingDetail();
 
-    // Where the owner keeps the open subject chooser too (the main window
-    // hides, shows and closes it with itself): set while one is open, null
-    // otherwise. Borrowed; it outlives the desk.
-    void KeepChooserIn(DuiLib::CWindowWnd** slot) { m_ChooserSlot = slot; }
     // The subject chooser over `mainWindow`, modal: returns once it closed.
     // The option picked is posted to `mainWindow` as
     // WM_MRDK_ZNJF_SUBJECT_CHOSEN (wParam = lParam = 0 for the first, 1 for
@@ -78,11 +67,6 @@ private:
     class Fetcher;
 
     void TakeRecords(int load, ZnjfAnswerRecords records);
-    void SetWindowSlot(DuiLib::CWindowWnd* window);
-    void SetChooserSlot(DuiLib::CWindowWnd* window);
-
-    DuiLib::CWindowWnd** m_WindowSlot = nullptr;
-    DuiLib::CWindowWnd** m_ChooserSlot = nullptr;
 
     std::string m_ServiceRoot;
     ZnjfAnswerRecords m_Records;

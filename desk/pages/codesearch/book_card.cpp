@@ -1,13 +1,13 @@
 // The book card, its new-question list, the back button and the book
 // pictures of the code-search page.
 
+#include "common/net/url_encode.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/net/url_encode.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/duilib/ui_html_text.h"
 #include "platform/win/ui/window.h"
 
@@ -72,7 +72,7 @@ int ZnjfBlankWidth(int n) {
 }
 
 void CodeSearchPage::ShowBookCard() {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     if (!m_BookCard && m_View) {
         DuiLib::CDialogBuilder builder;
         m_BookCard = builder.Create(L"znjfSeachBook.xml", nullptr, nullptr, &Manager());
@@ -126,7 +126,7 @@ void CodeSearchPage::ShowBookCard() {
 }
 
 void CodeSearchPage::ShowNewQuestions() {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     const ZnjfSearchBook& book = m_Result.book;
     if (book.newTitleNum == 0) {
         SetVisible(Find(kNoNewQuestions), true);
@@ -157,7 +157,7 @@ void CodeSearchPage::ShowNewQuestions() {
 }
 
 void CodeSearchPage::GoBack() {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     DuiLib::CContainerUI* view = AsContainer(m_View);
     switch (m_ViewState) {
         case kZnjfBookCard:
@@ -186,7 +186,7 @@ void CodeSearchPage::GoBack() {
             SetVisible(Find(L"BtnZNJFBack"), false);
             m_ViewState = kZnjfStart;
             SetVisible(InView(L"layoutZNJFanswer"), false);
-            frame.SetZnjfVideoShown(false);
+            m_VideoShown = false;
             frame.HideAllBrowsers();
             m_Frame->BlankZnjfVideoPages();
             frame.ShowArea(kSections[kSectionZnjf].area);

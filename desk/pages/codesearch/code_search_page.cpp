@@ -7,8 +7,10 @@
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/pages/answer/answer_detail.h"
+#include "desk/pages/answer/select_subject.h"
 #include "desk/pages/codesearch/page_controls.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
@@ -40,7 +42,8 @@ bool KeepInCode(wchar_t c) {
 
 }  // namespace
 
-CodeSearchPage::CodeSearchPage(ZnjfAnswerDesk* answers) : m_Answers(answers) {}
+CodeSearchPage::CodeSearchPage(ZnjfAnswerDesk* answers, const LevelChoice* levels)
+    : m_Answers(answers), m_Levels(levels) {}
 
 CodeSearchPage::~CodeSearchPage() {
     *m_Alive = false;
@@ -57,7 +60,7 @@ WebClient* CodeSearchPage::MainClient() const {
 void CodeSearchPage::RunJob(std::function<UiTask()> job) {
     ++m_Pending;
     std::weak_ptr<bool> alive = m_Alive;
-    MainWindowRef frame = m_FrameRef;
+    MainWindowRefTo<NativePageArea> frame = m_FrameRef;
     m_Jobs.Add([this, alive, frame, job = std::move(job)] {
         UiTask done = job();
         win::PostTask([this, alive, frame, done = std::move(done)] {
@@ -108,22 +111,79 @@ void CodeSearchPage::LayOutNow() {
 }
 
 void CodeSearchPage::SizeAsSectionChanged() {
-    DuiLib::TNotifyUI resized;
-    resized.sType = DUI_MSGTYPE_SIZECHANGED;
-    m_Frame->OnSizeChanged(resized);
+    OnSizeChanged(*m_Frame, std::wstring());
 }
 
-void CodeSearchPage::Attach(MainWindowHost& frame) {
+void CodeSearchPage::OnSizeChanged(NativePageArea& frame, const std::wstring& control) {
+    const int current = frame.Navigator().CurrentTab();
+    if (&frame != m_Frame || !FrameAlive() ||
+        DuiLib::CDuiString(control.c_str()).CompareNoCase(L"layoutZNJF") == 0 ||
+        (current != kSectionZnjf && current != kVideoPageKind)) {
+        return;
+    }
+    DuiLib::CControlUI* area = Find(L"layoutZNJF");
+    if (!area || area->GetWidth() <= 0) {
+        return;
+    }
+    // The code-search bar stays centred.
+    const int half = area->GetWidth() / 2;
+    if (m_Page) {
+        if (DuiLib::CControlUI* left =
+                Manager().FindSubControlByName(m_Page, L"hLayoutSearchLeft")) {
+            left->SetFixedWidth(half - 306);
+        }
+    }
+    if (m_ViewRoot) {
+        if (DuiLib::CControlUI* left =
+                Manager().FindSubControlByName(m_ViewRoot, L"hContainerLeft")) {
+            left->SetFixedWidth(half - 356);
+        }
+    }
+    WebClient* client = MainClient();
+    CefRefPtr<CefBrowser> video = client ? client->Sections().BrowserOf(kVideoPageKind) : nullptr;
+    if (!video) {
+        return;
+    }
+    win::HWND hwnd = video->GetHost()->GetWindowHandle();
+    DuiLib::CControlUI* place = Find(L"layoutZNJFvideo");
+    if (m_VideoShown && place) {
+        DuiLib::RECT rect = place->GetPos();
+        win::MoveWindow(hwnd, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top - 20, TRUE);
+        win::ShowWindow(hwnd, win::SW_SHOW);
+    } else {
+        win::ShowWindow(hwnd, win::SW_HIDE);
+    }
+}
+
+void CodeSearchPage::OnAreaShown(NativePageArea& frame, int area) {
+    if (&frame == m_Frame && FrameAlive() && area != kSections[kSectionZnjf].area) {
+        SetVisible(m_Page, false);
+        SetVisible(m_ViewRoot, false);
+    }
+    // A page of another area never shows the answers of this one.
+    if (m_Answers && m_Answers->DetailWindow()) {
+        m_Answers->DetailWindow()->ShowWindow(false);
+    }
+}
+
+win::HWND CodeSearchPage::SubjectChooser() const {
+    CZNJFSelectSubject* chooser = m_Answers ? m_Answers->SubjectChooser() : nullptr;
+    return chooser ? chooser->GetHWND() : nullptr;
+}
+
+void CodeSearchPage::Attach(NativePageArea& frame) {
     if (m_Frame == &frame && FrameAlive()) {
         return;
     }
     m_Frame = &frame;
-    m_FrameRef = MainWindowRef(frame);
+    m_FrameRef = MainWindowRefTo<NativePageArea>(frame);
     m_Page = nullptr;
     m_ViewRoot = nullptr;
+    m_VideoShown = false;
 }
 
-void CodeSearchPage::ShowPage(MainWindowHost& frame) {
+void CodeSearchPage::ShowPage(NativePageArea& frame) {
     Attach(frame);
     frame.ShowArea(kSections[kSectionZnjf].area);
     frame.HideAllBrowsers();
@@ -140,8 +200,8 @@ void CodeSearchPage::ShowPage(MainWindowHost& frame) {
     } else if (frame.TabTitle() == kSections[kSectionZnjf].title) {
         ResetPage(true);
         CloseAnswerDetail();
-    } else if (frame.LevelChanged()) {
-        ResetPage(frame.ZnjfVideoShown());
+    } else if (m_Levels && m_Levels->LastChoiceChangedLevel()) {
+        ResetPage(m_VideoShown);
     } else {
         RestoreView();
     }
@@ -166,7 +226,6 @@ void CodeSearchPage::BuildPage() {
     container->Add(view);
     m_Page = page;
     m_ViewRoot = view;
-    m_Frame->SetCodeSearchPage(page, view);
     m_View = Manager().FindSubControlByName(view, L"LayoutZNJFview");
     SetVisible(InView(L"layoutZNJFanswer"), false);
     SetTitle(kStartTitle, true);
@@ -229,7 +288,7 @@ void CodeSearchPage::RestoreView() {
             PlaceVideoBrowser(true);
             return;
         default:
-            ResetPage(m_Frame->ZnjfVideoShown());
+            ResetPage(m_VideoShown);
             return;
     }
 }
@@ -247,7 +306,7 @@ void CodeSearchPage::ResetPage(bool blank) {
     SetVisible(m_BookCard, false);
     m_ViewState = kZnjfStart;
     SetVisible(Find(L"BtnZNJFBack"), false);
-    m_Frame->SetZnjfVideoShown(false);
+    m_VideoShown = false;
     SetVisible(InView(L"layoutZNJFanswer"), false);
     SetTitle(kStartTitle, true);
     SetCodeBox(kZnjfPlaceholder, kGrey);
@@ -260,7 +319,7 @@ void CodeSearchPage::CloseAnswerDetail() {
     }
 }
 
-void CodeSearchPage::ReloadForUser(MainWindowHost& frame) {
+void CodeSearchPage::ReloadForUser(NativePageArea& frame) {
     Attach(frame);
     if (!m_Page) {
         return;
@@ -273,17 +332,17 @@ void CodeSearchPage::ReloadForUser(MainWindowHost& frame) {
     frame.HideAllBrowsers();
     frame.ShowArea(kSections[kSectionZnjf].area);
     CloseAnswerDetail();
-    ResetPage(frame.ZnjfVideoShown());
+    ResetPage(m_VideoShown);
 }
 
-void CodeSearchPage::ReloadSearchHistory(MainWindowHost& frame) {
+void CodeSearchPage::ReloadSearchHistory(NativePageArea& frame) {
     Attach(frame);
     if (m_Page) {
         LoadHistory();
     }
 }
 
-bool CodeSearchPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+bool CodeSearchPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     Attach(frame);
     if (!click.pSender || !m_Page) {
         return false;
@@ -300,7 +359,6 @@ bool CodeSearchPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click
         GoBack();
     } else if (name == L"btnZNJFanswer") {
         if (m_Answers) {
-            m_Answers->KeepWindowIn(&frame.AnswerDetailWindow());
             m_Answers->ShowAnswerDetail(frame.GetHWND());
         }
     } else {
@@ -530,8 +588,8 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
             break;
     }
     m_Result = std::move(result);
-    const bool videoWasShown = m_Frame->ZnjfVideoShown();
-    m_Frame->SetZnjfVideoShown(false);
+    const bool videoWasShown = m_VideoShown;
+    m_VideoShown = false;
     SetVisible(Find(L"btnZNJFanswer"), true);
     switch (m_Result.kind) {
         case kZnjfBook:

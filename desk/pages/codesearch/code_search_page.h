@@ -23,6 +23,7 @@
 #include "desk/pages/codesearch/search_records.h"
 #include "desk/pages/codesearch/search_requests.h"
 #include "desk/pages/native_pages.h"
+#include "desk/shell/level_choice.h"
 #include "platform/duilib/ui_lib.h"
 
 // What the page shows.
@@ -48,20 +49,24 @@ class CodeSearchPage final : public CodeSearchSection,
 public:
     // `answers`: the answers, the answer-detail window and the subject
     // chooser of a video result (borrowed, outlives the page); null leaves
-    // them out.
-    explicit CodeSearchPage(ZnjfAnswerDesk* answers = nullptr);
+    // them out. `levels`: the member's school-level choice (borrowed); null
+    // reads as no change.
+    explicit CodeSearchPage(ZnjfAnswerDesk* answers = nullptr, const LevelChoice* levels = nullptr);
     ~CodeSearchPage() override;
     CodeSearchPage(const CodeSearchPage&) = delete;
     CodeSearchPage& operator=(const CodeSearchPage&) = delete;
 
     // CodeSearchSection.
-    void ShowPage(MainWindowHost& frame) override;
-    void ReloadForUser(MainWindowHost& frame) override;
-    void ReloadSearchHistory(MainWindowHost& frame) override;
-    bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
+    void ShowPage(NativePageArea& frame) override;
+    void ReloadForUser(NativePageArea& frame) override;
+    void ReloadSearchHistory(NativePageArea& frame) override;
+    bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
     // The subject chooser's option (0 or 1) was clicked; 2 plays the
     // result's own question.
-    void ShowVideoList(MainWindowHost& frame, int option) override;
+    void ShowVideoList(NativePageArea& frame, int option) override;
+    void OnAreaShown(NativePageArea& frame, int area) override;
+    void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
+    win::HWND SubjectChooser() const override;
 
     // The code box's notifications ("setfocus", "killfocus",
     // "textchanged", "return").
@@ -74,6 +79,10 @@ public:
     void Search(const std::wstring& code);
 
     int ViewState() const { return m_ViewState; }
+    // The video view shows over the page.
+    bool VideoShown() const { return m_VideoShown; }
+    // The page's root control, once built in the current window.
+    DuiLib::CControlUI* PageRoot() const { return m_Page; }
     const ZnjfSearchResult& Result() const { return m_Result; }
     const std::vector<ZnjfBookRecord>& HistoryBooks() const { return m_HistoryBooks; }
     // Requests sent and not yet shown (tests wait for 0).
@@ -125,7 +134,7 @@ private:
     void ShowQuestionResult(const std::wstring& code);
     void ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown);
     // The video view of the question the choice selects.
-    void PlayChoice(MainWindowHost& frame, int choice);
+    void PlayChoice(NativePageArea& frame, int choice);
     void PlaceVideoBrowser(bool show);
 
     // Runs `job` on the worker; the task it returns runs on the UI thread
@@ -135,12 +144,13 @@ private:
 
     // The window the page is built in: taken from each call of the main
     // window; another window (or none) means the page is built again.
-    void Attach(MainWindowHost& frame);
+    void Attach(NativePageArea& frame);
     bool FrameAlive() const { return m_FrameRef.Get() != nullptr; }
 
     ZnjfAnswerDesk* m_Answers;
-    MainWindowHost* m_Frame = nullptr;
-    MainWindowRef m_FrameRef;
+    const LevelChoice* m_Levels;
+    NativePageArea* m_Frame = nullptr;
+    MainWindowRefTo<NativePageArea> m_FrameRef;
     // The page ("znjfPage.xml") and its view's root ("layoutZNJFView.xml").
     DuiLib::CControlUI* m_Page = nullptr;
     DuiLib::CControlUI* m_ViewRoot = nullptr;
@@ -154,6 +164,9 @@ private:
     // plays: the question of the subject its label names.
     int m_OptionChoices[2] = {0, 1};
     int m_ViewState = kZnjfStart;
+    // The video browser shows over the page (the window's size changes
+    // place it); per window.
+    bool m_VideoShown = false;
     // The member whose books the list shows (-1: none shown yet).
     int m_ShownMember = -1;
     // Load numbers: a result of an older number than the latest is dropped.

@@ -3,14 +3,14 @@
 // list page in the section's tab browser, the subject choice between them,
 // and the emptying of both browsers.
 
+#include "common/net/url_encode.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/net/url_encode.h"
 #include "desk/core/user/subjects.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/shell/collaborators.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/ui/window.h"
 
 using codesearch::AsContainer;
@@ -89,7 +89,6 @@ void CodeSearchPage::AskSubject(const std::wstring& first, const std::wstring& s
     if (!m_Answers) {
         return;
     }
-    m_Answers->KeepChooserIn(&m_Frame->SubjectChooserWindow());
     m_Answers->ShowSubjectChooser(m_Frame->GetHWND(), first, second);
 }
 
@@ -109,7 +108,7 @@ void CodeSearchPage::ShowQuestionResult(const std::wstring& code) {
 }
 
 void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, bool videoWasShown) {
-    MainWindowHost& frame = *m_Frame;
+    NativePageArea& frame = *m_Frame;
     if (kindOne && videoWasShown) {
         m_Frame->BlankZnjfVideoPages();
     }
@@ -137,11 +136,11 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
     m_ViewState = kZnjfVideoList;
 }
 
-void CodeSearchPage::ShowVideoList(MainWindowHost& frame, int option) {
+void CodeSearchPage::ShowVideoList(NativePageArea& frame, int option) {
     PlayChoice(frame, option == 0 || option == 1 ? m_OptionChoices[option] : option);
 }
 
-void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
+void CodeSearchPage::PlayChoice(NativePageArea& frame, int choice) {
     Attach(frame);
     if (!m_Page) {
         return;
@@ -153,7 +152,7 @@ void CodeSearchPage::PlayChoice(MainWindowHost& frame, int choice) {
     // The question is copied: the answers' request may come back to a page
     // that has searched again meanwhile.
     const ZnjfQuestionRecord played = *question;
-    frame.SetZnjfVideoShown(true);
+    m_VideoShown = true;
     SetVisible(m_BookCard, false);
     if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});

@@ -12,7 +12,7 @@
 #include "desk/pages/famous/area_chooser.h"
 #include "desk/pages/famous/area_table.h"
 #include "desk/pages/famous/region_store.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kFamousSchoolArea = 3;
 constexpr int kSchoolPapersArea = 9;
+// The area (the window's whole-browser one) that leaves the page as it is.
+constexpr int kPageKeepsItsLookArea = 1;
 
 enum HeaderMode { kFollowedHeader = 0, kAreaHeader = 1, kPapersHeader = 2, kBackToFollowed = 3 };
 
@@ -65,16 +67,16 @@ int TileSchoolId(DuiLib::CControlUI* tile) {
     return static_cast<int>(std::wcstol(tile->GetUserData().GetData(), nullptr, 10));
 }
 
-bool SignedIn(const MainWindowHost& frame) {
+bool SignedIn(const NativePageArea& frame) {
     return frame.Account().m_SignedIn != 0;
 }
 
-void AskSignIn(MainWindowHost& frame) {
+void AskSignIn(NativePageArea& frame) {
     win::PostMessageW(frame.GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
 }
 
 // The section shows its own page, with every browser hidden.
-void ShowOwnArea(MainWindowHost& frame) {
+void ShowOwnArea(NativePageArea& frame) {
     frame.ShowArea(kFamousSchoolArea);
     frame.HideAllBrowsers();
     frame.Navigator().SetCurrentTab(kSectionMxhj);
@@ -82,7 +84,7 @@ void ShowOwnArea(MainWindowHost& frame) {
 
 // The section's browser on a page of the service, watched when the section
 // has no page yet.
-void OpenInSectionBrowser(MainWindowHost& frame, const std::wstring& url, int area) {
+void OpenInSectionBrowser(NativePageArea& frame, const std::wstring& url, int area) {
     frame.ShowArea(area);
     frame.LayoutCurrentBrowser();
     if (WebClient* client = frame.GetWebClient()) {
@@ -121,25 +123,25 @@ void FamousSchoolPage::StopWorkers() {
     pictures_.Stop();
 }
 
-void FamousSchoolPage::PostToPage(MainWindowHost& frame,
-                                  std::function<void(MainWindowHost&)> task) {
+void FamousSchoolPage::PostToPage(NativePageArea& frame,
+                                  std::function<void(NativePageArea&)> task) {
     // Called on the workers' threads: the window is only named here, never
     // asked anything, since it may be going on the UI thread meanwhile.
     std::weak_ptr<Alive> alive = alive_;
-    const MainWindowHost* asked = &frame;
+    const NativePageArea* asked = &frame;
     win::PostTask([this, alive, asked, task = std::move(task)] {
         // The page and the window it was asked for must both still be there.
         if (!alive.lock()) {
             return;
         }
-        MainWindowHost* still = frame_ref_.Get();
+        NativePageArea* still = frame_ref_.Get();
         if (still && still == asked) {
             task(*still);
         }
     });
 }
 
-void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
+void FamousSchoolPage::BuildFamousSchoolPage(NativePageArea& frame) {
     if (!page_) {
         DuiLib::CContainerUI* container = frame.NativePageContainer();
         if (!container) {
@@ -151,14 +153,13 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
             return;
         }
         container->Add(page_);
-        frame.SetFamousSchoolPage(page_);
         DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
         if (DuiLib::CControlUI* tiles = manager->FindControl(L"TileLayoutSchool")) {
             tiles_ = static_cast<DuiLib::CContainerUI*>(tiles->GetInterface(L"Container"));
         }
         area_button_ = manager->FindControl(L"ButtonAreaWndMXHJ");
         frame_ = &frame;
-        frame_ref_ = MainWindowRef(frame);
+        frame_ref_ = MainWindowRefTo<NativePageArea>(frame);
         manager->AddMessageFilter(this);
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
@@ -173,7 +174,7 @@ void FamousSchoolPage::SetAreaButtonText(const std::wstring& province) {
     }
 }
 
-void FamousSchoolPage::SetFamousSchoolHeader(MainWindowHost& frame, int mode) {
+void FamousSchoolPage::SetFamousSchoolHeader(NativePageArea& frame, int mode) {
     DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
     for (const HeaderRow& row : kHeaderRows) {
         DuiLib::CControlUI* control = manager->FindControl(row.name);
@@ -196,7 +197,7 @@ void FamousSchoolPage::SetAttentionCount() {
     }
 }
 
-void FamousSchoolPage::OnTab(MainWindowHost& frame) {
+void FamousSchoolPage::OnTab(NativePageArea& frame) {
     if (!page_) {
         BuildFamousSchoolPage(frame);
         LoadList(frame, current_area_);
@@ -225,10 +226,17 @@ void FamousSchoolPage::OnTab(MainWindowHost& frame) {
         OpenInSectionBrowser(frame, url, kSchoolPapersArea);
         return;
     }
-    frame.OpenSchoolPaperPage(frame.CurrentSchoolId());
+    frame.OpenSchoolPaperPage(PaperSchool());
 }
 
-void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
+void FamousSchoolPage::OnAreaShown(NativePageArea& frame, int area) {
+    if (&frame != frame_ || !frame_ref_.Get() || !page_ || area == kPageKeepsItsLookArea) {
+        return;
+    }
+    page_->SetVisible(area == kFamousSchoolArea);
+}
+
+void FamousSchoolPage::ReloadForUser(NativePageArea& frame) {
     if (!page_) {
         return;
     }
@@ -247,7 +255,7 @@ void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
     LoadList(frame, current_area_);
 }
 
-void FamousSchoolPage::ShowAreaSchools(MainWindowHost& frame) {
+void FamousSchoolPage::ShowAreaSchools(NativePageArea& frame) {
     SetFamousSchoolHeader(frame, kAreaHeader);
     LoadList(frame, current_area_);
     SetAreaButtonText(GetAreaName(current_area_));
@@ -256,7 +264,7 @@ void FamousSchoolPage::ShowAreaSchools(MainWindowHost& frame) {
     }
 }
 
-void FamousSchoolPage::ShowFollowedSchools(MainWindowHost& frame, int header_mode,
+void FamousSchoolPage::ShowFollowedSchools(NativePageArea& frame, int header_mode,
                                            bool check_sign_in) {
     if (check_sign_in && !SignedIn(frame)) {
         AskSignIn(frame);
@@ -268,7 +276,7 @@ void FamousSchoolPage::ShowFollowedSchools(MainWindowHost& frame, int header_mod
     followed_view_ = true;
 }
 
-void FamousSchoolPage::ToggleAreaChooser(MainWindowHost& frame) {
+void FamousSchoolPage::ToggleAreaChooser(NativePageArea& frame) {
     if (chooser_shown_) {
         // The end of this click hides it: a second click closes it.
         return;
@@ -287,7 +295,7 @@ void FamousSchoolPage::ToggleAreaChooser(MainWindowHost& frame) {
     chooser_opened_by_click_ = true;
 }
 
-void FamousSchoolPage::PositionAreaChooser(MainWindowHost& frame) {
+void FamousSchoolPage::PositionAreaChooser(NativePageArea& frame) {
     if (!chooser_ || !area_button_) {
         return;
     }
@@ -306,7 +314,7 @@ void FamousSchoolPage::HideChooser() {
     chooser_shown_ = false;
 }
 
-void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) {
+void FamousSchoolPage::OnProvinceChosen(NativePageArea& frame, const std::wstring& province) {
     if (!page_) {
         BuildFamousSchoolPage(frame);
     }
@@ -322,19 +330,18 @@ void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstrin
                    region_store_);
 }
 
-void FamousSchoolPage::OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CControlUI* button) {
+void FamousSchoolPage::OpenSchoolFromItem(NativePageArea& frame, DuiLib::CControlUI* button) {
     const int school_id = TileSchoolId(Ancestor(button, 2));
     current_school_ = school_id;
-    frame.SetCurrentSchoolId(school_id);
     current_item_ = FindSchoolItem(school_id);
     frame.OpenSchoolPaperPage(school_id);
     SetFamousSchoolHeader(frame, kPapersHeader);
     frame.SetTabFlag(MxhjKey(), true);
 }
 
-void FamousSchoolPage::BackFromSchoolPapers(MainWindowHost& frame) {
+void FamousSchoolPage::BackFromSchoolPapers(NativePageArea& frame) {
     if (frame.IntroOpened()) {
-        frame.OpenSchoolPaperPage(frame.CurrentSchoolId());
+        frame.OpenSchoolPaperPage(PaperSchool());
         return;
     }
     std::wstring url;
@@ -352,7 +359,7 @@ void FamousSchoolPage::BackFromSchoolPapers(MainWindowHost& frame) {
     frame.SetTabFlag(MxhjKey(), false);
 }
 
-void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id) {
+void FamousSchoolPage::OnRecommendedSchool(NativePageArea& frame, int school_id) {
     const bool built_now = !page_;
     if (built_now) {
         BuildFamousSchoolPage(frame);
@@ -367,7 +374,7 @@ void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id)
                                      : current_area_);
 }
 
-void FamousSchoolPage::OnSchoolFollowed(MainWindowHost& frame) {
+void FamousSchoolPage::OnSchoolFollowed(NativePageArea& frame) {
     (void)frame;
     const int index = FindSchoolItem(current_school_);
     if (index < 0) {
@@ -378,7 +385,7 @@ void FamousSchoolPage::OnSchoolFollowed(MainWindowHost& frame) {
     items_[index].line->SetVisible(true);
 }
 
-bool FamousSchoolPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+bool FamousSchoolPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     if (!click.pSender) {
         return false;
     }
@@ -412,7 +419,7 @@ bool FamousSchoolPage::OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& cli
     return true;
 }
 
-void FamousSchoolPage::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) {
+void FamousSchoolPage::AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     (void)frame;
     (void)click;
     if (chooser_shown_ && !chooser_opened_by_click_) {
@@ -423,7 +430,7 @@ void FamousSchoolPage::AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& clic
 
 // The focus moved on from the chooser's button, also to a control that
 // sends no click (a press on the page's background): the chooser goes.
-void FamousSchoolPage::OnAreaButtonLostFocus(MainWindowHost& frame) {
+void FamousSchoolPage::OnAreaButtonLostFocus(NativePageArea& frame) {
     (void)frame;
     if (chooser_shown_) {
         HideChooser();

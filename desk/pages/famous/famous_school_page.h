@@ -47,14 +47,15 @@ public:
     FamousSchoolPage& operator=(const FamousSchoolPage&) = delete;
 
     // FamousSchoolSection.
-    void OnTab(MainWindowHost& frame) override;
-    void ReloadForUser(MainWindowHost& frame) override;
-    void OnSchoolFollowed(MainWindowHost& frame) override;
-    bool OnPageClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
-    void AfterClick(MainWindowHost& frame, DuiLib::TNotifyUI& click) override;
-    void OnAreaButtonLostFocus(MainWindowHost& frame) override;
-    void OnRecommendedSchool(MainWindowHost& frame, int school_id) override;
-    void OnProvinceChosen(MainWindowHost& frame, const std::wstring& province) override;
+    void OnTab(NativePageArea& frame) override;
+    void ReloadForUser(NativePageArea& frame) override;
+    void OnSchoolFollowed(NativePageArea& frame) override;
+    bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
+    void AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
+    void OnAreaButtonLostFocus(NativePageArea& frame) override;
+    void OnRecommendedSchool(NativePageArea& frame, int school_id) override;
+    void OnProvinceChosen(NativePageArea& frame, const std::wstring& province) override;
+    void OnAreaShown(NativePageArea& frame, int area) override;
 
     // The main window's moves and pointer moves: the chooser goes when the
     // window moves; a followed tile under the pointer shows its unfollow
@@ -68,19 +69,19 @@ public:
     void StopWorkers();
 
     // The page operations.
-    void BuildFamousSchoolPage(MainWindowHost& frame);
-    void ShowAreaSchools(MainWindowHost& frame);
-    void ShowFollowedSchools(MainWindowHost& frame, int header_mode, bool check_sign_in = true);
-    void ToggleAreaChooser(MainWindowHost& frame);
-    void PositionAreaChooser(MainWindowHost& frame);
-    void FollowSchool(MainWindowHost& frame, DuiLib::CControlUI* button, bool follow);
-    void OpenSchoolFromItem(MainWindowHost& frame, DuiLib::CControlUI* button);
-    void BackFromSchoolPapers(MainWindowHost& frame);
-    void SetFamousSchoolHeader(MainWindowHost& frame, int mode);
+    void BuildFamousSchoolPage(NativePageArea& frame);
+    void ShowAreaSchools(NativePageArea& frame);
+    void ShowFollowedSchools(NativePageArea& frame, int header_mode, bool check_sign_in = true);
+    void ToggleAreaChooser(NativePageArea& frame);
+    void PositionAreaChooser(NativePageArea& frame);
+    void FollowSchool(NativePageArea& frame, DuiLib::CControlUI* button, bool follow);
+    void OpenSchoolFromItem(NativePageArea& frame, DuiLib::CControlUI* button);
+    void BackFromSchoolPapers(NativePageArea& frame);
+    void SetFamousSchoolHeader(NativePageArea& frame, int mode);
     void ShowHoveredItemFollowButtons(DuiLib::CControlUI* tile, bool show);
     // Replaces the tiles with the list of the area (kFollowedSchools: the
     // member's followed schools); the list shows when the reply arrives.
-    void LoadList(MainWindowHost& frame, int area_id);
+    void LoadList(NativePageArea& frame, int area_id);
     int FindSchoolItem(int school_id) const;
 
     // For the tests: what the page shows and waits for.
@@ -99,22 +100,24 @@ public:
 private:
     struct Alive {};
 
-    void ShowList(MainWindowHost& frame, int load, SchoolListResult result);
-    void AddTile(MainWindowHost& frame, const MxhjSchoolRecord& record);
+    void ShowList(NativePageArea& frame, int load, SchoolListResult result);
+    void AddTile(NativePageArea& frame, const MxhjSchoolRecord& record);
     void StartPictureDownload(int load, DuiLib::CControlUI* tile, const std::string& picture_path);
-    void ApplyFollowReply(MainWindowHost& frame, int school_id, bool follow, bool ok);
+    void ApplyFollowReply(NativePageArea& frame, int school_id, bool follow, bool ok);
     void SetFollowLook(MxhjSchoolItem& item, bool followed);
     void SetAreaButtonText(const std::wstring& province);
     void SetAttentionCount();
     void HideChooser();
+    // The school whose papers page opens: before any is chosen, school 0.
+    int PaperSchool() const { return current_school_ < 0 ? 0 : current_school_; }
     void ClearTiles();
     // Runs `task` on the UI thread later, unless the page or its window has
     // gone by then.
-    void PostToPage(MainWindowHost& frame, std::function<void(MainWindowHost&)> task);
+    void PostToPage(NativePageArea& frame, std::function<void(NativePageArea&)> task);
 
     std::wstring region_store_;
-    MainWindowHost* frame_ = nullptr;
-    MainWindowRef frame_ref_;
+    NativePageArea* frame_ = nullptr;
+    MainWindowRefTo<NativePageArea> frame_ref_;
     DuiLib::CControlUI* page_ = nullptr;
     DuiLib::CContainerUI* tiles_ = nullptr;
     DuiLib::CControlUI* area_button_ = nullptr;
@@ -122,6 +125,8 @@ private:
     std::vector<MxhjSchoolItem> items_;
     int current_area_ = 1;
     bool followed_view_ = false;
+    // The school whose papers show (the recommended list's or a tile's);
+    // -1 before one is chosen.
     int current_school_ = -1;
     int current_item_ = -1;
     std::unique_ptr<MXHJAreaSelectWnd> chooser_;

@@ -9,7 +9,7 @@
 #include "common/sysutil/text_conversion.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/service_picture.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/native_page_area.h"
 #include "platform/win/files.h"
 
 namespace famous {
@@ -93,7 +93,7 @@ void FamousSchoolPage::ClearTiles() {
     current_item_ = -1;
 }
 
-void FamousSchoolPage::LoadList(MainWindowHost& frame, int area_id) {
+void FamousSchoolPage::LoadList(NativePageArea& frame, int area_id) {
     ClearTiles();
     const int load = ++load_number_;
     // A list asked for before this one is of no use any more.
@@ -106,14 +106,14 @@ void FamousSchoolPage::LoadList(MainWindowHost& frame, int area_id) {
             return;
         }
         auto shared = std::make_shared<SchoolListResult>(std::move(result));
-        PostToPage(frame, [this, load, shared](MainWindowHost& target) {
+        PostToPage(frame, [this, load, shared](NativePageArea& target) {
             ShowList(target, load, std::move(*shared));
         });
     });
     last_load_area_ = area_id;
 }
 
-void FamousSchoolPage::ShowList(MainWindowHost& frame, int load, SchoolListResult result) {
+void FamousSchoolPage::ShowList(NativePageArea& frame, int load, SchoolListResult result) {
     if (load != load_number_ || !tiles_) {
         return;
     }
@@ -133,7 +133,7 @@ void FamousSchoolPage::ShowList(MainWindowHost& frame, int load, SchoolListResul
     ++loads_shown_;
 }
 
-void FamousSchoolPage::AddTile(MainWindowHost& frame, const MxhjSchoolRecord& record) {
+void FamousSchoolPage::AddTile(NativePageArea& frame, const MxhjSchoolRecord& record) {
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* root =
         builder.Create(L"MXHJSchool.xml", nullptr, nullptr, frame.GetPaintManager());
@@ -181,7 +181,7 @@ void FamousSchoolPage::StartPictureDownload(int load, DuiLib::CControlUI* tile,
     if (url.empty() || file.empty() || !frame_) {
         return;  // the button keeps its skin picture
     }
-    MainWindowHost& frame = *frame_;
+    NativePageArea& frame = *frame_;
     pictures_.Post([this, &frame, load, tile, url, file](const std::atomic<bool>& stop) {
         if (stop) {
             return;
@@ -191,7 +191,7 @@ void FamousSchoolPage::StartPictureDownload(int load, DuiLib::CControlUI* tile,
         if (result != 0 || stop) {
             return;
         }
-        PostToPage(frame, [this, load, tile, file](MainWindowHost&) {
+        PostToPage(frame, [this, load, tile, file](NativePageArea&) {
             // Only a tile of the list on show; the pointer is compared,
             // never followed, until it is found among them.
             const MxhjSchoolItem* item = nullptr;
@@ -218,7 +218,7 @@ void FamousSchoolPage::SetFollowLook(MxhjSchoolItem& item, bool followed) {
     item.follow->SetEnabled(!followed);
 }
 
-void FamousSchoolPage::FollowSchool(MainWindowHost& frame, DuiLib::CControlUI* button,
+void FamousSchoolPage::FollowSchool(NativePageArea& frame, DuiLib::CControlUI* button,
                                     bool follow) {
     DuiLib::CControlUI* tile = button;
     for (int up = 0; tile && up < 4; ++up) {
@@ -234,13 +234,13 @@ void FamousSchoolPage::FollowSchool(MainWindowHost& frame, DuiLib::CControlUI* b
         if (stop) {
             return;
         }
-        PostToPage(frame, [this, follow, school_id, ok](MainWindowHost& target) {
+        PostToPage(frame, [this, follow, school_id, ok](NativePageArea& target) {
             ApplyFollowReply(target, school_id, follow, ok);
         });
     });
 }
 
-void FamousSchoolPage::ApplyFollowReply(MainWindowHost& frame, int school_id, bool follow,
+void FamousSchoolPage::ApplyFollowReply(NativePageArea& frame, int school_id, bool follow,
                                         bool ok) {
     (void)frame;
     ++follow_replies_;

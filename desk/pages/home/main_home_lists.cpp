@@ -5,7 +5,7 @@
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/home_list_job.h"
 #include "desk/pages/home/list_motion.h"
-#include "desk/shell/main_window_host.h"
+#include "desk/shell/home_list_area.h"
 #include "desk/ui/disable_wnd.h"
 #include "platform/win/debug.h"
 
@@ -20,12 +20,12 @@ const wchar_t* const kSubjectButtons[] = {
 
 constexpr wchar_t kMarkedSubjectImage[] = L"mainWnd/sub_bg.png";
 
-bool IsTeacherListShown(MainWindowHost& frame) {
+bool IsTeacherListShown(HomeListArea& frame) {
     auto* option = dynamic_cast<DuiLib::COptionUI*>(frame.RecommendTeacherOption());
     return option && option->IsSelected();
 }
 
-void HideOverlayOnceSignedIn(MainWindowHost& frame) {
+void HideOverlayOnceSignedIn(HomeListArea& frame) {
     const win::HWND overlay = frame.OverlayWindow();
     if (frame.Account().m_SignedIn && overlay && win::IsWindowVisible(overlay)) {
         frame.HideDisableWnd();
@@ -38,7 +38,7 @@ MainHomeLists::~MainHomeLists() {
     StopWorkers();
 }
 
-void MainHomeLists::InitSubjectButtons(MainWindowHost& frame) {
+void MainHomeLists::InitSubjectButtons(HomeListArea& frame) {
     DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
     subject_buttons_.clear();
     for (const wchar_t* name : kSubjectButtons) {
@@ -53,7 +53,7 @@ void MainHomeLists::InitSubjectButtons(MainWindowHost& frame) {
     }
 }
 
-void MainHomeLists::SelectSubjectButton(MainWindowHost&, const std::wstring& subject) {
+void MainHomeLists::SelectSubjectButton(HomeListArea&, const std::wstring& subject) {
     if (marked_subject_) {
         marked_subject_->SetBkImage(L"");
         marked_subject_ = nullptr;
@@ -67,7 +67,7 @@ void MainHomeLists::SelectSubjectButton(MainWindowHost&, const std::wstring& sub
     }
 }
 
-void MainHomeLists::InitProvinceStrip(MainWindowHost& frame) {
+void MainHomeLists::InitProvinceStrip(HomeListArea& frame) {
     strip_buttons_.clear();
     strip_offset_ = 0;
     for (int k = 1; k <= kProvinceStripButtons; ++k) {
@@ -78,19 +78,19 @@ void MainHomeLists::InitProvinceStrip(MainWindowHost& frame) {
     }
 }
 
-void MainHomeLists::ScrollProvinceStrip(MainWindowHost&, bool left) {
+void MainHomeLists::ScrollProvinceStrip(HomeListArea&, bool left) {
     strip_offset_ = MoveStripOffset(strip_offset_, left);
     for (std::size_t k = 0; k < strip_buttons_.size(); ++k) {
         strip_buttons_[k]->SetText(StripButtonText(strip_offset_, static_cast<int>(k)).c_str());
     }
 }
 
-void MainHomeLists::LoadHomeLists(MainWindowHost& frame, int province) {
+void MainHomeLists::LoadHomeLists(HomeListArea& frame, int province) {
     StartList(frame, kTeacherList, province);
     StartList(frame, kSchoolList, province);
 }
 
-void MainHomeLists::StartList(MainWindowHost& frame, HomeListKind kind, int area_id) {
+void MainHomeLists::StartList(HomeListArea& frame, HomeListKind kind, int area_id) {
     WorkerSet::StopOne(current_[kind]);
     const unsigned load = ++loads_[kind];
     if (DuiLib::CListUI* list = scroller_.List(kind)) {
@@ -118,7 +118,7 @@ void MainHomeLists::StopWorkers() {
     }
 }
 
-void MainHomeLists::AddTeacherItem(MainWindowHost& frame, win::WPARAM record) {
+void MainHomeLists::AddTeacherItem(HomeListArea& frame, win::WPARAM record) {
     std::unique_ptr<RecommendedTeacher> teacher = TakePayload<RecommendedTeacher>(record);
     if (!teacher || teacher->load != loads_[kTeacherList]) {
         return;
@@ -128,7 +128,7 @@ void MainHomeLists::AddTeacherItem(MainWindowHost& frame, win::WPARAM record) {
     }
 }
 
-void MainHomeLists::AddSchoolItem(MainWindowHost&, win::WPARAM record) {
+void MainHomeLists::AddSchoolItem(HomeListArea&, win::WPARAM record) {
     std::unique_ptr<RecommendedSchool> school = TakePayload<RecommendedSchool>(record);
     if (!school || school->load != loads_[kSchoolList]) {
         return;
@@ -138,7 +138,7 @@ void MainHomeLists::AddSchoolItem(MainWindowHost&, win::WPARAM record) {
     }
 }
 
-void MainHomeLists::RefreshListPage(MainWindowHost& frame) {
+void MainHomeLists::RefreshListPage(HomeListArea& frame) {
     DuiLib::CControlUI* navigator = frame.RightNavigator();
     if (!navigator || !frame.RecommendTeacherOption() ||
         !frame.GetPaintManager()->FindControl(L"listControlName")) {
@@ -155,11 +155,11 @@ void MainHomeLists::RefreshListPage(MainWindowHost& frame) {
     }
 }
 
-void MainHomeLists::InitAutoScroll(MainWindowHost& frame) {
+void MainHomeLists::InitAutoScroll(HomeListArea& frame) {
     scroller_.Attach(frame.GetHWND(), *frame.GetPaintManager());
 }
 
-void MainHomeLists::OnWindowChange(MainWindowHost&, WindowChange change) {
+void MainHomeLists::OnWindowChange(HomeListArea&, WindowChange change) {
     switch (change) {
         case WindowChange::kShown:
         case WindowChange::kHidden:
@@ -175,7 +175,7 @@ void MainHomeLists::OnWindowChange(MainWindowHost&, WindowChange change) {
     }
 }
 
-void MainHomeLists::OnTimer(MainWindowHost& frame, win::UINT_PTR id) {
+void MainHomeLists::OnTimer(HomeListArea& frame, win::UINT_PTR id) {
     if (id == HomeListScroller::kTimerId) {
         scroller_.OnTimer();
     } else if (id == kTrayTimer) {

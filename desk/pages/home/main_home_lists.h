@@ -18,20 +18,20 @@ public:
     MainHomeLists() = default;
     ~MainHomeLists() override;
 
-    void InitSubjectButtons(MainWindowHost& frame) override;
-    void InitProvinceStrip(MainWindowHost& frame) override;
-    void InitAutoScroll(MainWindowHost& frame) override;
-    void OnWindowChange(MainWindowHost& frame, WindowChange change) override;
-    void OnTimer(MainWindowHost& frame, win::UINT_PTR id) override;
+    void InitSubjectButtons(HomeListArea& frame) override;
+    void InitProvinceStrip(HomeListArea& frame) override;
+    void InitAutoScroll(HomeListArea& frame) override;
+    void OnWindowChange(HomeListArea& frame, WindowChange change) override;
+    void OnTimer(HomeListArea& frame, win::UINT_PTR id) override;
     // Empties both lists and starts a worker for each; a worker of an
     // earlier load is asked to end and its queued records are dropped.
-    void LoadHomeLists(MainWindowHost& frame, int province) override;
-    void RefreshListPage(MainWindowHost& frame) override;
-    void SelectSubjectButton(MainWindowHost& frame, const std::wstring& subject) override;
+    void LoadHomeLists(HomeListArea& frame, int province) override;
+    void RefreshListPage(HomeListArea& frame) override;
+    void SelectSubjectButton(HomeListArea& frame, const std::wstring& subject) override;
     void StopWorkers() override;
-    void AddTeacherItem(MainWindowHost& frame, win::WPARAM record) override;
-    void AddSchoolItem(MainWindowHost& frame, win::WPARAM record) override;
-    void ScrollProvinceStrip(MainWindowHost& frame, bool left) override;
+    void AddTeacherItem(HomeListArea& frame, win::WPARAM record) override;
+    void AddSchoolItem(HomeListArea& frame, win::WPARAM record) override;
+    void ScrollProvinceStrip(HomeListArea& frame, bool left) override;
 
     // Threads started and not yet joined, and those still working (for
     // tests); whether the last StopWorkers joined every thread in time.
@@ -42,7 +42,7 @@ public:
     const HomeListScroller& Scroller() const { return scroller_; }
 
 private:
-    void StartList(MainWindowHost& frame, HomeListKind kind, int area_id);
+    void StartList(HomeListArea& frame, HomeListKind kind, int area_id);
 
     // Declared first so that it goes last: its threads are stopped before
     // the rest of the lists' state.

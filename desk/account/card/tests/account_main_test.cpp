@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/net/tests/captured.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
@@ -24,9 +27,6 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/session_cookie.h"
-#include "common/net/tests/captured.h"
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/tests/window_driver.h"
@@ -68,9 +68,9 @@ struct DialogLog {
     int open_now = 0;
     int most_open = 0;
     // The main window that ran the first one.
-    MainWindowHost* frame = nullptr;
+    AccountArea* frame = nullptr;
 
-    int Run(MainWindowHost& main, win::HWND owner, int which, int page) {
+    int Run(AccountArea& main, win::HWND owner, int which, int page) {
         frame = &main;
         opened.emplace_back(which, page);
         window_test::OwnerWindow dialog;
@@ -85,11 +85,11 @@ struct DialogLog {
         return code;
     }
     AccountDialogs Dialogs() {
-        return {[this](MainWindowHost& main, win::HWND owner, int page) {
+        return {[this](AccountArea& main, win::HWND owner, int page) {
                     return Run(main, owner, 1, page);
                 },
-                [this](MainWindowHost& main, win::HWND owner) { return Run(main, owner, 2, 0); },
-                [this](MainWindowHost& main, win::HWND owner) { return Run(main, owner, 3, 0); }};
+                [this](AccountArea& main, win::HWND owner) { return Run(main, owner, 2, 0); },
+                [this](AccountArea& main, win::HWND owner) { return Run(main, owner, 3, 0); }};
     }
     // The account window on show, once a window has run.
     win::HWND Shown() const { return frame ? frame->AccountDialog() : nullptr; }
@@ -116,22 +116,22 @@ protected:
     // The product's account windows, with the provider side given; the
     // main window that runs them is kept for Shown().
     AccountDialogs ProductDialogs(ProviderSignIn* providers = nullptr) {
-        return {[this, providers](MainWindowHost& frame, win::HWND owner, int page) {
+        return {[this, providers](AccountArea& frame, win::HWND owner, int page) {
                     host_ = &frame;
                     return RunLoginWindow(frame, owner, page, providers);
                 },
-                [this](MainWindowHost& frame, win::HWND owner) {
+                [this](AccountArea& frame, win::HWND owner) {
                     host_ = &frame;
                     return RunRegisterWindow(frame, owner);
                 },
-                [this](MainWindowHost& frame, win::HWND owner) {
+                [this](AccountArea& frame, win::HWND owner) {
                     host_ = &frame;
                     return RunRecoverPasswordWindow(frame, owner);
                 }};
     }
     // The account window on show, once ProductDialogs ran one.
     win::HWND Shown() const { return host_ ? host_->AccountDialog() : nullptr; }
-    MainWindowHost* host_ = nullptr;
+    AccountArea* host_ = nullptr;
 
     // A member signed in as the sign-in window leaves it.
     static void SignIn(MainFrame* frame) {
@@ -222,7 +222,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(frame->Account().m_EducationLevel, 1);
-    EXPECT_TRUE(frame->LevelChanged());
+    EXPECT_TRUE(accounts_->LastChoiceChangedLevel());
     EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_FALSE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -234,7 +234,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // The level in force again: nothing saved, reloaded or sent.
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_FALSE(frame->LevelChanged());
+    EXPECT_FALSE(accounts_->LastChoiceChangedLevel());
 
     // Signed out, the level still changes here, and nothing is sent.
     frame->Account().m_MemberId = 0;
@@ -320,7 +320,7 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
 
 TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     std::vector<int> pages;
-    MainFrame* frame = OpenWith({[&](MainWindowHost&, win::HWND, int page) {
+    MainFrame* frame = OpenWith({[&](AccountArea&, win::HWND, int page) {
                                      pages.push_back(page);
                                      return 0;
                                  },
@@ -368,8 +368,7 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
 // length; the switch is its hover picture's size, so the picture is drawn
 // as it is.
 TEST_F(AccountMainTest, TheNameShowsAndTheChangeUserPopupOpensUnderTheSwitch) {
-    MainFrame* frame =
-        OpenWith({[](MainWindowHost&, win::HWND, int) { return 0; }, nullptr, nullptr});
+    MainFrame* frame = OpenWith({[](AccountArea&, win::HWND, int) { return 0; }, nullptr, nullptr});
     SignIn(frame);
     DuiLib::CPaintManagerUI* manager = frame->GetPaintManager();
     DuiLib::CControlUI* switcher = manager->FindControl(L"ButtonSwitchLogin");
@@ -511,7 +510,7 @@ TEST_F(AccountMainTest, TheSignInButtonBringsTheOpenSignInWindowForward) {
     When([&] { return Shown() && win::GetClassNameString(Shown()) == L"CLoginWnd"; },
          [&] {
              first = Shown();
-             MainWindowHost* frame = host_;
+             AccountArea* frame = host_;
              window_test::ClickControl(frame->GetHWND(),
                                        frame->GetPaintManager()->FindControl(L"loginBtn"));
              When([] { return true; },

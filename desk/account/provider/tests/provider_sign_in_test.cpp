@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "desk/account/provider/provider_pages.h"
-#include "desk/account/tests/login_driver.h"
 #include "common/net/http_request.h"
 #include "common/net/tests/captured.h"
 #include "common/net/url_encode.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/provider/provider_pages.h"
+#include "desk/account/tests/login_driver.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/user/subjects.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 
@@ -38,11 +38,11 @@ constexpr char kRegister[] = "/service/user/cThirdlogin/addThirdLoginForC";
 
 class RecordingAccounts : public AccountWindows {
 public:
-    void ShowAccountDialog(MainWindowHost&, int which, int page) override {
+    void ShowAccountDialog(AccountArea&, int which, int page) override {
         dialogs.push_back(which * 10 + page);
     }
-    void ApplyLoginSession(MainWindowHost&) override {}
-    void SetEducation(MainWindowHost&, int, bool) override {}
+    void ApplyLoginSession(AccountArea&) override {}
+    void SetEducation(AccountArea&, int, bool) override {}
     void ShowEducationChooser(win::HWND, win::POINT) override {}
     std::vector<int> dialogs;
 };

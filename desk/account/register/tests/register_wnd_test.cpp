@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <thread>
 
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/register_form.h"
@@ -19,7 +20,6 @@
 #include "desk/account/register/tests/account_window_fixture.h"
 #include "desk/account/session_file.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
 
 namespace {
 
@@ -326,7 +326,7 @@ TEST_F(RegisterWindow, OnlyItsOwnButtonsCloseIt) {
 // forgotten after. A signed-in main window lets the desktop's close through.
 TEST_F(RegisterWindow, TheEntryPointsRunTheWindowsModally) {
     struct Case {
-        int (*run)(MainWindowHost&, win::HWND);
+        int (*run)(AccountArea&, win::HWND);
         const wchar_t* class_name;
     } cases[] = {{&RunRegisterWindow, L"CRegisterWnd"},
                  {&RunRecoverPasswordWindow, L"CRecoverPwdWnd"}};

@@ -13,9 +13,9 @@
 
 #include <memory>
 
+#include "common/sysutil/text_conversion.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/answer/answer_detail.h"
 #include "desk/pages/answer/answer_page.h"
@@ -288,14 +288,11 @@ TEST_F(AnswerWindowTest, EachWayOfClosingLetsTheWindowGoAndTheNextClickMakesANew
         {"CloseDetail", [](ZnjfAnswerDesk& desk, CZNJFAnswerDetail&) { desk.CloseDetail(); }},
     };
     int last_browser = -1;
-    // The main window's own pointer to it, which its area switch hides.
-    DuiLib::CWindowWnd* kept = nullptr;
-    desk_->KeepWindowIn(&kept);
     for (const auto& way : kWays) {
         SCOPED_TRACE(way.how);
         CZNJFAnswerDetail* window = Open(106);
         ASSERT_TRUE(window);
-        EXPECT_EQ(kept, window);
+        EXPECT_EQ(desk_->DetailWindow(), window);
         const win::HWND hwnd = window->GetHWND();
         CefRefPtr<CZNJFAnswerBroswerClient> client = window->Client();
         const int id = client->GetBrowser()->GetIdentifier();
@@ -308,10 +305,8 @@ TEST_F(AnswerWindowTest, EachWayOfClosingLetsTheWindowGoAndTheNextClickMakesANew
         way.close(*desk_, *window);
         EXPECT_TRUE(RunUntil([&] { return !win::IsWindow(hwnd); }));
         EXPECT_EQ(desk_->DetailWindow(), nullptr);
-        EXPECT_EQ(kept, nullptr);
         EXPECT_TRUE(RunUntil([&] { return client->BrowserCount() == 0; }));
     }
-    desk_->KeepWindowIn(nullptr);
 }
 
 TEST_F(AnswerWindowTest, AResizePlacesTheBrowserAgainAndReloadsThePage) {

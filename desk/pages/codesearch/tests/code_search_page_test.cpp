@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "desk/browser/web_client_addresses.h"
 #include "common/net/tests/captured.h"
+#include "desk/browser/web_client_addresses.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/pages/answer/select_subject.h"
@@ -169,7 +169,7 @@ protected:
 TEST_F(CodeSearchPageTest, ASearchByCodeShowsTheBookCardAndRecordsTheBook) {
     OpenSignedIn(kMemberA);
     ClickTab();
-    ASSERT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage);
+    ASSERT_TRUE(page_->PageRoot());
     EXPECT_EQ(Text(L"TextZNJFTitle"), L"线上与线下的学习无缝链接");
     EXPECT_EQ(Text(L"EditZNJFSearch"), kZnjfPlaceholder);
     ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
@@ -243,8 +243,7 @@ TEST_F(CodeSearchPageTest, TheFirstClickShowsThePageAndNoSectionBrowserOverIt) {
     ASSERT_TRUE(BrowserShown(kSectionMsct));
     ClickTab();
     cef_test::RunFor(300);
-    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage &&
-                MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
+    EXPECT_TRUE(page_->PageRoot() && page_->PageRoot()->IsVisible());
     for (const auto& [kind, browser] : web_client_->Sections().Browsers()) {
         EXPECT_FALSE(Visible(browser)) << "the browser of kind " << kind << " shows";
     }
@@ -282,7 +281,7 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
                        "/html/snmr/newtitle/snGoodPapeList.html?bookCode=A%26B%2FC"
                        "&bookId=503&subjectId=YY&titleSum=4") != std::string::npos;
     })) << Browsers();
-    EXPECT_FALSE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
+    EXPECT_FALSE(page_->PageRoot()->IsVisible());
     EXPECT_NE(Text(L"TextZNJFTitle").find(L"新增试题："), std::wstring::npos);
 
     // Back from the list: the card of the same book, recorded again.
@@ -290,7 +289,7 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfBookCard);
-    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
+    EXPECT_TRUE(page_->PageRoot()->IsVisible());
     EXPECT_EQ(Text(L"TextZNJFbname"), L"英语阅读训练");
     ASSERT_TRUE(
         RunUntil([&] { return Sent("/service/snmr/findbook/addHistory").size() > recorded; }));
@@ -480,7 +479,7 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     ASSERT_TRUE(RunUntil([this] { return web_client_->Sections().BrowserOf(kVideoPageKind); }));
     SearchFor(L"VIDEO1");
     EXPECT_EQ(page_->ViewState(), kZnjfVideoView);
-    EXPECT_TRUE(frame_->ZnjfVideoShown());
+    EXPECT_TRUE(page_->VideoShown());
     EXPECT_EQ(frame_->Navigator().CurrentTab(), kVideoPageKind);
     EXPECT_EQ(Text(L"TextVidoTitle"), L"函数的单调性讲解");
     EXPECT_TRUE(Shown(L"TextVidoTitle"));
@@ -517,7 +516,7 @@ TEST_F(CodeSearchPageTest, AVideoResultPlaysInTheVideoBrowser) {
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfStart);
-    EXPECT_FALSE(frame_->ZnjfVideoShown());
+    EXPECT_FALSE(page_->VideoShown());
     EXPECT_FALSE(BrowserShown(kVideoPageKind));
     EXPECT_FALSE(Shown(L"TextVidoTitle"));
     ASSERT_TRUE(RunUntil([this] { return UrlOf(kVideoPageKind) == Narrow(VideoPagePseudoUrl()); }))
@@ -546,13 +545,13 @@ TEST_F(CodeSearchPageTest, AListResultLoadsTheVideoListPage) {
     })) << UrlOf(kSectionZnjf);
     ASSERT_TRUE(RunUntil([this] { return BrowserShown(kSectionZnjf); }))
         << "shown once its page has loaded";
-    EXPECT_FALSE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
+    EXPECT_FALSE(page_->PageRoot()->IsVisible());
     EXPECT_TRUE(Shown(L"BtnZNJFBack"));
 
     ClickControl(frame_, L"BtnZNJFBack");
     ASSERT_TRUE(Settled());
     EXPECT_EQ(page_->ViewState(), kZnjfStart);
-    EXPECT_TRUE(MainFrameTestAccess::Controls(*frame_).m_ZnjfPage->IsVisible());
+    EXPECT_TRUE(page_->PageRoot()->IsVisible());
     EXPECT_FALSE(BrowserShown(kSectionZnjf));
 }
 
@@ -642,7 +641,7 @@ struct OptionPick {
                 chooser->Close(0);
                 return G_SOURCE_REMOVE;
             }
-            pick.main_window_knew = pick.frame->SubjectChooserWindow() == chooser;
+            pick.main_window_knew = pick.frame->OpenSubjectChooser() == chooser->GetHWND();
             DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
             pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
                            L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
@@ -690,7 +689,7 @@ TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) 
         EXPECT_TRUE(Shown(L"btnZNJFanswer"));
         EXPECT_EQ(answers_->SubjectChooser(), nullptr);
         EXPECT_TRUE(pick->main_window_knew);
-        EXPECT_EQ(frame_->SubjectChooserWindow(), nullptr);
+        EXPECT_EQ(frame_->OpenSubjectChooser(), nullptr);
         ClickControl(frame_, L"BtnZNJFBack");
         ASSERT_TRUE(Settled());
     }

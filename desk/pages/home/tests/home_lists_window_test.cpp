@@ -11,9 +11,9 @@
 #include <regex>
 #include <string>
 
+#include "common/sysutil/app_folders.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/app_folders.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/pages/home/home_list_items.h"
@@ -37,7 +37,7 @@ constexpr win::UINT_PTR kScrollTimer = 1001;
 // The lists, counting the scroll timer's ticks that reach them.
 class CountingLists : public MainHomeLists {
 public:
-    void OnTimer(MainWindowHost& frame, win::UINT_PTR id) override {
+    void OnTimer(HomeListArea& frame, win::UINT_PTR id) override {
         scroll_ticks += id == kScrollTimer;
         MainHomeLists::OnTimer(frame, id);
     }
