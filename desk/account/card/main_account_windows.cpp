@@ -210,7 +210,7 @@ void MainAccountWindows::OnPointerOver(MainWindowHost& frame, const std::wstring
         }
         return;
     }
-    if (m_Card || !frame.Account().m_SignedIn) {
+    if (m_Card || !frame.Account().IsSignedIn()) {
         return;
     }
     DuiLib::CControlUI* picture = frame.GetPaintManager()->FindControl(L"ButtonLoginPic");
@@ -234,7 +234,7 @@ void MainAccountWindows::OnPointerOver(MainWindowHost& frame, const std::wstring
     });
     m_Card = card;
     card->SetShown(true);
-    card->SetUserRecord(frame.Account().m_User);
+    card->SetUserRecord(frame.Account().User());
     win::ShowWindow(card->GetHWND(), win::SW_SHOWNOACTIVATE);
     frame.SetOutsidePicture(true);
     HideChangeUser();
@@ -272,7 +272,7 @@ void MainAccountWindows::ChangeUser(MainWindowHost& frame) {
             if (!reachable) {
                 // Without the service the member is still signed out here,
                 // and the sign-in window follows the sign-out.
-                if (frame->Account().m_SignedIn) {
+                if (frame->Account().IsSignedIn()) {
                     frame->Logout();
                 }
                 return;

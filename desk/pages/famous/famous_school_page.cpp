@@ -66,7 +66,7 @@ int TileSchoolId(DuiLib::CControlUI* tile) {
 }
 
 bool SignedIn(const MainWindowHost& frame) {
-    return frame.Account().m_SignedIn != 0;
+    return frame.Account().IsSignedIn();
 }
 
 void AskSignIn(MainWindowHost& frame) {
@@ -163,7 +163,7 @@ void FamousSchoolPage::BuildFamousSchoolPage(MainWindowHost& frame) {
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
-    current_area_ = frame.Account().m_MxhjAreaId;
+    current_area_ = frame.Account().MxhjAreaId();
     SetAreaButtonText(GetAreaName(current_area_));
 }
 
@@ -234,7 +234,7 @@ void FamousSchoolPage::ReloadForUser(MainWindowHost& frame) {
     }
     // The new member's province and list; a member who signed out has no
     // followed list left to show.
-    current_area_ = frame.Account().m_MxhjAreaId;
+    current_area_ = frame.Account().MxhjAreaId();
     if (!SignedIn(frame)) {
         followed_view_ = false;
     }
@@ -318,7 +318,7 @@ void FamousSchoolPage::OnProvinceChosen(MainWindowHost& frame, const std::wstrin
         current_area_ = area_id;
         LoadList(frame, area_id);
     }
-    SaveUserRegion(std::to_string(frame.Account().m_MemberId), std::to_string(current_area_),
+    SaveUserRegion(std::to_string(frame.Account().MemberId()), std::to_string(current_area_),
                    region_store_);
 }
 
@@ -362,7 +362,7 @@ void FamousSchoolPage::OnRecommendedSchool(MainWindowHost& frame, int school_id)
     SetFamousSchoolHeader(frame, kPapersHeader);
     current_school_ = school_id;
     // Behind the school's papers: the list the way back returns to.
-    LoadList(frame, built_now        ? frame.Account().m_MxhjAreaId
+    LoadList(frame, built_now        ? frame.Account().MxhjAreaId()
                     : followed_view_ ? kFollowedSchools
                                      : current_area_);
 }
