@@ -121,7 +121,7 @@ void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
         if (WebClient* client = frame.GetWebClient(); client && client->GetBrowser()) {
             SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
         }
-    } else if (frame.Account().m_SignedIn) {
+    } else if (frame.Account().IsSignedIn()) {
         frame.Logout();
     }
     frame.ShowSignedOutControls();
@@ -229,7 +229,7 @@ const ClickRow kClickRows[] = {
     {L"ButtonSee", [](MainFrame& f, DuiLib::TNotifyUI&) { OpenArea(f, L"", L""); }},
     {L"closebtn",
      [](MainFrame& f, DuiLib::TNotifyUI&) {
-         if (!f.Account().m_SignedIn) {
+         if (!f.Account().IsSignedIn()) {
              f.HideDisableWnd();
          }
          if (f.AccountDialog() && win::IsWindow(f.AccountDialog())) {
@@ -297,7 +297,7 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
         if (!m_Navigator.AllowTabClick(kSections[kSectionGrzx].title)) {
             return false;
         }
-        if (m_Account.m_SignedIn) {
+        if (m_Account.IsSignedIn()) {
             if (AccountWindows* accounts = m_Parts.accounts) {
                 accounts->CloseUserCard(*this);
             }
@@ -316,11 +316,11 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
     } else if (const Shortcut* shortcut = FindRow(kShortcuts, &Shortcut::button, name)) {
         ShowArea(kPersonalCentreArea);
         LayoutCurrentBrowser();
-        if (!shortcut->needs_sign_in || m_Account.m_SignedIn) {
+        if (!shortcut->needs_sign_in || m_Account.IsSignedIn()) {
             LoadMainBrowserPage(ServiceRootW() + L"/html/grzx/index.html?flag=" +
                                 std::to_wstring(shortcut->flag));
         }
-    } else if (IsOneOf(name, kSignInFirst, std::size(kSignInFirst)) && !m_Account.m_SignedIn) {
+    } else if (IsOneOf(name, kSignInFirst, std::size(kSignInFirst)) && !m_Account.IsSignedIn()) {
         AskSignIn(*this);
     } else if (!OnNativePageClick(*this, msg) && msg.pSender) {
         const std::wstring text = msg.pSender->GetText().GetData();

@@ -67,7 +67,7 @@ public:
     Session& Account() override { return m_Account; }
     const Session& Account() const override { return m_Account; }
     bool IsExiting() const override { return m_Exiting != 0; }
-    bool IsMemberSignedIn() const override { return m_Account.m_SignedIn != 0; }
+    bool IsMemberSignedIn() const override { return m_Account.IsSignedIn(); }
     win::HWND AccountDialog() const override { return m_hAccountDialog; }
     void SetAccountDialog(win::HWND dialog) override { m_hAccountDialog = dialog; }
     win::HWND OverlayWindow() const override;

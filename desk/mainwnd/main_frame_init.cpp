@@ -42,7 +42,7 @@ void MainFrame::InitWindow() {
         win::SetTimer(m_hWnd, 1002, 5000, nullptr);
     }
     if (parts.accounts) {
-        parts.accounts->SetEducation(*this, m_Account.m_User.currentEdu, false);
+        parts.accounts->SetEducation(*this, m_Account.User().currentEdu, false);
     }
     // The tray icon, the updater and the microphone wait until the first
     // page has been asked for: the window and the page come first.

@@ -96,12 +96,12 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             break;
         case win::WM_KEYDOWN:
             // Before sign-in the keys stay away from the pages.
-            if (!m_Account.m_SignedIn) {
+            if (!m_Account.IsSignedIn()) {
                 return 1;
             }
             break;
         case win::WM_SYSKEYDOWN:
-            if (!m_Account.m_SignedIn && wParam == win::VK_F4) {
+            if (!m_Account.IsSignedIn() && wParam == win::VK_F4) {
                 return 0;
             }
             break;
@@ -333,12 +333,12 @@ bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
         return true;
     }
     if ((command & 0xFFF0) == win::SC_RESTORE) {
-        if (!m_Account.m_SignedIn && m_DisableWnd) {
+        if (!m_Account.IsSignedIn() && m_DisableWnd) {
             m_DisableWnd->ShowOverOwner();
         }
         if (m_hAccountDialog && win::IsWindow(m_hAccountDialog)) {
             win::ShowWindow(m_hAccountDialog, win::SW_SHOWNORMAL);
-        } else if (m_Account.m_SignedIn) {
+        } else if (m_Account.IsSignedIn()) {
             HideDisableWnd();
         }
     }
@@ -355,7 +355,7 @@ void MainFrame::OnHomePageLoaded() {
 
 void MainFrame::OnLogoutRequest() {
     LogInfo(GetLogger(L"MirelDesk"), L"开始注销");
-    if (m_Account.m_SignedIn) {
+    if (m_Account.IsSignedIn()) {
         Logout();
     } else {
         LogInfo(GetLogger(L"MirelDesk"), L"没有登录，不能注销");
@@ -377,7 +377,7 @@ void MainFrame::RestoreFromHandOver() {
             win::ShowWindow(m_hAccountDialog, win::SW_SHOWNORMAL);
         }
     }
-    if (!m_Account.m_SignedIn) {
+    if (!m_Account.IsSignedIn()) {
         if (m_DisableWnd) {
             m_DisableWnd->ShowOverOwner();
         }
@@ -490,7 +490,7 @@ DuiLib::LRESULT MainFrame::OnSectionTabMessage(DuiLib::UINT message, int current
 // section opens and the sign-in window is asked for.
 void MainFrame::OnMainBrowserCreated() {
     const MainFrameParts& parts = m_Parts;
-    if (m_Account.m_AutoSignInResult != 0) {
+    if (m_Account.AutoSignInResult() != 0) {
         if (parts.accounts) {
             parts.accounts->ApplyLoginSession(*this);
         }
@@ -538,7 +538,7 @@ void MainFrame::LayOverlay() {
     if (!m_DisableWnd) {
         return;
     }
-    if (!m_Account.m_SignedIn) {
+    if (!m_Account.IsSignedIn()) {
         m_DisableWnd->ShowOverOwner();
     } else {
         m_DisableWnd->ShowWindow(false);

@@ -38,7 +38,7 @@ void MainFrame::ShowSubjectChooser(bool show) {
 }
 
 void MainFrame::SettleOverlay() {
-    if (m_Account.m_SignedIn) {
+    if (m_Account.IsSignedIn()) {
         HideDisableWnd();
     } else if (m_DisableWnd) {
         m_DisableWnd->ShowOverOwner();

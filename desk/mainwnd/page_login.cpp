@@ -39,18 +39,16 @@ bool ReadAreaId(const std::string& text, int& area) {
 
 void MainFrame::SignInFromPage(const PageLoginFields& login) {
     ResetTabBrowsers();
-    m_Account.m_SignedIn = 1;
     OnPageLogin(login);
 }
 
 void MainFrame::OnPageLogin(const PageLoginFields& login) {
     const MainFrameParts& parts = m_Parts;
     const int mid = login.mid;
-    m_Account.m_PageLoginMid = mid;
     if (mid == 0) {
         // The page's own sign-in failed: the open account window is told,
         // or the sign-in window asked for.
-        m_Account.m_SignedIn = 0;
+        m_Account.PageSignInFailed();
         if (m_hAccountDialog) {
             win::PostMessageW(m_hAccountDialog, WM_MRDK_LOGIN_REJECTED, 0, 0);
         } else {
@@ -77,9 +75,9 @@ void MainFrame::OnPageLogin(const PageLoginFields& login) {
     user.extra = login.extra;
     user.education = login.education;
     user.province = login.province;
-    m_Account.SignIn(user);
+    m_Account.PageSignedIn(user);
     if (parts.lists) {
-        parts.lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
+        parts.lists->LoadHomeLists(*this, m_Account.HomeAreaId());
     }
     OnMemberSignedIn(LevelOf(login));
     FillUserPanel(user);
@@ -95,14 +93,14 @@ void MainFrame::OnMemberSignedIn(int level) {
     if (AccountWindows* accounts = m_Parts.accounts) {
         accounts->SetEducation(*this, level, false);
     }
-    ApplyUserRegion(m_Account.m_MemberId, m_Account.m_HomeAreaId);
+    ApplyUserRegion(m_Account.MemberId(), m_Account.HomeAreaId());
 }
 
 void MainFrame::GiveSessionKeyToPages() {
     if (!m_WebClient) {
         return;
     }
-    const std::wstring value = L"\"" + m_Account.m_SessionKey + L"\"";
+    const std::wstring value = L"\"" + m_Account.SessionKey() + L"\"";
     if (!m_WebClient->SetServiceCookie(Utf8ToWide(kSessionCookieName), value)) {
         LogWarn(GetLogger(L"MirelDesk"), L"the session could not be given to the pages");
     }
@@ -122,9 +120,12 @@ void MainFrame::ApplyUserRegion(int member_id, int province) {
         regions->SaveUserRegion(mid_text, province_text);
         return;
     }
-    if (!ReadAreaId(stored_area, m_Account.m_MxhjAreaId)) {
+    int area = 0;
+    if (ReadAreaId(stored_area, area)) {
+        m_Account.ChooseArea(area);
+    } else {
         LogWarn(GetLogger(L"MirelDesk"), L"the stored region \"%ls\" is no area id; kept %d",
-                Utf8ToWide(stored_area).c_str(), m_Account.m_MxhjAreaId);
+                Utf8ToWide(stored_area).c_str(), m_Account.MxhjAreaId());
     }
     if (stored_area != province_text) {
         regions->SaveUserRegion(mid_text, province_text);
@@ -158,7 +159,7 @@ void MainFrame::Logout() {
 
 void MainFrame::OnLoginFinished() {
     const MainFrameParts& parts = m_Parts;
-    if (m_Account.m_SignedIn == 1) {
+    if (m_Account.IsSignedIn()) {
         ResetTabBrowsers();
     }
     if (!m_UploadWindowMade && parts.transfers) {
@@ -169,9 +170,9 @@ void MainFrame::OnLoginFinished() {
         m_WebClient->FlushCookies();
     }
     if (parts.lists) {
-        parts.lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
+        parts.lists->LoadHomeLists(*this, m_Account.HomeAreaId());
     }
-    FillUserPanel(m_Account.m_User);
+    FillUserPanel(m_Account.User());
     ShowLoginPanel();
     ReloadCurrentTab(true);
     OpenMsctPage();

@@ -48,7 +48,7 @@ void MainFrame::OpenXtSection() {
         m_WebClient->Sections().MakeOnlyActive(kSectionTx);
         m_WebClient->Sections().SetPending(kSectionMsct, true);
     }
-    NavigateTab(SectionPageUrl(xt, m_Account.m_EducationLevel), kSectionTx);
+    NavigateTab(SectionPageUrl(xt, m_Account.EducationLevel()), kSectionTx);
 }
 
 namespace {
@@ -107,7 +107,7 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
     if (m_WebClient) {
         SectionState& sections = m_WebClient->Sections();
         sections.MakeOnlyActive(kSectionMxhj);
-        if (m_Account.m_SignedIn) {
+        if (m_Account.IsSignedIn()) {
             sections.SetOnlyPending(kSectionMxhj);
         }
         if (m_Navigator.CurrentTab() == kSectionMxhj || !sections.IsLoaded(kSectionMxhj)) {

@@ -209,7 +209,7 @@ void MainFrame::LoadHomePage() {
         WatchPageLoad(kSectionSy, url);
         LoadMainBrowserPage(url);
         if (lists) {
-            lists->LoadHomeLists(*this, m_Account.m_HomeAreaId);
+            lists->LoadHomeLists(*this, m_Account.HomeAreaId());
         }
     } else {
         const std::wstring page =
@@ -334,7 +334,7 @@ void MainFrame::SelectMsctTab() {
 }
 
 std::wstring MainFrame::MsctHomeUrl() const {
-    std::wstring url = SectionPageUrl(kSections[kSectionMsct], m_Account.m_EducationLevel);
+    std::wstring url = SectionPageUrl(kSections[kSectionMsct], m_Account.EducationLevel());
     if (m_Navigator.MsctSkipHome()) {
         url += L"&msctSkipHome=1";
     }
@@ -373,7 +373,7 @@ void MainFrame::OpenMsctPage() {
 void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
     if (m_Navigator.CurrentTab() == kSectionTx && m_WebClient) {
         m_WebClient->Sections().MakeOnlyActive(kSectionTx);
-        NavigateTab(SectionPageUrl(kSections[kSectionTx], m_Account.m_EducationLevel), kSectionTx);
+        NavigateTab(SectionPageUrl(kSections[kSectionTx], m_Account.EducationLevel()), kSectionTx);
     }
     if (m_Navigator.CurrentTab() == kSectionMsct && !msct_opens_next) {
         ReopenMsctSection();
@@ -394,7 +394,7 @@ void MainFrame::OpenGrzxPage(bool navigate) {
         sections.SetOnlyPending(kSectionGrzx);
         if (navigate) {
             sections.MakeOnlyActive(kSectionGrzx);
-            NavigateTab(SectionPageUrl(grzx, m_Account.m_EducationLevel), kSectionGrzx);
+            NavigateTab(SectionPageUrl(grzx, m_Account.EducationLevel()), kSectionGrzx);
         }
     }
     m_TabTitle = grzx.title;

@@ -104,7 +104,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             }
             const std::wstring url = kind == kSectionMsct
                                          ? MsctHomeUrl()
-                                         : SectionPageUrl(tab, m_Account.m_EducationLevel);
+                                         : SectionPageUrl(tab, m_Account.EducationLevel());
             m_TabTitle = tab.title;
             OpenSectionTab(kind, url, m_Navigator.CurrentTab() == kind || !loaded());
             m_Navigator.SetCurrentTab(kind);
@@ -143,7 +143,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             SetTabFlag(tab.key, false);
             break;
         case kSectionCtbj:
-            if (!m_Account.m_SignedIn) {
+            if (!m_Account.IsSignedIn()) {
                 win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
             }
             [[fallthrough]];
@@ -159,7 +159,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
             if (sections) {
                 sections->SetPending(kSectionGrzx, true);
             }
-            OpenSectionTab(kind, SectionPageUrl(tab, m_Account.m_EducationLevel), !loaded());
+            OpenSectionTab(kind, SectionPageUrl(tab, m_Account.EducationLevel()), !loaded());
             m_Navigator.SetCurrentTab(kind);
             return true;
         }

@@ -20,7 +20,6 @@ void SetLabel(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const std::
 }  // namespace
 
 void MainFrame::FillUserPanel(UserRecord user) {
-    CopyUserRecord(m_Account.m_User, user);
     if (UserPanel* panel = m_Parts.panel) {
         panel->Fill(*this, user);
     }
@@ -55,28 +54,38 @@ void MainFrame::UpdateUserPicture(const std::wstring& url) {
 void MainFrame::SetUserSchoolGrade(const std::wstring& school, const std::wstring& grade) {
     SetLabel(m_PaintManager, L"LoginSchoolLabel", school + L" ");
     SetLabel(m_PaintManager, L"loginGradeLabel", grade + L"年级");
-    m_Account.m_User.school = WideToUtf8(school);
-    m_Account.m_User.grade = WideToUtf8(grade);
+    UserRecord user = m_Account.User();
+    user.school = WideToUtf8(school);
+    user.grade = WideToUtf8(grade);
+    m_Account.EditRecord(user);
 }
 
 void MainFrame::SetTeacherSchoolSubject(const std::wstring& school, const std::wstring& subjects) {
     SetLabel(m_PaintManager, L"loginTeacherSchool", school + L" ");
     SetLabel(m_PaintManager, L"loginKeMu", subjects + L" ");
-    m_Account.m_User.school = WideToUtf8(school);
-    m_Account.m_User.subject = WideToUtf8(subjects);
+    UserRecord user = m_Account.User();
+    user.school = WideToUtf8(school);
+    user.subject = WideToUtf8(subjects);
+    m_Account.EditRecord(user);
 }
 
 void MainFrame::SetChangeCount(const std::wstring& text) {
     SetLabel(m_PaintManager, L"ChangeCount", text + L" ");
-    m_Account.m_User.nickname = WideToUtf8(text);
+    UserRecord user = m_Account.User();
+    user.nickname = WideToUtf8(text);
+    m_Account.EditRecord(user);
 }
 
 void MainFrame::SetUserPhone(const std::string& phone) {
-    m_Account.m_User.phone = phone;
+    UserRecord user = m_Account.User();
+    user.phone = phone;
+    m_Account.EditRecord(user);
 }
 
 void MainFrame::SetUserExtra(const std::string& extra) {
-    m_Account.m_User.extra = extra;
+    UserRecord user = m_Account.User();
+    user.extra = extra;
+    m_Account.EditRecord(user);
 }
 
 bool MainFrame::MemberPicturePlace(win::RECT& place) {

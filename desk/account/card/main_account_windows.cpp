@@ -210,7 +210,7 @@ void MainAccountWindows::OnPointerOver(AccountArea& frame, const std::wstring& c
         }
         return;
     }
-    if (m_Card || !frame.Account().m_SignedIn) {
+    if (m_Card || !frame.Account().IsSignedIn()) {
         return;
     }
     win::RECT pos{};
@@ -233,7 +233,7 @@ void MainAccountWindows::OnPointerOver(AccountArea& frame, const std::wstring& c
     });
     m_Card = card;
     card->SetShown(true);
-    card->SetUserRecord(frame.Account().m_User);
+    card->SetUserRecord(frame.Account().User());
     win::ShowWindow(card->GetHWND(), win::SW_SHOWNOACTIVATE);
     frame.SetOutsidePicture(true);
     HideChangeUser();
@@ -271,7 +271,7 @@ void MainAccountWindows::ChangeUser(AccountArea& frame) {
             if (!reachable) {
                 // Without the service the member is still signed out here,
                 // and the sign-in window follows the sign-out.
-                if (frame->Account().m_SignedIn) {
+                if (frame->Account().IsSignedIn()) {
                     frame->Logout();
                 }
                 return;

@@ -31,14 +31,14 @@ void MainAccountWindows::ApplyLoginSession(AccountArea& frame) {
     }
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     Session& session = frame.Account();
-    session.SignIn(session.m_User);
-    frame.LoadHomeLists(session.m_HomeAreaId);
-    frame.OnMemberSignedIn(session.m_User.currentEdu);
+    session.ApplyAutoSignIn();
+    frame.LoadHomeLists(session.HomeAreaId());
+    frame.OnMemberSignedIn(session.User().currentEdu);
     frame.OnLoginFinished();
 }
 
 void MainAccountWindows::SetEducation(AccountArea& frame, int level, bool tell) {
-    if (level == frame.Account().m_EducationLevel) {
+    if (level == frame.Account().EducationLevel()) {
         m_LevelChanged = false;
         return;
     }
@@ -48,15 +48,15 @@ void MainAccountWindows::SetEducation(AccountArea& frame, int level, bool tell) 
         if (!SaveLastEducation(level)) {
             LogWarn(GetLogger(L"MirelDesk"), L"the school level %d could not be saved", level);
         }
-        frame.Account().m_EducationLevel = level;
+        frame.Account().ChooseLevel(level);
     }
     if (!tell) {
         return;
     }
     frame.OpenMsctPage();
     frame.SelectMsctTab();
-    if (frame.Account().m_MemberId != 0) {
-        TellLevel(frame.Account().m_MemberId, level);
+    if (frame.Account().MemberId() != 0) {
+        TellLevel(frame.Account().MemberId(), level);
     }
 }
 

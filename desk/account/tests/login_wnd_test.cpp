@@ -142,15 +142,15 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     EXPECT_EQ(posts[0].body, "loginName=teacher02%40example.com&password=" + Cipher("teach&=+%"));
 
     const Session& account = session_;
-    EXPECT_EQ(account.m_SignedIn, 1);
-    EXPECT_EQ(account.m_MemberId, 1002);
-    EXPECT_EQ(account.m_UserType, 2);
-    EXPECT_EQ(account.m_User.mid, 1002);
-    EXPECT_EQ(account.m_User.nickname, "王老师");
-    EXPECT_EQ(account.m_User.subject, "数学");
-    EXPECT_EQ(account.m_User.grade, "高三") << "an empty grade gets its default";
+    EXPECT_TRUE(account.IsSignedIn());
+    EXPECT_EQ(account.MemberId(), 1002);
+    EXPECT_EQ(account.UserType(), 2);
+    EXPECT_EQ(account.User().mid, 1002);
+    EXPECT_EQ(account.User().nickname, "王老师");
+    EXPECT_EQ(account.User().subject, "数学");
+    EXPECT_EQ(account.User().grade, "高三") << "an empty grade gets its default";
     EXPECT_EQ(account.UserIdText(), L"1002");
-    EXPECT_EQ(account.m_HomeAreaId, 1) << "province 0 counts as 1";
+    EXPECT_EQ(account.HomeAreaId(), 1) << "province 0 counts as 1";
     EXPECT_EQ(accounts_.levels, std::vector<int>{1})
         << "education 1 without a level: junior, quietly";
     EXPECT_EQ(LoadSavedUserName(), L"teacher02@example.com");
@@ -205,8 +205,8 @@ TEST_F(LoginWindow, EveryReplyThatIsNoSignInLeavesTheWindowOpenWithItsReason) {
         EXPECT_EQ(Text(L"PwdEdit"), L"") << "the password is emptied";
         EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
         EXPECT_EQ(Text(L"LoginBtn"), L"登录");
-        EXPECT_EQ(session_.m_SignedIn, 0);
-        EXPECT_EQ(session_.m_MemberId, 0);
+        EXPECT_FALSE(session_.IsSignedIn());
+        EXPECT_EQ(session_.MemberId(), 0);
         EXPECT_EQ(ReadSavedSessionKey(), L"") << "no session saved";
     }
     EXPECT_EQ(LoadSavedUserName(), L"student_01") << "the name is kept also when it failed";
@@ -235,7 +235,7 @@ TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
     SignIn(L"student_01", L"pass1234");
     EXPECT_EQ(NameTip(), L"请检查您的网络是否畅通");
     EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
-    EXPECT_EQ(session_.m_SignedIn, 0);
+    EXPECT_FALSE(session_.IsSignedIn());
     close(port_holder);
 }
 

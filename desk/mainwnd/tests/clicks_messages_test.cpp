@@ -136,7 +136,11 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Narrow(row.control));
-        frame_->Account().m_SignedIn = row.signed_in ? 1 : 0;
+        if (row.signed_in) {
+            frame_->Account().SignIn(UserRecord());
+        } else {
+            frame_->Account().SignOut();
+        }
         // On the home section a page for the main browser is loaded, not
         // only switched to.
         frame_->Navigator().SetCurrentTab(kSectionSy);
@@ -181,7 +185,7 @@ TEST_F(ClicksMessagesTest, OurWebSiteIsTheProductSite) {
 
 TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     OpenWithParts();
-    frame_->Account().m_SignedIn = 0;
+    frame_->Account().SignOut();
     Click(L"ctbj");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_TRUE(SectionShows(kSectionCtbj, "/html/ctbj/index.html"));
@@ -297,7 +301,7 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
 
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
-    frame_->Account().m_SignedIn = 1;
+    frame_->Account().SignIn(UserRecord());
     frame_->Navigator().ForgetLastTabClick();
     Click(L"ButtonLoginPic");
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"CloseUserCard"});
@@ -311,13 +315,14 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
 // The service is down: the sign-out button still signs the member out here.
 TEST_F(ClicksMessagesTest, SignOutWorksWithTheServiceDown) {
     OpenWithParts();
-    frame_->Account().m_SignedIn = 1;
-    frame_->Account().m_MemberId = 9;
+    UserRecord member;
+    member.mid = 9;
+    frame_->Account().SignIn(member);
     setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
     Click(L"logoutBtn");
     setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
-    EXPECT_EQ(frame_->Account().m_SignedIn, 0);
-    EXPECT_EQ(frame_->Account().m_MemberId, 0);
+    EXPECT_FALSE(frame_->Account().IsSignedIn());
+    EXPECT_EQ(frame_->Account().MemberId(), 0);
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 1"); }));
     for (const wchar_t* name : {L"loginBtn", L"registerBtn"}) {
         if (DuiLib::CControlUI* control = frame_->GetPaintManager()->FindControl(name)) {

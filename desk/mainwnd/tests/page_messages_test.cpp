@@ -122,14 +122,14 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
         "send('login', [7, 1, 'pic/7.png', '数学', '高一', '小明', 'ming', '一中', 0, '138', "
         "'extra', 1, 0])");
     const Session& account = frame->Account();
-    EXPECT_EQ(account.m_PageLoginMid, 7);
-    EXPECT_EQ(account.m_SignedIn, 1);
-    EXPECT_EQ(account.m_MemberId, 7);
-    EXPECT_EQ(account.m_UserType, 1);
+    EXPECT_EQ(account.PageLoginMid(), 7);
+    EXPECT_TRUE(account.IsSignedIn());
+    EXPECT_EQ(account.MemberId(), 7);
+    EXPECT_EQ(account.UserType(), 1);
     EXPECT_EQ(account.UserIdText(), L"7");
-    EXPECT_EQ(account.m_MxhjAreaId, 1);
-    EXPECT_EQ(account.m_HomeAreaId, 1);
-    const UserRecord& user = account.m_User;
+    EXPECT_EQ(account.MxhjAreaId(), 1);
+    EXPECT_EQ(account.HomeAreaId(), 1);
+    const UserRecord& user = account.User();
     EXPECT_EQ(user.mid, 7);
     EXPECT_EQ(user.grade, "高一");
     EXPECT_EQ(user.subject, "") << "a student's subject is not read";
@@ -161,10 +161,10 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     frame->SetAccountDialog(account_window);
     g_account_window_got.clear();
     PageSends("send('login', [8, 2, '', 'SX', '高三', '', 'wang', '', 5, '', '', 2, 0])");
-    EXPECT_EQ(account.m_User.subject, "SX");
-    EXPECT_EQ(account.m_User.grade, "") << "a teacher's grade is not read";
-    EXPECT_EQ(account.m_HomeAreaId, 5);
-    EXPECT_EQ(account.m_MxhjAreaId, 3) << "the stored area wins for the run";
+    EXPECT_EQ(account.User().subject, "SX");
+    EXPECT_EQ(account.User().grade, "") << "a teacher's grade is not read";
+    EXPECT_EQ(account.HomeAreaId(), 5);
+    EXPECT_EQ(account.MxhjAreaId(), 3) << "the stored area wins for the run";
     EXPECT_EQ(parts_.stored_area, "5") << "the store takes the province for the next time";
     EXPECT_TRUE(parts_.Called("SetEducation 2 quiet"));
     EXPECT_TRUE(RunUntil([] {
@@ -175,9 +175,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     // A page whose sign-in failed (mid 0, or nothing at all): the account
     // window is told, or the sign-in window asked for; no user data changes.
     PageSends("send('login', [])");
-    EXPECT_EQ(account.m_SignedIn, 0);
-    EXPECT_EQ(account.m_MemberId, 8);
-    EXPECT_EQ(account.m_PageLoginMid, 0);
+    EXPECT_FALSE(account.IsSignedIn());
+    EXPECT_EQ(account.MemberId(), 8);
+    EXPECT_EQ(account.PageLoginMid(), 0);
     EXPECT_TRUE(RunUntil([] {
         return std::count(g_account_window_got.begin(), g_account_window_got.end(),
                           WM_MRDK_LOGIN_REJECTED) == 1;
@@ -189,12 +189,15 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(parts_.calls, (std::vector<std::string>{"ShowAccountDialog 1 0"}));
     // A member id beyond 32 bits is no whole number: it reads as 0, a
     // failed sign-in, like any other value of the wrong kind.
-    frame->Account().m_PageLoginMid = -1;
+    std::vector<SessionChange> heard;
+    const Session::Subscription listening =
+        frame->Account().Listen([&heard](SessionChange change) { heard.push_back(change); });
     parts_.calls.clear();
     PageSends("send('login', [3e9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
-    EXPECT_EQ(account.m_PageLoginMid, 0);
-    EXPECT_EQ(account.m_MemberId, 8);
+    EXPECT_EQ(heard, std::vector<SessionChange>{SessionChange::kPageSignInFailed});
+    EXPECT_EQ(account.PageLoginMid(), 0);
+    EXPECT_EQ(account.MemberId(), 8);
 
     // Sign-out: the saved session goes, the pop-ups and the video close, an
     // open account window is told, and the sign-in window comes back over
@@ -203,12 +206,12 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     // the phone), a number for a text and a value more than the row reads
     // still signs its member in; those values read as empty.
     PageSends("send('login', [9, 1, null, null, '初一', 'n', 'n', 's', 2, null, 7, 1, 1, 'more'])");
-    EXPECT_EQ(account.m_SignedIn, 1);
-    EXPECT_EQ(account.m_MemberId, 9);
-    EXPECT_EQ(account.m_User.grade, "初一");
-    EXPECT_EQ(account.m_User.photoPath, "");
-    EXPECT_EQ(account.m_User.phone, "");
-    EXPECT_EQ(account.m_User.extra, "");
+    EXPECT_TRUE(account.IsSignedIn());
+    EXPECT_EQ(account.MemberId(), 9);
+    EXPECT_EQ(account.User().grade, "初一");
+    EXPECT_EQ(account.User().photoPath, "");
+    EXPECT_EQ(account.User().phone, "");
+    EXPECT_EQ(account.User().extra, "");
     ASSERT_TRUE(web_client_->SetServiceCookie(L"OSL_SESSION_KEY", L"\"key\""));
     const std::wstring session =
         win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
@@ -219,8 +222,8 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     frame->Navigator().SetCurrentTab(kSectionTx);
     PageSends("send('logout', ['ignored'])");
     EXPECT_EQ(account.UserIdText(), L"0");
-    EXPECT_EQ(account.m_MemberId, 0);
-    EXPECT_EQ(account.m_SignedIn, 0);
+    EXPECT_EQ(account.MemberId(), 0);
+    EXPECT_FALSE(account.IsSignedIn());
     EXPECT_TRUE(win::GetPrivateProfileSectionNames(session).empty());
     EXPECT_TRUE(parts_.Called("HideMessagePopups"));
     EXPECT_TRUE(parts_.Called("CloseVideo"));
@@ -232,8 +235,8 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
     EXPECT_TRUE(RunUntil([&] { return MsctTabSelected(frame); }));
     // Nothing of the member stays for whoever uses the program next.
-    EXPECT_EQ(account.m_User.mid, 0);
-    EXPECT_TRUE(account.m_User.nickname.empty());
+    EXPECT_EQ(account.User().mid, 0);
+    EXPECT_TRUE(account.User().nickname.empty());
     std::string log =
         mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
     EXPECT_NE(log.find(win::WideToUtf16Le(L"Get the message logout, begin to logout")),
@@ -322,7 +325,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(text(L"loginTeacherSchool"), L"三中 ");
     EXPECT_EQ(text(L"loginKeMu"), L"物理 ");
     EXPECT_EQ(text(L"ChangeCount"), L"小红 ");
-    const UserRecord& user = frame->Account().m_User;
+    const UserRecord& user = frame->Account().User();
     EXPECT_EQ(user.school, "三中");
     EXPECT_EQ(user.grade, "高二");
     EXPECT_EQ(user.subject, "物理");

@@ -82,7 +82,7 @@ TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
     win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
     EXPECT_TRUE(Shown(hwnd)) << "Alt+F4 before sign-in does nothing";
     // Signed in, Alt+F4 is the desktop's close: hidden to the tray.
-    frame->Account().m_SignedIn = 1;
+    frame->Account().SignIn(UserRecord());
     win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
     EXPECT_FALSE(Shown(hwnd));
     // The old menu's commands: 40007 shows, 40009 does nothing.
@@ -152,7 +152,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
     frame->SetCloseChoice(0);
-    frame->Account().m_SignedIn = 1;
+    frame->Account().SignIn(UserRecord());
     window_test::ModalAnswers modal;
     win::HWND chooser = nullptr;
     modal.WhenShows(L"ZNJFSelectSubject", [&](win::HWND shown) {

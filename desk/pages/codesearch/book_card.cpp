@@ -115,7 +115,7 @@ void CodeSearchPage::ShowBookCard() {
             unit->SetTextColor(0);
         }
     }
-    const int member = frame.Account().m_MemberId;
+    const int member = frame.Account().MemberId();
     const int bookId = book.bookId;
     RunJob([member, bookId, stop = m_Jobs.StopFlag()]() -> UiTask {
         codesearch::AddZnjfHistory(member, bookId, stop);

@@ -371,7 +371,7 @@ bool CodeSearchPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click
 
 void CodeSearchPage::LoadHistory() {
     const Session& account = m_Frame->Account();
-    const int member = account.m_SignedIn ? account.m_MemberId : 0;
+    const int member = account.IsSignedIn() ? account.MemberId() : 0;
     const int load = ++m_HistoryLoad;
     m_LatestHistoryLoad = load;
     if (member != m_ShownMember) {
@@ -514,7 +514,7 @@ void CodeSearchPage::Notify(DuiLib::TNotifyUI& msg) {
 DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                DuiLib::LPARAM, bool& bHandled) {
     if (uMsg != win::WM_KEYDOWN || wParam != win::VK_RETURN || !m_Frame ||
-        !m_Frame->Account().m_SignedIn || m_Frame->Navigator().CurrentTab() != kSectionZnjf ||
+        !m_Frame->Account().IsSignedIn() || m_Frame->Navigator().CurrentTab() != kSectionZnjf ||
         !m_Page || !m_Page->IsVisible()) {
         return 0;
     }
@@ -532,7 +532,7 @@ DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM
 }
 
 void CodeSearchPage::Submit(bool fromReturn) {
-    if (!m_Frame->Account().m_SignedIn) {
+    if (!m_Frame->Account().IsSignedIn()) {
         win::PostMessageW(m_Frame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
         return;
     }

@@ -68,7 +68,7 @@ int TileSchoolId(DuiLib::CControlUI* tile) {
 }
 
 bool SignedIn(const NativePageArea& frame) {
-    return frame.Account().m_SignedIn != 0;
+    return frame.Account().IsSignedIn();
 }
 
 void AskSignIn(NativePageArea& frame) {
@@ -164,7 +164,7 @@ void FamousSchoolPage::BuildFamousSchoolPage(NativePageArea& frame) {
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
-    current_area_ = frame.Account().m_MxhjAreaId;
+    current_area_ = frame.Account().MxhjAreaId();
     SetAreaButtonText(GetAreaName(current_area_));
 }
 
@@ -242,7 +242,7 @@ void FamousSchoolPage::ReloadForUser(NativePageArea& frame) {
     }
     // The new member's province and list; a member who signed out has no
     // followed list left to show.
-    current_area_ = frame.Account().m_MxhjAreaId;
+    current_area_ = frame.Account().MxhjAreaId();
     if (!SignedIn(frame)) {
         followed_view_ = false;
     }
@@ -326,7 +326,7 @@ void FamousSchoolPage::OnProvinceChosen(NativePageArea& frame, const std::wstrin
         current_area_ = area_id;
         LoadList(frame, area_id);
     }
-    SaveUserRegion(std::to_string(frame.Account().m_MemberId), std::to_string(current_area_),
+    SaveUserRegion(std::to_string(frame.Account().MemberId()), std::to_string(current_area_),
                    region_store_);
 }
 
@@ -369,7 +369,7 @@ void FamousSchoolPage::OnRecommendedSchool(NativePageArea& frame, int school_id)
     SetFamousSchoolHeader(frame, kPapersHeader);
     current_school_ = school_id;
     // Behind the school's papers: the list the way back returns to.
-    LoadList(frame, built_now        ? frame.Account().m_MxhjAreaId
+    LoadList(frame, built_now        ? frame.Account().MxhjAreaId()
                     : followed_view_ ? kFollowedSchools
                                      : current_area_);
 }

@@ -99,7 +99,7 @@ void FamousSchoolPage::LoadList(NativePageArea& frame, int area_id) {
     // A list asked for before this one is of no use any more.
     lists_.DropWaiting();
     pictures_.DropWaiting();
-    const int member_id = frame.Account().m_MemberId;
+    const int member_id = frame.Account().MemberId();
     lists_.Post([this, &frame, load, member_id, area_id](const std::atomic<bool>& stop) {
         SchoolListResult result = LoadSchoolList(member_id, area_id, stop);
         if (stop) {
@@ -228,7 +228,7 @@ void FamousSchoolPage::FollowSchool(NativePageArea& frame, DuiLib::CControlUI* b
         return;
     }
     const int school_id = static_cast<int>(std::wcstol(tile->GetUserData().GetData(), nullptr, 10));
-    const int member_id = frame.Account().m_MemberId;
+    const int member_id = frame.Account().MemberId();
     follows_.Post([this, &frame, follow, member_id, school_id](const std::atomic<bool>& stop) {
         const bool ok = RequestFollow(follow, member_id, school_id, stop);
         if (stop) {

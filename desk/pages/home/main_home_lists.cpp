@@ -27,7 +27,7 @@ bool IsTeacherListShown(HomeListArea& frame) {
 
 void HideOverlayOnceSignedIn(HomeListArea& frame) {
     const win::HWND overlay = frame.OverlayWindow();
-    if (frame.Account().m_SignedIn && overlay && win::IsWindowVisible(overlay)) {
+    if (frame.Account().IsSignedIn() && overlay && win::IsWindowVisible(overlay)) {
         frame.HideDisableWnd();
     }
 }

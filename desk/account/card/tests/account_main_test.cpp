@@ -213,7 +213,7 @@ protected:
 TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     MainFrame* frame = OpenWith({});
     SignIn(frame);
-    ASSERT_EQ(frame->Account().m_EducationLevel, 2);
+    ASSERT_EQ(frame->Account().EducationLevel(), 2);
 
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
     auto posts = LevelPosts();
@@ -221,7 +221,7 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_EQ(posts[0].method, "POST");
     EXPECT_EQ(posts[0].body, "mid=1001&currentEdu=1");
     EXPECT_EQ(posts[0].Header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().EducationLevel(), 1);
     EXPECT_TRUE(accounts_->LastChoiceChangedLevel());
     EXPECT_EQ(frame->GetPaintManager()->FindControl(L"educationSelbtn")->GetText(), L"初中版");
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
@@ -237,10 +237,10 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     EXPECT_FALSE(accounts_->LastChoiceChangedLevel());
 
     // Signed out, the level still changes here, and nothing is sent.
-    frame->Account().m_MemberId = 0;
+    frame->Account().SignOut();
     ChooseLevel(frame, L"ButtonHighSchool");
     EXPECT_EQ(LevelPosts().size(), 1u);
-    EXPECT_EQ(frame->Account().m_EducationLevel, 2);
+    EXPECT_EQ(frame->Account().EducationLevel(), 2);
     EXPECT_EQ(ReadLastEducation(), 2);
     for (const wchar_t* section : {L"sy", L"tx", L"mxhj"}) {
         EXPECT_TRUE(ControlVisible(frame, section)) << win::ToSystemPath(section);
@@ -251,9 +251,9 @@ TEST_F(AccountMainTest, LevelChooserSwitchesTheSectionsAndTellsTheService) {
     // of waiting for its time-out.
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/service/user/member/insteadEdu", "stall": true, "stall_seconds": 60})"));
-    frame->Account().m_MemberId = 1001;
+    SignIn(frame);
     ChooseLevel(frame, L"ButtonJuniorHighSchool");
-    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().EducationLevel(), 1);
     ASSERT_TRUE(RunUntil([&] { return service_.CountRequests(kLevelPath) == 2; }));
     frame->SetParts(MainFrameParts());
     accounts_.reset();
@@ -303,13 +303,12 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     ASSERT_TRUE(card);
     const win::HWND third = card->GetHWND();
     window_test::ClickControl(third, Control(*card, L"ButtonExit"));
-    ASSERT_TRUE(
-        RunUntil([&] { return frame->Account().m_SignedIn == 0 && !win::IsWindow(third); }));
+    ASSERT_TRUE(RunUntil([&] { return !frame->Account().IsSignedIn() && !win::IsWindow(third); }));
     EXPECT_FALSE(accounts_->UserCard());
     EXPECT_EQ(frame->Account().UserIdText(), L"0");
-    EXPECT_EQ(frame->Account().m_MemberId, 0);
-    EXPECT_EQ(frame->Account().m_User.mid, 0);
-    EXPECT_TRUE(frame->Account().m_User.nickname.empty());
+    EXPECT_EQ(frame->Account().MemberId(), 0);
+    EXPECT_EQ(frame->Account().User().mid, 0);
+    EXPECT_TRUE(frame->Account().User().nickname.empty());
     EXPECT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", SessionFilePath()), L"");
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"开始注销")), std::string::npos);
 
@@ -346,8 +345,8 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
     EXPECT_EQ(pages[1], 1);
-    EXPECT_EQ(frame->Account().m_SignedIn, 1);
-    EXPECT_EQ(frame->Account().m_MemberId, 1001);
+    EXPECT_TRUE(frame->Account().IsSignedIn());
+    EXPECT_EQ(frame->Account().MemberId(), 1001);
 
     // The service's host does not answer: the member is signed out here all
     // the same, and the sign-in window follows.
@@ -359,8 +358,8 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 3; }));
     setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
     EXPECT_EQ(pages[2], 1);
-    EXPECT_EQ(frame->Account().m_SignedIn, 0);
-    EXPECT_EQ(frame->Account().m_MemberId, 0);
+    EXPECT_FALSE(frame->Account().IsSignedIn());
+    EXPECT_EQ(frame->Account().MemberId(), 0);
 }
 
 // The member's name is shown in the panel, beside the switch, and the
@@ -438,13 +437,13 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     frame->Account().TakeAutoSignIn(session);
     ASSERT_TRUE(frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0,
                               0, 0, 980, 640));
-    ASSERT_TRUE(RunUntil([&] { return frame->Account().m_SignedIn == 1; }));
-    EXPECT_EQ(frame->Account().m_MemberId, 1001);
+    ASSERT_TRUE(RunUntil([&] { return frame->Account().IsSignedIn(); }));
+    EXPECT_EQ(frame->Account().MemberId(), 1001);
     EXPECT_EQ(frame->Account().UserIdText(), L"1001");
     // Province 0 reads as area 1, for the home lists and the famous schools.
-    EXPECT_EQ(frame->Account().m_HomeAreaId, 1);
-    EXPECT_EQ(frame->Account().m_MxhjAreaId, 1);
-    EXPECT_EQ(frame->Account().m_EducationLevel, 1);
+    EXPECT_EQ(frame->Account().HomeAreaId(), 1);
+    EXPECT_EQ(frame->Account().MxhjAreaId(), 1);
+    EXPECT_EQ(frame->Account().EducationLevel(), 1);
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
     EXPECT_FALSE(frame->OverlayWindow() && win::IsWindowVisible(frame->OverlayWindow()));

@@ -242,9 +242,9 @@ TEST_F(ProviderSignInTest, WeiboSignsInALinkedMemberAndClosesEveryBrowser) {
     ASSERT_TRUE(WaitClosed());
 
     const Session& account = session_;
-    EXPECT_EQ(account.m_SignedIn, 1);
-    EXPECT_EQ(account.m_MemberId, 1001);
-    EXPECT_EQ(account.m_User.loginName, "student_01");
+    EXPECT_TRUE(account.IsSignedIn());
+    EXPECT_EQ(account.MemberId(), 1001);
+    EXPECT_EQ(account.User().loginName, "student_01");
     EXPECT_EQ(account.UserIdText(), L"1001");
     EXPECT_EQ(WideToUtf8(client->m_WeiboCodeUrl), Root() + "/sina?code=WBCODE-5001");
 
@@ -333,10 +333,10 @@ TEST_F(ProviderSignInTest, QqAccountWithoutMemberRegistersAsATeacher) {
                                 "&atype=2&education=2&subject=" +
                                 mirel::UrlEncode(code));
     const Session& account = session_;
-    EXPECT_EQ(account.m_SignedIn, 1);
-    EXPECT_EQ(account.m_User.loginName, "qq_QQOPENIDB");
-    EXPECT_EQ(account.m_User.subject, code);
-    EXPECT_EQ(account.m_User.type, 2);
+    EXPECT_TRUE(account.IsSignedIn());
+    EXPECT_EQ(account.User().loginName, "qq_QQOPENIDB");
+    EXPECT_EQ(account.User().subject, code);
+    EXPECT_EQ(account.User().type, 2);
     EXPECT_EQ(SessionCookie().substr(0, 3), "\"AK");
 }
 
@@ -357,8 +357,8 @@ TEST_F(ProviderSignInTest, WeiboAccountWithoutMemberRegistersAsAStudent) {
                                 "&imageUrl=" + mirel::UrlEncode("http://tp.example/5002.jpg") +
                                 "&province=31&city=1&location=" + mirel::UrlEncode("上海 黄浦") +
                                 "&homepage=&gender=1&authorsource=2&atype=1&grade=1");
-    EXPECT_EQ(session_.m_User.loginName, "wb_5002");
-    EXPECT_EQ(session_.m_User.grade, "1");
+    EXPECT_EQ(session_.User().loginName, "wb_5002");
+    EXPECT_EQ(session_.User().grade, "1");
     EXPECT_EQ(SessionCookie().substr(0, 3), "\"AK");
 }
 
@@ -419,7 +419,7 @@ TEST_F(ProviderSignInTest, RepliesThatAreNoMemberOrNoAnswerNeverSignIn) {
             ResetService(*c.service);
         }
         ASSERT_TRUE(win::IsWindow(login_.hwnd));
-        EXPECT_EQ(session_.m_SignedIn, 0);
+        EXPECT_FALSE(session_.IsSignedIn());
         if (c.outcome == kFailedLabel) {
             EXPECT_TRUE(Shown(L"sinaLoginFailed"));
             EXPECT_FALSE(Shown(L"sinaLogining"));
@@ -494,7 +494,7 @@ TEST_F(ProviderSignInTest, ARefusedWeiboAuthorisationHandsOverToANewSignInWindow
     // wParam 1 (sign-in), lParam 3 (the member page).
     EXPECT_TRUE(cef_test::RunUntil(
         [&] { return !accounts_.dialogs.empty() && accounts_.dialogs.back() == 13; }));
-    EXPECT_EQ(session_.m_SignedIn, 0);
+    EXPECT_FALSE(session_.IsSignedIn());
     EXPECT_TRUE(RequestsTo(*provider_, "/oauth2/access_token").empty());
     // The sign-in cookies were cleared: no session in the store.
     for (const CefCookie& each : cef_test::AllCookies(500)) {

@@ -100,9 +100,9 @@ TEST_F(RegisterWindow, AFreeIdMakesTheAccountAndSignsTheMemberIn) {
     ASSERT_EQ(sign_in.size(), 1u);
     EXPECT_EQ(sign_in[0].body, "loginName=newbie_07&password=" + cipher);
 
-    EXPECT_EQ(session_.m_SignedIn, 1);
-    EXPECT_EQ(session_.m_User.loginName, "newbie_07");
-    EXPECT_NE(session_.m_MemberId, 0);
+    EXPECT_TRUE(session_.IsSignedIn());
+    EXPECT_EQ(session_.User().loginName, "newbie_07");
+    EXPECT_NE(session_.MemberId(), 0);
     EXPECT_EQ(LoadSavedUserName(), L"newbie_07");
     const auto posted = PostedToMain();
     ASSERT_EQ(posted.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(RegisterWindow, RepliesThatAreNotTheAnswerSignNobodyIn) {
         Click(L"registerBtn");
         WaitForRequests();
         EXPECT_TRUE(win::IsWindow(hwnd_));
-        EXPECT_EQ(session_.m_SignedIn, 0);
+        EXPECT_FALSE(session_.IsSignedIn());
         EXPECT_EQ(TipText(CRegisterWnd::kIdTip), c.tip);
         EXPECT_TRUE(PostedToMain().empty());
         if (std::wstring(c.tip) == L"登录失败，请稍后再试！") {
@@ -207,7 +207,7 @@ TEST_F(RegisterWindow, TheAnswersCountInEveryShapeTheyMayCome) {
         Click(L"registerBtn");
         ASSERT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 20000))
             << "the account is made and its member signed in";
-        EXPECT_EQ(session_.m_User.loginName, WideToUtf8(id));
+        EXPECT_EQ(session_.User().loginName, WideToUtf8(id));
         EXPECT_EQ(Sent("/service/user/member/pcaddusers").size(), 1u);
     }
 }
@@ -340,11 +340,11 @@ TEST_F(RegisterWindow, TheEntryPointsRunTheWindowsModally) {
             }
             win::RunOnUiThread([&] {
                 shown = win::GetClassNameString(open);
-                session_.m_SignedIn = 1;
+                session_.SignIn(UserRecord());
                 win::PostMessageW(open, win::WM_CLOSE, 0, 0);
             });
         });
-        session_.m_SignedIn = 0;
+        session_.SignOut();
         EXPECT_EQ(c.run(*frame_, owner_hwnd_), 0) << "closed from outside, with no code of its own";
         closer.join();
         EXPECT_EQ(shown, c.class_name);

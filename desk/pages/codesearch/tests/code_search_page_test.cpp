@@ -76,8 +76,13 @@ protected:
     }
 
     void SignIn(int member) {
-        frame_->Account().m_SignedIn = member ? 1 : 0;
-        frame_->Account().m_MemberId = member;
+        if (member == 0) {
+            frame_->Account().SignOut();
+            return;
+        }
+        UserRecord user;
+        user.mid = member;
+        frame_->Account().SignIn(user);
     }
 
     // The section's tab, clicked as the quickbar reports it.

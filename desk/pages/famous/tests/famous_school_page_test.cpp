@@ -41,9 +41,12 @@ protected:
         parts.regions = &regions_;
         frame_parts_ = parts;
         frame_ = Open();
-        frame_->Account().m_SignedIn = member ? 1 : 0;
-        frame_->Account().m_MemberId = member;
-        frame_->Account().m_MxhjAreaId = 35;
+        if (member != 0) {
+            UserRecord user;
+            user.mid = member;
+            frame_->Account().SignIn(user);
+        }
+        frame_->Account().ChooseArea(35);
         frame_->Navigator().ForgetLastTabClick();
     }
 

@@ -90,7 +90,7 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
     // window is made.
     Section()->GetMainFrame()->ExecuteJavaScript(
         "app.sendMessage('login', [9, 2, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1]);", "", 0);
-    ASSERT_TRUE(RunUntil([&] { return frame->Account().m_SignedIn == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return frame->Account().IsSignedIn(); }));
     win::PostMessageW(frame->GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);
     ASSERT_TRUE(RunUntil([&] { return transfers_.Uploads() != nullptr; }));
     ASSERT_TRUE(SectionShowsItsHome());
@@ -112,7 +112,7 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
     }));
 
     InForm("app.sendMessage('logout', []);");
-    ASSERT_TRUE(RunUntil([&] { return frame->Account().m_SignedIn == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return !frame->Account().IsSignedIn(); }));
     ASSERT_EQ(transfers_.Uploads()->Rows().size(), 1u);
     EXPECT_EQ(transfers_.Uploads()->Rows().front().state, kRowUploading);
     EXPECT_EQ(transfers_.Pages().Choice().Courseware().path, courseware);
