@@ -97,9 +97,6 @@ public:
     virtual void StartVoiceRecording() {}
     // "playVideo", the video pop-up on the title and address.
     virtual void PlayVideo(const std::wstring&, const std::wstring&) {}
-    // "mxRelaAttention", "mxRelaAttention1": the current famous school is
-    // followed.
-    virtual void FollowSchool() {}
     // "mxOnclickIntroduction": the famous-school page's introduction was
     // opened.
     virtual void MarkIntroductionOpened() {}
@@ -108,6 +105,11 @@ public:
     // "grzxReturnUrl": the personal centre opens, and the address it hands
     // over (UTF-8, whole) is kept for the control clicks.
     virtual void SetReturnUrl(const std::string&) {}
+
+    // The rows the program's features registered with the main window
+    // (desk/shell/message_routes.h), which the client consults after its
+    // own; they go with the target.
+    virtual const PageMessageTable* FeatureRows() const { return nullptr; }
 
 protected:
     ~PageBindingTarget() = default;

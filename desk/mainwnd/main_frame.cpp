@@ -2,10 +2,10 @@
 
 #include <cwctype>
 
-#include "desk/browser/skip_home_flag.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/download_folder.h"
+#include "desk/browser/skip_home_flag.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/transfer/download_store.h"
@@ -55,6 +55,7 @@ MainFrame::MainFrame(Session& session, const MainFrameParts& parts)
         transfers->LoadDownloadList(DownloadListFilePath());
         transfers->AttachMainWindow(*this);
     }
+    RoutePartMessages();
 }
 
 DownloadList* MainFrame::DownloadTasks() {
