@@ -63,9 +63,9 @@ protected:
 // its collaborators. A message the target does not take does nothing: the
 // browser side's own tests implement only what they watch.
 //
-// Adding a message the main window handles: its row in page_binding.cpp, a
-// method here, and the main window's override (main_frame.h and its
-// definition in desk/mainwnd/page_target.cpp).
+// A new message is the row of the feature that does its work, routed
+// through the main window (desk/shell/message_routes.h, FeatureRows below),
+// never a new method here.
 class PageBindingTarget {
 public:
     // "login": the section browsers are reset and the member signed in as
