@@ -9,14 +9,14 @@
 #include <memory>
 #include <utility>
 
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/path_join.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/skip_home_flag.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/path_join.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 #include "platform/win/utf8.h"
@@ -211,11 +211,6 @@ void AddBindingRows(PageMessageTable& d) {
     });
     d.Add("logins", "|v*", none);
     d.Add("upgrzxinfo", "|iss", ForMainWindow(UpdateUserPanel));
-    for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
-        d.Add(name, "|v*", LaterForMainWindow([](const PageMessage&) -> PageCall {
-                  return [](PageBindingTarget& t) { t.FollowSchool(); };
-              }));
-    }
     d.Add("mxOnclickIntroduction", "|v*", LaterForMainWindow([](const PageMessage&) -> PageCall {
               return [](PageBindingTarget& t) { t.MarkIntroductionOpened(); };
           }));

@@ -63,9 +63,9 @@ protected:
 // its collaborators. A message the target does not take does nothing: the
 // browser side's own tests implement only what they watch.
 //
-// Adding a message the main window handles: its row in page_binding.cpp, a
-// method here, and the main window's override (main_frame.h and its
-// definition in desk/mainwnd/page_target.cpp).
+// A new message is the row of the feature that does its work, routed
+// through the main window (desk/shell/message_routes.h, FeatureRows below),
+// never a new method here.
 class PageBindingTarget {
 public:
     // "login": the section browsers are reset and the member signed in as
@@ -97,9 +97,6 @@ public:
     virtual void StartVoiceRecording() {}
     // "playVideo", the video pop-up on the title and address.
     virtual void PlayVideo(const std::wstring&, const std::wstring&) {}
-    // "mxRelaAttention", "mxRelaAttention1": the current famous school is
-    // followed.
-    virtual void FollowSchool() {}
     // "mxOnclickIntroduction": the famous-school page's introduction was
     // opened.
     virtual void MarkIntroductionOpened() {}
@@ -108,6 +105,11 @@ public:
     // "grzxReturnUrl": the personal centre opens, and the address it hands
     // over (UTF-8, whole) is kept for the control clicks.
     virtual void SetReturnUrl(const std::string&) {}
+
+    // The rows the program's features registered with the main window
+    // (desk/shell/message_routes.h), which the client consults after its
+    // own; they go with the target.
+    virtual const PageMessageTable* FeatureRows() const { return nullptr; }
 
 protected:
     ~PageBindingTarget() = default;

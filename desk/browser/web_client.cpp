@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "common/net/service_root.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/cef/cef_command_line.h"
 #include "platform/win/folders.h"
@@ -150,6 +150,12 @@ bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProce
     const PageMessage page{*this, browser, source_process, message, message->GetArgumentList()};
     if (std::optional<bool> taken = m_MessageDelegates.Dispatch(name, page.arguments, page)) {
         return *taken;
+    }
+    const PageMessageTable* feature_rows = m_PageTarget ? m_PageTarget->FeatureRows() : nullptr;
+    if (feature_rows) {
+        if (std::optional<bool> taken = feature_rows->Dispatch(name, page.arguments, page)) {
+            return *taken;
+        }
     }
     BridgeTrace("page message \"%s\" taken by no delegate\n", name.c_str());
     return false;

@@ -55,6 +55,7 @@ MainFrame::MainFrame(Session& session, const MainFrameParts& parts)
         transfers->LoadDownloadList(DownloadListFilePath());
         transfers->AttachMainWindow(*this);
     }
+    RoutePartMessages();
 }
 
 DownloadList* MainFrame::DownloadTasks() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "desk/shell/home_list_area.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/shell/native_page_area.h"
+#include "desk/shell/message_routes.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -44,7 +46,8 @@ class MainFrame : public SkinWindow,
                   public SettingsMainWindow,
                   public NativePageArea,
                   public AccountArea,
-                  public HomeListArea {
+                  public HomeListArea,
+                  public MessageRoutes {
 public:
     // The program's session, which outlives the window, and the parts built
     // beside the window (collaborators.h), which outlive it too.
@@ -216,7 +219,6 @@ public:
     void ShowUploadManager() override;
     PageTransferHelpers* TransferHelpers() override;
     void PlayVideo(const std::wstring& title, const std::wstring& url) override;
-    void FollowSchool() override;
     void MarkIntroductionOpened() override;
     void SetSchoolPaperText(const std::string& text) override;
     void SetReturnUrl(const std::string& url) override;
@@ -248,7 +250,16 @@ public:
     // not installed is skipped. Given again, they replace the ones before
     // (withdrawn with an empty set before they go).
     const MainFrameParts& Parts() const { return m_Parts; }
-    void SetParts(const MainFrameParts& parts) { m_Parts = parts; }
+    void SetParts(const MainFrameParts& parts) {
+        m_Parts = parts;
+        RoutePartMessages();
+    }
+    // MessageRoutes: the messages the parts take themselves
+    // (message_routes.cpp); the pages' rows reach the browser client through
+    // FeatureRows, the window messages through HandleMessage.
+    bool RouteWindowMessage(win::UINT message, WindowMessageHandler handler) override;
+    void AddPageRows(PageRows rows) override;
+    const PageMessageTable* FeatureRows() const override { return &m_FeatureRows; }
     // MainWindowHost: the watch over a section page's load, the tray icon,
     // the home lists of a province.
     void WatchPageLoad(int id, const std::wstring& url) override;
@@ -333,6 +344,12 @@ private:
     std::string m_ReturnUrlText;
     unsigned char m_ReturnUrlSet = 0;
     MainFrameParts m_Parts;
+    // What the parts route here (message_routes.h), made anew with the parts.
+    std::map<win::UINT, WindowMessageHandler> m_WindowRoutes;
+    PageMessageTable m_FeatureRows;
+    void RoutePartMessages();
+    // The message's route, when it has one: true once it ran.
+    bool RunRoutedMessage(DuiLib::UINT message, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
     // The tray menu's maker of its items, made with the first menu.
     std::unique_ptr<DuiLib::IDialogBuilderCallback> m_TrayMenuBuilder;
 
@@ -357,6 +374,16 @@ private:
     void ReleaseFirstPageTail();
     static constexpr win::UINT kStartupTailFallbackMs = 3000;
     bool OnSectionTabClick(const Section& tab);
+    // The section tabs' clicks by kind (tab_clicks.cpp), each answering as
+    // OnSectionTabClick does.
+    bool ClickHomeTab(const Section& tab);
+    bool ClickGuardedPageTab(const Section& tab);
+    bool ClickFamousSchoolTab(const Section& tab);
+    bool ClickCodeSearchTab(const Section& tab);
+    bool ClickMemberPageTab(const Section& tab);
+    // The click guard of the guarded tabs, which make their kind current
+    // also for a refused click.
+    bool GuardTabClick(const Section& tab);
     // A section tab with a browser page: its area, the browsers laid out,
     // its page watched when `watch` and navigated to.
     void OpenSectionTab(int kind, const std::wstring& url, bool watch);
@@ -368,9 +395,18 @@ private:
     // false when a refused click ends the handling.
     bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
     void AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
-    // The handlers of HandleMessage's one switch (main_frame_messages.cpp,
-    // private_messages.cpp). OnPointerMoved and OnSystemCommand answer
-    // whether the message ends there.
+    // HandleMessage's parts (main_frame_messages.cpp): nothing when the
+    // message goes on to the skin kit.
+    std::optional<DuiLib::LRESULT> HandleDesktopMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                                        DuiLib::LPARAM lParam);
+    std::optional<DuiLib::LRESULT> HandleProgramMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                                        DuiLib::LPARAM lParam);
+    std::optional<DuiLib::LRESULT> HandleSessionMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                                        DuiLib::LPARAM lParam);
+    // Their handlers (main_frame_messages.cpp, private_messages.cpp).
+    // OnPointerMoved, OnSystemCommand and OnWindowTimer answer whether the
+    // message ends there.
+    bool OnWindowTimer(DuiLib::WPARAM id);
     void OnWindowDestroyed();
     void OnWindowMoved();
     bool OnPointerMoved(DuiLib::LPARAM lParam);
@@ -379,7 +415,6 @@ private:
     void OnHomePageLoaded();
     void OnLogoutRequest();
     void OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open);
-    void OnProvinceChosen(DuiLib::WPARAM key);
     void TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value);
     // The home page has checked who is signed in (once per run).
     bool m_HomePageChecked = false;

@@ -1,13 +1,16 @@
-// The main window's one switch of window messages, the desktop's and the
-// program's, with the handlers of the window's own, its start-up, its
-// section tabs and its session; its close handling.
+// The main window's window messages, the desktop's and the program's own
+// (those its parts take are routed to them: message_routes.cpp), with the
+// handlers of the window's own, its start-up, its section tabs and its
+// session; its close handling.
 
-#include "desk/browser/js_invoke.h"
-#include "desk/browser/load_watch.h"
+#include <optional>
+
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/path_join.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/load_watch.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
 #include "desk/shell/collaborators.h"
@@ -19,12 +22,6 @@ namespace {
 
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 
-// The spoken answer the pages described to the client; the start values
-// while there is no client.
-VoiceAnswer AnswerToSend(const WebClient* client) {
-    return client ? client->PendingVoiceAnswer() : VoiceAnswer();
-}
-
 // The sound input's notices of an old recorder: nothing of them is used.
 constexpr win::UINT kMmWimOpen = 0x3BE;
 constexpr win::UINT kMmWimClose = 0x3BF;
@@ -32,15 +29,28 @@ constexpr win::UINT kMmWimData = 0x3C0;
 
 }  // namespace
 
-// The window's one switch: every message the main window takes itself, the
-// desktop's and the program's (mrdk_messages.h), in this one place. A case
-// that breaks goes on to the skin kit's own handling (OnClose, OnSize and
-// the paint manager); one that returns ends there.
+// The window's messages: first those its parts route here (message_routes.h),
+// then the program's own that are the window's (mrdk_messages.h), then the
+// desktop's. One that is not answered goes on to the skin kit's own handling
+// (OnClose, OnSize and the paint manager).
 DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                          DuiLib::LPARAM lParam) {
-    const MainFrameParts& parts = m_Parts;
+    if (RunRoutedMessage(uMsg, wParam, lParam)) {
+        return 1;
+    }
+    if (std::optional<DuiLib::LRESULT> answer = HandleProgramMessage(uMsg, wParam, lParam)) {
+        return *answer;
+    }
+    if (std::optional<DuiLib::LRESULT> answer = HandleDesktopMessage(uMsg, wParam, lParam)) {
+        return *answer;
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+std::optional<DuiLib::LRESULT> MainFrame::HandleDesktopMessage(DuiLib::UINT uMsg,
+                                                               DuiLib::WPARAM wParam,
+                                                               DuiLib::LPARAM lParam) {
     switch (uMsg) {
-        // The desktop's messages.
         case win::WM_DESTROY:
             OnWindowDestroyed();
             return 1;
@@ -67,30 +77,22 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             }
             break;
         case win::WM_TIMER:
-            if (wParam == kStartupTailTimer) {
-                ReleaseStartupTail();
+            if (OnWindowTimer(wParam)) {
                 return 0;
-            }
-            if (wParam == kFirstPageTailTimer) {
-                ReleaseFirstPageTail();
-                return 0;
-            }
-            if (parts.lists) {
-                parts.lists->OnTimer(*this, wParam);
             }
             break;
         case win::WM_SHOWWINDOW:
-            if (parts.lists) {
-                parts.lists->OnWindowChange(*this, wParam ? HomeLists::WindowChange::kShown
-                                                          : HomeLists::WindowChange::kHidden);
+            if (m_Parts.lists) {
+                m_Parts.lists->OnWindowChange(*this, wParam ? HomeLists::WindowChange::kShown
+                                                            : HomeLists::WindowChange::kHidden);
             }
             break;
         case win::WM_PAINT:
-            if (parts.lists) {
+            if (m_Parts.lists) {
                 // What shows, and how far the lists reach, is known once
                 // the window is laid out and painted.
                 const DuiLib::LRESULT painted = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-                parts.lists->OnWindowChange(*this, HomeLists::WindowChange::kPainted);
+                m_Parts.lists->OnWindowChange(*this, HomeLists::WindowChange::kPainted);
                 return painted;
             }
             break;
@@ -114,8 +116,18 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
         case kMmWimClose:
         case kMmWimData:
             return 1;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
 
-        // The program's messages: start-up and the section tabs.
+// The program's messages that are the window's own: start-up, the section
+// tabs, the updater's, the session and the window's own controls.
+std::optional<DuiLib::LRESULT> MainFrame::HandleProgramMessage(DuiLib::UINT uMsg,
+                                                               DuiLib::WPARAM wParam,
+                                                               DuiLib::LPARAM lParam) {
+    switch (uMsg) {
         case WM_MRDK_TRAY_NOTIFY:
             OnTrayNotify(lParam);
             return 1;
@@ -132,11 +144,6 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
         case WM_MRDK_MXHJ_TAB_SELECT:
         case WM_MRDK_MXHJ_TAB_RESTORE:
             return OnSectionTabMessage(uMsg, static_cast<int>(wParam));
-        case WM_MRDK_REFRESH_HOME_LIST:
-            if (parts.lists) {
-                parts.lists->RefreshListPage(*this);
-            }
-            return 1;
         case WM_MRDK_ZNJF_PAGE_LOADED:
             HideTabBrowsers();
             return 1;
@@ -144,20 +151,15 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             OpenXtSection();
             SetTabFlag(kSections[kSectionTx].key, true);
             return 1;
-        case WM_MRDK_PAGE_LOAD_TIMEOUT: {
+        case WM_MRDK_PAGE_LOAD_TIMEOUT:
             // The main browser's first page is watched as -1; it counts as
             // the home section's.
-            const int id = static_cast<int>(wParam);
-            OnLoadTimeout(id == -1 ? kSectionSy : id);
+            OnLoadTimeout(static_cast<int>(wParam) == -1 ? kSectionSy : static_cast<int>(wParam));
             return 1;
-        }
-        // What a page's message asks for on a later turn of the loop.
         case WM_MRDK_PAGE_CALL:
+            // What a page's message asks for on a later turn of the loop.
             RunPostedPageCall(wParam, *this);
             return 1;
-
-        // The updater's: the installed version is the newest, or an update
-        // is installed and the program may restart; the real close.
         case WM_MRDK_SHOW_LATEST_VERSION:
             ShowLatestVersion();
             return 1;
@@ -165,20 +167,22 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
             CreateRightBottomAlert(m_hWnd);
             return 1;
         case WM_MRDK_DESTROY_MAIN:
-            // The browsers go first, then the window.
+            // The real close: the browsers go first, then the window.
             win::PostMessageW(m_hWnd, win::WM_CLOSE, CloseParam(MainWindowClose::kClose), 0);
             return 1;
+        default:
+            return HandleSessionMessage(uMsg, wParam, lParam);
+    }
+}
 
-        // The session and the account windows.
-        case WM_MRDK_SHOW_ACCOUNT_DIALOG:
-            if (parts.accounts) {
-                parts.accounts->ShowAccountDialog(*this, static_cast<int>(wParam),
-                                                  static_cast<int>(lParam));
-            }
-            return 1;
+// The session's messages and those of the window's own controls and files.
+std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg,
+                                                               DuiLib::WPARAM wParam,
+                                                               DuiLib::LPARAM lParam) {
+    switch (uMsg) {
         case WM_MRDK_ACCOUNT_CHANGED:
-            if (m_Navigator.CurrentTab() == kSectionZnjf && parts.pages) {
-                parts.pages->ReloadSearchHistory(*this);
+            if (m_Navigator.CurrentTab() == kSectionZnjf && m_Parts.pages) {
+                m_Parts.pages->ReloadSearchHistory(*this);
             }
             HideDisableWnd();
             return 1;
@@ -192,40 +196,6 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
         case WM_MRDK_LOGOUT_REQUEST:
             OnLogoutRequest();
             return 1;
-        case WM_MRDK_CHANGE_USER_REQUEST:
-            if (parts.accounts) {
-                parts.accounts->ChangeUser(*this);
-            }
-            return 1;
-        case WM_MRDK_CLOSE_USER_CARD:
-            if (parts.accounts) {
-                parts.accounts->CloseUserCard(*this);
-            }
-            return 1;
-        case WM_MRDK_EDUCATION_CHOSEN:
-            if (parts.accounts) {
-                parts.accounts->SetEducation(*this, static_cast<int>(wParam), true);
-            }
-            return 1;
-
-        // The recorder's (private_messages.cpp).
-        case WM_MRDK_RECORD_STOP:
-            StopVoiceRecording();
-            return 1;
-        case WM_MRDK_RECORD_FINISHED:
-            if (parts.recorder) {
-                parts.recorder->UploadAnswer(AnswerToSend(m_WebClient.get()));
-            }
-            return 1;
-        case WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER:
-            if (parts.recorder) {
-                parts.recorder->UploadAnswerThroughBrowser(
-                    m_WebClient ? m_WebClient->GetBrowser() : nullptr,
-                    AnswerToSend(m_WebClient.get()));
-            }
-            return 1;
-
-        // Files, lists and choices (private_messages.cpp).
         case WM_MRDK_OPEN_TMP_FILE:
             OpenTemporaryFile(wParam, lParam);
             return 1;
@@ -234,35 +204,30 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
                 m_Controls.m_ProgressCtl->SetValue(wParam == 100 ? 0 : static_cast<int>(wParam));
             }
             return 1;
-        case WM_MRDK_PROVINCE_CHOSEN:
-            OnProvinceChosen(wParam);
-            return 1;
-        case WM_MRDK_ZNJF_SUBJECT_CHOSEN:
-            if (parts.pages) {
-                parts.pages->ShowVideoList(*this, static_cast<int>(lParam));
-            }
-            return 1;
-        case WM_MRDK_ADD_TEACHER_ITEM:
-            // The lists take their own records: a key of nothing they
-            // handed over finds nothing there.
-            if (parts.lists) {
-                parts.lists->AddTeacherItem(*this, wParam);
-            }
-            return 1;
-        case WM_MRDK_ADD_SCHOOL_ITEM:
-            if (parts.lists) {
-                parts.lists->AddSchoolItem(*this, wParam);
-            }
-            return 1;
         case WM_MRDK_UPLOAD_COMPLETED:
         case WM_MRDK_UPLOAD_VIDEO_DELETED:
         case WM_MRDK_UPLOAD_COURSE_DELETED:
             TellUploadPage(uMsg, wParam);
             return 1;
         default:
-            break;
+            return std::nullopt;
     }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+// The start-up tails' timers are the window's; the others the home lists'.
+bool MainFrame::OnWindowTimer(DuiLib::WPARAM id) {
+    if (id == kStartupTailTimer) {
+        ReleaseStartupTail();
+        return true;
+    }
+    if (id == kFirstPageTailTimer) {
+        ReleaseFirstPageTail();
+        return true;
+    }
+    if (m_Parts.lists) {
+        m_Parts.lists->OnTimer(*this, id);
+    }
+    return false;
 }
 
 void MainFrame::OnWindowDestroyed() {

@@ -27,16 +27,8 @@ int MainFrame::UploadItemCount() const {
 }
 
 void MainFrame::StopVoiceRecording() {
-    VoiceRecorder* recorder = m_Parts.recorder;
-    if (!recorder) {
-        return;
-    }
-    if (recorder->IsReady()) {
-        recorder->Stop();
-    }
-    // A muted or silent analog input line is switched back on.
-    if (recorder->GetLineControl(kAnalogSourceLine)) {
-        recorder->SetLineControl(kAnalogSourceLine, false);
+    if (VoiceRecorder* recorder = m_Parts.recorder) {
+        recorder->StopAndRestoreLine();
     }
 }
 
@@ -44,12 +36,6 @@ void MainFrame::StopVoiceRecording() {
 // pop-up, which closes and tells the main page itself.
 void MainFrame::PlayVideo(const std::wstring& title, const std::wstring& url) {
     ShowVideoPopup(title, url);
-}
-
-void MainFrame::FollowSchool() {
-    if (NativePages* pages = m_Parts.pages) {
-        pages->OnSchoolFollowed(*this);
-    }
 }
 
 void MainFrame::MarkIntroductionOpened() {

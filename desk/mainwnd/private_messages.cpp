@@ -1,6 +1,7 @@
 // The handlers of the main window's private messages that carry a payload
-// or speak to a page: the temporary file, the province choice and the
-// upload list's changes (the one switch is in main_frame_messages.cpp).
+// or speak to a page: the temporary file and the upload list's changes (the
+// dispatch is in main_frame_messages.cpp; the province choice is the native
+// pages' own, desk/shell/part_routes.cpp).
 //
 // A message that carries a payload (a name, a record) carries the key of a
 // payload this process handed over (posted_payload.h), never an address: a
@@ -9,14 +10,14 @@
 
 #include <string>
 
-#include "desk/browser/js_invoke.h"
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/posted/posted_payload.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/desktop_opener.h"
 #include "common/sysutil/outside_text.h"
 #include "common/sysutil/path_join.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/spawn.h"
@@ -46,15 +47,6 @@ void MainFrame::OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open) {
     if (open == 1) {
         mirel::OpenOnDesktop(mirel::JoinPath(mirel::JoinPath(GetAppDataDir(), L"tmp"), *name),
                              mirel::OpenKind::kFile);
-    }
-}
-
-void MainFrame::OnProvinceChosen(DuiLib::WPARAM key) {
-    std::unique_ptr<std::wstring> province = TakePayload<std::wstring>(key);
-    if (!province) {
-        LogRefused(L"a province choice");
-    } else if (NativePages* pages = m_Parts.pages) {
-        pages->OnProvinceChosen(*this, *province);
     }
 }
 

@@ -1,6 +1,8 @@
 // Clicks on the main window: the caption buttons and the eight section
 // tabs; the other controls' clicks are control_clicks.cpp's.
 
+#include <iterator>
+
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
@@ -66,107 +68,126 @@ void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
     NavigateTab(url, kind);
 }
 
-// The section tabs. False when the click guard refused a repeated click,
-// which ends the click's handling.
+// The section tabs, by kind. False when the click guard refused a repeated
+// click, which ends the click's handling.
 bool MainFrame::OnSectionTabClick(const Section& tab) {
-    const MainFrameParts& parts = m_Parts;
-    SectionState* sections = m_WebClient ? &m_WebClient->Sections() : nullptr;
-    const int kind = tab.kind;
-    auto loaded = [&] { return sections && sections->IsLoaded(kind); };
-    // The guarded tabs make their kind current also for a refused click.
-    auto guard = [&] {
-        bool accepted = m_Navigator.AllowTabClick(tab.title);
-        if (sections) {
-            sections->SetCurrentKind(kind);
-        }
-        return accepted;
+    using Click = bool (MainFrame::*)(const Section&);
+    static constexpr Click kTabClicks[] = {
+        &MainFrame::ClickHomeTab,          // sy
+        &MainFrame::ClickGuardedPageTab,   // tx
+        &MainFrame::ClickGuardedPageTab,   // msct
+        &MainFrame::ClickFamousSchoolTab,  // mxhj
+        &MainFrame::ClickCodeSearchTab,    // znjf
+        &MainFrame::ClickMemberPageTab,    // ctbj
+        &MainFrame::ClickMemberPageTab,    // xfdjq
+        &MainFrame::ClickMemberPageTab,    // grzx
     };
+    static_assert(std::size(kTabClicks) == std::size(kSections), "one click per section");
+    if (tab.kind < 0 || tab.kind >= static_cast<int>(std::size(kTabClicks))) {
+        return true;
+    }
+    return (this->*kTabClicks[tab.kind])(tab);
+}
 
-    switch (kind) {
-        case kSectionSy:
-            if (!guard()) {
-                return false;
-            }
-            LoadHomePage();
-            return true;
-        case kSectionTx:
-        case kSectionMsct: {
-            const bool accepted = guard();
-            if (kind == kSectionMsct && m_Navigator.CurrentTab() != kSectionMsct) {
-                // The next famous-teacher click is never taken for a repeat.
-                m_Navigator.LetNextTabClickPass();
-            }
-            if (!accepted) {
-                return false;
-            }
-            if (kind == kSectionMsct && sections) {
-                sections->SetOnlyPending(kSectionMsct);
-            }
-            const std::wstring url = kind == kSectionMsct
-                                         ? MsctHomeUrl()
-                                         : SectionPageUrl(tab, m_Account.EducationLevel());
-            m_TabTitle = tab.title;
-            OpenSectionTab(kind, url, m_Navigator.CurrentTab() == kind || !loaded());
-            m_Navigator.SetCurrentTab(kind);
-            if (kind == kSectionTx) {
-                SetTabFlag(tab.key, true);
-            }
-            return true;
-        }
-        case kSectionMxhj:
-            if (!guard()) {
-                return false;
-            }
-            if (parts.pages) {
-                parts.pages->OnFamousSchoolTab(*this);
-            } else {
-                // The native famous-school page comes with its own code;
-                // until then its section shows its empty header.
-                HideAllBrowsers();
-                ShowArea(tab.area);
-                SetTabFlag(tab.key, false);
-            }
-            break;
-        case kSectionZnjf:
-            if (!m_Navigator.AllowTabClick(tab.title)) {
-                return false;
-            }
-            if (parts.pages) {
-                parts.pages->ShowCodeSearchPage(*this);
-            } else {
-                HideAllBrowsers();
-                ShowArea(tab.area);
-                if (sections) {
-                    sections->SetCurrentKind(kind);
-                }
-            }
-            SetTabFlag(tab.key, false);
-            break;
-        case kSectionCtbj:
-            if (!m_Account.IsSignedIn()) {
-                win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
-            }
-            [[fallthrough]];
-        case kSectionXfdjq:
-        case kSectionGrzx: {
-            // ctbj, xfdjq and grzx: no guard; the personal-centre page mark
-            // set. Made current before the navigation, xfdjq and grzx reload
-            // their page on every click.
-            if (kind != kSectionCtbj) {
-                m_Navigator.SetCurrentTab(kind);
-            }
-            m_TabTitle = tab.title;
-            if (sections) {
-                sections->SetPending(kSectionGrzx, true);
-            }
-            OpenSectionTab(kind, SectionPageUrl(tab, m_Account.EducationLevel()), !loaded());
-            m_Navigator.SetCurrentTab(kind);
-            return true;
-        }
-        default:
-            return true;
+bool MainFrame::GuardTabClick(const Section& tab) {
+    const bool accepted = m_Navigator.AllowTabClick(tab.title);
+    if (m_WebClient) {
+        m_WebClient->Sections().SetCurrentKind(tab.kind);
+    }
+    return accepted;
+}
+
+bool MainFrame::ClickHomeTab(const Section& tab) {
+    if (!GuardTabClick(tab)) {
+        return false;
+    }
+    LoadHomePage();
+    return true;
+}
+
+// The question and famous-teacher sections: their browser page, loaded
+// anew when the tab is current already or its page has not loaded.
+bool MainFrame::ClickGuardedPageTab(const Section& tab) {
+    const int kind = tab.kind;
+    SectionState* sections = m_WebClient ? &m_WebClient->Sections() : nullptr;
+    const bool accepted = GuardTabClick(tab);
+    if (kind == kSectionMsct && m_Navigator.CurrentTab() != kSectionMsct) {
+        // The next famous-teacher click is never taken for a repeat.
+        m_Navigator.LetNextTabClickPass();
+    }
+    if (!accepted) {
+        return false;
+    }
+    if (kind == kSectionMsct && sections) {
+        sections->SetOnlyPending(kSectionMsct);
+    }
+    const std::wstring url =
+        kind == kSectionMsct ? MsctHomeUrl() : SectionPageUrl(tab, m_Account.EducationLevel());
+    m_TabTitle = tab.title;
+    const bool loaded = sections && sections->IsLoaded(kind);
+    OpenSectionTab(kind, url, m_Navigator.CurrentTab() == kind || !loaded);
+    m_Navigator.SetCurrentTab(kind);
+    if (kind == kSectionTx) {
+        SetTabFlag(tab.key, true);
+    }
+    return true;
+}
+
+bool MainFrame::ClickFamousSchoolTab(const Section& tab) {
+    if (!GuardTabClick(tab)) {
+        return false;
+    }
+    if (m_Parts.pages) {
+        m_Parts.pages->OnFamousSchoolTab(*this);
+    } else {
+        // The native famous-school page comes with its own code; until then
+        // its section shows its empty header.
+        HideAllBrowsers();
+        ShowArea(tab.area);
+        SetTabFlag(tab.key, false);
     }
     m_TabTitle = tab.title;
+    m_Navigator.SetCurrentTab(tab.kind);
+    return true;
+}
+
+bool MainFrame::ClickCodeSearchTab(const Section& tab) {
+    if (!m_Navigator.AllowTabClick(tab.title)) {
+        return false;
+    }
+    if (m_Parts.pages) {
+        m_Parts.pages->ShowCodeSearchPage(*this);
+    } else {
+        HideAllBrowsers();
+        ShowArea(tab.area);
+        if (m_WebClient) {
+            m_WebClient->Sections().SetCurrentKind(tab.kind);
+        }
+    }
+    SetTabFlag(tab.key, false);
+    m_TabTitle = tab.title;
+    m_Navigator.SetCurrentTab(tab.kind);
+    return true;
+}
+
+// ctbj, xfdjq and grzx: no guard; the personal-centre page mark set. Made
+// current before the navigation, xfdjq and grzx reload their page on every
+// click; the notebook asks a signed-out user to sign in first.
+bool MainFrame::ClickMemberPageTab(const Section& tab) {
+    const int kind = tab.kind;
+    if (kind == kSectionCtbj && !m_Account.IsSignedIn()) {
+        win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+    }
+    if (kind != kSectionCtbj) {
+        m_Navigator.SetCurrentTab(kind);
+    }
+    m_TabTitle = tab.title;
+    SectionState* sections = m_WebClient ? &m_WebClient->Sections() : nullptr;
+    if (sections) {
+        sections->SetPending(kSectionGrzx, true);
+    }
+    const bool loaded = sections && sections->IsLoaded(kind);
+    OpenSectionTab(kind, SectionPageUrl(tab, m_Account.EducationLevel()), !loaded);
     m_Navigator.SetCurrentTab(kind);
     return true;
 }

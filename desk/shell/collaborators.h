@@ -24,6 +24,7 @@
 #include "desk/shell/home_list_area.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/shell/native_page_area.h"
+#include "desk/shell/message_routes.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
@@ -69,6 +70,10 @@ public:
     // WM_MRDK_CHANGE_USER_REQUEST: once the service is known to be reachable,
     // the sign-in window for another member.
     virtual void ChangeUser(AccountArea& frame) { (void)frame; }
+    // Routes WM_MRDK_SHOW_ACCOUNT_DIALOG, WM_MRDK_CHANGE_USER_REQUEST,
+    // WM_MRDK_CLOSE_USER_CARD and WM_MRDK_EDUCATION_CHOSEN here
+    // (part_routes.cpp).
+    virtual void RouteMessages(MessageRoutes& routes, AccountArea& window);
 };
 
 // The recommended teacher and school lists, the subject buttons and the
@@ -113,6 +118,8 @@ public:
         (void)frame;
         (void)left;
     }
+    // Routes WM_MRDK_REFRESH_HOME_LIST and the records here.
+    virtual void RouteMessages(MessageRoutes& routes, HomeListArea& window);
 };
 
 // The notification-area icon and what its menu opens of the parts built
@@ -184,6 +191,12 @@ public:
         (void)main_browser;
         (void)answer;
     }
+    // WM_MRDK_RECORD_STOP and "Message.CTBJ": a running recording ends and a
+    // muted or silent analog input line is switched back on.
+    void StopAndRestoreLine();
+    // Routes WM_MRDK_RECORD_STOP, WM_MRDK_RECORD_FINISHED and
+    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER here.
+    virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window);
 };
 
 // The mixer's component type of the analog source line.
@@ -269,6 +282,9 @@ public:
     // The code-search subject chooser while it is open, else null: the
     // window hides and shows it with itself and closes it at the exit.
     virtual win::HWND SubjectChooser() const { return nullptr; }
+    // Routes WM_MRDK_PROVINCE_CHOSEN, WM_MRDK_ZNJF_SUBJECT_CHOSEN and the
+    // follow buttons' page messages here.
+    virtual void RouteMessages(MessageRoutes& routes, NativePageArea& window);
 };
 
 // The pop-up message window, the message centre and the About window, and

@@ -311,6 +311,64 @@ SIZE CEditUI::EstimateSize(SIZE szAvailable) {
     return CControlUI::EstimateSize(szAvailable);
 }
 
+void CEditUI::TypeIntoEntry(GtkWidget* entry, wchar_t ch) {
+    if (ch == L'\r') {
+        if (m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+    } else if (ch >= 32 && !m_bReadOnly) {
+        std::string utf8 = ToUtf8(std::wstring(1, ch));
+        gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
+        gtk_editable_insert_text(GTK_EDITABLE(entry), utf8.c_str(), -1, &pos);
+        gtk_editable_set_position(GTK_EDITABLE(entry), pos);
+    } else if (ch == 8 && !m_bReadOnly) {
+        gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
+        if (pos > 0)
+            gtk_editable_delete_text(GTK_EDITABLE(entry), pos - 1, pos);
+    }
+}
+
+void CEditUI::OnCharTyped(wchar_t ch) {
+    if (GtkWidget* entry = GetNativeEntry()) {
+        // Typed through the window (tests, other code): into the entry.
+        TypeIntoEntry(entry, ch);
+        return;
+    }
+    if (ch == L'\r') {
+        if (m_pManager)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+        return;
+    }
+    InsertTyped(ch);
+}
+
+// The caret keys and Delete of the drawn field (no native entry).
+void CEditUI::OnKeyDown(wchar_t key) {
+    switch (key) {
+        case win::VK_LEFT:
+            m_nSelStart = m_nSelEnd = std::max(0L, m_nSelEnd - 1);
+            break;
+        case win::VK_RIGHT:
+            m_nSelStart = m_nSelEnd = std::min(static_cast<long>(m_sText.size()), m_nSelEnd + 1);
+            break;
+        case win::VK_HOME:
+            m_nSelStart = m_nSelEnd = 0;
+            break;
+        case win::VK_END:
+            m_nSelStart = m_nSelEnd = static_cast<long>(m_sText.size());
+            break;
+        case win::VK_DELETE:
+            if (!m_bReadOnly && m_nSelEnd < static_cast<long>(m_sText.size())) {
+                if (m_nSelStart == m_nSelEnd)
+                    ++m_nSelEnd;
+                SetReplaceSel(L"");
+            }
+            break;
+        default:
+            break;
+    }
+    Invalidate();
+}
+
 void CEditUI::DoEvent(TEventUI& event) {
     if (PassOnMouse(event) || TrackHot(event, m_uButtonState) || EditWithFocus(event) ||
         (IsEnabled() && ShowCursorFor(event, win::IDC_IBEAM))) {
@@ -335,60 +393,12 @@ void CEditUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             return;
         case UIEVENT_CHAR:
-            if (!IsEnabled())
-                return;
-            if (GtkWidget* entry = GetNativeEntry()) {
-                // Typed through the window (tests, other code): into the entry.
-                if (event.chKey == L'\r') {
-                    if (m_pManager)
-                        m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
-                } else if (event.chKey >= 32 && !m_bReadOnly) {
-                    std::string utf8 = ToUtf8(std::wstring(1, event.chKey));
-                    gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
-                    gtk_editable_insert_text(GTK_EDITABLE(entry), utf8.c_str(), -1, &pos);
-                    gtk_editable_set_position(GTK_EDITABLE(entry), pos);
-                } else if (event.chKey == 8 && !m_bReadOnly) {
-                    gint pos = gtk_editable_get_position(GTK_EDITABLE(entry));
-                    if (pos > 0)
-                        gtk_editable_delete_text(GTK_EDITABLE(entry), pos - 1, pos);
-                }
-                return;
-            }
-            if (event.chKey == L'\r') {
-                if (m_pManager)
-                    m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
-                return;
-            }
-            InsertTyped(event.chKey);
+            if (IsEnabled())
+                OnCharTyped(event.chKey);
             return;
         case UIEVENT_KEYDOWN:
-            if (GetNativeEntry())
-                return;
-            switch (event.chKey) {
-                case win::VK_LEFT:
-                    m_nSelStart = m_nSelEnd = std::max(0L, m_nSelEnd - 1);
-                    break;
-                case win::VK_RIGHT:
-                    m_nSelStart = m_nSelEnd =
-                        std::min(static_cast<long>(m_sText.size()), m_nSelEnd + 1);
-                    break;
-                case win::VK_HOME:
-                    m_nSelStart = m_nSelEnd = 0;
-                    break;
-                case win::VK_END:
-                    m_nSelStart = m_nSelEnd = static_cast<long>(m_sText.size());
-                    break;
-                case win::VK_DELETE:
-                    if (!m_bReadOnly && m_nSelEnd < static_cast<long>(m_sText.size())) {
-                        if (m_nSelStart == m_nSelEnd)
-                            ++m_nSelEnd;
-                        SetReplaceSel(L"");
-                    }
-                    break;
-                default:
-                    break;
-            }
-            Invalidate();
+            if (!GetNativeEntry())
+                OnKeyDown(event.chKey);
             return;
         default:
             break;

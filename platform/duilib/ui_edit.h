@@ -69,6 +69,10 @@ private:
     void EndNativeEdit() override;
     void ApplyTextChange(const CDuiString& text);
     void InsertTyped(wchar_t ch);
+    // What DoEvent does with a typed character and a key press.
+    void OnCharTyped(wchar_t ch);
+    void TypeIntoEntry(GtkWidget* entry, wchar_t ch);
+    void OnKeyDown(wchar_t key);
     RECT EntryRect() const;
     CDuiString Filter(const CDuiString& text) const;
 

@@ -190,103 +190,125 @@ void CScrollBarUI::Step(bool) {
     }
 }
 
+// A press starts the repeat timer and steps once: a button by a line, the
+// track by a page, the thumb only when dragged.
+void CScrollBarUI::OnPress(POINT pt) {
+    m_nLastScrollOffset = 0;
+    m_nScrollRepeatDelay = 0;
+    if (m_pManager)
+        m_pManager->SetTimer(this, DEFAULT_TIMERID, 50);
+    if (win::PtInRect(&m_rcButton1, pt)) {
+        m_pressed = kButton1;
+    } else if (win::PtInRect(&m_rcButton2, pt)) {
+        m_pressed = kButton2;
+    } else if (win::PtInRect(&m_rcThumb, pt)) {
+        m_pressed = kThumb;
+        m_uThumbState |= UISTATE_CAPTURED | UISTATE_PUSHED;
+        m_ptLastMouse = pt;
+        m_nLastScrollPos = m_nScrollPos;
+    } else {
+        bool before = m_bHorizontal ? pt.x < m_rcThumb.left : pt.y < m_rcThumb.top;
+        m_pressed = before ? kPageUp : kPageDown;
+    }
+    Step(false);
+    Invalidate();
+    ReportScroll(false);
+}
+
+void CScrollBarUI::OnRelease() {
+    m_nScrollRepeatDelay = 0;
+    m_nLastScrollOffset = 0;
+    if (m_pManager)
+        m_pManager->KillTimer(this, DEFAULT_TIMERID);
+    m_pressed = kNone;
+    m_uThumbState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
+    Invalidate();
+}
+
+// The dragged thumb follows the pointer in proportion to the track.
+void CScrollBarUI::DragThumb(POINT pt) {
+    int track, thumb, moved;
+    if (m_bHorizontal) {
+        track = m_rcButton2.left - m_rcButton1.right;
+        thumb = m_rcThumb.right - m_rcThumb.left;
+        moved = pt.x - m_ptLastMouse.x;
+    } else {
+        track = m_rcButton2.top - m_rcButton1.bottom;
+        thumb = m_rcThumb.bottom - m_rcThumb.top;
+        moved = pt.y - m_ptLastMouse.y;
+    }
+    if (track - thumb <= 0)
+        return;
+    m_nLastScrollOffset = moved * m_nRange / (track - thumb);
+    int target = m_nLastScrollPos + m_nLastScrollOffset;
+    if (m_pOwner) {
+        SIZE pos = m_pOwner->GetScrollPos();
+        if (m_bHorizontal)
+            pos.cx = target;
+        else
+            pos.cy = target;
+        m_pOwner->SetScrollPos(pos);
+        return;
+    }
+    SetScrollPos(target);
+    if (m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL);
+}
+
+void CScrollBarUI::TrackThumbHot(POINT pt) {
+    bool hot = win::PtInRect(&m_rcThumb, pt) != FALSE;
+    UINT before = m_uThumbState;
+    if (hot)
+        m_uThumbState |= UISTATE_HOT;
+    else
+        m_uThumbState &= ~UISTATE_HOT;
+    if (before != m_uThumbState)
+        Invalidate();
+}
+
+// A held button or track repeats after a short delay; the thumb does not.
+void CScrollBarUI::OnRepeatTimer() {
+    ++m_nScrollRepeatDelay;
+    if (m_pressed == kNone || m_pressed == kThumb || m_nScrollRepeatDelay <= 5)
+        return;
+    if (m_pressed == kPageUp || m_pressed == kPageDown) {
+        // Pages on until the thumb reaches the pointer.
+        POINT pt = m_pManager ? m_pManager->GetMousePos() : POINT{0, 0};
+        bool reached = m_pressed == kPageUp
+                           ? (m_bHorizontal ? pt.x >= m_rcThumb.left : pt.y >= m_rcThumb.top)
+                           : (m_bHorizontal ? pt.x < m_rcThumb.right : pt.y < m_rcThumb.bottom);
+        if (reached)
+            return;
+    }
+    int before = m_nScrollPos;
+    Step(true);
+    if (m_nScrollPos == before)
+        return;
+    ReportScroll(true);
+}
+
 void CScrollBarUI::DoEvent(TEventUI& event) {
     if (PassOnMouseTo(m_pOwner, event))
         return;
     if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS)
         return;
     if ((event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) && IsEnabled()) {
-        m_nLastScrollOffset = 0;
-        m_nScrollRepeatDelay = 0;
-        if (m_pManager)
-            m_pManager->SetTimer(this, DEFAULT_TIMERID, 50);
-        POINT pt = event.ptMouse;
-        if (win::PtInRect(&m_rcButton1, pt)) {
-            m_pressed = kButton1;
-        } else if (win::PtInRect(&m_rcButton2, pt)) {
-            m_pressed = kButton2;
-        } else if (win::PtInRect(&m_rcThumb, pt)) {
-            m_pressed = kThumb;
-            m_uThumbState |= UISTATE_CAPTURED | UISTATE_PUSHED;
-            m_ptLastMouse = pt;
-            m_nLastScrollPos = m_nScrollPos;
-        } else {
-            bool before = m_bHorizontal ? pt.x < m_rcThumb.left : pt.y < m_rcThumb.top;
-            m_pressed = before ? kPageUp : kPageDown;
-        }
-        Step(false);
-        Invalidate();
-        ReportScroll(false);
+        OnPress(event.ptMouse);
         return;
     }
     if (event.Type == UIEVENT_BUTTONUP) {
-        m_nScrollRepeatDelay = 0;
-        m_nLastScrollOffset = 0;
-        if (m_pManager)
-            m_pManager->KillTimer(this, DEFAULT_TIMERID);
-        m_pressed = kNone;
-        m_uThumbState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
-        Invalidate();
+        OnRelease();
         return;
     }
     if (event.Type == UIEVENT_MOUSEMOVE) {
-        if (m_pressed == kThumb) {
-            int track, thumb, moved;
-            if (m_bHorizontal) {
-                track = m_rcButton2.left - m_rcButton1.right;
-                thumb = m_rcThumb.right - m_rcThumb.left;
-                moved = event.ptMouse.x - m_ptLastMouse.x;
-            } else {
-                track = m_rcButton2.top - m_rcButton1.bottom;
-                thumb = m_rcThumb.bottom - m_rcThumb.top;
-                moved = event.ptMouse.y - m_ptLastMouse.y;
-            }
-            if (track - thumb > 0) {
-                m_nLastScrollOffset = moved * m_nRange / (track - thumb);
-                int target = m_nLastScrollPos + m_nLastScrollOffset;
-                if (m_pOwner) {
-                    SIZE pos = m_pOwner->GetScrollPos();
-                    if (m_bHorizontal)
-                        pos.cx = target;
-                    else
-                        pos.cy = target;
-                    m_pOwner->SetScrollPos(pos);
-                } else {
-                    SetScrollPos(target);
-                    if (m_pManager)
-                        m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL);
-                }
-            }
-        } else {
-            bool hot = win::PtInRect(&m_rcThumb, event.ptMouse) != FALSE;
-            UINT before = m_uThumbState;
-            if (hot)
-                m_uThumbState |= UISTATE_HOT;
-            else
-                m_uThumbState &= ~UISTATE_HOT;
-            if (before != m_uThumbState)
-                Invalidate();
-        }
+        if (m_pressed == kThumb)
+            DragThumb(event.ptMouse);
+        else
+            TrackThumbHot(event.ptMouse);
         return;
     }
     if (event.Type == UIEVENT_TIMER && event.wParam == DEFAULT_TIMERID) {
-        ++m_nScrollRepeatDelay;
-        if (m_pressed == kNone || m_pressed == kThumb || m_nScrollRepeatDelay <= 5)
-            return;
-        if (m_pressed == kPageUp || m_pressed == kPageDown) {
-            // Pages on until the thumb reaches the pointer.
-            POINT pt = m_pManager ? m_pManager->GetMousePos() : POINT{0, 0};
-            bool reached = m_pressed == kPageUp
-                               ? (m_bHorizontal ? pt.x >= m_rcThumb.left : pt.y >= m_rcThumb.top)
-                               : (m_bHorizontal ? pt.x < m_rcThumb.right : pt.y < m_rcThumb.bottom);
-            if (reached)
-                return;
-        }
-        int before = m_nScrollPos;
-        Step(true);
-        if (m_nScrollPos == before)
-            return;
-        ReportScroll(true);
+        OnRepeatTimer();
         return;
     }
     if (event.Type == UIEVENT_MOUSEENTER || event.Type == UIEVENT_MOUSELEAVE) {

@@ -56,6 +56,12 @@ protected:
     // scrolled to, after a press (repeat = false) or an auto-repeat step.
     void ReportScroll(bool repeat);
     void Step(bool repeat);
+    // What DoEvent does with a press, a release, a move and the timer.
+    void OnPress(POINT pt);
+    void OnRelease();
+    void DragThumb(POINT pt);
+    void TrackThumbHot(POINT pt);
+    void OnRepeatTimer();
     // The numbers ("linesize", "range", "value") and colours of a skin.
     void SetBarNumber(const std::wstring& name, std::optional<int> number);
     void SetBarColor(const std::wstring& name, std::optional<DWORD> color);

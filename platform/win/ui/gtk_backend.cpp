@@ -22,6 +22,16 @@ HWND HwndOf(GtkWidget* widget) {
 GtkBackend::GtkBackend(HWND hwnd) : hwnd_(hwnd) {
     Window* w = Find(hwnd);
     is_child_ = w->parent != nullptr;
+    BuildDrawingArea();
+    if (is_child_) {
+        PlaceInParent(*w);
+        return;
+    }
+    BuildTopLevel(*w);
+}
+
+// The drawing area with the child widgets' layer over it, and its input.
+void GtkBackend::BuildDrawingArea() {
     overlay_ = gtk_overlay_new();
     area_ = gtk_drawing_area_new();
     fixed_ = gtk_fixed_new();
@@ -33,9 +43,9 @@ GtkBackend::GtkBackend(HWND hwnd) : hwnd_(hwnd) {
     gtk_container_add(GTK_CONTAINER(overlay_), area_);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), fixed_);
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), fixed_, TRUE);
-    g_object_set_data(G_OBJECT(area_), kHwndKey, hwnd);
-    g_object_set_data(G_OBJECT(fixed_), kHwndKey, hwnd);
-    g_object_set_data(G_OBJECT(overlay_), kHwndKey, hwnd);
+    g_object_set_data(G_OBJECT(area_), kHwndKey, hwnd_);
+    g_object_set_data(G_OBJECT(fixed_), kHwndKey, hwnd_);
+    g_object_set_data(G_OBJECT(overlay_), kHwndKey, hwnd_);
     g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
     g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect(area_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
@@ -45,23 +55,28 @@ GtkBackend::GtkBackend(HWND hwnd) : hwnd_(hwnd) {
     gtk_widget_show(area_);
     gtk_widget_show(fixed_);
     gtk_widget_show(overlay_);
+}
 
-    const RECT& r = w->rect;
-    if (is_child_) {
-        top_ = overlay_;
-        Window* parent = Find(w->parent);
-        GtkWidget* container =
-            parent && parent->backend ? parent->backend->NativeContainer() : nullptr;
-        if (container) {
-            gtk_fixed_put(GTK_FIXED(container), overlay_, r.left, r.top);
-        }
-        gtk_widget_set_size_request(overlay_, r.right - r.left, r.bottom - r.top);
-        gtk_widget_set_no_show_all(overlay_, TRUE);
-        gtk_widget_hide(overlay_);
-        return;
+// A child window lies in its parent's layer, hidden until shown.
+void GtkBackend::PlaceInParent(const Window& w) {
+    const RECT& r = w.rect;
+    top_ = overlay_;
+    Window* parent = Find(w.parent);
+    GtkWidget* container = parent && parent->backend ? parent->backend->NativeContainer() : nullptr;
+    if (container) {
+        gtk_fixed_put(GTK_FIXED(container), overlay_, r.left, r.top);
     }
+    gtk_widget_set_size_request(overlay_, r.right - r.left, r.bottom - r.top);
+    gtk_widget_set_no_show_all(overlay_, TRUE);
+    gtk_widget_hide(overlay_);
+}
+
+// A top-level window: undecorated (the skin draws its frame), see-through
+// where the desktop composites, and what the desktop does to it.
+void GtkBackend::BuildTopLevel(const Window& w) {
+    const RECT& r = w.rect;
     top_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_set_data(G_OBJECT(top_), kHwndKey, hwnd);
+    g_object_set_data(G_OBJECT(top_), kHwndKey, hwnd_);
     gtk_window_set_decorated(GTK_WINDOW(top_), FALSE);
     gtk_widget_set_app_paintable(top_, TRUE);
     GdkScreen* screen = gtk_widget_get_screen(top_);
@@ -70,16 +85,16 @@ GtkBackend::GtkBackend(HWND hwnd) : hwnd_(hwnd) {
             gtk_widget_set_visual(top_, visual);
         }
     }
-    gtk_window_set_title(GTK_WINDOW(top_), utf8::Encode(w->title).c_str());
-    if (w->ex_style & WS_EX_TOOLWINDOW) {
+    gtk_window_set_title(GTK_WINDOW(top_), utf8::Encode(w.title).c_str());
+    if (w.ex_style & WS_EX_TOOLWINDOW) {
         gtk_window_set_type_hint(GTK_WINDOW(top_), GDK_WINDOW_TYPE_HINT_UTILITY);
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top_), TRUE);
     }
-    if (w->topmost) {
+    if (w.topmost) {
         gtk_window_set_keep_above(GTK_WINDOW(top_), TRUE);
     }
-    if (w->owner) {
-        Window* owner = Find(w->owner);
+    if (w.owner) {
+        Window* owner = Find(w.owner);
         if (owner && owner->backend && owner->backend->NativeWidget()) {
             gtk_window_set_transient_for(GTK_WINDOW(top_),
                                          GTK_WINDOW(owner->backend->NativeWidget()));
@@ -89,6 +104,10 @@ GtkBackend::GtkBackend(HWND hwnd) : hwnd_(hwnd) {
                                 std::max(1, static_cast<int>(r.bottom - r.top)));
     gtk_window_move(GTK_WINDOW(top_), r.left, r.top);
     gtk_container_add(GTK_CONTAINER(top_), overlay_);
+    ConnectTopLevelSignals();
+}
+
+void GtkBackend::ConnectTopLevelSignals() {
     gtk_widget_add_events(top_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
                                     GDK_STRUCTURE_MASK);
     g_signal_connect(top_, "key-press-event", G_CALLBACK(OnKey), this);

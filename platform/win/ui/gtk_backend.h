@@ -44,6 +44,11 @@ public:
     GtkWidget* NativeWidget() override { return top_; }
 
 private:
+    // The widgets, built by the constructor.
+    void BuildDrawingArea();
+    void PlaceInParent(const Window& w);
+    void BuildTopLevel(const Window& w);
+    void ConnectTopLevelSignals();
     // Showing, painting and the desktop's doings (gtk_backend.cpp).
     static gboolean OnShowIdle(gpointer self);
     static gboolean OnDrawTop(GtkWidget*, cairo_t* cr, gpointer);

@@ -35,119 +35,136 @@ void RemoveSocketAtExit() {
     }
 }
 
+// Each helper answers false when the request does not read whole or names
+// no window of this process; the peer then hears a failure.
+bool ServeFind(Reader& in, Writer& out) {
+    bool has_class = in.U8() != 0;
+    std::wstring cls = in.Text();
+    bool has_title = in.U8() != 0;
+    std::wstring title = in.Text();
+    if (!in.ok()) {
+        return false;
+    }
+    HWND found = detail::FindLocalLocked(has_class ? &cls : nullptr, has_title ? &title : nullptr);
+    out.U64(reinterpret_cast<std::uintptr_t>(found));
+    return true;
+}
+
+bool ServeMessage(std::uint32_t op, Reader& in, Writer& out) {
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(in.U64()));
+    UINT msg = in.U32();
+    WPARAM wparam = static_cast<WPARAM>(in.U64());
+    LPARAM lparam = static_cast<LPARAM>(in.I64());
+    bool has_data = in.U8() != 0;
+    ULONG_PTR dw_data = static_cast<ULONG_PTR>(in.U64());
+    std::vector<char> data = in.Bytes();
+    if (!in.ok() || !detail::IsLocal(hwnd)) {
+        return false;
+    }
+    LRESULT result = 0;
+    if (op == kPost) {
+        result = win::PostMessageW(hwnd, msg, wparam, lparam);
+    } else {
+        RunForPeer([&] {
+            if (!has_data) {
+                result = detail::Dispatch(hwnd, msg, wparam, lparam);
+                return;
+            }
+            COPYDATASTRUCT cds;
+            cds.dwData = dw_data;
+            cds.cbData = static_cast<DWORD>(data.size());
+            cds.lpData = data.empty() ? nullptr : data.data();
+            result = detail::Dispatch(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&cds));
+        });
+    }
+    out.I64(result);
+    return true;
+}
+
+// The window operations, run on the window's thread: false for an
+// operation this server does not know.
+bool RunWindowOperation(std::uint32_t op, HWND hwnd, std::int32_t arg,
+                        const WINDOWPLACEMENT& placement, Writer& out) {
+    switch (op) {
+        case kState:
+            out.U8(win::IsWindow(hwnd) ? 1 : 0);
+            out.U8(win::IsWindowVisible(hwnd) ? 1 : 0);
+            out.U8(win::IsIconic(hwnd) ? 1 : 0);
+            out.U8(win::IsZoomed(hwnd) ? 1 : 0);
+            return true;
+        case kShow:
+            out.I64(win::ShowWindow(hwnd, arg));
+            return true;
+        case kForeground:
+            out.I64(win::SetForegroundWindow(hwnd));
+            return true;
+        case kGetPlacement: {
+            WINDOWPLACEMENT p;
+            bool got = win::GetWindowPlacement(hwnd, &p);
+            out.U8(got ? 1 : 0);
+            out.U32(p.showCmd);
+            out.Rect(p.rcNormalPosition);
+            return true;
+        }
+        case kSetPlacement:
+            out.I64(win::SetWindowPlacement(hwnd, &placement));
+            return true;
+        case kGetRect: {
+            RECT r;
+            bool got = win::GetWindowRect(hwnd, &r);
+            out.U8(got ? 1 : 0);
+            out.Rect(r);
+            return true;
+        }
+        case kGetText:
+            out.Text(win::GetWindowTextString(hwnd));
+            return true;
+        case kGetClass:
+            out.Text(win::GetClassNameString(hwnd));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// False (and nothing run) for a request that does not read whole; an
+// unknown operation is run as nothing and reported through `ok`.
+bool ServeWindowOperation(std::uint32_t op, Reader& in, Writer& out, bool* ok) {
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(in.U64()));
+    if (!in.ok() || !detail::IsLocal(hwnd)) {
+        return false;
+    }
+    std::int32_t arg = 0;
+    WINDOWPLACEMENT placement;
+    if (op == kShow) {
+        arg = static_cast<std::int32_t>(in.U32());
+    } else if (op == kSetPlacement) {
+        placement.showCmd = in.U32();
+        placement.rcNormalPosition = in.Rect();
+    }
+    if (!in.ok()) {
+        return false;
+    }
+    RunForPeer([&] { *ok = RunWindowOperation(op, hwnd, arg, placement, out); });
+    return true;
+}
+
 Writer Serve(std::uint32_t op, Reader& in, bool* ok) {
     Writer out;
     *ok = true;
-    switch (op) {
-        case kFind: {
-            bool has_class = in.U8() != 0;
-            std::wstring cls = in.Text();
-            bool has_title = in.U8() != 0;
-            std::wstring title = in.Text();
-            if (!in.ok()) {
-                break;
-            }
-            HWND found =
-                detail::FindLocalLocked(has_class ? &cls : nullptr, has_title ? &title : nullptr);
-            out.U64(reinterpret_cast<std::uintptr_t>(found));
-            return out;
-        }
-        case kSend:
-        case kPost: {
-            HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(in.U64()));
-            UINT msg = in.U32();
-            WPARAM wparam = static_cast<WPARAM>(in.U64());
-            LPARAM lparam = static_cast<LPARAM>(in.I64());
-            bool has_data = in.U8() != 0;
-            ULONG_PTR dw_data = static_cast<ULONG_PTR>(in.U64());
-            std::vector<char> data = in.Bytes();
-            if (!in.ok() || !detail::IsLocal(hwnd)) {
-                break;
-            }
-            LRESULT result = 0;
-            if (op == kPost) {
-                result = win::PostMessageW(hwnd, msg, wparam, lparam);
-            } else {
-                RunForPeer([&] {
-                    if (has_data) {
-                        COPYDATASTRUCT cds;
-                        cds.dwData = dw_data;
-                        cds.cbData = static_cast<DWORD>(data.size());
-                        cds.lpData = data.empty() ? nullptr : data.data();
-                        result =
-                            detail::Dispatch(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&cds));
-                    } else {
-                        result = detail::Dispatch(hwnd, msg, wparam, lparam);
-                    }
-                });
-            }
-            out.I64(result);
-            return out;
-        }
-        default: {
-            HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(in.U64()));
-            if (!in.ok() || !detail::IsLocal(hwnd)) {
-                break;
-            }
-            std::int32_t arg = 0;
-            WINDOWPLACEMENT placement;
-            if (op == kShow) {
-                arg = static_cast<std::int32_t>(in.U32());
-            } else if (op == kSetPlacement) {
-                placement.showCmd = in.U32();
-                placement.rcNormalPosition = in.Rect();
-            }
-            if (!in.ok()) {
-                break;
-            }
-            RunForPeer([&] {
-                switch (op) {
-                    case kState:
-                        out.U8(win::IsWindow(hwnd) ? 1 : 0);
-                        out.U8(win::IsWindowVisible(hwnd) ? 1 : 0);
-                        out.U8(win::IsIconic(hwnd) ? 1 : 0);
-                        out.U8(win::IsZoomed(hwnd) ? 1 : 0);
-                        break;
-                    case kShow:
-                        out.I64(win::ShowWindow(hwnd, arg));
-                        break;
-                    case kForeground:
-                        out.I64(win::SetForegroundWindow(hwnd));
-                        break;
-                    case kGetPlacement: {
-                        WINDOWPLACEMENT p;
-                        bool got = win::GetWindowPlacement(hwnd, &p);
-                        out.U8(got ? 1 : 0);
-                        out.U32(p.showCmd);
-                        out.Rect(p.rcNormalPosition);
-                        break;
-                    }
-                    case kSetPlacement:
-                        out.I64(win::SetWindowPlacement(hwnd, &placement));
-                        break;
-                    case kGetRect: {
-                        RECT r;
-                        bool got = win::GetWindowRect(hwnd, &r);
-                        out.U8(got ? 1 : 0);
-                        out.Rect(r);
-                        break;
-                    }
-                    case kGetText:
-                        out.Text(win::GetWindowTextString(hwnd));
-                        break;
-                    case kGetClass:
-                        out.Text(win::GetClassNameString(hwnd));
-                        break;
-                    default:
-                        *ok = false;
-                        break;
-                }
-            });
-            return out;
-        }
+    bool served = false;
+    if (op == kFind) {
+        served = ServeFind(in, out);
+    } else if (op == kSend || op == kPost) {
+        served = ServeMessage(op, in, out);
+    } else {
+        served = ServeWindowOperation(op, in, out, ok);
     }
-    *ok = false;
-    return Writer();
+    if (!served) {
+        *ok = false;
+        return Writer();
+    }
+    return out;
 }
 
 void ServeConnection(int fd) {

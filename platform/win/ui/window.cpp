@@ -104,6 +104,113 @@ using detail::Find;
 using detail::OnUi;
 using detail::Window;
 
+namespace {
+
+// What CreateWindowExW was asked for, its default place and size filled in.
+struct CreateRequest {
+    DWORD ex_style;
+    const wchar_t* class_name;
+    const wchar_t* window_name;
+    DWORD style;
+    int x, y, width, height;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    void* param;
+
+    bool child() const { return (style & WS_CHILD) != 0; }
+};
+
+void FillDefaultPlace(CreateRequest& request) {
+    if (request.x == CW_USEDEFAULT) {
+        request.x = 100;
+        request.y = 100;
+    }
+    if (request.width == CW_USEDEFAULT) {
+        request.width = 640;
+        request.height = 480;
+    }
+    request.width = std::max(request.width, 0);
+    request.height = std::max(request.height, 0);
+}
+
+// The window's record, registered under a new handle with its backend.
+HWND RegisterNewWindow(const CreateRequest& r, const WNDCLASSW& wc) {
+    auto window = std::make_unique<Window>();
+    HWND hwnd = detail::NewHandle();
+    window->hwnd = hwnd;
+    window->class_name = r.class_name;
+    window->title = r.window_name ? r.window_name : L"";
+    window->proc = wc.lpfnWndProc;
+    window->class_style = wc.style;
+    window->style = r.style & ~WS_VISIBLE;
+    window->ex_style = r.ex_style;
+    window->topmost = (r.ex_style & WS_EX_TOPMOST) != 0;
+    if (r.child()) {
+        window->parent = r.parent;
+    } else if (r.parent) {
+        window->owner = detail::GetAncestorTop(r.parent);
+    }
+    window->rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    window->restore_rect = window->rect;
+    Window* w = window.get();
+    detail::Register(std::move(window));
+    w->backend = IsHeadless() ? detail::MakeHeadlessBackend(hwnd) : detail::MakeGtkBackend(hwnd);
+    return hwnd;
+}
+
+// WM_NCCREATE and WM_CREATE; false (the window destroyed) when the window
+// refuses either or goes while handling it.
+bool SendCreateMessages(HWND hwnd, const CreateRequest& r) {
+    CREATESTRUCTW cs;
+    cs.lpCreateParams = r.param;
+    cs.hInstance = r.instance;
+    cs.hMenu = r.menu;
+    cs.hwndParent = r.parent;
+    cs.cx = r.width;
+    cs.cy = r.height;
+    cs.x = r.x;
+    cs.y = r.y;
+    cs.style = static_cast<LONG>(r.style);
+    cs.lpszName = r.window_name;
+    cs.lpszClass = r.class_name;
+    cs.dwExStyle = r.ex_style;
+    auto cs_param = reinterpret_cast<LPARAM>(&cs);
+    if (!Dispatch(hwnd, WM_NCCREATE, 0, cs_param) || !Find(hwnd)) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    if (Dispatch(hwnd, WM_CREATE, 0, cs_param) == -1 || !Find(hwnd)) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    return true;
+}
+
+// The created window hears its size and place, and shows when asked to;
+// null when it went on the way.
+HWND FinishCreation(HWND hwnd, const CreateRequest& r) {
+    Window* w = Find(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    w->created = true;
+    detail::SendSize(hwnd);
+    if (!(w = Find(hwnd))) {
+        return nullptr;
+    }
+    Dispatch(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    if (r.style & WS_VISIBLE) {
+        ShowWindow(hwnd, r.child() ? SW_SHOWNA : SW_SHOW);
+    }
+    if (!r.child()) {
+        detail::EnsureRemoteServer();
+    }
+    return Find(hwnd) ? hwnd : nullptr;
+}
+
+}  // namespace
+
 HWND CreateWindowExW(DWORD ex_style, const wchar_t* class_name, const wchar_t* window_name,
                      DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* param) {
@@ -120,80 +227,17 @@ HWND CreateWindowExW(DWORD ex_style, const wchar_t* class_name, const wchar_t* w
     if (!class_name || !GetClassInfoW(instance, class_name, &wc)) {
         return nullptr;
     }
-    bool child = (style & WS_CHILD) != 0;
-    if (child && !Find(parent)) {
+    CreateRequest request{ex_style, class_name, window_name, style, x,        y,
+                          width,    height,     parent,      menu,  instance, param};
+    if (request.child() && !Find(parent)) {
         return nullptr;
     }
-    if (x == CW_USEDEFAULT) {
-        x = 100;
-        y = 100;
-    }
-    if (width == CW_USEDEFAULT) {
-        width = 640;
-        height = 480;
-    }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-
-    auto window = std::make_unique<Window>();
-    HWND hwnd = detail::NewHandle();
-    window->hwnd = hwnd;
-    window->class_name = class_name;
-    window->title = window_name ? window_name : L"";
-    window->proc = wc.lpfnWndProc;
-    window->class_style = wc.style;
-    window->style = style & ~WS_VISIBLE;
-    window->ex_style = ex_style;
-    window->topmost = (ex_style & WS_EX_TOPMOST) != 0;
-    if (child) {
-        window->parent = parent;
-    } else if (parent) {
-        window->owner = detail::GetAncestorTop(parent);
-    }
-    window->rect = RECT{x, y, x + width, y + height};
-    window->restore_rect = window->rect;
-    Window* w = window.get();
-    detail::Register(std::move(window));
-    w->backend = IsHeadless() ? detail::MakeHeadlessBackend(hwnd) : detail::MakeGtkBackend(hwnd);
-
-    CREATESTRUCTW cs;
-    cs.lpCreateParams = param;
-    cs.hInstance = instance;
-    cs.hMenu = menu;
-    cs.hwndParent = parent;
-    cs.cx = width;
-    cs.cy = height;
-    cs.x = x;
-    cs.y = y;
-    cs.style = static_cast<LONG>(style);
-    cs.lpszName = window_name;
-    cs.lpszClass = class_name;
-    cs.dwExStyle = ex_style;
-    auto cs_param = reinterpret_cast<LPARAM>(&cs);
-    if (!Dispatch(hwnd, WM_NCCREATE, 0, cs_param) || !Find(hwnd)) {
-        DestroyWindow(hwnd);
+    FillDefaultPlace(request);
+    HWND hwnd = RegisterNewWindow(request, wc);
+    if (!SendCreateMessages(hwnd, request)) {
         return nullptr;
     }
-    if (Dispatch(hwnd, WM_CREATE, 0, cs_param) == -1 || !Find(hwnd)) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (!(w = Find(hwnd))) {
-        return nullptr;
-    }
-    w->created = true;
-    detail::SendSize(hwnd);
-    if (!(w = Find(hwnd))) {
-        return nullptr;
-    }
-    Dispatch(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-    if (style & WS_VISIBLE) {
-        ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
-    }
-    if (!child) {
-        detail::EnsureRemoteServer();
-    }
-    return Find(hwnd) ? hwnd : nullptr;
+    return FinishCreation(hwnd, request);
 }
 
 BOOL DestroyWindow(HWND hwnd) {
