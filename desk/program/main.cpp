@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "common/logger/logger.h"
 #include "common/net/file_downloader.h"
@@ -47,6 +49,7 @@
 #include "platform/win/folders.h"
 #include "platform/win/mutex.h"
 #include "platform/win/process.h"
+#include "platform/win/ui/message_loop.h"
 
 namespace {
 
@@ -113,6 +116,8 @@ struct DeskRun {
     // background, waited for when the run ends.
     mirel::HttpFileDownloader startup_downloader;
     win::MutexHandle cache_mutex;
+    // The cache check while it runs beside the display and the skin.
+    std::future<void> cache_check;
     CefRefPtr<ClientApp> app;
     CefMainArgs main_args;
     std::unique_ptr<Companions> companions;
@@ -177,12 +182,22 @@ std::optional<int> Gate(DeskRun&) {
 }
 
 // The first MirelDesk of the user checks the browser cache, before the
-// browser runtime opens any of its files.
+// browser runtime opens any of its files. The check mostly waits for the
+// service's version file and touches no window: it runs on a thread of its
+// own beside the display's connection and the skin, and the engine waits
+// for it.
 std::optional<int> Folders(DeskRun& run) {
     InitAppDataDir();
     run.cache_mutex = win::CreateMutexW(kCacheMutex, true);
-    if (run.cache_mutex && win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
-        mirel::CheckBrowserCache(run.startup_downloader);
+    if (!run.cache_mutex || win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+        return std::nullopt;
+    }
+    mirel::HttpFileDownloader* background = &run.startup_downloader;
+    try {
+        run.cache_check =
+            std::async(std::launch::async, [background] { mirel::CheckBrowserCache(*background); });
+    } catch (const std::system_error&) {
+        mirel::CheckBrowserCache(*background);
     }
     return std::nullopt;
 }
@@ -202,7 +217,18 @@ std::optional<int> Skin(DeskRun&) {
     return std::nullopt;
 }
 
+// The display's connection: the longest piece of the engine's start that
+// opens none of the browser's files, made while the cache check runs. When
+// there is no display, the engine's start below says so.
+std::optional<int> Display(DeskRun&) {
+    win::InitUi();
+    return std::nullopt;
+}
+
 std::optional<int> Engine(DeskRun& run) {
+    if (run.cache_check.valid()) {
+        run.cache_check.get();
+    }
     CefSettings settings;
     const std::wstring cache_path = win::GetLocalAppDataFolder() + L"/Mirel/main";
     settings.cache_path = cache_path;
@@ -329,7 +355,7 @@ int Exit(DeskRun& run) {
 
 // The start, step by step; each may end it with the program's exit code.
 constexpr StartStep kStartSteps[] = {
-    &Logs,   &Settings, &Gate,       &Folders, &EngineProcess, &Skin,
+    &Logs,   &Settings, &Gate,       &Folders, &EngineProcess, &Skin,          &Display,
     &Engine, &Stores,   &SingleOpen, &Parts,   &Window,        &FirstPageTail,
 };
 
