@@ -1,11 +1,21 @@
-// MirelDesk's entry: the start gate, the browser cache check, the browser
-// runtime, the main window and its companions, the message loop and an
-// orderly shutdown.
+// MirelDesk's entry. The start is a list of named steps (RunMirelDesk);
+// what they make lives in one object for the whole run, so that it goes in
+// the reverse order at the end, after the message loop and an orderly
+// shutdown of the engine.
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <optional>
+#include <system_error>
 
+#include "common/logger/logger.h"
+#include "common/net/file_downloader.h"
+#include "common/net/service_root.h"
+#include "common/skin_log/skin_failure_log.h"
+#include "common/sysutil/detached_work.h"
+#include "common/sysutil/sysutil.h"
 #include "desk/account/auto_sign_in.h"
 #include "desk/account/auto_sign_in_request.h"
 #include "desk/account/card/main_account_windows.h"
@@ -14,11 +24,6 @@
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
 #include "desk/core/cache/cache_check.h"
-#include "common/logger/logger.h"
-#include "common/net/file_downloader.h"
-#include "common/net/service_root.h"
-#include "common/sysutil/detached_work.h"
-#include "common/sysutil/sysutil.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
@@ -36,7 +41,6 @@
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/modal_turn.h"
 #include "desk/ui/program_icon.h"
-#include "common/skin_log/skin_failure_log.h"
 #include "desk/video/video_popup.h"
 #include "desk/voice/voice_recorder.h"
 #include "platform/cef/cef_app.h"
@@ -45,6 +49,7 @@
 #include "platform/win/folders.h"
 #include "platform/win/mutex.h"
 #include "platform/win/process.h"
+#include "platform/win/ui/message_loop.h"
 
 namespace {
 
@@ -55,15 +60,95 @@ constexpr std::chrono::milliseconds kDetachedWorkWait{1000};
 // once and never destroyed; the pointer keeps it reachable to the end.
 DownloadList* g_Downloads = nullptr;
 
+DownloadList& Downloads() {
+    if (!g_Downloads) {
+        g_Downloads = new DownloadList;
+    }
+    return *g_Downloads;
+}
+
+// The signed-in member and the windows beside the main window for the whole
+// run (made hidden once the first page has been asked for).
+struct Companions {
+    Session session;
+    MainSettingsWindow settings_window;
+    NoticeWindows notices{[this] { return session.UserIdText(); }};
+};
+
+// The main window's parts of the program; they outlive the window.
+struct DeskParts {
+    explicit DeskParts(Companions& companions)
+        : transfers(Downloads(), modal_turns, &companions.notices, &video),
+          famous_school(regions.path()),
+          code_search(&answers, &accounts),
+          pages(&famous_school, &code_search) {}
+
+    PageLoadWatchdog watchdog;
+    // Every sign-in window attaches to it.
+    ProviderSignInInstaller provider_sign_in;
+    MainAccountWindows accounts{
+        AccountDialogs{[this](AccountArea& frame, win::HWND owner, int page) {
+                           return RunLoginWindow(frame, owner, page, &provider_sign_in);
+                       },
+                       &RunRegisterWindow, &RunRecoverPasswordWindow}};
+    PlayVideoPopup video;
+    // The modal windows the pages ask for, one of a kind at a time across
+    // the main window and the transfer windows.
+    ModalTurns modal_turns;
+    TransferWindowsWithUploads transfers;
+    MainVoiceRecorder recorder;
+    famous::XmlRegionStore regions{famous::RegionStorePath()};
+    famous::FamousSchoolPage famous_school;
+    ZnjfAnswerDesk answers{mirel::ServiceRoot()};
+    CodeSearchPage code_search;
+    MainNativePages pages;
+    MainHomeLists lists;
+    MainUserPanel panel;
+    MainTrayIcon tray{
+        [this](win::HWND main_window) { transfers.ShowDownloadsFromTray(main_window); }};
+};
+
+// What the steps make, in the order they make it.
+struct DeskRun {
+    DeskRun(int argc, char** argv) : main_args(argc, argv) {}
+
+    // The browser cache's fetch that failed at the start goes on in the
+    // background, waited for when the run ends.
+    mirel::HttpFileDownloader startup_downloader;
+    win::MutexHandle cache_mutex;
+    // The cache check while it runs beside the display and the skin.
+    std::future<void> cache_check;
+    CefRefPtr<ClientApp> app;
+    CefMainArgs main_args;
+    std::unique_ptr<Companions> companions;
+    win::MutexHandle single_instance;
+    std::unique_ptr<DeskParts> parts;
+    // The window deletes its object after its final message.
+    MainFrame* frame = nullptr;
+    std::weak_ptr<const void> frame_alive;
+};
+
+// A step goes on with nullopt or ends the start with the program's exit code.
+using StartStep = std::optional<int> (*)(DeskRun&);
+
+// The crash handler and the logger registry, before anything that may fail.
+std::optional<int> Logs(DeskRun& run) {
+    InitProgramGlobals();
+    if (run.main_args.argc > 1) {
+        g_CommandWord = win::FromSystemPath(run.main_args.argv[1]);
+    }
+    return std::nullopt;
+}
+
 // Every section page is the service root followed by a path, opened in the
 // browsers: a root that is no web address of a host (a script or file
-// address, a port out of range) would be opened as it is. False, with the
-// reason on standard error and in the log, for such a root.
-bool CheckServiceRoot() {
+// address, a port out of range) would be opened as it is. Such a root ends
+// the start, with the reason on standard error and in the log.
+std::optional<int> Settings(DeskRun&) {
     const std::string root = mirel::ServiceRoot();
     const std::string problem = mirel::ServiceRootProblem(root);
     if (problem.empty()) {
-        return true;
+        return std::nullopt;
     }
     LogError(GetLogger(L"MirelDesk"), L"the service_root setting \"%ls\" %ls",
              win::FromSystemPath(root).c_str(), win::FromSystemPath(problem).c_str());
@@ -72,18 +157,11 @@ bool CheckServiceRoot() {
                  "a host and an optional port (MIREL_SERVICE_ROOT, or service_root in "
                  "config/mirel.ini)\n",
                  root.c_str(), problem.c_str());
-    return false;
+    return 2;
 }
 
-int RunMirelDesk(int argc, char** argv) {
-    InitProgramGlobals();
-    if (!CheckServiceRoot()) {
-        return 2;
-    }
-    if (argc > 1) {
-        g_CommandWord = win::FromSystemPath(argv[1]);
-    }
-
+// A second start of the user hands over to the running one.
+std::optional<int> Gate(DeskRun&) {
     StartGateInput gate;
     gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
     // The gate asks whether the parent is a shell: only the parent is read,
@@ -95,34 +173,62 @@ int RunMirelDesk(int argc, char** argv) {
     win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
                            L"\n");
     win::OutputDebugString(L"命令行参数：" + g_CommandWord + L"\n");
-    if (IsStartRefused(gate, &IsSecondInstanceRunning)) {
-        win::OutputDebugString(L"错误的打开方式,已屏蔽!\n");
-        ActivateRunningMainWindow();
-        return 0;
+    if (!IsStartRefused(gate, &IsSecondInstanceRunning)) {
+        return std::nullopt;
     }
+    win::OutputDebugString(L"错误的打开方式,已屏蔽!\n");
+    ActivateRunningMainWindow();
+    return 0;
+}
 
+// The first MirelDesk of the user checks the browser cache, before the
+// browser runtime opens any of its files. The check mostly waits for the
+// service's version file and touches no window: it runs on a thread of its
+// own beside the display's connection and the skin, and the engine waits
+// for it.
+std::optional<int> Folders(DeskRun& run) {
     InitAppDataDir();
-    // The first MirelDesk of the user checks the browser cache, before the
-    // browser runtime opens any of its files; a fetch that failed goes on in
-    // the background, waited for when the run ends.
-    mirel::HttpFileDownloader startup_downloader;
-    win::MutexHandle cache_mutex = win::CreateMutexW(kCacheMutex, true);
-    if (cache_mutex && win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
-        mirel::CheckBrowserCache(startup_downloader);
+    run.cache_mutex = win::CreateMutexW(kCacheMutex, true);
+    if (!run.cache_mutex || win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+        return std::nullopt;
     }
-
-    CefRefPtr<ClientApp> app = new ClientApp();
-    CefMainArgs main_args(argc, argv);
-    int exit_code = CefExecuteProcess(main_args, app.get());
-    if (exit_code >= 0) {
-        return exit_code;
+    mirel::HttpFileDownloader* background = &run.startup_downloader;
+    try {
+        run.cache_check =
+            std::async(std::launch::async, [background] { mirel::CheckBrowserCache(*background); });
+    } catch (const std::system_error&) {
+        mirel::CheckBrowserCache(*background);
     }
+    return std::nullopt;
+}
 
+// The engine's own processes end here.
+std::optional<int> EngineProcess(DeskRun& run) {
+    run.app = new ClientApp();
+    const int exit_code = CefExecuteProcess(run.main_args, run.app.get());
+    return exit_code >= 0 ? std::optional<int>(exit_code) : std::nullopt;
+}
+
+std::optional<int> Skin(DeskRun&) {
     InstallSkinFailureLog();
     DuiLib::CPaintManagerUI::SetResourcePath(
         (DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/MirelDesk/").c_str());
     RegisterProgramIcons();
+    return std::nullopt;
+}
 
+// The display's connection: the longest piece of the engine's start that
+// opens none of the browser's files, made while the cache check runs. When
+// there is no display, the engine's start below says so.
+std::optional<int> Display(DeskRun&) {
+    win::InitUi();
+    return std::nullopt;
+}
+
+std::optional<int> Engine(DeskRun& run) {
+    if (run.cache_check.valid()) {
+        run.cache_check.get();
+    }
     CefSettings settings;
     const std::wstring cache_path = win::GetLocalAppDataFolder() + L"/Mirel/main";
     settings.cache_path = cache_path;
@@ -132,78 +238,65 @@ int RunMirelDesk(int argc, char** argv) {
     settings.log_file = cache_path + L"/Runlog/run.log";
     settings.log_severity = LOGSEVERITY_DISABLE;
     settings.multi_threaded_message_loop = false;
-    if (!CefInitialize(main_args, settings, app.get())) {
-        LogError(GetLogger(L"MirelDesk"), L"the browser runtime could not start (no display?)");
-        std::fprintf(stderr, "MirelDesk: the browser runtime could not start\n");
-        return 1;
+    if (CefInitialize(run.main_args, settings, run.app.get())) {
+        return std::nullopt;
     }
+    LogError(GetLogger(L"MirelDesk"), L"the browser runtime could not start (no display?)");
+    std::fprintf(stderr, "MirelDesk: the browser runtime could not start\n");
+    return 1;
+}
 
-    // The signed-in member, kept for the whole run.
-    Session session;
-    // The windows beside the main window for the whole run, made hidden
-    // once the first page has been asked for.
-    MainSettingsWindow settings_window;
-    NoticeWindows notices([&session] { return session.UserIdText(); });
-    // The stores read from here on (the download list first) tell the user
-    // when one had to be set aside or cannot be saved.
-    notices.TellStoreTroublesAsNotices();
+// The stores read from here on (the download list first) tell the user
+// when one had to be set aside or cannot be saved.
+std::optional<int> Stores(DeskRun& run) {
+    run.companions = std::make_unique<Companions>();
+    run.companions->notices.TellStoreTroublesAsNotices();
+    return std::nullopt;
+}
 
-    win::MutexHandle single_instance;
-    if (g_CommandWord == kOpenWord) {
-        single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
-        if (single_instance && win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
-            BringRunningMainWindowForward();
-            CefShutdown();
-            return 0;
-        }
+// "-mropen" while another instance holds the name brings that one forward.
+std::optional<int> SingleOpen(DeskRun& run) {
+    if (g_CommandWord != kOpenWord) {
+        return std::nullopt;
     }
-
-    // The main window's parts of the program; they outlive the window.
-    PageLoadWatchdog watchdog;
-    // Every sign-in window attaches to it.
-    ProviderSignInInstaller provider_sign_in;
-    MainAccountWindows accounts(
-        AccountDialogs{[&provider_sign_in](AccountArea& frame, win::HWND owner, int page) {
-                           return RunLoginWindow(frame, owner, page, &provider_sign_in);
-                       },
-                       &RunRegisterWindow, &RunRecoverPasswordWindow});
-    PlayVideoPopup video;
-    if (!g_Downloads) {
-        g_Downloads = new DownloadList;
+    run.single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
+    if (!run.single_instance || win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
+        return std::nullopt;
     }
-    // The modal windows the pages ask for, one of a kind at a time across
-    // the main window and the transfer windows.
-    ModalTurns modal_turns;
-    TransferWindowsWithUploads transfers(*g_Downloads, modal_turns, &notices, &video);
-    MainVoiceRecorder recorder;
-    famous::XmlRegionStore regions(famous::RegionStorePath());
-    famous::FamousSchoolPage famous_school(regions.path());
-    ZnjfAnswerDesk answers(mirel::ServiceRoot());
-    CodeSearchPage code_search(&answers, &accounts);
-    MainNativePages pages(&famous_school, &code_search);
-    MainHomeLists lists;
-    MainUserPanel panel;
-    MainTrayIcon tray(
-        [&transfers](win::HWND main_window) { transfers.ShowDownloadsFromTray(main_window); });
-    MainFrameParts parts;
-    parts.tray = &tray;
-    parts.watchdog = &watchdog;
-    parts.popups = &notices;
-    parts.settings = &settings_window;
-    parts.accounts = &accounts;
-    parts.transfers = &transfers;
-    parts.recorder = &recorder;
-    parts.video = &video;
-    parts.pages = &pages;
-    parts.regions = &regions;
-    parts.lists = &lists;
-    parts.panel = &panel;
-    parts.turns = &modal_turns;
+    BringRunningMainWindowForward();
+    CefShutdown();
+    return 0;
+}
 
-    InitAppDataDir();
-    // The window deletes its object after its final message.
-    MainFrame* frame = new MainFrame(session, parts);
-    const std::weak_ptr<const void> frame_alive = frame->Lifetime();
+std::optional<int> Parts(DeskRun& run) {
+    run.parts = std::make_unique<DeskParts>(*run.companions);
+    return std::nullopt;
+}
+
+MainFrameParts FrameParts(Companions& companions, DeskParts& parts) {
+    MainFrameParts frame_parts;
+    frame_parts.tray = &parts.tray;
+    frame_parts.watchdog = &parts.watchdog;
+    frame_parts.popups = &companions.notices;
+    frame_parts.settings = &companions.settings_window;
+    frame_parts.accounts = &parts.accounts;
+    frame_parts.transfers = &parts.transfers;
+    frame_parts.recorder = &parts.recorder;
+    frame_parts.video = &parts.video;
+    frame_parts.pages = &parts.pages;
+    frame_parts.regions = &parts.regions;
+    frame_parts.lists = &parts.lists;
+    frame_parts.panel = &parts.panel;
+    frame_parts.turns = &parts.modal_turns;
+    return frame_parts;
+}
+
+// The main window with the automatic sign-in; the window's start-up asks
+// for the first page.
+std::optional<int> Window(DeskRun& run) {
+    Session& session = run.companions->session;
+    MainFrame* frame = new MainFrame(session, FrameParts(*run.companions, *run.parts));
+    run.frame_alive = frame->Lifetime();
     frame->SetStartedAfterUpdate(g_CommandWord == kUpdateCompletedWord);
     bool sign_in_started = false;
     SessionUserRecord saved =
@@ -211,7 +304,6 @@ int RunMirelDesk(int argc, char** argv) {
     if (sign_in_started) {
         session.TakeAutoSignIn(saved);
     }
-
     win::HWND main_window = frame->Create(
         nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
     if (!main_window) {
@@ -220,30 +312,62 @@ int RunMirelDesk(int argc, char** argv) {
         CefShutdown();
         return 1;
     }
+    run.frame = frame;
     frame->CenterWindow();
     win::SetWindowPos(main_window, win::HWND_TOPMOST, 0, 0, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
-    // Hidden until asked for: made once the first page has been asked for.
-    frame->AfterFirstPageRequest([frame, main_window, &settings_window, &notices] {
-        settings_window.CreateSettingsWindow(main_window, frame);
-        notices.CreateWindows(main_window, settings_window.ClientVersion(),
-                              MainFrameMarksRef(*frame));
-    });
+    return std::nullopt;
+}
 
+// The windows beside the main window wait until the first page has been
+// asked for: hidden until the user opens them.
+std::optional<int> FirstPageTail(DeskRun& run) {
+    MainFrame* frame = run.frame;
+    Companions& companions = *run.companions;
+    frame->AfterFirstPageRequest([frame, &companions] {
+        const win::HWND main_window = frame->GetHWND();
+        companions.settings_window.CreateSettingsWindow(main_window, frame);
+        companions.notices.CreateWindows(main_window, companions.settings_window.ClientVersion(),
+                                         MainFrameMarksRef(*frame));
+    });
+    return std::nullopt;
+}
+
+// Runs until the last browser has closed.
+void Loop(DeskRun& run) {
     CefRunMessageLoop();
     // Whatever the way out (the tray's exit too), the pages' workers end
     // before the window they report to.
-    famous_school.StopWorkers();
+    run.parts->famous_school.StopWorkers();
+}
 
-    // Every browser has closed; the main window goes now, and its object
-    // with it.
-    if (!frame_alive.expired() && win::IsWindow(frame->GetHWND())) {
-        win::DestroyWindow(frame->GetHWND());
+// Every browser has closed; the main window goes now, and its object with
+// it, then the transfer windows and the engine.
+int Exit(DeskRun& run) {
+    if (!run.frame_alive.expired() && win::IsWindow(run.frame->GetHWND())) {
+        win::DestroyWindow(run.frame->GetHWND());
     }
-    transfers.CloseDownloadManager();
+    run.parts->transfers.CloseDownloadManager();
     CefShutdown();
-    win::ReleaseMutex(cache_mutex);
+    win::ReleaseMutex(run.cache_mutex);
     return 0;
+}
+
+// The start, step by step; each may end it with the program's exit code.
+constexpr StartStep kStartSteps[] = {
+    &Logs,   &Settings, &Gate,       &Folders, &EngineProcess, &Skin,          &Display,
+    &Engine, &Stores,   &SingleOpen, &Parts,   &Window,        &FirstPageTail,
+};
+
+int RunMirelDesk(int argc, char** argv) {
+    DeskRun run(argc, argv);
+    for (StartStep step : kStartSteps) {
+        if (std::optional<int> exit_code = step(run)) {
+            return *exit_code;
+        }
+    }
+    Loop(run);
+    return Exit(run);
 }
 
 }  // namespace
