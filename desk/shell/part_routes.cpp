@@ -120,8 +120,8 @@ void NativePages::RouteMessages(MessageRoutes& routes, NativePageArea& area) {
     // followed.
     routes.AddPageRows([this, &area](PageMessageTable& rows) {
         for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
-            rows.Add(name, "|v*", LaterWithMainWindow(area, [this](const PageMessage&) {
-                         return [this](MainWindowHost& host) { OnSchoolFollowed(host); };
+            rows.Add(name, "|v*", LaterWithMainWindow(area, [this, &area](const PageMessage&) {
+                         return [this, &area](MainWindowHost&) { OnSchoolFollowed(area); };
                      }));
         }
     });
