@@ -120,6 +120,9 @@ struct DeskRun {
     std::future<void> cache_check;
     CefRefPtr<ClientApp> app;
     CefMainArgs main_args;
+    // The first command-line argument (`g_CommandWord` of old), empty when
+    // there is none.
+    std::wstring command_word;
     std::unique_ptr<Companions> companions;
     win::MutexHandle single_instance;
     std::unique_ptr<DeskParts> parts;
@@ -135,7 +138,7 @@ using StartStep = std::optional<int> (*)(DeskRun&);
 std::optional<int> Logs(DeskRun& run) {
     InitProgramGlobals();
     if (run.main_args.argc > 1) {
-        g_CommandWord = win::FromSystemPath(run.main_args.argv[1]);
+        run.command_word = win::FromSystemPath(run.main_args.argv[1]);
     }
     return std::nullopt;
 }
@@ -161,7 +164,7 @@ std::optional<int> Settings(DeskRun&) {
 }
 
 // A second start of the user hands over to the running one.
-std::optional<int> Gate(DeskRun&) {
+std::optional<int> Gate(DeskRun& run) {
     StartGateInput gate;
     gate.parent_pid = GetParentProcessId(win::GetCurrentProcessId());
     // The gate asks whether the parent is a shell: only the parent is read,
@@ -169,10 +172,10 @@ std::optional<int> Gate(DeskRun&) {
     if (IsShellProcess(gate.parent_pid)) {
         gate.shell_pids.push_back(gate.parent_pid);
     }
-    gate.command_word = g_CommandWord;
+    gate.command_word = run.command_word;
     win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
                            L"\n");
-    win::OutputDebugString(L"命令行参数：" + g_CommandWord + L"\n");
+    win::OutputDebugString(L"命令行参数：" + run.command_word + L"\n");
     if (!IsStartRefused(gate, &IsSecondInstanceRunning)) {
         return std::nullopt;
     }
@@ -256,7 +259,7 @@ std::optional<int> Stores(DeskRun& run) {
 
 // "-mropen" while another instance holds the name brings that one forward.
 std::optional<int> SingleOpen(DeskRun& run) {
-    if (g_CommandWord != kOpenWord) {
+    if (run.command_word != kOpenWord) {
         return std::nullopt;
     }
     run.single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
@@ -297,7 +300,7 @@ std::optional<int> Window(DeskRun& run) {
     Session& session = run.companions->session;
     MainFrame* frame = new MainFrame(session, FrameParts(*run.companions, *run.parts));
     run.frame_alive = frame->Lifetime();
-    frame->SetStartedAfterUpdate(g_CommandWord == kUpdateCompletedWord);
+    frame->SetStartedAfterUpdate(run.command_word == kUpdateCompletedWord);
     bool sign_in_started = false;
     SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);

@@ -1,16 +1,10 @@
 #pragma once
 
-// The program's start-time globals and the one place that sets them up,
-// in a fixed order, before the start-up sequence runs.
+// What the process sets up once, in a fixed order, before the start-up
+// sequence runs. (The first command-line argument, once a global, is the
+// start's own: `DeskRun::command_word` in main.cpp.)
 
-#include <string>
-
-// The first command-line argument, empty when there is none.
-extern std::wstring g_CommandWord;
-extern std::wstring& g_FirstArgument;
-
-// Program-start initialisation, first thing in main: the globals above,
-// then the crash handler (a crash from here on writes a dump), then the
-// logger registry. Safe to call more than once. libcurl's global set-up is
+// Program-start initialisation, first thing in main: the crash handler (a
+// crash from here on writes a dump), then the logger registry. Safe to call more than once. libcurl's global set-up is
 // main()'s (mirel::CurlGlobal), made before this.
 void InitProgramGlobals();

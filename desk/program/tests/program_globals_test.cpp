@@ -23,10 +23,4 @@ TEST(ProgramGlobals, SubjectTablesHoldTheirCodesInOrder) {
     }
 }
 
-TEST(ProgramGlobals, StartValues) {
-    InitProgramGlobals();
-    EXPECT_TRUE(g_CommandWord.empty());
-    EXPECT_EQ(&g_FirstArgument, &g_CommandWord);
-}
-
 }  // namespace
