@@ -6,8 +6,12 @@
 // no sign-in.
 #include "desk/account/login_wnd.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "desk/account/auto_sign_in_request.h"
-#include "desk/account/session_file.h"
-#include "desk/account/tests/login_driver.h"
 #include "common/crypto/crypto_helper.h"
 #include "common/crypto/hex.h"
 #include "common/net/tests/captured.h"
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/auto_sign_in_request.h"
+#include "desk/account/session_file.h"
+#include "desk/account/tests/login_driver.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/win/profile.h"
@@ -237,6 +241,51 @@ TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
     EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
     EXPECT_EQ(session_.m_SignedIn, 0);
     close(port_holder);
+}
+
+// A key pressed as a person presses it: through the X server's test
+// extension, to whichever window and widget have the keyboard.
+void PressKey(KeySym key) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// The member page opens ready to type: the caret in the name, or in the
+// password when a remembered name is filled in.
+TEST_F(LoginWindow, TheMemberPageOpensWithTheCaretWhereTheMemberTypesFirst) {
+    struct Case {
+        const wchar_t* remembered;
+        const wchar_t* field;
+        const wchar_t* other;
+        const wchar_t* other_text;
+    };
+    for (const Case& c : {Case{L"", L"LoginNameEdit", L"PwdEdit", L"密码"},
+                          Case{L"student_01", L"PwdEdit", L"LoginNameEdit", L"student_01"}}) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(SaveLoginUserName(c.remembered));
+        OpenMemberPage();
+        auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(c.field));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(login_.Focus(), edit);
+        ASSERT_TRUE(cef_test::RunUntil(
+            [&] {
+                GtkWidget* entry = edit->GetNativeEntry();
+                return entry && gtk_widget_has_focus(entry);
+            },
+            5000))
+            << "the field's entry never had the keyboard";
+        PressKey(XK_a);
+        EXPECT_TRUE(cef_test::RunUntil([&] { return Text(c.field) == L"a"; }, 5000))
+            << "the field holds \"" << WideToUtf8(Text(c.field)) << "\"";
+        EXPECT_EQ(Text(c.other), c.other_text);
+        login_.Close();
+    }
+    SaveLoginUserName(L"");
 }
 
 // The request's limit comes from the setting a deployment may change (20 s
