@@ -6,9 +6,6 @@
 // no sign-in.
 #include "desk/account/login_wnd.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -31,6 +28,11 @@
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/win/profile.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -131,7 +133,8 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     win::GetWindowRect(login_.hwnd, &rc);
     EXPECT_EQ(rc.right - rc.left, 500);
     EXPECT_EQ(rc.bottom - rc.top, 344);
-    EXPECT_EQ(Text(L"LoginNameEdit"), CLoginWnd::kNamePlaceholder);
+    // The name edit has the focus, so its placeholder has gone.
+    EXPECT_EQ(Text(L"LoginNameEdit"), L"");
 
     // An e-mail address as the name, a password of form characters; the
     // letters "c" and "v" typed as keys reach the edits.
