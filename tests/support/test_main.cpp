@@ -34,13 +34,6 @@ GLogWriterOutput FailOnCriticals(GLogLevelFlags level, const GLogField* fields, 
     }
     const std::string what = std::string(FieldText(fields, count, "GLIB_DOMAIN")) + ": " +
                              FieldText(fields, count, "MESSAGE");
-    // A thaw of a top-level window's updates without its freeze shows now
-    // and then where a window is mapped into the tray (and at the program's
-    // exit); where it comes from is not found yet. Until it is, it is
-    // printed but fails no test, so that it does not hide every other.
-    if (what.find("gdk_window_thaw_toplevel_updates") != std::string::npos) {
-        return written;
-    }
     if (testing::UnitTest::GetInstance()->current_test_info()) {
         ADD_FAILURE() << "GLib " << ((level & G_LOG_LEVEL_CRITICAL) ? "critical" : "warning")
                       << " in the test's process: " << what;

@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "common/sysutil/app_folders.h"
 #include "desk/account/login_wnd.h"
 #include "desk/account/run_login_window.h"
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/account/tests/stand_in_main_frame.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
@@ -90,8 +90,10 @@ TEST_F(LoginKeys, ARememberedNameIsFilledInOnlyWhenItIsAnIdOrAnAddress) {
     for (const Case& c : cases) {
         ASSERT_TRUE(SaveLoginUserName(c.saved));
         Open();
-        EXPECT_EQ(Text(L"LoginNameEdit"), c.filled ? c.saved : CLoginWnd::kNamePlaceholder)
-            << c.saved;
+        // Without a remembered name the name edit has the focus, and its
+        // placeholder has gone with it.
+        EXPECT_EQ(Text(L"LoginNameEdit"), c.filled ? c.saved : L"") << c.saved;
+        EXPECT_EQ(Focus(), Find(c.filled ? L"PwdEdit" : L"LoginNameEdit")) << c.saved;
         login_.Close();
     }
 }

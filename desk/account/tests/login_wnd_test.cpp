@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,11 @@
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/win/profile.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -127,7 +133,8 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     win::GetWindowRect(login_.hwnd, &rc);
     EXPECT_EQ(rc.right - rc.left, 500);
     EXPECT_EQ(rc.bottom - rc.top, 344);
-    EXPECT_EQ(Text(L"LoginNameEdit"), CLoginWnd::kNamePlaceholder);
+    // The name edit has the focus, so its placeholder has gone.
+    EXPECT_EQ(Text(L"LoginNameEdit"), L"");
 
     // An e-mail address as the name, a password of form characters; the
     // letters "c" and "v" typed as keys reach the edits.
@@ -237,6 +244,51 @@ TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
     EXPECT_TRUE(Find(L"LoginBtn")->IsEnabled());
     EXPECT_FALSE(session_.IsSignedIn());
     close(port_holder);
+}
+
+// A key pressed as a person presses it: through the X server's test
+// extension, to whichever window and widget have the keyboard.
+void PressKey(KeySym key) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// The member page opens ready to type: the caret in the name, or in the
+// password when a remembered name is filled in.
+TEST_F(LoginWindow, TheMemberPageOpensWithTheCaretWhereTheMemberTypesFirst) {
+    struct Case {
+        const wchar_t* remembered;
+        const wchar_t* field;
+        const wchar_t* other;
+        const wchar_t* other_text;
+    };
+    for (const Case& c : {Case{L"", L"LoginNameEdit", L"PwdEdit", L"密码"},
+                          Case{L"student_01", L"PwdEdit", L"LoginNameEdit", L"student_01"}}) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(SaveLoginUserName(c.remembered));
+        OpenMemberPage();
+        auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(c.field));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(login_.Focus(), edit);
+        ASSERT_TRUE(cef_test::RunUntil(
+            [&] {
+                GtkWidget* entry = edit->GetNativeEntry();
+                return entry && gtk_widget_has_focus(entry);
+            },
+            5000))
+            << "the field's entry never had the keyboard";
+        PressKey(XK_a);
+        EXPECT_TRUE(cef_test::RunUntil([&] { return Text(c.field) == L"a"; }, 5000))
+            << "the field holds \"" << WideToUtf8(Text(c.field)) << "\"";
+        EXPECT_EQ(Text(c.other), c.other_text);
+        login_.Close();
+    }
+    SaveLoginUserName(L"");
 }
 
 // The request's limit comes from the setting a deployment may change (20 s

@@ -1,6 +1,9 @@
 #include "platform/win/tray/tray.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <map>
 #include <memory>
@@ -32,6 +35,11 @@ struct TrayEntry {
     // Null without a display: the icon is a record only.
     glib::GObjectPtr<GtkStatusIcon> icon;
     glib::GObjectPtr<GdkPixbuf> picture;
+    // While the icon waits to be named (see ShowWhenNamed): its tray window
+    // (borrowed from the icon), the handler on it and the bound of the wait.
+    GtkWidget* tray_window = nullptr;
+    gulong answer_handler = 0;
+    guint naming_source = 0;
 };
 
 using TrayKey = std::pair<HWND, UINT>;
@@ -101,14 +109,91 @@ void MakeIcon(TrayEntry& entry) {
     if (IsHeadless()) {
         return;
     }
-    // Hidden until it is named: the name (the window's class) is the tray
-    // window's class, by which the desktop sorts and finds it.
+    // Hidden until it is named (ShowWhenNamed): the name (the window's
+    // class) is the tray window's class, by which the desktop sorts and
+    // finds it.
     entry.icon = glib::GObjectPtr<GtkStatusIcon>::Adopt(
         GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "visible", FALSE, nullptr)));
-    const std::string name = WideToMultiByte(CodePage::Utf8, GetClassNameString(entry.hwnd));
-    gtk_status_icon_set_name(entry.icon.get(), name.c_str());
     g_signal_connect(entry.icon.get(), "button-press-event", G_CALLBACK(OnButton), &entry);
     g_signal_connect(entry.icon.get(), "button-release-event", G_CALLBACK(OnButton), &entry);
+}
+
+// The icon's own tray window (a GtkPlug), found through its X window; null
+// when it has none.
+GtkWidget* TrayWindowOf(GtkStatusIcon* icon) {
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    const guint32 xid = gtk_status_icon_get_x11_window_id(icon);
+    if (!GDK_IS_X11_DISPLAY(display) || xid == 0) {
+        return nullptr;
+    }
+    GdkWindow* window = gdk_x11_window_lookup_for_display(display, xid);
+    gpointer widget = nullptr;
+    if (window) {
+        gdk_window_get_user_data(window, &widget);
+    }
+    return widget ? GTK_WIDGET(widget) : nullptr;
+#else
+    (void)icon;
+    return nullptr;
+#endif
+}
+
+void StopWaitingToName(TrayEntry& entry) {
+    if (entry.answer_handler) {
+        g_signal_handler_disconnect(entry.tray_window, entry.answer_handler);
+        entry.answer_handler = 0;
+    }
+    if (entry.naming_source) {
+        g_source_remove(entry.naming_source);
+        entry.naming_source = 0;
+    }
+    entry.tray_window = nullptr;
+}
+
+void NameAndShow(TrayEntry& entry) {
+    StopWaitingToName(entry);
+    const std::string name = WideToMultiByte(CodePage::Utf8, GetClassNameString(entry.hwnd));
+    gtk_status_icon_set_name(entry.icon.get(), name.c_str());
+    gtk_status_icon_set_visible(entry.icon.get(), TRUE);
+}
+
+gboolean NameNow(gpointer data) {
+    auto& entry = *static_cast<TrayEntry*>(data);
+    entry.naming_source = 0;
+    NameAndShow(entry);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnTrayWindowAnswered(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& entry = *static_cast<TrayEntry*>(data);
+    g_signal_handler_disconnect(entry.tray_window, entry.answer_handler);
+    entry.answer_handler = 0;
+    g_source_remove(entry.naming_source);
+    // Named once GTK itself has taken the answer, after this handler.
+    entry.naming_source = g_idle_add(NameNow, &entry);
+    return FALSE;
+}
+
+// A status icon makes its tray window as it is made, and that window asks
+// for its size; naming the icon destroys the window and makes it again.
+// GTK keeps counting the first window's request, unanswered, against the
+// second window, which then thaws its updates once more than they were
+// frozen: a GDK critical as the tray maps or resizes it, at the latest at
+// the program's exit. So the icon is named (and shown) only once its first
+// window has its answer, a configure event; or after a bound, for a
+// window that asked nothing.
+void ShowWhenNamed(TrayEntry& entry) {
+    constexpr guint kLongestWaitMs = 2000;
+    GtkWidget* tray_window = TrayWindowOf(entry.icon.get());
+    if (!tray_window) {
+        NameAndShow(entry);
+        return;
+    }
+    entry.tray_window = tray_window;
+    entry.answer_handler =
+        g_signal_connect(tray_window, "configure-event", G_CALLBACK(OnTrayWindowAnswered), &entry);
+    entry.naming_source = g_timeout_add(kLongestWaitMs, NameNow, &entry);
 }
 
 // Applies what the flags name; false (with the last error set) when the
@@ -139,6 +224,7 @@ bool Apply(TrayEntry& entry, const NOTIFYICONDATAW& data) {
 
 void Drop(std::unique_ptr<TrayEntry> entry) {
     if (entry->icon) {
+        StopWaitingToName(*entry);
         g_signal_handlers_disconnect_by_data(entry->icon.get(), entry.get());
         gtk_status_icon_set_visible(entry->icon.get(), FALSE);
     }
@@ -160,7 +246,7 @@ BOOL Add(const NOTIFYICONDATAW& data) {
         return FALSE;
     }
     if (entry->icon) {
-        gtk_status_icon_set_visible(entry->icon.get(), TRUE);
+        ShowWhenNamed(*entry);
     }
     entries.emplace(key, std::move(entry));
     return TRUE;
@@ -227,7 +313,9 @@ BOOL Shell_NotifyIconGetRect(HWND hwnd, UINT id, RECT* rect) {
         }
         GtkStatusIcon* icon = found->second->icon.get();
         GdkRectangle area{};
-        if (!gtk_status_icon_is_embedded(icon) ||
+        // Not yet shown (see ShowWhenNamed), its tray window may still be
+        // docked as it was made.
+        if (!gtk_status_icon_get_visible(icon) || !gtk_status_icon_is_embedded(icon) ||
             !gtk_status_icon_get_geometry(icon, nullptr, &area, nullptr)) {
             return;
         }
