@@ -9,14 +9,14 @@
 #include <memory>
 #include <utility>
 
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/path_join.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/skip_home_flag.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/path_join.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 #include "platform/win/utf8.h"
@@ -249,7 +249,10 @@ void AddBindingRows(PageMessageTable& d) {
         if (SectionNavigator* navigator = page.client.Navigator()) {
             navigator->SetMsctSkipHome(skip);
         }
-        WriteSkipHomeFlag(skip);
+        if (UserSettings* settings =
+                page.client.Owner() ? page.client.Owner()->Settings() : nullptr) {
+            WriteSkipHomeFlag(*settings, skip);
+        }
         return false;
     });
 }

@@ -2,12 +2,12 @@
 // program's, with the handlers of the window's own, its start-up, its
 // section tabs and its session; its close handling.
 
-#include "desk/browser/js_invoke.h"
-#include "desk/browser/load_watch.h"
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/path_join.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/load_watch.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_window.h"
 #include "desk/shell/collaborators.h"
@@ -546,8 +546,8 @@ void MainFrame::LayOverlay() {
 }
 
 void MainFrame::SetDownloadFolder(const std::wstring& folder) {
-    m_DownloadFolder = folder;
+    m_Settings.SetDownloadFolder(folder);
     if (SettingsWindow* settings = m_Parts.settings) {
-        settings->ShowDownloadPath(m_DownloadFolder);
+        settings->ShowDownloadPath(folder);
     }
 }

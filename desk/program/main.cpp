@@ -6,6 +6,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/logger/logger.h"
+#include "common/net/file_downloader.h"
+#include "common/net/service_root.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
+#include "common/skin_log/skin_failure_log.h"
+#include "common/sysutil/detached_work.h"
+#include "common/sysutil/sysutil.h"
 #include "desk/account/auto_sign_in.h"
 #include "desk/account/auto_sign_in_request.h"
 #include "desk/account/card/main_account_windows.h"
@@ -14,11 +22,6 @@
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
 #include "desk/core/cache/cache_check.h"
-#include "common/logger/logger.h"
-#include "common/net/file_downloader.h"
-#include "common/net/service_root.h"
-#include "common/sysutil/detached_work.h"
-#include "common/sysutil/sysutil.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
@@ -36,7 +39,6 @@
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/modal_turn.h"
 #include "desk/ui/program_icon.h"
-#include "common/skin_log/skin_failure_log.h"
 #include "desk/video/video_popup.h"
 #include "desk/voice/voice_recorder.h"
 #include "platform/cef/cef_app.h"
@@ -140,9 +142,11 @@ int RunMirelDesk(int argc, char** argv) {
 
     // The signed-in member, kept for the whole run.
     Session session;
+    // The user's settings file, read and written through this one object.
+    UserSettings user_settings(SettingsFilePath());
     // The windows beside the main window for the whole run, made hidden
     // once the first page has been asked for.
-    MainSettingsWindow settings_window;
+    MainSettingsWindow settings_window(user_settings);
     NoticeWindows notices([&session] { return session.UserIdText(); });
     // The stores read from here on (the download list first) tell the user
     // when one had to be set aside or cannot be saved.
@@ -174,7 +178,8 @@ int RunMirelDesk(int argc, char** argv) {
     // The modal windows the pages ask for, one of a kind at a time across
     // the main window and the transfer windows.
     ModalTurns modal_turns;
-    TransferWindowsWithUploads transfers(*g_Downloads, modal_turns, &notices, &video);
+    TransferWindowsWithUploads transfers(*g_Downloads, modal_turns, &notices, &video,
+                                         &user_settings);
     MainVoiceRecorder recorder;
     famous::XmlRegionStore regions(famous::RegionStorePath());
     famous::FamousSchoolPage famous_school(regions.path());
@@ -202,7 +207,7 @@ int RunMirelDesk(int argc, char** argv) {
 
     InitAppDataDir();
     // The window deletes its object after its final message.
-    MainFrame* frame = new MainFrame(session, parts);
+    MainFrame* frame = new MainFrame(session, user_settings, parts);
     const std::weak_ptr<const void> frame_alive = frame->Lifetime();
     frame->SetStartedAfterUpdate(g_CommandWord == kUpdateCompletedWord);
     bool sign_in_started = false;

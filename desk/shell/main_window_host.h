@@ -31,8 +31,6 @@ public:
     // worker's reply, a posted task) checks it before touching the host.
     std::weak_ptr<const void> Lifetime() const override = 0;
     virtual unsigned OsMajorVersion() const = 0;
-    // The user's download folder.
-    virtual std::wstring DownloadFolder() const = 0;
     // The window lays its sections out again, as after a size change.
     virtual void OnSizeChanged(DuiLib::TNotifyUI& msg) = 0;
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/net/tests/captured.h"
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
@@ -24,9 +27,6 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/session_cookie.h"
-#include "common/net/tests/captured.h"
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/tests/window_driver.h"
@@ -426,7 +426,7 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     accounts_ = std::make_unique<MainAccountWindows>(AccountDialogs{});
     MainFrameParts parts;
     parts.accounts = accounts_.get();
-    auto* frame = new MainFrame(session_, parts);
+    auto* frame = new MainFrame(session_, user_settings_, parts);
     frame_alive_ = frame->Lifetime();
     SessionUserRecord session;
     session.signedIn = 1;
