@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "common/settings/autorun.h"
+#include "common/settings/settings_file.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ini_document.h"
@@ -199,7 +201,7 @@ std::wstring EntriesStayedText(const UninstallPlan& plan, const std::vector<std:
 
 // The user's configuration folder's "Mirel" settings file.
 std::string SettingsFile() {
-    return win::GetUserConfigSystemFolder() + "/" + kUserFolderName + "/config.ini";
+    return win::ToSystemPath(SettingsFilePath());
 }
 
 // The download folders the user's folders may hold, resolved.
@@ -358,7 +360,7 @@ void DeleteUninstallKey(const UninstallPlan& plan) {
 void DeleteRunValue() {
     const std::string config = win::GetUserConfigSystemFolder();
     if (!config.empty()) {
-        DeleteIfPresent(config + "/autostart/" + kAutostartEntry);
+        DeleteIfPresent(win::ToSystemPath(AutoRunEntryPath()));
     }
 }
 

@@ -28,8 +28,6 @@ namespace mirel::uninstall {
 // "MirelDesk", "Ostrel阅读器" and the uninstaller "卸载MirelDesk".
 inline constexpr const char* kDesktopEntries[] = {"mirel-desk.desktop", "mirel-reader.desktop",
                                                   "mirel-uninstall.desktop"};
-// The autostart entry MirelDesk writes for "start with the system".
-inline constexpr char kAutostartEntry[] = "mrdk.desktop";
 // The per-user folder the programs keep their data in.
 inline constexpr char kUserFolderName[] = "Mirel";
 // The download folder earlier versions made in the per-user data folder.

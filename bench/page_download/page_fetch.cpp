@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/settings/user_settings.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/web_client.h"
@@ -36,18 +37,22 @@ using Clock = std::chrono::steady_clock;
 // client's downloads join.
 class BenchOwner : public WebClientOwner {
 public:
-    BenchOwner(std::wstring folder, DownloadList& tasks)
-        : folder_(std::move(folder)), tasks_(tasks) {}
+    // The settings name a file in `folder` that is never written; the run's
+    // download folder is `folder`.
+    BenchOwner(const std::wstring& folder, DownloadList& tasks)
+        : settings_(folder + L"config.ini"), tasks_(tasks) {
+        settings_.SetDownloadFolder(folder);
+    }
     void LoadHomePage() override {}
     void NavigateTab(const std::wstring&, int, bool) override {}
     SectionNavigator& Navigator() override { return navigator_; }
-    std::wstring DownloadFolder() const override { return folder_; }
+    UserSettings* Settings() const override { return &settings_; }
     void SetDownloadFolder(const std::wstring&) override {}
     DownloadList* DownloadTasks() override { return &tasks_; }
 
 private:
     SectionNavigator navigator_;
-    std::wstring folder_;
+    mutable UserSettings settings_;
     DownloadList& tasks_;
 };
 

@@ -1,29 +1,18 @@
 #pragma once
 
-// The settings file and its neighbours. The user's settings are
-// SettingsFilePath() ($XDG_CONFIG_HOME/Mirel/config.ini); the installation
-// ships the defaults of "restore defaults" (config/configdefault.ini) and the
-// client version (config/clientversion.ini) in the program folder, read only.
+// Where the settings files are. The user's settings (read and written as
+// UserSettings, user_settings.h) are in the user's configuration folder: the
+// programs' folder is shared by every user and may not be writable. The
+// installation ships the defaults of "restore defaults"
+// (config/configdefault.ini, read as UserSettings too) and the client
+// version (config/clientversion.ini) in the program folder, read only.
 
 #include <string>
 
-// The settings of the settings window, as the file holds them.
-struct SettingsValues {
-    int autorun = 0;      // 1 when the autostart entry is set (never read from a file)
-    int close_type = 0;   // [CloseButtonSetting] Type: 0 exit, other values hide to the tray
-    int update_hint = 0;  // [UpdateSettings] UpdateHint
-    int first_run = 0;    // [FirstRun] FirstTime
-};
-
-// The values of the file at `path` (missing keys take 0); the autorun mark
-// from the autostart entry.
-SettingsValues ReadSettingsValues(const std::wstring& path);
-
-// Sets one key of the user's settings file at `path`, making its folder
-// (mode 0700) first when missing. False, with a log line, when the file
-// cannot be written; it is then unchanged.
-bool WriteSettingsValue(const wchar_t* section, const wchar_t* key, const std::wstring& value,
-                        const std::wstring& path);
+// "config.ini" in the "Mirel" folder of the user's configuration folder
+// ($XDG_CONFIG_HOME/Mirel/config.ini), as the environment names it on each
+// call. MirelUni removes it with that folder.
+std::wstring SettingsFilePath();
 
 // [version] version of config/clientversion.ini (at most 259 characters;
 // empty when there is none).

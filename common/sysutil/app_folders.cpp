@@ -24,13 +24,8 @@ bool CreateFolder(std::wstring path) {
     return win::CreateDirectory(path);
 }
 
-std::wstring SettingsFilePath() {
-    return win::GetUserConfigFolder() + L"/Mirel/config.ini";
-}
-
 bool PrepareSettingsFolder() {
-    const std::wstring path = SettingsFilePath();
-    return win::CreatePrivateDirectoryTree(path.substr(0, path.rfind(L'/')));
+    return win::CreatePrivateDirectoryTree(win::GetUserConfigFolder() + L"/Mirel");
 }
 
 std::wstring SessionFilePath() {

@@ -16,12 +16,9 @@ bool FolderExists(std::wstring path);
 // folder above it is missing (see win::GetLastError).
 bool CreateFolder(std::wstring path);
 
-// The user's settings file, "config.ini" in the "Mirel" folder of the user's
-// configuration folder: the programs' folder is shared by every user and may
-// not be writable. Writers create the folder (mode 0700) first.
-std::wstring SettingsFilePath();
-// Makes the settings file's folder (mode 0700) when it is missing; false
-// when it cannot be made.
+// Makes the "Mirel" folder of the user's configuration folder (mode 0700),
+// where the settings file and the chosen region live, when it is missing;
+// false when it cannot be made.
 bool PrepareSettingsFolder();
 // The per-user session file, "FileInfoTemp.ini" in "Mirel/main/userinfo/Temp"
 // of the local application-data folder: the saved session key and the

@@ -1,5 +1,6 @@
 #include "desk/browser/dom_page_message.h"
 
+#include "common/settings/user_settings.h"
 #include "desk/browser/web_client.h"
 
 void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind, const WebClientOwner* owner) {
@@ -9,7 +10,8 @@ void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind, const WebClient
     if (!owner) {
         return;
     }
+    UserSettings* settings = owner->Settings();
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kDomPageMessages[kind]);
-    message->GetArgumentList()->SetString(0, owner->DownloadFolder());
+    message->GetArgumentList()->SetString(0, settings ? settings->DownloadFolder() : L"");
     browser->SendProcessMessage(PID_RENDERER, message);
 }

@@ -244,7 +244,10 @@ void AddBindingRows(PageMessageTable& d) {
         if (SectionNavigator* navigator = page.client.Navigator()) {
             navigator->SetMsctSkipHome(skip);
         }
-        WriteSkipHomeFlag(skip);
+        if (UserSettings* settings =
+                page.client.Owner() ? page.client.Owner()->Settings() : nullptr) {
+            WriteSkipHomeFlag(*settings, skip);
+        }
         return false;
     });
 }

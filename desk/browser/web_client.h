@@ -17,11 +17,11 @@
 #include <set>
 #include <string>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/page_messages.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
-#include "common/sysutil/desktop_opener.h"
 #include "desk/transfer/download_routes.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
@@ -34,6 +34,7 @@ class DownloadPrompter;
 class LoadWatchList;
 class ModalTurns;
 class PageBindingTarget;
+class UserSettings;
 
 // What the client asks of the main window. The main window installs itself
 // when it creates the client and withdraws before its object goes, so the
@@ -47,11 +48,14 @@ public:
     // opening that browser first when the kind has none; with `show`, that
     // browser alone of the section browsers is shown.
     virtual void NavigateTab(const std::wstring& url, int kind, bool show) = 0;
-    // The main window's download folder (sent to the section pages; ends
-    // with "/"), and the folder the user chose for it, which the settings
-    // window's download-path field follows.
-    virtual std::wstring DownloadFolder() const = 0;
+    // The folder the user chose in a page's folder chooser: the run's
+    // download folder from now on, which the settings window's
+    // download-path field follows.
     virtual void SetDownloadFolder(const std::wstring& folder) = 0;
+    // The run's settings (borrowed): the download folder (sent to the
+    // section pages; ends with "/") and where the pages' choices are kept.
+    // Null: no download folder, and a page's choice lasts for the run only.
+    virtual UserSettings* Settings() const { return nullptr; }
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
     // The main browser's page has loaded or failed.

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
+#include "common/settings/user_settings.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/browser/engine_download.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/web_client.h"
-#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -33,7 +34,8 @@ DownloadHost WebClient::DownloadHostOfMainWindow() const {
     DownloadHost host;
     host.owner = m_MainHwnd;
     if (m_Owner) {
-        host.user_folder = m_Owner->DownloadFolder();
+        UserSettings* settings = m_Owner->Settings();
+        host.user_folder = settings ? settings->DownloadFolder() : std::wstring();
         host.list = m_Owner->DownloadTasks();
         host.prompter = m_Owner->DownloadPrompts();
     }

@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include "common/settings/user_settings.h"
+#include "common/sysutil/download_folder.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/js_invoke.h"
@@ -12,8 +15,6 @@
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/download_folder.h"
-#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
@@ -164,7 +165,8 @@ void WebClient::SendInitialPathToPage(CefRefPtr<CefBrowser> browser, CefRefPtr<C
     if (!browser || !frame || !frame->IsValid()) {
         return;
     }
-    std::wstring folder = m_Owner ? m_Owner->DownloadFolder() : std::wstring();
+    UserSettings* settings = m_Owner ? m_Owner->Settings() : nullptr;
+    std::wstring folder = settings ? settings->DownloadFolder() : std::wstring();
     if (folder.empty()) {
         folder = DefaultDownloadFolder();
     }

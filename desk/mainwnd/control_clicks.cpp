@@ -13,6 +13,8 @@
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/user/provinces.h"
+#include "desk/core/user/subjects.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
@@ -24,36 +26,6 @@ using ClickAction = void (*)(MainFrame& frame, DuiLib::TNotifyUI& click);
 struct ClickRow {
     const wchar_t* name;
     ClickAction action;
-};
-
-struct Subject {
-    const wchar_t* button;
-    const wchar_t* text;
-    const wchar_t* code;
-};
-
-constexpr Subject kSubjects[] = {
-    {L"Buttonyuwen", L"语文", L"YW"},    {L"Buttonshuxue", L"数学", L"SX"},
-    {L"Buttonyingyu", L"英语", L"YY"},   {L"Buttonwuli", L"物理", L"WL"},
-    {L"Buttonhuaxue", L"化学", L"HX"},   {L"Buttonshengwu", L"生物", L"SW"},
-    {L"Buttondili", L"地理", L"DL"},     {L"Buttonlishi", L"历史", L"LS"},
-    {L"Buttonzhengzhi", L"政治", L"ZZ"},
-};
-
-struct Province {
-    const wchar_t* name;
-    const wchar_t* area_id;
-};
-
-constexpr Province kProvinces[] = {
-    {L"北京", L"1"},     {L"天津", L"18"},   {L"河北", L"35"},   {L"山西", L"219"},
-    {L"内蒙古", L"351"}, {L"辽宁", L"465"},  {L"吉林", L"580"},  {L"黑龙江", L"650"},
-    {L"上海", L"792"},   {L"江苏", L"810"},  {L"浙江", L"926"},  {L"安徽", L"1028"},
-    {L"福建", L"1150"},  {L"江西", L"1245"}, {L"山东", L"1357"}, {L"河南", L"1515"},
-    {L"湖北", L"1692"},  {L"湖南", L"1809"}, {L"广东", L"1946"}, {L"广西", L"2089"},
-    {L"海南", L"2213"},  {L"重庆", L"2240"}, {L"四川", L"2279"}, {L"贵州", L"2482"},
-    {L"云南", L"2580"},  {L"陕西", L"2807"}, {L"甘肃", L"2925"}, {L"青海", L"3026"},
-    {L"宁夏", L"3078"},  {L"新疆", L"3106"},
 };
 
 // The personal-centre shortcuts: the page's flag, and whether it needs a
@@ -261,6 +233,16 @@ const Row* FindRow(const Row (&rows)[N], Key key, const std::wstring& name) {
     return nullptr;
 }
 
+// The province of the home lists' button text; null for any other text.
+const Province* FindHomeProvince(const std::wstring& text) {
+    for (const Province* province = ProvincesBegin(); province != ProvincesEnd(); ++province) {
+        if (province->on_home_lists && text == province->name) {
+            return province;
+        }
+    }
+    return nullptr;
+}
+
 bool OnNativePageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
     NativePages* pages = frame.Parts().pages;
     return pages && pages->OnPageClick(frame, click);
@@ -307,9 +289,9 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
     }
     if (const ClickRow* row = FindRow(kClickRows, &ClickRow::name, name)) {
         row->action(*this, msg);
-    } else if (const Subject* subject = FindRow(kSubjects, &Subject::button, name)) {
+    } else if (const SubjectEntry* subject = FindSubjectByButton(name)) {
         if (HomeLists* lists = m_Parts.lists) {
-            lists->SelectSubjectButton(*this, subject->text);
+            lists->SelectSubjectButton(*this, subject->name);
         }
         LoadDetectorPage(subject->code);
         m_SubjectCode = subject->code;
@@ -324,8 +306,8 @@ bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name)
         AskSignIn(*this);
     } else if (!OnNativePageClick(*this, msg) && msg.pSender) {
         const std::wstring text = msg.pSender->GetText().GetData();
-        if (const Province* province = FindRow(kProvinces, &Province::name, text)) {
-            OpenArea(*this, province->area_id, province->name);
+        if (const Province* province = FindHomeProvince(text)) {
+            OpenArea(*this, std::to_wstring(province->id), province->name);
         }
     }
     return true;

@@ -2,9 +2,8 @@
 
 #include <cwctype>
 
+#include "common/settings/user_settings.h"
 #include "common/sysutil/app_folders.h"
-#include "common/sysutil/download_folder.h"
-#include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/shell/collaborators.h"
@@ -23,30 +22,12 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 
 }  // namespace
 
-std::wstring GetDownloadFolder() {
-    const std::wstring settings = SettingsFilePath();
-    std::wstring folder =
-        win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", settings);
-    if (folder.size() > 260) {
-        folder.resize(260);
-    }
-    if (folder.empty() || !win::PathFileExists(folder)) {
-        folder = DefaultDownloadFolder();
-    }
-    return folder;
-}
-
-int ReadTabClickInterval() {
-    const std::wstring interval =
-        win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", SettingsFilePath());
-    return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
-}
-
-MainFrame::MainFrame(Session& session, const MainFrameParts& parts)
-    : m_Account(session), m_Parts(parts) {
-    m_DownloadFolder = GetDownloadFolder();
-    m_Navigator.SetTabClickInterval(ReadTabClickInterval());
-    m_Navigator.SetMsctSkipHome(ReadSkipHomeFlag());
+MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFrameParts& parts)
+    : m_Account(session), m_Settings(settings), m_Parts(parts) {
+    // The run's download folder is the one saved when the window is made.
+    m_Settings.DownloadFolder();
+    m_Navigator.SetTabClickInterval(m_Settings.TabClickInterval());
+    m_Navigator.SetMsctSkipHome(m_Settings.SkipHome());
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
     }

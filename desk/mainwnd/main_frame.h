@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings/user_settings.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
@@ -51,7 +52,9 @@ class MainFrame : public SkinWindow,
 public:
     // The program's session, which outlives the window, and the parts built
     // beside the window (collaborators.h), which outlive it too.
-    explicit MainFrame(Session& session, const MainFrameParts& parts = MainFrameParts());
+    // `settings` (borrowed) is the run's, and outlives the window.
+    MainFrame(Session& session, UserSettings& settings,
+              const MainFrameParts& parts = MainFrameParts());
     ~MainFrame() override;
 
     // MainWindowHost and its roles (NativePageArea, AccountArea,
@@ -110,8 +113,8 @@ public:
     // The sections' navigator: the current section and the tab-click guard.
     SectionNavigator& Navigator() override { return m_Navigator; }
     const SectionNavigator& Navigator() const { return m_Navigator; }
-    std::wstring DownloadFolder() const override { return m_DownloadFolder; }
     void SetDownloadFolder(const std::wstring& folder) override;
+    UserSettings* Settings() const override { return &m_Settings; }
     // The transfer windows' download list and prompts.
     DownloadList* DownloadTasks() override;
     DownloadPrompter* DownloadPrompts() override;
@@ -224,10 +227,6 @@ public:
     void SetReturnUrl(const std::string& url) override;
 
     // What the settings window reads and writes of this window.
-    std::wstring GetSettingsDownloadFolder() const override { return m_DownloadFolder; }
-    void SetSettingsDownloadFolder(const std::wstring& folder) override {
-        m_DownloadFolder = folder;
-    }
     // The client's next page download (none before the main browser).
     std::wstring GetPageDownloadFolder() const override {
         return m_WebClient ? m_WebClient->PageDownload().m_DownloadFolder : std::wstring();
@@ -299,6 +298,7 @@ private:
     unsigned m_OsMajorVersion = 6;
     // The signed-in member (borrowed: the program owns it).
     Session& m_Account;
+    UserSettings& m_Settings;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
     // SetStartedAfterUpdate.
@@ -307,7 +307,6 @@ private:
     // window sets it from config/config.ini, whose default is to exit.
     unsigned char m_CloseChoice = 1;
     unsigned char m_Exiting = 0;
-    std::wstring m_DownloadFolder;
     CFeedBackWnd* m_FeedbackWnd = nullptr;
     CPlayVideo* m_VideoWnd = nullptr;
     // Made by the first WM_MRDK_SHOW_LATEST_VERSION, shown by every one.
@@ -439,13 +438,6 @@ private:
     // in, it goes.
     void SettleOverlay();
 };
-
-// The download folder of the user's settings file, or DefaultDownloadFolder()
-// when that names no folder.
-std::wstring GetDownloadFolder();
-// The section tabs' repeated-click interval of the user's settings file
-// ([ClickedTime] Time, seconds; 2 when missing).
-int ReadTabClickInterval();
 
 // The main window's own skin tags ("SY_frame", "msct_frame", "xt_frame"),
 // each built from its skin into the manager; null for every other tag.

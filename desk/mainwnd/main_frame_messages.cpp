@@ -511,8 +511,8 @@ void MainFrame::LayOverlay() {
 }
 
 void MainFrame::SetDownloadFolder(const std::wstring& folder) {
-    m_DownloadFolder = folder;
+    m_Settings.SetDownloadFolder(folder);
     if (SettingsWindow* settings = m_Parts.settings) {
-        settings->ShowDownloadPath(m_DownloadFolder);
+        settings->ShowDownloadPath(folder);
     }
 }

@@ -13,6 +13,8 @@
 #include "common/logger/logger.h"
 #include "common/net/file_downloader.h"
 #include "common/net/service_root.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
 #include "common/skin_log/skin_failure_log.h"
 #include "common/sysutil/detached_work.h"
 #include "common/sysutil/sysutil.h"
@@ -71,14 +73,17 @@ DownloadList& Downloads() {
 // run (made hidden once the first page has been asked for).
 struct Companions {
     Session session;
-    MainSettingsWindow settings_window;
+    // The user's settings file, read and written through this one object.
+    UserSettings user_settings{SettingsFilePath()};
+    MainSettingsWindow settings_window{user_settings};
     NoticeWindows notices{[this] { return session.UserIdText(); }};
 };
 
 // The main window's parts of the program; they outlive the window.
 struct DeskParts {
     explicit DeskParts(Companions& companions)
-        : transfers(Downloads(), modal_turns, &companions.notices, &video),
+        : transfers(Downloads(), modal_turns, &companions.notices, &video,
+                    &companions.user_settings),
           famous_school(regions.path()),
           code_search(&answers, &accounts),
           pages(&famous_school, &code_search) {}
@@ -298,7 +303,8 @@ MainFrameParts FrameParts(Companions& companions, DeskParts& parts) {
 // for the first page.
 std::optional<int> Window(DeskRun& run) {
     Session& session = run.companions->session;
-    MainFrame* frame = new MainFrame(session, FrameParts(*run.companions, *run.parts));
+    MainFrame* frame = new MainFrame(session, run.companions->user_settings,
+                                     FrameParts(*run.companions, *run.parts));
     run.frame_alive = frame->Lifetime();
     frame->SetStartedAfterUpdate(run.command_word == kUpdateCompletedWord);
     bool sign_in_started = false;

@@ -17,7 +17,7 @@ bool MainSettingsWindow::CreateSettingsWindow(win::HWND main_window, SettingsMai
     m_MainWindow = main;
     // Kept before its window is made: a window that fails and goes at once
     // clears the member again as it goes.
-    m_SettingsWnd = new SettingsOprater(this);
+    m_SettingsWnd = new SettingsOprater(m_Settings, this);
     return m_SettingsWnd->CreateSettingsWindow(main_window) != nullptr;
 }
 

@@ -13,18 +13,21 @@
 #include "platform/win/ui/types.h"
 
 class SettingsOprater;
+class UserSettings;
 
 class MainSettingsWindow : public SettingsWindow {
 public:
-    MainSettingsWindow() = default;
+    // The window reads and saves `settings` (borrowed; it outlives this
+    // object and the window).
+    explicit MainSettingsWindow(UserSettings& settings) : m_Settings(settings) {}
     ~MainSettingsWindow() override;
     MainSettingsWindow(const MainSettingsWindow&) = delete;
     MainSettingsWindow& operator=(const MainSettingsWindow&) = delete;
 
     // Makes the window (653 x 455, centred, hidden) unless its object
     // exists; false when the window could not be made. The window reads and
-    // writes `main` (may be null: an empty folder is read, nothing written),
-    // which owns it and so outlives it.
+    // writes `main` (may be null: nothing is read or written there), which
+    // owns it and so outlives it.
     bool CreateSettingsWindow(win::HWND main_window, SettingsMainWindow* main);
     // What the window reads and writes of the main window, or null.
     SettingsMainWindow* MainWindow() const { return m_MainWindow; }
@@ -41,6 +44,7 @@ public:
     void WindowGone(const SettingsOprater* window);
 
 private:
+    UserSettings& m_Settings;
     SettingsOprater* m_SettingsWnd = nullptr;
     SettingsMainWindow* m_MainWindow = nullptr;
 };

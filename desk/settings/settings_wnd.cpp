@@ -1,10 +1,11 @@
 #include "desk/settings/settings_wnd.h"
 
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/settings/autorun.h"
+#include "common/settings/settings_file.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/download_folder.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/open_folder.h"
 #include "platform/win/ui/dialogs.h"
@@ -23,16 +24,6 @@ const wchar_t* const kLinks[] = {L"OpenFolder", L"restoredefualtsetting", L"rest
                                  L"checkupdate"};
 constexpr DWORD kSettingsStyle =
     win::WS_POPUP | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN | win::WS_CAPTION | win::WS_SYSMENU;
-
-std::wstring MainWindowFolder(SettingsMainWindow* main) {
-    return main ? main->GetSettingsDownloadFolder() : std::wstring();
-}
-
-void SetMainWindowFolder(SettingsMainWindow* main, const std::wstring& folder) {
-    if (main) {
-        main->SetSettingsDownloadFolder(folder);
-    }
-}
 
 std::wstring PageDownloadFolder(const SettingsMainWindow* main) {
     return main ? main->GetPageDownloadFolder() : std::wstring();
@@ -59,13 +50,13 @@ std::wstring Limited(std::wstring text) {
 
 }  // namespace
 
-SettingsOprater::SettingsOprater(MainSettingsWindow* owner) : m_Owner(owner) {
-    ReadSettings(SettingsFilePath());
+SettingsOprater::SettingsOprater(UserSettings& settings, MainSettingsWindow* owner)
+    : m_Settings(settings), m_Owner(owner) {
+    ReadSettings(m_Settings);
     if (m_Values.first_run == 1) {
-        m_FolderText = Limited(MainWindowFolder(MainWindow()));
+        m_FolderText = Limited(m_Settings.DownloadFolder());
     } else {
-        WriteSettingsValue(L"FirstRun", L"FirstTime", std::to_wstring(m_Values.first_run + 1),
-                           SettingsFilePath());
+        m_Settings.SetFirstRunCount(m_Values.first_run + 1);
         m_FolderText = Limited(DefaultDownloadFolder());
     }
     m_ClientVersion = ReadVersionString();
@@ -131,7 +122,6 @@ void SettingsOprater::ShowCentered() {
 }
 
 void SettingsOprater::InitWindow() {
-    m_SettingsPath = SettingsFilePath();
     m_pVersion = m_PaintManager.FindControl(L"version");
     if (m_pVersion) {
         m_pVersion->SetText(m_ClientVersion.empty() ? L"" : m_ClientVersion.substr(1).c_str());
@@ -142,24 +132,16 @@ void SettingsOprater::InitWindow() {
     ApplySettingsToControls();
 }
 
-void SettingsOprater::ReadSettings(const std::wstring& path) {
-    m_Values = ReadSettingsValues(path);
+void SettingsOprater::ReadSettings(const UserSettings& from) {
+    m_Values.autorun = from.AutoRun() ? 1 : 0;
+    m_Values.close_type = from.CloseButtonType();
+    m_Values.update_hint = from.UpdateHint();
+    m_Values.first_run = from.FirstRunCount();
 }
 
-bool SettingsOprater::WriteSettings(const std::wstring& path) {
-    bool ok =
-        WriteSettingsValue(L"StartupSettings", L"AutoRun", std::to_wstring(m_Values.autorun), path);
+bool SettingsOprater::WriteSettings() {
     const std::wstring folder = m_pPath ? m_pPath->GetText().GetData() : std::wstring();
-    if (IsSavableDownloadFolder(folder)) {
-        ok = WriteSettingsValue(L"DownLoadSettings", L"DefaultFolder", folder, path) && ok;
-    }
-    ok = WriteSettingsValue(L"CloseButtonSetting", L"Type", std::to_wstring(m_Values.close_type),
-                            path) &&
-         ok;
-    ok = WriteSettingsValue(L"UpdateSettings", L"UpdateHint", std::to_wstring(m_Values.update_hint),
-                            path) &&
-         ok;
-    return ok;
+    return m_Settings.Save(m_Values, folder);
 }
 
 void SettingsOprater::SelectOption(const wchar_t* name, bool selected) {
@@ -210,7 +192,7 @@ void SettingsOprater::OnPathTimer(UINT_PTR id) {
         win::KillTimer(m_hWnd, kEmptyPathTimer);
     } else {
         m_pPath->ApplyAttributeList(L"textcolor=\"#FF888888\"");
-        m_pPath->SetText(MainWindowFolder(MainWindow()).c_str());
+        m_pPath->SetText(m_Settings.DownloadFolder().c_str());
         win::SetFocus(m_hWnd);
         win::KillTimer(m_hWnd, kRestorePathTimer);
     }
@@ -285,13 +267,13 @@ void SettingsOprater::SelectFolder() {
     }
     SetPathText(path);
     SetPageDownloadFolder(MainWindow(), path);
-    SetMainWindowFolder(MainWindow(), path);
+    m_Settings.SetDownloadFolder(path);
     CheckDownloadPathLater();
 }
 
 void SettingsOprater::RestoreDefaults() {
-    ReadSettings(ProgramConfigFile(L"configdefault.ini"));
-    WriteSettings(m_SettingsPath);
+    ReadSettings(UserSettings(ProgramConfigFile(L"configdefault.ini")));
+    WriteSettings();
     SetAutoRun(true);
     m_Values.autorun = 1;
     ApplySettingsToControls();
@@ -309,8 +291,8 @@ void SettingsOprater::Ensure() {
                          win::MB_OK | win::MB_ICONWARNING);
         return;
     }
-    WriteSettings(m_SettingsPath);
-    SetMainWindowFolder(MainWindow(), folder);
+    WriteSettings();
+    m_Settings.SetDownloadFolder(folder);
     ShowWindow(false, true);
 }
 
@@ -352,8 +334,8 @@ void SettingsOprater::OnClick(TNotifyUI& msg) {
 LRESULT SettingsOprater::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     win::KillTimer(m_hWnd, kEmptyPathTimer);
     win::KillTimer(m_hWnd, kRestorePathTimer);
-    m_FolderText = Limited(MainWindowFolder(MainWindow()));
-    WriteSettings(m_SettingsPath);
+    m_FolderText = Limited(m_Settings.DownloadFolder());
+    WriteSettings();
     return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 

@@ -3,15 +3,16 @@
 // The settings window ("设置中心", class "MRDKsettingsWnd"): start with the
 // desktop session, the download folder, what the main window's close button
 // does and the update hint, on one scrolling page with a menu on the left.
-// It is also the reader and writer of the user's settings file, and its
-// constructor reads the client version and hands it to the main window.
+// It reads and writes the user's settings through the run's UserSettings,
+// and its constructor reads the client version and hands it to the main
+// window.
 // Start-up makes the one instance through MainSettingsWindow (its
 // m_SettingsWnd) with its window, hidden; the tray menu shows it with
 // ShowCentered. Its close button and "ensure" only hide it.
 
 #include <string>
 
-#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -29,8 +30,9 @@ public:
     // The scroll positions of the page's four sections.
     static constexpr int kSectionOffsets[4] = {0, 120, 290, 430};
 
-    // `owner` (borrowed, may be null) is told when the object goes.
-    explicit SettingsOprater(MainSettingsWindow* owner = nullptr);
+    // `settings` (borrowed) outlives the window; `owner` (borrowed, may be
+    // null) is told when the object goes.
+    explicit SettingsOprater(UserSettings& settings, MainSettingsWindow* owner = nullptr);
     ~SettingsOprater() override;
     void SetOwner(MainSettingsWindow* owner) { m_Owner = owner; }
 
@@ -47,10 +49,11 @@ public:
     // screen while that is minimised or hidden), shown and activated.
     void ShowCentered();
 
-    // The values of a settings file (the autorun mark from the autostart
-    // entry), and writing the window's values with the path field's folder.
-    void ReadSettings(const std::wstring& path);
-    bool WriteSettings(const std::wstring& path);
+    // The values of a settings file (the user's or the installation's
+    // defaults; the autorun mark from the autostart entry), and saving the
+    // window's values with the path field's folder.
+    void ReadSettings(const UserSettings& from);
+    bool WriteSettings();
     void ApplySettingsToControls();
     // An empty path field arms the placeholder timer; any other text
     // disarms it.
@@ -93,13 +96,13 @@ private:
     void OnPathTimer(DuiLib::UINT_PTR id);
     void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);
 
+    UserSettings& m_Settings;
     MainSettingsWindow* m_Owner = nullptr;
     // The main window the settings serve (its owner's), or null.
     SettingsMainWindow* MainWindow() const;
     SettingsValues m_Values;
     std::wstring m_ClientVersion;
     std::wstring m_FolderText;
-    std::wstring m_SettingsPath;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pMinBtn = nullptr;
     DuiLib::CControlUI* m_pPath = nullptr;

@@ -39,8 +39,6 @@ public:
     virtual WebClient* GetWebClient() const = 0;
     // The current section and the section tabs' click guard.
     virtual SectionNavigator& Navigator() = 0;
-    // The user's download folder.
-    virtual std::wstring DownloadFolder() const = 0;
 
     // ---- The member ----
     virtual Session& Account() = 0;

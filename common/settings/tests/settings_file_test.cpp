@@ -1,15 +1,14 @@
-// The settings file, the autostart entry and the default download folder,
-// on real files in a test home.
+// The installation's settings files, the autostart entry and the default
+// download folder, on real files in a test home (the user's settings file:
+// user_settings_test.cpp).
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "common/settings/autorun.h"
 #include "common/settings/settings_file.h"
-#include "common/sysutil/app_folders.h"
 #include "common/sysutil/download_folder.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -114,39 +113,6 @@ TEST_F(SettingsFiles, AProgramFolderWithAwkwardCharactersStaysOneArgument) {
     ASSERT_TRUE(SetAutoRun(true));
     EXPECT_TRUE(IsAutoRunSet());
     EXPECT_EQ(ExecArguments(), (std::vector<std::string>{odd + "/Kickstand", "AutoStartMR"}));
-}
-
-TEST_F(SettingsFiles, BrokenValuesReadAsZeroOrTheirLeadingNumber) {
-    const std::wstring path = SettingsFilePath();
-    SettingsValues missing = ReadSettingsValues(path);
-    EXPECT_EQ(missing.close_type, 0);
-    EXPECT_EQ(missing.update_hint, 0);
-    EXPECT_EQ(missing.first_run, 0);
-    EXPECT_EQ(missing.autorun, 0);
-    ASSERT_TRUE(win::CreateDirectoryTree(W(home_.ConfigHome() + "/Mirel")));
-    WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
-              "[CloseButtonSetting]\nType=abc\n[UpdateSettings]\nUpdateHint=1x\n"
-              "[FirstRun]\nFirstTime=\n[garbage\n\xff\xfe=\n");
-    SettingsValues broken = ReadSettingsValues(path);
-    EXPECT_EQ(broken.close_type, 0);
-    EXPECT_EQ(broken.update_hint, 1);
-    EXPECT_EQ(broken.first_run, 0);
-}
-
-TEST_F(SettingsFiles, TheSettingsFolderIsMadePrivateAndAFailedWriteSaysSo) {
-    const std::wstring path = SettingsFilePath();
-    ASSERT_TRUE(WriteSettingsValue(L"FirstRun", L"FirstTime", L"1", path));
-    struct stat info;
-    ASSERT_EQ(stat((home_.ConfigHome() + "/Mirel").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(ReadFile(home_.ConfigHome() + "/Mirel/config.ini"), "[FirstRun]\nFirstTime=1\n");
-
-    // The settings file's place taken by a folder: nothing written, logged.
-    const std::wstring blocked = W(home_.Root() + "/blocked/config.ini");
-    ASSERT_TRUE(win::CreateDirectoryTree(blocked));
-    EXPECT_FALSE(WriteSettingsValue(L"FirstRun", L"FirstTime", L"1", blocked));
-    std::string log = ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
-    EXPECT_FALSE(log.empty());
 }
 
 TEST_F(SettingsFiles, TheClientVersionComesFromTheInstallation) {

@@ -9,10 +9,15 @@
 
 namespace account_test {
 
-class StandInMainFrame : public MainFrame {
+// Made before the window's object, which reads them.
+struct StandInSettings {
+    UserSettings settings{SettingsFilePath()};
+};
+
+class StandInMainFrame : private StandInSettings, public MainFrame {
 public:
     StandInMainFrame(Session& session, win::HWND window)
-        : MainFrame(session, MainFrameParts()), window_(window) {}
+        : MainFrame(session, settings, MainFrameParts()), window_(window) {}
 
     win::HWND GetHWND() const override { return window_; }
 

@@ -79,7 +79,7 @@ void DownloadRouteTest::SetUp() {
     owner_.prompts = &prompts_;
     folder_ = home_.Tmp() + "/dl/";
     mkdir(folder_.c_str(), 0755);
-    owner_.download_folder = win::FromSystemPath(folder_);
+    owner_.settings.SetDownloadFolder(win::FromSystemPath(folder_));
     store_ = home_.Tmp() + "/config/DownLoad.xml";
     list_.SetPath(win::FromSystemPath(store_));
 }

@@ -62,7 +62,7 @@ class SectionPageTest : public web_client_test::WebClientTest {
 protected:
     void SetUp() override {
         WebClientTest::SetUp();
-        owner_.download_folder = L"/home/学生/下载 😀/";
+        owner_.settings.SetDownloadFolder(L"/home/学生/下载 😀/");
         for (const char* name : {"a-ready", "a-state", "a-pressed", "a-folder"}) {
             client_->MessageDelegates().Add(name, "|s*", [this, name](const PageMessage& page) {
                 std::vector<std::string> values;
@@ -156,7 +156,7 @@ protected:
 };
 
 TEST_F(SectionPageTest, TheFolderGoesIntoPagesThatHaveTheMessagesFrame) {
-    const std::string folder = win::ToSystemPath(owner_.download_folder);
+    const std::string folder = win::ToSystemPath(owner_.settings.DownloadFolder());
     struct Case {
         const char* query;
         int kind;
@@ -195,7 +195,8 @@ TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheRel
     for (int i = 0; i < 3; ++i) {
         SendDomPageMessage(main_browser_, kCtbj, &owner_);
     }
-    ASSERT_EQ(State(), (std::vector<std::string>{win::ToSystemPath(owner_.download_folder), ""}));
+    ASSERT_EQ(State(),
+              (std::vector<std::string>{win::ToSystemPath(owner_.settings.DownloadFolder()), ""}));
 
     // A release with no press before it: no time held.
     main_browser_->GetFrame(CefString("right"))
@@ -243,8 +244,8 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
         return right && right->GetURL().ToString() == foreign_right;
     }));
     SendDomPageMessage(main_browser_, kCtbj, &owner_);
-    EXPECT_EQ(State(), (std::vector<std::string>{win::ToSystemPath(owner_.download_folder),
-                                                 "(other origin)"}));
+    EXPECT_EQ(State(), (std::vector<std::string>{
+                           win::ToSystemPath(owner_.settings.DownloadFolder()), "(other origin)"}));
     main_browser_->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     State();
     Settle();

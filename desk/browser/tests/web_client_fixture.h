@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
 #include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
@@ -46,11 +48,12 @@ public:
     void LoadHomePage() override;
     void NavigateTab(const std::wstring& url, int kind, bool show) override;
     SectionNavigator& Navigator() override { return navigator; }
-    std::wstring DownloadFolder() const override { return download_folder; }
     void SetDownloadFolder(const std::wstring& folder) override {
         download_folder = folder;
+        settings.SetDownloadFolder(folder);
         ++folders_set;
     }
+    UserSettings* Settings() const override { return &settings; }
     DownloadList* DownloadTasks() override { return downloads; }
     DownloadPrompter* DownloadPrompts() override { return prompts; }
     int UploadItemCount() const override { return upload_items; }
@@ -62,6 +65,10 @@ public:
     CefRefPtr<CefBrowser> home_browser;
     std::wstring home_url;
     std::vector<Navigation> navigations;
+    // The run's settings over the test home's file; the folder the client
+    // reads.
+    mutable UserSettings settings{SettingsFilePath()};
+    // The folder a page's chooser set last.
     std::wstring download_folder;
     int folders_set = 0;
     // Borrowed from the test; null: the client's downloads start nothing.

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/sysutil/download_folder.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/browser/load_watch.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/download_folder.h"
-#include "common/sysutil/text_conversion.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 
@@ -211,15 +211,15 @@ TEST_F(LoadTest, SectionPagesGetTheDownloadFolderAsItIs) {
         }));
     CefRefPtr<CefBrowser> main = OpenMain("/html/xt/index.html");
     ASSERT_TRUE(main);
-    owner_.download_folder = L"/home/李雷/下载 'it\\'s\" </script>\\/";
+    owner_.settings.SetDownloadFolder(L"/home/李雷/下载 'it\\'s\" </script>\\/");
     main->GetMainFrame()->LoadURL(Url("/html/xt/ques/index.html"));
     ASSERT_TRUE(RunUntil([&] { return got.size() == 1; }));
-    EXPECT_EQ(got[0], WideToUtf8(owner_.download_folder));
+    EXPECT_EQ(got[0], WideToUtf8(owner_.settings.DownloadFolder()));
 
     // Without a folder from the main window: the user's download folder, as
     // everywhere else, never the program folder (not writable once
     // installed).
-    owner_.download_folder.clear();
+    owner_.settings.SetDownloadFolder(L"");
     main->GetMainFrame()->LoadURL(Url("/html/xt/ques/index.html?again=1"));
     ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], WideToUtf8(DefaultDownloadFolder()));

@@ -9,8 +9,11 @@ const SubjectEntry g_SubjectTable10[10] = {
 };
 
 const SubjectEntry g_SubjectTable9[9] = {
-    {L"YW", L"语文"}, {L"SX", L"数学"}, {L"YY", L"英语"}, {L"WL", L"物理"}, {L"HX", L"化学"},
-    {L"SW", L"生物"}, {L"DL", L"地理"}, {L"LS", L"历史"}, {L"ZZ", L"政治"},
+    {L"YW", L"语文", L"Buttonyuwen"},    {L"SX", L"数学", L"Buttonshuxue"},
+    {L"YY", L"英语", L"Buttonyingyu"},   {L"WL", L"物理", L"Buttonwuli"},
+    {L"HX", L"化学", L"Buttonhuaxue"},   {L"SW", L"生物", L"Buttonshengwu"},
+    {L"DL", L"地理", L"Buttondili"},     {L"LS", L"历史", L"Buttonlishi"},
+    {L"ZZ", L"政治", L"Buttonzhengzhi"},
 };
 
 namespace {
@@ -49,4 +52,13 @@ std::wstring SubjectCodeToName(const std::wstring& subject) {
         return name;
     }
     return L"暂无科目信息";
+}
+
+const SubjectEntry* FindSubjectByButton(const std::wstring& button) {
+    for (const SubjectEntry& entry : g_SubjectTable9) {
+        if (entry.button && button == entry.button) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-// The subjects of the junior (ten) and senior (nine) high school tables.
+// The subjects of the junior (ten) and senior (nine) high school tables,
+// once for every window that names one.
 
 #include <string>
 
 // A subject: its two-letter code as page addresses and service requests use
-// it, and its Chinese name.
+// it, its Chinese name, and the home lists' button of a subject of the
+// senior table (null for the junior table).
 struct SubjectEntry {
     const wchar_t* code;
     const wchar_t* name;
+    const wchar_t* button = nullptr;
 };
 
 extern const SubjectEntry g_SubjectTable10[10];
@@ -22,3 +25,7 @@ std::wstring FindSubjectName(const std::wstring& code);
 // a code or a name of the senior table, then of the junior table;
 // "暂无科目信息" without a match (a list of several subjects has none).
 std::wstring SubjectCodeToName(const std::wstring& subject);
+
+// The subject of the senior table whose home-list button is `button`; null
+// for any other control name.
+const SubjectEntry* FindSubjectByButton(const std::wstring& button);

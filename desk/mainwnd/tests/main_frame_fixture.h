@@ -11,8 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "desk/browser/client_app.h"
+#include "common/settings/settings_file.h"
 #include "common/sysutil/app_folders.h"
+#include "desk/browser/client_app.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
@@ -63,7 +64,7 @@ protected:
     // section browser (the famous-teacher section of a start without a
     // session).
     MainFrame* Open() {
-        auto* frame = new MainFrame(session_, frame_parts_);
+        auto* frame = new MainFrame(session_, user_settings_, frame_parts_);
         frame_alive_ = frame->Lifetime();
         win::HWND hwnd = frame->Create(
             nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
@@ -120,6 +121,8 @@ protected:
     win::HWND main_window_ = nullptr;
     std::weak_ptr<const void> frame_alive_;
     mirel::test::TestHome home_;
+    // The run's settings, over the test home's file.
+    UserSettings user_settings_{SettingsFilePath()};
     mirel::test::TestService service_;
     std::string program_folder_;
     std::unique_ptr<cef_test::Runtime> runtime_;

@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "common/sysutil/app_folders.h"
+#include "common/sysutil/download_folder.h"
+#include "common/sysutil/update_process.h"
 #include "desk/browser/client_app.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/download_folder.h"
-#include "common/sysutil/update_process.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
@@ -185,7 +185,7 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     parts.settings = &settings;
     frame->SetParts(parts);
     frame->SetDownloadFolder(L"/data/下载/");
-    EXPECT_EQ(frame->DownloadFolder(), L"/data/下载/");
+    EXPECT_EQ(user_settings_.DownloadFolder(), L"/data/下载/");
     EXPECT_EQ(settings.shown, L"/data/下载/");
     frame->SetParts(MainFrameParts());
 }
@@ -346,7 +346,7 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
 
 TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
-    auto* frame = new MainFrame(session_);
+    auto* frame = new MainFrame(session_, user_settings_);
     const std::weak_ptr<const void> alive = frame->Lifetime();
     win::HWND hwnd = frame->Create(nullptr, L"MirelDesk",
                                    win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
@@ -390,7 +390,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     EXPECT_EQ(MainFrameTestAccess::CloseChoice(*frame), 1) << "exit until the settings are read";
-    MainSettingsWindow settings_window;
+    MainSettingsWindow settings_window(user_settings_);
     ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), frame));
     SettingsOprater* settings_object = settings_window.Window();
     ASSERT_NE(settings_object, nullptr);
@@ -399,7 +399,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
     EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";
-    EXPECT_EQ(settings_object->GetFolderText(), frame->DownloadFolder());
+    EXPECT_EQ(settings_object->GetFolderText(), user_settings_.DownloadFolder());
 
     // The feedback button opens one feedback window, owned by the main
     // window and host of the feedback page's browser.
@@ -425,29 +425,6 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     win::DestroyWindow(feedback);
     EXPECT_EQ(frame->FeedbackHwnd(), nullptr);
     EXPECT_EQ(web_client_->FeedbackWindow(), nullptr);
-}
-
-TEST(DownloadFolder, FromTheSettingsFileOrTheUsersDefault) {
-    mirel::test::TestHome home;
-    setenv("HOME", home.Root().c_str(), 1);
-    const std::string program = home.Root() + "/program";
-    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(program + "/config")));
-    win::OverrideModuleFolderForTest(win::FromSystemPath(program));
-    // Never the program folder, which its users may not write.
-    const std::string fallback = home.Root() + "/Downloads/";
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
-    EXPECT_EQ(GetDownloadFolder(), DefaultDownloadFolder());
-    EXPECT_EQ(ReadTabClickInterval(), 2);
-    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
-    mirel::test::WriteFile(
-        home.ConfigHome() + "/Mirel/config.ini",
-        "[DownLoadSettings]\nDefaultFolder=" + home.Root() + "\n[ClickedTime]\nTime=5\n");
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(home.Root()));
-    EXPECT_EQ(ReadTabClickInterval(), 5);
-    mirel::test::WriteFile(home.ConfigHome() + "/Mirel/config.ini",
-                           "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n");
-    EXPECT_EQ(GetDownloadFolder(), win::FromSystemPath(fallback));
-    win::OverrideModuleFolderForTest(L"");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/skip_home_flag.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -57,9 +59,7 @@ win::HWND MakeAccountWindow() {
 
 class PageMessagesTest : public main_frame_test::MainFrameFixture {
 protected:
-    void TearDown() override {
-        MainFrameFixture::TearDown();
-    }
+    void TearDown() override { MainFrameFixture::TearDown(); }
 
     // The main window with the recording collaborators, and the test page
     // open in a browser of its own (a kind the sign-in's reset leaves
@@ -454,15 +454,15 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
 TEST(SkipHomeFlag, OnlyTheValueOneTurnsItOn) {
     mirel::test::TestHome home;
     const std::string settings = home.ConfigHome() + "/Mirel/config.ini";
-    EXPECT_FALSE(ReadSkipHomeFlag()) << "no file";
+    EXPECT_FALSE(UserSettings(SettingsFilePath()).SkipHome()) << "no file";
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     for (const char* text : {"[Other]\nMSCTHtml=1\n", "[SetSkipHomeUrl]\nMSCTHtml=0\n",
                              "[SetSkipHomeUrl]\nMSCTHtml=2\n", "[SetSkipHomeUrl]\nMSCTHtml=\n"}) {
         mirel::test::WriteFile(settings, text);
-        EXPECT_FALSE(ReadSkipHomeFlag()) << text;
+        EXPECT_FALSE(UserSettings(SettingsFilePath()).SkipHome()) << text;
     }
     mirel::test::WriteFile(settings, "[SetSkipHomeUrl]\nMSCTHtml=1\n");
-    EXPECT_TRUE(ReadSkipHomeFlag());
+    EXPECT_TRUE(UserSettings(SettingsFilePath()).SkipHome());
 }
 
 }  // namespace

@@ -1,20 +1,17 @@
 #pragma once
 
-// The provinces of the famous-school page: their area ids (shared with the
-// home lists and the region store), names, list cache files and the
-// province chooser's buttons.
+// The provinces as the famous-school page looks them up: their area ids
+// (shared with the home lists and the region store), names, list cache files
+// and the province chooser's buttons, all of the one province table
+// (desk/core/user/provinces.h).
 
 #include <string>
 
+#include "desk/core/user/provinces.h"
+
 namespace famous {
 
-struct Area {
-    int id;
-    const wchar_t* name;
-    const wchar_t* cache_file;
-    // The chooser's button (skin MXHJAreaSelect.xml).
-    const wchar_t* button;
-};
+using Area = ::Province;
 
 // The 34 provinces in the service's order.
 const Area* AreasBegin();

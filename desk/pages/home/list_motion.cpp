@@ -1,13 +1,19 @@
 #include "desk/pages/home/list_motion.h"
 
+#include "desk/core/user/provinces.h"
+
 namespace {
 
-// The names the strip shows, in its order.
-const wchar_t* const kStripNames[kProvinceStripNames] = {
-    L"北京", L"天津", L"河北", L"山西", L"内蒙古", L"辽宁", L"吉林", L"黑龙江", L"上海", L"江苏",
-    L"浙江", L"安徽", L"福建", L"江西", L"山东",   L"河南", L"湖北", L"湖南",   L"广东", L"广西",
-    L"海南", L"重庆", L"四川", L"贵州", L"云南",   L"陕西", L"甘肃", L"青海",   L"宁夏", L"新疆",
-};
+// The name the strip shows at the index: the provinces of the home lists,
+// in their order.
+const wchar_t* StripName(int index) {
+    for (const Province* province = ProvincesBegin(); province != ProvincesEnd(); ++province) {
+        if (province->on_home_lists && index-- == 0) {
+            return province->name;
+        }
+    }
+    return L"";
+}
 
 int Clamp(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
@@ -91,5 +97,5 @@ int MoveStripOffset(int offset, bool left) {
 std::wstring StripButtonText(int offset, int k) {
     const int index =
         (((offset + k) % kProvinceStripNames) + kProvinceStripNames) % kProvinceStripNames;
-    return kStripNames[index];
+    return StripName(index);
 }

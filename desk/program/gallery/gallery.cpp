@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings/settings_file.h"
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
@@ -193,7 +194,7 @@ public:
     // The settings window, made once and shown as the tray menu shows it.
     SettingsOprater* Settings() {
         if (!m_pSettings) {
-            m_pSettings = new SettingsOprater();  // deletes itself with its window
+            m_pSettings = new SettingsOprater(m_UserSettings);  // deletes itself with its window
             m_pSettings->CreateSettingsWindow(m_hWnd);
         }
         m_pSettings->ShowCentered();
@@ -388,6 +389,7 @@ private:
     CShowAllMessage* m_pCentre = nullptr;
     size_t m_nNextSample = 0;
     SettingsOprater* m_pSettings = nullptr;
+    UserSettings m_UserSettings{SettingsFilePath()};
 };
 
 // The gallery's windows keep their settings and logs in a folder of their

@@ -10,9 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/settings/autorun.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
 #include "common/sysutil/download_folder.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/settings/settings_wnd.h"
@@ -40,14 +42,11 @@ std::wstring W(const std::string& text) {
 // The main window's side of the settings, as the settings window sees it.
 class MainWindowStandIn : public SettingsMainWindow {
 public:
-    std::wstring GetSettingsDownloadFolder() const override { return folder; }
-    void SetSettingsDownloadFolder(const std::wstring& f) override { folder = f; }
     std::wstring GetPageDownloadFolder() const override { return page_folder; }
     void SetPageDownloadFolder(const std::wstring& f) override { page_folder = f; }
     void SetCloseChoice(unsigned char c) override { close_choice = c; }
     void SetClientVersion(const std::wstring& v) override { version = v; }
 
-    std::wstring folder;
     std::wstring page_folder;
     int close_choice = -1;
     std::wstring version;
@@ -70,7 +69,7 @@ protected:
         CPaintManagerUI::SetResourcePath(W(source + "/skin/MirelDesk/").c_str());
         downloads_ = home_.Root() + "/下载 folder";
         ASSERT_TRUE(win::CreateDirectoryTree(W(downloads_)));
-        main_.folder = W(downloads_ + "/");
+        user_settings_.SetDownloadFolder(W(downloads_ + "/"));
         owner_hwnd_ =
             owner_.Create(nullptr, L"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 980, 640);
     }
@@ -151,7 +150,9 @@ protected:
     MainWindowStandIn main_;
     window_test::OwnerWindow owner_;
     HWND owner_hwnd_ = nullptr;
-    MainSettingsWindow settings_;
+    // The run's settings, over the test home's file.
+    UserSettings user_settings_{SettingsFilePath()};
+    MainSettingsWindow settings_{user_settings_};
     HWND hwnd_ = nullptr;
 };
 
@@ -188,7 +189,7 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     // The next start offers the folder the main window uses.
     window = Open();
     EXPECT_EQ(Setting(L"FirstRun", L"FirstTime"), L"1");
-    EXPECT_EQ(window->GetFolderText(), main_.folder);
+    EXPECT_EQ(window->GetFolderText(), user_settings_.DownloadFolder());
 }
 
 TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
@@ -213,7 +214,7 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
     EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
     EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(chosen));
-    EXPECT_EQ(main_.folder, W(chosen));
+    EXPECT_EQ(user_settings_.DownloadFolder(), W(chosen));
     Close();
 
     // Read back by the next start.
@@ -250,7 +251,7 @@ TEST_F(SettingsWindow, AFolderThatDoesNotExistIsNeverSaved) {
     EXPECT_EQ(box.text, L"下载路径不正确，请重新选择下载路径！");
     EXPECT_TRUE(win::IsWindowVisible(hwnd_)) << "the window stays for another choice";
     EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(downloads_ + "/"));
-    EXPECT_EQ(main_.folder, W(downloads_ + "/"));
+    EXPECT_EQ(user_settings_.DownloadFolder(), W(downloads_ + "/"));
     // Not at the window's end either; the other settings are.
     Click(L"close");
     Click(L"showhide");
@@ -277,7 +278,8 @@ TEST_F(SettingsWindow, AnEmptiedPathShowsThePlaceholderInRedThenTheFolderAgain) 
     // Confirmed while it shows: the placeholder is no folder to save.
     Click(L"ensure");
     EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), L"<none>");
-    ASSERT_TRUE(win::PumpUntil([&] { return path->GetText() == main_.folder; }, 5000));
+    ASSERT_TRUE(
+        win::PumpUntil([&] { return path->GetText() == user_settings_.DownloadFolder(); }, 5000));
     EXPECT_EQ(path->GetTextColor(), 0xFF888888u);
 }
 
@@ -458,8 +460,8 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     // It opens on the folder the window shows.
     EXPECT_FALSE(Find(L"downloadpath")->GetText().empty());
     EXPECT_EQ(dialog.text, Find(L"downloadpath")->GetText().GetData());
-    const std::wstring before = main_.folder;
-    EXPECT_EQ(main_.folder, before) << "a cancelled chooser changes nothing";
+    const std::wstring before = user_settings_.DownloadFolder();
+    EXPECT_EQ(user_settings_.DownloadFolder(), before) << "a cancelled chooser changes nothing";
 
     std::thread choose([&] {
         for (int i = 0; i < 1000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
@@ -472,7 +474,7 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen));
     EXPECT_NE(win::GetLastDialog().text, W(chosen)) << "opened on the folder before the choice";
     EXPECT_EQ(main_.page_folder, W(chosen));
-    EXPECT_EQ(main_.folder, W(chosen));
+    EXPECT_EQ(user_settings_.DownloadFolder(), W(chosen));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "common/settings/user_settings.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/web_client.h"
 #include "desk/shell/main_window_host.h"
@@ -11,12 +12,14 @@
 
 DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, ModalTurns& turns,
                                                  MessagePopups* notices,
-                                                 const VideoWindowKeeper* video)
+                                                 const VideoWindowKeeper* video,
+                                                 const UserSettings* settings)
     : m_Downloads(downloads),
       m_Turns(turns),
       m_Prompts(turns),
       m_Notices(notices),
-      m_Video(video) {}
+      m_Video(video),
+      m_Settings(settings) {}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
     if (loader_.joinable())
@@ -64,7 +67,7 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
         return;
     DownloadHost host;
     host.owner = frame->GetHWND();
-    host.user_folder = frame->DownloadFolder();
+    host.user_folder = m_Settings ? m_Settings->DownloadFolder() : std::wstring();
     host.list = &m_Downloads;
     host.prompter = &m_Prompts;
     const WebClient* client = frame->GetWebClient();

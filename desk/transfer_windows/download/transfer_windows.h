@@ -16,6 +16,7 @@
 class DownloadList;
 class DownloadManager;
 class ModalTurns;
+class UserSettings;
 class VideoWindowKeeper;
 
 class DownloadTransferWindows : public TransferWindows {
@@ -26,10 +27,12 @@ public:
     // prompts and dialogs take their turn; `notices` (borrowed, may be null, kept for
     // the whole run) tells the member of a failed transfer; `video` (the
     // same) keeps the video pop-up, over which a page's Save dialog stays
-    // while it is on show.
+    // while it is on show; `settings` (the same) gives the download folder
+    // (none without it).
     DownloadTransferWindows(DownloadList& downloads, ModalTurns& turns,
                             MessagePopups* notices = nullptr,
-                            const VideoWindowKeeper* video = nullptr);
+                            const VideoWindowKeeper* video = nullptr,
+                            const UserSettings* settings = nullptr);
     DownloadTransferWindows(const DownloadTransferWindows&) = delete;
     DownloadTransferWindows& operator=(const DownloadTransferWindows&) = delete;
     // Waits for the store's loader.
@@ -83,6 +86,7 @@ private:
     DownloadPromptWindows m_Prompts;
     MessagePopups* m_Notices = nullptr;
     const VideoWindowKeeper* m_Video = nullptr;
+    const UserSettings* m_Settings = nullptr;
     std::unique_ptr<DownloadManager> m_DownloadManager;
     MainWindowRef frame_;
     std::thread loader_;

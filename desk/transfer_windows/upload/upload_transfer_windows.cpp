@@ -7,8 +7,9 @@
 
 TransferWindowsWithUploads::TransferWindowsWithUploads(DownloadList& downloads, ModalTurns& turns,
                                                        MessagePopups* notices,
-                                                       const VideoWindowKeeper* video)
-    : DownloadTransferWindows(downloads, turns, notices, video) {}
+                                                       const VideoWindowKeeper* video,
+                                                       const UserSettings* settings)
+    : DownloadTransferWindows(downloads, turns, notices, video, settings) {}
 
 TransferWindowsWithUploads::~TransferWindowsWithUploads() = default;
 

@@ -16,7 +16,8 @@ class TransferWindowsWithUploads : public DownloadTransferWindows {
 public:
     TransferWindowsWithUploads(DownloadList& downloads, ModalTurns& turns,
                                MessagePopups* notices = nullptr,
-                               const VideoWindowKeeper* video = nullptr);
+                               const VideoWindowKeeper* video = nullptr,
+                               const UserSettings* settings = nullptr);
     ~TransferWindowsWithUploads() override;
 
     // The main window goes: the upload window saves its rows and goes too.

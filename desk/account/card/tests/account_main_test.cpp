@@ -424,7 +424,7 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     accounts_ = std::make_unique<MainAccountWindows>(AccountDialogs{});
     MainFrameParts parts;
     parts.accounts = accounts_.get();
-    auto* frame = new MainFrame(session_, parts);
+    auto* frame = new MainFrame(session_, user_settings_, parts);
     frame_alive_ = frame->Lifetime();
     SessionUserRecord session;
     session.signedIn = 1;

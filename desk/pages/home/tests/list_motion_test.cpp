@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "desk/core/user/provinces.h"
 
 namespace {
 
@@ -162,6 +165,10 @@ TEST(ListMotionTest, TheProvinceStripTurnsOverThirtyNames) {
     EXPECT_EQ(StripTexts(0).back(), L"海南");
     EXPECT_EQ(StripButtonText(9, 20), L"新疆");
     EXPECT_EQ(StripButtonText(10, 20), L"北京");
+    // The strip turns over the home lists' provinces of the one table.
+    EXPECT_EQ(std::count_if(ProvincesBegin(), ProvincesEnd(),
+                            [](const Province& province) { return province.on_home_lists; }),
+              kProvinceStripNames);
 }
 
 }  // namespace

@@ -1,0 +1,292 @@
+// The user's settings as one object, on real files in a test home: every
+// setting written and read back by another object over the same file, the
+// lines it does not change kept byte for byte, the change notice, and files
+// a user or another program may leave in the settings file's place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/settings/autorun.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
+#include "common/sysutil/download_folder.h"
+#include "platform/win/codepage.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
+#include "platform/win/profile.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using mirel::test::ReadFile;
+using mirel::test::WriteFile;
+
+std::wstring W(const std::string& text) {
+    return win::FromSystemPath(text);
+}
+
+class UserSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = home_.Root() + "/program";
+        ASSERT_TRUE(win::CreateDirectoryTree(W(program_ + "/config")));
+        win::OverrideModuleFolderForTest(W(program_));
+        setenv("HOME", (home_.Root() + "/user").c_str(), 1);
+        ASSERT_TRUE(win::CreateDirectoryTree(W(home_.Root() + "/user")));
+    }
+    void TearDown() override { win::OverrideModuleFolderForTest(L""); }
+
+    std::string File() const { return home_.ConfigHome() + "/Mirel/config.ini"; }
+    void WriteConfig(const std::string& text) {
+        ASSERT_TRUE(win::CreateDirectoryTree(W(home_.ConfigHome() + "/Mirel")));
+        WriteFile(File(), text);
+    }
+    std::string Log() const {
+        return ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    }
+
+    mirel::test::TestHome home_;
+    std::string program_;
+};
+
+TEST_F(UserSettingsTest, EverySettingIsReadBackFromTheFileItWasWrittenTo) {
+    UserSettings settings(SettingsFilePath());
+    EXPECT_EQ(settings.Path(), W(File()));
+    // Nothing saved yet: each setting's default.
+    EXPECT_FALSE(settings.AutoRun());
+    EXPECT_EQ(settings.CloseButtonType(), 0);
+    EXPECT_EQ(settings.UpdateHint(), 0);
+    EXPECT_EQ(settings.FirstRunCount(), 0);
+    EXPECT_FALSE(settings.SkipHome());
+    EXPECT_EQ(settings.TabClickInterval(), 2);
+
+    const std::string chosen = home_.Root() + "/选的 folder/";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(chosen)));
+    ASSERT_TRUE(SetAutoRun(true));
+    ASSERT_TRUE(settings.SetFirstRunCount(1));
+    ASSERT_TRUE(settings.SetSkipHome(true));
+    SettingsValues values;
+    values.autorun = 1;
+    values.close_type = 1;
+    values.update_hint = 1;
+    ASSERT_TRUE(settings.Save(values, W(chosen)));
+    struct stat info;
+    ASSERT_EQ(stat((home_.ConfigHome() + "/Mirel").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the settings tell what the user does";
+
+    const UserSettings next_run(SettingsFilePath());
+    EXPECT_TRUE(next_run.AutoRun());
+    EXPECT_EQ(next_run.CloseButtonType(), 1);
+    EXPECT_EQ(next_run.UpdateHint(), 1);
+    EXPECT_EQ(next_run.FirstRunCount(), 1);
+    EXPECT_TRUE(next_run.SkipHome());
+    EXPECT_EQ(next_run.DownloadFolder(), W(chosen));
+    EXPECT_EQ(win::GetPrivateProfileString(L"StartupSettings", L"AutoRun", L"", W(File())), L"1");
+
+    // And back; the interval is the user's own edit of the file.
+    ASSERT_TRUE(settings.SetSkipHome(false));
+    ASSERT_TRUE(settings.Save(SettingsValues(), L""));
+    WriteConfig(ReadFile(File()) + "[ClickedTime]\nTime=7\n");
+    EXPECT_FALSE(next_run.SkipHome());
+    EXPECT_EQ(next_run.CloseButtonType(), 0);
+    EXPECT_EQ(next_run.UpdateHint(), 0);
+    EXPECT_EQ(next_run.TabClickInterval(), 7);
+    EXPECT_EQ(win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", W(File())),
+              W(chosen))
+        << "an empty field is no folder to save";
+}
+
+// The run keeps one download folder: the saved one as it first asks (the
+// desktop's download folder when that names nothing), then what it chooses;
+// a save changes the file, not the folder of the run.
+TEST_F(UserSettingsTest, TheDownloadFolderIsTheSavedOneTheDesktopsOrTheRunsChoice) {
+    const std::string fallback = home_.Root() + "/user/Downloads/";
+    struct Case {
+        const char* what;
+        std::string file;  // written when not empty
+        std::string expected;
+    } cases[] = {
+        {"no file", "", fallback},
+        {"a saved folder", "[DownLoadSettings]\nDefaultFolder=" + home_.Root() + "\n",
+         home_.Root()},
+        {"a folder that is gone", "[DownLoadSettings]\nDefaultFolder=/no/such/folder\n", fallback},
+        {"an empty value", "[DownLoadSettings]\nDefaultFolder=\n", fallback},
+        {"longer than a path may be",
+         "[DownLoadSettings]\nDefaultFolder=" + home_.Root() + "/" + std::string(300, 'x') + "\n",
+         fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.file.empty()) {
+            WriteConfig(c.file);
+        }
+        EXPECT_EQ(UserSettings(SettingsFilePath()).DownloadFolder(), W(c.expected));
+    }
+    EXPECT_EQ(W(fallback), DefaultDownloadFolder());
+
+    WriteConfig("[DownLoadSettings]\nDefaultFolder=" + home_.Root() + "\n");
+    UserSettings settings(SettingsFilePath());
+    EXPECT_EQ(settings.DownloadFolder(), W(home_.Root()));
+    ASSERT_TRUE(settings.Save(SettingsValues(), W(home_.Root() + "/user/")));
+    EXPECT_EQ(settings.DownloadFolder(), W(home_.Root())) << "the run's folder stays";
+    settings.SetDownloadFolder(L"/媒体/下载/");
+    EXPECT_EQ(settings.DownloadFolder(), L"/媒体/下载/");
+    EXPECT_EQ(UserSettings(SettingsFilePath()).DownloadFolder(), W(home_.Root() + "/user/"))
+        << "a choice of the run is not written";
+}
+
+// A UTF-8 file with a long comment an older editor wrote in GBK: what the
+// object writes changes only its own lines, and the folder reads as written.
+TEST_F(UserSettingsTest, ASaveKeepsTheLinesItDoesNotChangeByteForByte) {
+    std::wstring comment;
+    while (comment.size() < 80) {
+        comment += L"这是旧编辑器写下的注释，";
+    }
+    comment.resize(80);
+    const std::string folder = home_.Root() + "/home/\xE4\xB8\x8B\xE8\xBD\xBD/";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(folder)));
+    const std::string original = "; " + win::WideToMultiByte(win::CodePage::Ansi, comment) +
+                                 "\n[DownLoadSettings]\nDefaultFolder=" + folder + "\n";
+    WriteConfig(original);
+    UserSettings settings(SettingsFilePath());
+    EXPECT_EQ(settings.DownloadFolder(), W(folder));
+    ASSERT_TRUE(settings.SetFirstRunCount(1));
+    ASSERT_TRUE(settings.Save(SettingsValues(), settings.DownloadFolder()));
+    const std::string written = ReadFile(File());
+    EXPECT_EQ(written.rfind(original, 0), 0u) << written;
+    EXPECT_EQ(UserSettings(SettingsFilePath()).DownloadFolder(), W(folder));
+}
+
+TEST_F(UserSettingsTest, EachSaveIsHeardOnceByEveryListenerStillListening) {
+    UserSettings settings(SettingsFilePath());
+    int first = 0;
+    int second = 0;
+    int read_during = -1;
+    UserSettings::Subscription a = settings.Listen([&] { ++first; });
+    UserSettings::Subscription b = settings.Listen([&] {
+        ++second;
+        read_during = settings.CloseButtonType();  // the settings may be read
+    });
+    SettingsValues values;
+    values.close_type = 1;
+    settings.Save(values, L"");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(read_during, 1) << "told after the file was written";
+
+    // Only a save is a change to tell.
+    settings.SetFirstRunCount(2);
+    settings.SetSkipHome(true);
+    settings.SetDownloadFolder(L"/x/");
+    EXPECT_EQ(first + second, 2);
+
+    // Removed, a listener hears nothing: by its subscription's end, by a
+    // reset, or by another listener of the same save.
+    b.Reset();
+    settings.Save(values, L"");
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+    UserSettings::Subscription c;
+    int third = 0;
+    {
+        UserSettings::Subscription moved = settings.Listen([&] { c.Reset(); });
+        c = settings.Listen([&] { ++third; });
+        UserSettings::Subscription kept = std::move(moved);
+        settings.Save(values, L"");
+        EXPECT_EQ(third, 0);
+        EXPECT_EQ(first, 3);
+    }
+    settings.Save(values, L"");
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(third, 0);
+    a = UserSettings::Subscription();
+    settings.Save(values, L"");
+    EXPECT_EQ(first, 4);
+}
+
+// What may stand in the settings file's place: every getter gives its
+// default (or the leading number of a damaged value), a save that cannot be
+// made says so, logs it, tells the listeners once and leaves the file as
+// it was.
+TEST_F(UserSettingsTest, AHostileFileReadsAsDefaultsAndIsNeverHalfWritten) {
+    const std::string config = home_.ConfigHome() + "/Mirel";
+    const std::string other = home_.Root() + "/other.ini";
+    struct Case {
+        const char* what;
+        std::string make;  // "dir", "fifo", "link", or the bytes of the file
+        bool writable;     // a save goes through (never over a line of no encoding)
+        int close_type;    // as read
+        int update_hint;
+    } cases[] = {
+        {"damaged values",
+         "[CloseButtonSetting]\nType=abc\n[UpdateSettings]\nUpdateHint=1x\n"
+         "[FirstRun]\nFirstTime=\n[garbage\n\xff\xfe=\n",
+         false, 0, 1},
+        {"damaged values of one encoding", "[CloseButtonSetting]\nType=\n[garbage\n=\n", true, 0,
+         0},
+        {"a number too large", "[CloseButtonSetting]\nType=99999999999999999999\n", true, -1, 0},
+        {"binary", std::string("\0\xFF\xFE[\0=\n\x80\x81", 9), false, 0, 0},
+        {"a line of no encoding",
+         "[CloseButtonSetting]\nType=1\n[S]\nk=a\xFF"
+         "b\n",
+         false, 1, 0},
+        {"a folder", "dir", false, 0, 0},
+        {"a pipe", "fifo", false, 0, 0},
+        {"a link to another file", "link", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(config);
+        ASSERT_TRUE(win::CreateDirectoryTree(W(config)));
+        if (c.make == "dir") {
+            ASSERT_TRUE(win::CreateDirectoryTree(W(File())));
+        } else if (c.make == "fifo") {
+            ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+        } else if (c.make == "link") {
+            WriteFile(other, "[CloseButtonSetting]\nType=0\n");
+            ASSERT_EQ(symlink(other.c_str(), File().c_str()), 0);
+        } else {
+            WriteFile(File(), c.make);
+        }
+        UserSettings settings(SettingsFilePath());
+        if (c.close_type >= 0) {
+            EXPECT_EQ(settings.CloseButtonType(), c.close_type);
+        }
+        EXPECT_EQ(settings.UpdateHint(), c.update_hint);
+        EXPECT_EQ(settings.FirstRunCount(), 0);
+        EXPECT_EQ(settings.TabClickInterval(), 2);
+        EXPECT_FALSE(settings.SkipHome());
+        EXPECT_EQ(settings.DownloadFolder(), DefaultDownloadFolder());
+
+        const bool regular = c.make != "dir" && c.make != "fifo" && c.make != "link";
+        const std::string before = regular ? ReadFile(File()) : "";
+        int told = 0;
+        UserSettings::Subscription listening = settings.Listen([&] { ++told; });
+        SettingsValues values;
+        values.close_type = 1;
+        const std::string log_before = Log();
+        EXPECT_EQ(settings.Save(values, W(home_.Root())), c.writable);
+        EXPECT_EQ(told, 1);
+        if (!c.writable) {
+            EXPECT_GT(Log().size(), log_before.size()) << "a failed write is logged";
+            if (regular) {
+                EXPECT_EQ(ReadFile(File()), before);
+            }
+            continue;
+        }
+        EXPECT_EQ(UserSettings(SettingsFilePath()).CloseButtonType(), 1);
+        if (c.make == "link") {
+            // The user's own link (a managed dotfile) stays, and names the
+            // settings as saved.
+            struct stat info;
+            ASSERT_EQ(lstat(File().c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_NE(ReadFile(other).find("Type=1\n"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+
+// The user's settings file (config.ini) as one object: start-up builds it
+// over SettingsFilePath() and hands it to whoever reads or writes a setting,
+// so every key of the file is named here and nowhere else. Each getter reads
+// the file when it is called (the file may be written by the settings window
+// between two reads); each setter writes its key in one step through the
+// profile layer, which keeps lines it does not change byte for byte, reads a
+// value in the encoding it was written in and never rewrites a file it
+// cannot read with certainty. A failed write is answered false and logged.
+//
+// The download folder is the one value the run keeps: the saved folder as
+// the run first asks for it, then whatever the run chooses (a page's folder
+// chooser, the settings window), written only when the settings are saved.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+// The settings window's values, as it edits them before it saves.
+struct SettingsValues {
+    int autorun = 0;      // 1 when the autostart entry is set (never read from a file)
+    int close_type = 0;   // [CloseButtonSetting] Type: 0 exit, other values hide to the tray
+    int update_hint = 0;  // [UpdateSettings] UpdateHint
+    int first_run = 0;    // [FirstRun] FirstTime
+};
+
+class UserSettings {
+public:
+    // Told once after each save, on the saving thread.
+    using Listener = std::function<void()>;
+
+    // Removes its listener when it goes; must not outlive its settings.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription();
+        void Reset();
+
+    private:
+        friend class UserSettings;
+        Subscription(UserSettings* settings, int id) : m_Settings(settings), m_Id(id) {}
+        UserSettings* m_Settings = nullptr;
+        int m_Id = 0;
+    };
+
+    // The settings of the file at `path` (the user's: SettingsFilePath(); the
+    // installation's defaults: ProgramConfigFile(L"configdefault.ini")).
+    explicit UserSettings(std::wstring path);
+    UserSettings(const UserSettings&) = delete;
+    UserSettings& operator=(const UserSettings&) = delete;
+
+    const std::wstring& Path() const { return m_Path; }
+
+    // ---- One getter per setting (a missing file or key reads as its default) ----
+    // Start with the desktop session: the autostart entry, not the file.
+    bool AutoRun() const;
+    // [CloseButtonSetting] Type: 0 exits, other values hide to the tray.
+    int CloseButtonType() const;
+    // [UpdateSettings] UpdateHint: 0 off.
+    int UpdateHint() const;
+    // [FirstRun] FirstTime: how often the settings window was made, 0 at first.
+    int FirstRunCount() const;
+    // [SetSkipHomeUrl] MSCTHtml is exactly 1: the famous-teacher section
+    // opens past its home page.
+    bool SkipHome() const;
+    // [ClickedTime] Time: seconds before a section tab takes a second click
+    // (2 when missing).
+    int TabClickInterval() const;
+    // The folder downloads go to now. At the run's first ask: [DownLoadSettings]
+    // DefaultFolder (at most 260 characters) while it names something that
+    // exists, else DefaultDownloadFolder(). Ends as it was stored or chosen.
+    std::wstring DownloadFolder() const;
+
+    // ---- Changes ----
+    bool SetFirstRunCount(int count);
+    bool SetSkipHome(bool skip);
+    // The folder downloads go to from now on in this run; not written.
+    void SetDownloadFolder(const std::wstring& folder);
+    // The settings window's save, in this order: [StartupSettings] AutoRun,
+    // [DownLoadSettings] DefaultFolder (only when `folder` is savable,
+    // IsSavableDownloadFolder), [CloseButtonSetting] Type, [UpdateSettings]
+    // UpdateHint. Every key is tried; false when one was not written. The
+    // listeners are told once, whatever was written.
+    bool Save(const SettingsValues& values, const std::wstring& folder);
+
+    // ---- The change notice ----
+    [[nodiscard]] Subscription Listen(Listener listener);
+
+private:
+    bool Write(const wchar_t* section, const wchar_t* key, const std::wstring& value);
+    void Remove(int id);
+    void TellListeners();
+
+    const std::wstring m_Path;
+    mutable std::mutex m_Mutex;
+    // The run's download folder, once asked for or chosen.
+    mutable std::optional<std::wstring> m_RunFolder;
+    std::map<int, Listener> m_Listeners;
+    int m_NextId = 1;
+};
