@@ -5,6 +5,6 @@
 // start's own: `DeskRun::command_word` in main.cpp.)
 
 // Program-start initialisation, first thing in main: the crash handler (a
-// crash from here on writes a dump), then the logger registry. Safe to call more than once. libcurl's global set-up is
-// main()'s (mirel::CurlGlobal), made before this.
+// crash from here on writes a dump), then the logger registry. Called once, by the start's first
+// step. libcurl's global set-up is main()'s (mirel::CurlGlobal), made before this.
 void InitProgramGlobals();
