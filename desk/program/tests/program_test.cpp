@@ -409,8 +409,11 @@ TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
         << testing::PrintToString(desk_test::RequestedPaths(service_));
     const std::string timed_out = win::WideToUtf16Le(L"加载URL：2超时！");
     const std::string log_path = DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
+    // Signed out, the famous-teacher section opens only once the first page
+    // has loaded, so on a busy machine its watch starts late: the wait is
+    // generous, the watchdog's own 1.5 s is what the test is about.
     bool logged = false;
-    for (int i = 0; i < 100 && !logged; ++i) {
+    for (int i = 0; i < 300 && !logged; ++i) {
         logged = mirel::test::ReadFile(log_path).find(timed_out) != std::string::npos;
         desk_test::Sleep(100);
     }
