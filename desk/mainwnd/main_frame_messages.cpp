@@ -220,10 +220,6 @@ bool MainFrame::OnWindowTimer(DuiLib::WPARAM id) {
         ReleaseStartupTail();
         return true;
     }
-    if (id == kFirstPageTailTimer) {
-        ReleaseFirstPageTail();
-        return true;
-    }
     if (m_Parts.lists) {
         m_Parts.lists->OnTimer(*this, id);
     }
@@ -463,10 +459,7 @@ void MainFrame::OnMainBrowserCreated() {
     }
     LayOverlay();
     LayoutCurrentBrowser();
-    // The famous-teacher section's browser is opened from the main page
-    // (window.open), which holds the engine's web process while the new
-    // view is made: it and the lists wait until the first page has loaded.
-    AfterFirstPageLoad([this] { OpenSignedOutSections(); });
+    OpenSignedOutSections();
     // The sign-in window opens once the first page has been asked for.
     AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
 }
