@@ -151,7 +151,7 @@ int DownloadToFile(const std::string& url, const std::string& path, long connect
     if (!curl) {
         return CURLE_FAILED_INIT;
     }
-    PartialFile file(path);
+    PartialFile file(path, limits.durable);
     if (!file.IsOpen()) {
         return kDownloadFileNotOpened;
     }

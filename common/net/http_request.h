@@ -32,6 +32,9 @@ struct DownloadLimits {
     // Judges the whole body in its temporary file (UTF-8 path) before it
     // replaces the old file; false refuses it.
     std::function<bool(const std::string& temporary_path)> accept;
+    // False for a copy fetched again at every use: the file is still
+    // replaced whole, but nothing waits for the disk (see PartialFile).
+    bool durable = true;
 };
 
 // libcurl write callback: appends the bytes to the std::string the user data

@@ -24,7 +24,8 @@ std::string RandomPart() {
 
 }  // namespace
 
-PartialFile::PartialFile(std::string destination) : destination_(std::move(destination)) {
+PartialFile::PartialFile(std::string destination, bool durable)
+    : destination_(std::move(destination)), durable_(durable) {
     if (destination_.empty() || destination_.back() == '/') {
         errno = EISDIR;
         return;
@@ -66,7 +67,7 @@ bool PartialFile::Finish() {
     if (!file_) {
         return false;
     }
-    bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    bool ok = std::fflush(file_) == 0 && (!durable_ || fsync(fileno(file_)) == 0);
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     if (!ok) {

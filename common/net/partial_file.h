@@ -12,7 +12,10 @@ namespace mirel {
 // is removed.
 class PartialFile {
 public:
-    explicit PartialFile(std::string destination);
+    // `durable`: the bytes reach the disk before the rename, so that a
+    // power cut leaves the old file or the whole new one. A copy that is
+    // fetched again anyway (at every start) need not wait for the disk.
+    explicit PartialFile(std::string destination, bool durable = true);
     ~PartialFile();
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -38,6 +41,7 @@ private:
     std::string temporary_;
     FILE* file_ = nullptr;
     std::uint64_t written_ = 0;
+    bool durable_ = true;
 };
 
 }  // namespace mirel

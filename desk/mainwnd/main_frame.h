@@ -25,8 +25,8 @@
 #include "desk/shell/collaborators.h"
 #include "desk/shell/home_list_area.h"
 #include "desk/shell/main_window_host.h"
-#include "desk/shell/native_page_area.h"
 #include "desk/shell/message_routes.h"
+#include "desk/shell/native_page_area.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -156,6 +156,13 @@ public:
     // WebClientOwner: the main browser started loading a page; the upload
     // list's length, as the transfer windows keep it.
     void OnMainPageLoading() override;
+    // Start-up work that would share the engine's web process or the
+    // service with the first page (the section browsers, the home lists):
+    // run once the main browser's first page has loaded or failed (or, at
+    // the latest, 10 seconds after the window's start-up), one job per turn.
+    void AfterFirstPageLoad(std::function<void()> job);
+    // WebClientOwner: the main browser's page has loaded or failed.
+    void OnMainPageLoaded() override;
     int UploadItemCount() const override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
@@ -320,6 +327,7 @@ private:
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
+    StartupTail m_FirstPageTail;
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
@@ -358,6 +366,11 @@ private:
     // the fallback time passed without a page.
     void ReleaseStartupTail();
     static constexpr win::UINT_PTR kStartupTailTimer = 1003;
+    static constexpr win::UINT_PTR kFirstPageTailTimer = 1004;
+    // A busy machine can take seconds to start the engine's web process;
+    // a page that never loads ends as the watchdog's error page before this.
+    static constexpr win::UINT kFirstPageTailFallbackMs = 10000;
+    void ReleaseFirstPageTail();
     static constexpr win::UINT kStartupTailFallbackMs = 3000;
     bool OnSectionTabClick(const Section& tab);
     // The section tabs' clicks by kind (tab_clicks.cpp), each answering as

@@ -220,6 +220,10 @@ bool MainFrame::OnWindowTimer(DuiLib::WPARAM id) {
         ReleaseStartupTail();
         return true;
     }
+    if (id == kFirstPageTailTimer) {
+        ReleaseFirstPageTail();
+        return true;
+    }
     if (m_Parts.lists) {
         m_Parts.lists->OnTimer(*this, id);
     }
@@ -459,29 +463,37 @@ void MainFrame::OnMainBrowserCreated() {
     }
     LayOverlay();
     LayoutCurrentBrowser();
-    OpenSignedOutSections();
+    // The famous-teacher section's browser is opened from the main page
+    // (window.open), which holds the engine's web process while the new
+    // view is made: it and the lists wait until the first page has loaded.
+    AfterFirstPageLoad([this] { OpenSignedOutSections(); });
     // The sign-in window opens once the first page has been asked for.
     AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
 }
 
 void MainFrame::OpenSignedOutSections() {
+    // It runs once the first page has loaded. A sign-in or a section opened
+    // before then keeps the window where the user took it, and a pop-up
+    // asked for on top of one still on its way would take that one's kind.
+    if (m_Account.IsSignedIn() || !m_WebClient) {
+        return;
+    }
     if (m_Parts.lists) {
         m_Parts.lists->LoadHomeLists(*this, 1);
+    }
+    SectionState& sections = m_WebClient->Sections();
+    if (sections.CurrentKind() != kPopupNone || sections.ProgramAskedForPopup()) {
+        return;
     }
     if (m_Navigator.CurrentTab() != kSectionMsct) {
         m_Navigator.LetNextTabClickPass();
     }
-    const Section& msct = kSections[kSectionMsct];
-    if (m_WebClient) {
-        SectionState& sections = m_WebClient->Sections();
-        sections.SetCurrentKind(kSectionMsct);
-        sections.SetOnlyPending(kSectionMsct);
-        OpenSectionTab(
-            kSectionMsct, MsctHomeUrl(),
-            m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
-    }
+    sections.SetCurrentKind(kSectionMsct);
+    sections.SetOnlyPending(kSectionMsct);
+    OpenSectionTab(kSectionMsct, MsctHomeUrl(),
+                   m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
     m_Navigator.SetCurrentTab(kSectionMsct);
-    m_TabTitle = msct.title;
+    m_TabTitle = kSections[kSectionMsct].title;
 }
 
 void MainFrame::LayOverlay() {

@@ -258,6 +258,9 @@ bool BrowserCacheCheck::Run(HttpFileDownloader& downloader) {
     const std::wstring service_file = tmp + L"clientversion.ini";
     DownloadLimits limits;
     limits.max_bytes = kVersionFileMaxBytes;
+    // Fetched again at every start, on the way to the browser runtime: a
+    // busy disk's flush (hundreds of milliseconds) would hold up the window.
+    limits.durable = false;
     bool fetch_failed = DownloadUrlToFile(url, win::ToSystemPath(service_file),
                                           kFetchConnectSeconds, kFetchTotalSeconds, limits) != 0;
     if (fetch_failed) {

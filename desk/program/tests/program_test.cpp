@@ -396,29 +396,51 @@ TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {
 // The stalled section is given up after the watchdog's limit (shortened
 // here), which the log tells; the other sections work meanwhile.
 TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
-    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/msct/index.html", "stall": true,)"
+    const std::string stalled = "/html/msct/index.html";
+    ASSERT_TRUE(service_.SetRule(R"({"path": ")" + stalled +
+                                 R"(", "stall": true,)"
                                  R"( "stall_seconds": 60})"));
     StartOptions options;
     options.environment = {"MIREL_PAGE_LOAD_TIMEOUT_MS=1500"};
     auto program = Start(options);
     ASSERT_TRUE(program->WaitForMainWindow());
-    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    ASSERT_TRUE(mirel::test::Poll([&] { return service_.CountRequests(stalled) > 0; }, 30000))
+        << "the famous-teacher section was never asked for";
     ClickTab(*program, kTx);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"))
         << "the question tab did not load; pages asked for: "
         << testing::PrintToString(desk_test::RequestedPaths(service_));
     const std::string timed_out = win::WideToUtf16Le(L"加载URL：2超时！");
     const std::string log_path = DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
-    // Signed out, the famous-teacher section opens only once the first page
-    // has loaded, so on a busy machine its watch starts late: the wait is
-    // generous, the watchdog's own 1.5 s is what the test is about.
-    bool logged = false;
-    for (int i = 0; i < 300 && !logged; ++i) {
-        logged = mirel::test::ReadFile(log_path).find(timed_out) != std::string::npos;
-        desk_test::Sleep(100);
-    }
-    EXPECT_TRUE(logged) << "the stalled famous-teacher page was not given up; the log (UTF-16LE) "
-                        << "holds " << mirel::test::ReadFile(log_path).size() << " bytes";
+    EXPECT_TRUE(mirel::test::Poll(
+        [&] { return mirel::test::ReadFile(log_path).find(timed_out) != std::string::npos; },
+        15000))
+        << "the stalled famous-teacher page was not given up; the log (UTF-16LE) holds "
+        << mirel::test::ReadFile(log_path).size() << " bytes";
+    Exit(*program);
+}
+
+// Signed out, the start opens the famous-teacher section once the first
+// page has loaded; a tab the user chose before then stays the section shown
+// (the start's section neither takes its place nor its browser).
+TEST_F(ProgramTest, ATabChosenBeforeTheFirstPageHasLoadedStaysTheSectionShown) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/home/detector/detectleft.html*", "delay": 3,)"
+                                 R"( "file": "html/home/detector/detectleft.html"})"));
+    auto program = Start();
+    ASSERT_TRUE(program->WaitForMainWindow());
+    ASSERT_TRUE(
+        mirel::test::Poll([&] { return service_.CountRequests("/html/home/") > 0; }, 30000));
+    ClickTab(*program, kTx);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    desk_test::Sleep(2000);
+    EXPECT_EQ(service_.CountRequests("/html/msct/"), 0u)
+        << "the famous-teacher section opened over the question tab; pages asked for: "
+        << testing::PrintToString(desk_test::RequestedPaths(service_));
+    // It opens when asked for, in a browser of its own.
+    ClickTab(*program, kMsct);
+    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kMsctHome));
+    EXPECT_EQ(desk_test::CountLoaded(service_, "/html/xt/index.html"), 1u);
     Exit(*program);
 }
 
