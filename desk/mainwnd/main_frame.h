@@ -156,10 +156,11 @@ public:
     // WebClientOwner: the main browser started loading a page; the upload
     // list's length, as the transfer windows keep it.
     void OnMainPageLoading() override;
-    // Start-up work that would share the engine's web process or the
-    // service with the first page (the section browsers, the home lists):
-    // run once the main browser's first page has loaded or failed (or, at
-    // the latest, 10 seconds after the window's start-up), one job per turn.
+    // Start-up work that would share the engine's web process, the UI
+    // thread or the service with the first page (the sign-in window, the
+    // section browsers, the home lists): run once the main browser's first
+    // page has loaded or failed (or, at the latest, 2 seconds after the
+    // window's start-up), one job per turn.
     void AfterFirstPageLoad(std::function<void()> job);
     // WebClientOwner: the main browser's page has loaded or failed.
     void OnMainPageLoaded() override;
@@ -367,9 +368,9 @@ private:
     void ReleaseStartupTail();
     static constexpr win::UINT_PTR kStartupTailTimer = 1003;
     static constexpr win::UINT_PTR kFirstPageTailTimer = 1004;
-    // A busy machine can take seconds to start the engine's web process;
-    // a page that never loads ends as the watchdog's error page before this.
-    static constexpr win::UINT kFirstPageTailFallbackMs = 10000;
+    // The sign-in window waits no longer than this for a first page that is
+    // slow to come.
+    static constexpr win::UINT kFirstPageTailFallbackMs = 2000;
     void ReleaseFirstPageTail();
     static constexpr win::UINT kStartupTailFallbackMs = 3000;
     bool OnSectionTabClick(const Section& tab);

@@ -463,12 +463,13 @@ void MainFrame::OnMainBrowserCreated() {
     }
     LayOverlay();
     LayoutCurrentBrowser();
-    // The famous-teacher section's browser is opened from the main page
-    // (window.open), which holds the engine's web process while the new
-    // view is made: it and the lists wait until the first page has loaded.
+    // The sign-in window, whose showing and modal loop take the UI thread
+    // the engine's web process asks while it starts, the lists and the
+    // famous-teacher section, whose browser the main page opens
+    // (window.open, which holds the web process while the new view is
+    // made), wait until the first page has loaded.
+    AfterFirstPageLoad([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
     AfterFirstPageLoad([this] { OpenSignedOutSections(); });
-    // The sign-in window opens once the first page has been asked for.
-    AfterFirstPageRequest([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
 }
 
 void MainFrame::OpenSignedOutSections() {

@@ -421,8 +421,9 @@ TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
 }
 
 // Signed out, the start opens the famous-teacher section once the first
-// page has loaded; a tab the user chose before then stays the section shown
-// (the start's section neither takes its place nor its browser).
+// page has loaded (or after a short wait); a tab the user chose before then
+// stays the section shown: the start's section neither takes its place nor
+// its browser.
 TEST_F(ProgramTest, ATabChosenBeforeTheFirstPageHasLoadedStaysTheSectionShown) {
     ASSERT_TRUE(service_.SetRule(R"({"path": "/html/home/detector/detectleft.html*", "delay": 3,)"
                                  R"( "file": "html/home/detector/detectleft.html"})"));
@@ -430,11 +431,14 @@ TEST_F(ProgramTest, ATabChosenBeforeTheFirstPageHasLoadedStaysTheSectionShown) {
     ASSERT_TRUE(program->WaitForMainWindow());
     ASSERT_TRUE(
         mirel::test::Poll([&] { return service_.CountRequests("/html/home/") > 0; }, 30000));
+    // A busy machine may reach the start's wait limit first: then the
+    // section has opened before the click, which is no fault.
+    const size_t sections_before_click = service_.CountRequests("/html/msct/");
     ClickTab(*program, kTx);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
-    desk_test::Sleep(2000);
-    EXPECT_EQ(service_.CountRequests("/html/msct/"), 0u)
+    desk_test::Sleep(2500);
+    EXPECT_EQ(service_.CountRequests("/html/msct/"), sections_before_click)
         << "the famous-teacher section opened over the question tab; pages asked for: "
         << testing::PrintToString(desk_test::RequestedPaths(service_));
     // It opens when asked for, in a browser of its own.
