@@ -21,6 +21,31 @@ bool WindowSeen(win::HWND window) {
     return true;
 }
 
+// Whether the program's active window lies over the whole picture (the
+// sign-in window over the overlay's loading picture). The active window is
+// in front of the others; the windows the picture's window lies over (its
+// parent, its owner) do not count.
+bool CoveredByActiveWindow(win::HWND window, const RECT& item) {
+    win::HWND front = win::GetForegroundWindow();
+    if (!front || !win::IsWindowVisible(front) || win::IsIconic(front)) {
+        return false;
+    }
+    for (win::HWND below = window; below; below = win::GetParent(below)) {
+        if (below == front) {
+            return false;
+        }
+    }
+    win::POINT top_left{item.left, item.top};
+    win::POINT bottom_right{item.right, item.bottom};
+    RECT cover{};
+    if (!win::ClientToScreen(window, &top_left) || !win::ClientToScreen(window, &bottom_right) ||
+        !win::GetWindowRect(front, &cover)) {
+        return false;
+    }
+    return cover.left <= top_left.x && cover.top <= top_left.y && bottom_right.x <= cover.right &&
+           bottom_right.y <= cover.bottom;
+}
+
 }  // namespace
 
 CButtonGifUI::CButtonGifUI() = default;
@@ -74,10 +99,12 @@ void CButtonGifUI::DoEvent(TEventUI& event) {
             m_nArmedDelay = 0;
             return;
         }
-        if (m_pManager && !WindowSeen(m_pManager->GetPaintWindow())) {
-            // Minimised, or lying over a window that is: its restore paints
-            // nothing here, so the timer only looks once in a while whether
-            // the picture can be seen again.
+        if (m_pManager && (!WindowSeen(m_pManager->GetPaintWindow()) ||
+                           CoveredByActiveWindow(m_pManager->GetPaintWindow(), m_rcItem))) {
+            // Minimised, lying over a window that is, or under the program's
+            // active window: nothing paints here when that changes, so the
+            // timer only looks once in a while whether the picture can be
+            // seen again.
             if (m_nArmedDelay != kUnseenPollMs) {
                 m_pManager->KillTimer(this, kGifTimerId);
                 m_pManager->SetTimer(this, kGifTimerId, static_cast<UINT>(kUnseenPollMs));

@@ -13,7 +13,8 @@ class CButtonGifUI : public DuiLib::CButtonUI {
 public:
     static constexpr DuiLib::UINT kGifTimerId = 15;
     // The timer's period while the picture's window, or the one it lies
-    // over, is minimised or hidden.
+    // over, is minimised or hidden, or the program's active window covers
+    // the picture.
     static constexpr int kUnseenPollMs = 1000;
 
     CButtonGifUI();

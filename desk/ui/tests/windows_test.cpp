@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/skin_log/skin_failure_log.h"
 #include "desk/ui/button_gif.h"
 #include "desk/ui/combo_list.h"
 #include "desk/ui/disable_wnd.h"
@@ -19,7 +20,6 @@
 #include "desk/ui/latest_version_wnd.h"
 #include "desk/ui/mr_tooltip.h"
 #include "desk/ui/right_bottom_alert.h"
-#include "common/skin_log/skin_failure_log.h"
 #include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -326,6 +326,24 @@ TEST_F(SharedWindows, GifButtonAnimatesAndStopsWhileHiddenOrUnseen) {
     EXPECT_EQ(gif->GetGif()->GetCurrentIndex(), resting);
     win::ShowWindow(parent, win::SW_RESTORE);
     EXPECT_TRUE(win::PumpUntil([&] { return gif->GetArmedDelay() == 80; }, 3000));
+
+    // A dialog of the program in front, over the whole picture (the
+    // sign-in window over the overlay): the picture rests until it goes.
+    // The window the overlay lies over, active, hides nothing.
+    win::SetForegroundWindow(parent);
+    win::PumpMessages(400);
+    EXPECT_EQ(gif->GetArmedDelay(), 80);
+    Owner dialog;
+    HWND front = dialog.Create(parent, L"dialog", kPopup, 0, 0, 0, 400, 300);
+    dialog.CenterWindow();
+    win::ShowWindow(front, win::SW_SHOW);
+    win::SetForegroundWindow(front);
+    EXPECT_TRUE(
+        win::PumpUntil([&] { return gif->GetArmedDelay() == CButtonGifUI::kUnseenPollMs; }, 3000));
+    // Moved aside, it covers the picture no longer.
+    win::MoveWindow(front, 0, 0, 100, 100, TRUE);
+    EXPECT_TRUE(win::PumpUntil([&] { return gif->GetArmedDelay() == 80; }, 3000));
+    win::DestroyWindow(front);
     EXPECT_TRUE(overlay.GetPaintManager()->KillTimer(gif, CButtonGifUI::kGifTimerId));
     win::DestroyWindow(parent);
 }
