@@ -10,8 +10,8 @@
 // in three states, each for a while once the pages have loaded and the
 // start's last work is over (25 s): the window shown, minimised, and hidden (MirelDesk to the tray,
 // the floor's window hidden). MirelDesk starts signed in from a saved
-// session, so that nothing on its window moves (signed out, the overlay's
-// picture turns); "signed-out" as second argument measures that start.
+// session, so that nothing on its window moves; "signed-out" as second
+// argument measures the first start (the overlay under the sign-in window).
 // The service's home lists are too short to scroll: the lists are still.
 // Without a window manager (Xvfb) the floor's window stays mapped when asked
 // to minimise, as nothing iconifies it; MirelDesk takes the request itself.
@@ -203,9 +203,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("MirelDesk while it waits (%s), %d runs of %d s per state\n",
-                signed_out ? "signed out: the overlay's picture turns" : "signed in, lists still",
-                runs, seconds);
+    std::printf(
+        "MirelDesk while it waits (%s), %d runs of %d s per state\n",
+        signed_out ? "signed out: the overlay and the sign-in window" : "signed in, lists still",
+        runs, seconds);
     std::printf("%-10s %3s %-10s %9s %9s %8s %9s %9s\n", "program", "run", "state", "CPU %",
                 "all CPU %", "X CPU %", "wakes/s", "main/s");
     for (int i = 0; i < runs; ++i) {
