@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cwchar>
 #include <utility>
-#include <vector>
 
 #include "common/logger/logger.h"
 #include "common/settings/autorun.h"
@@ -39,28 +38,6 @@ bool MakePrivateFolderOf(const std::wstring& path) {
 }
 
 }  // namespace
-
-UserSettings::Subscription::Subscription(Subscription&& other) noexcept
-    : m_Settings(std::exchange(other.m_Settings, nullptr)), m_Id(other.m_Id) {}
-
-UserSettings::Subscription& UserSettings::Subscription::operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        m_Settings = std::exchange(other.m_Settings, nullptr);
-        m_Id = other.m_Id;
-    }
-    return *this;
-}
-
-UserSettings::Subscription::~Subscription() {
-    Reset();
-}
-
-void UserSettings::Subscription::Reset() {
-    if (m_Settings) {
-        std::exchange(m_Settings, nullptr)->Remove(m_Id);
-    }
-}
 
 UserSettings::UserSettings(std::wstring path) : m_Path(std::move(path)) {}
 
@@ -127,15 +104,12 @@ bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder
     }
     ok = Write(L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)) && ok;
     ok = Write(L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)) && ok;
-    TellListeners();
+    m_Listeners.Tell();
     return ok;
 }
 
 UserSettings::Subscription UserSettings::Listen(Listener listener) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    const int id = m_NextId++;
-    m_Listeners.emplace(id, std::move(listener));
-    return Subscription(this, id);
+    return m_Listeners.Add(std::move(listener));
 }
 
 bool UserSettings::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
@@ -146,33 +120,4 @@ bool UserSettings::Write(const wchar_t* section, const wchar_t* key, const std::
     LogError(GetLogger(L"MirelDesk"), L"[%ls] %ls cannot be written to %ls (error %u)", section,
              key, m_Path.c_str(), static_cast<unsigned>(win::GetLastError()));
     return false;
-}
-
-void UserSettings::Remove(int id) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Listeners.erase(id);
-}
-
-void UserSettings::TellListeners() {
-    std::vector<int> ids;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const auto& entry : m_Listeners) {
-            ids.push_back(entry.first);
-        }
-    }
-    // Told outside the lock, so that a listener may read the settings; one
-    // removed by an earlier listener of the same notice hears nothing.
-    for (int id : ids) {
-        Listener listener;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            auto found = m_Listeners.find(id);
-            if (found == m_Listeners.end()) {
-                continue;
-            }
-            listener = found->second;
-        }
-        listener();
-    }
 }

@@ -13,11 +13,11 @@
 // the run first asks for it, then whatever the run chooses (a page's folder
 // chooser, the settings window), written only when the settings are saved.
 
-#include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "common/notice/listener_list.h"
 
 // The settings window's values, as it edits them before it saves.
 struct SettingsValues {
@@ -30,25 +30,9 @@ struct SettingsValues {
 class UserSettings {
 public:
     // Told once after each save, on the saving thread.
-    using Listener = std::function<void()>;
-
-    // Removes its listener when it goes; must not outlive its settings.
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(Subscription&& other) noexcept;
-        Subscription& operator=(Subscription&& other) noexcept;
-        Subscription(const Subscription&) = delete;
-        Subscription& operator=(const Subscription&) = delete;
-        ~Subscription();
-        void Reset();
-
-    private:
-        friend class UserSettings;
-        Subscription(UserSettings* settings, int id) : m_Settings(settings), m_Id(id) {}
-        UserSettings* m_Settings = nullptr;
-        int m_Id = 0;
-    };
+    using Listener = mirel::ListenerList<>::Listener;
+    // Removes its listener when it goes or is Reset.
+    using Subscription = mirel::Subscription;
 
     // The settings of the file at `path` (the user's: SettingsFilePath(); the
     // installation's defaults: ProgramConfigFile(L"configdefault.ini")).
@@ -95,13 +79,10 @@ public:
 
 private:
     bool Write(const wchar_t* section, const wchar_t* key, const std::wstring& value);
-    void Remove(int id);
-    void TellListeners();
 
     const std::wstring m_Path;
     mutable std::mutex m_Mutex;
     // The run's download folder, once asked for or chosen.
     mutable std::optional<std::wstring> m_RunFolder;
-    std::map<int, Listener> m_Listeners;
-    int m_NextId = 1;
+    mirel::ListenerList<> m_Listeners;
 };

@@ -1,89 +1,13 @@
 #include "desk/core/session/session.h"
 
-#include <algorithm>
 #include <utility>
 
-struct Session::Listeners {
-    struct Entry {
-        int id;
-        std::shared_ptr<const Listener> listener;
-    };
-    std::vector<Entry> entries;
-    int next_id = 1;
-
-    std::shared_ptr<const Listener> Find(int id) const {
-        for (const Entry& entry : entries) {
-            if (entry.id == id) {
-                return entry.listener;
-            }
-        }
-        return nullptr;
-    }
-
-    void Remove(int id) {
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [id](const Entry& entry) { return entry.id == id; }),
-                      entries.end());
-    }
-};
-
-// ---- subscriptions ----
-
-Session::Subscription::Subscription(std::weak_ptr<Listeners> listeners, int id)
-    : m_Listeners(std::move(listeners)), m_Id(id) {}
-
-Session::Subscription::Subscription(Subscription&& other) noexcept
-    : m_Listeners(std::move(other.m_Listeners)), m_Id(std::exchange(other.m_Id, 0)) {}
-
-Session::Subscription& Session::Subscription::operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        m_Listeners = std::move(other.m_Listeners);
-        m_Id = std::exchange(other.m_Id, 0);
-    }
-    return *this;
-}
-
-Session::Subscription::~Subscription() {
-    Reset();
-}
-
-void Session::Subscription::Reset() {
-    if (std::shared_ptr<Listeners> listeners = m_Listeners.lock()) {
-        listeners->Remove(m_Id);
-    }
-    m_Listeners.reset();
-    m_Id = 0;
-}
-
-// ---- the session ----
-
-Session::Session() : m_Listeners(std::make_shared<Listeners>()) {}
+Session::Session() = default;
 
 Session::~Session() = default;
 
 Session::Subscription Session::Listen(Listener listener) {
-    const int id = m_Listeners->next_id++;
-    m_Listeners->entries.push_back({id, std::make_shared<const Listener>(std::move(listener))});
-    return Subscription(m_Listeners, id);
-}
-
-void Session::Tell(SessionChange change) {
-    // A listener may add or remove listeners, itself included, or change
-    // the session again: the ones registered now are told, each only while
-    // it is still registered, and each by a copy that its own removal
-    // cannot destroy under it.
-    std::vector<int> ids;
-    ids.reserve(m_Listeners->entries.size());
-    for (const Listeners::Entry& entry : m_Listeners->entries) {
-        ids.push_back(entry.id);
-    }
-    const std::shared_ptr<Listeners> listeners = m_Listeners;
-    for (const int id : ids) {
-        if (const std::shared_ptr<const Listener> listener = listeners->Find(id)) {
-            (*listener)(change);
-        }
-    }
+    return m_Listeners.Add(std::move(listener));
 }
 
 void Session::TakeMember(const UserRecord& user) {
@@ -101,13 +25,13 @@ void Session::TakeMember(const UserRecord& user) {
 
 void Session::SignIn(const UserRecord& user) {
     TakeMember(user);
-    Tell(SessionChange::kSignedIn);
+    m_Listeners.Tell(SessionChange::kSignedIn);
 }
 
 void Session::SignIn(const UserRecord& user, const std::wstring& key) {
     TakeMember(user);
     m_SessionKey = key;
-    Tell(SessionChange::kSignedIn);
+    m_Listeners.Tell(SessionChange::kSignedIn);
 }
 
 void Session::PageSignedIn(const UserRecord& user) {
@@ -118,7 +42,7 @@ void Session::PageSignedIn(const UserRecord& user) {
 void Session::PageSignInFailed() {
     m_PageLoginMid = 0;
     m_SignedIn = false;
-    Tell(SessionChange::kPageSignInFailed);
+    m_Listeners.Tell(SessionChange::kPageSignInFailed);
 }
 
 void Session::SignOut() {
@@ -128,7 +52,7 @@ void Session::SignOut() {
     m_UserIdText = L"0";
     m_User = UserRecord();
     m_SessionKey.clear();
-    Tell(SessionChange::kSignedOut);
+    m_Listeners.Tell(SessionChange::kSignedOut);
 }
 
 void Session::TakeAutoSignIn(const SessionUserRecord& session) {
@@ -137,7 +61,7 @@ void Session::TakeAutoSignIn(const SessionUserRecord& session) {
         CopyUserRecord(m_User, session);
         m_SessionKey = session.sessionKey;
     }
-    Tell(SessionChange::kAutoSignInTaken);
+    m_Listeners.Tell(SessionChange::kAutoSignInTaken);
 }
 
 void Session::ApplyAutoSignIn() {
@@ -149,7 +73,7 @@ void Session::ChooseLevel(int level) {
         return;
     }
     m_EducationLevel = level;
-    Tell(SessionChange::kLevelChosen);
+    m_Listeners.Tell(SessionChange::kLevelChosen);
 }
 
 void Session::ChooseArea(int area) {
@@ -157,7 +81,7 @@ void Session::ChooseArea(int area) {
         return;
     }
     m_MxhjAreaId = area;
-    Tell(SessionChange::kAreaChosen);
+    m_Listeners.Tell(SessionChange::kAreaChosen);
 }
 
 void Session::EditRecord(const UserRecord& user) {
@@ -166,5 +90,5 @@ void Session::EditRecord(const UserRecord& user) {
     CopyUserRecord(m_User, user);
     m_User.mid = mid;
     m_User.type = type;
-    Tell(SessionChange::kRecordEdited);
+    m_Listeners.Tell(SessionChange::kRecordEdited);
 }

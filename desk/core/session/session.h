@@ -10,11 +10,9 @@
 // what happened; whoever must act on a change listens for it (Listen).
 // Every change and every listener lives on the UI thread.
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "common/notice/listener_list.h"
 #include "desk/core/user/user_record.h"
 
 // What a listener hears: which event changed the session.
@@ -29,32 +27,12 @@ enum class SessionChange {
 };
 
 class Session {
-    struct Listeners;
-
 public:
-    using Listener = std::function<void(SessionChange)>;
-
+    using Listener = mirel::ListenerList<SessionChange>::Listener;
     // A listener's registration: while it lives, the listener hears every
     // change; destroyed (or Reset), it hears none, even in the middle of a
     // change. It may outlive the session, and then does nothing.
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(Subscription&& other) noexcept;
-        Subscription& operator=(Subscription&& other) noexcept;
-        Subscription(const Subscription&) = delete;
-        Subscription& operator=(const Subscription&) = delete;
-        ~Subscription();
-
-        void Reset();
-
-    private:
-        friend class Session;
-        Subscription(std::weak_ptr<Listeners> listeners, int id);
-
-        std::weak_ptr<Listeners> m_Listeners;
-        int m_Id = 0;
-    };
+    using Subscription = mirel::Subscription;
 
     Session();
     // One session for the run: listeners hold on to this one.
@@ -130,7 +108,6 @@ public:
 
 private:
     void TakeMember(const UserRecord& user);
-    void Tell(SessionChange change);
 
     UserRecord m_User;
     std::wstring m_SessionKey;
@@ -143,7 +120,5 @@ private:
     int m_HomeAreaId = 1;
     int m_PageLoginMid = -1;
     std::wstring m_UserIdText = L"0";
-    // Shared with the subscriptions, so that one outliving the session
-    // finds nothing to remove.
-    std::shared_ptr<Listeners> m_Listeners;
+    mirel::ListenerList<SessionChange> m_Listeners;
 };
