@@ -428,11 +428,11 @@ TEST_F(ProgramTest, ATabChosenBeforeTheFirstPageHasLoadedStaysTheSectionShown) {
     ASSERT_TRUE(service_.SetRule(R"({"path": "/html/home/detector/detectleft.html*", "delay": 3,)"
                                  R"( "file": "html/home/detector/detectleft.html"})"));
     auto program = Start();
+    // Clicked as soon as the window shows, well before the start's wait
+    // for the first page ends (the home page is answered 3 s late). Should
+    // a busy machine reach that wait's limit first, the section has opened
+    // before the click, which is no fault.
     ASSERT_TRUE(program->WaitForMainWindow());
-    ASSERT_TRUE(
-        mirel::test::Poll([&] { return service_.CountRequests("/html/home/") > 0; }, 30000));
-    // A busy machine may reach the start's wait limit first: then the
-    // section has opened before the click, which is no fault.
     const size_t sections_before_click = service_.CountRequests("/html/msct/");
     ClickTab(*program, kTx);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
