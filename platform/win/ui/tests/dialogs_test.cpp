@@ -21,8 +21,13 @@ namespace {
 // thread, then answers it, while the UI thread sits in the dialog's loop.
 class Answerer {
 public:
-    Answerer(std::function<void(GtkWidget*)> inspect, std::function<void()> answer)
-        : thread_([this, inspect, answer] {
+    // `ready`, when given, is asked on the UI thread until it answers true
+    // (3 s at most) before the dialog is inspected: GTK fills some dialogs
+    // in after they show (a file chooser's folder comes from an
+    // asynchronous query).
+    Answerer(std::function<void(GtkWidget*)> inspect, std::function<void()> answer,
+             std::function<bool(GtkWidget*)> ready = nullptr)
+        : thread_([this, inspect, answer, ready] {
               auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
               while (GetOpenDialog().kind == DialogKind::kNone) {
                   if (std::chrono::steady_clock::now() > deadline) {
@@ -31,6 +36,17 @@ public:
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
               seen_ = GetOpenDialog();
+              auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+              bool is_ready = !ready;
+              while (!is_ready && std::chrono::steady_clock::now() < settled) {
+                  RunOnUiThread([&] {
+                      GtkWidget* dialog = TopDialog();
+                      is_ready = dialog && ready(dialog);
+                  });
+                  if (!is_ready) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  }
+              }
               RunOnUiThread([&] { inspect(TopDialog()); });
               answer();
           }) {}
@@ -381,7 +397,13 @@ TEST_F(OpenFile, TheFolderChooserOpensOnItsFolderAndTakesATypedName) {
                 opened = current ? current : "(not a folder)";
                 g_free(current);
             },
-            [] { EndOpenDialog(IDCANCEL); });
+            [] { EndOpenDialog(IDCANCEL); },
+            [](GtkWidget* dialog) {
+                gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+                const bool known = current != nullptr;
+                g_free(current);
+                return known;
+            });
         EXPECT_FALSE(SHBrowseForFolderW(&info));
         EXPECT_EQ(opened, c.opens_on);
     }
