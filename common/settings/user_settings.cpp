@@ -57,7 +57,7 @@ int UserSettings::FirstRunCount() const {
     return win::GetPrivateProfileInt(L"FirstRun", L"FirstTime", 0, m_Path);
 }
 
-bool UserSettings::SkipHome() const {
+bool UserSettings::ReadSkipHomeFlag() const {
     return win::GetPrivateProfileInt(L"SetSkipHomeUrl", L"MSCTHtml", 0, m_Path) == 1;
 }
 
@@ -67,7 +67,7 @@ int UserSettings::TabClickInterval() const {
     return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
 }
 
-std::wstring UserSettings::DownloadFolder() const {
+std::wstring UserSettings::GetDownloadFolder() const {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_RunFolder) {
         return *m_RunFolder;

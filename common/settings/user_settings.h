@@ -53,14 +53,14 @@ public:
     int FirstRunCount() const;
     // [SetSkipHomeUrl] MSCTHtml is exactly 1: the famous-teacher section
     // opens past its home page.
-    bool SkipHome() const;
+    bool ReadSkipHomeFlag() const;
     // [ClickedTime] Time: seconds before a section tab takes a second click
     // (2 when missing).
     int TabClickInterval() const;
     // The folder downloads go to now. At the run's first ask: [DownLoadSettings]
     // DefaultFolder (at most 260 characters) while it names something that
     // exists, else DefaultDownloadFolder(). Ends as it was stored or chosen.
-    std::wstring DownloadFolder() const;
+    std::wstring GetDownloadFolder() const;
 
     // ---- Changes ----
     bool SetFirstRunCount(int count);

@@ -12,6 +12,6 @@ void SendDomPageMessage(CefRefPtr<CefBrowser> browser, int kind, const WebClient
     }
     UserSettings* settings = owner->Settings();
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kDomPageMessages[kind]);
-    message->GetArgumentList()->SetString(0, settings ? settings->DownloadFolder() : L"");
+    message->GetArgumentList()->SetString(0, settings ? settings->GetDownloadFolder() : L"");
     browser->SendProcessMessage(PID_RENDERER, message);
 }

@@ -2,7 +2,7 @@
 
 // Whether the famous-teacher section opens past its home page: a choice a
 // page makes ("msctSkipHome") and the program keeps in the user's settings
-// (UserSettings::SkipHome) between runs; the main window's SectionNavigator
+// (UserSettings::ReadSkipHomeFlag) between runs; the main window's SectionNavigator
 // holds it for the run.
 
 class UserSettings;

@@ -35,7 +35,7 @@ DownloadHost WebClient::DownloadHostOfMainWindow() const {
     host.owner = m_MainHwnd;
     if (m_Owner) {
         UserSettings* settings = m_Owner->Settings();
-        host.user_folder = settings ? settings->DownloadFolder() : std::wstring();
+        host.user_folder = settings ? settings->GetDownloadFolder() : std::wstring();
         host.list = m_Owner->DownloadTasks();
         host.prompter = m_Owner->DownloadPrompts();
     }

@@ -166,7 +166,7 @@ void WebClient::SendInitialPathToPage(CefRefPtr<CefBrowser> browser, CefRefPtr<C
         return;
     }
     UserSettings* settings = m_Owner ? m_Owner->Settings() : nullptr;
-    std::wstring folder = settings ? settings->DownloadFolder() : std::wstring();
+    std::wstring folder = settings ? settings->GetDownloadFolder() : std::wstring();
     if (folder.empty()) {
         folder = DefaultDownloadFolder();
     }

@@ -25,9 +25,9 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFrameParts& parts)
     : m_Account(session), m_Settings(settings), m_Parts(parts) {
     // The run's download folder is the one saved when the window is made.
-    m_Settings.DownloadFolder();
+    m_Settings.GetDownloadFolder();
     m_Navigator.SetTabClickInterval(m_Settings.TabClickInterval());
-    m_Navigator.SetMsctSkipHome(m_Settings.SkipHome());
+    m_Navigator.SetMsctSkipHome(m_Settings.ReadSkipHomeFlag());
     for (const Section& section : kSections) {
         m_TabFlags[section.key] = section.shows_browser;
     }

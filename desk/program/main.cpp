@@ -125,9 +125,9 @@ struct DeskRun {
     std::future<void> cache_check;
     CefRefPtr<ClientApp> app;
     CefMainArgs main_args;
-    // The first command-line argument (`g_CommandWord` of old), empty when
-    // there is none.
-    std::wstring command_word;
+    // The first command-line argument, empty when there is none. Once a
+    // global, it keeps its global's name as the start's own member.
+    std::wstring g_FirstArgument;
     std::unique_ptr<Companions> companions;
     win::MutexHandle single_instance;
     std::unique_ptr<DeskParts> parts;
@@ -143,7 +143,7 @@ using StartStep = std::optional<int> (*)(DeskRun&);
 std::optional<int> Logs(DeskRun& run) {
     InitProgramGlobals();
     if (run.main_args.argc > 1) {
-        run.command_word = win::FromSystemPath(run.main_args.argv[1]);
+        run.g_FirstArgument = win::FromSystemPath(run.main_args.argv[1]);
     }
     return std::nullopt;
 }
@@ -177,10 +177,10 @@ std::optional<int> Gate(DeskRun& run) {
     if (IsShellProcess(gate.parent_pid)) {
         gate.shell_pids.push_back(gate.parent_pid);
     }
-    gate.command_word = run.command_word;
+    gate.command_word = run.g_FirstArgument;
     win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
                            L"\n");
-    win::OutputDebugString(L"命令行参数：" + run.command_word + L"\n");
+    win::OutputDebugString(L"命令行参数：" + run.g_FirstArgument + L"\n");
     if (!IsStartRefused(gate, &IsSecondInstanceRunning)) {
         return std::nullopt;
     }
@@ -264,7 +264,7 @@ std::optional<int> Stores(DeskRun& run) {
 
 // "-mropen" while another instance holds the name brings that one forward.
 std::optional<int> SingleOpen(DeskRun& run) {
-    if (run.command_word != kOpenWord) {
+    if (run.g_FirstArgument != kOpenWord) {
         return std::nullopt;
     }
     run.single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
@@ -306,7 +306,7 @@ std::optional<int> Window(DeskRun& run) {
     MainFrame* frame = new MainFrame(session, run.companions->user_settings,
                                      FrameParts(*run.companions, *run.parts));
     run.frame_alive = frame->Lifetime();
-    frame->SetStartedAfterUpdate(run.command_word == kUpdateCompletedWord);
+    frame->SetStartedAfterUpdate(run.g_FirstArgument == kUpdateCompletedWord);
     bool sign_in_started = false;
     SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);

@@ -54,7 +54,7 @@ SettingsOprater::SettingsOprater(UserSettings& settings, MainSettingsWindow* own
     : m_Settings(settings), m_Owner(owner) {
     ReadSettings(m_Settings);
     if (m_Values.first_run == 1) {
-        m_FolderText = Limited(m_Settings.DownloadFolder());
+        m_FolderText = Limited(m_Settings.GetDownloadFolder());
     } else {
         m_Settings.SetFirstRunCount(m_Values.first_run + 1);
         m_FolderText = Limited(DefaultDownloadFolder());
@@ -192,7 +192,7 @@ void SettingsOprater::OnPathTimer(UINT_PTR id) {
         win::KillTimer(m_hWnd, kEmptyPathTimer);
     } else {
         m_pPath->ApplyAttributeList(L"textcolor=\"#FF888888\"");
-        m_pPath->SetText(m_Settings.DownloadFolder().c_str());
+        m_pPath->SetText(m_Settings.GetDownloadFolder().c_str());
         win::SetFocus(m_hWnd);
         win::KillTimer(m_hWnd, kRestorePathTimer);
     }
@@ -334,7 +334,7 @@ void SettingsOprater::OnClick(TNotifyUI& msg) {
 LRESULT SettingsOprater::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     win::KillTimer(m_hWnd, kEmptyPathTimer);
     win::KillTimer(m_hWnd, kRestorePathTimer);
-    m_FolderText = Limited(m_Settings.DownloadFolder());
+    m_FolderText = Limited(m_Settings.GetDownloadFolder());
     WriteSettings();
     return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

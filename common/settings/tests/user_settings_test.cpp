@@ -60,7 +60,7 @@ TEST_F(UserSettingsTest, EverySettingIsReadBackFromTheFileItWasWrittenTo) {
     EXPECT_EQ(settings.CloseButtonType(), 0);
     EXPECT_EQ(settings.UpdateHint(), 0);
     EXPECT_EQ(settings.FirstRunCount(), 0);
-    EXPECT_FALSE(settings.SkipHome());
+    EXPECT_FALSE(settings.ReadSkipHomeFlag());
     EXPECT_EQ(settings.TabClickInterval(), 2);
 
     const std::string chosen = home_.Root() + "/选的 folder/";
@@ -82,15 +82,15 @@ TEST_F(UserSettingsTest, EverySettingIsReadBackFromTheFileItWasWrittenTo) {
     EXPECT_EQ(next_run.CloseButtonType(), 1);
     EXPECT_EQ(next_run.UpdateHint(), 1);
     EXPECT_EQ(next_run.FirstRunCount(), 1);
-    EXPECT_TRUE(next_run.SkipHome());
-    EXPECT_EQ(next_run.DownloadFolder(), W(chosen));
+    EXPECT_TRUE(next_run.ReadSkipHomeFlag());
+    EXPECT_EQ(next_run.GetDownloadFolder(), W(chosen));
     EXPECT_EQ(win::GetPrivateProfileString(L"StartupSettings", L"AutoRun", L"", W(File())), L"1");
 
     // And back; the interval is the user's own edit of the file.
     ASSERT_TRUE(settings.SetSkipHome(false));
     ASSERT_TRUE(settings.Save(SettingsValues(), L""));
     WriteConfig(ReadFile(File()) + "[ClickedTime]\nTime=7\n");
-    EXPECT_FALSE(next_run.SkipHome());
+    EXPECT_FALSE(next_run.ReadSkipHomeFlag());
     EXPECT_EQ(next_run.CloseButtonType(), 0);
     EXPECT_EQ(next_run.UpdateHint(), 0);
     EXPECT_EQ(next_run.TabClickInterval(), 7);
@@ -123,18 +123,18 @@ TEST_F(UserSettingsTest, TheDownloadFolderIsTheSavedOneTheDesktopsOrTheRunsChoic
         if (!c.file.empty()) {
             WriteConfig(c.file);
         }
-        EXPECT_EQ(UserSettings(SettingsFilePath()).DownloadFolder(), W(c.expected));
+        EXPECT_EQ(UserSettings(SettingsFilePath()).GetDownloadFolder(), W(c.expected));
     }
     EXPECT_EQ(W(fallback), DefaultDownloadFolder());
 
     WriteConfig("[DownLoadSettings]\nDefaultFolder=" + home_.Root() + "\n");
     UserSettings settings(SettingsFilePath());
-    EXPECT_EQ(settings.DownloadFolder(), W(home_.Root()));
+    EXPECT_EQ(settings.GetDownloadFolder(), W(home_.Root()));
     ASSERT_TRUE(settings.Save(SettingsValues(), W(home_.Root() + "/user/")));
-    EXPECT_EQ(settings.DownloadFolder(), W(home_.Root())) << "the run's folder stays";
+    EXPECT_EQ(settings.GetDownloadFolder(), W(home_.Root())) << "the run's folder stays";
     settings.SetDownloadFolder(L"/媒体/下载/");
-    EXPECT_EQ(settings.DownloadFolder(), L"/媒体/下载/");
-    EXPECT_EQ(UserSettings(SettingsFilePath()).DownloadFolder(), W(home_.Root() + "/user/"))
+    EXPECT_EQ(settings.GetDownloadFolder(), L"/媒体/下载/");
+    EXPECT_EQ(UserSettings(SettingsFilePath()).GetDownloadFolder(), W(home_.Root() + "/user/"))
         << "a choice of the run is not written";
 }
 
@@ -152,12 +152,12 @@ TEST_F(UserSettingsTest, ASaveKeepsTheLinesItDoesNotChangeByteForByte) {
                                  "\n[DownLoadSettings]\nDefaultFolder=" + folder + "\n";
     WriteConfig(original);
     UserSettings settings(SettingsFilePath());
-    EXPECT_EQ(settings.DownloadFolder(), W(folder));
+    EXPECT_EQ(settings.GetDownloadFolder(), W(folder));
     ASSERT_TRUE(settings.SetFirstRunCount(1));
-    ASSERT_TRUE(settings.Save(SettingsValues(), settings.DownloadFolder()));
+    ASSERT_TRUE(settings.Save(SettingsValues(), settings.GetDownloadFolder()));
     const std::string written = ReadFile(File());
     EXPECT_EQ(written.rfind(original, 0), 0u) << written;
-    EXPECT_EQ(UserSettings(SettingsFilePath()).DownloadFolder(), W(folder));
+    EXPECT_EQ(UserSettings(SettingsFilePath()).GetDownloadFolder(), W(folder));
 }
 
 TEST_F(UserSettingsTest, EachSaveIsHeardOnceByEveryListenerStillListening) {
@@ -258,8 +258,8 @@ TEST_F(UserSettingsTest, AHostileFileReadsAsDefaultsAndIsNeverHalfWritten) {
         EXPECT_EQ(settings.UpdateHint(), c.update_hint);
         EXPECT_EQ(settings.FirstRunCount(), 0);
         EXPECT_EQ(settings.TabClickInterval(), 2);
-        EXPECT_FALSE(settings.SkipHome());
-        EXPECT_EQ(settings.DownloadFolder(), DefaultDownloadFolder());
+        EXPECT_FALSE(settings.ReadSkipHomeFlag());
+        EXPECT_EQ(settings.GetDownloadFolder(), DefaultDownloadFolder());
 
         const bool regular = c.make != "dir" && c.make != "fifo" && c.make != "link";
         const std::string before = regular ? ReadFile(File()) : "";

@@ -156,7 +156,7 @@ protected:
 };
 
 TEST_F(SectionPageTest, TheFolderGoesIntoPagesThatHaveTheMessagesFrame) {
-    const std::string folder = win::ToSystemPath(owner_.settings.DownloadFolder());
+    const std::string folder = win::ToSystemPath(owner_.settings.GetDownloadFolder());
     struct Case {
         const char* query;
         int kind;
@@ -195,8 +195,8 @@ TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheRel
     for (int i = 0; i < 3; ++i) {
         SendDomPageMessage(main_browser_, kCtbj, &owner_);
     }
-    ASSERT_EQ(State(),
-              (std::vector<std::string>{win::ToSystemPath(owner_.settings.DownloadFolder()), ""}));
+    ASSERT_EQ(State(), (std::vector<std::string>{
+                           win::ToSystemPath(owner_.settings.GetDownloadFolder()), ""}));
 
     // A release with no press before it: no time held.
     main_browser_->GetFrame(CefString("right"))
@@ -244,8 +244,9 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
         return right && right->GetURL().ToString() == foreign_right;
     }));
     SendDomPageMessage(main_browser_, kCtbj, &owner_);
-    EXPECT_EQ(State(), (std::vector<std::string>{
-                           win::ToSystemPath(owner_.settings.DownloadFolder()), "(other origin)"}));
+    EXPECT_EQ(State(),
+              (std::vector<std::string>{win::ToSystemPath(owner_.settings.GetDownloadFolder()),
+                                        "(other origin)"}));
     main_browser_->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     State();
     Settle();

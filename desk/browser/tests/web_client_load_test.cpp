@@ -214,7 +214,7 @@ TEST_F(LoadTest, SectionPagesGetTheDownloadFolderAsItIs) {
     owner_.settings.SetDownloadFolder(L"/home/李雷/下载 'it\\'s\" </script>\\/");
     main->GetMainFrame()->LoadURL(Url("/html/xt/ques/index.html"));
     ASSERT_TRUE(RunUntil([&] { return got.size() == 1; }));
-    EXPECT_EQ(got[0], WideToUtf8(owner_.settings.DownloadFolder()));
+    EXPECT_EQ(got[0], WideToUtf8(owner_.settings.GetDownloadFolder()));
 
     // Without a folder from the main window: the user's download folder, as
     // everywhere else, never the program folder (not writable once

@@ -185,7 +185,7 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     parts.settings = &settings;
     frame->SetParts(parts);
     frame->SetDownloadFolder(L"/data/下载/");
-    EXPECT_EQ(user_settings_.DownloadFolder(), L"/data/下载/");
+    EXPECT_EQ(user_settings_.GetDownloadFolder(), L"/data/下载/");
     EXPECT_EQ(settings.shown, L"/data/下载/");
     frame->SetParts(MainFrameParts());
 }
@@ -399,7 +399,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
     EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";
-    EXPECT_EQ(settings_object->GetFolderText(), user_settings_.DownloadFolder());
+    EXPECT_EQ(settings_object->GetFolderText(), user_settings_.GetDownloadFolder());
 
     // The feedback button opens one feedback window, owned by the main
     // window and host of the feedback page's browser.

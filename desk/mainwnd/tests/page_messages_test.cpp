@@ -454,15 +454,15 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
 TEST(SkipHomeFlag, OnlyTheValueOneTurnsItOn) {
     mirel::test::TestHome home;
     const std::string settings = home.ConfigHome() + "/Mirel/config.ini";
-    EXPECT_FALSE(UserSettings(SettingsFilePath()).SkipHome()) << "no file";
+    EXPECT_FALSE(UserSettings(SettingsFilePath()).ReadSkipHomeFlag()) << "no file";
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home.ConfigHome() + "/Mirel")));
     for (const char* text : {"[Other]\nMSCTHtml=1\n", "[SetSkipHomeUrl]\nMSCTHtml=0\n",
                              "[SetSkipHomeUrl]\nMSCTHtml=2\n", "[SetSkipHomeUrl]\nMSCTHtml=\n"}) {
         mirel::test::WriteFile(settings, text);
-        EXPECT_FALSE(UserSettings(SettingsFilePath()).SkipHome()) << text;
+        EXPECT_FALSE(UserSettings(SettingsFilePath()).ReadSkipHomeFlag()) << text;
     }
     mirel::test::WriteFile(settings, "[SetSkipHomeUrl]\nMSCTHtml=1\n");
-    EXPECT_TRUE(UserSettings(SettingsFilePath()).SkipHome());
+    EXPECT_TRUE(UserSettings(SettingsFilePath()).ReadSkipHomeFlag());
 }
 
 }  // namespace

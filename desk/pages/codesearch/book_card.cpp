@@ -83,8 +83,8 @@ void CodeSearchPage::ShowBookCard() {
     }
     frame.HideAllBrowsers();
     frame.ShowArea(kSections[kSectionZnjf].area);
-    SetVisible(m_Page, true);
-    SetVisible(m_ViewRoot, true);
+    SetVisible(m_ZnjfPage, true);
+    SetVisible(m_ZnjfViewRoot, true);
     const ZnjfSearchBook& book = m_Result.book;
     if (m_BookCard) {
         m_BookCard->SetVisible(true);
@@ -133,8 +133,8 @@ void CodeSearchPage::ShowNewQuestions() {
         win::SetTimer(frame.GetHWND(), kNoticeTimer, kNoticeMs, &HideNotice);
         return;
     }
-    SetVisible(m_Page, false);
-    SetVisible(m_ViewRoot, false);
+    SetVisible(m_ZnjfPage, false);
+    SetVisible(m_ZnjfViewRoot, false);
     frame.ShowArea(kVideoViewArea);
     SetVisible(Find(L"layoutZNJF"), true);
     const std::wstring count = std::to_wstring(book.newTitleNum);
@@ -176,8 +176,8 @@ void CodeSearchPage::GoBack() {
             frame.ShowArea(kSections[kSectionZnjf].area);
             frame.LayoutCurrentBrowser();
             frame.HideAllBrowsers();
-            SetVisible(m_Page, true);
-            SetVisible(m_ViewRoot, true);
+            SetVisible(m_ZnjfPage, true);
+            SetVisible(m_ZnjfViewRoot, true);
             SetTitle(L"线上与线下的学习无缝链接", true);
             Search(m_Result.book.bookCode);
             return;
@@ -186,7 +186,7 @@ void CodeSearchPage::GoBack() {
             SetVisible(Find(L"BtnZNJFBack"), false);
             m_ViewState = kZnjfStart;
             SetVisible(InView(L"layoutZNJFanswer"), false);
-            m_VideoShown = false;
+            m_ZnjfVideoShown = false;
             frame.HideAllBrowsers();
             m_Frame->BlankZnjfVideoPages();
             frame.ShowArea(kSections[kSectionZnjf].area);
@@ -198,8 +198,8 @@ void CodeSearchPage::GoBack() {
             frame.HideAllBrowsers();
             frame.ShowArea(kSections[kSectionZnjf].area);
             m_Frame->BlankZnjfVideoPages();
-            SetVisible(m_Page, true);
-            SetVisible(m_ViewRoot, true);
+            SetVisible(m_ZnjfPage, true);
+            SetVisible(m_ZnjfViewRoot, true);
             SetVisible(InView(L"TextVidoTitle"), false);
             LoadHistory();
             return;

@@ -127,15 +127,15 @@ void CodeSearchPage::OnSizeChanged(NativePageArea& frame, const std::wstring& co
     }
     // The code-search bar stays centred.
     const int half = area->GetWidth() / 2;
-    if (m_Page) {
+    if (m_ZnjfPage) {
         if (DuiLib::CControlUI* left =
-                Manager().FindSubControlByName(m_Page, L"hLayoutSearchLeft")) {
+                Manager().FindSubControlByName(m_ZnjfPage, L"hLayoutSearchLeft")) {
             left->SetFixedWidth(half - 306);
         }
     }
-    if (m_ViewRoot) {
+    if (m_ZnjfViewRoot) {
         if (DuiLib::CControlUI* left =
-                Manager().FindSubControlByName(m_ViewRoot, L"hContainerLeft")) {
+                Manager().FindSubControlByName(m_ZnjfViewRoot, L"hContainerLeft")) {
             left->SetFixedWidth(half - 356);
         }
     }
@@ -146,7 +146,7 @@ void CodeSearchPage::OnSizeChanged(NativePageArea& frame, const std::wstring& co
     }
     win::HWND hwnd = video->GetHost()->GetWindowHandle();
     DuiLib::CControlUI* place = Find(L"layoutZNJFvideo");
-    if (m_VideoShown && place) {
+    if (m_ZnjfVideoShown && place) {
         DuiLib::RECT rect = place->GetPos();
         win::MoveWindow(hwnd, rect.left, rect.top, rect.right - rect.left,
                         rect.bottom - rect.top - 20, TRUE);
@@ -158,8 +158,8 @@ void CodeSearchPage::OnSizeChanged(NativePageArea& frame, const std::wstring& co
 
 void CodeSearchPage::OnAreaShown(NativePageArea& frame, int area) {
     if (&frame == m_Frame && FrameAlive() && area != kSections[kSectionZnjf].area) {
-        SetVisible(m_Page, false);
-        SetVisible(m_ViewRoot, false);
+        SetVisible(m_ZnjfPage, false);
+        SetVisible(m_ZnjfViewRoot, false);
     }
     // A page of another area never shows the answers of this one.
     if (m_Answers && m_Answers->DetailWindow()) {
@@ -178,9 +178,9 @@ void CodeSearchPage::Attach(NativePageArea& frame) {
     }
     m_Frame = &frame;
     m_FrameRef = MainWindowRefTo<NativePageArea>(frame);
-    m_Page = nullptr;
-    m_ViewRoot = nullptr;
-    m_VideoShown = false;
+    m_ZnjfPage = nullptr;
+    m_ZnjfViewRoot = nullptr;
+    m_ZnjfVideoShown = false;
 }
 
 void CodeSearchPage::ShowPage(NativePageArea& frame) {
@@ -194,14 +194,14 @@ void CodeSearchPage::ShowPage(NativePageArea& frame) {
         MainClient()->Sections().SetCurrentKind(kSectionZnjf);
     }
     SetVisible(Find(L"layoutZNJF"), true);
-    if (!m_Page) {
+    if (!m_ZnjfPage) {
         frame.LayoutCurrentBrowser();
         BuildPage();
     } else if (frame.TabTitle() == kSections[kSectionZnjf].title) {
         ResetPage(true);
         CloseAnswerDetail();
     } else if (m_Levels && m_Levels->LastChoiceChangedLevel()) {
-        ResetPage(m_VideoShown);
+        ResetPage(m_ZnjfVideoShown);
     } else {
         RestoreView();
     }
@@ -224,8 +224,8 @@ void CodeSearchPage::BuildPage() {
     }
     container->AddAt(page, 0);
     container->Add(view);
-    m_Page = page;
-    m_ViewRoot = view;
+    m_ZnjfPage = page;
+    m_ZnjfViewRoot = view;
     m_View = Manager().FindSubControlByName(view, L"LayoutZNJFview");
     SetVisible(InView(L"layoutZNJFanswer"), false);
     SetTitle(kStartTitle, true);
@@ -249,8 +249,8 @@ void CodeSearchPage::RestoreView() {
     SectionState* sections = MainClient() ? &MainClient()->Sections() : nullptr;
     switch (m_ViewState) {
         case kZnjfBookCard:
-            SetVisible(m_Page, true);
-            SetVisible(m_ViewRoot, true);
+            SetVisible(m_ZnjfPage, true);
+            SetVisible(m_ZnjfViewRoot, true);
             SetVisible(m_View, true);
             SetVisible(Find(L"BtnZNJFBack"), true);
             return;
@@ -259,8 +259,8 @@ void CodeSearchPage::RestoreView() {
             if (m_ViewState == kZnjfVideoList) {
                 m_Frame->LayoutCurrentBrowser();
             }
-            SetVisible(m_Page, false);
-            SetVisible(m_ViewRoot, false);
+            SetVisible(m_ZnjfPage, false);
+            SetVisible(m_ZnjfViewRoot, false);
             SetVisible(Find(L"layoutSY"), true);
             if (sections) {
                 sections->MakeOnlyActive(kSectionZnjf);
@@ -272,8 +272,8 @@ void CodeSearchPage::RestoreView() {
                 kSectionZnjf);
             return;
         case kZnjfVideoView:
-            SetVisible(m_Page, true);
-            SetVisible(m_ViewRoot, true);
+            SetVisible(m_ZnjfPage, true);
+            SetVisible(m_ZnjfViewRoot, true);
             SetVisible(InView(L"vLayoutZNJFvideo"), true);
             SetVisible(InView(L"layoutZNJFanswer"), true);
             SetVisible(InView(L"layoutZNJFvideo"), true);
@@ -288,14 +288,14 @@ void CodeSearchPage::RestoreView() {
             PlaceVideoBrowser(true);
             return;
         default:
-            ResetPage(m_VideoShown);
+            ResetPage(m_ZnjfVideoShown);
             return;
     }
 }
 
 void CodeSearchPage::ResetPage(bool blank) {
-    SetVisible(m_Page, true);
-    SetVisible(m_ViewRoot, true);
+    SetVisible(m_ZnjfPage, true);
+    SetVisible(m_ZnjfViewRoot, true);
     SetVisible(m_View, true);
     if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});
@@ -306,7 +306,7 @@ void CodeSearchPage::ResetPage(bool blank) {
     SetVisible(m_BookCard, false);
     m_ViewState = kZnjfStart;
     SetVisible(Find(L"BtnZNJFBack"), false);
-    m_VideoShown = false;
+    m_ZnjfVideoShown = false;
     SetVisible(InView(L"layoutZNJFanswer"), false);
     SetTitle(kStartTitle, true);
     SetCodeBox(kZnjfPlaceholder, kGrey);
@@ -321,7 +321,7 @@ void CodeSearchPage::CloseAnswerDetail() {
 
 void CodeSearchPage::ReloadForUser(NativePageArea& frame) {
     Attach(frame);
-    if (!m_Page) {
+    if (!m_ZnjfPage) {
         return;
     }
     const int current = frame.Navigator().CurrentTab();
@@ -332,19 +332,19 @@ void CodeSearchPage::ReloadForUser(NativePageArea& frame) {
     frame.HideAllBrowsers();
     frame.ShowArea(kSections[kSectionZnjf].area);
     CloseAnswerDetail();
-    ResetPage(m_VideoShown);
+    ResetPage(m_ZnjfVideoShown);
 }
 
 void CodeSearchPage::ReloadSearchHistory(NativePageArea& frame) {
     Attach(frame);
-    if (m_Page) {
+    if (m_ZnjfPage) {
         LoadHistory();
     }
 }
 
 bool CodeSearchPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     Attach(frame);
-    if (!click.pSender || !m_Page) {
+    if (!click.pSender || !m_ZnjfPage) {
         return false;
     }
     const std::wstring name = click.pSender->GetName().GetData();
@@ -515,7 +515,7 @@ DuiLib::LRESULT CodeSearchPage::MessageHandler(DuiLib::UINT uMsg, DuiLib::WPARAM
                                                DuiLib::LPARAM, bool& bHandled) {
     if (uMsg != win::WM_KEYDOWN || wParam != win::VK_RETURN || !m_Frame ||
         !m_Frame->Account().IsSignedIn() || m_Frame->Navigator().CurrentTab() != kSectionZnjf ||
-        !m_Page || !m_Page->IsVisible()) {
+        !m_ZnjfPage || !m_ZnjfPage->IsVisible()) {
         return 0;
     }
     // The box itself reports its Enter as "return".
@@ -588,8 +588,8 @@ void CodeSearchPage::OnSearchDone(const std::wstring& code, bool fromBox,
             break;
     }
     m_Result = std::move(result);
-    const bool videoWasShown = m_VideoShown;
-    m_VideoShown = false;
+    const bool videoWasShown = m_ZnjfVideoShown;
+    m_ZnjfVideoShown = false;
     SetVisible(Find(L"btnZNJFanswer"), true);
     switch (m_Result.kind) {
         case kZnjfBook:

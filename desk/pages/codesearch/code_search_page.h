@@ -80,9 +80,9 @@ public:
 
     int ViewState() const { return m_ViewState; }
     // The video view shows over the page.
-    bool VideoShown() const { return m_VideoShown; }
+    bool VideoShown() const { return m_ZnjfVideoShown; }
     // The page's root control, once built in the current window.
-    DuiLib::CControlUI* PageRoot() const { return m_Page; }
+    DuiLib::CControlUI* PageRoot() const { return m_ZnjfPage; }
     const ZnjfSearchResult& Result() const { return m_Result; }
     const std::vector<ZnjfBookRecord>& HistoryBooks() const { return m_HistoryBooks; }
     // Requests sent and not yet shown (tests wait for 0).
@@ -152,8 +152,8 @@ private:
     NativePageArea* m_Frame = nullptr;
     MainWindowRefTo<NativePageArea> m_FrameRef;
     // The page ("znjfPage.xml") and its view's root ("layoutZNJFView.xml").
-    DuiLib::CControlUI* m_Page = nullptr;
-    DuiLib::CControlUI* m_ViewRoot = nullptr;
+    DuiLib::CControlUI* m_ZnjfPage = nullptr;
+    DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;
     DuiLib::CControlUI* m_View = nullptr;
     DuiLib::CControlUI* m_BookCard = nullptr;
     std::vector<ZnjfBookRecord> m_HistoryBooks;
@@ -166,7 +166,7 @@ private:
     int m_ViewState = kZnjfStart;
     // The video browser shows over the page (the window's size changes
     // place it); per window.
-    bool m_VideoShown = false;
+    bool m_ZnjfVideoShown = false;
     // The member whose books the list shows (-1: none shown yet).
     int m_ShownMember = -1;
     // Load numbers: a result of an older number than the latest is dropped.

@@ -112,8 +112,8 @@ void CodeSearchPage::ShowVideoListPage(const std::wstring& code, bool kindOne, b
     if (kindOne && videoWasShown) {
         m_Frame->BlankZnjfVideoPages();
     }
-    SetVisible(m_Page, false);
-    SetVisible(m_ViewRoot, false);
+    SetVisible(m_ZnjfPage, false);
+    SetVisible(m_ZnjfViewRoot, false);
     frame.ShowArea(kVideoViewArea);
     if (kindOne) {
         frame.LayoutCurrentBrowser();
@@ -142,7 +142,7 @@ void CodeSearchPage::ShowVideoList(NativePageArea& frame, int option) {
 
 void CodeSearchPage::PlayChoice(NativePageArea& frame, int choice) {
     Attach(frame);
-    if (!m_Page) {
+    if (!m_ZnjfPage) {
         return;
     }
     const ZnjfQuestionRecord* question = SelectZnjfQuestion(m_Result, choice);
@@ -152,13 +152,13 @@ void CodeSearchPage::PlayChoice(NativePageArea& frame, int choice) {
     // The question is copied: the answers' request may come back to a page
     // that has searched again meanwhile.
     const ZnjfQuestionRecord played = *question;
-    m_VideoShown = true;
+    m_ZnjfVideoShown = true;
     SetVisible(m_BookCard, false);
     if (DuiLib::CContainerUI* view = AsContainer(m_View)) {
         view->SetInset(DuiLib::RECT{0, 0, 0, 0});
     }
-    SetVisible(m_Page, true);
-    SetVisible(m_ViewRoot, true);
+    SetVisible(m_ZnjfPage, true);
+    SetVisible(m_ZnjfViewRoot, true);
     SetVisible(InView(L"vLayoutZNJFvideo"), true);
     SetVisible(InView(L"layoutZNJFanswer"), true);
     SetVisible(InView(L"TextZNJFNoneHistory"), false);

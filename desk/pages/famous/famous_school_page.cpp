@@ -142,17 +142,17 @@ void FamousSchoolPage::PostToPage(NativePageArea& frame,
 }
 
 void FamousSchoolPage::BuildFamousSchoolPage(NativePageArea& frame) {
-    if (!page_) {
+    if (!m_MxhjPage) {
         DuiLib::CContainerUI* container = frame.NativePageContainer();
         if (!container) {
             return;
         }
         DuiLib::CDialogBuilder builder;
-        page_ = builder.Create(L"MXHJPage.xml", nullptr, nullptr, frame.GetPaintManager());
-        if (!page_) {
+        m_MxhjPage = builder.Create(L"MXHJPage.xml", nullptr, nullptr, frame.GetPaintManager());
+        if (!m_MxhjPage) {
             return;
         }
-        container->Add(page_);
+        container->Add(m_MxhjPage);
         DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
         if (DuiLib::CControlUI* tiles = manager->FindControl(L"TileLayoutSchool")) {
             tiles_ = static_cast<DuiLib::CContainerUI*>(tiles->GetInterface(L"Container"));
@@ -198,7 +198,7 @@ void FamousSchoolPage::SetAttentionCount() {
 }
 
 void FamousSchoolPage::OnTab(NativePageArea& frame) {
-    if (!page_) {
+    if (!m_MxhjPage) {
         BuildFamousSchoolPage(frame);
         LoadList(frame, current_area_);
         frame.HideAllBrowsers();
@@ -230,14 +230,14 @@ void FamousSchoolPage::OnTab(NativePageArea& frame) {
 }
 
 void FamousSchoolPage::OnAreaShown(NativePageArea& frame, int area) {
-    if (&frame != frame_ || !frame_ref_.Get() || !page_ || area == kPageKeepsItsLookArea) {
+    if (&frame != frame_ || !frame_ref_.Get() || !m_MxhjPage || area == kPageKeepsItsLookArea) {
         return;
     }
-    page_->SetVisible(area == kFamousSchoolArea);
+    m_MxhjPage->SetVisible(area == kFamousSchoolArea);
 }
 
 void FamousSchoolPage::ReloadForUser(NativePageArea& frame) {
-    if (!page_) {
+    if (!m_MxhjPage) {
         return;
     }
     // The new member's province and list; a member who signed out has no
@@ -315,7 +315,7 @@ void FamousSchoolPage::HideChooser() {
 }
 
 void FamousSchoolPage::OnProvinceChosen(NativePageArea& frame, const std::wstring& province) {
-    if (!page_) {
+    if (!m_MxhjPage) {
         BuildFamousSchoolPage(frame);
     }
     ShowOwnArea(frame);
@@ -360,7 +360,7 @@ void FamousSchoolPage::BackFromSchoolPapers(NativePageArea& frame) {
 }
 
 void FamousSchoolPage::OnRecommendedSchool(NativePageArea& frame, int school_id) {
-    const bool built_now = !page_;
+    const bool built_now = !m_MxhjPage;
     if (built_now) {
         BuildFamousSchoolPage(frame);
     } else {
@@ -401,7 +401,7 @@ bool FamousSchoolPage::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& cli
     } else if (name == L"ButtonMXHJPicture" || name == L"ButtonMXHJName") {
         OpenSchoolFromItem(frame, click.pSender);
     } else if (name == L"ButtonCareMXHJ" || name == L"ButtonCareMXHJ1" || name == L"ButtonMXLIST") {
-        if (!page_) {
+        if (!m_MxhjPage) {
             BuildFamousSchoolPage(frame);
         }
         if (name == L"ButtonMXLIST") {

@@ -85,7 +85,7 @@ public:
     int FindSchoolItem(int school_id) const;
 
     // For the tests: what the page shows and waits for.
-    bool Built() const { return page_ != nullptr; }
+    bool Built() const { return m_MxhjPage != nullptr; }
     int CurrentArea() const { return current_area_; }
     bool FollowedView() const { return followed_view_; }
     bool ChooserShown() const { return chooser_shown_; }
@@ -118,7 +118,7 @@ private:
     std::wstring region_store_;
     NativePageArea* frame_ = nullptr;
     MainWindowRefTo<NativePageArea> frame_ref_;
-    DuiLib::CControlUI* page_ = nullptr;
+    DuiLib::CControlUI* m_MxhjPage = nullptr;
     DuiLib::CContainerUI* tiles_ = nullptr;
     DuiLib::CControlUI* area_button_ = nullptr;
     MxhjSchoolList list_;

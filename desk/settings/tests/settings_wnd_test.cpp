@@ -189,7 +189,7 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     // The next start offers the folder the main window uses.
     window = Open();
     EXPECT_EQ(Setting(L"FirstRun", L"FirstTime"), L"1");
-    EXPECT_EQ(window->GetFolderText(), user_settings_.DownloadFolder());
+    EXPECT_EQ(window->GetFolderText(), user_settings_.GetDownloadFolder());
 }
 
 TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
@@ -214,7 +214,7 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
     EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
     EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(chosen));
-    EXPECT_EQ(user_settings_.DownloadFolder(), W(chosen));
+    EXPECT_EQ(user_settings_.GetDownloadFolder(), W(chosen));
     Close();
 
     // Read back by the next start.
@@ -251,7 +251,7 @@ TEST_F(SettingsWindow, AFolderThatDoesNotExistIsNeverSaved) {
     EXPECT_EQ(box.text, L"下载路径不正确，请重新选择下载路径！");
     EXPECT_TRUE(win::IsWindowVisible(hwnd_)) << "the window stays for another choice";
     EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(downloads_ + "/"));
-    EXPECT_EQ(user_settings_.DownloadFolder(), W(downloads_ + "/"));
+    EXPECT_EQ(user_settings_.GetDownloadFolder(), W(downloads_ + "/"));
     // Not at the window's end either; the other settings are.
     Click(L"close");
     Click(L"showhide");
@@ -278,8 +278,8 @@ TEST_F(SettingsWindow, AnEmptiedPathShowsThePlaceholderInRedThenTheFolderAgain) 
     // Confirmed while it shows: the placeholder is no folder to save.
     Click(L"ensure");
     EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), L"<none>");
-    ASSERT_TRUE(
-        win::PumpUntil([&] { return path->GetText() == user_settings_.DownloadFolder(); }, 5000));
+    ASSERT_TRUE(win::PumpUntil(
+        [&] { return path->GetText() == user_settings_.GetDownloadFolder(); }, 5000));
     EXPECT_EQ(path->GetTextColor(), 0xFF888888u);
 }
 
@@ -460,8 +460,8 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     // It opens on the folder the window shows.
     EXPECT_FALSE(Find(L"downloadpath")->GetText().empty());
     EXPECT_EQ(dialog.text, Find(L"downloadpath")->GetText().GetData());
-    const std::wstring before = user_settings_.DownloadFolder();
-    EXPECT_EQ(user_settings_.DownloadFolder(), before) << "a cancelled chooser changes nothing";
+    const std::wstring before = user_settings_.GetDownloadFolder();
+    EXPECT_EQ(user_settings_.GetDownloadFolder(), before) << "a cancelled chooser changes nothing";
 
     std::thread choose([&] {
         for (int i = 0; i < 1000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
@@ -474,7 +474,7 @@ TEST_F(SettingsWindowOnDisplay, AChosenFolderBecomesTheDownloadFolder) {
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen));
     EXPECT_NE(win::GetLastDialog().text, W(chosen)) << "opened on the folder before the choice";
     EXPECT_EQ(main_.page_folder, W(chosen));
-    EXPECT_EQ(user_settings_.DownloadFolder(), W(chosen));
+    EXPECT_EQ(user_settings_.GetDownloadFolder(), W(chosen));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
         return;
     DownloadHost host;
     host.owner = frame->GetHWND();
-    host.user_folder = m_Settings ? m_Settings->DownloadFolder() : std::wstring();
+    host.user_folder = m_Settings ? m_Settings->GetDownloadFolder() : std::wstring();
     host.list = &m_Downloads;
     host.prompter = &m_Prompts;
     const WebClient* client = frame->GetWebClient();
