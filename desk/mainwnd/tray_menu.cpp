@@ -18,8 +18,8 @@ constexpr wchar_t kTrayMenuSkin[] = L"TrayMenu.xml";
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 
 // An item of the tray menu: pressed, it runs its command and closes the
-// menu. "update" too: with no updater to take the click, a menu left open
-// looks as if it were still waiting for one.
+// menu, except "update", which leaves the menu open until it loses the
+// focus.
 class TrayMenuElement : public DuiLib::CMenuElementUI {
 public:
     explicit TrayMenuElement(MainFrame& frame) : frame_(&frame), alive_(frame.Lifetime()) {}
@@ -41,7 +41,9 @@ public:
                 frame->RunTrayCommand(name);
             }
         });
-        DuiLib::CMenuWnd::CloseAll();
+        if (name != L"update") {
+            DuiLib::CMenuWnd::CloseAll();
+        }
     }
 
 private:

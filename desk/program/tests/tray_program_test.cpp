@@ -155,16 +155,21 @@ TEST_F(TrayProgramTest, WithTheExitChoiceTheCloseButtonEndsTheProgram) {
 TEST_F(TrayProgramTest, EachMenuItemOpensItsWindow) {
     auto program = StartReady();
     WaitForIcon();
-    // "update" without an updater: nothing shows and nothing ends, and the
-    // menu closes as after every item.
+    // "update" without an updater: nothing shows and nothing ends. (The menu
+    // then stays open until it loses the focus, which on a display without a
+    // window manager any window of the starting program may take: not
+    // asserted.)
     ChooseFromMenu(*program, kUpdate);
-    EXPECT_TRUE(Poll([] { return !MenuOpen(); }, 5000)) << "the menu stays after update";
     desk_test::Sleep(500);
     EXPECT_TRUE(program->Running());
     for (const wchar_t* window_class :
          {L"MRDKsettingsWnd", L"aboutWnd", L"MRDKMessageCenter", L"DownloadManager"}) {
         EXPECT_FALSE(ShowsWindow(*program, window_class)) << "update opened a window";
     }
+    if (win::HWND menu = win::FindWindowW(L"MenuWnd", nullptr)) {
+        win::PostMessageW(menu, win::WM_CLOSE, 0, 0);
+    }
+    EXPECT_TRUE(Poll([] { return !MenuOpen(); }, 5000));
     struct Case {
         MenuItem item;
         const wchar_t* window_class;
