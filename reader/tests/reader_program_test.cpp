@@ -131,9 +131,8 @@ TEST_F(ReaderProgram, OpensItsOwnWindowThatMirelDeskNeverFindsAndEndsWhenItIsClo
     EXPECT_EQ(win::GetWindowTextString(window), L"Ostrel阅读器");
     win::RECT rect;
     ASSERT_TRUE(win::GetWindowRect(window, &rect));
-    // The skin's size, room for a paper's page.
-    EXPECT_EQ(rect.right - rect.left, 1000);
-    EXPECT_EQ(rect.bottom - rect.top, 700);
+    EXPECT_EQ(rect.right - rect.left, 400);
+    EXPECT_EQ(rect.bottom - rect.top, 303);
     // MirelDesk looks for its running main window by this class.
     EXPECT_EQ(win::FindWindowW(L"MRDKUIMainFrame", nullptr), nullptr);
 

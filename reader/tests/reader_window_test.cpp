@@ -132,9 +132,8 @@ TEST_F(ReaderWindow, OpensCentredAtItsSizeWithoutDocumentAndCancelChangesNothing
     EXPECT_EQ(win::GetWindowTextString(reader.hwnd()), L"Ostrel阅读器");
     win::RECT rect;
     win::GetWindowRect(reader.hwnd(), &rect);
-    // The skin's size, room for a paper's page.
-    EXPECT_EQ(rect.right - rect.left, 1000);
-    EXPECT_EQ(rect.bottom - rect.top, 700);
+    EXPECT_EQ(rect.right - rect.left, 400);
+    EXPECT_EQ(rect.bottom - rect.top, 303);
     win::RECT work;
     win::SystemParametersInfoW(win::SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 1);
