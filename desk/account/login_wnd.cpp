@@ -178,11 +178,9 @@ int CLoginWnd::ShowMemberLoginPage() {
     if (m_Provider) {
         m_Provider->HideBrowsers();
     }
+    // No caret is placed: an edit with the caret is emptied of its
+    // placeholder, and the page opens showing both.
     ShowPage(m_pMemberPage);
-    // A window still hidden takes its focus as it shows (WM_SHOWWINDOW).
-    if (win::IsWindowVisible(m_hWnd)) {
-        FocusFirstField();
-    }
     return 1;
 }
 
@@ -487,14 +485,6 @@ void CLoginWnd::FocusEditAtEnd(CEditUI* edit) {
     edit->SetSel(end, end);
 }
 
-// The member page opens with the caret where the member types first: the
-// name, or the password when a remembered name is filled in already.
-void CLoginWnd::FocusFirstField() {
-    const std::wstring name = m_pNameEdit ? TextOf(m_pNameEdit) : std::wstring();
-    const bool remembered = !name.empty() && name != kNamePlaceholder;
-    FocusEditAtEnd(remembered ? m_pPasswordEdit : m_pNameEdit);
-}
-
 void CLoginWnd::SwapEditFocus() {
     CControlUI* focus = m_PaintManager.GetFocus();
     if (focus == m_pNameEdit) {
@@ -572,11 +562,6 @@ LRESULT CLoginWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case win::WM_CONTEXTMENU:
             return 1;
-        case win::WM_SHOWWINDOW:
-            if (wParam && IsMemberPageShown()) {
-                FocusFirstField();
-            }
-            break;
         case win::WM_MOUSEMOVE:
             OnMouseMove(POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)});
             break;

@@ -91,7 +91,6 @@ private:
     bool IsCopyOrPasteInPassword(DuiLib::WPARAM key) const;
     void SwapEditFocus();
     void FocusEditAtEnd(DuiLib::CEditUI* edit);
-    void FocusFirstField();
     void ShowTip(CMrTooltip* tip, DuiLib::CControlUI* icon, const std::wstring& text);
     void HideTip(CMrTooltip* tip, DuiLib::CControlUI* icon);
     void SetPasswordText(const std::wstring& text);

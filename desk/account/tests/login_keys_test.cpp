@@ -90,10 +90,8 @@ TEST_F(LoginKeys, ARememberedNameIsFilledInOnlyWhenItIsAnIdOrAnAddress) {
     for (const Case& c : cases) {
         ASSERT_TRUE(SaveLoginUserName(c.saved));
         Open();
-        // Without a remembered name the name edit has the focus, and its
-        // placeholder has gone with it.
-        EXPECT_EQ(Text(L"LoginNameEdit"), c.filled ? c.saved : L"") << c.saved;
-        EXPECT_EQ(Focus(), Find(c.filled ? L"PwdEdit" : L"LoginNameEdit")) << c.saved;
+        EXPECT_EQ(Text(L"LoginNameEdit"), c.filled ? c.saved : CLoginWnd::kNamePlaceholder)
+            << c.saved;
         login_.Close();
     }
 }

@@ -7,8 +7,8 @@
 #include "desk/account/login_wnd.h"
 
 #include <arpa/inet.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,12 +27,9 @@
 #include "desk/account/tests/login_driver.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "platform/cef/cef_cookie.h"
+#include "platform/duilib/ui_render.h"
 #include "platform/win/profile.h"
-
-// Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "platform/win/ui/paint.h"
 
 namespace {
 
@@ -133,8 +130,7 @@ TEST_F(LoginWindow, AGoodSignInFillsTheMainWindowSetsTheCookieAndSignsInAgainAtT
     win::GetWindowRect(login_.hwnd, &rc);
     EXPECT_EQ(rc.right - rc.left, 500);
     EXPECT_EQ(rc.bottom - rc.top, 344);
-    // The name edit has the focus, so its placeholder has gone.
-    EXPECT_EQ(Text(L"LoginNameEdit"), L"");
+    EXPECT_EQ(Text(L"LoginNameEdit"), CLoginWnd::kNamePlaceholder);
 
     // An e-mail address as the name, a password of form characters; the
     // letters "c" and "v" typed as keys reach the edits.
@@ -246,46 +242,50 @@ TEST_F(LoginWindow, AnUnreachableServiceAndMissingInputsSendNothing) {
     close(port_holder);
 }
 
-// A key pressed as a person presses it: through the X server's test
-// extension, to whichever window and widget have the keyboard.
-void PressKey(KeySym key) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XFlush(display);
-    XCloseDisplay(display);
+// The columns of rc that hold ink (anything darker than the light ground
+// and the edit's border): the width of the text drawn there.
+int InkColumns(cairo_surface_t* surface, const win::RECT& rc) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int columns = 0;
+    for (int x = rc.left + 2; x < rc.right - 2; ++x) {
+        bool ink = false;
+        for (int y = rc.top + 2; y < rc.bottom - 2 && !ink; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+            ink = ((row[x] >> 8) & 0xFF) < 0xA0;  // green of ARGB, a dark pixel
+        }
+        columns += ink;
+    }
+    return columns;
 }
 
-// The member page opens ready to type: the caret in the name, or in the
-// password when a remembered name is filled in.
-TEST_F(LoginWindow, TheMemberPageOpensWithTheCaretWhereTheMemberTypesFirst) {
+// The member page opens with both placeholders drawn (or the remembered
+// name with the password's placeholder): no edit takes the caret, which
+// would empty it.
+TEST_F(LoginWindow, TheMemberPageOpensShowingItsPlaceholders) {
     struct Case {
         const wchar_t* remembered;
-        const wchar_t* field;
-        const wchar_t* other;
-        const wchar_t* other_text;
+        const wchar_t* name_text;
     };
-    for (const Case& c : {Case{L"", L"LoginNameEdit", L"PwdEdit", L"密码"},
-                          Case{L"student_01", L"PwdEdit", L"LoginNameEdit", L"student_01"}}) {
-        SCOPED_TRACE(c.field);
+    for (const Case& c : {Case{L"", L"Ostrel会员号/手机号"}, Case{L"student_01", L"student_01"}}) {
+        SCOPED_TRACE(WideToUtf8(c.name_text));
         ASSERT_TRUE(SaveLoginUserName(c.remembered));
         OpenMemberPage();
-        auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(c.field));
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(login_.Focus(), edit);
-        ASSERT_TRUE(cef_test::RunUntil(
-            [&] {
-                GtkWidget* entry = edit->GetNativeEntry();
-                return entry && gtk_widget_has_focus(entry);
-            },
-            5000))
-            << "the field's entry never had the keyboard";
-        PressKey(XK_a);
-        EXPECT_TRUE(cef_test::RunUntil([&] { return Text(c.field) == L"a"; }, 5000))
-            << "the field holds \"" << WideToUtf8(Text(c.field)) << "\"";
-        EXPECT_EQ(Text(c.other), c.other_text);
+        cef_test::RunFor(200);
+        EXPECT_EQ(Text(L"LoginNameEdit"), c.name_text);
+        EXPECT_EQ(Text(L"PwdEdit"), L"密码");
+        win::SurfacePtr picture = win::RenderWindowToSurface(login_.hwnd);
+        ASSERT_TRUE(picture);
+        cairo_surface_flush(picture.get());
+        DuiLib::CPaintManagerUI* pm = login_.window->GetPaintManager();
+        for (const wchar_t* field : {L"LoginNameEdit", L"PwdEdit"}) {
+            auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(field));
+            ASSERT_NE(edit, nullptr);
+            const DuiLib::SIZE text = DuiLib::CRenderEngine::GetTextSize(
+                nullptr, pm, edit->GetText().c_str(), edit->GetFont(), DuiLib::DT_SINGLELINE);
+            EXPECT_GE(InkColumns(picture.get(), edit->GetPos()), text.cx / 2)
+                << WideToUtf8(field) << " is drawn without its text";
+        }
         login_.Close();
     }
     SaveLoginUserName(L"");
