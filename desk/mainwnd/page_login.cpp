@@ -150,8 +150,7 @@ void MainFrame::Logout() {
         win::PostMessageW(m_hAccountDialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(m_hWnd, WM_MRDK_SIGNED_OUT, 0, 0);
-    // Nothing of the member stays behind for whoever uses the program next;
-    // none of this waits for the service.
+    // None of this waits for the service.
     m_Account.SignOut();
     OpenMsctPage();
     SelectMsctTab();

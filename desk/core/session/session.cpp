@@ -50,8 +50,6 @@ void Session::SignOut() {
     m_MemberId = 0;
     m_UserType = 0;
     m_UserIdText = L"0";
-    m_User = UserRecord();
-    m_SessionKey.clear();
     m_Listeners.Tell(SessionChange::kSignedOut);
 }
 

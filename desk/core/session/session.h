@@ -58,11 +58,12 @@ public:
     void PageSignedIn(const UserRecord& user);
     // A page's sign-in failed: the signed-in mark drops and the page's last
     // sign-in id is 0. The record is left for the sign-in that follows to
-    // replace, as the sign-out is the only event that wipes it.
+    // replace.
     void PageSignInFailed();
-    // Nothing of the member stays behind for whoever uses the program next.
-    // The school level and the areas are the program's, not the member's,
-    // and stay.
+    // The signed-in mark drops and the member id is 0 (its text "0"); the
+    // record and the key stay until the next sign-in replaces them. The
+    // school level and the areas are the program's, not the member's, and
+    // stay.
     void SignOut();
     // Start-up's automatic sign-in: its signed-in value, and with an
     // accepted session the user and the session key. The member is signed
@@ -83,7 +84,8 @@ public:
 
     // m_SignedIn: true while a member is signed in.
     bool IsSignedIn() const { return m_SignedIn; }
-    // m_User: the member's record; empty while nobody has signed in.
+    // m_User: the member's record; empty until a member signs in. A sign-out
+    // keeps it (and the key) until the next sign-in replaces it.
     const UserRecord& User() const { return m_User; }
     // m_SessionKey: the key the pages' session cookie carries.
     const std::wstring& SessionKey() const { return m_SessionKey; }

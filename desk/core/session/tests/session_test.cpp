@@ -74,7 +74,7 @@ TEST(Session, EveryWayOfSigningInSetsWhatThePagesAndTheWindowRead) {
     }
 }
 
-TEST(Session, ASignOutLeavesNothingOfTheMemberButKeepsTheProgramsChoices) {
+TEST(Session, ASignOutDropsTheMemberIdAndKeepsTheRecordAndTheProgramsChoices) {
     Session session;
     session.ChooseLevel(1);
     session.SignIn(Member(1001, 4), L"key");
@@ -86,9 +86,9 @@ TEST(Session, ASignOutLeavesNothingOfTheMemberButKeepsTheProgramsChoices) {
     EXPECT_EQ(session.MemberId(), 0);
     EXPECT_EQ(session.UserType(), 0);
     EXPECT_EQ(session.UserIdText(), L"0");
-    EXPECT_EQ(session.User().mid, 0);
-    EXPECT_TRUE(session.User().nickname.empty());
-    EXPECT_TRUE(session.SessionKey().empty());
+    // The record and the key wait for the next sign-in, which replaces them.
+    EXPECT_EQ(session.User().mid, 1001);
+    EXPECT_EQ(session.SessionKey(), L"key");
     EXPECT_EQ(session.EducationLevel(), 1);
     EXPECT_EQ(session.HomeAreaId(), 4);
     EXPECT_EQ(session.MxhjAreaId(), 7);
