@@ -448,6 +448,30 @@ TEST_F(ProgramTest, SignedOutTheSignInWindowTheListsAndTheFamousTeacherSectionCo
     Exit(*program);
 }
 
+// A service that holds its version file back holds back neither window:
+// the main window and the sign-in window are up while the version request
+// still waits for its answer, which is kept when it comes.
+TEST_F(ProgramTest, ASilentVersionFileHoldsUpNoWindow) {
+    const std::string version_file = "/source/upgrade/client/clientversion.ini";
+    ASSERT_TRUE(
+        service_.SetRule(R"({"path": ")" + version_file +
+                         R"(", "hold": true, "body": "[cachedel]\r\nversion=v1.0.0.7\r\n"})"));
+    StartOptions options;
+    // Long enough that the request is still waiting when it is answered.
+    options.environment = {"MIREL_REQUEST_TIMEOUT=30"};
+    auto program = Start(options);
+    ASSERT_TRUE(program->WaitForMainWindow());
+    EXPECT_TRUE(WaitForWindowOf(*program, L"CLoginWnd")) << "no sign-in window";
+    EXPECT_EQ(service_.CountRequests(version_file), 1u);
+    EXPECT_EQ(service_.HeldRequests(), 1u) << "the version file was answered before the windows";
+    ASSERT_TRUE(service_.ReleaseHeld());
+    const std::string kept = DataHome() + "/Mirel/tmp/clientversion.ini";
+    EXPECT_TRUE(mirel::test::Poll(
+        [&] { return mirel::test::ReadFile(kept).find("v1.0.0.7") != std::string::npos; }, 15000))
+        << "the late answer was not kept";
+    Exit(*program);
+}
+
 TEST_F(ProgramTest, ABrowserRuntimeThatCannotStartEndsTheProgramWithAnError) {
     StartOptions options;
     options.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
