@@ -58,8 +58,6 @@ public:
     virtual UserSettings* Settings() const { return nullptr; }
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
-    // The main browser's page has loaded or failed.
-    virtual void OnMainPageLoaded() {}
     // The task list the client's downloads join and the windows of their
     // prompts (borrowed); null when the owner takes no downloads.
     virtual DownloadList* DownloadTasks() { return nullptr; }

@@ -180,9 +180,6 @@ void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoadi
         if (SectionNavigator* navigator = Navigator()) {
             navigator->SetPageLoadDone();
         }
-        if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
-            m_Owner->OnMainPageLoaded();
-        }
     } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
         m_Owner->OnMainPageLoading();
     }

@@ -156,14 +156,6 @@ public:
     // WebClientOwner: the main browser started loading a page; the upload
     // list's length, as the transfer windows keep it.
     void OnMainPageLoading() override;
-    // Start-up work that would share the engine's web process, the UI
-    // thread or the service with the first page (the sign-in window, the
-    // section browsers, the home lists): run once the main browser's first
-    // page has loaded or failed (or, at the latest, 2 seconds after the
-    // window's start-up), one job per turn.
-    void AfterFirstPageLoad(std::function<void()> job);
-    // WebClientOwner: the main browser's page has loaded or failed.
-    void OnMainPageLoaded() override;
     int UploadItemCount() const override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
@@ -328,7 +320,6 @@ private:
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
-    StartupTail m_FirstPageTail;
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
     unsigned char m_IntroOpened = 0;
@@ -367,11 +358,6 @@ private:
     // the fallback time passed without a page.
     void ReleaseStartupTail();
     static constexpr win::UINT_PTR kStartupTailTimer = 1003;
-    static constexpr win::UINT_PTR kFirstPageTailTimer = 1004;
-    // The sign-in window waits no longer than this for a first page that is
-    // slow to come.
-    static constexpr win::UINT kFirstPageTailFallbackMs = 2000;
-    void ReleaseFirstPageTail();
     static constexpr win::UINT kStartupTailFallbackMs = 3000;
     bool OnSectionTabClick(const Section& tab);
     // The section tabs' clicks by kind (tab_clicks.cpp), each answering as

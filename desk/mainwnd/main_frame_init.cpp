@@ -54,7 +54,6 @@ void MainFrame::InitWindow() {
         });
     }
     win::SetTimer(m_hWnd, kStartupTailTimer, kStartupTailFallbackMs, nullptr);
-    win::SetTimer(m_hWnd, kFirstPageTailTimer, kFirstPageTailFallbackMs, nullptr);
     CacheControls();
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
@@ -86,21 +85,6 @@ void MainFrame::AfterFirstPageRequest(std::function<void()> job) {
 
 void MainFrame::OnMainPageLoading() {
     ReleaseStartupTail();
-}
-
-void MainFrame::AfterFirstPageLoad(std::function<void()> job) {
-    m_FirstPageTail.Add(std::move(job));
-}
-
-void MainFrame::OnMainPageLoaded() {
-    ReleaseFirstPageTail();
-}
-
-void MainFrame::ReleaseFirstPageTail() {
-    if (!m_FirstPageTail.Released()) {
-        win::KillTimer(m_hWnd, kFirstPageTailTimer);
-        m_FirstPageTail.Release();
-    }
 }
 
 void MainFrame::ReleaseStartupTail() {

@@ -220,10 +220,6 @@ bool MainFrame::OnWindowTimer(DuiLib::WPARAM id) {
         ReleaseStartupTail();
         return true;
     }
-    if (id == kFirstPageTailTimer) {
-        ReleaseFirstPageTail();
-        return true;
-    }
     if (m_Parts.lists) {
         m_Parts.lists->OnTimer(*this, id);
     }
@@ -451,8 +447,9 @@ DuiLib::LRESULT MainFrame::OnSectionTabMessage(DuiLib::UINT message, int current
 }
 
 // The first browser exists: with a session from the automatic sign-in it is
-// applied; otherwise the content waits under the overlay, the famous-teacher
-// section opens and the sign-in window is asked for.
+// applied; otherwise the content waits under the overlay, the home lists
+// load, the famous-teacher section opens and the sign-in window is asked
+// for, all with the main window.
 void MainFrame::OnMainBrowserCreated() {
     const MainFrameParts& parts = m_Parts;
     if (m_Account.AutoSignInResult() != 0) {
@@ -463,36 +460,27 @@ void MainFrame::OnMainBrowserCreated() {
     }
     LayOverlay();
     LayoutCurrentBrowser();
-    // The sign-in window, whose showing and modal loop take the UI thread
-    // the engine's web process asks while it starts, the lists and the
-    // famous-teacher section, whose browser the main page opens
-    // (window.open, which holds the web process while the new view is
-    // made), wait until the first page has loaded.
-    AfterFirstPageLoad([this] { win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0); });
-    AfterFirstPageLoad([this] { OpenSignedOutSections(); });
+    OpenSignedOutSections();
+    win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
 }
 
+// It runs when the first browser exists, before the window has taken any
+// input: no section can have been opened before it.
 void MainFrame::OpenSignedOutSections() {
-    // It runs once the first page has loaded. A sign-in or a section opened
-    // before then keeps the window where the user took it, and a pop-up
-    // asked for on top of one still on its way would take that one's kind.
-    if (m_Account.IsSignedIn() || !m_WebClient) {
-        return;
-    }
     if (m_Parts.lists) {
         m_Parts.lists->LoadHomeLists(*this, 1);
-    }
-    SectionState& sections = m_WebClient->Sections();
-    if (sections.CurrentKind() != kPopupNone || sections.ProgramAskedForPopup()) {
-        return;
     }
     if (m_Navigator.CurrentTab() != kSectionMsct) {
         m_Navigator.LetNextTabClickPass();
     }
-    sections.SetCurrentKind(kSectionMsct);
-    sections.SetOnlyPending(kSectionMsct);
-    OpenSectionTab(kSectionMsct, MsctHomeUrl(),
-                   m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
+    if (m_WebClient) {
+        SectionState& sections = m_WebClient->Sections();
+        sections.SetCurrentKind(kSectionMsct);
+        sections.SetOnlyPending(kSectionMsct);
+        OpenSectionTab(
+            kSectionMsct, MsctHomeUrl(),
+            m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
+    }
     m_Navigator.SetCurrentTab(kSectionMsct);
     m_TabTitle = kSections[kSectionMsct].title;
 }

@@ -5,10 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "common/logger/logger.h"
 #include "common/net/file_downloader.h"
@@ -25,7 +23,7 @@
 #include "desk/account/register/register_windows.h"
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
-#include "desk/core/cache/cache_check.h"
+#include "desk/core/cache/startup_check.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
@@ -121,8 +119,8 @@ struct DeskRun {
     // background, waited for when the run ends.
     mirel::HttpFileDownloader startup_downloader;
     win::MutexHandle cache_mutex;
-    // The cache check while it runs beside the display and the skin.
-    std::future<void> cache_check;
+    // The cache check, beside the start; it ends before the downloader.
+    std::unique_ptr<mirel::StartupCacheCheck> cache_check;
     CefRefPtr<ClientApp> app;
     CefMainArgs main_args;
     // The first command-line argument, empty when there is none. Once a
@@ -193,20 +191,15 @@ std::optional<int> Gate(DeskRun& run) {
 // browser runtime opens any of its files. The check mostly waits for the
 // service's version file and touches no window: it runs on a thread of its
 // own beside the display's connection and the skin, and the engine waits
-// for it.
+// for the service's answer only briefly (StartupCacheCheck).
 std::optional<int> Folders(DeskRun& run) {
     InitAppDataDir();
     run.cache_mutex = win::CreateMutexW(kCacheMutex, true);
     if (!run.cache_mutex || win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
         return std::nullopt;
     }
-    mirel::HttpFileDownloader* background = &run.startup_downloader;
-    try {
-        run.cache_check =
-            std::async(std::launch::async, [background] { mirel::CheckBrowserCache(*background); });
-    } catch (const std::system_error&) {
-        mirel::CheckBrowserCache(*background);
-    }
+    run.cache_check = std::make_unique<mirel::StartupCacheCheck>(run.startup_downloader);
+    run.cache_check->Start();
     return std::nullopt;
 }
 
@@ -234,8 +227,8 @@ std::optional<int> Display(DeskRun&) {
 }
 
 std::optional<int> Engine(DeskRun& run) {
-    if (run.cache_check.valid()) {
-        run.cache_check.get();
+    if (run.cache_check) {
+        run.cache_check->WaitBeforeRuntime();
     }
     CefSettings settings;
     const std::wstring cache_path = win::GetLocalAppDataFolder() + L"/Mirel/main";

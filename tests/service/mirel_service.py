@@ -44,7 +44,9 @@ class Rule:
 
     Keys: path, status (default 200), body (text), body_base64, file (a path
     under the root whose bytes are served), headers (dict), delay (seconds
-    before the reply), stall (true: accept, then never answer),
+    before the reply), stall (true: accept, then never answer), hold
+    (true: accept, answer nothing until /__control/release or
+    stall_seconds, default 3600, and then answer as the rule says),
     close_after (bytes of the body to send before closing the connection),
     ignore_range (true: answer 200 with the whole body), content_length
     (the value to declare instead of the real one; a list: one field for
@@ -96,6 +98,10 @@ class State:
         self.lock = threading.Lock()
         self.rules = []
         self.requests = []
+        # Requests a "hold" rule keeps unanswered; released all at once.
+        self.held = 0
+        self.release = threading.Condition(self.lock)
+        self.release_count = 0
         self.routes = load_routes()
 
     def take_rule(self, path):
@@ -234,6 +240,15 @@ class Handler(BaseHTTPRequestHandler):
                 self.state.rules.clear()
                 self.state.requests.clear()
             return self.send_bytes(200, {"Content-Type": "application/json"}, b'{"ok":true}', method)
+        if path == "/__control/held":
+            with self.state.lock:
+                payload = json.dumps({"held": self.state.held}).encode("utf-8")
+            return self.send_bytes(200, {"Content-Type": "application/json"}, payload, method)
+        if path == "/__control/release" and method == "POST":
+            with self.state.lock:
+                self.state.release_count += 1
+                self.state.release.notify_all()
+            return self.send_bytes(200, {"Content-Type": "application/json"}, b'{"ok":true}', method)
         if path == "/__control/requests":
             with self.state.lock:
                 payload = json.dumps(self.state.requests).encode("utf-8")
@@ -283,6 +298,21 @@ class Handler(BaseHTTPRequestHandler):
             found["Last-Modified"] = spec["last_modified"]
         return found
 
+    def hold(self, seconds):
+        """Waits until the next release (or the seconds pass), counted among
+        the held requests meanwhile."""
+        state = self.state
+        deadline = time.monotonic() + seconds
+        with state.lock:
+            state.held += 1
+            released = state.release_count
+            while state.release_count == released:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    break
+                state.release.wait(left)
+            state.held -= 1
+
     def rule_range(self, spec, status, validators, size):
         """The range a rule's reply answers, or None for the whole body."""
         if status != 200 or spec.get("ignore_range"):
@@ -298,6 +328,8 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(spec.get("stall_seconds", 3600))
             self.close_connection = True
             return
+        if spec.get("hold"):
+            self.hold(float(spec.get("stall_seconds", 3600)))
         if spec.get("delay"):
             time.sleep(float(spec["delay"]))
         payload = self.rule_payload(spec)

@@ -127,6 +127,19 @@ size_t TestService::CountRequests(const std::string& path) {
     return count;
 }
 
+size_t TestService::HeldRequests() {
+    std::string body;
+    if (!Control("GET", "/__control/held", "", &body)) {
+        return 0;
+    }
+    const size_t at = body.find(':');
+    return at == std::string::npos ? 0 : std::strtoul(body.c_str() + at + 1, nullptr, 10);
+}
+
+bool TestService::ReleaseHeld() {
+    return Control("POST", "/__control/release", "", nullptr);
+}
+
 bool TestService::Control(const std::string& method, const std::string& path,
                           const std::string& body, std::string* reply_body) {
     if (!Running()) {

@@ -52,6 +52,10 @@ public:
     // How many requests so far were for a path (and query) that begins
     // with `path`.
     size_t CountRequests(const std::string& path);
+    // How many requests a "hold" rule keeps unanswered now.
+    size_t HeldRequests();
+    // The held requests are answered as their rule says.
+    bool ReleaseHeld();
 
 private:
     bool Control(const std::string& method, const std::string& path, const std::string& body,

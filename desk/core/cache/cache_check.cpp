@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -244,37 +245,66 @@ bool BrowserCacheCheck::WriteRunLogEntry(bool withDeletion) {
 }
 
 bool BrowserCacheCheck::Run(HttpFileDownloader& downloader) {
+    Prepare();
+    const std::atomic<bool> never_stopped{false};
+    const bool fetch_failed = FetchServiceVersionFile(never_stopped) != FetchResult::kAnswered;
+    const bool cleaned = CleaningNeeded(fetch_failed) && CleanBrowserFolder();
+    if (fetch_failed) {
+        QueueBackgroundFetch(downloader);
+    }
+    return cleaned;
+}
+
+void BrowserCacheCheck::Prepare() {
     if (GetAppDataDir().empty()) {
         InitAppDataDir();
     }
     const std::wstring data = GetAppDataDir();
     DeleteFolderFiles(data + L"/update/*", true, false);
-
-    const std::wstring tmp = data + L"/tmp/";
     if (!FolderExists(data + L"/tmp")) {
-        win::CreateDirectoryTree(tmp);
+        win::CreateDirectoryTree(data + L"/tmp/");
     }
-    const std::string url = ServiceRoot() + kVersionFilePath;
-    const std::wstring service_file = tmp + L"clientversion.ini";
+    CleanLeftFromLastStart();
+}
+
+bool BrowserCacheCheck::CleanLeftFromLastStart() {
+    const std::wstring mark = PendingCleaningFile();
+    if (!win::PathFileExists(mark)) {
+        return false;
+    }
+    // The texts of the run log's header; the cache version to record is
+    // the one the late answer named (none after a late failure).
+    ReadClientVersionFiles(LocalVersionFile(), ServiceVersionFile());
+    m_ServerCacheVersion = ReadVersionKey(L"cachedel", L"version", mark);
+    m_ServerCacheNumber = ParseVersion(m_ServerCacheVersion);
+    const bool cleaned = CleanBrowserFolder();
+    win::DeleteFile(mark);
+    return cleaned;
+}
+
+BrowserCacheCheck::FetchResult BrowserCacheCheck::FetchServiceVersionFile(
+    const std::atomic<bool>& stop) {
     DownloadLimits limits;
     limits.max_bytes = kVersionFileMaxBytes;
     // Fetched again at every start, on the way to the browser runtime: a
     // busy disk's flush (hundreds of milliseconds) would hold up the window.
     limits.durable = false;
-    bool fetch_failed = DownloadUrlToFile(url, win::ToSystemPath(service_file),
-                                          kFetchConnectSeconds, kFetchTotalSeconds, limits) != 0;
-    if (fetch_failed) {
-        // A later start may find the file this background job fetches.
-        downloader.SetExpectedSize(std::trunc(downloader.GetRemoteVersionFileSize()));
-        downloader.QueueDownloadJob(url, win::ToSystemPath(tmp), kVersionFileMaxBytes);
+    const int result =
+        DownloadUrlToFileUnlessStopped(ServiceVersionUrl(), win::ToSystemPath(ServiceVersionFile()),
+                                       kFetchConnectSeconds, kFetchTotalSeconds, stop, limits);
+    if (result == 0) {
+        return FetchResult::kAnswered;
     }
+    return stop ? FetchResult::kStopped : FetchResult::kFailed;
+}
 
-    const std::wstring local_file = win::GetModuleFolder() + L"/config/clientversion.ini";
-    ReadClientVersionFiles(local_file, service_file);
-    if (!fetch_failed && !IsVersionGreater(m_ServerCacheNumber, m_LocalCacheNumber)) {
-        return false;
-    }
+bool BrowserCacheCheck::CleaningNeeded(bool fetchFailed) {
+    ReadClientVersionFiles(LocalVersionFile(), ServiceVersionFile());
+    return fetchFailed || IsVersionGreater(m_ServerCacheNumber, m_LocalCacheNumber);
+}
 
+bool BrowserCacheCheck::CleanBrowserFolder() {
+    const std::wstring data = GetAppDataDir();
     const std::wstring log_folder = data + L"/RunLog/";
     if (!FolderExists(data + L"/RunLog")) {
         win::CreateDirectoryTree(log_folder);
@@ -286,14 +316,44 @@ bool BrowserCacheCheck::Run(HttpFileDownloader& downloader) {
                         m_LocalClientVersion, L"");
         WriteRunLogHeader(exists);
     }
+    m_CleanTopPattern.clear();
+    m_CacheCleanDone = false;
     bool cleaned = DeleteFolderFiles(data + L"/main/*", false, true);
     // Only a real version is recorded: an empty or broken one would either
     // clean at every start or hide the next cache version.
     if (cleaned && IsVersionText(m_ServerCacheVersion)) {
-        WriteClientCacheVersion(local_file);
+        WriteClientCacheVersion(LocalVersionFile());
     }
     CloseRunLog();
     return cleaned;
+}
+
+bool BrowserCacheCheck::KeepCleaningForNextStart() {
+    return win::WritePrivateProfileString(L"cachedel", L"version", m_ServerCacheVersion.c_str(),
+                                          PendingCleaningFile());
+}
+
+void BrowserCacheCheck::QueueBackgroundFetch(HttpFileDownloader& downloader) {
+    // A later start may find the file this background job fetches.
+    downloader.SetExpectedSize(std::trunc(downloader.GetRemoteVersionFileSize()));
+    downloader.QueueDownloadJob(ServiceVersionUrl(), win::ToSystemPath(GetAppDataDir() + L"/tmp/"),
+                                kVersionFileMaxBytes);
+}
+
+std::wstring BrowserCacheCheck::LocalVersionFile() {
+    return win::GetModuleFolder() + L"/config/clientversion.ini";
+}
+
+std::wstring BrowserCacheCheck::ServiceVersionFile() {
+    return GetAppDataDir() + L"/tmp/clientversion.ini";
+}
+
+std::wstring BrowserCacheCheck::PendingCleaningFile() {
+    return GetAppDataDir() + L"/tmp/cacheclean.ini";
+}
+
+std::string BrowserCacheCheck::ServiceVersionUrl() {
+    return ServiceRoot() + kVersionFilePath;
 }
 
 bool CheckBrowserCache(HttpFileDownloader& background) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "desk/core/cache/version.h"
@@ -33,9 +34,35 @@ public:
     BrowserCacheCheck(const BrowserCacheCheck&) = delete;
     BrowserCacheCheck& operator=(const BrowserCacheCheck&) = delete;
 
-    // The whole check. True when the browser folder was cleaned. A failed
-    // fetch of the service's version file is queued on `background`.
+    // The whole check, waiting for the service's version file. True when
+    // the browser folder was cleaned. A failed fetch of the version file is
+    // queued on `background`.
     bool Run(HttpFileDownloader& background);
+
+    // The check's steps, for a start that does not wait for the service
+    // (StartupCacheCheck).
+    //
+    // Empties the update folder, makes the folder the version file goes to
+    // and does the cleaning that the last start could not do any more.
+    void Prepare();
+    // The cleaning a late answer left for this start (KeepCleaningForNextStart):
+    // done, with the cache version it named recorded. True when cleaned.
+    bool CleanLeftFromLastStart();
+    enum class FetchResult { kAnswered, kFailed, kStopped };
+    // Fetches the service's version file; `stop` ends it (kStopped).
+    FetchResult FetchServiceVersionFile(const std::atomic<bool>& stop);
+    // Reads both version files: true when the service's cache version is
+    // newer than that of the last cleaning, or the fetch failed.
+    bool CleaningNeeded(bool fetchFailed);
+    // Deletes the browser folder's files, logged, and records the service's
+    // cache version when the folder could be listed. True when cleaned.
+    bool CleanBrowserFolder();
+    // The cleaning is due but the browser runtime has the folder open: the
+    // next start does it before the runtime (CleanLeftFromLastStart).
+    bool KeepCleaningForNextStart();
+    // Asks the service for the file's size and queues its fetch on the
+    // background downloader, for a later start.
+    void QueueBackgroundFetch(HttpFileDownloader& downloader);
 
     // Reads the client and cache versions of the local version file and of
     // the service's copy (missing keys or files read as empty texts).
@@ -62,6 +89,10 @@ public:
     const std::wstring& LocalCacheVersion() const { return m_LocalCacheVersion; }
 
 private:
+    static std::wstring LocalVersionFile();
+    static std::wstring ServiceVersionFile();
+    static std::wstring PendingCleaningFile();
+    static std::string ServiceVersionUrl();
     bool DeleteFilesIn(const std::string& folder, const std::wstring& widePattern,
                        bool deleteCookieFiles, bool writeLog, int depth);
     void LogDeletion(const std::wstring& path, bool deleted);

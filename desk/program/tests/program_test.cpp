@@ -420,31 +420,55 @@ TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
     Exit(*program);
 }
 
-// Signed out, the start opens the famous-teacher section once the first
-// page has loaded (or after a short wait); a tab the user chose before then
-// stays the section shown: the start's section neither takes its place nor
-// its browser.
-TEST_F(ProgramTest, ATabChosenBeforeTheFirstPageHasLoadedStaysTheSectionShown) {
-    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/home/detector/detectleft.html*", "delay": 3,)"
+// Signed out, the home lists load, the famous-teacher section opens and the
+// sign-in window shows with the main window, none of them after the home
+// page: the service answers it a second late, and they come before it, in
+// the order of the service's requests (the page has come once its script
+// is asked for).
+TEST_F(ProgramTest, SignedOutTheSignInWindowTheListsAndTheFamousTeacherSectionComeWithTheWindow) {
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/html/home/detector/detectleft.html*", "delay": 1,)"
                                  R"( "file": "html/home/detector/detectleft.html"})"));
     auto program = Start();
-    // Clicked as soon as the window shows, well before the start's wait
-    // for the first page ends (the home page is answered 3 s late). Should
-    // a busy machine reach that wait's limit first, the section has opened
-    // before the click, which is no fault.
     ASSERT_TRUE(program->WaitForMainWindow());
-    const size_t sections_before_click = service_.CountRequests("/html/msct/");
-    ClickTab(*program, kTx);
-    EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"));
+    EXPECT_TRUE(WaitForWindowOf(*program, L"CLoginWnd")) << "no sign-in window";
+    EXPECT_EQ(desk_test::CountLoaded(service_, kHome), 0u)
+        << "the sign-in window came after the home page";
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
-    desk_test::Sleep(2500);
-    EXPECT_EQ(service_.CountRequests("/html/msct/"), sections_before_click)
-        << "the famous-teacher section opened over the question tab; pages asked for: "
-        << testing::PrintToString(desk_test::RequestedPaths(service_));
-    // It opens when asked for, in a browser of its own.
-    ClickTab(*program, kMsct);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, kMsctHome));
-    EXPECT_EQ(desk_test::CountLoaded(service_, "/html/xt/index.html"), 1u);
+    const std::vector<std::string> paths = desk_test::RequestedPaths(service_);
+    const auto first = [&paths](const std::string& prefix) {
+        return std::find_if(paths.begin(), paths.end(),
+                            [&](const std::string& path) { return path.rfind(prefix, 0) == 0; }) -
+               paths.begin();
+    };
+    const auto first_script = first("/html/js/section.js");
+    EXPECT_LT(first("/service/msct/home/qTeacherList"), first_script)
+        << testing::PrintToString(paths);
+    EXPECT_LT(first("/html/msct/index.html"), first_script) << testing::PrintToString(paths);
+    Exit(*program);
+}
+
+// A service that holds its version file back holds back neither window:
+// the main window and the sign-in window are up while the version request
+// still waits for its answer, which is kept when it comes.
+TEST_F(ProgramTest, ASilentVersionFileHoldsUpNoWindow) {
+    const std::string version_file = "/source/upgrade/client/clientversion.ini";
+    ASSERT_TRUE(
+        service_.SetRule(R"({"path": ")" + version_file +
+                         R"(", "hold": true, "body": "[cachedel]\r\nversion=v1.0.0.7\r\n"})"));
+    StartOptions options;
+    // Long enough that the request is still waiting when it is answered.
+    options.environment = {"MIREL_REQUEST_TIMEOUT=30"};
+    auto program = Start(options);
+    ASSERT_TRUE(program->WaitForMainWindow());
+    EXPECT_TRUE(WaitForWindowOf(*program, L"CLoginWnd")) << "no sign-in window";
+    EXPECT_EQ(service_.CountRequests(version_file), 1u);
+    EXPECT_EQ(service_.HeldRequests(), 1u) << "the version file was answered before the windows";
+    ASSERT_TRUE(service_.ReleaseHeld());
+    const std::string kept = DataHome() + "/Mirel/tmp/clientversion.ini";
+    EXPECT_TRUE(mirel::test::Poll(
+        [&] { return mirel::test::ReadFile(kept).find("v1.0.0.7") != std::string::npos; }, 15000))
+        << "the late answer was not kept";
     Exit(*program);
 }
 
