@@ -11,6 +11,7 @@ touched here. Usage: fuzz/make_seeds.py (from anywhere).
 The process-message target's seeds are GVariants, which
 fuzz/cef_message_seeds.cpp writes.
 """
+import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -150,6 +151,50 @@ def read(path):
 
 # ---- replies of the service and the providers ------------------------------
 
+# Numbers past 64 bits: the feedback status that once ended MirelDesk (past
+# signed 64 bits) and one past any 64-bit integer.
+PAST_64_BITS = {"past64": "12123031302303103011", "past-any": "1" + "0" * 25}
+
+
+def with_value(text, path, value):
+    """The JSON `text` with the member at `path` (names and indices) set to
+    `value`, written as it stands (a number past 64 bits as its digits)."""
+    root = json.loads(text)
+    node = root
+    for step in path[:-1]:
+        node = node[step]
+    node[path[-1]] = "\u0001hostile\u0001"
+    written = json.dumps(root, ensure_ascii=False, separators=(",", ":"))
+    return written.replace(json.dumps("\u0001hostile\u0001"), value)
+
+
+def reply_seeds(target, valid, paths):
+    """The shapes that once turned a reply into a crash or a false success,
+    around `valid`: a number past 64 bits under each name the reader reads
+    (`paths`), a comment holding a quote (before a member, hiding a "-" from
+    a pass that does not know comments), the first member named twice, a
+    comma before the end, 10,000 levels, and a reply past 100 KB."""
+    for path in paths:
+        name = ".".join(str(step) for step in path)
+        for tag, number in PAST_64_BITS.items():
+            write(target, "value-%s-%s" % (tag, name), with_value(valid, path, number))
+        write(target, "value-minus-%s" % name, with_value(valid, path, "-"))
+    first = b(valid)
+    write(target, "comment-quote", first[:1] + b'/*"*/' + first[1:])
+    write(target, "comment-line-quote", first[:1] + b'//"\n' + first[1:])
+    last = str(paths[0][-1]).encode()
+    write(target, "comment-quote-minus", b'{/*"*/"' + last + b'":-}')
+    open_at = first.index(b"{")
+    member = first[open_at + 1:first.index(b":", open_at)]
+    write(target, "duplicate-first", first[:open_at + 1] + member + b":null," + first[open_at + 1:])
+    write(target, "comma-before-end", first[:-1] + b"," + first[-1:])
+    write(target, "deep-array-10000", "[" * 10000 + "]" * 10000)
+    write(target, "deep-object-10000", '{"a":' * 10000 + "0" + "}" * 10000)
+    write(target, "past-100k", first[:1] + b'"pad":"' + b"x" * 150000 + b'",' + first[1:])
+    if first[:1] == b"[":
+        element = json.dumps(json.loads(valid)[0], ensure_ascii=False).encode()
+        write(target, "past-100k-elements", b"[" + b",".join([element] * (150000 // len(element) + 1)) + b"]")
+
 SIGN_IN = ('{"mid":1001,"type":1,"loginName":"student_01","grade":"高二","nickname":"小明",'
            '"school":"一中","subject":"","photoPath":"http://x/p.png","province":11,'
            '"phone":"13912345678","education":2,"currentEdu":1,"authorkey":"KEY-1001"}')
@@ -165,6 +210,7 @@ json_seeds("sign_in_reply_fuzz", [
 write("sign_in_reply_fuzz", "deep-nickname-2000",
       '{"mid":1001,"type":1,"loginName":"student_01","nickname":' + "[" * 2000 + "]" * 2000 +
       ',"currentEdu":1,"authorkey":"KEY-1001"}')
+reply_seeds("sign_in_reply_fuzz", SIGN_IN, [[k] for k in json.loads(SIGN_IN)])
 
 json_seeds("provider_profile_fuzz", [
     '{"access_token":"T","uid":5001}',
@@ -178,12 +224,26 @@ json_seeds("provider_profile_fuzz", [
 write("provider_profile_fuzz", "deep-callback-2000",
       "callback( {\"openid\":" + "[" * 2000 + "]" * 2000 + "} );\n")
 write("provider_profile_fuzz", "callback-open-only", "callback(" * 5000)
+reply_seeds("provider_profile_fuzz", '{"access_token":"T","uid":5001}', [["uid"], ["access_token"]])
+for key in ("name", "gender", "province", "city", "location", "url", "profile_image_url",
+            "nickname", "figureurl_qq_1"):
+    for tag, number in PAST_64_BITS.items():
+        write("provider_profile_fuzz", "value-%s-%s" % (tag, key),
+              with_value('{"name":"N","nickname":"N"}', [key], number))
+for tag, number in PAST_64_BITS.items():
+    write("provider_profile_fuzz", "value-%s-callback-openid" % tag,
+          "callback( " + with_value('{"openid":"O"}', ["openid"], number) + " );\n")
+write("provider_profile_fuzz", "callback-comment-quote", 'callback( {/*"*/"openid":-} );\n')
 
 json_seeds("service_answer_fuzz", [
     "true", "0", '"true"', '{"result": true}', '{"data": "0"}', '{"status": 10001}',
     '{"exists": true}', "\xef\xbb\xbf 0 \r\n", "10", "true, but", "0.0", '["0"]',
 ])
 write("service_answer_fuzz", "deep-envelope-2000", '{"result":' + "[" * 2000 + "]" * 2000 + "}")
+reply_seeds("service_answer_fuzz", '{"result":0}', [["result"]])
+for key in ("data", "status"):
+    for tag, number in PAST_64_BITS.items():
+        write("service_answer_fuzz", "value-%s-%s" % (tag, key), with_value('{"data":0}', [key], number))
 
 json_seeds("feedback_reply_fuzz", [
     '{"status":0,"msg":"ok"}', "0", ' {"status": "0"} ', "1", "10", '{"status":1,"msg":"0"}',
@@ -192,6 +252,9 @@ json_seeds("feedback_reply_fuzz", [
 ])
 write("feedback_reply_fuzz", "deep-status-2000",
       '{"status":0,"msg":' + "[" * 2000 + "]" * 2000 + "}")
+reply_seeds("feedback_reply_fuzz", '{"status":0,"msg":"ok"}', [["status"], ["msg"]])
+for tag, number in PAST_64_BITS.items():
+    write("feedback_reply_fuzz", "value-%s-result" % tag, with_value('{"result":0}', ["result"], number))
 
 json_seeds("home_list_parser_fuzz", [
     '[{"mid":5002,"tname":"张晓","photoPath":"/p/t.png","personalInfo":"<b>特级</b>教师{x 8}",'
@@ -205,6 +268,10 @@ json_seeds("home_list_parser_fuzz", [
 ])
 write("home_list_parser_fuzz", "markup-info-4000",
       '[{"mid":1,"tname":"t","personalInfo":"' + "{x 99999}" * 4000 + '"}]')
+reply_seeds("home_list_parser_fuzz", '[{"mid":5002,"tname":"张晓","photoPath":"/p/t.png",'
+            '"personalInfo":"特级","subject":"数学","schoolId":301,"shortName":"四中"}]',
+            [[0, k] for k in ("mid", "tname", "photoPath", "personalInfo", "subject", "schoolId",
+                              "shortName")])
 
 json_seeds("school_list_fuzz", [
     '{"listsum": [{"schoolId": 3, "schoolSum": "4"}, {"schoolId": "x"}, 7], "listpage": ['
@@ -215,6 +282,13 @@ json_seeds("school_list_fuzz", [
     '{"listsum": [], "listpage": []}',
     '{"listpage": [{"schoolId": 99999999999, "paperNum": "-1"}]}',
 ])
+
+reply_seeds("school_list_fuzz",
+            '{"listsum":[{"schoolId":3,"schoolSum":"4"}],"listpage":[{"schoolId":3,'
+            '"schoolName":"一中","paperNum":"12","content":"<p>a","picPath":"/p/a.png","mid":"1001"}]}',
+            [["listsum", 0, "schoolId"], ["listsum", 0, "schoolSum"]] +
+            [["listpage", 0, k] for k in ("schoolId", "schoolName", "paperNum", "content", "picPath",
+                                          "mid")])
 
 json_seeds("search_reply_fuzz", [
     '{"bookOrVidoe":0,"book":{"bookId":501,"bookCode":"B1","bookName":"数学","newTitleNum":"12",'
@@ -228,6 +302,23 @@ json_seeds("search_reply_fuzz", [
     '"gradeName":true,"grade":-3,"areaId":1e40}}',
 ])
 
+BOOK_KEYS = ("bookId", "bookCode", "bookName", "gradeName", "subjectId", "subjectName", "bookDis",
+             "imgPath", "grade", "areaId", "mrYear", "status", "createUser", "chapterSum",
+             "newTitleNum", "subjectType", "createTime")
+QUESTION_KEYS = ("quesId", "typeId", "bookId", "baseQuesTypeId", "chapterId", "displayType",
+                 "ismedia", "status", "startNum", "endNum", "downTimes", "printTimes", "dPaperId",
+                 "mrYear", "title", "options", "answerDetail", "answerUser", "answer", "mediapath",
+                 "paperName", "mediacode", "subject", "subjectName", "bookCode", "videoName")
+reply_seeds("search_reply_fuzz",
+            '{"bookOrVidoe":2,"book":{"bookId":501},"goodQues":{"quesId":7},'
+            '"goodQuesList":[{"quesId":8}]}',
+            [["bookOrVidoe"]] + [["book", k] for k in BOOK_KEYS] +
+            [["goodQues", k] for k in QUESTION_KEYS] + [["goodQuesList", 0, "quesId"]])
+for key in BOOK_KEYS:
+    for tag, number in PAST_64_BITS.items():
+        write("search_reply_fuzz", "value-%s-history-%s" % (tag, key),
+              with_value('[{"bookId":1}]', [0, key], number))
+
 json_seeds("answer_reply_fuzz", [
     '[{"quesId":7,"answer":"B","answerDetail":"<p>x</p>","baseQuesTypeId":1,"pageNum":1,'
     '"subAnswer":""}]',
@@ -238,6 +329,13 @@ json_seeds("answer_reply_fuzz", [
     '{"list":[]}',
     '[{"quesId":"x","pageNum":99999999999}]',
 ])
+
+ANSWER_KEYS = ("quesId", "answer", "answerDetail", "baseQuesTypeId", "pageNum", "subAnswer")
+SECTION_KEYS = ("adId", "subject", "quesId", "mid", "type", "title", "content", "picture",
+                "createTime", "adoption", "auditStatus", "auditMid", "auditTime", "status",
+                "adMidName", "answerSupport")
+reply_seeds("answer_reply_fuzz", '[{"quesId":7,"answer":"B","pageNum":1,"adId":1}]',
+            [[0, k] for k in sorted(set(ANSWER_KEYS + SECTION_KEYS))])
 
 # ---- the .mr document's JSON (the target enciphers it first) ---------------
 

@@ -27,7 +27,8 @@ std::size_t SkipComment(std::string_view text, std::size_t i) {
         return text.size();
     }
     if (text[i + 1] == '/') {
-        const std::size_t end = text.find('\n', i + 2);
+        // jsoncpp ends a line comment at a carriage return as well.
+        const std::size_t end = text.find_first_of("\r\n", i + 2);
         return end == std::string_view::npos ? text.size() : end + 1;
     }
     if (text[i + 1] == '*') {
@@ -41,13 +42,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Whether the arrays and objects of the text nest no deeper than
-// `maxNesting`. Looked at before parsing, in one pass without recursion, so
-// that a deep text never reaches the parser's recursion. Most text that is
-// not JSON passes and the parser refuses it; one thing the parser takes and
-// this pass does not is a minus sign without digits, which jsoncpp reads as
-// the number 0 (so "{"result":-}" would answer 0, a success).
-JsonStatus Prescan(std::string_view text, int maxNesting, bool comments) {
+// Whether the arrays and objects of the text nest no deeper than the rules
+// allow. Looked at before parsing, in one pass without recursion, so that a
+// deep text never reaches the parser's recursion. Most text that is not JSON
+// passes and the parser refuses it; what the parser takes and the rules do
+// not is refused here: a comment where none is allowed (jsoncpp skips one
+// before a member's name or after a value whatever it is told), and a minus
+// sign without digits, which jsoncpp reads as the number 0 (so
+// "{"result":-}" would answer 0, a success). Outside texts, this pass and the
+// parser see the same characters only when no comment can hide any.
+JsonStatus Prescan(std::string_view text, const JsonRules& rules) {
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -56,17 +60,21 @@ JsonStatus Prescan(std::string_view text, int maxNesting, bool comments) {
             i = SkipString(text, i);
             continue;
         }
-        if (c == '/' && comments) {
+        if (c == '/') {
+            if (!rules.allowComments) {
+                return JsonStatus::kNotJson;
+            }
             i = SkipComment(text, i);
             continue;
         }
         if (c == '[' || c == '{') {
-            if (++depth > maxNesting) {
+            if (++depth > rules.maxNesting) {
                 return JsonStatus::kTooDeep;
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
-        } else if (c == '-' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) {
+        } else if (c == '-' && rules.refuseBareMinus &&
+                   (i + 1 == text.size() || !IsDigit(text[i + 1]))) {
             return JsonStatus::kNotJson;
         }
         ++i;
@@ -79,8 +87,10 @@ std::unique_ptr<Json::CharReader> MakeCharReader(const JsonRules& rules) {
     builder["allowComments"] = rules.allowComments;
     // Comments carry nothing any reader uses; keeping them only costs memory.
     builder["collectComments"] = false;
+    builder["allowTrailingCommas"] = rules.allowTrailingCommas;
     builder["failIfExtra"] = rules.failIfExtra;
     builder["rejectDupKeys"] = rules.rejectDupKeys;
+    builder["strictRoot"] = rules.strictRoot;
     // The nesting is checked before parsing; the parser's own limit only
     // stands behind that check, a little above it (it counts a value inside
     // an object one level deeper than one inside an array).
@@ -89,6 +99,19 @@ std::unique_ptr<Json::CharReader> MakeCharReader(const JsonRules& rules) {
 }
 
 }  // namespace
+
+JsonRules LenientJsonRules(std::size_t maxBytes, int maxNesting) {
+    JsonRules rules;
+    rules.maxBytes = maxBytes;
+    rules.maxNesting = maxNesting;
+    rules.allowComments = true;
+    rules.allowTrailingCommas = true;
+    rules.failIfExtra = false;
+    rules.rejectDupKeys = false;
+    rules.strictRoot = false;
+    rules.refuseBareMinus = false;
+    return rules;
+}
 
 JsonReader::JsonReader(const JsonRules& rules) : rules_(rules), reader_(MakeCharReader(rules)) {}
 
@@ -101,7 +124,7 @@ JsonStatus JsonReader::Read(std::string_view text, Json::Value& root) {
     if (text.size() > rules_.maxBytes) {
         return JsonStatus::kTooLarge;
     }
-    const JsonStatus scanned = Prescan(text, rules_.maxNesting, rules_.allowComments);
+    const JsonStatus scanned = Prescan(text, rules_);
     if (scanned != JsonStatus::kRead) {
         return scanned;
     }

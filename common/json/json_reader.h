@@ -38,10 +38,27 @@ inline constexpr int kMaxJsonNesting = 64;
 struct JsonRules {
     std::size_t maxBytes = kMaxJsonReplyBytes;
     int maxNesting = kMaxJsonNesting;  // arrays and objects inside each other
-    bool allowComments = false;        // "//" and "/* */" count as white space
-    bool failIfExtra = false;          // nothing but white space after the value
-    bool rejectDupKeys = false;        // a member named twice fails the read
+    // The rest holds a text to JSON as the service writes it, so that a text
+    // means one thing to every reader of it: jsoncpp reads comments in some
+    // places even when told not to, and a "-" without digits as the number 0,
+    // so a text the pass before the parser took for a failed answer could
+    // parse as a success. A reader of files the user already has (documents)
+    // turns them off and reads what jsoncpp reads.
+
+    // "//" and "/* */" count as white space; off, a "/" outside a text fails
+    // the read.
+    bool allowComments = false;
+    bool allowTrailingCommas = false;  // a "," before "]" or "}"
+    bool failIfExtra = true;           // nothing but white space after the value
+    bool rejectDupKeys = true;         // a member named twice fails the read
+    bool strictRoot = true;            // the value is an object or an array
+    bool refuseBareMinus = true;       // a "-" without digits fails the read
 };
+
+// The rules of a text the user already has: comments, trailing commas,
+// members named twice, text after the value and a bare "-" read as jsoncpp
+// reads them; the bounds as given.
+JsonRules LenientJsonRules(std::size_t maxBytes, int maxNesting);
 
 // One reader for many reads under the same rules (a document reads a text of
 // options for every question). Not for several threads at once.

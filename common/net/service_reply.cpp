@@ -2,9 +2,12 @@
 
 #include <json/value.h>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/json/json_reader.h"
+#include "common/json/json_value.h"
 
 namespace mirel {
 
@@ -27,35 +30,33 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last + 1 - first);
 }
 
-// One JSON value and nothing after it; no comments. An answer is one value:
-// a reply past a record's size or nesting is none, and stands as its text.
+// One JSON value, strictly, and nothing after it. The value may stand alone
+// ("\"true\"", 0): an answer is one value. A reply past a record's size or
+// nesting is none, and stands as its text.
 bool ParseStrictJson(std::string_view text, Json::Value* root) {
     JsonRules rules;
     rules.maxBytes = kMaxJsonRecordBytes;
-    rules.failIfExtra = true;
-    rules.rejectDupKeys = true;
+    rules.strictRoot = false;
     return ReadJson(text, *root, rules) == JsonStatus::kRead;
 }
 
 // The text of a plain value: a string as it is, true or false, a whole
 // number in decimal. False for anything else (a fraction, null, a list).
 bool ValueText(const Json::Value& value, std::string* text) {
-    switch (value.type()) {
-        case Json::stringValue:
-            *text = value.asString();
-            return true;
-        case Json::booleanValue:
-            *text = value.asBool() ? "true" : "false";
-            return true;
-        case Json::intValue:
-            *text = std::to_string(value.asLargestInt());
-            return true;
-        case Json::uintValue:
-            *text = std::to_string(value.asLargestUInt());
-            return true;
-        default:
-            return false;
+    std::optional<std::string> plain = JsonToString(value);
+    if (!plain) {
+        plain = JsonToIntegerText(value);
     }
+    if (!plain) {
+        if (const std::optional<bool> flag = JsonToBool(value)) {
+            plain = *flag ? "true" : "false";
+        }
+    }
+    if (!plain) {
+        return false;
+    }
+    *text = std::move(*plain);
+    return true;
 }
 
 bool IsEnvelope(const Json::Value& root) {

@@ -2,10 +2,13 @@
 
 #include <json/value.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "common/json/json_reader.h"
+#include "common/json/json_value.h"
 
 namespace {
 
@@ -13,36 +16,38 @@ constexpr char kDefaultGrade[] = "高三";
 constexpr char kDefaultNickname[] = "-请完善信息";
 constexpr char kDefaultSchool[] = "学校未知";
 
-// A member reply is one small object; anything larger or deeper is no reply
-// of the service.
+// A member reply is one small object in strict JSON; anything larger or
+// deeper is no reply of the service.
 bool ParseObject(const std::string& text, Json::Value& root) {
     mirel::JsonRules rules;
     rules.maxBytes = mirel::kMaxJsonRecordBytes;
-    rules.allowComments = true;
     return mirel::ReadJson(text, root, rules) == mirel::JsonStatus::kRead && root.isObject();
 }
 
+// A whole decimal text within int's range: optional "-", then digits only.
+std::optional<int> IntText(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || number < INT_MIN || number > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
+}
+
 // A number member; the service sends integers, but a whole decimal text in
-// range is taken too. Anything else reads as 0.
+// range is taken too. Anything else (another type, a number out of range)
+// reads as 0, as a missing member does.
 int IntMember(const Json::Value& root, const char* name) {
-    const Json::Value& value = root[name];
-    if (value.isInt()) {
-        return value.asInt();
+    if (const std::optional<int> number = mirel::JsonMemberToInt(root, name)) {
+        return *number;
     }
-    if (value.isString()) {
-        const std::string text = value.asString();
-        char* end = nullptr;
-        const long number = std::strtol(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0' && number >= INT_MIN && number <= INT_MAX) {
-            return static_cast<int>(number);
-        }
-    }
-    return 0;
+    const std::optional<std::string> text = mirel::JsonMemberToString(root, name);
+    return text ? IntText(*text).value_or(0) : 0;
 }
 
 std::string TextMember(const Json::Value& root, const char* name, const char* fallback = "") {
-    const Json::Value& value = root[name];
-    std::string text = value.isString() ? value.asString() : std::string();
+    std::string text = mirel::JsonMemberToString(root, name).value_or(std::string());
     return text.empty() ? std::string(fallback) : text;
 }
 
@@ -104,7 +109,7 @@ bool ReadSignInReply(const std::string& reply, SignInReply& out) {
 
 bool ReadThirdPartyReply(const std::string& reply, SignInReply& out) {
     Json::Value root;
-    if (!ParseObject(reply, root) || !root["loginName"].isString()) {
+    if (!ParseObject(reply, root) || !mirel::JsonMemberToString(root, "loginName")) {
         return false;
     }
     const std::string key = TextMember(root, "authorkey");
@@ -131,7 +136,7 @@ bool ReadThirdPartyReply(const std::string& reply, SignInReply& out) {
 
 bool ReadMemberReply(const std::string& reply, UserRecord& out) {
     Json::Value root;
-    if (!ParseObject(reply, root) || !root["loginName"].isString() ||
+    if (!ParseObject(reply, root) || !mirel::JsonMemberToString(root, "loginName") ||
         !IsValidAuthorKey(TextMember(root, "authorkey"))) {
         return false;
     }

@@ -3,12 +3,16 @@
 #include <json/value.h>
 
 #include "common/json/json_reader.h"
+#include "common/json/json_value.h"
 #include "common/net/file_naming.h"
 #include "common/net/service_reply.h"
 #include "common/net/service_root.h"
 #include "common/sysutil/text_conversion.h"
 
 namespace {
+
+using mirel::JsonToIntegerText;
+using mirel::JsonToString;
 
 mirel::HttpFormField Text(const char* name, const std::wstring& value) {
     return {mirel::kFormFieldText, name, WideToUtf8(value), ""};
@@ -18,11 +22,10 @@ std::wstring ValidOnly(const std::wstring& text, int state) {
     return state == kFieldValid ? text : std::wstring();
 }
 
+// The number 0 or the text "0"; any other value, a number past 64 bits
+// among them, is no success.
 bool IsZero(const Json::Value& status) {
-    if (status.type() == Json::intValue || status.type() == Json::uintValue) {
-        return status.asInt64() == 0;
-    }
-    return status.isString() && status.asString() == "0";
+    return JsonToIntegerText(status) == "0" || JsonToString(status) == "0";
 }
 
 }  // namespace
@@ -74,14 +77,13 @@ bool IsFeedbackAccepted(int post_result, const std::string& reply) {
         return true;
     }
     // The service's own form: an object whose "status" is 0, with its
-    // message beside it. One JSON value and nothing after it: a page of
-    // HTML is no answer.
+    // message beside it, in strict JSON: a page of HTML is no answer.
     mirel::JsonRules rules;
     rules.maxBytes = mirel::kMaxJsonRecordBytes;
-    rules.failIfExtra = true;
     Json::Value root;
     if (mirel::ReadJson(reply, root, rules) != mirel::JsonStatus::kRead) {
         return false;
     }
-    return root.isObject() && root.isMember("status") && IsZero(root["status"]);
+    const Json::Value* status = mirel::JsonFind(root, "status");
+    return status && IsZero(*status);
 }

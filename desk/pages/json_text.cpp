@@ -2,36 +2,41 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "common/json/json_reader.h"
+#include "common/json/json_value.h"
 
 namespace mirel {
 namespace {
 
-bool ParseIntText(const std::string& text, int& out) {
+std::optional<int> ParseIntText(const std::string& text) {
     size_t digits = text.size();
     if (!text.empty() && text[0] == '-') {
         --digits;
     }
     if (digits == 0 || digits > 11 ||
         text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0) != std::string::npos) {
-        return false;
+        return std::nullopt;
     }
     errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
     if (errno != 0 || value < INT_MIN || value > INT_MAX) {
-        return false;
+        return std::nullopt;
     }
-    out = static_cast<int>(value);
-    return true;
+    return static_cast<int>(value);
 }
 
 }  // namespace
 
 bool ParseJson(const std::string& text, Json::Value& root) {
+    // Any value parses: a reply of another shape is its reader's to judge
+    // (an answer list that is null is an empty list, not a failed read).
     JsonRules rules;
-    rules.allowComments = true;
+    rules.strictRoot = false;
     Json::Value parsed;
     if (ReadJson(text, parsed, rules) != JsonStatus::kRead) {
         return false;
@@ -44,51 +49,47 @@ bool JsonMemberText(const Json::Value& object, const char* key, std::string& out
     if (!object.isObject()) {
         return false;
     }
-    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    const Json::Value* member = JsonFind(object, key);
     if (!member || member->isNull()) {
         out.clear();
         return true;
     }
-    if (member->isString()) {
-        out = member->asString();
-        return true;
+    std::optional<std::string> text = JsonToString(*member);
+    if (!text) {
+        if (const std::optional<bool> flag = JsonToBool(*member)) {
+            text = *flag ? "true" : "false";
+        } else if (const std::optional<std::int64_t> number = JsonToInt64(*member)) {
+            text = std::to_string(*number);
+        } else {
+            text = JsonToIntegerText(*member);
+        }
     }
-    if (member->isBool()) {
-        out = member->asBool() ? "true" : "false";
-        return true;
-    }
-    if (member->isInt64()) {
-        out = std::to_string(member->asInt64());
-        return true;
-    }
-    if (member->isUInt64()) {
-        out = std::to_string(member->asUInt64());
-        return true;
-    }
-    if (member->isDouble()) {
+    if (!text && member->isDouble()) {
         // A number that is no integer keeps jsoncpp's shortest text.
-        out = member->asString();
-        return true;
+        text = member->asString();
     }
-    return false;
+    if (!text) {
+        return false;
+    }
+    out = std::move(*text);
+    return true;
 }
 
 bool JsonMemberInt(const Json::Value& object, const char* key, int& out) {
-    if (!object.isObject()) {
-        return false;
-    }
-    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    const Json::Value* member = JsonFind(object, key);
     if (!member) {
         return false;
     }
-    if (member->isString()) {
-        return ParseIntText(member->asString(), out);
+    std::optional<int> number = JsonToInt(*member);
+    if (!number) {
+        const std::optional<std::string> text = JsonToString(*member);
+        number = text ? ParseIntText(*text) : std::nullopt;
     }
-    if (member->isInt()) {
-        out = member->asInt();
-        return true;
+    if (!number) {
+        return false;
     }
-    return false;
+    out = *number;
+    return true;
 }
 
 }  // namespace mirel

@@ -10,7 +10,8 @@
 
 namespace mirel {
 
-// Parses a list reply (comments allowed) within the bounds of a reply
+// Parses a list reply, one value in strict JSON (no comments, no member
+// named twice, no trailing comma, nothing after it), within the bounds of a reply
 // (mirel::ReadJson); false, with `root` as it was, when it is not JSON or
 // passes a bound.
 bool ParseJson(const std::string& text, Json::Value& root);

@@ -55,12 +55,10 @@ std::vector<const Json::Value*> Elements(const Json::Value& object, const char* 
 }
 
 JsonReader MakeReader(const DocumentLimits& limits) {
-    JsonRules rules;
-    // The JSON is the file deciphered, never longer than the file.
-    rules.maxBytes = limits.maxFileBytes;
-    rules.maxNesting = limits.maxNesting;
-    rules.allowComments = true;
-    return JsonReader(rules);
+    // The JSON is the file deciphered, never longer than the file. A document
+    // is a file the user already has: it reads as it always has, comments,
+    // a bare "-" (0) and all, within the bounds.
+    return JsonReader(LenientJsonRules(limits.maxFileBytes, limits.maxNesting));
 }
 
 bool Parse(JsonReader& reader, std::string_view text, Json::Value& root) {

@@ -39,8 +39,9 @@ std::string_view TextView(const Json::Value& object, const char* key, std::strin
 // The elements of a member that is an array, in order; empty otherwise.
 std::vector<const Json::Value*> Elements(const Json::Value& object, const char* key);
 
-// A reader of the document's JSON: comments allowed, its size and nesting
-// bounded by the limits.
+// A reader of the document's JSON as jsoncpp reads it (comments, a "-"
+// without digits as 0; LenientJsonRules), its size and nesting bounded by
+// the limits.
 JsonReader MakeReader(const DocumentLimits& limits);
 
 // False, with a null root, for text that is not JSON or passes a bound.

@@ -21,11 +21,32 @@ std::string DeepObjects(int depth = 2000);
 
 // The bodies made from `valid`, a reply the reader accepts (an object or an
 // array): empty, nesting of arrays and of objects far past any bound (bare,
-// and as the first member or element of `valid`), `valid` cut short, with a
-// byte that is no UTF-8 between its tokens, a bare number, `valid` in the
+// 10,000 levels, and as the first member or element of `valid`), `valid` cut
+// short, with a byte that is no UTF-8 between its tokens, with a comment
+// that holds a quote (a block and a line comment), with its first member
+// named twice, with a comma before its end, a bare number, `valid` in the
 // other shape (an array around an object, an object around an array), and a
 // reply of 10 MB: `valid` with a 10 MB text as its first member (an object),
 // or 10 MB of nested arrays (an array).
 std::vector<HostileJson> HostileJsonBodies(const std::string& valid);
+
+// A value a reader may find under a name it reads, where it expects another
+// type or a smaller number.
+struct HostileValue {
+    std::string name;
+    std::string json;         // the value as the reply writes it
+    std::string wholeNumber;  // its decimal text when it is a whole number
+                              // written as one within 64 bits (signed or
+                              // not), else empty
+};
+
+// Numbers past 64 bits and past int (the feedback reply's
+// 12123031302303103011 among them), a fraction, an exponent, and each other
+// type: true, null, texts (a number's among them), arrays and objects.
+std::vector<HostileValue> HostileValues();
+
+// `valid` (an object, or an array whose first element is an object) with
+// the member `name` of that object set to `value`, written as it stands.
+std::string WithMember(const std::string& valid, const std::string& name, const std::string& value);
 
 }  // namespace mirel::test

@@ -55,15 +55,50 @@ TEST(JsonReader, NestingIsCountedExactlyForArraysAndObjectsAlike) {
 }
 
 TEST(JsonReader, CommentsHideNoNestingFromTheBound) {
-    JsonRules rules;
-    rules.maxNesting = 2;
-    rules.allowComments = true;
+    JsonRules rules = mirel::LenientJsonRules(mirel::kMaxJsonReplyBytes, 2);
     Json::Value root;
     EXPECT_EQ(ReadJson("// [[[[[\n[[1]] /* {{{{ */", root, rules), JsonStatus::kRead);
     EXPECT_EQ(ReadJson("/* x */ [[[1]]]", root, rules), JsonStatus::kTooDeep);
+    // jsoncpp ends a line comment at a carriage return too.
+    EXPECT_EQ(ReadJson("// c\r[[[1]]]", root, rules), JsonStatus::kTooDeep);
     EXPECT_EQ(ReadJson("/* open [[[", root, rules), JsonStatus::kNotJson);
     rules.allowComments = false;
     EXPECT_EQ(ReadJson("// c\n[1]", root, rules), JsonStatus::kNotJson);
+}
+
+// The service's replies are read strictly, so that the pass before the
+// parser and the parser read one text: jsoncpp skips a comment before a
+// member's name or after a value even when comments are off, and a quote in
+// it once hid a bare "-" (read as 0, a success) from the pass. A text the
+// user already has reads as jsoncpp reads it.
+TEST(JsonReader, RepliesAreStrictJsonAndLenientRulesReadWhatJsoncppReads) {
+    const char* const texts[] = {
+        R"({/*"*/"status":-})",
+        R"({//"
+"result":-})",
+        R"({"a":1 /* c */})",
+        R"([1 /* c */,2])",
+        R"({"a":1,"a":2})",
+        R"({"a":{"b":1,"b":1}})",
+        "[1,2,]",
+        R"({"a":1,})",
+        R"({"a":1} x)",
+        R"({"result":-})",
+        R"("text")",
+        "0",
+    };
+    const JsonRules lenient = mirel::LenientJsonRules(mirel::kMaxJsonReplyBytes, 64);
+    for (const char* text : texts) {
+        Json::Value root;
+        EXPECT_EQ(Name(ReadJson(text, root)), std::string(Name(JsonStatus::kNotJson))) << text;
+        EXPECT_TRUE(root.isNull()) << text;
+        EXPECT_EQ(Name(ReadJson(text, root, lenient)), std::string(Name(JsonStatus::kRead)))
+            << text;
+    }
+    // A "/" or a "-" inside a text is no comment and no number.
+    Json::Value root;
+    ASSERT_EQ(ReadJson(R"({"url":"http://h/a/*b*/","sign":"-"})", root), JsonStatus::kRead);
+    EXPECT_EQ(root["url"].asString(), "http://h/a/*b*/");
 }
 
 TEST(JsonReader, SizeIsBoundedBeforeAnythingIsParsed) {
@@ -76,15 +111,8 @@ TEST(JsonReader, SizeIsBoundedBeforeAnythingIsParsed) {
     EXPECT_EQ(root.size(), 3u);
 }
 
-TEST(JsonReader, TheStrictRulesAndAFailedReadLeavesANullRoot) {
-    JsonRules strict;
-    strict.failIfExtra = true;
-    strict.rejectDupKeys = true;
-    Json::Value root;
-    EXPECT_EQ(ReadJson(R"({"a":1} x)", root, strict), JsonStatus::kNotJson);
-    EXPECT_EQ(ReadJson(R"({"a":1,"a":2})", root, strict), JsonStatus::kNotJson);
-    EXPECT_EQ(ReadJson(R"({"a":1} x)", root), JsonStatus::kRead);
-    root = Json::Value("left over");
+TEST(JsonReader, AFailedReadLeavesANullRoot) {
+    Json::Value root("left over");
     EXPECT_EQ(ReadJson(R"({"a":[1,2)", root), JsonStatus::kNotJson);
     EXPECT_TRUE(root.isNull());
 }
@@ -121,8 +149,9 @@ TEST(JsonReader, EveryHostileBodyIsAStatus) {
             rules.maxBytes = mirel::kMaxJsonRecordBytes;
             Json::Value root;
             const JsonStatus status = ReadJson(hostile.body, root, rules);
-            // Only the two shapes that are JSON after all read.
-            const bool json = hostile.name == "a number" || hostile.name == "the other shape";
+            // Only the other shape is strict JSON after all (a bare number
+            // is no object or array).
+            const bool json = hostile.name == "the other shape";
             EXPECT_EQ(status == JsonStatus::kRead, json) << valid << ": " << hostile.name;
             EXPECT_EQ(root.isNull(), !json) << valid << ": " << hostile.name;
         }

@@ -1,6 +1,11 @@
 #include "desk/account/provider/provider_profile.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "common/json/json_reader.h"
+#include "common/json/json_value.h"
 #include "common/net/url_encode.h"
 
 namespace provider {
@@ -57,7 +62,6 @@ std::string PercentDecode(const std::string& text) {
 bool ParseJsonObject(const std::string& text, Json::Value& root) {
     mirel::JsonRules rules;
     rules.maxBytes = mirel::kMaxJsonRecordBytes;
-    rules.allowComments = true;
     return mirel::ReadJson(text, root, rules) == mirel::JsonStatus::kRead && root.isObject();
 }
 
@@ -71,15 +75,17 @@ bool ParseQqCallback(const std::string& reply, Json::Value& root) {
 }
 
 std::string TextOf(const Json::Value& root, const char* name) {
-    const Json::Value& value = root[name];
-    if (value.isString()) {
-        return value.asString();
+    const Json::Value* value = mirel::JsonFind(root, name);
+    if (!value) {
+        return std::string();
     }
-    if (value.isIntegral()) {
-        return value.isUInt64() ? std::to_string(value.asUInt64())
-                                : std::to_string(value.asInt64());
+    if (std::optional<std::string> text = mirel::JsonToString(*value)) {
+        return std::move(*text);
     }
-    return std::string();
+    if (const std::optional<std::int64_t> number = mirel::JsonToInt64(*value)) {
+        return std::to_string(*number);
+    }
+    return mirel::JsonToIntegerText(*value).value_or(std::string());
 }
 
 bool ReadWeiboToken(const std::string& reply, std::string& uid, std::string& token) {

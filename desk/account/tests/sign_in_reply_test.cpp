@@ -119,6 +119,66 @@ TEST(SignInReply, HostileRepliesAreNoSignInOfAnyKind) {
     }
 }
 
+// Every member the readers read, holding a value of another type or past
+// int: a number reads as 0 and a text as its default, as a missing member
+// does; without a member id or a usable key the reply is no sign-in.
+TEST(SignInReply, MembersOfAnotherTypeOrRangeReadAsMissing) {
+    struct Number {
+        const char* name;
+        int UserRecord::*field;  // null: the level
+    };
+    const Number numbers[] = {{"mid", &UserRecord::mid},
+                              {"type", &UserRecord::type},
+                              {"province", &UserRecord::province},
+                              {"education", &UserRecord::education},
+                              {"currentEdu", nullptr}};
+    struct Text {
+        const char* name;
+        std::string UserRecord::*field;  // null: the key
+        const char* read;                // what a missing member reads as
+    };
+    const Text texts[] = {{"loginName", &UserRecord::loginName, ""},
+                          {"grade", &UserRecord::grade, "高三"},
+                          {"nickname", &UserRecord::nickname, "-请完善信息"},
+                          {"school", &UserRecord::school, "学校未知"},
+                          {"photoPath", &UserRecord::photoPath, ""},
+                          {"phone", &UserRecord::phone, ""},
+                          {"authorkey", nullptr, ""}};
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        for (const Number& number : numbers) {
+            const std::string reply = mirel::test::WithMember(kFull, number.name, hostile.json);
+            SCOPED_TRACE(reply);
+            const bool member = number.field != &UserRecord::mid;
+            SignInReply read;
+            ASSERT_EQ(ReadSignInReply(reply, read), member);
+            if (member) {
+                EXPECT_EQ(number.field ? read.user.*number.field : read.level,
+                          number.field ? 0 : 2);
+            }
+            UserRecord user;
+            EXPECT_EQ(ReadMemberReply(reply, user), member);
+            EXPECT_EQ(ReadThirdPartyReply(reply, read), member);
+        }
+        if (hostile.json.front() == '"') {
+            continue;  // a text is a usable text
+        }
+        for (const Text& text : texts) {
+            const std::string reply = mirel::test::WithMember(kFull, text.name, hostile.json);
+            SCOPED_TRACE(reply);
+            const bool key = text.field == nullptr;
+            const bool required = key || text.field == &UserRecord::loginName;
+            SignInReply read;
+            ASSERT_EQ(ReadSignInReply(reply, read), !key);
+            if (!key) {
+                EXPECT_EQ(read.user.*text.field, text.read);
+            }
+            UserRecord user;
+            EXPECT_EQ(ReadMemberReply(reply, user), !required);
+            EXPECT_EQ(ReadThirdPartyReply(reply, read), !required);
+        }
+    }
+}
+
 // Bytes that are no UTF-8 inside a text are the service's text: kept as sent
 // for the record, as any other text is, without failing the sign-in.
 TEST(SignInReply, ATextThatIsNoUtf8IsKeptAsSent) {

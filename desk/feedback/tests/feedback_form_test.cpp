@@ -111,6 +111,23 @@ TEST(FeedbackForm, HostileRepliesAreFailures) {
     // Found by the fuzzer: the JSON parser reads a lone "-" as 0.
     EXPECT_FALSE(IsFeedbackAccepted(0, R"({"result":-})"));
     EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":-})"));
+    // A quote in a comment once hid the "-" from the check before the
+    // parser, and the parser read it as 0.
+    EXPECT_FALSE(IsFeedbackAccepted(0, R"({/*"*/"status":-})"));
+    EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":0 /* ok */})"));
+    EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":1,"status":0})"));
+}
+
+// A status of another type or past any integer is no 0: the form stays for
+// another try, and the program goes on (12123031302303103011 once ended it).
+TEST(FeedbackForm, AStatusOfAnotherTypeOrRangeIsAFailure) {
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        for (const char* valid : {R"({"status":0,"msg":"ok"})", R"({"result":0})"}) {
+            const std::string name = valid[2] == 's' ? "status" : "result";
+            const std::string reply = mirel::test::WithMember(valid, name, hostile.json);
+            EXPECT_FALSE(IsFeedbackAccepted(0, reply)) << reply;
+        }
+    }
 }
 
 }  // namespace

@@ -16,12 +16,10 @@ Json::Value Parsed(const std::string& text) {
 TEST(JsonTextTest, TextsThatAreNoJsonFailWithoutThrowing) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     for (const std::string& text : {std::string(), std::string("not json"), std::string("{\"a\":"),
-                                    std::string("[1,2"), deep}) {
+                                    std::string("[1,2"), deep, std::string("// a comment\n[1]")}) {
         Json::Value root;
         EXPECT_FALSE(mirel::ParseJson(text, root)) << text.substr(0, 20);
     }
-    Json::Value root;
-    EXPECT_TRUE(mirel::ParseJson("// a comment\n[1]", root));
 }
 
 // Every list reply of the pages is read here: a hostile body fails the read
@@ -60,6 +58,24 @@ TEST(JsonTextTest, MembersReadAsTextByTheirType) {
     std::string out;
     EXPECT_FALSE(mirel::JsonMemberText(Parsed("[1]"), "s", out));
     EXPECT_FALSE(mirel::JsonMemberText(Parsed("\"text\""), "s", out));
+}
+
+// What a page reply may hold where a number or a text is read: never an int,
+// a text only for a plain value (a whole number as its digits).
+TEST(JsonTextTest, HostileValuesAreNoIntAndTextOnlyWhenPlain) {
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        SCOPED_TRACE(hostile.name);
+        const Json::Value object = Parsed(R"({"v":)" + hostile.json + "}");
+        int number = -1;
+        EXPECT_FALSE(mirel::JsonMemberInt(object, "v", number));
+        EXPECT_EQ(number, -1);
+        std::string text;
+        const bool plain = hostile.json.find_first_of("[{") != 0;
+        EXPECT_EQ(mirel::JsonMemberText(object, "v", text), plain);
+        if (!hostile.wholeNumber.empty()) {
+            EXPECT_EQ(text, hostile.wholeNumber);
+        }
+    }
 }
 
 TEST(JsonTextTest, MembersReadAsIntOnlyWhenTheyHoldOne) {

@@ -211,6 +211,33 @@ TEST(DocumentDecoding, JsonThatIsNoDocumentGivesAnEmptyBody) {
         "<p class=\"resultRight\"><b><h4>正确答案：</b></h4></p></div>");
 }
 
+// A document is a file the user already has: it reads as jsoncpp reads it,
+// with comments, a "-" without digits (0), a member named twice (the last
+// counts) and a comma before an end, as documents always have. Only the
+// service's replies are held to strict JSON.
+TEST(DocumentDecoding, DocumentsReadAsJsoncppReadsThem) {
+    mirel::test::TestHome home;
+    const std::string question = R"("baseTypeId": 3, "title": "T", "answer": "A")";
+    const std::string expected = Body(
+        WriteDocument(home.Tmp() + "/plain.mr",
+                      R"({"questionList": [{"quesId": 0, )" + question +
+                          R"(}], "answerList": [{"ques_id": 0, "title": "t", "content": "c"}]})"));
+    ASSERT_NE(expected.find("[t]"), std::string::npos) << expected;
+    const std::string variants[] = {
+        R"({"questionList": [{"quesId": -, )" + question +
+            R"(}], "answerList": [{"ques_id": -, "title": "t", "content": "c"}]})",
+        R"({/* a "quote */"questionList": [{"quesId": 0, )" + question +
+            R"(}], // "
+"answerList": [{"ques_id": 0, "title": "t", "content": "c"}]})",
+        R"({"questionList": [{"quesId": 5, "quesId": 0, )" + question +
+            R"(}], "answerList": [{"ques_id": 0, "title": "t", "content": "c",},]})",
+    };
+    for (const std::string& plain : variants) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(Body(WriteDocument(home.Tmp() + "/variant.mr", plain)), expected);
+    }
+}
+
 TEST(DocumentDecoding, TheKeyComesFromTheSettingOrTheBuild) {
     mirel::test::TestHome home;
     {

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "common/json/tests/hostile_json.h"
 #include "desk/account/provider/provider_profile.h"
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/third_platform_client_addresses.h"
-#include "common/json/tests/hostile_json.h"
 
 namespace {
 
@@ -148,6 +148,40 @@ TEST(ProviderProfile, HostileRepliesAreFailures) {
         EXPECT_FALSE(provider::ReadQqOpenId("callback( " + hostile.body + " );", openid))
             << hostile.name;
         EXPECT_TRUE(profile.authorkey.empty()) << hostile.name;
+    }
+}
+
+// A member of another type reads as missing; a whole number within 64 bits
+// (an id past int among them) reads as its digits.
+TEST(ProviderProfile, MembersOfAnotherTypeOrRangeReadAsMissing) {
+    using mirel::test::WithMember;
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        if (hostile.json.front() == '"') {
+            continue;  // a text is a usable text
+        }
+        SCOPED_TRACE(hostile.name);
+        const std::string& digits = hostile.wholeNumber;
+        const std::string token = R"({"access_token":"T","uid":5001})";
+        for (const char* name : {"uid", "access_token"}) {
+            std::string uid;
+            std::string key;
+            EXPECT_EQ(provider::ReadWeiboToken(WithMember(token, name, hostile.json), uid, key),
+                      !digits.empty());
+        }
+        provider::ProviderProfile profile;
+        ASSERT_TRUE(provider::ReadWeiboUser(WithMember(R"({"name":"N"})", "name", hostile.json),
+                                            "5001", profile));
+        EXPECT_EQ(profile.thirdName, digits);
+        std::string openid;
+        EXPECT_EQ(
+            provider::ReadQqOpenId(
+                "callback( " + WithMember(R"({"openid":"O"})", "openid", hostile.json) + " );",
+                openid),
+            !digits.empty());
+        EXPECT_EQ(openid, digits);
+        ASSERT_TRUE(provider::ReadQqUser(
+            WithMember(R"({"nickname":"N"})", "figureurl_qq_1", hostile.json), "O", profile));
+        EXPECT_EQ(profile.imageUrl, digits);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/json/tests/hostile_json.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
@@ -221,8 +222,21 @@ TEST(RecoverForm, RulesAddressesAndReplies) {
                               "\"0\"", "{\"status\": 0}"}) {
         EXPECT_TRUE(IsPasswordChangedReply(0, reply)) << reply;
     }
-    for (const char* reply : {"10", "<html>0</html>", "0.0", "{\"error\": 0}", "-0", ""}) {
+    for (const char* reply : {"10", "<html>0</html>", "0.0", "{\"error\": 0}", "-0", "",
+                              // A quote in a comment once hid the "-" that
+                              // the parser reads as 0.
+                              R"({/*"*/"result":-})", R"({"result":0 /* ok */})",
+                              R"({"result":1,"result":0})", R"({"result":0,})"}) {
         EXPECT_FALSE(IsPasswordChangedReply(0, reply)) << reply;
+    }
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        const std::string reply =
+            mirel::test::WithMember(R"({"result":0})", "result", hostile.json);
+        EXPECT_FALSE(IsPasswordChangedReply(0, reply)) << reply;
+        EXPECT_EQ(IsMemberIdFree(
+                      0, mirel::test::WithMember(R"({"result":true})", "result", hostile.json)),
+                  hostile.json == "true")
+            << hostile.name;
     }
     EXPECT_FALSE(IsPasswordChangedReply(-1, "0"));
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/json/tests/hostile_json.h"
 #include "desk/pages/answer/answer_page.h"
 #include "desk/pages/answer/answer_records.h"
 #include "desk/pages/answer/html_sanitizer.h"
@@ -199,6 +200,28 @@ TEST(HtmlSanitizerTest, KeepsTheMarkupOfAnswersAndNothingThatRunsOrLoadsElsewher
     EXPECT_EQ(mirel::SanitizeServiceHtml(std::string("a\0b<b>\0</b>", 11), kRoot), "ab<b></b>");
     EXPECT_EQ(mirel::SanitizeServiceHtml(std::string("<i style=\"x:u\0rl(y)\">i</i>", 26), kRoot),
               "<i>i</i>");
+}
+
+// A number of another type or past int reads as 0, as a missing one does.
+TEST(AnswerRecordsTest, HostileNumbersReadAsMissing) {
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        SCOPED_TRACE(hostile.name);
+        std::vector<ZnjfAnswerItem> answers;
+        ASSERT_EQ(
+            mirel::ParseZnjfAnswerReply(
+                mirel::test::WithMember(R"([{"quesId":7,"pageNum":1}])", "pageNum", hostile.json),
+                answers),
+            AnswerReplyStatus::kRead);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].quesId, 7);
+        EXPECT_EQ(answers[0].pageNum, 0);
+        std::vector<ZnjfAnswerSection> sections;
+        ASSERT_EQ(mirel::ParseZnjfSectionReply(
+                      mirel::test::WithMember(R"([{"adId":1}])", "adId", hostile.json), sections),
+                  AnswerReplyStatus::kRead);
+        ASSERT_EQ(sections.size(), 1u);
+        EXPECT_EQ(sections[0].adId, 0);
+    }
 }
 
 TEST(AnswerRecordsTest, ReadsTheRepliesWithoutTrustingTheirShape) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json/tests/hostile_json.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/search_records.h"
 
@@ -104,6 +105,33 @@ TEST(SearchReplyTest, WronglyTypedMembersReadAsEmpty) {
     EXPECT_EQ(r.book.gradeName, L"true");
     EXPECT_EQ(r.book.grade, -3);
     EXPECT_EQ(r.book.areaId, 0);
+}
+
+// A number of another type or past int reads as 0, as a missing one does;
+// a kind that is no number refuses the reply.
+TEST(SearchReplyTest, HostileNumbersReadAsMissing) {
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        SCOPED_TRACE(hostile.name);
+        ZnjfSearchResult r;
+        const std::string book = mirel::test::WithMember(R"({"bookId":1})", "bookId", hostile.json);
+        ASSERT_EQ(ParseZnjfSearchReply(R"({"bookOrVidoe":0,"book":)" + book + "}", r),
+                  ZnjfReplyStatus::kParsed);
+        EXPECT_EQ(r.book.bookId, 0);
+        const std::string question =
+            mirel::test::WithMember(R"({"quesId":1})", "quesId", hostile.json);
+        ASSERT_EQ(ParseZnjfSearchReply(R"({"goodQuesList":[)" + question + "]}", r),
+                  ZnjfReplyStatus::kParsed);
+        ASSERT_EQ(r.questions.size(), 1u);
+        EXPECT_EQ(r.questions[0].quesId, 0);
+        EXPECT_EQ(ParseZnjfSearchReply(mirel::test::WithMember(R"({"bookOrVidoe":0,"book":null})",
+                                                               "bookOrVidoe", hostile.json),
+                                       r),
+                  hostile.json == "null" ? ZnjfReplyStatus::kParsed : ZnjfReplyStatus::kWrongShape);
+        std::vector<ZnjfBookRecord> books;
+        ASSERT_EQ(ParseZnjfHistory("[" + book + "]", books), ZnjfReplyStatus::kParsed);
+        ASSERT_EQ(books.size(), 1u);
+        EXPECT_EQ(books[0].bookId, 0);
+    }
 }
 
 TEST(HistoryReplyTest, ReadsTheBooksOfAnArrayOnly) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/json/tests/hostile_json.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
 #include "common/xmlstore/xml_store.h"
@@ -241,6 +242,29 @@ TEST(SchoolReply, ReadsTheListsWithTheirTypesChecked) {
     EXPECT_FALSE(list.records[1].followed);
     EXPECT_EQ(famous::GetSchoolSumText(list.sums, 3), "4");
     EXPECT_EQ(famous::GetSchoolSumText(list.sums, 5), "0");
+}
+
+// A school id of another type or past int leaves its entry out; a text
+// member of another type reads as empty, a whole number as its digits.
+TEST(SchoolReply, HostileValuesLeaveTheEntryOutOrReadAsMissing) {
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        SCOPED_TRACE(hostile.name);
+        const std::string entry = R"({"schoolId":3,"paperNum":"12"})";
+        famous::MxhjSchoolList list;
+        ASSERT_TRUE(famous::ParseMxhjSchoolList(
+            R"({"listsum":[)" + mirel::test::WithMember(entry, "schoolId", hostile.json) +
+                R"(],"listpage":[)" + mirel::test::WithMember(entry, "schoolId", hostile.json) +
+                "," + mirel::test::WithMember(entry, "paperNum", hostile.json) + "]}",
+            list));
+        EXPECT_TRUE(list.sums.empty());
+        ASSERT_EQ(list.records.size(), 1u);
+        if (hostile.json.find_first_of("[{") == 0) {
+            EXPECT_EQ(list.records[0].paper_count, "");
+        }
+        if (!hostile.wholeNumber.empty()) {
+            EXPECT_EQ(list.records[0].paper_count, hostile.wholeNumber);
+        }
+    }
 }
 
 TEST(SchoolReply, DamagedRepliesGiveNothingAndSayWhetherTheyParsed) {

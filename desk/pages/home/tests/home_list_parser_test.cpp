@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/json/tests/hostile_json.h"
+
 namespace {
 
 // Every reply the lists may get: whole, or refused with nothing read.
@@ -33,6 +35,31 @@ TEST(HomeListParserTest, RepliesAreReadWholeOrRefused) {
         std::vector<RecommendedTeacher> teachers(1);
         EXPECT_EQ(ParseTeacherList(c.reply, teachers), c.read);
         EXPECT_EQ(teachers.size(), c.count);
+    }
+}
+
+// Any member holding a value of another type or past 64 bits: a plain
+// value becomes its text (a whole number its digits), an array or an object
+// refuses the reply.
+TEST(HomeListParserTest, HostileValuesBecomeTextsOrRefuseTheReply) {
+    for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
+        const bool plain = hostile.json.find_first_of("[{") != 0;
+        for (const char* name : {"mid", "tname", "photoPath", "personalInfo", "subject"}) {
+            const std::string reply =
+                mirel::test::WithMember(R"([{"mid":1,"tname":"a"}])", name, hostile.json);
+            SCOPED_TRACE(reply);
+            std::vector<RecommendedTeacher> teachers;
+            EXPECT_EQ(ParseTeacherList(reply, teachers), plain);
+            if (plain && !hostile.wholeNumber.empty() && std::string(name) == "mid") {
+                EXPECT_EQ(teachers.at(0).mid,
+                          std::wstring(hostile.wholeNumber.begin(), hostile.wholeNumber.end()));
+            }
+        }
+        std::vector<RecommendedSchool> schools;
+        EXPECT_EQ(
+            ParseSchoolList(
+                mirel::test::WithMember(R"([{"schoolId":1}])", "schoolId", hostile.json), schools),
+            plain);
     }
 }
 
