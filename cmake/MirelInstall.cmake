@@ -125,7 +125,8 @@ install(CODE [[
 
 # The uninstall record, after everything else: the files of this install run
 # as CMake counted them (without DESTDIR), with the prefix written the same
-# way, so that the uninstaller can tell each file's place from its text. The
+# way, so that the uninstaller can tell each file's place from its text, and
+# last their number. The
 # desktop's caches are shared with other programs and are not listed.
 if(TARGET MirelUni)
   install(CODE [[
@@ -135,10 +136,14 @@ if(TARGET MirelUni)
     cmake_path(NORMAL_PATH location)
     string(REGEX REPLACE "(.)/+$" "\\1" location "${location}")
     set(text "MirelUninstallRecord 1\nlocation=${location}\nprefix=${prefix}\n")
+    set(count 0)
     foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
       cmake_path(ABSOLUTE_PATH file NORMALIZE)
       string(APPEND text "file=${file}\n")
+      math(EXPR count "${count} + 1")
     endforeach()
+    # The end line counts the files: a record cut short shows it lacks some.
+    string(APPEND text "end=${count}\n")
     file(WRITE "$ENV{DESTDIR}${location}/uninstall.record" "${text}")
     message(STATUS "Uninstall record: $ENV{DESTDIR}${location}/uninstall.record")
   ]])

@@ -189,10 +189,13 @@ bool Exists(const std::string& path) {
 
 // Copies one file over the target. A target that cannot be replaced is
 // deleted, or else moved aside to the first free "<target>.bak<N>", and the
-// copy is tried once more.
-void CopyOneFile(const std::string& from, const std::string& to) {
-    if (CopyRegularFile(from, to) || !Exists(to)) {
-        return;
+// copy is tried once more. True when the target is a whole copy.
+bool CopyOneFile(const std::string& from, const std::string& to) {
+    if (CopyRegularFile(from, to)) {
+        return true;
+    }
+    if (!Exists(to)) {
+        return false;
     }
     if (unlink(to.c_str()) != 0) {
         for (int i = 0; i < 100; ++i) {
@@ -203,7 +206,7 @@ void CopyOneFile(const std::string& from, const std::string& to) {
             }
         }
     }
-    CopyRegularFile(from, to);
+    return CopyRegularFile(from, to);
 }
 
 }  // namespace
@@ -236,7 +239,9 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
             continue;
         }
         if (S_ISREG(info.st_mode)) {
-            CopyOneFile(from, to);
+            if (!CopyOneFile(from, to)) {
+                return false;
+            }
         } else if (S_ISDIR(info.st_mode) && item->d_name[0] != '.' && !CopyDirectory(from, to)) {
             return false;
         }

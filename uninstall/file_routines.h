@@ -17,7 +17,8 @@ bool GetTempDirectory(std::string* path);
 // Copies the source folder's files and folders into the target (made when
 // missing), overwriting files of the same name. Folders whose names start
 // with "." and symbolic links are left out. False when a folder of the
-// source cannot be listed or a target folder cannot be made.
+// source cannot be listed, a target folder cannot be made or a file cannot
+// be copied.
 bool CopyDirectory(const std::string& source, const std::string& target);
 
 // Copies a regular file's bytes and permissions over the target, which is

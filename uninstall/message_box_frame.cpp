@@ -49,10 +49,18 @@ void CMessageBoxFrame::OnClick(DuiLib::TNotifyUI& msg) {
     }
 }
 
-bool AskQuestion(DuiLib::HWND owner, const wchar_t* question) {
+bool CMessageBoxFrame::HasButtons() {
+    return m_PaintManager.FindControl(L"YESBtn") && m_PaintManager.FindControl(L"NOBtn");
+}
+
+Answer AskQuestion(DuiLib::HWND owner, const wchar_t* question) {
     auto box = std::make_unique<CMessageBoxFrame>();
     if (!box->Create(owner, L"MessageBoxWnd", kMessageBoxStyle, win::WS_EX_WINDOWEDGE)) {
-        return false;
+        return Answer::kNoWindow;
+    }
+    if (!box->HasButtons()) {
+        win::DestroyWindow(box->GetHWND());
+        return Answer::kNoWindow;
     }
     if (DuiLib::CControlUI* text = box->GetPaintManager()->FindControl(L"TextLab")) {
         text->SetText(question);
@@ -64,7 +72,7 @@ bool AskQuestion(DuiLib::HWND owner, const wchar_t* question) {
     if (win::IsWindow(box->GetHWND())) {
         win::DestroyWindow(box->GetHWND());
     }
-    return box->GetResult() == 1;
+    return box->GetResult() == 1 ? Answer::kYes : Answer::kNo;
 }
 
 }  // namespace mirel::uninstall

@@ -19,6 +19,9 @@ public:
 
     // 1 once the user said yes, else 0.
     int GetResult() const { return m_nResult; }
+    // Whether the skin gave the box its buttons: one without them could
+    // never be answered.
+    bool HasButtons();
 
 protected:
     DuiLib::CDuiString GetSkinFolder() override;
@@ -30,8 +33,11 @@ private:
     int m_nResult = 0;
 };
 
+enum class Answer { kNo, kYes, kNoWindow };
+
 // Asks the question as every caller does: a message box owned by `owner`
-// (or none), titled "MessageBoxWnd", centred and modal. True for yes.
-bool AskQuestion(DuiLib::HWND owner, const wchar_t* question);
+// (or none), titled "MessageBoxWnd", centred and modal. kNoWindow, asking
+// nothing, when the box cannot be made or its skin lacks the buttons.
+Answer AskQuestion(DuiLib::HWND owner, const wchar_t* question);
 
 }  // namespace mirel::uninstall

@@ -1,5 +1,7 @@
 #include "uninstall/process_routines.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "common/sysutil/update_process.h"
@@ -10,6 +12,9 @@
 namespace mirel::uninstall {
 
 namespace {
+
+// How often, 100 ms apart, the removal looks for programs that still run.
+constexpr int kProgramEndChecks = 50;
 
 // The product's processes of that name, in the process list's order.
 std::vector<win::DWORD> ProductProcesses(const std::string& folder, const std::wstring& name) {
@@ -44,12 +49,34 @@ bool IsAnyProcessRunning(const std::string& productFolder) {
 }
 
 int KillProcessByName(const std::string& productFolder, const std::wstring& name) {
-    for (win::DWORD id : ProductProcesses(productFolder, name)) {
-        if (TerminateProcessById(id) == win::ERROR_SUCCESS) {
-            return 0;
+    const std::vector<win::DWORD> ids = ProductProcesses(productFolder, name);
+    bool all = !ids.empty();
+    for (win::DWORD id : ids) {
+        all = TerminateProcessById(id) == win::ERROR_SUCCESS && all;
+    }
+    return all ? 0 : 1;
+}
+
+std::wstring RunningProductPrograms(const std::string& productFolder) {
+    std::wstring running;
+    for (const wchar_t* name : kProductPrograms) {
+        for (win::DWORD id : ProductProcesses(productFolder, name)) {
+            running += (running.empty() ? L"" : L"、") + std::wstring(name) + L"（进程" +
+                       std::to_wstring(id) + L"）";
         }
     }
-    return 1;
+    return running;
+}
+
+std::wstring WaitForProductPrograms(const std::string& productFolder) {
+    // An ended process leaves the list at once; one that was asked to end
+    // may take a moment.
+    std::wstring running = RunningProductPrograms(productFolder);
+    for (int i = 0; i < kProgramEndChecks && !running.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        running = RunningProductPrograms(productFolder);
+    }
+    return running;
 }
 
 win::DWORD TerminateProcessById(win::DWORD id) {

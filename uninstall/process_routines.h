@@ -23,9 +23,17 @@ win::DWORD FindProcessId(const std::string& productFolder, const std::wstring& n
 // True when any of the product's programs runs.
 bool IsAnyProcessRunning(const std::string& productFolder);
 
-// Ends one running process of the product's program of that name: 0 when
-// one was ended, 1 when none runs or none could be ended.
+// Ends every running process of the product's program of that name: 0 when
+// each was ended, 1 when none runs or one could not be ended.
 int KillProcessByName(const std::string& productFolder, const std::wstring& name);
+
+// The product's programs that run, as "MirelReader（进程N）" joined by "、";
+// empty when none runs.
+std::wstring RunningProductPrograms(const std::string& productFolder);
+
+// Waits up to five seconds until none of the product's programs runs; what
+// still runs then, as RunningProductPrograms gives it.
+std::wstring WaitForProductPrograms(const std::string& productFolder);
 
 // Ends a process: 0 on success and for a process that has ended already;
 // ERROR_INVALID_PARAMETER (87) for id 0; otherwise the reason it could not

@@ -1,20 +1,25 @@
 #include "uninstall/uninstall_app.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/skin_log/skin_failure_log.h"
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/mutex.h"
+#include "platform/win/process.h"
 #include "platform/win/spawn.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/message_loop.h"
@@ -65,6 +70,63 @@ void RemoveWorkFolder() {
     SelfDelete();
 }
 
+// A work folder's name: the fixed part, "-" and mkdtemp's six characters.
+bool IsWorkFolderName(const std::string& name) {
+    const std::string prefix = std::string(kWorkFolderName) + "-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether a running program's file lies in the folder: a copy runs from it.
+bool IsInUse(const std::string& folder, const std::vector<win::ProcessEntry>& processes) {
+    return std::any_of(processes.begin(), processes.end(), [&](const win::ProcessEntry& process) {
+        return process.exeSystemPath.compare(0, folder.size() + 1, folder + "/") == 0;
+    });
+}
+
+// Removes the work folders that copies killed before their end left in the
+// temporary folder: only this user's own folders of that name that no
+// running copy uses, never a link. The first stage's lock keeps every other
+// first stage from making one meanwhile.
+void RemoveStaleWorkFolders() {
+    std::string temp;
+    std::vector<win::ProcessEntry> processes;
+    if (!GetTempDirectory(&temp) || !win::GetProcessList(&processes)) {
+        return;
+    }
+    std::vector<std::string> stale;
+    if (DIR* listing = opendir(temp.c_str())) {
+        while (dirent* entry = readdir(listing)) {
+            const std::string path = temp + entry->d_name;
+            struct stat info;
+            if (IsWorkFolderName(entry->d_name) && lstat(path.c_str(), &info) == 0 &&
+                S_ISDIR(info.st_mode) && info.st_uid == geteuid() && !IsInUse(path, processes)) {
+                stale.push_back(path);
+            }
+        }
+        closedir(listing);
+    }
+    for (const std::string& folder : stale) {
+        WriteLog(L"a work folder of an earlier run is removed: %ls",
+                 win::FromSystemPath(folder).c_str());
+        DeleteDirectory(folder);
+    }
+}
+
+// A copy whose skin cannot be read says so instead of showing windows that
+// nothing answers, and ends having removed nothing.
+int EndWithoutSkin(const std::string& skinFolder) {
+    const std::wstring text =
+        std::wstring(kNoSkinText) + L"（“" + win::FromSystemPath(skinFolder) + L"”）";
+    WriteLog(L"[Failed] %ls", text.c_str());
+    ShowMessage(text);
+    RemoveWorkFolder();
+    return 3;
+}
+
 }  // namespace
 
 bool CreateWorkDirectory(std::string* folder) {
@@ -109,6 +171,7 @@ bool SelfDelete() {
 }
 
 int RunFirstStage(const std::string& program) {
+    RemoveStaleWorkFolders();
     const std::string folder = FolderOf(program);
     std::string work;
     bool started = false;
@@ -119,9 +182,10 @@ int RunFirstStage(const std::string& program) {
             WriteLog(L"[Failed] the temporary folder %ls is no UTF-8 text",
                      win::FromSystemPath(work).c_str());
         } else {
-            CopyDirectory(folder + "/" + kSkinFolder, skin);
-            started =
-                CopyRegularFile(program, copy) && win::StartSystemProgram(copy, {skin, folder});
+            // A copy without its skin could show nothing.
+            started = CopyDirectory(folder + "/" + kSkinFolder, skin) &&
+                      CopyRegularFile(program, copy) &&
+                      win::StartSystemProgram(copy, {skin, folder});
         }
     }
     if (started) {
@@ -168,22 +232,32 @@ int RunSecondStage(const std::string& skinFolder, const std::string& installFold
     const std::string& productFolder = run->Plan().location;
 
     if (IsAnyProcessRunning(productFolder)) {
-        if (!AskQuestion(nullptr, kRunningProgramsQuestion)) {
+        const Answer answer = AskQuestion(nullptr, kRunningProgramsQuestion);
+        if (answer == Answer::kNoWindow) {
+            return EndWithoutSkin(skinFolder);
+        }
+        if (answer != Answer::kYes) {
             RemoveWorkFolder();
             return 1;
         }
         KillProductPrograms(productFolder);
     }
+    bool opened = false;
     {
         MainFrame wizard(run);
         if (wizard.Create(nullptr, L"卸载MirelDesk", kWizardStyle,
-                          win::WS_EX_WINDOWEDGE | win::WS_EX_TOPMOST)) {
+                          win::WS_EX_WINDOWEDGE | win::WS_EX_TOPMOST) &&
+            wizard.HasPages()) {
+            opened = true;
             wizard.CenterWindow();
             wizard.ShowModal();
         }
         if (win::IsWindow(wizard.GetHWND())) {
             win::DestroyWindow(wizard.GetHWND());
         }
+    }
+    if (!opened) {
+        return EndWithoutSkin(skinFolder);
     }
     RemoveWorkFolder();
     return run->Flags().failed ? 3 : 0;

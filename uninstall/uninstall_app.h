@@ -6,7 +6,8 @@
 // private work folder and starts the copy with two arguments: the skin copy
 // and the program folder. The second (the copy) checks the uninstall record,
 // asks to close the product's running programs, shows the wizard and, when
-// it closes, deletes the work folder with itself in it.
+// it closes, deletes the work folder with itself in it. The first stage
+// first removes the work folders of copies that were killed.
 
 #include <string>
 
@@ -22,10 +23,9 @@ inline constexpr char kWorkFolderName[] = "{0E281CEE-6C53-4686-8ABC-0562171F86C8
 // The program's copy in the work folder, and its skin copy.
 inline constexpr char kProgramCopyName[] = "~tempUnMRDK";
 inline constexpr char kSkinCopyName[] = "skin";
-// The skin folder in the program folder.
-inline constexpr char kSkinFolder[] = "skin/MirelUninstallSkin";
 
 inline constexpr wchar_t kStartFailedText[] = L"卸载程序启动失败，请关闭程序或重启机器后再试";
+inline constexpr wchar_t kNoSkinText[] = L"卸载程序的界面文件缺失或已损坏，没有删除任何文件";
 
 // Exit codes: -1 another first stage, or another second stage, runs; 1 the user kept the running
 // programs, or there is no display; 2 nothing was removed: the uninstall

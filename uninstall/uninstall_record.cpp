@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -23,6 +24,8 @@ namespace mirel::uninstall {
 namespace {
 
 constexpr std::string_view kHeader = "MirelUninstallRecord 1";
+// The record's last line: "end=" and the number of its file lines.
+constexpr std::string_view kEndKey = "end=";
 constexpr size_t kMaxRecordBytes = 16u << 20;
 
 // Program and data folders of the system that an install location can never
@@ -74,9 +77,11 @@ bool IsRegularFile(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool HasMarkers(const std::string& folder) {
+// Both programs; once the removal has begun, MirelDesk may have gone.
+bool HasMarkers(const std::string& folder, bool begun) {
     for (const char* marker : kMarkerPrograms) {
-        if (!IsRegularFile(folder + "/" + marker)) {
+        if (!IsRegularFile(folder + "/" + marker) &&
+            !(begun && std::string_view(marker) == kMarkerPrograms[0])) {
             return false;
         }
     }
@@ -113,6 +118,21 @@ bool CanRemoveFrom(const std::string& folder, const std::string& name) {
            folderInfo.st_uid == user;
 }
 
+// A count of decimal digits without leading zeros.
+std::optional<size_t> ParseCount(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1)) {
+        return std::nullopt;
+    }
+    size_t count = 0;
+    for (char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        count = count * 10 + static_cast<size_t>(digit - '0');
+    }
+    return count;
+}
+
 bool SetOnce(std::string* field, std::string_view value) {
     if (!field->empty() || !IsPlainAbsolute(value)) {
         return false;
@@ -138,38 +158,83 @@ bool ParseLine(std::string_view line, UninstallRecord* record) {
         record->files.emplace_back(value);
         return true;
     }
+    if (key == "removal" && value == "begun" && !record->begun) {
+        record->begun = true;
+        return true;
+    }
+    if (key == "keep" && IsPlainAbsolute(value)) {
+        record->keep.emplace_back(value);
+        return true;
+    }
     return false;
 }
 
 }  // namespace
 
-bool ParseUninstallRecord(std::string_view text, UninstallRecord* record) {
+RecordText ReadRecordText(std::string_view text, UninstallRecord* record) {
     UninstallRecord parsed;
     size_t start = 0;
     bool first = true;
+    std::optional<size_t> count;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
-            end = text.size();
+            // A last line without its end is a record cut short.
+            return first ? RecordText::kDamaged : RecordText::kCut;
         }
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (first) {
             if (line != kHeader) {
-                return false;
+                return RecordText::kDamaged;
             }
             first = false;
             continue;
         }
+        if (count) {
+            return RecordText::kDamaged;  // nothing follows the end line
+        }
+        if (StartsWith(line, kEndKey)) {
+            count = ParseCount(line.substr(kEndKey.size()));
+            if (!count) {
+                return RecordText::kDamaged;
+            }
+            continue;
+        }
         if (!line.empty() && !ParseLine(line, &parsed)) {
-            return false;
+            return RecordText::kDamaged;
         }
     }
-    if (first || parsed.prefix.empty() || parsed.files.empty()) {
-        return false;
+    if (first) {
+        return RecordText::kDamaged;
+    }
+    if (!count || *count > parsed.files.size()) {
+        return RecordText::kCut;
+    }
+    if (*count < parsed.files.size() || parsed.prefix.empty() || parsed.files.empty()) {
+        return RecordText::kDamaged;
     }
     *record = std::move(parsed);
-    return true;
+    return RecordText::kWhole;
+}
+
+std::string UninstallRecordText(const UninstallRecord& record) {
+    std::string text =
+        std::string(kHeader) + "\nlocation=" + record.location + "\nprefix=" + record.prefix + "\n";
+    for (const std::string& file : record.files) {
+        text += "file=" + file + "\n";
+    }
+    if (record.begun) {
+        text += "removal=begun\n";
+    }
+    for (const std::string& folder : record.keep) {
+        text += "keep=" + folder + "\n";
+    }
+    return text + std::string(kEndKey) + std::to_string(record.files.size()) + "\n";
+}
+
+bool ParseUninstallRecord(std::string_view text, UninstallRecord* record) {
+    return ReadRecordText(text, record) == RecordText::kWhole;
 }
 
 bool IsUnsafeLocation(const std::string& path) {
@@ -220,9 +285,8 @@ std::string FolderNotRemovable(const UninstallPlan& plan) {
     return "";
 }
 
-RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
-                             std::wstring* shown) {
-    *shown = win::FromSystemPath(installFolder);
+RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord* record,
+                               std::string* location) {
     const std::string folder = installFolder.empty() ? "" : ResolvePath(installFolder);
     std::string text;
     const ReadResult read = folder.empty()
@@ -232,17 +296,31 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
     if (read == ReadResult::kMissing) {
         return RecordCheck::kNoRecord;
     }
-    UninstallRecord record;
-    if (read == ReadResult::kRefused || !ParseUninstallRecord(text, &record)) {
-        return RecordCheck::kDamaged;
+    const RecordText parsed =
+        read == ReadResult::kRefused ? RecordText::kDamaged : ReadRecordText(text, record);
+    if (parsed != RecordText::kWhole) {
+        return parsed == RecordText::kCut ? RecordCheck::kIncomplete : RecordCheck::kDamaged;
     }
-    const std::string location = record.location.empty() ? folder : record.location;
+    *location = record->location.empty() ? folder : record->location;
+    return RecordCheck::kAccepted;
+}
+
+RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
+                             std::wstring* shown) {
+    *shown = win::FromSystemPath(installFolder);
+    UninstallRecord record;
+    std::string location;
+    const RecordCheck found = GetInstallLocation(installFolder, &record, &location);
+    if (found != RecordCheck::kAccepted) {
+        return found;
+    }
+    const std::string folder = ResolvePath(installFolder);
     *shown = win::FromSystemPath(location);
     const std::string resolved = ResolvePath(location);
     if (IsUnsafeLocation(location) || (!resolved.empty() && IsUnsafeLocation(resolved))) {
         return RecordCheck::kUnsafeLocation;
     }
-    if (resolved.empty() || !HasMarkers(resolved)) {
+    if (resolved.empty() || !HasMarkers(resolved, record.begun)) {
         return RecordCheck::kNoMarkers;
     }
     // The prefix decides which share/ entries go: only the one prefix this
@@ -263,6 +341,9 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
     }
     accepted.location = resolved;
     accepted.recordedLocation = location;
+    accepted.prefix = record.prefix;
+    accepted.begun = record.begun;
+    accepted.keep = record.keep;
     accepted.share = ResolvePath(share);
     const std::string locked = FolderNotRemovable(accepted);
     if (!locked.empty()) {
@@ -283,6 +364,9 @@ std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
             return head + L"在“" + location + L"”中找不到卸载记录，" + tail;
         case RecordCheck::kDamaged:
             return head + L"卸载记录已损坏，" + tail;
+        case RecordCheck::kIncomplete:
+            return head + L"卸载记录不完整（安装可能没有完成），" + tail +
+                   L"请重新安装MirelDesk，然后再卸载。";
         case RecordCheck::kUnsafeLocation:
             return head + L"安装位置“" + location + L"”是系统文件夹或主文件夹，" + tail;
         case RecordCheck::kNoMarkers:

@@ -11,7 +11,10 @@
 //   file=/opt/mirel/lib/mirel/MirelDesk
 //   file=/opt/mirel/share/applications/mirel-desk.desktop
 //   ...
+//   end=42
 //
+// The last line counts the file lines: a record without it, or with fewer
+// files than it counts, was cut short and is refused as a whole.
 // One entry a line; the paths are the system's bytes, taken exactly (a name
 // that is not UTF-8 names that very file). An empty location stands for the
 // folder the record lies in. The location is the install's program folder
@@ -25,16 +28,37 @@
 namespace mirel::uninstall {
 
 inline constexpr wchar_t kRecordFileName[] = L"uninstall.record";
+// Beside the record while it is written anew.
+inline constexpr char kRecordTempSuffix[] = ".new";
 
+// Once the uninstaller has started to remove, it writes the record anew
+// with two more kinds of line before the end: "removal=begun", so that a
+// later run accepts an install whose MirelDesk has gone already, and
+// "keep=<folder>" for each download folder that stays, read while the
+// settings that name them were still there.
 struct UninstallRecord {
     std::string location;
     std::string prefix;
     std::vector<std::string> files;
+    bool begun = false;
+    std::vector<std::string> keep;
 };
 
-// Reads the record's text. False for a text that is not a record: another
-// first line, an unknown or repeated key, a path that is not absolute and
-// plain ("/a/b", no ".", ".." or empty parts), no prefix or no file.
+// The record's text for these entries, as ReadRecordText reads it.
+std::string UninstallRecordText(const UninstallRecord& record);
+
+enum class RecordText {
+    kWhole,
+    kCut,      // well formed as far as it goes, but without its end or some of its files
+    kDamaged,  // not a record
+};
+
+// Reads the record's text. kDamaged for a text that is not a record:
+// another first line, an unknown or repeated key, a path that is not
+// absolute and plain ("/a/b", no ".", ".." or empty parts), no prefix or no
+// file, more files than the end line counts or a line after it.
+RecordText ReadRecordText(std::string_view text, UninstallRecord* record);
+// True for a whole record.
 bool ParseUninstallRecord(std::string_view text, UninstallRecord* record);
 
 // Why a record is refused.
@@ -42,6 +66,7 @@ enum class RecordCheck {
     kAccepted,
     kNoRecord,        // no install folder, or no record in it
     kDamaged,         // the record cannot be read
+    kIncomplete,      // the record was cut short
     kUnsafeLocation,  // "/", a top-level or system folder, the home folder or above it
     kNoMarkers,       // the location holds no MirelDesk and MirelUni
     kMismatch,        // the record describes another install
@@ -53,21 +78,35 @@ enum class RecordCheck {
 // The programs whose presence marks a folder as the product's. The removal
 // takes them last, so that a failed uninstall can be run again.
 inline constexpr const char* kMarkerPrograms[] = {"MirelDesk", "MirelUni"};
+// The uninstaller's skin folder in the program folder: the uninstaller
+// needs it to run again, so it goes with the uninstaller.
+inline constexpr char kSkinFolder[] = "skin/MirelUninstallSkin";
 
 struct UninstallPlan {
     std::string location;          // the program folder, as the system resolves it
     std::string recordedLocation;  // the program folder, as the record names it
+    std::string prefix;            // as the record names it
     std::string share;             // the install's share folder, resolved; empty when missing
     std::vector<std::string> programFiles;  // under the program folder
     std::vector<std::string> desktopFiles;  // "mirel-*" entries under share/
+    bool begun = false;                     // an earlier run has started to remove
+    std::vector<std::string> keep;          // download folders an earlier run kept
 };
 
 // The program folder an install into `prefix` has.
 std::string InstallLocationOf(const std::string& prefix);
 
+// Reads the record in the install folder (the folder the first stage ran
+// from) and the program folder it names (an empty location stands for the
+// install folder): kAccepted, or why there is none (kNoRecord, kDamaged,
+// kIncomplete). Nothing is checked beyond the record's text.
+RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord* record,
+                               std::string* location);
+
 // Reads and checks the record in the install folder (the folder the first
 // stage ran from): its location must be that folder, hold the product's
-// programs and be no folder the system or the user's home needs; every
+// programs (only the uninstaller once the record says the removal has
+// begun) and be no folder the system or the user's home needs; every
 // file must lie in the program folder or be one of the product's entries
 // under the prefix's share folder. Last, every folder that holds a listed
 // file must let this user remove it. `shown` gets the location (or the

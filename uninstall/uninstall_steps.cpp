@@ -21,14 +21,12 @@
 #include "platform/win/unique_fd.h"
 #include "uninstall/file_routines.h"
 #include "uninstall/path_checks.h"
+#include "uninstall/process_routines.h"
 #include "uninstall/uninstall_log.h"
 
 namespace mirel::uninstall {
 
 namespace {
-
-// The largest settings file read for the download folder it names.
-constexpr size_t kMaxSettingsBytes = 1u << 20;
 
 std::wstring Wide(const std::string& path) {
     return win::FromSystemPath(path);
@@ -67,9 +65,11 @@ bool RemoveRecordedFile(const std::string& path, const std::string& base) {
 }
 
 // Removes the folders between the files and `top` (exclusive) that are
-// empty now, deepest first. Folders with anything left in them stay.
+// empty now, deepest first. A folder with anything left in it stays (what
+// is left is not the product's); one that cannot be removed for another
+// reason is added to `stayed`.
 void RemoveEmptyFolders(const std::vector<std::string>& files, const std::string& top,
-                        const std::string& base) {
+                        const std::string& base, std::vector<std::string>* stayed) {
     std::set<std::string> folders;
     for (std::string folder : files) {
         for (;;) {
@@ -85,19 +85,41 @@ void RemoveEmptyFolders(const std::vector<std::string>& files, const std::string
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     for (const std::string& folder : deepestFirst) {
         std::string resolved = ResolvePath(folder);
-        if (!resolved.empty() && IsUnder(resolved, base)) {
-            rmdir(resolved.c_str());
+        if (resolved.empty() || !IsUnder(resolved, base) || rmdir(resolved.c_str()) == 0 ||
+            errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) {
+            continue;
         }
+        WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(folder).c_str());
+        stayed->push_back(folder);
     }
 }
 
-bool DeleteIfPresent(const std::string& path) {
+// Removes a file that is not recorded (an entry of the user's); false when
+// it is there and stays.
+bool DeleteIfPresent(const std::string& path, std::vector<std::string>* stayed) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) {
-        return false;
+        return true;
     }
     WriteLog(L"DeleteFile strPath=%ls", Wide(path).c_str());
-    return unlink(path.c_str()) == 0;
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    WriteLog(L"[Failed] DeleteFile Failed strPath=%ls", Wide(path).c_str());
+    stayed->push_back(path);
+    return false;
+}
+
+bool RemoveRecordedFiles(const std::vector<std::string>& files, const std::string& base,
+                         std::vector<std::string>* stayed) {
+    bool ok = true;
+    for (const std::string& file : files) {
+        if (!RemoveRecordedFile(file, base)) {
+            ok = false;
+            stayed->push_back(file);
+        }
+    }
+    return ok;
 }
 
 // The desktop's caches of the install's share folder forget what went.
@@ -142,13 +164,21 @@ std::wstring NotPermittedText(const std::string& folder) {
            L"。";
 }
 
-bool IsMarkerProgram(const std::string& file, const UninstallPlan& plan) {
-    for (const char* marker : kMarkerPrograms) {
-        if (file == plan.recordedLocation + "/" + marker) {
-            return true;
-        }
+// When a program file goes: 0 the others, 1 MirelDesk, 2 the uninstaller's
+// skin, 3 the uninstaller. The last two go in the very last step.
+int RemovalRank(const std::string& file, const UninstallPlan& plan) {
+    if (file == plan.recordedLocation + "/" + kMarkerPrograms[0]) {
+        return 1;
     }
-    return false;
+    if (IsUnder(file, plan.recordedLocation + "/" + kSkinFolder)) {
+        return 2;
+    }
+    return file == plan.recordedLocation + "/" + kMarkerPrograms[1] ? 3 : 0;
+}
+
+// The uninstaller's own menu entry, which goes in the very last step.
+bool IsUninstallerEntry(const std::string& file) {
+    return file.substr(file.rfind('/') + 1) == kDesktopEntries[2];
 }
 
 std::wstring LogText() {
@@ -160,42 +190,46 @@ bool IsThere(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-bool HasMarkerPrograms(const std::string& location) {
-    for (const char* marker : kMarkerPrograms) {
-        if (!IsThere(location + "/" + marker)) {
-            return false;
-        }
-    }
-    return true;
-}
+constexpr wchar_t kRunAgainText[] = L"排除问题后，可以从菜单项“卸载MirelDesk”再次卸载。";
 
 // What went and what stayed when program files stayed: the other program
-// files went; the programs (while both are there the uninstall can run
-// again), the menu entries, the record and the user's things stayed.
+// files went; MirelDesk (while another file stayed), the uninstaller, the
+// menu entries, the record and the user's things stayed.
 std::wstring FilesStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
-    // The programs were not tried while other files stayed.
+    // The files of later ranks were not tried while others stayed.
     const auto untried = std::count_if(
         plan.programFiles.begin(), plan.programFiles.end(), [&](const std::string& file) {
-            return IsMarkerProgram(file, plan) && IsThere(file) &&
+            return RemovalRank(file, plan) > 0 && IsThere(file) &&
                    std::find(stayed.begin(), stayed.end(), file) == stayed.end();
         });
     const size_t removed = plan.programFiles.size() - stayed.size() - static_cast<size_t>(untried);
     std::wstring text = L"“" + Wide(plan.location) + L"”中有" + std::to_wstring(stayed.size()) +
                         L"个文件未能删除，如“" + Wide(stayed.front()) + L"”。已删除" +
                         std::to_wstring(removed) + L"个程序文件。";
-    if (HasMarkerPrograms(plan.location)) {
-        return text +
-               L"MirelDesk和卸载程序、菜单项、卸载记录和您的数据与设置都已保留，"
-               L"排除问题后可以再次卸载。" +
-               LogText();
-    }
-    return text + L"菜单项、卸载记录和您的数据与设置都已保留。" + LogText();
+    const bool desk = IsThere(plan.location + "/" + kMarkerPrograms[0]);
+    return text + (desk ? L"MirelDesk和" : L"") +
+           L"卸载程序、菜单项、卸载记录和您的数据与设置都已保留，" + kRunAgainText + LogText();
 }
 
 std::wstring EntriesStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
     return L"程序文件已全部删除，但“" + Wide(plan.share) + L"”中有" +
            std::to_wstring(stayed.size()) + L"个菜单项、文件类型或图标文件未能删除，如“" +
-           Wide(stayed.front()) + L"”。您自己的菜单项、卸载记录和您的数据与设置都已保留。" +
+           Wide(stayed.front()) +
+           L"”。卸载程序、您自己的菜单项、卸载记录和您的数据与设置都已保留，" + kRunAgainText +
+           LogText();
+}
+
+// Something of the user's that should have gone stayed, after the programs
+// and their menu entries went.
+std::wstring UserFilesStayedText(const std::string& what) {
+    return L"MirelDesk的程序文件和菜单项已删除，但“" + Wide(what) +
+           L"”未能删除。卸载程序和卸载记录都已保留，" + kRunAgainText + LogText();
+}
+
+// The uninstaller's own files, in the very last step.
+std::wstring LastFilesStayedText(const std::vector<std::string>& stayed) {
+    return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
+           std::to_wstring(stayed.size()) + L"个卸载程序的文件或文件夹未能删除，请手动删除。" +
            LogText();
 }
 
@@ -204,26 +238,103 @@ std::string SettingsFile() {
     return win::ToSystemPath(SettingsFilePath());
 }
 
-// The download folders the user's folders may hold, resolved.
-std::vector<std::string> KeptDownloadFolders() {
-    std::vector<std::string> folders{win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName +
-                                     "/" + kOldDownloadFolderName};
+std::vector<std::string> UserFolders() {
+    return {win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName,
+            win::GetUserConfigSystemFolder() + "/" + kUserFolderName};
+}
+
+// The download folders the user's folders may hold: those an earlier run
+// kept, the data folder's "download" of earlier versions and the one the
+// settings name. A settings file that is there but cannot be read may name
+// any folder: then the user's folders stay whole.
+std::vector<std::string> DownloadFoldersToKeep(const UninstallPlan& plan) {
+    std::vector<std::string> folders = plan.keep;
+    folders.push_back(win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName + "/" +
+                      kOldDownloadFolderName);
     std::string settings;
-    if (ReadRegularFile(SettingsFile(), kMaxSettingsBytes, &settings) == ReadResult::kRead) {
-        std::optional<std::wstring> chosen =
-            win::ini::Document::Parse(settings).Get(L"DownLoadSettings", L"DefaultFolder");
-        if (chosen && !chosen->empty()) {
-            folders.push_back(win::ToSystemPath(*chosen));
+    switch (ReadRegularFile(SettingsFile(), kSettingsFileLimit, &settings)) {
+        case ReadResult::kRead: {
+            std::optional<std::wstring> chosen =
+                win::ini::Document::Parse(settings).Get(L"DownLoadSettings", L"DefaultFolder");
+            if (chosen && !chosen->empty()) {
+                folders.push_back(win::ToSystemPath(*chosen));
+            }
+            break;
         }
+        case ReadResult::kRefused:
+            WriteLog(
+                L"[Failed] the settings file %ls cannot be read: the folders %ls and %ls "
+                L"stay with the downloads they may hold",
+                Wide(SettingsFile()).c_str(), Wide(UserFolders()[0]).c_str(),
+                Wide(UserFolders()[1]).c_str());
+            for (const std::string& folder : UserFolders()) {
+                folders.push_back(folder);
+            }
+            break;
+        case ReadResult::kMissing:
+            break;
     }
     std::vector<std::string> resolved;
     for (const std::string& folder : folders) {
         std::string path = ResolvePath(folder);
-        if (!path.empty()) {
+        if (!path.empty() && std::find(resolved.begin(), resolved.end(), path) == resolved.end()) {
             resolved.push_back(path);
         }
     }
     return resolved;
+}
+
+// Writes the record anew, saying that the removal has begun and which
+// download folders stay, before anything is removed: a run killed or
+// stopped later can always be run again, and keeps the same folders once
+// the settings that name them have gone. The new text replaces the old in
+// one step.
+bool MarkRemovalBegun(const UninstallPlan& plan, const std::vector<std::string>& keep) {
+    UninstallRecord record;
+    record.location = plan.recordedLocation;
+    record.prefix = plan.prefix;
+    record.files = plan.programFiles;
+    record.files.insert(record.files.end(), plan.desktopFiles.begin(), plan.desktopFiles.end());
+    record.begun = true;
+    for (const std::string& folder : keep) {
+        // A name the record cannot hold keeps the user's folders whole.
+        if (folder.find('\n') != std::string::npos) {
+            record.keep = UserFolders();
+            break;
+        }
+        record.keep.push_back(folder);
+    }
+    const std::string path = plan.location + "/" + win::ToSystemPath(kRecordFileName);
+    const std::string temp = path + kRecordTempSuffix;
+    const std::string text = UninstallRecordText(record);
+    win::UniqueFd out(
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    bool written = static_cast<bool>(out);
+    for (size_t done = 0; written && done < text.size();) {
+        ssize_t n = write(out.get(), text.data() + done, text.size() - done);
+        written = n > 0 || (n < 0 && errno == EINTR);
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    written = written && fsync(out.get()) == 0;
+    out.reset();
+    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
+        WriteLog(L"[Failed] the uninstall record %ls cannot be written", Wide(path).c_str());
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> RankedFiles(const UninstallPlan& plan, int from, int to) {
+    std::vector<std::string> files;
+    for (int rank = from; rank <= to; ++rank) {
+        for (const std::string& file : plan.programFiles) {
+            if (RemovalRank(file, plan) == rank) {
+                files.push_back(file);
+            }
+        }
+    }
+    return files;
 }
 
 }  // namespace
@@ -252,6 +363,22 @@ int UninstallThreadProc(UninstallRun& run) {
         FinishFailed(run, NotPermittedText(locked));
         return 0;
     }
+    // Nothing goes while a program of the product still runs from it.
+    const std::wstring running =
+        plan.location.empty() ? L"" : WaitForProductPrograms(plan.location);
+    if (!running.empty()) {
+        FinishFailed(
+            run, running + L"仍在运行，没有删除任何文件。请关闭这些程序后再次卸载。" + LogText());
+        return 0;
+    }
+    // Read before anything goes, the settings with it.
+    const std::vector<std::string> keep = DownloadFoldersToKeep(plan);
+    if (!plan.location.empty() && !MarkRemovalBegun(plan, keep)) {
+        FinishFailed(run, L"卸载记录“" +
+                              Wide(plan.location + "/" + win::ToSystemPath(kRecordFileName)) +
+                              L"”无法写入，没有删除任何文件。" + LogText());
+        return 0;
+    }
     std::vector<std::string> stayed;
     if (!plan.location.empty() && !RemoveProgramFiles(plan, &stayed)) {
         FinishFailed(run, FilesStayedText(plan, stayed));
@@ -263,124 +390,137 @@ int UninstallThreadProc(UninstallRun& run) {
         FinishFailed(run, EntriesStayedText(plan, stayed));
         return 0;
     }
-    DeleteQueickLaunch();
-    DeleteDesktopShortcuts();
-    DeleteUninstallKey(plan);
-    DeleteRunValue();
-    DeleteUserFolders();
+    if (!DeleteQueickLaunch(&stayed) || !DeleteDesktopShortcuts(&stayed) ||
+        !DeleteRunValue(&stayed) || !DeleteUserFolders(keep, &stayed)) {
+        FinishFailed(run, UserFilesStayedText(stayed.front()));
+        return 0;
+    }
+    // The very last: what lets the uninstall run again.
+    if (!DeleteUninstallKey(plan, &stayed)) {
+        FinishFailed(run, LastFilesStayedText(stayed));
+        return 0;
+    }
     run.Flags().allDone = 1;
     return 0;
 }
 
-void DeleteQueickLaunch() {
+bool DeleteQueickLaunch(std::vector<std::string>* stayed) {
     const std::string data = win::GetLocalAppDataSystemFolder();
     if (data.empty()) {
-        return;
+        return true;
     }
     const std::string launchers = data + "/applications";
     WriteLog(L"DeleteQueickLaunch 1 path=%ls", Wide(launchers).c_str());
+    bool ok = true;
     for (const char* entry : kDesktopEntries) {
-        if (DeleteIfPresent(launchers + "/" + entry)) {
+        const std::string path = launchers + "/" + entry;
+        const bool there = IsThere(path);
+        if (!DeleteIfPresent(path, stayed)) {
+            ok = false;
+        } else if (there) {
             WriteLog(L"DeleteQueickLaunch 1 %ls", Wide(entry).c_str());
         }
     }
+    return ok;
 }
 
 bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* stayed) {
-    std::vector<std::string> markers;
-    bool ok = true;
-    for (const std::string& file : plan.programFiles) {
-        if (IsMarkerProgram(file, plan)) {
-            markers.push_back(file);
-        } else if (!RemoveRecordedFile(file, plan.location)) {
-            ok = false;
-            if (stayed) {
-                stayed->push_back(file);
-            }
-        }
-    }
-    // The programs go only when nothing else stayed, in the order of
-    // kMarkerPrograms, the uninstaller last: the record check needs both to
-    // accept another try.
-    for (const char* name : kMarkerPrograms) {
-        const std::string marker = plan.recordedLocation + "/" + name;
-        if (!ok || std::find(markers.begin(), markers.end(), marker) == markers.end()) {
-            continue;
-        }
-        if (!RemoveRecordedFile(marker, plan.location)) {
-            ok = false;
-            if (stayed) {
-                stayed->push_back(marker);
-            }
-        }
-    }
+    // MirelDesk only once every other file has gone; the uninstaller and its
+    // skin stay for the last step.
+    std::vector<std::string> list;
+    std::vector<std::string>& out = stayed ? *stayed : list;
+    bool ok = RemoveRecordedFiles(RankedFiles(plan, 0, 0), plan.location, &out) &&
+              RemoveRecordedFiles(RankedFiles(plan, 1, 1), plan.location, &out);
     // The files are named under the recorded location, which may differ in
     // its links from the resolved one.
-    RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location);
-    return ok;
+    const size_t before = out.size();
+    RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, &out);
+    return ok && out.size() == before;
 }
 
 bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     if (plan.share.empty()) {
         return true;
     }
-    bool ok = true;
-    for (const std::string& file : plan.desktopFiles) {
-        if (!RemoveRecordedFile(file, plan.share)) {
-            ok = false;
-            if (stayed) {
-                stayed->push_back(file);
-            }
-        }
-    }
+    std::vector<std::string> list;
+    std::vector<std::string> files;
+    std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(), std::back_inserter(files),
+                 [](const std::string& file) { return !IsUninstallerEntry(file); });
+    const bool ok = RemoveRecordedFiles(files, plan.share, stayed ? stayed : &list);
     RefreshDesktopCaches(plan.share);
     return ok;
 }
 
-void DeleteDesktopShortcuts() {
+bool DeleteDesktopShortcuts(std::vector<std::string>* stayed) {
     const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
     if (!desktop || !*desktop) {
-        return;
+        return true;
     }
+    bool ok = true;
     for (const char* entry : kDesktopEntries) {
-        DeleteIfPresent(std::string(desktop) + "/" + entry);
+        ok = DeleteIfPresent(std::string(desktop) + "/" + entry, stayed) && ok;
     }
+    return ok;
 }
 
-void DeleteUninstallKey(const UninstallPlan& plan) {
-    if (plan.location.empty()) {
-        return;
+bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* stayed) {
+    std::vector<std::string> list;
+    std::vector<std::string>& out = stayed ? *stayed : list;
+    const size_t before = out.size();
+    // The uninstaller's menu entry first, so no entry ever names a program
+    // that has gone; then the uninstaller, its skin and the record.
+    if (!plan.share.empty()) {
+        std::vector<std::string> entries;
+        std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(),
+                     std::back_inserter(entries), IsUninstallerEntry);
+        if (!entries.empty()) {
+            RemoveRecordedFiles(entries, plan.share, &out);
+            RefreshDesktopCaches(plan.share);
+        }
     }
-    RemoveRecordedFile(plan.location + "/" + win::ToSystemPath(kRecordFileName), plan.location);
+    if (plan.location.empty()) {
+        return out.size() == before;
+    }
+    RemoveRecordedFiles(RankedFiles(plan, 2, 3), plan.location, &out);
+    const std::string record = plan.location + "/" + win::ToSystemPath(kRecordFileName);
+    RemoveRecordedFiles({record + kRecordTempSuffix, record}, plan.location, &out);
+    RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, &out);
     if (rmdir(plan.location.c_str()) == 0) {
         WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
+    } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+        WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(plan.location).c_str());
+        out.push_back(plan.location);
     }
+    return out.size() == before;
 }
 
-void DeleteRunValue() {
+bool DeleteRunValue(std::vector<std::string>* stayed) {
     const std::string config = win::GetUserConfigSystemFolder();
-    if (!config.empty()) {
-        DeleteIfPresent(win::ToSystemPath(AutoRunEntryPath()));
-    }
+    std::vector<std::string> list;
+    return config.empty() ||
+           DeleteIfPresent(win::ToSystemPath(AutoRunEntryPath()), stayed ? stayed : &list);
 }
 
-void DeleteUserFolders() {
-    // Read before the settings file goes with its folder.
-    const std::vector<std::string> downloads = KeptDownloadFolders();
-    for (const std::string& parent :
-         {win::GetLocalAppDataSystemFolder(), win::GetUserConfigSystemFolder()}) {
-        const std::string folder = parent + "/" + kUserFolderName;
+bool DeleteUserFolders(const std::vector<std::string>& keep, std::vector<std::string>* stayed) {
+    bool ok = true;
+    for (const std::string& folder : UserFolders()) {
         const std::string resolved = ResolvePath(folder);
         // The walk names what it meets below `folder`; a kept download
         // folder is named the same way.
-        std::vector<std::string> keep;
-        for (const std::string& download : downloads) {
+        std::vector<std::string> kept;
+        for (const std::string& download : keep) {
             if (!resolved.empty() && (download == resolved || IsUnder(download, resolved))) {
-                keep.push_back(folder + download.substr(resolved.size()));
+                kept.push_back(folder + download.substr(resolved.size()));
             }
         }
-        DeleteDirectory(folder, keep);
+        if (!DeleteDirectory(folder, kept)) {
+            ok = false;
+            if (stayed) {
+                stayed->push_back(folder);
+            }
+        }
     }
+    return ok;
 }
 
 }  // namespace mirel::uninstall

@@ -2,17 +2,17 @@
 
 // The removal itself, run on one worker thread once the user pressed the
 // uninstall button. First it makes sure this user may remove every recorded
-// file, and removes nothing when not. The steps that can fail come before
-// those that take away what the user sees and starts the uninstaller from:
-// the program folder's recorded files, MirelDesk and MirelUni last of them;
-// then the install's menu entries, MIME type and icons (with the desktop's
-// caches brought up to date), the user's own launcher entries and desktop
-// entries, the uninstall record, the autostart entry, the user's data and
-// configuration folders, but never a download folder in them. When a file
-// stays, the removal stops there: while a program file stays, MirelDesk,
-// MirelUni, the menu entries, the record and everything of the user's stay
-// too, so the uninstall can be run again. Flags tell the wizard how far it
-// got and whether it failed.
+// file, and removes nothing when not; then it writes into the record that
+// the removal has begun and which download folders stay. Then, in order:
+// the program folder's recorded files (MirelDesk last of them), the
+// install's menu entries, MIME type and icons (with the desktop's caches
+// brought up to date), the user's own launcher entries and desktop entries,
+// the autostart entry, the user's data and configuration folders (never a
+// download folder in them), and last what lets the uninstall run again: the
+// uninstaller's menu entry, the uninstaller with its skin, the record. When
+// something stays, the removal stops there, so the uninstall can be run
+// again from its menu entry, also after a kill at any point before that
+// last step. Flags tell the wizard how far it got and whether it failed.
 
 #include <atomic>
 #include <mutex>
@@ -70,23 +70,31 @@ private:
 // The worker: every step below in order, then the flags. 0.
 int UninstallThreadProc(UninstallRun& run);
 
-void DeleteQueickLaunch();
+// Each step below removes what it names and, when something stays, adds
+// it to `stayed` (when given) and answers false.
+
+// The user's own copies of the menu entries.
+bool DeleteQueickLaunch(std::vector<std::string>* stayed = nullptr);
 // The recorded files of the program folder and the folders they leave
-// empty, the marker programs (kMarkerPrograms) only once every other file
-// has gone; false when a file stays (`stayed`, when given, gets those
-// files).
+// empty, MirelDesk only once every other file has gone; the uninstaller and
+// its skin stay for the last step. A folder that holds what is not the
+// product's stays and is no failure.
 bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
-// The install's entries under share/ (menu entries, MIME type, icons), then
-// the desktop's caches of that folder; false when an entry stays (`stayed`,
-// when given, gets those files).
+// The install's entries under share/ (menu entries, MIME type, icons) but
+// the uninstaller's own menu entry, then the desktop's caches of that
+// folder.
 bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
-void DeleteDesktopShortcuts();
-// The record itself, then the program folder when nothing else is left in it.
-void DeleteUninstallKey(const UninstallPlan& plan);
-void DeleteRunValue();
+// The entries on the user's desktop.
+bool DeleteDesktopShortcuts(std::vector<std::string>* stayed = nullptr);
+// The last step: the uninstaller's menu entry, the uninstaller and its
+// skin, the record itself, then the program folder when nothing else is
+// left in it.
+bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
+// The autostart entry.
+bool DeleteRunValue(std::vector<std::string>* stayed = nullptr);
 // The user's "Mirel" data and configuration folders, keeping the download
-// folders that lie in them: the one the settings name and the data folder's
-// "download" of earlier versions.
-void DeleteUserFolders();
+// folders `keep` (resolved) that lie in them.
+bool DeleteUserFolders(const std::vector<std::string>& keep,
+                       std::vector<std::string>* stayed = nullptr);
 
 }  // namespace mirel::uninstall

@@ -65,6 +65,20 @@ void MainFrame::InitWindow() {
         dynamic_cast<DuiLib::CProgressUI*>(m_PaintManager.FindControl(L"Wizard_UninstallProgress"));
 }
 
+bool MainFrame::HasPages() {
+    for (const wchar_t* name : {L"WizardTab", L"UninstallBtn4UninstallPage",
+                                L"FinishedBtn4UninstallPage", L"Wizard_UninstallProgress"}) {
+        if (!m_PaintManager.FindControl(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MainFrame::HasNothingToDo() {
+    return !HasPages() || m_Run->Flags().allDone != 0;
+}
+
 bool MainFrame::IsControlVisible(const wchar_t* name) {
     DuiLib::CControlUI* control = m_PaintManager.FindControl(name);
     return control && control->IsVisible();
@@ -81,7 +95,7 @@ DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wPara
                                          DuiLib::LPARAM lParam) {
     switch (uMsg) {
         case win::WM_CLOSE:
-            if (!m_nAllowClose) {
+            if (!m_nAllowClose && !HasNothingToDo()) {
                 return 0;
             }
             break;
@@ -129,7 +143,7 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
     if (name == L"Wizard_MinBtn") {
         SendMessage(win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
     } else if (name == L"Wizard_CloseBtn") {
-        if (AskQuestion(m_hWnd, kLeaveWizardQuestion)) {
+        if (AskQuestion(m_hWnd, kLeaveWizardQuestion) == Answer::kYes) {
             m_nAllowClose = 1;
             Close(1);
         }
@@ -146,7 +160,7 @@ void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
 void MainFrame::StartUninstall() {
     const std::string& folder = m_Run->Plan().location;
     if (IsAnyProcessRunning(folder)) {
-        if (!AskQuestion(m_hWnd, kRunningProgramsQuestion)) {
+        if (AskQuestion(m_hWnd, kRunningProgramsQuestion) != Answer::kYes) {
             return;
         }
         KillProductPrograms(folder);

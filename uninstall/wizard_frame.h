@@ -5,7 +5,8 @@
 // worker's flags every 10 ms, and the finish page, which tells of a removal
 // that stopped as a failure with what stayed, never as a success. Once the
 // uninstall has started, the wizard can be left only through its finish
-// page.
+// page. A wizard with nothing to do (no pages, or the removal has ended)
+// closes on any close request.
 
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     void OnProgressTimer(DuiLib::UINT_PTR id);
 
     bool AllowsClose() const { return m_nAllowClose != 0; }
+    // Whether the skin gave the wizard its pages and buttons: without them
+    // there is nothing it could do.
+    bool HasPages();
 
 protected:
     DuiLib::CDuiString GetSkinFolder() override;
@@ -61,13 +65,14 @@ private:
     void ShowFailure();
     void SelectNextPage();
     bool IsControlVisible(const wchar_t* name);
+    bool HasNothingToDo();
 
     const std::shared_ptr<UninstallRun> m_Run;
     int m_nAllowClose = 0;
     DuiLib::CProgressUI* m_pProgress = nullptr;
 };
 
-// Ends one running process of each product program, in the list's order.
+// Ends every running process of each product program, in the list's order.
 void KillProductPrograms(const std::string& productFolder);
 
 }  // namespace mirel::uninstall

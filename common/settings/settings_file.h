@@ -7,7 +7,14 @@
 // (config/configdefault.ini, read as UserSettings too) and the client
 // version (config/clientversion.ini) in the program folder, read only.
 
+#include <cstdint>
 #include <string>
+
+#include "platform/win/files.h"
+
+// The largest settings file the settings reader reads; MirelUni reads the
+// download folder of no larger one.
+inline constexpr std::uint64_t kSettingsFileLimit = win::kReadWholeFileLimit;
 
 // "config.ini" in the "Mirel" folder of the user's configuration folder
 // ($XDG_CONFIG_HOME/Mirel/config.ini), as the environment names it on each

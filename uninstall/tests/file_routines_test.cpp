@@ -98,6 +98,13 @@ TEST(CopyDirectory, CopiesFilesAndFoldersOverTheTargetSkippingDotFoldersAndLinks
     EXPECT_FALSE(Exists(target + "/link"));
 
     EXPECT_FALSE(CopyDirectory(home.Root() + "/missing", home.Root() + "/elsewhere"));
+    // A file that cannot be copied makes the copy a failure, not a skin
+    // with a hole in it.
+    if (geteuid() != 0) {
+        WriteFile(source + "/locked.xml", "x");
+        ASSERT_EQ(chmod((source + "/locked.xml").c_str(), 0), 0);
+        EXPECT_FALSE(CopyDirectory(source, home.Root() + "/another"));
+    }
 }
 
 TEST(CreateDirectoryPath, MakesEveryMissingFolder) {

@@ -1,14 +1,16 @@
-// Ending the product's programs: only those whose executable is the
-// program folder's, one per call, never a namesake elsewhere.
+// Ending the product's programs: every one whose executable is the program
+// folder's, never a namesake elsewhere.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"
@@ -50,7 +52,7 @@ bool Running(pid_t pid) {
            info.si_pid == 0;
 }
 
-TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
+TEST(ProcessRoutines, EndEveryRunningProgramOfTheProductAndNoNamesake) {
     TestHome home;
     const std::string product = home.Root() + "/product";
     const std::string elsewhere = home.Root() + "/elsewhere";
@@ -59,6 +61,7 @@ TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
     for (const std::string& folder : {product, elsewhere}) {
         ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(folder + "/MirelDesk"), true));
     }
+    ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(product + "/MirelReader"), true));
     ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(elsewhere + "/Update"), true));
     const std::string folder = ResolvePath(product);
 
@@ -71,22 +74,24 @@ TEST(ProcessRoutines, EndOnlyTheProductsOwnProgramsOnePerCall) {
     EXPECT_EQ(KillProcessByName(folder, L"MirelDesk"), 1);
     EXPECT_EQ(KillProcessByName(folder, L"Update"), 1);
 
-    pid_t first = Spawn(product + "/MirelDesk");
-    pid_t second = Spawn(product + "/MirelDesk");
-    ASSERT_GT(first, 0);
-    ASSERT_GT(second, 0);
+    // Five readers of the install, as a user leaves them open: one call ends
+    // them all, and the removal's wait finds none.
+    std::vector<pid_t> readers;
+    for (int i = 0; i < 5; ++i) {
+        readers.push_back(Spawn(product + "/MirelReader"));
+        ASSERT_GT(readers.back(), 0);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(IsAnyProcessRunning(folder));
-    win::DWORD found = FindProcessId(folder, L"MirelDesk");
-    EXPECT_TRUE(found == static_cast<win::DWORD>(first) ||
-                found == static_cast<win::DWORD>(second));
+    win::DWORD found = FindProcessId(folder, L"MirelReader");
+    EXPECT_NE(std::find(readers.begin(), readers.end(), static_cast<pid_t>(found)), readers.end());
+    EXPECT_NE(RunningProductPrograms(folder).find(L"MirelReader（进程"), std::wstring::npos);
 
-    EXPECT_EQ(KillProcessByName(folder, L"MirelDesk"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NE(Running(first), Running(second)) << "one call ends one process";
-    EXPECT_EQ(KillProcessByName(folder, L"MirelDesk"), 0);
-    EXPECT_TRUE(Ended(first));
-    EXPECT_TRUE(Ended(second));
+    EXPECT_EQ(KillProcessByName(folder, L"MirelReader"), 0);
+    for (pid_t reader : readers) {
+        EXPECT_TRUE(Ended(reader)) << "every reader ends";
+    }
+    EXPECT_EQ(WaitForProductPrograms(folder), L"");
     EXPECT_FALSE(IsAnyProcessRunning(folder));
 
     EXPECT_TRUE(Running(stranger));

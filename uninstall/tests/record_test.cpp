@@ -32,7 +32,7 @@ using test::W;
 TEST(UninstallRecordText, AcceptsOnlyWellFormedRecords) {
     const std::string good =
         "MirelUninstallRecord 1\nlocation=/opt/m/lib/mirel\nprefix=/opt/m\n"
-        "file=/opt/m/lib/mirel/MirelDesk\n";
+        "file=/opt/m/lib/mirel/MirelDesk\nend=1\n";
     UninstallRecord record;
     ASSERT_TRUE(ParseUninstallRecord(good, &record));
     EXPECT_EQ(record.location, "/opt/m/lib/mirel");
@@ -42,11 +42,11 @@ TEST(UninstallRecordText, AcceptsOnlyWellFormedRecords) {
     const std::string head = "MirelUninstallRecord 1\n";
     const std::string prefix = "prefix=/opt/m\n";
     const std::string file = "file=/opt/m/lib/mirel/MirelDesk\n";
+    const std::string end = "end=1\n";
     for (const std::string& bad : {
              std::string(""),
              "MirelUninstallRecord 2\n" + prefix + file,
              head + file,                                  // no prefix
-             head + prefix,                                // no file
              head + prefix + "file=relative/MirelDesk\n",  // not absolute
              head + prefix + "file=/opt/m/lib/mirel/../../../etc/passwd\n",
              head + prefix + "file=/opt/m/lib/mirel/./x\n",
@@ -58,7 +58,25 @@ TEST(UninstallRecordText, AcceptsOnlyWellFormedRecords) {
              head + prefix + file + "no equals sign\n",
              head + prefix + std::string("file=/opt/m/a\0b\n", 16),
          }) {
-        EXPECT_FALSE(ParseUninstallRecord(bad, &record)) << bad;
+        EXPECT_EQ(ReadRecordText(bad + end, &record), RecordText::kDamaged) << bad;
+    }
+    for (const std::string& bad : {
+             good + "file=/opt/m/lib/mirel/MirelUni\n",  // after the end line
+             head + prefix + file + file + end,          // more files than counted
+             head + prefix + file + "end=01\n", head + prefix + file + "end=x\n",
+             head + prefix + "end=0\n",  // no file
+         }) {
+        EXPECT_EQ(ReadRecordText(bad, &record), RecordText::kDamaged) << bad;
+    }
+    // Records cut short at a line's end or inside a line: no end line, or
+    // fewer files than it counts.
+    for (const std::string& cut : {
+             head + prefix + file,
+             head + prefix + file + "end=2\n",
+             head + prefix + file + "end=1",
+             head + prefix + "file=/opt/m/li",
+         }) {
+        EXPECT_EQ(ReadRecordText(cut, &record), RecordText::kCut) << cut;
     }
 }
 
@@ -150,6 +168,34 @@ TEST_F(RecordCheckTest, HostileOrDamagedRecordsAreRefusedWithTheirReason) {
     ASSERT_EQ(unlink((install_.location + "/uninstall.record").c_str()), 0);
     EXPECT_EQ(Check(), RecordCheck::kNoRecord);
     EXPECT_EQ(PrepareUninstall("", &plan_, &shown_), RecordCheck::kNoRecord);
+}
+
+// A record the install could not finish writing is refused as a whole: cut
+// after three files, after the program folder's files (without the share
+// entries), and before its end line.
+TEST_F(RecordCheckTest, ARecordCutShortIsRefusedAndSaysSo) {
+    install_.WriteStandardRecord();
+    const std::string record = install_.location + "/uninstall.record";
+    const std::string whole = ReadFile(record);
+    auto cutAfterFiles = [&](size_t files) {
+        size_t at = whole.find("file=");
+        for (size_t i = 0; i < files; ++i) {
+            at = whole.find('\n', at) + 1;
+        }
+        return whole.substr(0, at);
+    };
+    for (const std::string& cut : {cutAfterFiles(3), cutAfterFiles(install_.programFiles.size()),
+                                   whole.substr(0, whole.rfind("end="))}) {
+        WriteFile(record, cut);
+        EXPECT_EQ(Check(), RecordCheck::kIncomplete) << cut;
+        EXPECT_NE(RefusalText(RecordCheck::kIncomplete, shown_).find(L"卸载记录不完整"),
+                  std::wstring::npos);
+    }
+    for (const std::string& file : install_.programFiles) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    WriteFile(record, whole);
+    EXPECT_EQ(Check(), RecordCheck::kAccepted);
 }
 
 TEST_F(RecordCheckTest, TheLocationMustBeTheFolderTheRecordLiesIn) {
@@ -338,6 +384,51 @@ TEST_F(RecordCheckTest, TheWorkerRemovesTheInstallAndTheUsersEntriesAndData) {
     EXPECT_TRUE(Exists(data + "/applications/someone-else.desktop"));
     EXPECT_NE(test::ReadLog().find(L"begin to uninstall path = " + W(install_.location)),
               std::wstring::npos);
+}
+
+// The download folder of a settings file as large as MirelDesk reads stays;
+// a settings file that cannot be read at all may name any folder, so the
+// user's folders stay whole.
+TEST_F(RecordCheckTest, ADownloadFolderNamedByALargeOrUnreadableSettingsFileStays) {
+    setenv("HOME", home_.Root().c_str(), 1);
+    const std::string data = home_.DataHome() + "/Mirel";
+    const std::string config = home_.ConfigHome() + "/Mirel";
+    const std::string papers = data + "/papers";
+    std::string padding;
+    while (padding.size() < 1500000) {
+        padding += "; a comment line of the user's settings, long enough to make them large\n";
+    }
+    struct Case {
+        const char* what;
+        bool readable;
+    };
+    for (const Case& c : {Case{"a 1.5 MB settings file", true}, Case{"an unreadable one", false}}) {
+        install_ = FakeInstall(home_.Root());
+        install_.WriteStandardRecord();
+        ASSERT_EQ(Check(), RecordCheck::kAccepted) << c.what;
+        MakeFolder(papers);
+        WriteFile(papers + "/exam.mr", "downloaded");
+        MakeFolder(data + "/main");
+        WriteFile(data + "/main/cookies", "x");
+        MakeFolder(config);
+        WriteFile(config + "/config.ini",
+                  padding + "[DownLoadSettings]\nDefaultFolder=" + papers + "\n");
+        if (!c.readable) {
+            if (geteuid() == 0) {
+                continue;
+            }
+            ASSERT_EQ(chmod((config + "/config.ini").c_str(), 0), 0);
+        }
+
+        UninstallRun run(plan_);
+        EXPECT_EQ(UninstallThreadProc(run), 0);
+        EXPECT_EQ(run.Flags().failed, 0) << run.FailureText();
+        EXPECT_EQ(ReadFile(papers + "/exam.mr"), "downloaded") << c.what;
+        EXPECT_EQ(Exists(data + "/main/cookies"), !c.readable) << c.what;
+        EXPECT_EQ(Exists(config + "/config.ini"), !c.readable) << c.what;
+        EXPECT_FALSE(Exists(install_.location)) << c.what;
+        chmod((config + "/config.ini").c_str(), 0600);
+    }
 }
 
 }  // namespace

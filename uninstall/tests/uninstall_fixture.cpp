@@ -95,10 +95,13 @@ FakeInstall::FakeInstall(const std::string& root)
 
 void FakeInstall::WriteRecord(const std::vector<std::string>& lines) const {
     std::string text = "MirelUninstallRecord 1\n";
+    size_t files = 0;
     for (const std::string& line : lines) {
         text += line + "\n";
+        files += line.rfind("file=", 0) == 0 ? 1 : 0;
     }
-    mirel::test::WriteFile(location + "/uninstall.record", text);
+    mirel::test::WriteFile(location + "/uninstall.record",
+                           text + "end=" + std::to_string(files) + "\n");
 }
 
 void FakeInstall::WriteStandardRecord() const {

@@ -35,7 +35,8 @@ std::wstring ReadLog();
 struct FakeInstall {
     explicit FakeInstall(const std::string& root);
 
-    // Writes the record with these lines after its first line.
+    // Writes the record with these lines after its first line and the end
+    // line that counts their files.
     void WriteRecord(const std::vector<std::string>& lines) const;
     // The record as the install step writes it.
     void WriteStandardRecord() const;

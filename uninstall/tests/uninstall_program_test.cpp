@@ -11,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win/codepage.h"
@@ -208,6 +210,35 @@ protected:
             30000);
     }
 
+    // The uninstall as a user runs it: the menu entry's program, yes to
+    // closing the running programs when asked, the uninstall button, then Enter until the wizard
+    // has gone and its copy has removed its work folder. False when no wizard showed or it did not
+    // end.
+    bool UninstallFromMenu(bool confirmClose = false) {
+        pid_t first = Start(MenuEntryProgram(), {});
+        if (WaitForExit(first) != 0) {
+            return false;
+        }
+        if (confirmClose) {
+            win::HWND question = WaitForWindow(L"InstallMessageBoxWnd");
+            if (!question || !ClickUntilGone(question, kYesButtonX, kYesButtonY)) {
+                return false;
+            }
+        }
+        win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+        if (!wizard) {
+            return false;
+        }
+        ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
+        return Poll(
+                   [&] {
+                       win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
+                       return !win::IsWindow(wizard);
+                   },
+                   30000) &&
+               Poll([&] { return WorkFolders().empty(); }, 10000);
+    }
+
     bool AllRecordedFilesExist() {
         for (const std::string& file : record_.files) {
             if (!Exists(file)) {
@@ -338,9 +369,12 @@ TEST_F(UninstallProgram, HostileRecordsRemoveNothingAndSayWhy) {
     };
     for (const Case& c : cases) {
         std::string text = "MirelUninstallRecord 1\n";
+        size_t files = 0;
         for (const std::string& line : c.lines) {
             text += line + "\n";
+            files += line.rfind("file=", 0) == 0 ? 1 : 0;
         }
+        text += "end=" + std::to_string(files) + "\n";
         WriteFile(programDir_ + "/uninstall.record", text);
         // The second stage as the copy runs it, off-screen: the message box
         // answers at once.
@@ -451,10 +485,30 @@ TEST_F(UninstallProgram, KeepingTheRunningProgramsEndsWithoutRemovingAnything) {
     EXPECT_TRUE(Exists(programDir_ + "/MirelUni")) << "only a copy in a work folder deletes itself";
 }
 
+// Five readers of the install open: "close the running programs" ends every
+// one of them before anything is removed, and the removal runs under none.
+TEST_F(UninstallProgram, ClosingTheRunningProgramsEndsEveryOne) {
+    ASSERT_EQ(unlink((programDir_ + "/MirelReader").c_str()), 0);
+    ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(programDir_ + "/MirelReader"), true));
+    std::vector<pid_t> readers;
+    for (int i = 0; i < 5; ++i) {
+        readers.push_back(Start(programDir_ + "/MirelReader", {"120"}));
+    }
+    ASSERT_TRUE(UninstallFromMenu(/*confirmClose=*/true));
+    for (pid_t reader : readers) {
+        EXPECT_EQ(WaitForExit(reader), 128 + SIGKILL) << reader;
+    }
+    for (const std::string& file : record_.files) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+    EXPECT_EQ(test::ReadLog().find(L"仍在运行"), std::wstring::npos);
+}
+
 // A folder of the install replaced by a link, so that its files cannot be
-// removed: the uninstall ends with 3 and keeps the user's own menu entries,
-// the programs, the install's entries and the record; once the link is
-// gone, the next run from the same menu entry finishes the job.
+// removed: the uninstall fails and keeps the user's own menu entries, the
+// programs, the uninstaller's skin, the install's entries and the record;
+// once the link is gone, the next run from the same menu entry finishes the
+// job, as a user would run it.
 TEST_F(UninstallProgram, AFailedUninstallKeepsTheEntriesAndTheNextRunFinishes) {
     const std::string webext = programDir_ + "/webext";
     const std::string moved = home_.Root() + "/moved-webext";
@@ -465,30 +519,12 @@ TEST_F(UninstallProgram, AFailedUninstallKeepsTheEntriesAndTheNextRunFinishes) {
     for (const char* entry : {"mirel-desk.desktop", "mirel-reader.desktop"}) {
         WriteFile(entries + "/" + entry, "[Desktop Entry]\nName=mine\n");
     }
-    // The second stage started as the first starts it, with a skin copy of
-    // its own, so that its exit code can be read.
-    const std::string skin = home_.Root() + "/skin-copy";
-    std::string output;
-    ASSERT_EQ(RunTool({"cp", "-r", programDir_ + "/skin/MirelUninstallSkin", skin}, &output), 0)
-        << output;
-    auto uninstall = [&] {
-        pid_t second = Start(MenuEntryProgram(), {skin, programDir_});
-        win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
-        EXPECT_NE(wizard, nullptr);
-        ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
-        Poll(
-            [&] {
-                win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
-                return !win::IsWindow(wizard);
-            },
-            30000);
-        return WaitForExit(second);
-    };
 
-    ASSERT_EQ(uninstall(), 3);
+    ASSERT_TRUE(UninstallFromMenu());
     for (const std::string& kept :
          {entries + "/mirel-desk.desktop", entries + "/mirel-reader.desktop",
           programDir_ + "/MirelDesk", programDir_ + "/MirelUni", programDir_ + "/uninstall.record",
+          programDir_ + "/skin/MirelUninstallSkin/UninstallPackages.xml",
           prefix_ + "/share/applications/mirel-uninstall.desktop",
           prefix_ + "/share/applications/mirel-desk.desktop"}) {
         EXPECT_TRUE(Exists(kept)) << kept;
@@ -499,14 +535,28 @@ TEST_F(UninstallProgram, AFailedUninstallKeepsTheEntriesAndTheNextRunFinishes) {
         std::wstring::npos);
 
     ASSERT_EQ(unlink(webext.c_str()), 0);
-    ASSERT_EQ(MenuEntryProgram(), programDir_ + "/MirelUni");
-    EXPECT_EQ(uninstall(), 0);
+    ASSERT_TRUE(UninstallFromMenu()) << "the retry shows the wizard and finishes";
     for (const std::string& file : record_.files) {
         EXPECT_FALSE(Exists(file)) << file;
     }
     EXPECT_FALSE(Exists(programDir_));
     EXPECT_FALSE(Exists(entries + "/mirel-desk.desktop"));
     EXPECT_FALSE(Exists(entries + "/mirel-reader.desktop"));
+}
+
+// A copy whose skin cannot be read shows no window that nothing answers:
+// it says so, ends and removes nothing.
+TEST_F(UninstallProgram, ACopyWithoutItsSkinSaysSoAndEnds) {
+    const std::string empty = home_.Root() + "/empty-skin";
+    MakeFolder(empty);
+    pid_t second =
+        Start(programDir_ + "/MirelUni", {empty, programDir_}, {{"MIREL_UI_HEADLESS", "1"}});
+    EXPECT_EQ(WaitForExit(second), 3);
+    EXPECT_NE(test::ReadLog().find(L"[Failed] 卸载程序的界面文件缺失或已损坏"), std::wstring::npos);
+    EXPECT_TRUE(AllRecordedFilesExist());
+    pid_t again =
+        Start(programDir_ + "/MirelUni", {empty, programDir_}, {{"MIREL_UI_HEADLESS", "1"}});
+    EXPECT_EQ(WaitForExit(again), 3) << "no lock was left behind";
 }
 
 // Two copies at once, as two launches a moment apart leave them when the
@@ -543,6 +593,143 @@ TEST_F(UninstallProgram, ASecondFirstStageEndsAtOnce) {
     EXPECT_EQ(WaitForExit(again), 255) << "-1";
     EXPECT_TRUE(WorkFolders().empty());
 }
+
+// What a user keeps and what the product leaves in the user's folders: a
+// download folder the settings name inside the data folder, the data
+// folder's "download" of earlier versions, cookies, the autostart entry and
+// the user's own copies of the menu entries.
+class UninstallWithUserFiles : public UninstallProgram {
+protected:
+    void SetUp() override {
+        UninstallProgram::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        data_ = home_.DataHome() + "/Mirel";
+        config_ = home_.ConfigHome() + "/Mirel";
+        MakeFolder(data_ + "/papers");
+        WriteFile(data_ + "/papers/exam.mr", "downloaded");
+        MakeFolder(data_ + "/download");
+        WriteFile(data_ + "/download/old.mr", "downloaded");
+        MakeFolder(data_ + "/main");
+        WriteFile(data_ + "/main/.cookies", "x");
+        MakeFolder(config_);
+        WriteFile(config_ + "/config.ini",
+                  "[DownLoadSettings]\nDefaultFolder=" + data_ + "/papers\n");
+        MakeFolder(home_.ConfigHome() + "/autostart");
+        WriteFile(home_.ConfigHome() + "/autostart/mrdk.desktop", "[Desktop Entry]\n");
+        MakeFolder(home_.DataHome() + "/applications");
+        WriteFile(home_.DataHome() + "/applications/mirel-desk.desktop", "[Desktop Entry]\n");
+        // The removals fail or the program dies where the test says.
+        faults_ = {{"LD_PRELOAD", MIREL_REMOVAL_FAULTS},
+                   {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}};
+    }
+
+    // Nothing of the product is left and the downloads are.
+    void ExpectOnlyTheDownloadsLeft() {
+        for (const std::string& file : record_.files) {
+            EXPECT_FALSE(Exists(file)) << file;
+        }
+        EXPECT_FALSE(Exists(programDir_));
+        EXPECT_FALSE(Exists(data_ + "/main"));
+        EXPECT_FALSE(Exists(config_));
+        EXPECT_FALSE(Exists(home_.ConfigHome() + "/autostart/mrdk.desktop"));
+        EXPECT_FALSE(Exists(home_.DataHome() + "/applications/mirel-desk.desktop"));
+        EXPECT_EQ(ReadFile(data_ + "/papers/exam.mr"), "downloaded");
+        EXPECT_EQ(ReadFile(data_ + "/download/old.mr"), "downloaded");
+    }
+
+    std::string data_;
+    std::string config_;
+    std::map<std::string, std::string> faults_;
+};
+
+// A folder, or the user's data, that cannot be removed (a disk error) is a
+// failure the finish page reports, never a success; the uninstaller, its
+// menu entry and the record stay for another run.
+TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
+    const std::string skin = home_.Root() + "/skin-copy";
+    std::string output;
+    ASSERT_EQ(RunTool({"cp", "-r", programDir_ + "/skin/MirelUninstallSkin", skin}, &output), 0)
+        << output;
+    const std::pair<std::string, std::wstring> cases[] = {
+        {programDir_ + "/webext", L"个文件未能删除，如“" + W(programDir_ + "/webext") + L"”"},
+        {data_ + "/main/.cookies", L"但“" + W(data_) + L"”未能删除"},
+    };
+    for (const auto& [failing, text] : cases) {
+        std::map<std::string, std::string> env = faults_;
+        env["MIREL_FAULT_PROGRAM"] = "MirelUni";
+        env["MIREL_FAULT_PATH"] = failing;
+        pid_t second = Start(programDir_ + "/MirelUni", {skin, programDir_}, env);
+        win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+        ASSERT_NE(wizard, nullptr) << failing;
+        ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
+        Poll(
+            [&] {
+                win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
+                return !win::IsWindow(wizard);
+            },
+            30000);
+        EXPECT_EQ(WaitForExit(second), 3) << failing;
+        EXPECT_NE(test::ReadLog().find(text), std::wstring::npos) << failing;
+        for (const std::string& kept :
+             {programDir_ + "/MirelUni", programDir_ + "/uninstall.record",
+              prefix_ + "/share/applications/mirel-uninstall.desktop"}) {
+            EXPECT_TRUE(Exists(kept)) << failing << ": " << kept;
+        }
+    }
+    EXPECT_TRUE(Exists(data_ + "/main/.cookies"));
+    ASSERT_TRUE(UninstallFromMenu());
+    ExpectOnlyTheDownloadsLeft();
+}
+
+// A kill at each step of the removal (the program dies just before it
+// removes the named path), then the retry from the menu entry: it finishes
+// the job, also once MirelDesk and the settings that name the download
+// folder have gone.
+class UninstallKilled : public UninstallWithUserFiles,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
+    const std::map<std::string, std::string> at = {
+        {"a program file", programDir_ + "/libGrablet.so"},
+        {"MirelDesk", programDir_ + "/MirelDesk"},
+        {"a menu entry", prefix_ + "/share/applications/mirel-desk.desktop"},
+        {"the user's menu entry", home_.DataHome() + "/applications/mirel-desk.desktop"},
+        {"the autostart entry", home_.ConfigHome() + "/autostart/mrdk.desktop"},
+        {"the data", data_ + "/main/.cookies"},
+        {"the settings", config_ + "/config.ini"},
+        {"the uninstaller's menu entry", prefix_ + "/share/applications/mirel-uninstall.desktop"},
+    };
+    std::map<std::string, std::string> env = faults_;
+    env["MIREL_FAULT_PATH"] = at.at(GetParam());
+    env["MIREL_FAULT_ACTION"] = "kill";
+    pid_t first = Start(MenuEntryProgram(), {}, env);
+    ASSERT_EQ(WaitForExit(first), 0);
+    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+    ASSERT_NE(wizard, nullptr);
+    ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
+    ASSERT_TRUE(Poll([&] { return !win::IsWindow(wizard); }, 30000)) << "killed";
+    ASSERT_TRUE(Exists(at.at(GetParam()))) << "killed before it went";
+
+    ASSERT_TRUE(UninstallFromMenu());
+    ExpectOnlyTheDownloadsLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
+                         ::testing::Values("a program file", "MirelDesk", "a menu entry",
+                                           "the user's menu entry", "the autostart entry",
+                                           "the data", "the settings",
+                                           "the uninstaller's menu entry"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace mirel::uninstall

@@ -77,7 +77,8 @@ protected:
         setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:9", 1);
     }
 
-    void OpenWizard() {
+    // The wizard of a fresh run over the install, made but not shown.
+    void CreateWizard() {
         install_.WriteStandardRecord();
         UninstallPlan plan;
         std::wstring shown;
@@ -86,9 +87,14 @@ protected:
         wizard_ = std::make_unique<MainFrame>(run_);
         ASSERT_TRUE(wizard_->Create(nullptr, L"卸载MirelDesk", 0x10C70000u,
                                     win::WS_EX_WINDOWEDGE | win::WS_EX_TOPMOST));
+        hwnd_ = wizard_->GetHWND();
+    }
+
+    void OpenWizard() {
+        CreateWizard();
+        ASSERT_FALSE(HasFatalFailure());
         wizard_->CenterWindow();
         wizard_->ShowWindow(true);
-        hwnd_ = wizard_->GetHWND();
         ASSERT_TRUE(win::PumpUntil(
             [&] { return !win::IsRectEmpty(&Control(L"WizardTab")->GetPos()); }, 5000));
     }
@@ -150,6 +156,20 @@ TEST_F(UninstallWindows, EnterUninstallsAndTheWizardCanBeLeftOnlyThroughItsFinis
     ASSERT_TRUE(win::PumpUntil([&] { return Exists(opened_); }, 5000));
     EXPECT_EQ(ReadFile(opened_), "1\nhttp://127.0.0.1:9/\n")
         << "the web site reaches the opener as one argument";
+}
+
+// A wizard whose skin gave it no pages has nothing to do: any close request
+// ends it.
+TEST_F(UninstallWindows, AWizardWithoutItsPagesCanAlwaysBeClosed) {
+    const std::string empty = home_.Root() + "/empty-skin/";
+    test::MakeFolder(empty);
+    DuiLib::CPaintManagerUI::SetResourcePath(W(empty).c_str());
+    CreateWizard();
+    EXPECT_FALSE(wizard_->HasPages());
+    win::SendMessageW(hwnd_, win::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(win::PumpUntil([&] { return !win::IsWindow(hwnd_); }, 5000));
+    EXPECT_EQ(AskQuestion(nullptr, kRunningProgramsQuestion), Answer::kNoWindow)
+        << "a question without buttons is never shown";
 }
 
 TEST_F(UninstallWindows, TheProgressBarWaitsForEachStageOfTheWorker) {
@@ -240,7 +260,7 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
                 }
             });
         });
-        bool answer = AskQuestion(nullptr, kRunningProgramsQuestion);
+        bool answer = AskQuestion(nullptr, kRunningProgramsQuestion) == Answer::kYes;
         helper.join();
         EXPECT_TRUE(shown) << c.what;
         EXPECT_EQ(text, L"MessageBoxWnd") << c.what;
