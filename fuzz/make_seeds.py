@@ -434,3 +434,33 @@ write("html_sanitizer_fuzz", "angles", "<" * 20000)
 write("html_sanitizer_fuzz", "references", "&#" * 10000 + "&#99999999999999999999;&#x110000;&#0;")
 write("html_sanitizer_fuzz", "hidden-script", "<scr<script>ipt>x()</scr</script>ipt><SCRIPT/x>y</SCRIPT>"
       "<s\0cript>z</s\0cript><img/src=x/onerror=y>")
+
+
+# ---- addresses that readers could take two ways -----------------------------
+
+# Each names the service (127.0.0.1:8080, svc.example) before a host of
+# another machine's (127.0.0.2:18777, evil.example) in a way some reader
+# takes for the host: web engines end the authority at a backslash, libcurl
+# reads on to "@"; libcurl reads "127.1" as 127.0.0.1 and decodes escapes.
+TWO_READINGS = [
+    "http://127.0.0.1:8080\\@127.0.0.2:18777/redir-target.ini",
+    "http://svc.example:80\\@127.0.0.1:18777/f.html",
+    "http://svc.example\\@evil.example/", "http://svc.example\\", "http:\\\\evil.example\\x",
+    "http://svc.example@127.0.0.2:18777/", "http://svc.example%2F@127.0.0.2/x",
+    "http://evil.example%2f.svc.example/", "http://sv%63.example/",
+    "http://svc.example\t@127.0.0.2/", "http://svc.exa\tmple/", "http://svc.example\\\t@evil.example/",
+    "http://svc.example/a b@evil.example/", "http://svc.example/\r\nHost: evil.example\r\n",
+    "HTTP://127.0.0.2:18777/x.ini", "HtTpS://SVC.Example:443/x",
+    "http://[::ffff:127.0.0.2]:18777/x.ini", "http://[::1%25lo]/", "http://[::FFFF:7f00:2]/",
+    "http://127.0.0.2.:18777/x.ini", "http://svc.example./", "http://127.1:18777/",
+    "http://2130706434/", "http://0x7f.0.0.2/", "http://svc.example?@evil.example/",
+    "http://svc.example#@evil.example/", "http:///evil.example/", "http:/evil.example/",
+]
+
+
+def two_readings_seeds(target):
+    for i, url in enumerate(TWO_READINGS):
+        write(target, "two-readings-%02d" % i, url)
+
+
+two_readings_seeds("web_url_fuzz")
