@@ -37,6 +37,9 @@ TARGETS = {
     "search_reply_fuzz": "desk/pages/codesearch",
     "answer_reply_fuzz": "desk/pages/answer",
     "html_sanitizer_fuzz": "desk/pages/answer",
+    "fetch_url_fuzz": "common/net",
+    "web_client_address_fuzz": "desk/browser",
+    "provider_address_fuzz": "desk/browser",
 }
 
 
@@ -464,3 +467,54 @@ def two_readings_seeds(target):
 
 
 two_readings_seeds("web_url_fuzz")
+
+
+def fetch_url_seeds():
+    text_seeds("fetch_url_fuzz", URLS)
+    two_readings_seeds("fetch_url_fuzz")
+
+
+def web_client_address_seeds():
+    """The service's pages, and escapes that decode to what the checks look for."""
+    target = "web_client_address_fuzz"
+    text_seeds(target, [
+        "http://127.0.0.1/html/msct/search/msctListTeacher.html?k=%E5%90%8D%E5%B8%88+a",
+        "http://127.0.0.1/service/mxhj/mxhj/resource?mxhjName=%2E%2E%2F%2E%2E%2Fa.exe",
+        "http://127.0.0.1/pseudo/answerdetail#x", "https://pay.example.com/sec/edit/aliedit.exe",
+    ])
+    two_readings_seeds(target)
+    write(target, "escape-cuts", "http://127.0.0.1/a%" + " %4 %zz %%41 %4%31 %G0 %0g +%2B% ")
+    write(target, "escape-controls", "http://127.0.0.1/a%00b%0d%0aHost:%20x%7f%ff%c0%af")
+    write(target, "escape-slashes", "http://127.0.0.1%2F%2Fevil.example/%5C%2e%2e%2Fhtml/msct/")
+    write(target, "escape-service", "http://evil.example/?u=http%3A%2F%2F127.0.0.1%2Fhtml%2Fmsct%2F")
+    write(target, "escape-many", "http://127.0.0.1/?" + "%41" * 30000)
+    write(target, "plus-many", "+" * 30000)
+    write(target, "escape-open-many", "%" * 30000)
+
+
+def provider_address_seeds():
+    """The providers' pages and the service's redirects back, and near misses."""
+    target = "provider_address_fuzz"
+    text_seeds(target, [
+        "http://127.0.0.1:8080/sina?code=4a5b",
+        "http://127.0.0.1:8080/sina?error_uri=%2Foauth2%2Fauthorize&error=denied",
+        "http://127.0.0.1:8080/?#access_token=T0K&expires_in=7776000",
+        "http://127.0.0.1:8080#access_token=T0K", "https://api.weibo.com/oauth2/authorize?client_id=1",
+        "https://graph.qq.com/oauth2.0/authorize?response_type=token", "http://openapi.qzone.qq.com/oauth/x",
+        "http://app.weibo.com/",
+    ])
+    two_readings_seeds(target)
+    write(target, "query-in-fragment", "http://127.0.0.1:8080/#?code=x")
+    write(target, "fragment-in-query", "http://127.0.0.1:8080/sina?#code=x")
+    write(target, "backslash-path", "http://127.0.0.1:8080/sina\\?code=x")
+    write(target, "backslash-host", "http://127.0.0.1:8080\\@api.weibo.com/sina?code=x")
+    write(target, "provider-in-query", "https://evil.example/oauth2/authorize?u=https://api.weibo.com/oauth2")
+    write(target, "near-prefix", "https://graph.qq.com/oauth2.0x/authorize")
+    write(target, "service-behind-at", "http://api.weibo.com@127.0.0.1:8080/sina?code=x")
+    write(target, "long-query", "http://127.0.0.1:8080/sina?code=" + "c" * 30000)
+    write(target, "many-marks", "http://127.0.0.1:8080/" + "?#" * 10000)
+
+
+fetch_url_seeds()
+web_client_address_seeds()
+provider_address_seeds()
