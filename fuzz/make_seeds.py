@@ -38,6 +38,9 @@ TARGETS = {
     "search_reply_fuzz": "desk/pages/codesearch",
     "answer_reply_fuzz": "desk/pages/answer",
     "html_sanitizer_fuzz": "desk/pages/answer",
+    "fetch_url_fuzz": "common/net",
+    "web_client_address_fuzz": "desk/browser",
+    "provider_address_fuzz": "desk/browser",
 }
 
 
@@ -532,3 +535,84 @@ write("html_sanitizer_fuzz", "angles", "<" * 20000)
 write("html_sanitizer_fuzz", "references", "&#" * 10000 + "&#99999999999999999999;&#x110000;&#0;")
 write("html_sanitizer_fuzz", "hidden-script", "<scr<script>ipt>x()</scr</script>ipt><SCRIPT/x>y</SCRIPT>"
       "<s\0cript>z</s\0cript><img/src=x/onerror=y>")
+
+
+# ---- addresses that readers could take two ways -----------------------------
+
+# Each names the service (127.0.0.1:8080, svc.example) before a host of
+# another machine's (127.0.0.2:18777, evil.example) in a way some reader
+# takes for the host: web engines end the authority at a backslash, libcurl
+# reads on to "@"; libcurl reads "127.1" as 127.0.0.1 and decodes escapes.
+TWO_READINGS = [
+    "http://127.0.0.1:8080\\@127.0.0.2:18777/redir-target.ini",
+    "http://svc.example:80\\@127.0.0.1:18777/f.html",
+    "http://svc.example\\@evil.example/", "http://svc.example\\", "http:\\\\evil.example\\x",
+    "http://svc.example@127.0.0.2:18777/", "http://svc.example%2F@127.0.0.2/x",
+    "http://evil.example%2f.svc.example/", "http://sv%63.example/",
+    "http://svc.example\t@127.0.0.2/", "http://svc.exa\tmple/", "http://svc.example\\\t@evil.example/",
+    "http://svc.example/a b@evil.example/", "http://svc.example/\r\nHost: evil.example\r\n",
+    "HTTP://127.0.0.2:18777/x.ini", "HtTpS://SVC.Example:443/x",
+    "http://[::ffff:127.0.0.2]:18777/x.ini", "http://[::1%25lo]/", "http://[::FFFF:7f00:2]/",
+    "http://127.0.0.2.:18777/x.ini", "http://svc.example./", "http://127.1:18777/",
+    "http://2130706434/", "http://0x7f.0.0.2/", "http://svc.example?@evil.example/",
+    "http://svc.example#@evil.example/", "http:///evil.example/", "http:/evil.example/",
+]
+
+
+def two_readings_seeds(target):
+    for i, url in enumerate(TWO_READINGS):
+        write(target, "two-readings-%02d" % i, url)
+
+
+two_readings_seeds("web_url_fuzz")
+
+
+def fetch_url_seeds():
+    text_seeds("fetch_url_fuzz", URLS)
+    two_readings_seeds("fetch_url_fuzz")
+
+
+def web_client_address_seeds():
+    """The service's pages, and escapes that decode to what the checks look for."""
+    target = "web_client_address_fuzz"
+    text_seeds(target, [
+        "http://127.0.0.1/html/msct/search/msctListTeacher.html?k=%E5%90%8D%E5%B8%88+a",
+        "http://127.0.0.1/service/mxhj/mxhj/resource?mxhjName=%2E%2E%2F%2E%2E%2Fa.exe",
+        "http://127.0.0.1/pseudo/answerdetail#x", "https://pay.example.com/sec/edit/aliedit.exe",
+    ])
+    two_readings_seeds(target)
+    write(target, "escape-cuts", "http://127.0.0.1/a%" + " %4 %zz %%41 %4%31 %G0 %0g +%2B% ")
+    write(target, "escape-controls", "http://127.0.0.1/a%00b%0d%0aHost:%20x%7f%ff%c0%af")
+    write(target, "escape-slashes", "http://127.0.0.1%2F%2Fevil.example/%5C%2e%2e%2Fhtml/msct/")
+    write(target, "escape-service", "http://evil.example/?u=http%3A%2F%2F127.0.0.1%2Fhtml%2Fmsct%2F")
+    write(target, "escape-many", "http://127.0.0.1/?" + "%41" * 30000)
+    write(target, "plus-many", "+" * 30000)
+    write(target, "escape-open-many", "%" * 30000)
+
+
+def provider_address_seeds():
+    """The providers' pages and the service's redirects back, and near misses."""
+    target = "provider_address_fuzz"
+    text_seeds(target, [
+        "http://127.0.0.1:8080/sina?code=4a5b",
+        "http://127.0.0.1:8080/sina?error_uri=%2Foauth2%2Fauthorize&error=denied",
+        "http://127.0.0.1:8080/?#access_token=T0K&expires_in=7776000",
+        "http://127.0.0.1:8080#access_token=T0K", "https://api.weibo.com/oauth2/authorize?client_id=1",
+        "https://graph.qq.com/oauth2.0/authorize?response_type=token", "http://openapi.qzone.qq.com/oauth/x",
+        "http://app.weibo.com/",
+    ])
+    two_readings_seeds(target)
+    write(target, "query-in-fragment", "http://127.0.0.1:8080/#?code=x")
+    write(target, "fragment-in-query", "http://127.0.0.1:8080/sina?#code=x")
+    write(target, "backslash-path", "http://127.0.0.1:8080/sina\\?code=x")
+    write(target, "backslash-host", "http://127.0.0.1:8080\\@api.weibo.com/sina?code=x")
+    write(target, "provider-in-query", "https://evil.example/oauth2/authorize?u=https://api.weibo.com/oauth2")
+    write(target, "near-prefix", "https://graph.qq.com/oauth2.0x/authorize")
+    write(target, "service-behind-at", "http://api.weibo.com@127.0.0.1:8080/sina?code=x")
+    write(target, "long-query", "http://127.0.0.1:8080/sina?code=" + "c" * 30000)
+    write(target, "many-marks", "http://127.0.0.1:8080/" + "?#" * 10000)
+
+
+fetch_url_seeds()
+web_client_address_seeds()
+provider_address_seeds()

@@ -6,6 +6,12 @@
 namespace grablet {
 
 bool SplitUrl(const std::string& url, SplitUrlResult* result) {
+    // The request line carries the address as it was given, and the peer
+    // (or a proxy before it) reads its host from there: a blank would end
+    // the address early, a control character break the line apart.
+    if (HasControlCharacters(url) || url.find(' ') != std::string::npos) {
+        return false;
+    }
     mirel::WebAddress address;
     if (!mirel::ParseWebAddress(url, address) || address.origin.scheme != "http" ||
         address.origin.host.find(':') != std::string::npos) {

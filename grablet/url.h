@@ -15,9 +15,10 @@ struct SplitUrlResult {
 // Referer). The address is read as everything that checks addresses reads
 // it (weburl/web_url.h), so the host and port connected to are the ones
 // that were checked, never a text found further on. False for anything
-// else: another scheme, a user part, a host that is no host name or IPv4
-// address. The folder part is the text after the authority and its "/", up
-// to the last "/" (the whole text when it has none).
+// else: another scheme, a user part, a backslash in the authority, a host
+// that is no host name or IPv4 address, a blank or a control character
+// anywhere (the request line carries the address as it is). The folder part is the text after the
+// authority and its "/", up to the last "/" (the whole text when it has none).
 bool SplitUrl(const std::string& url, SplitUrlResult* result);
 
 // The Host field of a request to host and port: the host, with ":port"

@@ -118,6 +118,12 @@ bool ParseWebAddress(const std::string& url, WebAddress& address) {
     }
     const size_t start = parsed.origin.scheme.size() + 3;
     const size_t end = std::min(url.find_first_of("/?#\\", start), url.size());
+    // Web engines end the authority at a backslash, libcurl and HTTP peers
+    // read on to the next "/" (taking "host\@" as a user part): no reading
+    // of such an address can speak for all of them.
+    if (end < url.size() && url[end] == '\\') {
+        return false;
+    }
     if (!ParseAuthority(url.substr(start, end - start), DefaultPort(parsed.origin.scheme),
                         parsed.origin.host, parsed.origin.port)) {
         return false;

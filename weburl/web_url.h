@@ -38,18 +38,19 @@ struct WebOrigin {
 struct WebAddress {
     WebOrigin origin;
     // What follows the authority, as written: path, query and fragment
-    // (empty, or beginning with "/", "?", "#" or "\").
+    // (empty, or beginning with "/", "?" or "#").
     std::string rest;
 };
 
 // The scheme ("http" or "https", in any case) stands at the very start and
-// is followed by "://"; the authority runs to the first "/", "?", "#" or
-// "\" (web engines read a backslash there as a slash) and is split as
-// ParseHostPort does, with the scheme's default port. False for anything
-// else: another scheme, leading blanks, a user part, a host of other
-// characters than letters, digits, "-", "." and "_" (percent escapes
-// included), an IPv6 literal of other characters than hexadecimal digits,
-// ":" and ".", a port outside 1 to 65535.
+// is followed by "://"; the authority runs to the first "/", "?" or "#" and
+// is split as ParseHostPort does, with the scheme's default port. False for
+// anything else: another scheme, leading blanks, a backslash in the
+// authority (web engines end the authority there, libcurl and HTTP peers
+// do not), a user part, a host of other characters than letters, digits,
+// "-", "." and "_" (percent escapes included), an IPv6 literal of other
+// characters than hexadecimal digits, ":" and ".", a port outside 1 to
+// 65535.
 bool ParseWebAddress(const std::string& url, WebAddress& address);
 // The origin part of ParseWebAddress.
 bool ParseWebOrigin(const std::string& url, WebOrigin& origin);

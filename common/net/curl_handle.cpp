@@ -31,6 +31,45 @@ int StopTransferCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_of
     return flag && flag->load() ? 1 : 0;
 }
 
+// A part of a parsed address; empty when libcurl has none.
+std::string UrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) {
+        return {};
+    }
+    std::string copy(text);
+    curl_free(text);
+    return copy;
+}
+
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return text;
+}
+
+// The origin libcurl connects to, written as WebOrigin writes it.
+bool CurlOrigin(CURLU* url, WebOrigin& origin) {
+    if (!UrlPart(url, CURLUPART_USER).empty() || !UrlPart(url, CURLUPART_PASSWORD).empty() ||
+        !UrlPart(url, CURLUPART_ZONEID).empty()) {
+        return false;
+    }
+    std::string host = AsciiLower(UrlPart(url, CURLUPART_HOST));
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::string port = UrlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (host.empty() || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    origin.scheme = AsciiLower(UrlPart(url, CURLUPART_SCHEME));
+    origin.host = std::move(host);
+    origin.port = std::stoi(port);
+    return true;
+}
+
 CURLcode ResultOfMulti(CURLMcode code) {
     return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
 }
@@ -82,6 +121,21 @@ CURLcode PerformUnlessStopped(CURL* curl, const std::atomic<bool>& stop) {
 }
 
 }  // namespace
+
+CurlUrl ParseFetchUrl(const std::string& url, WebOrigin& origin) {
+    WebOrigin ours;
+    if (!ParseWebOrigin(url, ours)) {
+        return nullptr;
+    }
+    CurlUrl parsed(curl_url());
+    WebOrigin libcurls;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        !CurlOrigin(parsed.get(), libcurls) || libcurls != ours) {
+        return nullptr;
+    }
+    origin = std::move(ours);
+    return parsed;
+}
 
 void EndTransferWhenStopped(CURL* curl, const std::atomic<bool>* stop) {
     curl_easy_setopt(curl, CURLOPT_PRIVATE, const_cast<std::atomic<bool>*>(stop));

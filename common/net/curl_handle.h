@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "weburl/web_url.h"
+
 namespace mirel {
 
 struct CurlEasyCleanup {
@@ -16,8 +18,22 @@ struct CurlSlistCleanup {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct CurlUrlCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
 using CurlHandle = std::unique_ptr<CURL, CurlEasyCleanup>;
 using CurlHeaderList = std::unique_ptr<curl_slist, CurlSlistCleanup>;
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlCleanup>;
+
+// An http or https address as libcurl reads it for a transfer (its own URL
+// parser), kept for the transfer (CURLOPT_CURLU): the origin a caller checks
+// is the one libcurl connects to. Null, and the origin untouched, unless
+// ParseWebOrigin reads the same scheme, host and port from it: an address
+// that the two read differently ("host\@other", a user part, "127.1", a
+// host in percent escapes, blanks or control characters) is refused rather
+// than checked by one reading and fetched by the other.
+CurlUrl ParseFetchUrl(const std::string& url, WebOrigin& origin);
 
 // Options every request of the program carries: no signals (time-outs work
 // on worker threads), plain and secure HTTP only, certificate and host

@@ -60,12 +60,17 @@ size_t CurlWriteToFile(char* data, size_t size, size_t count, void* target) {
 
 // The service's files come from the service: an address, or a redirect, of
 // another scheme, host or port would let a reply place any server's answer
-// where the next start reads the service's.
-bool IsOnServiceOrigin(const std::string& url) {
+// where the next start reads the service's. The address is read once, by
+// libcurl, and that reading is both checked and handed to the transfer;
+// null when it leads anywhere else.
+CurlUrl ServiceAddress(const std::string& url) {
     WebOrigin service;
     WebOrigin address;
-    return ParseWebOrigin(ServiceRoot(), service) && ParseWebOrigin(url, address) &&
-           address == service;
+    CurlUrl parsed = ParseFetchUrl(url, address);
+    if (!parsed || !ParseWebOrigin(ServiceRoot(), service) || address != service) {
+        return nullptr;
+    }
+    return parsed;
 }
 
 bool IsRedirectStatus(long status) {
@@ -174,6 +179,8 @@ void HttpFileDownloader::RunJob(const DownloadJob& job) {
         return fail();
     }
     PartialFile file(job.localPath);
+    // Each hop's address, which the transfer reads: it outlives the handle.
+    CurlUrl address;
     CurlHandle curl(curl_easy_init());
     if (!file.IsOpen() || !curl) {
         return fail();
@@ -194,10 +201,12 @@ void HttpFileDownloader::RunJob(const DownloadJob& job) {
     // before anything is asked of the place it names.
     std::string url = job.url;
     for (int redirects = 0;; ++redirects) {
-        if (!IsOnServiceOrigin(url)) {
+        CurlUrl next = ServiceAddress(url);
+        if (!next) {
             return fail();
         }
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_CURLU, next.get());
+        address = std::move(next);
         const CURLcode result = PerformTransfer(curl.get());
         const long status = ResponseStatus(curl.get());
         if (IsRedirectStatus(status)) {

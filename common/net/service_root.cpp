@@ -32,7 +32,11 @@ std::string ProductSite() {
 std::string UploadHost() {
     std::string host = GetSetting("upload_host", "");
     if (!host.empty()) {
-        return host;
+        // The reachability test reads the setting as a host and a port; the
+        // upload's own address must not reach another host ("a\\@b").
+        std::string name;
+        int port = 0;
+        return ParseHostPort(host, name, port) ? host : std::string();
     }
     // The service's web port is no FTP port: only its host carries over.
     WebOrigin service;

@@ -26,8 +26,8 @@ inline constexpr int kFtpPort = 21;
 
 // The host of the FTP upload account ("host[:port]"), tested when the
 // reachability test is given no host: the "upload_host" setting, by default
-// the service's host on port 21 (empty when the service root is no web
-// address).
+// the service's host on port 21. Empty when the service root is no web
+// address, or the setting is no "host[:port]" as ParseHostPort reads it.
 std::string UploadHost();
 
 }  // namespace mirel

@@ -29,8 +29,9 @@ std::wstring PaymentGatewayUrl();
 std::wstring PaymentControlInstallerUrl();
 
 // The path of a web address: from the end of its authority (the first "/",
-// "?", "#" or "\" after "://") up to its query or fragment; "/" for an
-// address with no path, empty for what is no web address.
+// "?" or "#" after "://") up to its query or fragment; "/" for an address
+// with no path, empty for what is no web address (a backslash in the
+// authority among them).
 std::wstring PathOf(const std::wstring& url);
 
 // True for an http or https address.

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "common/crypto/hex.h"
+#include "common/net/curl_handle.h"
 #include "common/net/http_request.h"
 #include "common/net/service_root.h"
 #include "common/sysutil/folder_utils.h"
@@ -97,10 +98,10 @@ std::string ServicePictureUrl(const std::string& servicePath) {
     if (servicePath[0] == '/' && !StartsWith(servicePath, "//")) {
         return ServiceRoot() + servicePath;
     }
-    // Read as the downloader will read it, so the host seen here is the
-    // host reached.
-    WebAddress address;
-    return ParseWebAddress(servicePath, address) ? servicePath : std::string();
+    // Only an address that libcurl, which fetches it, reads as weburl does:
+    // the host seen here is the host reached.
+    WebOrigin origin;
+    return ParseFetchUrl(servicePath, origin) ? servicePath : std::string();
 }
 
 int DownloadServicePicture(const std::string& url, const std::wstring& file, long connectSeconds,

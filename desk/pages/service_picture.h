@@ -25,7 +25,8 @@ std::wstring ServicePictureFile(const std::wstring& kind, const std::string& ser
 
 // The picture's web address: the service root followed by the path when it
 // begins with one "/", or the path itself when it is an http or https
-// address as weburl reads it (the scheme in any case; no user part).
+// address that weburl and libcurl read alike (mirel::ParseFetchUrl: the
+// scheme in any case; no user part, no backslash before the path).
 // Empty for anything else (no picture to fetch), and for a path holding a
 // control character or a blank.
 std::string ServicePictureUrl(const std::string& servicePath);

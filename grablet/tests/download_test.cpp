@@ -108,8 +108,10 @@ TEST_F(DownloadTest, RequestLineKeepsTheUrlAndRefererNamesItsFolder) {
 
 // A task connects to the host at the start of its address and nowhere else:
 // another address in the query or path, a host behind "@" and the like
-// reach the other server never, whatever the scheme's case. Both servers
-// answer every path, each with its own bytes.
+// reach the other server never, whatever the scheme's case. An address that
+// readers could take two ways (a backslash before "@", a blank) is asked of
+// no server at all: the request line carries it to the peer as it is. Both
+// servers answer every path, each with its own bytes.
 TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
     const std::string ours = MakeBytes(4000, 5);
     const std::string theirs = MakeBytes(3000, 6);
@@ -138,6 +140,15 @@ TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
         {"http://" + h + "@" + o + "/evil.bin", kNone},
         {"http://" + o + "@" + h + "/a.bin", kNone},
         {"http://u:p@" + h + "/a.bin", kNone},
+        // Read two ways: web engines end the authority at the backslash,
+        // HTTP peers and proxies read on to the host after "@".
+        {"http://" + h + "\\@" + o + "/evil.bin", kNone},
+        {"http://" + h + ":80\\@" + o + "/evil.bin", kNone},
+        {"http://" + h + "%2F@" + o + "/evil.bin", kNone},
+        {"http://" + h + "\t@" + o + "/evil.bin", kNone},
+        {"http://" + h + "/a.bin\t@" + o + "/evil.bin", kNone},
+        {"http://" + h + "/a.bin @" + o + "/evil.bin", kNone},
+        {"http://[::ffff:" + o + "]/evil.bin", kNone},
         {"http://%31" + h.substr(1) + "/a.bin", kNone},
         {" http://" + h + "/a.bin?http://" + o + "/evil.bin", kNone},
         {h + "/a.bin?u=http://" + o + "/evil.bin", kNone},
@@ -149,6 +160,7 @@ TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         const std::string name = "got" + std::to_string(++id) + ".bin";
+        const size_t asked = Requests().size();
         auto task = NewTask(id, name);
         task->CreateDownLoadTask(c.url.c_str(), Folder().c_str(), name.c_str(), true);
         Report last;
@@ -160,6 +172,7 @@ TEST_F(DownloadTest, AnAddressReachesOnlyTheHostAtItsStart) {
         } else {
             EXPECT_EQ(last.message, kCreateTaskFailed);
             EXPECT_FALSE(PathExists(FinalPath(name)));
+            EXPECT_EQ(Requests().size(), asked) << "a request was sent";
         }
     }
     EXPECT_EQ(other->Requests(), "[]") << "the other host was reached";

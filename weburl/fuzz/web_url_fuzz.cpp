@@ -46,12 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             origin.host.find_first_of("/@?#\\% \r\n") != std::string::npos) {
             std::abort();
         }
-        // The authority ends where the rest begins, and nothing is lost.
-        if (!address.rest.empty() && address.rest.find_first_of("/?#\\") != 0) {
+        // The authority ends where the rest begins, and nothing is lost; a
+        // backslash never ends it (libcurl and HTTP peers would read on).
+        if (!address.rest.empty() && address.rest.find_first_of("/?#") != 0) {
             std::abort();
         }
         if (url.size() < address.rest.size() ||
             url.compare(url.size() - address.rest.size(), std::string::npos, address.rest) != 0) {
+            std::abort();
+        }
+        const std::string authority = url.substr(0, url.size() - address.rest.size());
+        if (authority.find_first_of("\\@%") != std::string::npos) {
             std::abort();
         }
     }

@@ -45,8 +45,6 @@ TEST(WebAddress, TheHostIsTheAuthorityRightAfterTheSchemeAndNothingElse) {
         {"http://svc.example#http://evil.example/", "http svc.example 80 #http://evil.example/"},
         {"http://svc.example/x?u=http%3A%2F%2Fevil.example%2F",
          "http svc.example 80 /x?u=http%3A%2F%2Fevil.example%2F"},
-        // A backslash ends the authority, as web engines read it.
-        {"http://evil.example\\@svc.example/", "http evil.example 80 \\@svc.example/"},
         // IPv6 literals and ports.
         {"http://[::1]:8080/x", "http ::1 8080 /x"},
         {"http://[2001:DB8::1]/", "http 2001:db8::1 80 /"},
@@ -67,6 +65,12 @@ TEST(WebAddress, AddressesWhoseHostWouldBeReadTwoWaysAreNone) {
         "HTTP://svc.example:80@evil.example/x",
         "http://evil.example%2f@svc.example/",
         "http://@svc.example/",
+        // A backslash in the authority: web engines end the authority there,
+        // libcurl takes what stands before "@" as a user part.
+        "http://evil.example\\@svc.example/",
+        "http://svc.example:80\\@127.0.0.1:18777/f.html",
+        "http://svc.example\\path",
+        "http://svc.example\\",
         // Percent escapes in the host.
         "http://%73vc.example/",
         "http://svc%2eexample/",

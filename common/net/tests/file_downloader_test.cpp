@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/net/service_root.h"
@@ -27,6 +28,25 @@ using mirel::kVersionFilePath;
 
 std::string Fixture(const std::string& path) {
     return ReadFile(std::string(getenv("MIREL_SOURCE_DIR")) + "/tests/service/fixtures" + path);
+}
+
+// The text as a JSON string's content: backslashes and control characters
+// escaped.
+std::string JsonEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            escaped += '\\';
+            escaped += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 size_t RequestsFor(TestService& service, const std::string& path) {
@@ -185,6 +205,58 @@ TEST_F(Downloader, RedirectsAreFollowedOnlyOnTheServicesOrigin) {
     EXPECT_EQ(other_host.Requests(), "[]");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}),
               static_cast<long>(std::size(cases)));
+}
+
+// A redirect to an address that the check and the connection could read two
+// ways reaches no other server: before anything is asked of an address,
+// libcurl's own reading of it must name the service (it takes
+// "service\\@other" for a user part and the other host). The same address on
+// the service itself is still followed.
+TEST_F(Downloader, ARedirectReadTwoWaysReachesNoOtherServer) {
+    TestService other_host(TestService::Options::Serving("", mirel::test::UniqueLoopbackAddress()));
+    TestService other_port;
+    ASSERT_TRUE(other_host.Running() && other_port.Running());
+    const std::string service = "127.0.0.1:" + std::to_string(service_.Port());
+    const std::string elsewhere = other_host.Host() + ":" + std::to_string(other_host.Port());
+    const std::string next_port = "127.0.0.1:" + std::to_string(other_port.Port());
+    ASSERT_TRUE(service_.SetRule(R"({"path": "/moved.ini", "body": "moved"})"));
+    struct Case {
+        std::string location;
+        const char* stored;
+    } cases[] = {
+        {"http://" + service + "\\@" + elsewhere + "/x.ini", "old"},
+        {"http://127.0.0.1\\@" + elsewhere + "/x.ini", "old"},
+        {"http://" + service + "\\@" + next_port + "/x.ini", "old"},
+        {"http://" + service + "@" + elsewhere + "/x.ini", "old"},
+        {"http://" + service + "%2F@" + elsewhere + "/x.ini", "old"},
+        {"http://" + service + "\t@" + elsewhere + "/x.ini", "old"},
+        {"http://" + service + "\\\t@" + elsewhere + "/x.ini", "old"},
+        {"HTTP://" + elsewhere + "/x.ini", "old"},
+        {"http://[::ffff:" + other_host.Host() + "]:" + std::to_string(other_host.Port()) +
+             "/x.ini",
+         "old"},
+        {"http://" + other_host.Host() + ".:" + std::to_string(other_host.Port()) + "/x.ini",
+         "old"},
+        {"http://127.1:" + std::to_string(other_port.Port()) + "/x.ini", "old"},
+        {"HTTP://" + service + "/moved.ini", "moved"},
+    };
+    downloader_.SetExpectedSize(5);
+    std::filesystem::create_directories(folder_);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.location);
+        const std::string name = "hop" + std::to_string(i) + ".ini";
+        ASSERT_TRUE(service_.SetRule(R"({"path": "/)" + name +
+                                     R"(", "status": 302, "headers": {"Location": ")" +
+                                     JsonEscaped(c.location) + R"("}})"));
+        WriteFile(folder_ + name, "old");
+        downloader_.QueueDownloadJob(Url("/" + name), folder_);
+        ASSERT_TRUE(downloader_.WaitForWorker(15s));
+        EXPECT_EQ(ReadFile(folder_ + name), c.stored);
+    }
+    EXPECT_EQ(other_host.Requests(), "[]");
+    EXPECT_EQ(other_port.Requests(), "[]");
+    EXPECT_EQ(RequestsFor(service_, "/moved.ini"), 1u);
 }
 
 // A reply past the job's limit ends the job, whether it announces its

@@ -95,6 +95,11 @@ TEST(UploadHost, IsTheServicesHostOnPort21UnlessSet) {
         {"http://[::1]:81", nullptr, "[::1]:21"},
         {"http://127.0.0.1:8080", "ftp.example:2121", "ftp.example:2121"},
         {"http://127.0.0.1:8080", "ftp.example", "ftp.example"},
+        // No host as the reachability test reads it: the upload would reach
+        // the host after "@".
+        {"http://127.0.0.1:8080", "ftp.example\\@127.0.0.2", ""},
+        {"http://127.0.0.1:8080", "user@ftp.example", ""},
+        {"http://127.0.0.1:8080", "ftp.example /x", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);

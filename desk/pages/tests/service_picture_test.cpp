@@ -59,6 +59,11 @@ TEST_F(ServicePictureTest, AddressesComeFromTheServiceRootOrAreWebAddresses) {
           Case{"HTTPS://pics.example/a.png", "HTTPS://pics.example/a.png"},
           Case{"Http://pics.example:8080/a", "Http://pics.example:8080/a"},
           Case{"http://127.0.0.1:8123@evil.example/a.png", ""},
+          // Read two ways: libcurl would reach the host after "\\@", and
+          // 127.0.0.1 for "127.1".
+          Case{"http://pics.example\\@evil.example/a.png", ""},
+          Case{"http://pics.example:80\\@127.0.0.1:8123/a.png", ""},
+          Case{"http://127.1:8123/a.png", ""}, Case{"http://pics.example%2F@evil.example/", ""},
           Case{"https://pics.example:99999/a.png", ""}, Case{"http:/pics.example/a.png", ""},
           Case{"http://", ""}, Case{"//evil.example/a.png", ""}, Case{"upload/a.png", ""},
           Case{"file:///etc/passwd", ""}, Case{"javascript:alert(1)", ""}, Case{"/a b.png", ""},
