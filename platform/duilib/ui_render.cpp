@@ -2,9 +2,11 @@
 
 #include <pango/pangocairo.h>
 
+#include <wchar.h>
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "platform/duilib/ui_html_text.h"
 #include "platform/duilib/ui_text.h"
@@ -109,21 +111,30 @@ size_t ShowableChars(int width, int height) {
     return std::min(kMaxHtmlTextChars, per_line * lines);
 }
 
+// The first `most` characters of text at most, found without reading
+// further: a control drawn again and again never walks a whole long text.
+std::wstring_view Leading(LPCTSTR text, size_t most) {
+    return std::wstring_view(text, ::wcsnlen(text, most));
+}
+
 // The layout of a text in the font and style, in a box of width x height
 // (0 for either: not bounded that way); marked up when parsed is given
 // (which then holds the links).
-LayoutPtr MakeLayout(CPaintManagerUI* pm, const std::wstring& text, int font, UINT style, int width,
-                     int height, HtmlText* parsed) {
+LayoutPtr MakeLayout(CPaintManagerUI* pm, LPCTSTR text, int font, UINT style, int width, int height,
+                     HtmlText* parsed) {
     LayoutPtr layout = LayoutPtr::Adopt(pango_layout_new(SharedContext()));
     pango_layout_set_font_description(layout.get(), FontDescriptionOf(pm, font));
     if (parsed) {
         DWORD link = pm ? pm->GetDefaultLinkFontColor() : 0xFF0000FF;
-        *parsed = ParseHtmlText(pm, text, link, ShowableChars(width, height));
+        // One character more than the parser reads tells it the source
+        // went on.
+        *parsed = ParseHtmlText(pm, Leading(text, kMaxHtmlSourceChars + 1), link,
+                                ShowableChars(width, height));
         pango_layout_set_text(layout.get(), parsed->text.c_str(),
                               static_cast<int>(parsed->text.size()));
         pango_layout_set_attributes(layout.get(), parsed->attrs.get());
     } else {
-        std::string utf8 = ToUtf8(text);
+        std::string utf8 = win::utf8::Encode(text);
         pango_layout_set_text(layout.get(), utf8.c_str(), static_cast<int>(utf8.size()));
     }
     ApplyStyle(layout.get(), style, width, height);
