@@ -302,6 +302,10 @@ write("skin_fuzz", "deep-layouts-3000",
 write("skin_fuzz", "markup-label-4000",
       '<Window size="400,300"><VerticalLayout><Text showhtml="true" width="170" height="32" text="' +
       "{x 99999}" * 4000 + '"/></VerticalLayout></Window>')
+# Plain labels far longer than they show, one sized by its text.
+write("skin_fuzz", "plain-labels-100000",
+      '<Window size="400,300"><VerticalLayout><Label autocalcwidth="true" text="' + "名" * 100000 +
+      '"/><Text width="170" text="' + "w " * 50000 + '"/></VerticalLayout></Window>')
 write("skin_fuzz", "many-controls-2000",
       '<Window size="400,300"><VerticalLayout>' + '<Button height="2"/>' * 2000 +
       "</VerticalLayout></Window>")

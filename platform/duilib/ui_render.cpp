@@ -99,9 +99,10 @@ void ShowLayout(cairo_t* cr, PangoLayout* layout, const RECT& rc, UINT style) {
 using LayoutPtr = glib::GObjectPtr<PangoLayout>;
 
 // The most characters a box of width x height pixels can show: no glyph of
-// a readable font is narrower than 2 pixels, no line lower than 8. Marked-up
-// text is cut there, so what a text asks for costs no more than its control
-// can show. Without a width or a height the text's own bound holds.
+// a readable font is narrower than 2 pixels, no line lower than 8. Text,
+// plain or marked up, is cut there, so a text costs no more than its
+// control can show, however long it came. Without a width or a height the
+// bound of a whole text holds.
 size_t ShowableChars(int width, int height) {
     if (width <= 0 || height <= 0) {
         return kMaxHtmlTextChars;
@@ -134,7 +135,7 @@ LayoutPtr MakeLayout(CPaintManagerUI* pm, LPCTSTR text, int font, UINT style, in
                               static_cast<int>(parsed->text.size()));
         pango_layout_set_attributes(layout.get(), parsed->attrs.get());
     } else {
-        std::string utf8 = win::utf8::Encode(text);
+        std::string utf8 = win::utf8::Encode(Leading(text, ShowableChars(width, height)));
         pango_layout_set_text(layout.get(), utf8.c_str(), static_cast<int>(utf8.size()));
     }
     ApplyStyle(layout.get(), style, width, height);

@@ -2,7 +2,11 @@
 // teacher's introduction (a Text control of 170 x 32 pixels, as the home
 // list shows it) whose "<" or "{" far from the next ">" or "}" once made
 // the mark-up copy the rest of the text for each, at 0.1, 1 and 2 M
-// characters, against an ordinary introduction of the same length.
+// characters, against an ordinary introduction of the same length. And a
+// plain label (256 x 24 pixels, one line that ellipsises) drawn with a text
+// of 4 M characters, as a page's "upgrzxinfo" or a teacher's name may
+// come, against an ordinary one; each also measured for its width alone,
+// as a label sized by its text is.
 //
 // Usage: text_bench [Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -66,6 +70,35 @@ void DrawIntroduction(benchmark::State& state, std::wstring (*shape)(std::size_t
     }
 }
 
+std::wstring LabelText(std::size_t size) {
+    std::wstring text;
+    while (text.size() < size) text += L"北京市海淀区第一中学 高三（2）班 张老师";
+    return text.substr(0, size);
+}
+
+void DrawLabel(benchmark::State& state, std::size_t size) {
+    const std::wstring text = LabelText(size);
+    Canvas canvas;
+    const DuiLib::UINT style = DuiLib::DT_SINGLELINE | DuiLib::DT_VCENTER | DuiLib::DT_END_ELLIPSIS;
+    auto draw = [&] {
+        DuiLib::RECT label{5, 10, 261, 34};
+        DuiLib::CRenderEngine::DrawText(canvas.dc(), nullptr, label, text.c_str(), 0xFF333333, -1,
+                                        style);
+    };
+    draw();  // fonts found and cached outside the timing
+    for (auto _ : state) {
+        draw();
+    }
+}
+
+void MeasureLabel(benchmark::State& state, std::size_t size) {
+    const std::wstring text = LabelText(size);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DuiLib::CRenderEngine::GetTextSize(nullptr, nullptr, text.c_str(),
+                                                                    -1, DuiLib::DT_SINGLELINE));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +115,18 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(name.c_str(), DrawIntroduction, introduction.shape, size)
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    const struct {
+        const char* name;
+        std::size_t size;
+    } kLabels[] = {{"ordinary", 20}, {"4000000", 4'000'000}};
+    for (const auto& label : kLabels) {
+        benchmark::RegisterBenchmark((std::string("DrawLabel/") + label.name).c_str(), DrawLabel,
+                                     label.size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("MeasureLabel/") + label.name).c_str(),
+                                     MeasureLabel, label.size)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
