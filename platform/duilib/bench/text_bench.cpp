@@ -1,6 +1,6 @@
 // What a text from outside costs the thread that draws it, per draw: a
 // teacher's introduction (a Text control of 170 x 32 pixels, as the home
-// list shows it) whose "<" or "{" far from the next ">" or "}" once made
+// list shows it, measured and drawn) whose "<" or "{" far from the next ">" or "}" once made
 // the mark-up copy the rest of the text for each, at 0.1, 1 and 2 M
 // characters, against an ordinary introduction of the same length. And a
 // plain label (256 x 24 pixels, one line that ellipsises) drawn with a text
@@ -58,9 +58,14 @@ void DrawIntroduction(benchmark::State& state, std::wstring (*shape)(std::size_t
     const std::wstring text = shape(size);
     Canvas canvas;
     const DuiLib::UINT style = DuiLib::DT_WORDBREAK | DuiLib::DT_END_ELLIPSIS;
+    // Measured for its height, as a Text control sized by its text is,
+    // then drawn in the row.
     auto draw = [&] {
-        DuiLib::RECT row{5, 10, 175, 42};
+        DuiLib::RECT measure{0, 0, 170, 9999};
         int links = 0;
+        DuiLib::CRenderEngine::DrawHtmlText(nullptr, nullptr, measure, text.c_str(), 0, nullptr,
+                                            nullptr, links, style | DuiLib::DT_CALCRECT);
+        DuiLib::RECT row{5, 10, 175, 42};
         DuiLib::CRenderEngine::DrawHtmlText(canvas.dc(), nullptr, row, text.c_str(), 0xFF333333,
                                             nullptr, nullptr, links, style);
     };
