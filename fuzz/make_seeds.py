@@ -379,6 +379,12 @@ write(MARKUP, "long-text", "名师" * 4000)
 write(MARKUP, "long-spaces", " " * 20000)
 write(MARKUP, "long-word", "w" * 20000)
 write(MARKUP, "unclosed-braces", "{" * 20000)
+# A far-off ">" or "}" after many "<" or "{": each once copied the rest of
+# the text.
+write(MARKUP, "far-close-angle-100000", "<" * 100000 + ">")
+write(MARKUP, "far-close-brace-100000", "{" * 100000 + "}")
+write(MARKUP, "far-close-mixed", "<{" * 50000 + ">}" + "<b>x</b>")
+write(MARKUP, "far-close-link", "<a " + "<" * 50000 + ">x</a>")
 write(MARKUP, "bad-utf8", b"<b>" + BAD_UTF8 + b"</b>{x 8}" + BAD_UTF8)
 write(MARKUP, "nul-inside", b"<b>a\0b</b>{x 99999}")
 write(MARKUP, "bom-utf8", b"\xef\xbb\xbf<b>x</b>")
@@ -397,6 +403,10 @@ write("skin_fuzz", "deep-layouts-3000",
 write("skin_fuzz", "markup-label-4000",
       '<Window size="400,300"><VerticalLayout><Text showhtml="true" width="170" height="32" text="' +
       "{x 99999}" * 4000 + '"/></VerticalLayout></Window>')
+# Plain labels far longer than they show, one sized by its text.
+write("skin_fuzz", "plain-labels-100000",
+      '<Window size="400,300"><VerticalLayout><Label autocalcwidth="true" text="' + "名" * 100000 +
+      '"/><Text width="170" text="' + "w " * 50000 + '"/></VerticalLayout></Window>')
 write("skin_fuzz", "many-controls-2000",
       '<Window size="400,300"><VerticalLayout>' + '<Button height="2"/>' * 2000 +
       "</VerticalLayout></Window>")
@@ -533,6 +543,13 @@ write("html_sanitizer_fuzz", "open-5000", "<b>" * 5000)
 write("html_sanitizer_fuzz", "long-attribute", "<img src=\"" + "a" * 20000 + "\">")
 write("html_sanitizer_fuzz", "angles", "<" * 20000)
 write("html_sanitizer_fuzz", "references", "&#" * 10000 + "&#99999999999999999999;&#x110000;&#0;")
+# End tags of nothing open under many open elements, and one tag with many
+# attributes: each once cost time with the square of its length.
+write("html_sanitizer_fuzz", "stray-ends-under-open", "<b>" * 5000 + "x" + "</i>" * 50000 + "</b>")
+write("html_sanitizer_fuzz", "stray-ends-deep-kinds", "<div><span><i>" * 2000 + "</p></td></u>" * 20000)
+write("html_sanitizer_fuzz", "attributes-20000",
+      "<p" + "".join(" a%d=v class=c%d" % (i, i) for i in range(20000)) + ">x</p>")
+write("html_sanitizer_fuzz", "attributes-unclosed", "<img src=/a.png" + " title=t" * 20000)
 write("html_sanitizer_fuzz", "hidden-script", "<scr<script>ipt>x()</scr</script>ipt><SCRIPT/x>y</SCRIPT>"
       "<s\0cript>z</s\0cript><img/src=x/onerror=y>")
 
