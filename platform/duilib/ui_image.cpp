@@ -94,7 +94,8 @@ std::vector<int> ScanGifDelays(const std::string& bytes) {
         int kind = at(pos++);
         if (kind == 0x21) {
             int label = at(pos++);
-            if (label == 0xF9 && at(pos) >= 4) {
+            // A file cut inside the block has no delay to read.
+            if (label == 0xF9 && at(pos) >= 4 && pos + 3 < bytes.size()) {
                 pending_delay = at(pos + 2) | (at(pos + 3) << 8);
             }
             if (!skip_blocks())

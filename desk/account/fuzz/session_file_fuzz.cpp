@@ -1,7 +1,8 @@
 // The per-user session file as it may be found on disk: reading the
 // remembered name and the saved session key never throws or crashes, a
 // name is remembered only with at least 6 characters, a key that would be
-// sent is one line, and a name then saved reads back as saved without changing the key.
+// sent is one line, and a name then saved reads back as saved without
+// changing the key, or its save fails and leaves the file as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only a key that could have come from a sign-in is sent.
     Check(!IsValidAuthorKey(WideToUtf8(key)) || OneLine(key));
 
-    Check(SaveLoginUserName(L"student_01"));
+    // A file whose text the profile reader could only guess at is not
+    // written over: the save fails and the file stays as it was.
+    const std::string before(reinterpret_cast<const char*>(data), size);
+    if (!SaveLoginUserName(L"student_01")) {
+        std::string after;
+        Check(win::ReadWholeFile(SessionFilePath(), &after) && after == before);
+        return 0;
+    }
     Check(LoadSavedUserName() == L"student_01");
     Check(ReadSavedSessionKey() == key);
     return 0;
