@@ -667,6 +667,7 @@ def download_store_seeds():
     write(t, "many-records-3000", download_store(*[download_record("f%d.pdf" % i, home, "0") for i in range(3000)]))
     write(t, "long-name", download_store(download_record("n" * 5000 + ".pdf", home, "0")))
     write(t, "deep-3000", download_store("<文件信息>" * 3000 + "</文件信息>" * 3000))
+    write(t, "deep-12000", download_store("<文件信息>" * 12000 + "</文件信息>" * 12000))
     write(t, "no-reserved", '<下载文件信息>' + download_record("done.pdf", home) + "</下载文件信息>")
     write(t, "other-root", '<上传文件信息>' + download_record("done.pdf", home) + "</上传文件信息>")
     write(t, "empty", "")
@@ -715,6 +716,7 @@ def upload_store_seeds():
     write(t, "many-files-2000", upload_store(upload_entry("7", "0", "0", children="".join(
         pack_file("/h/f%d" % i, "f%d" % i) for i in range(2000)))))
     write(t, "deep-3000", upload_store("<文件信息>" * 3000 + "</文件信息>" * 3000))
+    write(t, "deep-12000", upload_store("<文件信息>" * 12000 + "</文件信息>" * 12000))
     write(t, "empty", "")
 
 
