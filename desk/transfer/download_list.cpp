@@ -19,7 +19,7 @@ DownloadList::~DownloadList() {
 
 std::vector<DownloadTaskInfo> DownloadList::Copy() const {
     DownloadListGuard guard(m_Lock);
-    return m_Tasks;
+    return {m_Tasks.begin(), m_Tasks.end()};
 }
 
 size_t DownloadList::Count() const {
@@ -35,12 +35,17 @@ DownloadTaskInfo& DownloadList::At(size_t index) {
 void DownloadList::Clear() {
     DownloadListGuard guard(m_Lock);
     m_Tasks.clear();
+    m_Slots.clear();
+    m_FirstSlot = 0;
     m_Waiting.clear();
+    m_PageWaiting.clear();
+    m_PageAlone.clear();
 }
 
 int DownloadList::FindIndexById(int id) const {
     DownloadListGuard guard(m_Lock);
-    return FindTaskIndexInCopy(m_Tasks, id);
+    const auto slot = m_Slots.find(id);
+    return slot == m_Slots.end() ? -1 : static_cast<int>(slot->second - m_FirstSlot);
 }
 
 int FindTaskIndexInCopy(const std::vector<DownloadTaskInfo>& copy, int id) {
@@ -54,11 +59,13 @@ int FindTaskIndexInCopy(const std::vector<DownloadTaskInfo>& copy, int id) {
 
 void DownloadList::Insert(const DownloadTaskInfo& task) {
     DownloadListGuard guard(m_Lock);
-    m_Tasks.insert(m_Tasks.begin(), task);
+    m_Tasks.push_front(task);
+    m_Slots[task.id] = --m_FirstSlot;
 }
 
 void DownloadList::Append(const DownloadTaskInfo& task) {
     DownloadListGuard guard(m_Lock);
+    m_Slots.emplace(task.id, m_FirstSlot + static_cast<long long>(m_Tasks.size()));
     m_Tasks.push_back(task);
 }
 

@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "desk/transfer/download_task.h"
@@ -49,7 +51,8 @@ public:
     // Empties the list and its waiting tasks. Manager objects stay alive
     // (see KeepManager).
     void Clear();
-    // Position of the first entry with that id, or -1.
+    // Position of the first entry with that id, or -1; takes the same time
+    // however long the list is.
     int FindIndexById(int id) const;
     bool Exists(int id) const { return FindIndexById(id) >= 0; }
     // New tasks go first; the loader appends in file order.
@@ -69,6 +72,12 @@ public:
     // in the order they are to start; an id may be stale (the task paused,
     // removed or started since), which the queue's reader checks.
     std::deque<int>& WaitingIds() { return m_Waiting; }
+    // The same for the tasks a page added on its own (PageAloneIds), which
+    // wait in a queue of their own.
+    std::deque<int>& PageWaitingIds() { return m_PageWaiting; }
+    // The tasks a page added on its own, with no user's choice behind them:
+    // their runs and their waiting have bounds of their own (download_queue.h).
+    std::unordered_set<int>& PageAloneIds() { return m_PageAlone; }
 
     // The store file (download_store.h) that the callback and the window
     // save to; set once at start-up. Until then the user's store when the
@@ -84,9 +93,16 @@ public:
 
 private:
     mutable std::recursive_mutex m_Lock;
-    std::vector<DownloadTaskInfo> m_Tasks;
+    // A deque: a new task goes first without moving the others.
+    std::deque<DownloadTaskInfo> m_Tasks;
+    // The first entry of each id by its slot: entry i has the slot
+    // m_FirstSlot + i, which stays when tasks are added at either end.
+    std::unordered_map<int, long long> m_Slots;
+    long long m_FirstSlot = 0;
     std::vector<std::unique_ptr<grbDownLoadManager>> m_Managers;
     std::deque<int> m_Waiting;
+    std::deque<int> m_PageWaiting;
+    std::unordered_set<int> m_PageAlone;
     std::wstring m_Path;
     std::atomic<int> m_NextId{0};
     std::atomic<win::HWND> m_ManagerWindow{nullptr};

@@ -1,5 +1,7 @@
 #include "desk/transfer/download_queue.h"
 
+#include <deque>
+
 #include "common/logger/logger.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
@@ -11,6 +13,48 @@ bool Runs(const DownloadTaskInfo& task) {
     return task.status == kDownloadRunning || task.status == kDownloadStarted;
 }
 
+std::deque<int>& WaitingOf(DownloadList& list, DownloadCause cause) {
+    return cause == DownloadCause::kPageAlone ? list.PageWaitingIds() : list.WaitingIds();
+}
+
+// The entry of a waiting id, or null when the id is stale.
+DownloadTaskInfo* WaitingEntry(DownloadList& list, int id) {
+    const int index = list.FindIndexById(id);
+    if (index < 0) {
+        return nullptr;
+    }
+    DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
+    return IsWaitingDownload(task) ? &task : nullptr;
+}
+
+void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
+    std::deque<int>& waiting = WaitingOf(list, cause);
+    if (waiting.empty()) {
+        return;
+    }
+    int running = RunningDownloads(list, cause, leaving);
+    while (running < kDownloadsAtOnce && !waiting.empty()) {
+        const int id = waiting.front();
+        waiting.pop_front();
+        DownloadTaskInfo* task = WaitingEntry(list, id);
+        if (!task || CauseOfDownload(list, id) != cause) {
+            continue;
+        }
+        if (!StartDownloadSequence(list, *task)) {
+            // Its texts were checked when it joined the queue; should
+            // Grablet still refuse them, the task fails rather than wait
+            // for ever.
+            LogWarn(GetLogger(L"MirelDesk"), L"download of %ls%ls cannot start",
+                    win::FromSystemPath(task->dir).c_str(),
+                    win::FromSystemPath(task->name).c_str());
+            task->status = kDownloadFailed;
+            task->message = "创建任务失败";
+            continue;
+        }
+        ++running;
+    }
+}
+
 }  // namespace
 
 bool IsWaitingDownload(const DownloadTaskInfo& task) {
@@ -18,51 +62,65 @@ bool IsWaitingDownload(const DownloadTaskInfo& task) {
 }
 
 int RunningDownloads(DownloadList& list, int leaving) {
+    return RunningDownloads(list, DownloadCause::kUserAction, leaving) +
+           RunningDownloads(list, DownloadCause::kPageAlone, leaving);
+}
+
+int RunningDownloads(DownloadList& list, DownloadCause cause, int leaving) {
     int running = 0;
     for (size_t i = 0; i < list.Count(); ++i) {
         const DownloadTaskInfo& task = list.At(i);
-        if (Runs(task) && task.manager && task.id != leaving) {
+        if (Runs(task) && task.manager && task.id != leaving &&
+            CauseOfDownload(list, task.id) == cause) {
             ++running;
         }
     }
     return running;
 }
 
-void QueueDownload(DownloadList& list, int id, bool first) {
-    if (first) {
-        list.WaitingIds().push_front(id);
+DownloadCause CauseOfDownload(DownloadList& list, int id) {
+    return list.PageAloneIds().count(id) ? DownloadCause::kPageAlone : DownloadCause::kUserAction;
+}
+
+bool PageMayAddDownload(DownloadList& list, const std::string& url) {
+    // Stale ids are dropped on the way, so the walk stays as short as the
+    // bound.
+    std::deque<int>& waiting = list.PageWaitingIds();
+    size_t live = 0;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (WaitingEntry(list, *it) && CauseOfDownload(list, *it) == DownloadCause::kPageAlone) {
+            ++live;
+            ++it;
+        } else {
+            it = waiting.erase(it);
+        }
+    }
+    if (live < kPageDownloadsWaiting) {
+        return true;
+    }
+    LogWarn(
+        GetLogger(L"MirelDesk"),
+        L"page download of %ls refused: %zu downloads pages asked for on their own wait already",
+        win::FromSystemPath(url).c_str(), kPageDownloadsWaiting);
+    return false;
+}
+
+void QueueDownload(DownloadList& list, int id, bool first, DownloadCause cause) {
+    if (cause == DownloadCause::kPageAlone) {
+        list.PageAloneIds().insert(id);
     } else {
-        list.WaitingIds().push_back(id);
+        list.PageAloneIds().erase(id);
+    }
+    std::deque<int>& waiting = WaitingOf(list, cause);
+    if (first) {
+        waiting.push_front(id);
+    } else {
+        waiting.push_back(id);
     }
     StartWaitingDownloads(list);
 }
 
 void StartWaitingDownloads(DownloadList& list, int leaving) {
-    std::deque<int>& waiting = list.WaitingIds();
-    if (waiting.empty()) {
-        return;
-    }
-    int running = RunningDownloads(list, leaving);
-    while (running < kDownloadsAtOnce && !waiting.empty()) {
-        const int index = list.FindIndexById(waiting.front());
-        waiting.pop_front();
-        if (index < 0) {
-            continue;
-        }
-        DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
-        if (!IsWaitingDownload(task)) {
-            continue;
-        }
-        if (!StartDownloadSequence(list, task)) {
-            // Its texts were checked when it joined the queue; should
-            // Grablet still refuse them, the task fails rather than wait
-            // for ever.
-            LogWarn(GetLogger(L"MirelDesk"), L"download of %ls%ls cannot start",
-                    win::FromSystemPath(task.dir).c_str(), win::FromSystemPath(task.name).c_str());
-            task.status = kDownloadFailed;
-            task.message = "创建任务失败";
-            continue;
-        }
-        ++running;
-    }
+    StartWaiting(list, DownloadCause::kUserAction, leaving);
+    StartWaiting(list, DownloadCause::kPageAlone, leaving);
 }

@@ -8,6 +8,7 @@
 
 #include "common/logger/logger.h"
 #include "common/sysutil/outside_text.h"
+#include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "platform/win/files.h"
@@ -31,15 +32,18 @@ std::string RealFolder(const std::wstring& folder) {
     return real.get();
 }
 
-RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, int* id) {
+RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, int* id,
+                      DownloadCause cause) {
     if (!host.list) {
         LogWarn(Log(), L"download of %ls%ls refused: no task list",
                 win::FromSystemPath(task.dir).c_str(), win::FromSystemPath(task.name).c_str());
         return RouteResult::kRefused;
     }
-    switch (CreateDownloadTask(*host.list, task, id)) {
+    switch (CreateDownloadTask(*host.list, task, id, cause)) {
         case TaskCreation::kStarted:
             return RouteResult::kStarted;
+        case TaskCreation::kTooMany:
+            break;  // logged; a page's flood shows nothing
         case TaskCreation::kNotWritable:
             ShowDownloadPrompt(host, kPromptNotWritable);
             break;
@@ -155,7 +159,17 @@ RouteResult StartPreparedIn(const DownloadHost& host, const std::string& dir,
     if (task.name.empty()) {
         return RefuseName(host, page_name);
     }
-    return StartTask(host, task, id);
+    return StartTask(host, task, id, DownloadCause::kPageAlone);
+}
+
+// Before anything is looked at or made for it: a page's flood costs each
+// refused request next to nothing.
+bool PageMayAdd(const DownloadHost& host, const std::string& url) {
+    if (!host.list) {
+        return true;  // refused later, for want of a list
+    }
+    DownloadListGuard guard(host.list->Lock());
+    return PageMayAddDownload(*host.list, url);
 }
 
 }  // namespace
@@ -182,6 +196,9 @@ std::string PreparedDownloadName(const std::string& dir, const std::wstring& pag
 
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::string& url, int* id) {
+    if (!PageMayAdd(host, url)) {
+        return RouteResult::kRefused;
+    }
     const std::string dir = PreparedFolder(host, folder);
     return dir.empty() ? RouteResult::kRefused : StartPreparedIn(host, dir, page_name, url, id);
 }
@@ -189,6 +206,9 @@ RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& 
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::wstring& match,
                                   const std::wstring& asked, const std::string& url, int* id) {
+    if (!PageMayAdd(host, url)) {
+        return RouteResult::kRefused;
+    }
     const std::string dir = PreparedFolder(host, folder);
     if (dir.empty()) {
         return RouteResult::kRefused;
@@ -228,5 +248,5 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
     if (mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {
         return RefuseName(host, win::FromSystemPath(task.name));
     }
-    return StartTask(host, task, id);
+    return StartTask(host, task, id, DownloadCause::kUserAction);
 }

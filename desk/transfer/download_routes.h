@@ -28,7 +28,10 @@ void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warn
 // kIgnored: not the download the page prepared (nothing shown or started).
 enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored };
 
-// The prepared route: `folder` must exist and lie inside the user's download
+// The prepared route, a page's own download (no user's choice behind it):
+// refused and logged, with nothing shown or made, while
+// kPageDownloadsWaiting such downloads wait (download_queue.h). `folder`
+// must exist and lie inside the user's download
 // folder (links resolved), else the prompt kPromptBadFolder. The name is
 // `page_name` without separators and "..", ending in ".mr" (added when
 // missing), made free in the folder; a name with a control character gets

@@ -8,6 +8,7 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/download_store_writer.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -90,7 +91,7 @@ void RecordReport(const DownloadList& list, const callbackParam& report, Downloa
     } else {
         entry.progress = report.percent;
     }
-    SaveDownloadRecord(entry, list.Path());
+    QueueDownloadRecord(entry, list.Path());
 }
 
 }  // namespace
@@ -192,14 +193,15 @@ void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     if (!task.manager) {
         return;  // still waiting: it keeps its place
     }
-    if (RunningDownloads(list, task.id) < kDownloadsAtOnce) {
+    const DownloadCause cause = CauseOfDownload(list, task.id);
+    if (RunningDownloads(list, cause, task.id) < kDownloadsAtOnce) {
         task.manager->StartTask();
         return;
     }
     // Its place was given away while it stood stopped: it waits first in
     // line, and a new run goes on from its partial file.
     task.manager = nullptr;
-    QueueDownload(list, task.id, true);
+    QueueDownload(list, task.id, true, cause);
 }
 
 std::string MakeDownloadNameFree(const std::string& dir, const std::string& name) {
@@ -221,7 +223,8 @@ std::string MakeDownloadNameFree(const std::string& dir, const std::string& name
     }
 }
 
-TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id) {
+TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id,
+                                DownloadCause cause) {
     switch (CheckDownloadTexts(task)) {
         case DownloadTextProblem::kNone:
             break;
@@ -232,6 +235,12 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
                     win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
                     win::FromSystemPath(task.name).c_str());
             return TaskCreation::kUnsupportedText;
+    }
+    // The record is complete (manager and status) before the callback can
+    // find it: the callback waits for the lock held here.
+    DownloadListGuard guard(list.Lock());
+    if (cause == DownloadCause::kPageAlone && !PageMayAddDownload(list, task.url)) {
+        return TaskCreation::kTooMany;
     }
     task.status = kDownloadPaused;
     task.progress = 0;
@@ -245,20 +254,14 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
                 win::FromSystemPath(PartialPath(task)).c_str());
         return TaskCreation::kNotWritable;
     }
-    // The record is complete (manager and status) before the callback can
-    // find it: the callback waits for the lock held here.
-    DownloadListGuard guard(list.Lock());
     task.id = list.NextId();
-    if (!SaveDownloadRecord(task, list.Path())) {
-        // The download still runs; the store has told the user it cannot
-        // keep the list, and the task's row goes whenever it is deleted.
-        LogWarn(Log(), L"download of %ls into %ls%ls runs without a record in the list",
-                win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
-                win::FromSystemPath(task.name).c_str());
-    }
+    // Written by the store's worker: however large the store, adding a task
+    // never waits for it. A store that cannot be written does not stop the
+    // download; the store tells the user.
+    QueueDownloadRecord(task, list.Path());
     task.status = kDownloadStarted;
     list.Insert(task);
-    QueueDownload(list, task.id);
+    QueueDownload(list, task.id, false, cause);
     PostCopy(list.ManagerWindow(), WM_MRDK_DOWNLOAD_ADDED,
              std::make_unique<DownloadTaskInfo>(list.At(0)), 0);
     if (id) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_task.h"
 
 class DownloadList;
@@ -46,9 +47,12 @@ void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 enum class DownloadTextProblem { kNone, kNotGbk, kPathTooLong, kUrlTooLong };
 DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task);
 
-enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText };
+// kTooMany: a page's own request while kPageDownloadsWaiting of pages' own
+// tasks wait (logged).
+enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText, kTooMany };
 // Creates and starts a task from its name, dir, extension and url: a new id,
-// the empty partial file, the record in the store (status 2, progress 0),
+// the empty partial file, the record queued for the store (status 2,
+// progress 0; download_store_writer.h),
 // status 5, the entry first in the list, the start sequence (or a place in
 // the queue while kDownloadsAtOnce run, download_queue.h) and, when the
 // download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a heap copy.
@@ -56,7 +60,9 @@ enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText
 // Grablet cannot take the texts. A store that cannot be written does not
 // stop the download: the store tells the user (common/xmlstore) and the
 // task runs without a record. *id (when given) gets the task's id.
-TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id = nullptr);
+// `cause` says which bounds the task counts against (download_queue.h).
+TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id = nullptr,
+                                DownloadCause cause = DownloadCause::kUserAction);
 
 // The name made free in its folder: while the file or its partial file
 // exists, "(1)", "(2)", ... goes before the name's extension (after the

@@ -9,6 +9,7 @@
 #include "common/logger/logger.h"
 #include "common/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/store_file.h"
 #include "platform/win/files.h"
 
@@ -116,7 +117,17 @@ bool AppendIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
 
 template <typename Change>
 bool ChangeStore(const std::wstring& path, Change change) {
+    DownloadStoreTurn turn(path);
     return ChangeStoreFile(path, kStore, change);
+}
+
+// A new store: the reserved entry first, the task second.
+void StartStore(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+    doc->LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement* root = new TiXmlElement(kRoot);
+    doc->LinkEndChild(root);
+    root->InsertEndChild(NewRecord(task));
+    AppendIn(doc, ReservedTask());
 }
 
 bool FolderExists(const std::string& dir) {
@@ -182,29 +193,39 @@ bool IsSafeDownloadTarget(const std::string& dir, const std::string& name) {
 }
 
 bool SaveDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
+    return SaveDownloadRecords({task}, path);
+}
+
+bool SaveDownloadRecords(const std::vector<DownloadTaskInfo>& tasks, const std::wstring& path) {
+    if (tasks.empty()) {
+        return true;
+    }
+    DownloadStoreTurn turn(path);
     TiXmlDocument doc;
+    size_t first = 0;
     switch (OpenStoreFile(path, kStore, &doc)) {
         case StoreOpened::kMissing:
         case StoreOpened::kSetAside:
-            return CreateDownloadListFile(task, path);
+            StartStore(&doc, tasks[0]);
+            first = 1;
+            break;
         case StoreOpened::kUnreadable:
             return false;
         case StoreOpened::kRead:
             break;
     }
-    if (!UpdateIn(&doc, task) && !AppendIn(&doc, task)) {
-        return false;
+    for (size_t i = first; i < tasks.size(); ++i) {
+        if (!UpdateIn(&doc, tasks[i]) && !AppendIn(&doc, tasks[i])) {
+            return false;
+        }
     }
     return WriteStoreFile(path, kStore, doc);
 }
 
 bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path) {
+    DownloadStoreTurn turn(path);
     TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
-    TiXmlElement* root = new TiXmlElement(kRoot);
-    doc.LinkEndChild(root);
-    root->InsertEndChild(NewRecord(task));
-    AppendIn(&doc, ReservedTask());
+    StartStore(&doc, task);
     return WriteStoreFile(path, kStore, doc);
 }
 
@@ -214,6 +235,7 @@ bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring&
 }
 
 bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path) {
+    DownloadStoreTurn turn(path);
     TiXmlDocument doc;
     return OpenStoreFile(path, kStore, &doc) == StoreOpened::kRead && FindRecord(&doc, task);
 }
@@ -250,6 +272,7 @@ bool ResetTempFile(const DownloadTaskInfo& task) {
 }
 
 bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
+    DownloadStoreTurn turn(path);
     TiXmlDocument doc;
     if (OpenStoreFile(path, kStore, &doc) != StoreOpened::kRead) {
         return false;

@@ -10,8 +10,10 @@
 // every result says whether the file now holds what was asked; failures are
 // logged. A file that is not a store is moved aside ("DownLoad.xml.broken")
 // and a fresh one started, so a broken file never stops downloads from
-// being recorded. Callers hold the list's lock (download_list.h), so two
-// writers never overlap.
+// being recorded. New tasks and progress reports are queued and written by
+// a worker (download_store_writer.h); each operation here first writes
+// what is queued for its store, and holds the store's turn, so two writers
+// never overlap.
 //
 // Layout: root "下载文件信息", children "文件信息" with the attributes
 // "文件名", "文件路径", "后缀名", "进度", "状态", "时间", "大小", "URL" in
@@ -20,6 +22,7 @@
 // root from ever being empty and is never listed.
 
 #include <string>
+#include <vector>
 
 #include "desk/transfer/download_task.h"
 
@@ -31,6 +34,8 @@ std::wstring DownloadListFilePath();
 // Writes the task's current state: creates the file with it when the file
 // is missing (or was set aside), else updates or appends its record.
 bool SaveDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+// The same for several tasks, in order, with one read and one write.
+bool SaveDownloadRecords(const std::vector<DownloadTaskInfo>& tasks, const std::wstring& path);
 // A new file holding the reserved entry first and the task second.
 bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path);
 bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store_writer.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/glib/gobject_ptr.h"
 #include "platform/win/files.h"
@@ -124,7 +125,8 @@ bool DownloadRouteTest::Landed(const std::string& file, const std::string& bytes
             return false;
         },
         60000);
-    return done && ReadFile(file) == bytes &&
+    // The store's worker may still have the record queued.
+    return done && ReadFile(file) == bytes && FlushDownloadRecords(win::FromSystemPath(store_)) &&
            ReadFile(store_).find(file.substr(folder_.size())) != std::string::npos;
 }
 

@@ -17,14 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/answer_client.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "common/sysutil/desktop_opener.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
+#include "desk/transfer/download_queue.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
@@ -276,18 +277,25 @@ private:
     win::HWND video_ = nullptr;
 };
 
+// What the main window lends the routes: its window, the test's folder,
+// list and prompts.
+DownloadHost PagesHost(win::HWND owner, const std::string& folder, DownloadList& list,
+                       DownloadPrompter& prompts) {
+    DownloadHost host;
+    host.owner = owner;
+    host.user_folder = win::FromSystemPath(folder);
+    host.list = &list;
+    host.prompter = &prompts;
+    return host;
+}
+
 // A page's downloads in a burst: with the download folder gone each one
 // would show its prompt inside the previous prompt's loop, and each of the
 // service's files would open a Save dialog inside the previous one's. One
 // of each opens; the Save dialog stays over the video pop-up while one is
 // open.
 TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
-    DownloadHost host;
-    host.owner = main_;
-    host.user_folder = win::FromSystemPath(folder_);
-    host.list = &list_;
-    host.prompter = &prompts_;
-    DownloadPagesTarget target(host, *client_);
+    DownloadPagesTarget target(PagesHost(main_, folder_, list_, prompts_), *client_);
     client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
     int sent = 0;
     CountBursts(*client_, &sent);
@@ -338,6 +346,51 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     EXPECT_EQ(owner, video);
     client_->SetOwner(client_->MainWindow(), client_->Owner(), nullptr);
     win::DestroyWindow(video);
+}
+
+// A page's flood of its own downloads through the page bridge, from an
+// address the server keeps waiting: a few are taken (rows, partial files),
+// the rest refused; a download the user chooses in the Save dialog
+// meanwhile still lands.
+TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
+    constexpr int kFlood = 5000;
+    DownloadPagesTarget target(PagesHost(main_, folder_, list_, prompts_), *client_);
+    client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
+    int sent = 0;
+    CountBursts(*client_, &sent);
+    ASSERT_TRUE(service_.SetRule(
+        "{\"path\": \"/service/mxhj/mxhj/resource*\", \"stall\": true, \"stall_seconds\": 600}"));
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    Run(page, "prepare('" + folder_ +
+                  "', '试卷', 'a.mr');"
+                  "for (var i = 0; i < " +
+                  std::to_string(kFlood) +
+                  "; ++i)"
+                  "  app.sendMessage('downloadObject', "
+                  "    [location.origin + '/service/mxhj/mxhj/resource?id=' + i, 'a.mr']);"
+                  "app.sendMessage('burst-sent', []);");
+    ASSERT_TRUE(RunUntil([&] { return sent == 1; }, 120000));
+    const size_t taken = kDownloadsAtOnce + kPageDownloadsWaiting;
+    EXPECT_EQ(list_.Count(), taken);
+    EXPECT_TRUE(
+        mirel::test::PathExists(folder_ + "试卷(" + std::to_string(taken - 1) + ").mr.temp"));
+    EXPECT_FALSE(mirel::test::PathExists(folder_ + "试卷(" + std::to_string(taken) + ").mr.temp"));
+
+    const std::string bytes = ServeAttachment("/source/paper/a.pdf", "a.pdf", 9);
+    Watch answer(
+        [&] {
+            return win::GetOpenDialog().kind == win::DialogKind::kSaveFile &&
+                   win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder_ + "a.pdf"));
+        },
+        CancelEveryDialog);
+    Run(page,
+        "app.sendMessage('downloadObject', [location.origin + '/source/paper/a.pdf', "
+        "'a.pdf']);");
+    ASSERT_TRUE(RunUntil([&] { return answer.Done(); }, 60000));
+    EXPECT_TRUE(Landed(folder_ + "a.pdf", bytes));
+    EXPECT_EQ(list_.Count(), taken + 1);
+    client_->SetOwner(client_->MainWindow(), client_->Owner(), nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A page that asks for hundreds of downloads from a server that keeps them
-// waiting: only a few Grablet runs (threads, sockets) exist at once, the
-// others wait in the list and start as runs end, are paused or removed,
-// and every one lands. Pausing a waiting task and taking back a stop keep
-// the bound.
+// waiting: only a few Grablet runs (threads, sockets) exist at once, a few
+// more wait in the list and start as runs end, are paused or removed, the
+// rest are refused, and every one taken lands. Pausing a waiting task and
+// taking back a stop keep the bound.
 
 #include <algorithm>
 #include <string>
@@ -32,10 +32,17 @@ protected:
                                       std::to_string(stalled) + "}"));
     }
 
-    int Start(const std::wstring& name, const std::string& path) {
+    // A page's own download; its id, or -1 when it was refused.
+    int TryStart(const std::wstring& name, const std::string& path) {
         int id = -1;
-        EXPECT_EQ(StartPreparedDownload(host_, host_.user_folder, name, Url(path), &id),
-                  RouteResult::kStarted);
+        const RouteResult result =
+            StartPreparedDownload(host_, host_.user_folder, name, Url(path), &id);
+        EXPECT_TRUE(result == RouteResult::kStarted || result == RouteResult::kRefused);
+        return result == RouteResult::kStarted ? id : -1;
+    }
+    int Start(const std::wstring& name, const std::string& path) {
+        const int id = TryStart(name, path);
+        EXPECT_GE(id, 0);
         return id;
     }
 
@@ -56,6 +63,11 @@ protected:
             ++counts.rows;
         }
         return counts;
+    }
+
+    int PageRuns() {
+        DownloadListGuard guard(list_.Lock());
+        return RunningDownloads(list_, DownloadCause::kPageAlone);
     }
 
     // What the window's pause does.
@@ -88,10 +100,9 @@ protected:
     DownloadHost host_;
 };
 
-TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneLands) {
-    // Far past the bound; a thousand behave alike, but every new task
-    // rewrites the whole store, which makes the test slow, not stronger.
+TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneTakenLands) {
     constexpr int kBurst = 200;
+    constexpr int kTaken = kDownloadsAtOnce + static_cast<int>(kPageDownloadsWaiting);
     const std::string bytes = Serve("paper.mr", 20 * 1024, 9);
     StallFirst("/paper.mr", kBurst);
     const int idle_threads = mirel::test::CountThreads();
@@ -99,8 +110,12 @@ TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneLands) {
 
     std::vector<int> ids;
     for (int i = 0; i < kBurst; ++i) {
-        ids.push_back(Start(L"试卷", "/paper.mr"));
+        const int id = TryStart(L"试卷", "/paper.mr");
+        if (id >= 0) {
+            ids.push_back(id);
+        }
     }
+    ASSERT_EQ(ids.size(), size_t{kTaken});
     // The runs have connected and wait on the server.
     win::PumpMessages(500);
     // Each run: a manager and a receive thread, a socket and its partial
@@ -108,13 +123,14 @@ TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneLands) {
     EXPECT_LE(mirel::test::CountThreads(), idle_threads + 2 * kDownloadsAtOnce + 4);
     EXPECT_LE(mirel::test::CountDescriptors(), idle_descriptors + 2 * kDownloadsAtOnce + 4);
     Counts counts = Count();
-    EXPECT_EQ(counts.rows, kBurst);
+    EXPECT_EQ(counts.rows, kTaken);
     EXPECT_EQ(counts.running, kDownloadsAtOnce);
-    EXPECT_EQ(counts.waiting, kBurst - kDownloadsAtOnce);
+    EXPECT_EQ(counts.waiting, kTaken - kDownloadsAtOnce);
     // Each waiting task has its name, its partial file and its record.
-    EXPECT_TRUE(PathExists(folder_ + "试卷(199).mr.temp"));
+    EXPECT_TRUE(PathExists(folder_ + "试卷(" + std::to_string(kTaken - 1) + ").mr.temp"));
+    EXPECT_FALSE(PathExists(folder_ + "试卷(" + std::to_string(kTaken) + ").mr.temp"));
     EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [&](int id) { return Entry(id).id == id; }),
-              kBurst);
+              kTaken);
 
     // The server answers again; the stalled three are paused and the
     // waiting ones take their places.
@@ -132,11 +148,11 @@ TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneLands) {
     for (int id : stalled) {
         Pause(id);
     }
-    ASSERT_TRUE(WaitForFinished(kBurst - kDownloadsAtOnce));
+    ASSERT_TRUE(WaitForFinished(kTaken - kDownloadsAtOnce));
     for (int id : stalled) {
         Resume(id);
     }
-    ASSERT_TRUE(WaitForFinished(kBurst));
+    ASSERT_TRUE(WaitForFinished(kTaken));
     counts = Count();
     EXPECT_EQ(counts.waiting, 0);
     EXPECT_EQ(counts.running, 0);
@@ -148,8 +164,9 @@ TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneLands) {
 }
 
 // A waiting task the user pauses stays paused when places free; resumed, it
-// goes before the tasks the page queued. A stop taken back while another
-// task took the place makes the task wait, not run past the bound.
+// is the user's and runs in a place of the user's, past the page's tasks. A
+// stop taken back while another task took the place makes the task wait,
+// not run past the bound.
 TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
     Serve("slow.bin", 10 * 1024, 4);
     const std::string bytes = Serve("quick.pdf", 10 * 1024, 5);
@@ -171,8 +188,8 @@ TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
     EXPECT_EQ(Entry(paused).manager, nullptr);
 
     // A stop taken back: the window stops the task and marks it removed
-    // while it asks; meanwhile the resumed task and a new one take the two
-    // free places.
+    // while it asks; meanwhile two new tasks of the page take the two free
+    // places of the page's, and the resumed task one of the user's.
     {
         DownloadListGuard guard(list_.Lock());
         DownloadTaskInfo& task = list_.At(list_.FindIndexById(running[1]));
@@ -181,8 +198,10 @@ TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
     }
     StallFirst("/quick.pdf", 100);
     Resume(paused);
-    Start(L"new", "/slow.bin");
-    EXPECT_EQ(Count().running, kDownloadsAtOnce);
+    const int fresh = Start(L"new", "/slow.bin");
+    Start(L"newer", "/slow.bin");
+    EXPECT_EQ(PageRuns(), kDownloadsAtOnce);
+    EXPECT_EQ(Count().running, kDownloadsAtOnce + 1);
     {
         DownloadListGuard guard(list_.Lock());
         DownloadTaskInfo& task = list_.At(list_.FindIndexById(running[1]));
@@ -191,12 +210,15 @@ TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
         task.status = kDownloadRunning;
         EXPECT_TRUE(IsWaitingDownload(task));
     }
-    EXPECT_EQ(Count().running, kDownloadsAtOnce);
-    // The first place that frees is the restarted task's.
+    EXPECT_EQ(PageRuns(), kDownloadsAtOnce);
+    // A place of the user's is not the page's to take.
     Pause(paused);
+    EXPECT_TRUE(IsWaitingDownload(Entry(running[1])));
+    // The first place of the page's that frees is the restarted task's.
+    Pause(fresh);
     EXPECT_FALSE(IsWaitingDownload(Entry(running[1])));
     EXPECT_NE(Entry(running[1]).manager, nullptr);
-    EXPECT_EQ(Count().running, kDownloadsAtOnce);
+    EXPECT_EQ(PageRuns(), kDownloadsAtOnce);
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 // prepared download may go, what its name becomes, the prompts of a missing
 // or read-only folder, and the dialog's choice made free.
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
 #include "desk/ui/modal_turn.h"
+#include "platform/win/codepage.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 
@@ -167,6 +171,81 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
     EXPECT_EQ(prompts_.LastPrompt(), kPromptBadName);
     EXPECT_EQ(win::GetLastDialog().flags,
               win::OFN_EXPLORER | win::OFN_ENABLEHOOK | win::OFN_HIDEREADONLY);
+}
+
+// How often `text` is in the program's log.
+size_t LogCount(const std::string& log_file, const std::wstring& text) {
+    const std::string log = ReadFile(log_file);
+    const std::string needle = win::WideToUtf16Le(text);
+    size_t count = 0;
+    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+size_t PartialFilesIn(const std::string& folder) {
+    size_t count = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            count += name.size() > 5 && name.compare(name.size() - 5, 5, ".temp") == 0;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+// A page's flood of its own downloads from a server that keeps them
+// waiting: a few run, a few more wait, every further request is refused
+// and logged with nothing made for it (no row, no partial file, no
+// record), and a download the user chooses meanwhile still reaches the
+// service and lands.
+TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
+    constexpr int kFlood = 5000;
+    constexpr size_t kTaken = kDownloadsAtOnce + kPageDownloadsWaiting;
+    Serve("paper.mr", 1024, 2);
+    const std::string bytes = Serve("mine.pdf", 64 * 1024, 3);
+    ASSERT_TRUE(
+        service_->SetRule("{\"path\": \"/paper.mr\", \"stall\": true, \"stall_seconds\": 600}"));
+    const std::string log_file = home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
+    const std::wstring refusal = L"refused: 16 downloads pages asked for on their own wait";
+    const size_t refused_before = LogCount(log_file, refusal);
+
+    size_t taken = 0;
+    for (int i = 0; i < kFlood; ++i) {
+        const RouteResult result = StartPreparedDownload(host_, host_.user_folder, L"试卷",
+                                                         Url("/paper.mr?n=" + std::to_string(i)));
+        taken += result == RouteResult::kStarted;
+    }
+    EXPECT_EQ(taken, kTaken);
+    EXPECT_EQ(list_.Count(), kTaken);
+    EXPECT_EQ(PartialFilesIn(folder_), kTaken);
+    EXPECT_EQ(LogCount(log_file, refusal) - refused_before, kFlood - kTaken);
+
+    // The user's download: chosen in the Save dialog while the page's runs
+    // still wait on the server.
+    AnswerNextDialog(folder_ + "mine.pdf");
+    int id = -1;
+    ASSERT_EQ(
+        StartDownloadWithDialog(host_, SaveFilters::kPage, L"mine", L".pdf", Url("/mine.pdf"), &id),
+        RouteResult::kStarted);
+    ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+    EXPECT_GE(service_->CountRequests(Url("/mine.pdf")), 1u);
+    EXPECT_TRUE(ReadFile(folder_ + "mine.pdf") == bytes);
+    // Only the page's runs asked the server (Grablet's probe and its ranged
+    // request each).
+    EXPECT_LE(service_->CountRequests(Url("/paper.mr")), size_t{2 * kDownloadsAtOnce});
+
+    // The store holds the reserved entry and one record per task taken.
+    ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
+    const std::string store = ReadFile(store_);
+    size_t records = 0;
+    for (size_t at = store.find("<文件信息"); at != std::string::npos;
+         at = store.find("<文件信息", at + 1)) {
+        ++records;
+    }
+    EXPECT_EQ(records, kTaken + 2);
 }
 
 TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {

@@ -12,6 +12,7 @@
 #include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/ui/window.h"
@@ -111,6 +112,8 @@ TEST_F(SequencesTest, WithoutTheWindowReportsOfRunningTasksAloneChangeTheEntryAn
         std::remove(store_.c_str());
         int id = AddEntry(c.status);
         Report(id, c.percent, c.message);
+        // The report is queued for the store's worker; what it writes:
+        FlushDownloadRecords(list_.Path());
         DownloadTaskInfo entry = Entry(id);
         EXPECT_EQ(entry.status, c.status_after) << c.what;
         EXPECT_EQ(entry.progress, c.progress_after) << c.what;

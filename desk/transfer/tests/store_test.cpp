@@ -14,6 +14,7 @@
 #include "common/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/download_store_writer.h"
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"
 
@@ -96,6 +97,36 @@ TEST_F(StoreTest, NewFileHoldsReservedThenTaskAndNewerRecordsGoFirst) {
     EXPECT_FALSE(DeleteDownloadRecord(a, Store()));
     EXPECT_FALSE(DownloadRecordExists(a, Store()));
     EXPECT_FALSE(UpdateDownloadRecord(a, Store()));
+}
+
+// Records queued in a burst reach the store together, as the same saves one
+// by one would leave it: newest first, the last state of a task in its
+// first place. Every other operation sees what was queued before it.
+TEST_F(StoreTest, QueuedRecordsAreWrittenAsTheSavesOneByOneWouldBe) {
+    DownloadTaskInfo a = Task("a.pdf");
+    QueueDownloadRecord(a, Store());
+    QueueDownloadRecord(Task("b.mr"), Store());
+    a.progress = 60;
+    a.status = kDownloadRunning;
+    QueueDownloadRecord(a, Store());
+    QueueDownloadRecord(Task("c.pdf"), Store());
+    // Queued, then deleted: deleted.
+    EXPECT_TRUE(DeleteDownloadRecord(Task("c.pdf"), Store()));
+    const std::string text = Text();
+    EXPECT_LT(text.find("b.mr"), text.find("保留"));
+    EXPECT_LT(text.find("保留"), text.find("a.pdf"));
+    EXPECT_NE(text.find("文件名=\"a.pdf\" 文件路径=\"" + dir_ +
+                        "\" 后缀名=\".pdf\" 进度=\"60\" 状态=\"3\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("c.pdf"), std::string::npos);
+
+    // The worker writes on its own; a reader waits for its turn.
+    QueueDownloadRecord(Task("d.pdf"), Store());
+    EXPECT_TRUE(DownloadRecordExists(Task("d.pdf"), Store()));
+    EXPECT_TRUE(FlushDownloadRecords(Store()));
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
+    EXPECT_EQ(list_.Count(), 3u);
 }
 
 TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {

@@ -1,0 +1,154 @@
+// A page's flood of its own downloads: 5,000 prepared downloads, as
+// "downloadObject" asks for them, from an address of the local test
+// service that never answers, with the store already holding 0 or 20,000
+// records (listed, finished). Reported: the calling (UI) thread's busy
+// time for the whole flood and per call, and the rows made (tasks added to
+// the list). The store's worker writes on its own thread and is not
+// counted; `store_wait_ms` is how long the UI thread then waits for the
+// store's turn to read it back (the worker's backlog).
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "desk/transfer/download_list.h"
+#include "desk/transfer/download_routes.h"
+#include "desk/transfer/download_store.h"
+#include "desk/transfer/download_store_writer.h"
+#include "grablet/grbDownLoadManager.h"
+#include "platform/win/files.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+constexpr int kFlood = 5000;
+
+double ThreadCpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double WallMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Scene {
+    mirel::test::TestHome home;
+    std::string served;
+    std::string folder;
+    std::string store;
+    std::unique_ptr<mirel::test::TestService> service;
+};
+
+Scene& TheScene() {
+    static Scene* scene = [] {
+        auto* s = new Scene;
+        s->served = s->home.Tmp() + "/served";
+        s->folder = s->home.Tmp() + "/dl/";
+        s->store = s->home.DataHome() + "/Mirel/config/DownLoad.xml";
+        mkdir(s->served.c_str(), 0755);
+        mkdir(s->folder.c_str(), 0755);
+        mirel::test::WriteFile(s->served + "/paper.mr", "paper");
+        s->service =
+            std::make_unique<mirel::test::TestService>(mirel::test::TestService::Options::Serving(
+                s->served, mirel::test::UniqueLoopbackAddress(), 80));
+        s->service->SetRule("{\"path\": \"/paper.mr\", \"stall\": true, \"stall_seconds\": 3600}");
+        return s;
+    }();
+    return *scene;
+}
+
+// A store of `records` finished downloads whose files are there.
+void WriteStoreOf(const Scene& scene, int records) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>";
+    for (int i = 0; i < records; ++i) {
+        const std::string name = "old" + std::to_string(i) + ".pdf";
+        const std::string file = scene.folder + name;
+        struct stat info;
+        if (stat(file.c_str(), &info) != 0) {
+            mirel::test::WriteFile(file, "");
+        }
+        xml += "<文件信息 文件名=\"" + name + "\" 文件路径=\"" + scene.folder +
+               "\" 后缀名=\".pdf\" 进度=\"100\" 状态=\"0\" 时间=\"2026/01/02 03:04:05 \" "
+               "大小=\"1\" URL=\"http://127.0.0.1/source/" +
+               name + "\" />";
+    }
+    xml +=
+        "<文件信息 文件名=\"保留\" 文件路径=\"保留\" 后缀名=\"保留\" 进度=\"0\" 状态=\"0\" "
+        "时间=\"\" 大小=\"0\" URL=\"\" /></下载文件信息>\n";
+    mkdir((scene.home.DataHome() + "/Mirel").c_str(), 0755);
+    mkdir((scene.home.DataHome() + "/Mirel/config").c_str(), 0755);
+    mirel::test::WriteFile(scene.store, xml);
+}
+
+void RemovePartialFiles(const Scene& scene) {
+    for (int n = 0; n <= kFlood; ++n) {
+        const std::string name = n ? "试卷(" + std::to_string(n) + ").mr" : "试卷.mr";
+        if (std::remove((scene.folder + name + ".temp").c_str()) != 0 && n > 0) {
+            break;
+        }
+    }
+}
+
+void BM_PageFlood(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.service->Running()) {
+        state.SkipWithError("the local test service did not start");
+        return;
+    }
+    const int records = static_cast<int>(state.range(0));
+    const std::wstring store = win::FromSystemPath(scene.store);
+    const std::string url = "http://" + scene.service->Host() + "/paper.mr";
+    double busy = 0, waited = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemovePartialFiles(scene);
+        WriteStoreOf(scene, records);
+        auto list = std::make_unique<DownloadList>();
+        list->SetPath(store);
+        LoadDownloadList(*list, store);
+        const size_t loaded = list->Count();
+        DownloadHost host;
+        host.user_folder = win::FromSystemPath(scene.folder);
+        host.list = list.get();
+        state.ResumeTiming();
+
+        const double start = ThreadCpuMs();
+        for (int i = 0; i < kFlood; ++i) {
+            StartPreparedDownload(host, host.user_folder, L"试卷", url);
+        }
+        busy += ThreadCpuMs() - start;
+
+        state.PauseTiming();
+        rows += list->Count() - loaded;
+        const double wait_start = WallMs();
+        FlushDownloadRecords(store);
+        waited += WallMs() - wait_start;
+        list.reset();  // cancels and joins the stalled runs
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["busy_ms"] = busy / runs;
+    state.counters["busy_us_per_call"] = busy * 1e3 / runs / kFlood;
+    state.counters["rows_made"] = static_cast<double>(rows) / runs;
+    state.counters["store_wait_ms"] = waited / runs;
+}
+BENCHMARK(BM_PageFlood)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("MIREL_SOURCE_DIR", MIREL_SOURCE_DIR_PATH, 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

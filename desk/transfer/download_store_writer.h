@@ -1,0 +1,46 @@
+#pragma once
+
+// When the download store is written. Each write reads and replaces the
+// whole file, which takes long with many records, so the UI thread and
+// Grablet's callback never write it themselves for a new task or a
+// progress report: they queue the task's state, and a worker of its own
+// writes whatever is queued by then in one write (many queued records, one
+// write). The write itself stays the store's: the file is replaced in one
+// step, so a crash or a kill leaves the previous store or the new one,
+// never half of one; at most the states queued since the last write are
+// lost, and the program's end writes them.
+//
+// Every other store operation (download_store.h) first takes the store's
+// turn (DownloadStoreTurn), which writes what is queued for that store: a
+// record queued and then deleted is deleted, one queued and then read is
+// read back, and two writers never overlap.
+
+#include <mutex>
+#include <string>
+
+#include "desk/transfer/download_task.h"
+
+// Queues the task's state for the store at `path` (the state queued last
+// for the same file name and folder wins, in the place of the first).
+// Never waits for a write.
+void QueueDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+
+// Writes what is queued for the store now, on the calling thread. False
+// when a queued record could not be written (the store has told the user).
+bool FlushDownloadRecords(const std::wstring& path);
+
+// The store files' turn: one holder at a time on any thread (recursive for
+// its owner), with the records queued for `path` written first.
+class DownloadStoreTurn {
+public:
+    explicit DownloadStoreTurn(const std::wstring& path);
+    DownloadStoreTurn(const DownloadStoreTurn&) = delete;
+    DownloadStoreTurn& operator=(const DownloadStoreTurn&) = delete;
+
+    // False when the queued records could not be written.
+    bool QueueWritten() const { return m_Written; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_Turn;
+    bool m_Written = true;
+};
