@@ -195,6 +195,9 @@ public:
     // The user panel.
     void FillUserPanel(UserRecord user);
     void ShowLoginPanel();
+    // The caption's signed-out area, as a fresh start shows it: the member's
+    // texts and picture gone, the signed-in area hidden.
+    void ShowSignedOutPanel();
     void ShowDefaultUserPicture() override;
     // The current section's page again, for another member. With
     // `msct_opens_next` (the caller opens the famous-teacher section right
@@ -291,6 +294,8 @@ private:
     unsigned m_OsMajorVersion = 6;
     // The signed-in member (borrowed: the program owns it).
     Session& m_Account;
+    // The caption follows the signed-in mark as it drops.
+    Session::Subscription m_SignedOutWatch;
     UserSettings& m_Settings;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;

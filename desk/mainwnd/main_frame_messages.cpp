@@ -187,7 +187,6 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg
             HideDisableWnd();
             return 1;
         case WM_MRDK_SIGNED_OUT:
-            ShowDefaultUserPicture();
             win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
             return 1;
         case WM_MRDK_SIGNED_IN:
