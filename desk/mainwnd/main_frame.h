@@ -296,6 +296,8 @@ private:
     Session& m_Account;
     // The caption follows the signed-in mark as it drops.
     Session::Subscription m_SignedOutWatch;
+    // The start's sign-in window waits for the window the user hid.
+    bool m_SignInWaitsForWindow = false;
     UserSettings& m_Settings;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
@@ -382,6 +384,9 @@ private:
     void OnMainBrowserCreated();
     // Signed out at start: the home lists and the famous-teacher section.
     void OpenSignedOutSections();
+    // The start without a session asks for the sign-in window; a window the
+    // user hid meanwhile waits until it is shown again.
+    void AskForSignIn();
     // The control clicks beside the section tabs (control_clicks.cpp);
     // false when a refused click ends the handling.
     bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);
