@@ -37,6 +37,13 @@ MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFramePa
         transfers->AttachMainWindow(*this);
     }
     RoutePartMessages();
+    m_SignedOutWatch = m_Account.Listen([this](SessionChange change) {
+        const bool dropped =
+            change == SessionChange::kSignedOut || change == SessionChange::kPageSignInFailed;
+        if (dropped && !m_Account.IsSignedIn()) {
+            ShowSignedOutPanel();
+        }
+    });
 }
 
 DownloadList* MainFrame::DownloadTasks() {
@@ -51,6 +58,7 @@ DownloadPrompter* MainFrame::DownloadPrompts() {
 
 MainFrame::~MainFrame() {
     m_Lifetime.reset();
+    m_SignedOutWatch.Reset();
     if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->CloseUploadWindow();
         transfers->SetMainClient(nullptr);

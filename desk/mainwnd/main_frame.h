@@ -195,6 +195,9 @@ public:
     // The user panel.
     void FillUserPanel(UserRecord user);
     void ShowLoginPanel();
+    // The caption's signed-out area, as a fresh start shows it: the member's
+    // texts and picture gone, the signed-in area hidden.
+    void ShowSignedOutPanel();
     void ShowDefaultUserPicture() override;
     // The current section's page again, for another member. With
     // `msct_opens_next` (the caller opens the famous-teacher section right
@@ -291,6 +294,10 @@ private:
     unsigned m_OsMajorVersion = 6;
     // The signed-in member (borrowed: the program owns it).
     Session& m_Account;
+    // The caption follows the signed-in mark as it drops.
+    Session::Subscription m_SignedOutWatch;
+    // The start's sign-in window waits for the window the user hid.
+    bool m_SignInWaitsForWindow = false;
     UserSettings& m_Settings;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
@@ -377,6 +384,9 @@ private:
     void OnMainBrowserCreated();
     // Signed out at start: the home lists and the famous-teacher section.
     void OpenSignedOutSections();
+    // The start without a session asks for the sign-in window; a window the
+    // user hid meanwhile waits until it is shown again.
+    void AskForSignIn();
     // The control clicks beside the section tabs (control_clicks.cpp);
     // false when a refused click ends the handling.
     bool OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name);

@@ -82,6 +82,12 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleDesktopMessage(DuiLib::UINT uMsg
             }
             break;
         case win::WM_SHOWWINDOW:
+            if (wParam && m_SignInWaitsForWindow) {
+                m_SignInWaitsForWindow = false;
+                if (!m_Account.IsSignedIn()) {
+                    win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+                }
+            }
             if (m_Parts.lists) {
                 m_Parts.lists->OnWindowChange(*this, wParam ? HomeLists::WindowChange::kShown
                                                             : HomeLists::WindowChange::kHidden);
@@ -187,7 +193,6 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg
             HideDisableWnd();
             return 1;
         case WM_MRDK_SIGNED_OUT:
-            ShowDefaultUserPicture();
             win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
             return 1;
         case WM_MRDK_SIGNED_IN:
@@ -461,6 +466,17 @@ void MainFrame::OnMainBrowserCreated() {
     LayOverlay();
     LayoutCurrentBrowser();
     OpenSignedOutSections();
+    AskForSignIn();
+}
+
+void MainFrame::AskForSignIn() {
+    // The account windows show the main window with theirs; one hidden to
+    // the tray before the first browser came stays where the user put it.
+    if (!win::IsWindowVisible(m_hWnd)) {
+        m_SignInWaitsForWindow = true;
+        return;
+    }
+    m_SignInWaitsForWindow = false;
     win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
 }
 
@@ -497,7 +513,9 @@ void MainFrame::LayOverlay() {
     if (!m_DisableWnd) {
         return;
     }
-    if (!m_Account.IsSignedIn()) {
+    // Over a hidden window it would stand alone on the desktop; the window's
+    // return shows it.
+    if (!m_Account.IsSignedIn() && win::IsWindowVisible(m_hWnd)) {
         m_DisableWnd->ShowOverOwner();
     } else {
         m_DisableWnd->ShowWindow(false);

@@ -38,6 +38,20 @@ void MainFrame::ShowLoginPanel() {
     }
 }
 
+void MainFrame::ShowSignedOutPanel() {
+    for (const wchar_t* name : {L"ChangeCount", L"LoginSchoolLabel", L"loginGradeLabel",
+                                L"loginTeacherSchool", L"loginKeMu"}) {
+        SetLabel(m_PaintManager, name, L"");
+    }
+    ShowDefaultUserPicture();
+    if (DuiLib::CControlUI* login = m_PaintManager.FindControl(L"VerticalLayoutLogin")) {
+        login->SetVisible(false);
+    }
+    if (DuiLib::CControlUI* logout = m_PaintManager.FindControl(L"VerticalLayoutLogOut")) {
+        logout->SetVisible(true);
+    }
+}
+
 void MainFrame::ShowDefaultUserPicture() {
     if (auto* picture =
             static_cast<DuiLib::CButtonUI*>(m_PaintManager.FindControl(L"ButtonLoginPic"))) {

@@ -1,13 +1,15 @@
 #include "desk/notices/local_notices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <utility>
 
-#include "desk/core/messages/message_store.h"
-#include "desk/core/messages/store_document.h"
 #include "common/sysutil/text_conversion.h"
 #include "common/xmlstore/xml_store.h"
+#include "desk/core/messages/message_store.h"
+#include "desk/core/messages/store_document.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/notice_view.h"
@@ -83,7 +85,7 @@ void NoticeWindows::PushLocalNotice(int type, std::wstring text) {
         // Until the pop-up is made the queue file still holds the last run's
         // notices, which go then; this run's wait here.
         if (!m_PopUpMessage || !AddMessageToStore(PopUpQueueFilePath(), user, type, date, utf8))
-            Keep(&m_Unshown, NoticeOf(type, date, utf8));
+            Keep(&m_Unshown, KeptNotice{user, NoticeOf(type, date, utf8)});
         if (!AddMessageToStore(MessageCentreFilePath(), user, type, date, utf8))
             Keep(&m_NotInCentre, KeptNotice{user, NoticeOf(type, date, utf8)});
     }
@@ -97,16 +99,22 @@ void NoticeWindows::PushLocalNotice(int type, std::wstring text) {
 bool NoticeWindows::ShowNextNotice() {
     if (!m_PopUpMessage)
         return false;
-    if (!m_Unshown.empty()) {
-        m_PopUpMessage->ShowNotice(m_Unshown.back());
-        m_Unshown.pop_back();
+    const std::string user = StoreUser();
+    const auto newest = std::find_if(m_Unshown.rbegin(), m_Unshown.rend(),
+                                     [&user](const KeptNotice& kept) { return kept.user == user; });
+    if (newest != m_Unshown.rend()) {
+        m_PopUpMessage->ShowNotice(newest->notice);
+        m_Unshown.erase(std::next(newest).base());
         return true;
     }
     return m_PopUpMessage->ShowNextMessage(PopUpQueueFilePath()) != 0;
 }
 
 bool NoticeWindows::HasMoreNotices() const {
-    return !m_Unshown.empty() || HasUserNotices(PopUpQueueFilePath(), StoreUser());
+    const std::string user = StoreUser();
+    return std::any_of(m_Unshown.begin(), m_Unshown.end(),
+                       [&user](const KeptNotice& kept) { return kept.user == user; }) ||
+           HasUserNotices(PopUpQueueFilePath(), user);
 }
 
 void NoticeWindows::FillCentre() {
@@ -158,9 +166,14 @@ void NoticeWindows::OpenMessageCentre() {
     }
     if (m_PopUpMessage) {
         ShowPopUp(false);
-        // Every notice it had not shown is in the centre now.
+        // Every notice it had not shown is in the centre now; another
+        // member's still wait for that member.
         DeletePopUpQueueFile();
-        m_Unshown.clear();
+        const std::string user = StoreUser();
+        m_Unshown.erase(
+            std::remove_if(m_Unshown.begin(), m_Unshown.end(),
+                           [&user](const KeptNotice& kept) { return kept.user == user; }),
+            m_Unshown.end());
     }
 }
 

@@ -75,10 +75,11 @@ public:
     // Fills and shows the message centre with activation when it is hidden;
     // a visible centre is left as it is.
     void ShowMessageCentre();
-    // The pop-up shows the newest notice it has not shown (those waiting
-    // outside the queue file first) and takes it away; false when none.
+    // The pop-up shows the signed-in member's newest notice it has not shown
+    // (those waiting outside the queue file first) and takes it away; false
+    // when none. Another member's notices wait for that member.
     bool ShowNextNotice();
-    // True while the pop-up has a notice left to show.
+    // True while the pop-up has a notice of the signed-in member left.
     bool HasMoreNotices() const;
 
     // The windows, null before CreateWindows and once each has gone.
@@ -102,8 +103,9 @@ private:
 
     std::function<std::wstring()> m_UserId;
     // For the pop-up: notices of this run not in the queue file, oldest
-    // first (raised before the pop-up existed, or not stored).
-    std::deque<StoredNotice> m_Unshown;
+    // first (raised before the pop-up existed, or not stored), each shown
+    // only to its member.
+    std::deque<KeptNotice> m_Unshown;
     // For the centre: notices its file could not take, oldest first.
     std::deque<KeptNotice> m_NotInCentre;
     bool m_TellsStoreTroubles = false;

@@ -202,8 +202,49 @@ bool ParseBool(LPCTSTR value) {
 namespace {
 
 std::mutex g_modal_mutex;
-std::map<HWND, UINT> g_close_codes;   // of modal windows, filled by WM_CLOSE
-std::map<HWND, HWND> g_modal_owners;  // modal window -> its disabled owner
+std::map<HWND, UINT> g_close_codes;  // of modal windows, filled by WM_CLOSE
+// A modal window's disabled owner, and when it began: modal windows of one
+// owner may nest (a page's prompt inside another's loop).
+struct ModalOwner {
+    HWND owner = nullptr;
+    unsigned long order = 0;
+};
+std::map<HWND, ModalOwner> g_modal_owners;
+unsigned long g_modal_count = 0;
+
+// The modal window `hwnd` ends: its owner comes back, unless another modal
+// window of that owner still runs, which then comes forward instead (the
+// owner would otherwise cover the window its loop waits for). `raise`: the
+// owner takes the activation back.
+void ReleaseModalOwner(HWND hwnd, bool raise) {
+    HWND owner = nullptr;
+    HWND still_modal = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_modal_mutex);
+        auto it = g_modal_owners.find(hwnd);
+        if (it == g_modal_owners.end())
+            return;
+        owner = it->second.owner;
+        g_modal_owners.erase(it);
+        unsigned long newest = 0;
+        for (const auto& [window, modal] : g_modal_owners) {
+            if (modal.owner == owner && modal.order >= newest) {
+                newest = modal.order;
+                still_modal = window;
+            }
+        }
+    }
+    if (still_modal && win::IsWindow(still_modal)) {
+        if (win::IsWindowVisible(still_modal))
+            win::SetForegroundWindow(still_modal);
+        return;
+    }
+    if (!owner || !win::IsWindow(owner))
+        return;
+    win::EnableWindow(owner, TRUE);
+    if (raise)
+        win::SetForegroundWindow(owner);
+}
 
 }  // namespace
 
@@ -257,7 +298,7 @@ UINT CWindowWnd::ShowModal() {
         std::lock_guard<std::mutex> lock(g_modal_mutex);
         g_close_codes[hwnd] = 0;
         if (owner)
-            g_modal_owners[hwnd] = owner;
+            g_modal_owners[hwnd] = ModalOwner{owner, ++g_modal_count};
     }
     win::RunOnUiThread([&] {
         win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
@@ -272,16 +313,12 @@ UINT CWindowWnd::ShowModal() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    std::lock_guard<std::mutex> lock(g_modal_mutex);
-    UINT code = ended ? g_close_codes[hwnd] : 0;
     if (!ended) {
         // A quit ended the loop: the window stays, its owner comes back.
-        auto it = g_modal_owners.find(hwnd);
-        if (it != g_modal_owners.end()) {
-            win::EnableWindow(it->second, TRUE);
-            g_modal_owners.erase(it);
-        }
+        ReleaseModalOwner(hwnd, false);
     }
+    std::lock_guard<std::mutex> lock(g_modal_mutex);
+    UINT code = ended ? g_close_codes[hwnd] : 0;
     g_close_codes.erase(hwnd);
     return code;
 }
@@ -387,19 +424,7 @@ LRESULT CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
     if (uMsg == win::WM_DESTROY) {
         // The owner of a modal window takes the activation back before the
         // window goes, so the desktop does not hand it to another program.
-        HWND owner = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(g_modal_mutex);
-            auto it = g_modal_owners.find(hWnd);
-            if (it != g_modal_owners.end()) {
-                owner = it->second;
-                g_modal_owners.erase(it);
-            }
-        }
-        if (owner && win::IsWindow(owner)) {
-            win::EnableWindow(owner, TRUE);
-            win::SetForegroundWindow(owner);
-        }
+        ReleaseModalOwner(hWnd, true);
     }
     if (!self) {
         return win::DefWindowProcW(hWnd, uMsg, wParam, lParam);

@@ -183,6 +183,25 @@ TEST_F(ClicksMessagesTest, OurWebSiteIsTheProductSite) {
     unsetenv("MIREL_PRODUCT_SITE");
 }
 
+// A start without a session whose window the user hid at once: the window
+// and its overlay stay hidden when the first browser comes; the sign-in
+// window is asked for once the user shows the window again.
+TEST_F(ClicksMessagesTest, AWindowHiddenAtTheStartStaysHiddenUntilShown) {
+    frame_parts_ = parts_.Parts();
+    frame_ = Open(true);
+    cef_test::RunFor(1500);
+    EXPECT_FALSE(win::IsWindowVisible(frame_->GetHWND()));
+    EXPECT_FALSE(parts_.Called("ShowAccountDialog 1 0"));
+    const win::HWND overlay = frame_->OverlayWindow();
+    EXPECT_FALSE(overlay && win::IsWindowVisible(overlay));
+
+    win::ShowWindow(frame_->GetHWND(), win::SW_SHOWNORMAL);
+    EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
+    frame_->LayOverlay();
+    ASSERT_TRUE(frame_->OverlayWindow());
+    EXPECT_TRUE(win::IsWindowVisible(frame_->OverlayWindow()));
+}
+
 TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     OpenWithParts();
     frame_->Account().SignOut();

@@ -62,13 +62,16 @@ protected:
 
     // Creates the main window as start-up does and waits for its first
     // section browser (the famous-teacher section of a start without a
-    // session).
-    MainFrame* Open() {
+    // session). `hide_at_once`: the user hides the window before that.
+    MainFrame* Open(bool hide_at_once = false) {
         auto* frame = new MainFrame(session_, user_settings_, frame_parts_);
         frame_alive_ = frame->Lifetime();
         win::HWND hwnd = frame->Create(
             nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
         EXPECT_TRUE(hwnd);
+        if (hide_at_once) {
+            win::ShowWindow(hwnd, win::SW_HIDE);
+        }
         main_window_ = hwnd;
         web_client_ = frame->GetWebClient();
         EXPECT_TRUE(

@@ -216,11 +216,25 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     const std::wstring session =
         win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
     ASSERT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", session), L"key");
+    frame->SetChangeCount(L"小明");
+    frame->SetUserSchoolGrade(L"第一中学", L"高二");
+    ASSERT_TRUE(ControlVisible(frame, L"ButtonSwitchLogin"));
     frame->SetAccountDialog(account_window);
     g_account_window_got.clear();
     parts_.calls.clear();
     frame->Navigator().SetCurrentTab(kSectionTx);
     PageSends("send('logout', ['ignored'])");
+    // The caption is a fresh start's: nobody's name, school or grade, no
+    // change-user switch, the sign-in and sign-up buttons.
+    EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogOut"));
+    EXPECT_TRUE(ControlVisible(frame, L"loginBtn"));
+    EXPECT_TRUE(ControlVisible(frame, L"registerBtn"));
+    EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogin"));
+    EXPECT_FALSE(ControlVisible(frame, L"ButtonSwitchLogin"));
+    for (const wchar_t* name : {L"ChangeCount", L"LoginSchoolLabel", L"loginGradeLabel"}) {
+        EXPECT_EQ(std::wstring(frame->GetPaintManager()->FindControl(name)->GetText()), L"")
+            << name;
+    }
     EXPECT_EQ(account.UserIdText(), L"0");
     EXPECT_EQ(account.MemberId(), 0);
     EXPECT_FALSE(account.IsSignedIn());

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "desk/core/messages/message_store.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/core/messages/message_store.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
@@ -59,7 +59,7 @@ protected:
         std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         InitAppDataDir();
-        notices_ = std::make_unique<NoticeWindows>([] { return std::wstring(L"1024"); });
+        notices_ = std::make_unique<NoticeWindows>([this] { return member_; });
     }
 
     void MakeWindows() {
@@ -167,6 +167,8 @@ protected:
     window_test::MarksStandIn marks_;
     bool& exiting_ = marks_.exiting;
     std::unique_ptr<NoticeWindows> notices_;
+    // The signed-in member's id text.
+    std::wstring member_ = L"1024";
 };
 
 TEST(NoticeText, WidthsHeightsAndThePopUpCut) {
@@ -516,6 +518,37 @@ TEST_F(SecondaryWindows, ANoticeRaisedBeforeTheWindowsSlidesInWithThem) {
     notices_->ShowMessageCentre();
     ASSERT_EQ(CentreNotices().size(), 1u);
     EXPECT_EQ(CentreNotices()[0]->GetText(), told);
+}
+
+// Two members on one machine: what the first member was not shown waits for
+// that member, never for the next one, before the pop-up exists and after.
+TEST_F(SecondaryWindows, ANoticeNotShownWaitsForItsOwnMember) {
+    Prepare(win::UiMode::Headless);
+    notices_->PushLocalNotice(kUploadFailedNotice, L"A甲的私人课件一(A-secret-1)");
+    notices_->PushLocalNotice(kUploadFailedNotice, L"A甲的私人课件二(A-secret-2)");
+    member_ = L"2048";  // A signs out, B signs in
+    MakeWindows();
+    EXPECT_FALSE(Visible(notices_->PopUp()));
+    EXPECT_FALSE(notices_->HasMoreNotices());
+
+    notices_->PushLocalNotice(kUploadFailedNotice, L"B乙的课件(b.doc)");
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(), L"B乙的课件(b.doc)  上传失败！");
+    EXPECT_FALSE(Visible(notices_->PopUp(), L"NextMessage"));
+    EXPECT_FALSE(notices_->ShowNextNotice());
+    // B's centre lists B's notice alone; opening it leaves A's waiting.
+    notices_->OpenMessageCentre();
+    ASSERT_EQ(CentreNotices().size(), 1u);
+    notices_->MessageCentre()->ShowWindow(false, true);
+
+    member_ = L"1024";  // A again
+    ASSERT_TRUE(notices_->ShowNextNotice());
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(),
+              L"A甲的私人课件二(A-secret-2)  上传失败！");
+    EXPECT_TRUE(notices_->HasMoreNotices());
+    ASSERT_TRUE(notices_->ShowNextNotice());
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText(),
+              L"A甲的私人课件一(A-secret-1)  上传失败！");
+    EXPECT_FALSE(notices_->HasMoreNotices());
 }
 
 // A data folder that takes no file (here a file stands where the store's

@@ -272,6 +272,39 @@ TEST_F(Kit, ModalLoopReturnsTheCloseCodeAndFreesTheOwner) {
     EXPECT_EQ(second.ShowModal(), static_cast<UINT>(win::IDOK));
 }
 
+// Two modal windows of one owner, the second opened inside the first's
+// loop (a page's second prompt): when the second ends, the first stays above
+// its still disabled owner; when the first ends, the owner comes back.
+TEST_F(Kit, ANestedModalWindowLeavesTheOuterOneAboveItsOwner) {
+    TestWindow owner(L"layout.xml", L"KitOwner");
+    HWND owner_hwnd = owner.Open(400, 300);
+    TestWindow outer(L"layout.xml", L"KitDialog");
+    HWND outer_hwnd = outer.Open(0, 0, 400, 300, owner_hwnd);
+    TestWindow inner(L"layout.xml", L"KitDialog");
+    HWND inner_hwnd = nullptr;
+    bool inner_on_top = false;
+    bool owner_disabled_after_inner = false;
+    HWND foreground_after_inner = nullptr;
+    win::PostTask([&] {
+        inner_hwnd = inner.Open(0, 0, 400, 300, owner_hwnd);
+        win::PostTask([&] {
+            inner_on_top = win::GetForegroundWindow() == inner_hwnd;
+            inner.Close(2);
+        });
+        EXPECT_EQ(inner.ShowModal(), 2u);
+        win::PumpMessages(0);
+        owner_disabled_after_inner = !win::IsWindowEnabled(owner_hwnd);
+        foreground_after_inner = win::GetForegroundWindow();
+        outer.Close(1);
+    });
+    EXPECT_EQ(outer.ShowModal(), 1u);
+    EXPECT_TRUE(inner_on_top);
+    EXPECT_TRUE(owner_disabled_after_inner);
+    EXPECT_EQ(foreground_after_inner, outer_hwnd);
+    EXPECT_TRUE(win::IsWindowEnabled(owner_hwnd));
+    EXPECT_EQ(win::GetForegroundWindow(), owner_hwnd);
+}
+
 TEST_F(Kit, ASkinThatFailsLeavesAnEmptyWindowAndIsReported) {
     Reports reports;
     for (const wchar_t* skin :
