@@ -16,9 +16,10 @@ namespace {
 
 // The box goes up on the UI thread, so the build on the IO thread does not
 // hold the browser's requests while the user reads it.
-void ShowOpenError(const std::wstring& path) {
-    win::PostTask([path] {
-        win::MessageBoxW(nullptr, MakeDocumentErrorText(path).c_str(), kReaderCaption, win::MB_OK);
+void ShowOpenError(const std::wstring& path, DocumentStatus status) {
+    win::PostTask([path, status] {
+        win::MessageBoxW(nullptr, MakeDocumentErrorText(path, status).c_str(), kReaderCaption,
+                         win::MB_OK);
     });
 }
 
@@ -135,7 +136,7 @@ bool WebClientHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<Cef
     if (status == DocumentStatus::kBadKey) {
         ReportBadKey();
     } else if (!result) {
-        ShowOpenError(path);
+        ShowOpenError(path, status);
     }
     frame->LoadString(shown, kPageUrl);
     CefPostTask(TID_UI, new NewerRequestCheck(this, path, answers));

@@ -29,9 +29,10 @@ run="$build/run"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "$screenshot" ]]; then
   screenshot="$run/main-window.png"
 fi
-# The programs with their libraries, skins and configuration; the picture
-# taker only when a picture is asked for. The test service is a script.
-targets=(mirel_programs)
+# The programs with their libraries, skins and configuration, and mrdoc,
+# which writes .mr documents for MirelReader; the picture taker only when a
+# picture is asked for. The test service is a script.
+targets=(mirel_programs mrdoc)
 [[ -z "$screenshot" ]] || targets+=(mirel_screenshot)
 "$root/tools/setup.sh" "$preset" "${targets[@]}"
 mkdir -p "$run/home/data" "$run/home/config" "$run/home/cache" "$run/home/tmp"

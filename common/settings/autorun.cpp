@@ -14,7 +14,11 @@ using KeyFilePtr = glib::GOwned<GKeyFile, g_key_file_free>;
 
 constexpr char kGroup[] = "Desktop Entry";
 constexpr wchar_t kLauncher[] = L"Kickstand";
-constexpr wchar_t kArgument[] = L"AutoStartMR";
+constexpr wchar_t kLauncherArgument[] = L"AutoStartMR";
+// Without the launcher the program starts itself, with the word that hands
+// over to an instance already running instead of starting a second one.
+constexpr wchar_t kProgram[] = L"MirelDesk";
+constexpr wchar_t kProgramArgument[] = L"-mropen";
 
 // One argument of an Exec line: in double quotes, with the characters that
 // freedesktop.org's desktop entries reserve inside quotes escaped, and "%"
@@ -38,9 +42,16 @@ std::wstring AutoRunEntryPath() {
     return win::GetUserConfigFolder() + L"/autostart/mrdk.desktop";
 }
 
+bool IsLauncherInstalled() {
+    const std::string launcher = win::ToSystemPath(win::GetModuleFolder() + L"/" + kLauncher);
+    return g_file_test(launcher.c_str(), G_FILE_TEST_IS_EXECUTABLE) &&
+           !g_file_test(launcher.c_str(), G_FILE_TEST_IS_DIR);
+}
+
 std::wstring AutoRunCommandLine() {
-    return QuoteExecArgument(win::GetModuleFolder() + L"/" + kLauncher) + L" " +
-           QuoteExecArgument(kArgument);
+    const bool launcher = IsLauncherInstalled();
+    return QuoteExecArgument(win::GetModuleFolder() + L"/" + (launcher ? kLauncher : kProgram)) +
+           L" " + QuoteExecArgument(launcher ? kLauncherArgument : kProgramArgument);
 }
 
 bool IsAutoRunValueEqual(const std::wstring& command_line) {

@@ -3,18 +3,26 @@
 // Starting with the desktop session: the XDG autostart entry
 // "$XDG_CONFIG_HOME/autostart/mrdk.desktop" plays the part of the per-user
 // Run value "mrdk". Its Exec line is the command line of the launcher
-// Kickstand in the program folder with the argument "AutoStartMR"; the
-// entry counts as set when its Exec line equals that command line without
-// regard to case (as the Run value was compared) and the entry is not
-// hidden. The uninstaller removes the same file.
+// Kickstand in the program folder with the argument "AutoStartMR" when that
+// launcher is installed there; the suite does not ship it, so otherwise the
+// entry starts MirelDesk of the program folder with "-mropen", which hands
+// over to an instance already running. The entry counts as set when its
+// Exec line equals the command line of the moment without regard to case
+// (as the Run value was compared) and the entry is not hidden: an entry for
+// a launcher that has gone counts as not set. The uninstaller removes the
+// same file.
 
 #include <string>
 
 // The entry's file.
 std::wstring AutoRunEntryPath();
 
-// "\"<program folder>/Kickstand\" \"AutoStartMR\"", each argument quoted by
-// the rules of freedesktop.org's desktop entries.
+// Whether the launcher Kickstand is an executable file of the program folder.
+bool IsLauncherInstalled();
+
+// "\"<program folder>/Kickstand\" \"AutoStartMR\"" with the launcher, else
+// "\"<program folder>/MirelDesk\" \"-mropen\"", each argument quoted by the
+// rules of freedesktop.org's desktop entries.
 std::wstring AutoRunCommandLine();
 
 // Writes the entry when `enable` and it is not set, removes it when not

@@ -7,7 +7,11 @@
 #include <thread>
 #include <utility>
 
+#include <gio/gio.h>
+
 #include "common/logger/logger.h"
+#include "platform/glib/gobject_ptr.h"
+#include "platform/win/files.h"
 #include "platform/win/spawn.h"
 
 namespace mirel {
@@ -37,7 +41,29 @@ struct Launch {
     OpenKind kind;
     OpenCause cause;
     OpenDone done;
+    // The desktop's own choice first (GIO, as GTK programs open files), the
+    // opener only when that fails.
+    bool desktop_first = false;
 };
+
+bool UsesDesktopChoice(OpenKind kind, const std::wstring& opener) {
+    return opener.empty() && kind != OpenKind::kWebAddress;
+}
+
+// The file or folder through GIO's default application for its type; empty
+// when launched, else why not.
+std::string OpenWithDesktopChoice(const std::wstring& target) {
+    const glib::GObjectPtr<GFile> file =
+        glib::GObjectPtr<GFile>::Adopt(g_file_new_for_path(win::ToSystemPath(target).c_str()));
+    const glib::GCharPtr uri(g_file_get_uri(file.get()));
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.get(), nullptr, &error)) {
+        return std::string();
+    }
+    std::string why = error ? error->message : "no application for its type";
+    g_clear_error(&error);
+    return why;
+}
 
 struct KindState {
     bool running = false;
@@ -116,6 +142,19 @@ private:
     }
 
     static bool RunOne(const Launch& launch) {
+        if (launch.desktop_first) {
+            const std::string why = OpenWithDesktopChoice(launch.target);
+            if (why.empty()) {
+                return true;
+            }
+            if (launch.opener.empty()) {
+                LogWarn(Log(), L"the desktop could not open %ls: %ls; there is no xdg-open to try",
+                        KindName(launch.kind), win::FromSystemPath(why).c_str());
+                return false;
+            }
+            LogWarn(Log(), L"the desktop has no application for %ls (%ls); trying xdg-open",
+                    KindName(launch.kind), win::FromSystemPath(why).c_str());
+        }
         const win::ProgramRun run =
             win::RunProgramFor(launch.opener, {launch.target}, kOpenHandOverMs);
         switch (run.end) {
@@ -158,9 +197,13 @@ Opener& TheOpener() {
 
 OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done,
                           const std::wstring& opener, OpenCause cause) {
-    Launch launch{opener.empty() ? win::FindProgramOnPath(L"xdg-open") : opener, target, kind,
-                  cause, std::move(done)};
-    if (launch.opener.empty()) {
+    Launch launch{opener.empty() ? win::FindProgramOnPath(L"xdg-open") : opener,
+                  target,
+                  kind,
+                  cause,
+                  std::move(done),
+                  UsesDesktopChoice(kind, opener)};
+    if (launch.opener.empty() && !launch.desktop_first) {
         LogWarn(Log(), L"%ls not opened: the desktop has no opener", KindName(kind));
         return OpenRequest::kNoOpener;
     }

@@ -1,7 +1,11 @@
 #pragma once
 
 // Every file, folder or web address MirelDesk hands to the desktop's opener
-// (xdg-open, one argument, no shell). Pages can ask for openings in bursts
+// (xdg-open, one argument, no shell). A file or folder goes first to the
+// application GIO chooses for its type, as GTK programs open them (xdg-open
+// does not know every type the desktop has registered), and to xdg-open
+// only when GIO has none or cannot start it; why nothing could open it is
+// logged. Pages can ask for openings in bursts
 // (a payment page, pop-ups), so all of them go through this one opener: one
 // launch of a kind runs at a time, a few more of the kind wait their turn,
 // and the rest are dropped, as is a repeat of the same target within a few
@@ -40,8 +44,9 @@ enum class OpenRequest {
 // done; false when it could not start or ended otherwise.
 using OpenDone = std::function<void(bool opened)>;
 
-// Hands the target to `opener` (a program's full path; empty: xdg-open from
-// PATH) as its one argument. Callers decide which targets may be opened.
+// Hands the target to `opener` (a program's full path; empty: for a file or
+// folder GIO's choice, else xdg-open from PATH) as its one argument.
+// Callers decide which targets may be opened.
 OpenRequest OpenOnDesktop(const std::wstring& target, OpenKind kind, OpenDone done = {},
                           const std::wstring& opener = std::wstring(),
                           OpenCause cause = OpenCause::kUserAction);

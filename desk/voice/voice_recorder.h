@@ -5,6 +5,7 @@
 // and the spoken-answer uploads, sets the microphone up when the window
 // starts, and puts back what it changed on the system's mixer when it goes.
 
+#include <memory>
 #include <optional>
 
 #include "desk/shell/collaborators.h"
@@ -35,10 +36,16 @@ private:
     // The microphone below 90 % is raised; its level before is kept.
     void RaiseMicrophone();
     void RestoreMicrophone();
+    // Without a microphone (or with one that fails) the user is told that
+    // nothing is recorded, instead of a silent answer.
+    void TellRecordingNotStarted();
 
     // Uploads go before the device, the device before the mixer.
     CMixer m_Mixer;
     CRecordDevice m_RecordDevice;
     SoundUploads m_Uploads;
     std::optional<float> m_MicLevelBefore;
+    win::HWND m_MainWindow = nullptr;
+    // A box about a failed start is on its way or on the screen.
+    std::shared_ptr<bool> m_Telling = std::make_shared<bool>(false);
 };

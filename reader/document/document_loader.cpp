@@ -81,6 +81,9 @@ DocumentStatus RenderFileText(std::string& page, std::string& fileText, const Do
 
 DocumentStatus LoadDocument(std::string& page, const std::wstring& path, int answersFlag,
                             QuestionEntryList& entries, const DocumentLimits& limits) {
+    if (path.empty()) {
+        return DocumentStatus::kNoDocument;
+    }
     std::string fileText;
     const DocumentStatus read = ReadDocumentFile(path, limits.maxFileBytes, fileText);
     if (read != DocumentStatus::kRendered) {

@@ -11,19 +11,21 @@ namespace mirel::reader {
 
 // What became of one document.
 enum class DocumentStatus {
-    kRendered,   // its markup was appended to the page
-    kNotOpened,  // no file to read (missing, no access, not a regular file, empty
-                 // path): nothing appended, and nothing to tell the user
-    kDamaged,    // not a document under this key: Base64 or cipher text that does
-                 // not give JSON
-    kTooLarge,   // the file, or the page it asks for, passes DocumentLimits
-    kBadKey,     // the "document_key" setting is not 32 hexadecimal digits
+    kRendered,    // its markup was appended to the page
+    kNoDocument,  // no document chosen yet (an empty path): nothing appended
+    kNotOpened,   // the named file cannot be read (missing, no access, not a
+                  // regular file): nothing appended
+    kDamaged,     // not a document under this key: Base64 or cipher text that does
+                  // not give JSON
+    kTooLarge,    // the file, or the page it asks for, passes DocumentLimits
+    kBadKey,      // the "document_key" setting is not 32 hexadecimal digits
 };
 
-// True where the page may be shown (a rendered document, or none at all);
-// false where the user gets the error box and the last good page stays.
+// True where the page may be shown (a rendered document, or none chosen);
+// false where the user gets the error box and the last good page stays: a
+// file that was named but cannot be read is not shown as an empty document.
 inline bool IsShowable(DocumentStatus status) {
-    return status == DocumentStatus::kRendered || status == DocumentStatus::kNotOpened;
+    return status == DocumentStatus::kRendered || status == DocumentStatus::kNoDocument;
 }
 
 // Reads the .mr document at `path`, deciphers it under the deployment's key

@@ -90,7 +90,10 @@ std::wstring MakeOpenErrorText(const std::wstring& documentPath) {
     return L"Ostrel阅读器无法打开" + documentPath;
 }
 
-std::wstring MakeDocumentErrorText(const std::wstring& documentPath) {
+std::wstring MakeDocumentErrorText(const std::wstring& documentPath, DocumentStatus status) {
+    if (status == DocumentStatus::kNotOpened) {
+        return MakeOpenErrorText(documentPath) + L",因为文件不存在或者无法读取。";
+    }
     return MakeOpenErrorText(documentPath) + L",因为不支持此文件类型或者文件已损坏。";
 }
 

@@ -41,7 +41,9 @@ DocumentStatus BuildDocumentPage(std::string& page, const std::wstring& document
 // "Ostrel阅读器无法打开" followed by the path.
 std::wstring MakeOpenErrorText(const std::wstring& documentPath);
 // The error box's text for a document that cannot be shown: the text above
-// followed by ",因为不支持此文件类型或者文件已损坏。".
-std::wstring MakeDocumentErrorText(const std::wstring& documentPath);
+// followed by ",因为不支持此文件类型或者文件已损坏。", or for a file that cannot
+// be read (kNotOpened) by ",因为文件不存在或者无法读取。".
+std::wstring MakeDocumentErrorText(const std::wstring& documentPath,
+                                   DocumentStatus status = DocumentStatus::kDamaged);
 
 }  // namespace mirel::reader

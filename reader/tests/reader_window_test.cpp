@@ -5,6 +5,7 @@
 // resizing and closing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -244,14 +245,36 @@ TEST_F(ReaderWindow, ADocumentThatCannotBeShownGetsTheErrorBoxAndTheLastPageStay
     EXPECT_TRUE(reader.WaitForPage(Golden("papers", false)));
 }
 
-TEST_F(ReaderWindow, AMissingFileShowsAnEmptyPageWithoutBox) {
+// A file that was named but cannot be read is told, not shown as an empty
+// paper under its name.
+TEST_F(ReaderWindow, AMissingOrUnreadableFileGetsTheErrorBox) {
     const std::wstring missing = Wide(home_.Tmp() + "/gone/试卷(2).mr");
-    ReaderRun reader(missing);
+    {
+        DialogAnswerer box(win::IDOK);
+        ReaderRun reader(missing);
+        ASSERT_TRUE(reader.started());
+        const win::DialogRecord& seen = box.Seen();
+        EXPECT_EQ(seen.kind, win::DialogKind::kMessageBox);
+        EXPECT_EQ(seen.caption, L"Ostrel阅读器");
+        EXPECT_EQ(seen.text, L"Ostrel阅读器无法打开" + missing + L",因为文件不存在或者无法读取。");
+        EXPECT_FALSE(reader.client()->GetLastResult());
+        EXPECT_EQ(reader.client()->GetLastPage(), "");
+    }
+    if (geteuid() == 0) {
+        return;  // root reads a file without read rights
+    }
+    // Opened over a shown paper, which stays.
+    ReaderRun reader(Fixture("questions"));
     ASSERT_TRUE(reader.started());
-    const std::string expected = test::PageFor(missing);
-    EXPECT_NE(expected.find("<h3>试卷</h3>"), std::string::npos);
-    EXPECT_TRUE(reader.WaitForPage(expected));
-    EXPECT_EQ(win::GetLastDialog().kind, win::DialogKind::kNone);
+    ASSERT_TRUE(reader.WaitForPage(Golden("questions", false)));
+    const std::string locked = home_.Tmp() + "/locked.mr";
+    mirel::test::WriteFile(locked, mirel::test::ReadFile(home_.Tmp() + "/questions.mr"));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    OpenWithDialog(reader, Wide(locked));
+    DialogAnswerer box(win::IDOK);
+    EXPECT_EQ(box.Seen().text,
+              L"Ostrel阅读器无法打开" + Wide(locked) + L",因为文件不存在或者无法读取。");
+    EXPECT_TRUE(reader.WaitForPage(Golden("questions", false)));
 }
 
 TEST_F(ReaderWindow, ADamagedDocumentOnTheCommandLineLeavesAnEmptyPage) {

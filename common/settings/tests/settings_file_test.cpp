@@ -72,7 +72,7 @@ TEST_F(SettingsFiles, TheAutostartEntryIsWrittenComparedAndRemoved) {
     EXPECT_TRUE(SetAutoRun(false));  // nothing to remove
     ASSERT_TRUE(SetAutoRun(true));
     EXPECT_TRUE(IsAutoRunSet());
-    EXPECT_EQ(ExecArguments(), (std::vector<std::string>{program_ + "/Kickstand", "AutoStartMR"}));
+    EXPECT_EQ(ExecArguments(), (std::vector<std::string>{program_ + "/MirelDesk", "-mropen"}));
     const std::string written = ReadFile(Entry());
     EXPECT_NE(written.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(written.find("Type=Application\n"), std::string::npos);
@@ -80,8 +80,8 @@ TEST_F(SettingsFiles, TheAutostartEntryIsWrittenComparedAndRemoved) {
     // The comparison ignores case, as the Run value's did: such an entry
     // counts as set and is left as it is.
     std::string upper = written;
-    size_t at = upper.find("Kickstand");
-    upper.replace(at, 9, "KICKSTAND");
+    size_t at = upper.find("MirelDesk\"");
+    upper.replace(at, 9, "MIRELDESK");
     WriteFile(Entry(), upper + "# kept\n");
     EXPECT_TRUE(IsAutoRunSet());
     EXPECT_TRUE(SetAutoRun(true));
@@ -112,7 +112,7 @@ TEST_F(SettingsFiles, AProgramFolderWithAwkwardCharactersStaysOneArgument) {
     win::OverrideModuleFolderForTest(W(odd));
     ASSERT_TRUE(SetAutoRun(true));
     EXPECT_TRUE(IsAutoRunSet());
-    EXPECT_EQ(ExecArguments(), (std::vector<std::string>{odd + "/Kickstand", "AutoStartMR"}));
+    EXPECT_EQ(ExecArguments(), (std::vector<std::string>{odd + "/MirelDesk", "-mropen"}));
 }
 
 TEST_F(SettingsFiles, TheClientVersionComesFromTheInstallation) {

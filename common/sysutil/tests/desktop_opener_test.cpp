@@ -7,9 +7,12 @@
 
 #include "common/sysutil/desktop_opener.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -174,6 +177,69 @@ TEST_F(DesktopOpener, APageAloneOpensAFewTimesAMinuteForAsLongAsItAsks) {
     EXPECT_EQ(accepted, kMinutes * mirel::kPageOpensPerMinute);
     EXPECT_EQ(accepted + too_often, size_t{kMinutes * 60 * 5}) << "no other reason to drop";
     EXPECT_EQ(Lines().size(), 2 * (accepted + 1)) << "launches started";
+}
+
+// Files and folders go to the application the desktop registered for their
+// type (GIO's choice, here a stand-in entry in the user's data folder made
+// the default for PDF documents and folders), also
+// where xdg-open cannot open them; xdg-open is tried only for a type without
+// one, and its failure is what the caller is told then.
+TEST_F(DesktopOpener, FilesAndFoldersOpenWithTheDesktopsChoiceBeforeXdgOpen) {
+    const std::string data = g_get_user_data_dir();
+    const std::string config = g_get_user_config_dir();
+    const std::string bin = home_.Root() + "/bin";
+    for (const std::string& folder : {data + "/applications", config, bin}) {
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(folder)));
+    }
+    const std::string handler = home_.Root() + "/handler";
+    mirel::test::WriteFile(handler, "#!/bin/sh\necho \"handler $1\" >> '" + log_ + "'\n");
+    chmod(handler.c_str(), 0755);
+    mirel::test::WriteFile(data + "/applications/mirel-opener-test.desktop",
+                           "[Desktop Entry]\nType=Application\nName=Test\nExec='" + handler +
+                               "' %f\nMimeType=application/pdf;inode/directory;\n");
+    mirel::test::WriteFile(config + "/mimeapps.list",
+                           "[Default Applications]\n"
+                           "application/pdf=mirel-opener-test.desktop\n"
+                           "inode/directory=mirel-opener-test.desktop\n");
+    // An xdg-open that knows none of these.
+    mirel::test::WriteFile(bin + "/xdg-open",
+                           "#!/bin/sh\necho \"xdg-open $1\" >> '" + log_ + "'\nexit 3\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+
+    const std::string paper = home_.Root() + "/试卷 1.pdf";
+    const std::string folder = home_.Root() + "/下载";
+    const std::string unknown = home_.Root() + "/data.unknown-type";
+    mirel::test::WriteFile(paper, "%PDF-1.4\n");
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(folder)));
+    mirel::test::WriteFile(unknown, std::string("\x00\x01\x02\xff", 4));
+    auto open = [&](const std::string& target, OpenKind kind) {
+        return mirel::OpenOnDesktop(win::FromSystemPath(target), kind, [this, target](bool opened) {
+            std::lock_guard<std::mutex> lock(lock_);
+            told_.push_back(target + (opened ? " opened" : " failed"));
+        });
+    };
+    EXPECT_EQ(open(paper, OpenKind::kFile), OpenRequest::kAccepted);
+    EXPECT_EQ(open(folder, OpenKind::kFolder), OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return Told().size() == 2; }, 10000));
+    EXPECT_TRUE(Poll([&] { return Lines().size() == 2; }, 10000));
+    EXPECT_EQ(open(unknown, OpenKind::kFile), OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return Told().size() == 3; }, 10000));
+    setenv("PATH", path.c_str(), 1);
+
+    std::vector<std::string> told = Told();
+    std::sort(told.begin(), told.begin() + 2);
+    EXPECT_EQ(told, (std::vector<std::string>{folder + " opened", paper + " opened",
+                                              unknown + " failed"}));
+    std::vector<std::string> lines = Lines();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"handler " + folder, "handler " + paper,
+                                               "xdg-open " + unknown}));
+    for (const std::string& file :
+         {data + "/applications/mirel-opener-test.desktop", config + "/mimeapps.list"}) {
+        unlink(file.c_str());
+    }
 }
 
 }  // namespace

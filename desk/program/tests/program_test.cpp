@@ -2,6 +2,7 @@
 // the display, against the local test service.
 
 #include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +16,9 @@
 #include <string>
 
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/program/start_gate.h"
 #include "desk/program/tests/desk_program.h"
+#include "platform/glib/gobject_ptr.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
@@ -359,6 +362,91 @@ TEST_F(ProgramTest, StartGateAlone) {
     Exit(*shell);
     auto open = StartReady(StartOptions{{"-mropen"}, false, {}});
     Exit(*open);
+}
+
+// The menu entry as the install step writes it, for the program of the
+// product folder; its path.
+std::string WriteMenuEntry(const std::string& folder) {
+    const char* product = std::getenv("MIREL_PRODUCT_DIR");
+    const std::string program =
+        std::filesystem::absolute(std::string(product ? product : ".") + "/MirelDesk").string();
+    std::string entry = mirel::test::ReadFile(MIREL_DESK_ENTRY_TEMPLATE);
+    const std::string field = "@MIREL_EXEC@";
+    entry.replace(entry.find(field), field.size(), "\"" + program + "\"");
+    const std::string path = folder + "/mirel-desk.desktop";
+    mirel::test::WriteFile(path, entry);
+    return path;
+}
+
+// Starts the entry as the desktop's menu does (GLib's desktop-entry
+// loader); the started process, 0 when none started.
+pid_t LaunchMenuEntry(const std::string& entry, const std::string& service_root) {
+    using AppInfoPtr = glib::GObjectPtr<GDesktopAppInfo>;
+    using ContextPtr = glib::GObjectPtr<GAppLaunchContext>;
+    const AppInfoPtr info = AppInfoPtr::Adopt(g_desktop_app_info_new_from_filename(entry.c_str()));
+    if (!info) {
+        ADD_FAILURE() << "GLib does not read " << entry;
+        return 0;
+    }
+    const ContextPtr context = ContextPtr::Adopt(g_app_launch_context_new());
+    g_app_launch_context_setenv(context.get(), "MIREL_SERVICE_ROOT", service_root.c_str());
+    pid_t pid = 0;
+    GError* error = nullptr;
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(
+        info.get(), nullptr, context.get(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+        [](GDesktopAppInfo*, GPid started, gpointer out) { *static_cast<pid_t*>(out) = started; },
+        &pid, &error);
+    EXPECT_TRUE(launched) << (error ? error->message : "");
+    if (error) {
+        g_error_free(error);
+    }
+    return launched ? pid : 0;
+}
+
+// Ends a launched process that the test left running, and reaps it.
+struct LaunchedProcess {
+    pid_t pid = 0;
+    ~LaunchedProcess() {
+        if (pid > 0) {
+            for (pid_t member : desk_test::ProcessTreeOf(pid)) {
+                kill(member, SIGKILL);
+            }
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    int WaitForExit(int timeout_ms) {
+        int status = 0;
+        if (!mirel::test::Poll([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout_ms)) {
+            return -1;
+        }
+        pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+// A second start from the menu brings back the running window: no second
+// window, no second tray icon, no second user of the browser data.
+TEST_F(ProgramTest, ASecondStartFromTheMenuEntryBringsBackTheRunningWindow) {
+    const std::string entry = WriteMenuEntry(home_.Root());
+    size_t homes = desk_test::CountLoaded(service_, kHome);
+    LaunchedProcess first{LaunchMenuEntry(entry, service_.BaseUrl())};
+    ASSERT_GT(first.pid, 0);
+    win::HWND running = nullptr;
+    ASSERT_TRUE(mirel::test::Poll(
+        [&] { return (running = desk_test::MainWindowOf(first.pid)) != nullptr; }, 30000));
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome, homes + 1));
+    win::ShowWindow(running, win::SW_HIDE);
+
+    LaunchedProcess second{LaunchMenuEntry(entry, service_.BaseUrl())};
+    ASSERT_GT(second.pid, 0);
+    EXPECT_EQ(second.WaitForExit(20000), 0) << "the second start did not end";
+    EXPECT_TRUE(mirel::test::Poll([&] { return win::IsWindowVisible(running); }, 5000))
+        << "the running window was not brought back";
+    EXPECT_EQ(RunningInstances().size(), 1u);
+    EXPECT_EQ(desk_test::CountLoaded(service_, kHome), homes + 1) << "a second window loaded";
+
+    win::PostMessageW(running, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
+    EXPECT_EQ(first.WaitForExit(30000), 0);
 }
 
 TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {

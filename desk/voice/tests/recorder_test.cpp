@@ -17,8 +17,10 @@
 #include "desk/voice/mixer.h"
 #include "desk/voice/record_device.h"
 #include "desk/voice/tests/sound_check.h"
+#include "desk/voice/voice_recorder.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
+#include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/alsa_test_pcm.h"
@@ -350,6 +352,28 @@ TEST_F(RecorderTest, AnInputWithoutACardHasNoMixerAndNoLevelToChange) {
     EXPECT_FALSE(none.Init(parent_hwnd_));
     EXPECT_EQ(none.m_Ready, 0);
     EXPECT_FALSE(none.Recorder().StartRecord(kRecordStereo, win::FromSystemPath(Path("x.mp3"))));
+}
+
+// Without a microphone a press of the record button tells the user that
+// nothing is recorded; no file is written. (Headless, the box is answered
+// at once and only remembered.)
+TEST_F(RecorderTest, WithoutAMicrophoneTheRecordButtonTellsTheUserThatNothingIsRecorded) {
+    AlsaTestPcm pcm(home_.Tmp(), MakeTone(1.0, 2));
+    setenv("MIREL_AUDIO_INPUT", "mirel_no_such_input", 1);
+    MainVoiceRecorder recorder;
+    recorder.InitDevices(parent_hwnd_);
+    EXPECT_FALSE(recorder.IsReady());
+    const std::string path = Path("mr.mp3");
+    recorder.StartRecording(win::FromSystemPath(path));
+    ASSERT_TRUE(win::PumpUntil(
+        [] { return win::GetLastDialog().kind == win::DialogKind::kMessageBox; }, 5000));
+    const win::DialogRecord box = win::GetLastDialog();
+    EXPECT_EQ(box.text, L"无法开始录音，请检查麦克风是否已连接并可以使用。");
+    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_EQ(box.owner, parent_hwnd_);
+    win::PumpMessages(300);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(parent_.finished, 0);
 }
 
 }  // namespace

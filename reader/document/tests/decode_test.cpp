@@ -108,16 +108,27 @@ TEST(DocumentDecoding, APartialLastBlockIsCompletedWithZeros) {
     }
 }
 
-TEST(DocumentDecoding, WithoutAFileTheDocumentIsEmptyAndNoErrorIsShown) {
+// No document chosen yet is an empty page; a named file that cannot be read
+// is an error for the user, not an empty document.
+TEST(DocumentDecoding, WithoutAFileTheDocumentIsEmptyAndAnUnreadableFileIsAnError) {
+    EXPECT_EQ(Body(L"", DocumentStatus::kNoDocument), "");
+    EXPECT_TRUE(IsShowable(DocumentStatus::kNoDocument));
+
     mirel::test::TestHome home;
     const std::string fifo = home.Tmp() + "/pipe.mr";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path :
-         {std::string(), home.Tmp() + "/missing.mr", home.Tmp(), fifo, std::string("/dev/zero")}) {
+    const std::string locked = home.Tmp() + "/locked.mr";
+    mirel::test::WriteFile(locked, "x");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    std::vector<std::string> paths = {home.Tmp() + "/missing.mr", home.Tmp(), fifo, "/dev/zero"};
+    if (geteuid() != 0) {  // root reads a file without read rights
+        paths.push_back(locked);
+    }
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Body(Wide(path), DocumentStatus::kNotOpened), "");
-        EXPECT_TRUE(IsShowable(DocumentStatus::kNotOpened));
     }
+    EXPECT_FALSE(IsShowable(DocumentStatus::kNotOpened));
 }
 
 // The path turns into a pipe and back while documents are read from it: each

@@ -56,7 +56,7 @@ TEST(DocumentPage, WithoutDocumentThePageHasAnEmptyHeadingAndBody) {
     test::ScopedEnv serviceRoot("MIREL_SERVICE_ROOT", "https://study.example.com");
     QuestionEntryList entries;
     std::string page = "left over";
-    EXPECT_EQ(BuildDocumentPage(page, L"", 0, entries), DocumentStatus::kNotOpened);
+    EXPECT_EQ(BuildDocumentPage(page, L"", 0, entries), DocumentStatus::kNoDocument);
     EXPECT_EQ(
         page,
         "<html>\n<head>\n<meta charset=\"utf-8\">\n"
@@ -186,6 +186,8 @@ TEST(DocumentPage, ErrorTextNamesThePath) {
     EXPECT_EQ(MakeOpenErrorText(L"/下载/a.mr"), L"Ostrel阅读器无法打开/下载/a.mr");
     EXPECT_EQ(MakeDocumentErrorText(L"/下载/a.mr"),
               L"Ostrel阅读器无法打开/下载/a.mr,因为不支持此文件类型或者文件已损坏。");
+    EXPECT_EQ(MakeDocumentErrorText(L"/下载/a.mr", DocumentStatus::kNotOpened),
+              L"Ostrel阅读器无法打开/下载/a.mr,因为文件不存在或者无法读取。");
 }
 
 TEST(QuestionEntries, MaterialAnswersGatherUnderTheFirstEntryOfTheirQuestion) {
