@@ -112,6 +112,8 @@ Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument*
             return SetStoreAside(path, kind, L"is not store XML");
         case XmlParse::kTooDeep:
             return SetStoreAside(path, kind, L"is nested too deep");
+        case XmlParse::kTooManyAttributes:
+            return SetStoreAside(path, kind, L"has an element with too many attributes");
         case XmlParse::kParsed:
             break;
     }

@@ -152,6 +152,35 @@ TEST(StoreXml, OnlyShallowStoreXmlReachesTinyXml) {
               XmlParse::kNotStoreXml);  // store XML in form, but TinyXML refuses it
 }
 
+std::string Attributes(int count) {
+    std::string attributes;
+    for (int i = 0; i < count; ++i) {
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    }
+    return attributes;
+}
+
+// TinyXML takes quadratic time over the attributes of one element: an
+// element with 300,000 of them (4.9 MB, under the message store's size limit)
+// took minutes at every start.
+TEST(StoreXml, AnElementWithTooManyAttributesNeverReachesTinyXml) {
+    TiXmlDocument doc;
+    using xml_store::XmlParse;
+    const std::string most = "<r><a" + Attributes(xml_store::kMaxStoreAttributes) + "/></r>";
+    ASSERT_EQ(xml_store::ParseStoreXml(most, TIXML_ENCODING_UTF8, &doc), XmlParse::kParsed);
+    const std::string flood = "<r><a" + Attributes(300000) + "/></r>";
+    for (TiXmlEncoding encoding :
+         {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_LEGACY}) {
+        EXPECT_EQ(xml_store::StoreXmlDepth(flood, kMaxStoreDepth, encoding),
+                  xml_store::kTooManyAttributes);
+        EXPECT_EQ(xml_store::ParseStoreXml(flood, encoding, &doc), XmlParse::kTooManyAttributes);
+        EXPECT_EQ(doc.FirstChild(), nullptr);
+    }
+    EXPECT_EQ(xml_store::ParseStoreXml("<r" + Attributes(xml_store::kMaxStoreAttributes + 1) + "/>",
+                                       TIXML_ENCODING_UTF8, &doc),
+              XmlParse::kTooManyAttributes);
+}
+
 // What TinyXML writes is what the reading takes back, whatever the values.
 TEST(StoreXml, WhatTinyXmlWritesReadsBack) {
     TiXmlDocument doc;
@@ -211,6 +240,8 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
         {"a folder", [&] { ASSERT_EQ(mkdir(path_.c_str(), 0755), 0); }},
         {"too large", [&] { WriteFile(path_, "<r>" + std::string(1000, ' ') + "</r>"); }},
         {"too deep", [&] { WriteFile(path_, Nested(kMaxStoreDepth + 1)); }},
+        {"too many attributes",
+         [&] { WriteFile(path_, "<r" + Attributes(xml_store::kMaxStoreAttributes + 1) + "/>"); }},
         {"not XML", [&] { WriteFile(path_, "not a store"); }},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -228,7 +259,7 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
         EXPECT_NE(told_[i].Text().find(L"测试列表文件已损坏"), std::wstring::npos);
     }
     EXPECT_EQ(ReadFile(outside), "<r/>");
-    EXPECT_EQ(ReadFile(path_ + ".broken.6"), "not a store");
+    EXPECT_EQ(ReadFile(path_ + ".broken.7"), "not a store");
     EXPECT_EQ(ReadFile(path_ + ".broken.5"), Nested(kMaxStoreDepth + 1));
 
     TiXmlDocument doc;
