@@ -254,9 +254,13 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
         struct stat info;
         EXPECT_EQ(lstat(aside.c_str(), &info), 0);
         ASSERT_EQ(told_.size(), i + 1);
+        // A store too large is not damaged, and the user is not told so.
+        const bool large = std::string(cases[i].first) == "too large";
         EXPECT_EQ(told_[i].kind, StoreNotice::kSetAside);
+        EXPECT_EQ(told_[i].too_large, large);
         EXPECT_EQ(told_[i].aside, win::FromSystemPath(aside));
-        EXPECT_NE(told_[i].Text().find(L"测试列表文件已损坏"), std::wstring::npos);
+        EXPECT_NE(told_[i].Text().find(large ? L"测试列表文件太大" : L"测试列表文件已损坏"),
+                  std::wstring::npos);
     }
     EXPECT_EQ(ReadFile(outside), "<r/>");
     EXPECT_EQ(ReadFile(path_ + ".broken.7"), "not a store");
@@ -267,6 +271,24 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
     ASSERT_TRUE(Write());
     EXPECT_EQ(Open(&doc), xml_store::Opened::kRead);
     EXPECT_EQ(told_.size(), cases.size());
+}
+
+// What is written must read back: a document past the store's limit is not
+// written, the file keeps what it had, and the user is told the store is full.
+TEST_F(XmlStore, ADocumentPastTheLimitIsNotWrittenAndTheFileKeepsWhatItHad) {
+    ASSERT_TRUE(Write());
+    const std::string before = ReadFile(path_);
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("r");
+    root->SetAttribute("a", std::string(kKind.max_bytes, 'x'));
+    doc.LinkEndChild(root);
+    EXPECT_FALSE(xml_store::WriteStore(Path(), kKind, doc));
+    EXPECT_EQ(ReadFile(path_), before);
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0].kind, StoreNotice::kFull);
+    EXPECT_NE(told_[0].Text().find(L"测试列表已满"), std::wstring::npos);
+    TiXmlDocument back;
+    EXPECT_EQ(Open(&back), xml_store::Opened::kRead);
 }
 
 // A store that cannot be written is told once, not at every save, and
