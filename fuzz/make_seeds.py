@@ -452,6 +452,10 @@ xml_seeds("store_xml_fuzz", [
     '<r x="</r>"><a><a><a></a></a></a></r>',
     "<r>\xe4</r><a><a><a></a></a></a>",
 ])
+# One element with more attributes than a store's record ever has: TinyXML
+# takes quadratic time over them.
+write("store_xml_fuzz", "record-many-attributes",
+      "<r><a" + "".join(' a%d=""' % i for i in range(2000)) + "/></r>")
 
 # ---- profile files, version files and texts --------------------------------
 

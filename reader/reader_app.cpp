@@ -1,7 +1,10 @@
 #include "reader/reader_app.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "common/skin_log/skin_failure_log.h"
 #include "platform/cef/cef_app.h"
@@ -22,6 +25,20 @@ constexpr DuiLib::DWORD kMainFrameStyle = 0x10CF0000u;
 constexpr int kMainFrameWidth = 400;
 constexpr int kMainFrameHeight = 303;
 
+// A name that is no UTF-8 (GBK from a Windows medium, stray bytes) has no
+// wide form that leads back to its bytes. The file is opened by those bytes
+// once and from then on named by its descriptor, which stays open for the
+// run: the page is read again at every answer switch. A file that cannot be
+// opened keeps the wide form, which names nothing, so it is reported as not
+// opened.
+std::wstring PathOfFileOpenedByBytes(const std::string& bytes) {
+    const int descriptor = open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        return win::FromSystemPath(bytes);
+    }
+    return L"/proc/self/fd/" + std::to_wstring(descriptor);
+}
+
 }  // namespace
 
 std::wstring DocumentPathFromArgument(const char* argument) {
@@ -29,8 +46,13 @@ std::wstring DocumentPathFromArgument(const char* argument) {
         return std::wstring();
     }
     std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(argument, error);
-    return win::FromSystemPath(error ? std::string(argument) : path.string());
+    const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+    const std::string bytes = error ? std::string(argument) : absolute.string();
+    std::wstring path = win::FromSystemPath(bytes);
+    if (win::ToSystemPath(path) != bytes) {
+        return PathOfFileOpenedByBytes(bytes);
+    }
+    return path;
 }
 
 void SetReaderSkinFolder() {

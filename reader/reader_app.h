@@ -18,7 +18,9 @@ int wWinMain(int argc, char** argv);
 
 // The document path of the first argument: the shell passes full paths; one
 // typed in a terminal is taken from the working folder, since the page's
-// heading is made from the full path. Empty for none.
+// heading is made from the full path. Empty for none. A name that is no
+// UTF-8 is opened by its bytes here, and the path given names the open file
+// (its descriptor stays open for the run).
 std::wstring DocumentPathFromArgument(const char* argument);
 // The skin kit reads the reader's skins from skin/MirelReader/ of the
 // program folder.

@@ -135,7 +135,7 @@ bool Declaration(Reader& in) {
     }
 }
 
-enum class Tag { kOpen, kEmpty, kBad };
+enum class Tag { kOpen, kEmpty, kBad, kTooManyAttributes };
 
 // After "<": the name, attributes and ">" or "/>".
 Tag StartTag(Reader& in) {
@@ -143,7 +143,7 @@ Tag StartTag(Reader& in) {
     if (!in.Name()) {
         return Tag::kBad;
     }
-    for (;;) {
+    for (int attributes = 0;; ++attributes) {
         const bool spaced = IsSpace(in.Peek());
         in.SkipSpace();
         if (in.StartsWith("/>")) {
@@ -156,6 +156,9 @@ Tag StartTag(Reader& in) {
         }
         if (!spaced || !in.Attribute()) {
             return Tag::kBad;
+        }
+        if (attributes == kMaxStoreAttributes) {
+            return Tag::kTooManyAttributes;
         }
     }
 }
@@ -218,6 +221,9 @@ int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding) {
             if (tag == Tag::kBad) {
                 return kNotStoreXml;
             }
+            if (tag == Tag::kTooManyAttributes) {
+                return kTooManyAttributes;
+            }
             const int reached = depth + 1;
             if (tag == Tag::kOpen) {
                 depth = reached;
@@ -238,6 +244,9 @@ XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDo
     const int depth = StoreXmlDepth(bytes, kMaxStoreDepth, encoding);
     if (depth == kNotStoreXml) {
         return XmlParse::kNotStoreXml;
+    }
+    if (depth == kTooManyAttributes) {
+        return XmlParse::kTooManyAttributes;
     }
     if (depth > kMaxStoreDepth) {
         return XmlParse::kTooDeep;

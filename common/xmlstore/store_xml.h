@@ -27,17 +27,25 @@ namespace xml_store {
 // The stores are three or four elements deep.
 inline constexpr int kMaxStoreDepth = 16;
 
+// The stores' records carry a handful of attributes each. TinyXML looks
+// every attribute up among those before it on the same element, so an
+// element with hundreds of thousands of them takes minutes to parse.
+inline constexpr int kMaxStoreAttributes = 64;
+
 inline constexpr int kNotStoreXml = -1;
+inline constexpr int kTooManyAttributes = -2;
 
 // The deepest nesting of elements (a root alone is 1); kNotStoreXml for
-// bytes that are not in the form above. Reading stops as soon as the depth
+// bytes that are not in the form above; kTooManyAttributes when an element
+// carries more than kMaxStoreAttributes. Reading stops as soon as the depth
 // passes `limit`, which is then returned as limit + 1. `encoding` is the
 // one TinyXML will read the bytes in.
 int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
 
-enum class XmlParse { kParsed, kNotStoreXml, kTooDeep };
+enum class XmlParse { kParsed, kNotStoreXml, kTooDeep, kTooManyAttributes };
 
-// Parses bytes that are store XML nested at most kMaxStoreDepth deep into
+// Parses bytes that are store XML nested at most kMaxStoreDepth deep, with
+// at most kMaxStoreAttributes on an element, into
 // *doc (emptied first, and left empty on failure); kNotStoreXml also for
 // what TinyXML then refuses.
 XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc);

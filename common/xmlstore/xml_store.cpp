@@ -59,17 +59,20 @@ void Saved(const std::wstring& path) {
     TheNotices().unsaved.erase(path);
 }
 
-void NotSaved(const std::wstring& path, const StoreKind& kind) {
+void NotSaved(const std::wstring& path, const StoreKind& kind,
+              StoreNotice::Kind why = StoreNotice::kNotSaved) {
     if (FirstFailure(path)) {
-        Tell(StoreNotice{StoreNotice::kNotSaved, kind.title, path, {}});
+        Tell(StoreNotice{why, kind.title, path, {}});
     }
 }
+
+constexpr wchar_t kTooLarge[] = L"is too large";
 
 // Why the file in the store's place is no store, when that is the reason
 // it could not be read; null when it is a file that could not be read.
 const wchar_t* NotAStoreFile(const std::wstring& path, win::DWORD error) {
     if (error == win::ERROR_FILE_TOO_LARGE) {
-        return L"is too large";
+        return kTooLarge;
     }
     struct stat info;
     if (lstat(win::ToSystemPath(path).c_str(), &info) != 0) {
@@ -112,6 +115,8 @@ Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument*
             return SetStoreAside(path, kind, L"is not store XML");
         case XmlParse::kTooDeep:
             return SetStoreAside(path, kind, L"is nested too deep");
+        case XmlParse::kTooManyAttributes:
+            return SetStoreAside(path, kind, L"has an element with too many attributes");
         case XmlParse::kParsed:
             break;
     }
@@ -125,7 +130,7 @@ Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wcha
         if (win::MoveFileEx(path, aside, 0)) {
             LogWarn(Log(), L"%ls %ls %ls; moved to %ls, a new one is started", kind.label,
                     path.c_str(), why, aside.c_str());
-            Tell(StoreNotice{StoreNotice::kSetAside, kind.title, path, aside});
+            Tell(StoreNotice{StoreNotice::kSetAside, kind.title, path, aside, why == kTooLarge});
             return Opened::kSetAside;
         }
         if (win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
@@ -147,9 +152,14 @@ bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocu
         NotSaved(path, kind);
         return false;
     }
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    if (!win::WriteFileAtomic(path, printer.Str())) {
+    const std::string bytes = PrintStoreXml(doc);
+    if (bytes.size() > kind.max_bytes) {
+        LogError(Log(), L"%ls %ls would grow to %zu bytes, past its limit of %zu; not written",
+                 kind.label, path.c_str(), bytes.size(), kind.max_bytes);
+        NotSaved(path, kind, StoreNotice::kFull);
+        return false;
+    }
+    if (!win::WriteFileAtomic(path, bytes)) {
         LogError(Log(), L"%ls %ls cannot be written (error %lu)", kind.label, path.c_str(),
                  LastError());
         NotSaved(path, kind);
@@ -159,9 +169,21 @@ bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocu
     return true;
 }
 
+std::string PrintStoreXml(const TiXmlDocument& doc) {
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
 std::wstring StoreNotice::Text() const {
-    if (kind == kSetAside) {
-        return title + L"文件已损坏，已移到 " + aside + L"，" + title + L"重新开始。";
+    switch (kind) {
+        case kSetAside:
+            return title + (too_large ? L"文件太大，无法读取" : L"文件已损坏") + L"，已移到 " +
+                   aside + L"，" + title + L"重新开始。";
+        case kFull:
+            return title + L"已满，最新的改动无法保存到 " + path + L"，请删除一些不再需要的记录。";
+        case kNotSaved:
+            break;
     }
     return title + L"无法保存到 " + path + L"，请检查这个文件夹的权限。";
 }

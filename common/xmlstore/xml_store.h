@@ -47,16 +47,24 @@ Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument*
 Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wchar_t* why);
 
 // Makes the folder when missing, then replaces the file in one step. A
-// failure is logged, and the user told (once, until a write of that store
-// succeeds again).
+// document larger than the kind's limit is not written, since it could not
+// be read back: the file keeps what it had. A failure is logged, and the user
+// told (once, until a write of that store succeeds again).
 bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc);
+// The bytes WriteStore writes for the document.
+std::string PrintStoreXml(const TiXmlDocument& doc);
 
 // What the user is told about a store.
 struct StoreNotice {
-    enum Kind { kSetAside, kNotSaved } kind;
-    std::wstring title;  // the store's title
-    std::wstring path;   // the store's file
-    std::wstring aside;  // where it went (kSetAside)
+    enum Kind {
+        kSetAside,  // no store: moved aside
+        kNotSaved,  // cannot be written
+        kFull,      // a change would take it past its limit: not saved
+    } kind;
+    std::wstring title;      // the store's title
+    std::wstring path;       // the store's file
+    std::wstring aside;      // where it went (kSetAside)
+    bool too_large = false;  // kSetAside for its size alone: not damaged
 
     // The text shown to the user.
     std::wstring Text() const;

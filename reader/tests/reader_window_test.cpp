@@ -17,6 +17,7 @@
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_task.h"
+#include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/page_envelope.h"
 #include "reader/document/tests/document_files.h"
@@ -184,6 +185,35 @@ TEST(ReaderStart, ARelativeDocumentPathIsTakenFromTheWorkingFolder) {
     EXPECT_EQ(DocumentPathFromArgument("/下载/数学.mr"), L"/下载/数学.mr");
     EXPECT_EQ(DocumentPathFromArgument(""), L"");
     EXPECT_EQ(DocumentPathFromArgument(nullptr), L"");
+}
+
+// Names from a Windows medium (GBK) or with stray bytes have no wide form
+// that leads back to them: the document is read by the bytes it was given,
+// and one that cannot be opened names nothing.
+TEST_F(ReaderWindow, ADocumentWhoseNameIsNoUtf8IsOpenedByItsBytes) {
+    const std::string plain = ReadFixture("questions.json");
+    const std::string gbk = home_.Tmp() + "/\xCA\xD4\xCC\xE2.mr";  // 试题
+    for (const std::string& name : {gbk, home_.Tmp() + "/paper\xFF.mr"}) {
+        SCOPED_TRACE(name);
+        WriteDocument(name, plain);
+        ASSERT_EQ(access(name.c_str(), R_OK), 0);
+        const std::wstring path = DocumentPathFromArgument(name.c_str());
+        std::string page;
+        QuestionEntryList entries;
+        EXPECT_EQ(BuildDocumentPage(page, path, 0, entries), DocumentStatus::kRendered);
+    }
+    const std::wstring missing = DocumentPathFromArgument((home_.Tmp() + "/\xC8\xB1.mr").c_str());
+    std::string bytes;
+    EXPECT_FALSE(win::ReadWholeFile(missing, &bytes));
+
+    const std::wstring path = DocumentPathFromArgument(gbk.c_str());
+    std::string expected;
+    QuestionEntryList entries;
+    ASSERT_EQ(BuildDocumentPage(expected, path, 0, entries), DocumentStatus::kRendered);
+    ReaderRun reader(path);
+    ASSERT_TRUE(reader.started());
+    EXPECT_TRUE(reader.WaitForPage(expected));
+    EXPECT_TRUE(reader.client()->GetLastResult());
 }
 
 TEST_F(ReaderWindow, TheWindowStaysWhileItsOpenDialogIsUp) {

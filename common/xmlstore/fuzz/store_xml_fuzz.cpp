@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (TiXmlEncoding encoding :
          {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_LEGACY}) {
         const int depth = xml_store::StoreXmlDepth(bytes, xml_store::kMaxStoreDepth, encoding);
-        if (depth == xml_store::kNotStoreXml || depth > xml_store::kMaxStoreDepth) {
+        if (depth < 0 || depth > xml_store::kMaxStoreDepth) {
             continue;
         }
         TiXmlDocument doc;

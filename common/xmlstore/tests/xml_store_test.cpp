@@ -152,6 +152,35 @@ TEST(StoreXml, OnlyShallowStoreXmlReachesTinyXml) {
               XmlParse::kNotStoreXml);  // store XML in form, but TinyXML refuses it
 }
 
+std::string Attributes(int count) {
+    std::string attributes;
+    for (int i = 0; i < count; ++i) {
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    }
+    return attributes;
+}
+
+// TinyXML takes quadratic time over the attributes of one element: an
+// element with 300,000 of them (4.9 MB, under the message store's size limit)
+// took minutes at every start.
+TEST(StoreXml, AnElementWithTooManyAttributesNeverReachesTinyXml) {
+    TiXmlDocument doc;
+    using xml_store::XmlParse;
+    const std::string most = "<r><a" + Attributes(xml_store::kMaxStoreAttributes) + "/></r>";
+    ASSERT_EQ(xml_store::ParseStoreXml(most, TIXML_ENCODING_UTF8, &doc), XmlParse::kParsed);
+    const std::string flood = "<r><a" + Attributes(300000) + "/></r>";
+    for (TiXmlEncoding encoding :
+         {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_LEGACY}) {
+        EXPECT_EQ(xml_store::StoreXmlDepth(flood, kMaxStoreDepth, encoding),
+                  xml_store::kTooManyAttributes);
+        EXPECT_EQ(xml_store::ParseStoreXml(flood, encoding, &doc), XmlParse::kTooManyAttributes);
+        EXPECT_EQ(doc.FirstChild(), nullptr);
+    }
+    EXPECT_EQ(xml_store::ParseStoreXml("<r" + Attributes(xml_store::kMaxStoreAttributes + 1) + "/>",
+                                       TIXML_ENCODING_UTF8, &doc),
+              XmlParse::kTooManyAttributes);
+}
+
 // What TinyXML writes is what the reading takes back, whatever the values.
 TEST(StoreXml, WhatTinyXmlWritesReadsBack) {
     TiXmlDocument doc;
@@ -211,6 +240,8 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
         {"a folder", [&] { ASSERT_EQ(mkdir(path_.c_str(), 0755), 0); }},
         {"too large", [&] { WriteFile(path_, "<r>" + std::string(1000, ' ') + "</r>"); }},
         {"too deep", [&] { WriteFile(path_, Nested(kMaxStoreDepth + 1)); }},
+        {"too many attributes",
+         [&] { WriteFile(path_, "<r" + Attributes(xml_store::kMaxStoreAttributes + 1) + "/>"); }},
         {"not XML", [&] { WriteFile(path_, "not a store"); }},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -223,12 +254,16 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
         struct stat info;
         EXPECT_EQ(lstat(aside.c_str(), &info), 0);
         ASSERT_EQ(told_.size(), i + 1);
+        // A store too large is not damaged, and the user is not told so.
+        const bool large = std::string(cases[i].first) == "too large";
         EXPECT_EQ(told_[i].kind, StoreNotice::kSetAside);
+        EXPECT_EQ(told_[i].too_large, large);
         EXPECT_EQ(told_[i].aside, win::FromSystemPath(aside));
-        EXPECT_NE(told_[i].Text().find(L"测试列表文件已损坏"), std::wstring::npos);
+        EXPECT_NE(told_[i].Text().find(large ? L"测试列表文件太大" : L"测试列表文件已损坏"),
+                  std::wstring::npos);
     }
     EXPECT_EQ(ReadFile(outside), "<r/>");
-    EXPECT_EQ(ReadFile(path_ + ".broken.6"), "not a store");
+    EXPECT_EQ(ReadFile(path_ + ".broken.7"), "not a store");
     EXPECT_EQ(ReadFile(path_ + ".broken.5"), Nested(kMaxStoreDepth + 1));
 
     TiXmlDocument doc;
@@ -236,6 +271,24 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
     ASSERT_TRUE(Write());
     EXPECT_EQ(Open(&doc), xml_store::Opened::kRead);
     EXPECT_EQ(told_.size(), cases.size());
+}
+
+// What is written must read back: a document past the store's limit is not
+// written, the file keeps what it had, and the user is told the store is full.
+TEST_F(XmlStore, ADocumentPastTheLimitIsNotWrittenAndTheFileKeepsWhatItHad) {
+    ASSERT_TRUE(Write());
+    const std::string before = ReadFile(path_);
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("r");
+    root->SetAttribute("a", std::string(kKind.max_bytes, 'x'));
+    doc.LinkEndChild(root);
+    EXPECT_FALSE(xml_store::WriteStore(Path(), kKind, doc));
+    EXPECT_EQ(ReadFile(path_), before);
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0].kind, StoreNotice::kFull);
+    EXPECT_NE(told_[0].Text().find(L"测试列表已满"), std::wstring::npos);
+    TiXmlDocument back;
+    EXPECT_EQ(Open(&back), xml_store::Opened::kRead);
 }
 
 // A store that cannot be written is told once, not at every save, and

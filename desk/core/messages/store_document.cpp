@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "common/xmlstore/store_xml.h"
 
 namespace message_store {
@@ -45,7 +48,54 @@ TiXmlElement* NewMessageInfo(int type, const std::string& date, const std::strin
     return message;
 }
 
+// Every notice of the store, oldest first.
+std::vector<TiXmlElement*> NoticesOldestFirst(TiXmlDocument* doc) {
+    std::vector<std::tuple<std::string, std::size_t, TiXmlElement*>> dated;
+    TiXmlElement* all = AllUserOf(doc, false);
+    for (TiXmlElement* info = all ? all->FirstChildElement("UserInfo") : nullptr; info;
+         info = info->NextSiblingElement("UserInfo")) {
+        for (TiXmlElement* message = info->FirstChildElement("MessageInfo"); message;
+             message = message->NextSiblingElement("MessageInfo")) {
+            dated.emplace_back(Attribute(*message, "ShowTime"), dated.size(), message);
+        }
+    }
+    std::sort(dated.begin(), dated.end());
+    std::vector<TiXmlElement*> notices;
+    notices.reserve(dated.size());
+    for (const auto& notice : dated) {
+        notices.push_back(std::get<2>(notice));
+    }
+    return notices;
+}
+
+std::size_t PrintedSize(const TiXmlNode& node) {
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.Size();
+}
+
 }  // namespace
+
+std::size_t DropOldestNotices(TiXmlDocument* doc, std::size_t max_bytes) {
+    std::size_t size = PrintedSize(*doc);
+    if (size <= max_bytes) {
+        return 0;
+    }
+    const std::vector<TiXmlElement*> oldest = NoticesOldestFirst(doc);
+    std::size_t dropped = 0;
+    // A notice printed alone is a little shorter than inside the document
+    // (no indentation), so the size is checked again before it is trusted.
+    while (size > max_bytes && dropped < oldest.size()) {
+        TiXmlElement* notice = oldest[dropped++];
+        const std::size_t less = PrintedSize(*notice);
+        notice->Parent()->RemoveChild(notice);
+        size = size > less ? size - less : 0;
+        if (size <= max_bytes) {
+            size = PrintedSize(*doc);
+        }
+    }
+    return dropped;
+}
 
 bool ParseStore(const std::string& bytes, TiXmlDocument* doc) {
     if (bytes.size() > kMaxStoreBytes) {

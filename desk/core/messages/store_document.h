@@ -28,6 +28,11 @@ void NewStore(TiXmlDocument* doc);
 // The document as it is written to its file.
 std::string PrintStore(const TiXmlDocument& doc);
 
+// Removes the oldest notices (earliest "ShowTime", then document order, of
+// any member) until the printed document is at most `max_bytes`; the number
+// removed. A store must never grow past what it can read back.
+std::size_t DropOldestNotices(TiXmlDocument* doc, std::size_t max_bytes);
+
 // The first "AllUser"; appended to the document when `create` and missing.
 TiXmlElement* AllUserOf(TiXmlDocument* doc, bool create);
 // The first "UserInfo" of the member, or null.

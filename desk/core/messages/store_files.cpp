@@ -1,7 +1,8 @@
 #include "desk/core/messages/store_files.h"
 
-#include "desk/core/messages/store_document.h"
+#include "common/logger/logger.h"
 #include "common/xmlstore/xml_store.h"
+#include "desk/core/messages/store_document.h"
 #include "platform/win/files.h"
 
 namespace message_store {
@@ -35,7 +36,18 @@ Opened OpenStore(const std::string& path, TiXmlDocument* doc) {
 }
 
 bool SaveStore(const std::string& path, const TiXmlDocument& doc) {
-    return xml_store::WriteStore(win::FromSystemPath(path), kStore, doc);
+    const std::wstring file = win::FromSystemPath(path);
+    if (xml_store::PrintStoreXml(doc).size() <= kMaxStoreBytes) {
+        return xml_store::WriteStore(file, kStore, doc);
+    }
+    // A full store makes room for the newest notices; one that cannot is
+    // refused as a whole by the writer, and the file keeps what it had.
+    TiXmlDocument trimmed(doc);
+    const std::size_t dropped = DropOldestNotices(&trimmed, kMaxStoreBytes);
+    LogWarn(GetLogger(L"MirelDesk"),
+            L"message store %ls is full: its %zu oldest notices are dropped", file.c_str(),
+            dropped);
+    return xml_store::WriteStore(file, kStore, trimmed);
 }
 
 }  // namespace message_store

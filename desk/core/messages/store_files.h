@@ -24,6 +24,8 @@ Opened ReadStoreFile(const std::string& path, std::string* bytes);
 // ParseStore) is moved aside.
 Opened OpenStore(const std::string& path, TiXmlDocument* doc);
 // Writes the document over the file in one step, its folder made first.
+// A document past kMaxStoreBytes loses its oldest notices first, so the
+// file stays one that reads back.
 bool SaveStore(const std::string& path, const TiXmlDocument& doc);
 
 }  // namespace message_store

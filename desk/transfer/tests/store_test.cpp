@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -269,6 +270,46 @@ TEST_F(StoreTest, ABrokenStoreIsMovedAsideAndAFreshOneStarted) {
     mkdir(store_.c_str(), 0755);
     EXPECT_TRUE(SaveDownloadRecord(Task("a.pdf"), Store()));
     EXPECT_NE(Text().find("a.pdf"), std::string::npos);
+}
+
+// A store a few bytes under the size it is read at takes no record that
+// would push it past: the write is refused, and the next starts read every
+// record it had instead of setting the store aside.
+TEST_F(StoreTest, AFullStoreRefusesARecordAndKeepsEveryOneItHad) {
+    constexpr size_t kReadLimit = 32u << 20;
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>\n";
+    const std::string tail = "</下载文件信息>\n";
+    // 1,001 records as the store writes them, padded in their addresses to
+    // 100 bytes under the limit.
+    std::vector<std::string> records;
+    size_t size = head.size() + 4 + Reserved().size() + 1 + tail.size();
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".pdf";
+        WriteFile(dir_ + name, "x");  // finished downloads whose files are there
+        records.push_back(Record(name, dir_, "100"));
+        size += 4 + records.back().size() + 2;
+    }
+    const size_t extra = kReadLimit - 100 - size;
+    std::string file = head + "    " + Reserved() + "\n";
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t pad =
+            extra / records.size() + (i + 1 == records.size() ? extra % records.size() : 0);
+        records[i].insert(records[i].find("/x\"") + 2, "?" + std::string(pad, 'p'));
+        file += "    " + records[i] + "\n";
+    }
+    file += tail;
+    ASSERT_EQ(file.size(), kReadLimit - 100);
+    mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
+    WriteFile(store_, file);
+
+    EXPECT_FALSE(SaveDownloadRecord(Task("new1.pdf"), Store()));
+    EXPECT_FALSE(SaveDownloadRecord(Task("new2.pdf"), Store()));
+    for (int start = 0; start < 2; ++start) {
+        list_.Clear();
+        EXPECT_TRUE(LoadDownloadList(list_, Store()));
+        EXPECT_FALSE(PathExists(store_ + ".broken"));
+        EXPECT_EQ(Text(), file);
+    }
 }
 
 TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {

@@ -231,6 +231,40 @@ TEST_F(MessageStore, FilesThatAreNoStoreAreSetAsideAndTheStoreStartsAfresh) {
     EXPECT_NE(Log().find("is not store XML; moved to"), std::string::npos);
 }
 
+// A store a few bytes under its limit takes two more notices over two
+// starts: it makes room by dropping the oldest, never growing into a file
+// the next start sets aside.
+TEST_F(MessageStore, AFullStoreDropsItsOldestNoticesAndStaysReadable) {
+    // As the store writes it.
+    const std::string notice = "        <MessageInfo ShowTime=\"2024-01-01\" ShowInfo=\"" +
+                               std::string(180, 'x') + "\" />\n";
+    std::string file = "<AllUser>\n    <UserInfo ShowUserId=\"7\">\n";
+    file += "        <MessageInfo ShowTime=\"2023-06-01\" ShowInfo=\"the oldest\" />\n";
+    file += "    </UserInfo>\n    <UserInfo ShowUserId=\"8\">\n";
+    const std::string end = "    </UserInfo>\n</AllUser>\n";
+    while (file.size() + notice.size() + end.size() < (8u << 20) - 16) {
+        file += notice;
+    }
+    file += end;
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(folder_)));
+    WriteFile(path_, file);
+    const size_t before = Notices("8").size();
+
+    for (const char* text : {"first added", "second added"}) {
+        ASSERT_TRUE(AddMessageToStore(path_, "8", kPlainNotice, "2026-12-14", text));
+        std::vector<StoredNotice> notices = Notices("8");  // the next start
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.back().text, text);
+        EXPECT_LE(ReadFile(path_).size(), 8u << 20);
+        EXPECT_FALSE(PathExists(path_ + ".broken"));
+    }
+    EXPECT_TRUE(Notices("7").empty());  // the oldest of all went first
+    const std::vector<StoredNotice> kept = Notices("8");
+    EXPECT_GE(kept.size(), before - 2);
+    EXPECT_EQ(kept[kept.size() - 2].text, "first added");
+    EXPECT_NE(Log().find("is full"), std::string::npos);
+}
+
 TEST_F(MessageStore, AStoreWithoutItsRootOrMembersTakesNotices) {
     struct Case {
         const char* file;
