@@ -44,11 +44,9 @@ class MainWindowStandIn : public SettingsMainWindow {
 public:
     std::wstring GetPageDownloadFolder() const override { return page_folder; }
     void SetPageDownloadFolder(const std::wstring& f) override { page_folder = f; }
-    void SetCloseChoice(unsigned char c) override { close_choice = c; }
     void SetClientVersion(const std::wstring& v) override { version = v; }
 
     std::wstring page_folder;
-    int close_choice = -1;
     std::wstring version;
 };
 
@@ -182,7 +180,6 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     // Nothing chosen yet: no autostart, the close button exits.
     EXPECT_TRUE(Selected(L"checknoautorun"));
     EXPECT_TRUE(Selected(L"exitProgram"));
-    EXPECT_EQ(main_.close_choice, 1);
     EXPECT_FALSE(Selected(L"autoupdate"));
     Close();
 
@@ -199,7 +196,6 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_TRUE(IsAutoRunSet());
     Click(L"close");
     Click(L"showhide");
-    EXPECT_EQ(main_.close_choice, 0) << "the main window follows at once";
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"<none>") << "the file waits for ensure";
     Click(L"update");
     Click(L"autoupdate");
@@ -218,11 +214,9 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     Close();
 
     // Read back by the next start.
-    main_.close_choice = -1;
     Open();
     EXPECT_TRUE(Selected(L"checkautorun"));
     EXPECT_TRUE(Selected(L"showhide"));
-    EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen)) << "the main window's folder";
 
@@ -232,7 +226,6 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_FALSE(mirel::test::PathExists(Entry()));
     Click(L"close");
     Click(L"exitProgram");
-    EXPECT_EQ(main_.close_choice, 1);
     Click(L"update");
     Click(L"autoupdate");
     Click(L"ensure");
@@ -296,7 +289,6 @@ TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsVa
     EXPECT_TRUE(IsAutoRunSet()) << "whatever the defaults say";
     EXPECT_TRUE(Selected(L"checkautorun"));
     EXPECT_TRUE(Selected(L"showhide"));
-    EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
     EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
@@ -426,7 +418,6 @@ TEST_F(SettingsWindow, AnUnwritableSettingsFileLeavesTheWindowWorking) {
     Open();
     Click(L"close");
     Click(L"showhide");
-    EXPECT_EQ(main_.close_choice, 0);
     Click(L"ensure");
     EXPECT_FALSE(win::IsWindowVisible(hwnd_));
     Close();
