@@ -97,13 +97,20 @@ void UserSettings::SetDownloadFolder(const std::wstring& folder) {
     m_RunFolder = folder;
 }
 
-bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder) {
-    bool ok = Write(L"StartupSettings", L"AutoRun", std::to_wstring(values.autorun));
-    if (IsSavableDownloadFolder(folder)) {
+bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder, unsigned keys) {
+    bool ok = true;
+    if (keys & kAutoRunKey) {
+        ok = Write(L"StartupSettings", L"AutoRun", std::to_wstring(values.autorun)) && ok;
+    }
+    if ((keys & kFolderKey) && IsSavableDownloadFolder(folder)) {
         ok = Write(L"DownLoadSettings", L"DefaultFolder", folder) && ok;
     }
-    ok = Write(L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)) && ok;
-    ok = Write(L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)) && ok;
+    if (keys & kCloseKey) {
+        ok = Write(L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)) && ok;
+    }
+    if (keys & kUpdateHintKey) {
+        ok = Write(L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)) && ok;
+    }
     m_Listeners.Tell();
     return ok;
 }

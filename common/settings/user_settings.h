@@ -67,12 +67,20 @@ public:
     bool SetSkipHome(bool skip);
     // The folder downloads go to from now on in this run; not written.
     void SetDownloadFolder(const std::wstring& folder);
-    // The settings window's save, in this order: [StartupSettings] AutoRun,
-    // [DownLoadSettings] DefaultFolder (only when `folder` is savable,
-    // IsSavableDownloadFolder), [CloseButtonSetting] Type, [UpdateSettings]
-    // UpdateHint. Every key is tried; false when one was not written. The
-    // listeners are told once, whatever was written.
-    bool Save(const SettingsValues& values, const std::wstring& folder);
+    // The keys of the settings window's save.
+    enum SavedKey : unsigned {
+        kAutoRunKey = 1,
+        kFolderKey = 2,
+        kCloseKey = 4,
+        kUpdateHintKey = 8,
+        kAllKeys = 15,
+    };
+    // The settings window's save of the `keys` asked for, in this order:
+    // [StartupSettings] AutoRun, [DownLoadSettings] DefaultFolder (only when
+    // `folder` is savable, IsSavableDownloadFolder), [CloseButtonSetting]
+    // Type, [UpdateSettings] UpdateHint. Every key is tried; false when one
+    // was not written. The listeners are told once, whatever was written.
+    bool Save(const SettingsValues& values, const std::wstring& folder, unsigned keys = kAllKeys);
 
     // ---- The change notice ----
     [[nodiscard]] Subscription Listen(Listener listener);
