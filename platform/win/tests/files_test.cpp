@@ -412,6 +412,14 @@ TEST(TempFiles, OnlyStaleLeftoversOfTheProgramAreRemoved) {
     EXPECT_TRUE(win::RemoveStaleTempFiles(win::FromSystemPath(home.Root() + "/none")).empty());
 }
 
+// The reasons a message tells apart: a read-only file system is not a
+// missing permission.
+TEST(LastError, ReasonsThatMessagesTellApart) {
+    EXPECT_EQ(win::ErrorFromErrno(EROFS), win::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(win::ErrorFromErrno(EACCES), win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(win::ErrorFromErrno(ENOSPC), win::ERROR_DISK_FULL);
+}
+
 TEST(Folders, ModuleFileAndFolder) {
     std::wstring module = win::GetModuleFileName();
     ASSERT_GT(module.size(), 9u);
