@@ -252,7 +252,7 @@ std::vector<std::string> DownloadFoldersToKeep(const UninstallPlan& plan) {
     folders.push_back(win::GetLocalAppDataSystemFolder() + "/" + kUserFolderName + "/" +
                       kOldDownloadFolderName);
     std::string settings;
-    switch (ReadRegularFile(SettingsFile(), kSettingsFileLimit, &settings)) {
+    switch (ReadRegularFile(SettingsFile(), kMaxSettingsFileBytes, &settings)) {
         case ReadResult::kRead: {
             std::optional<std::wstring> chosen =
                 win::ini::Document::Parse(settings).Get(L"DownLoadSettings", L"DefaultFolder");

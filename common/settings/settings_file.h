@@ -10,16 +10,21 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win/files.h"
-
-// The largest settings file the settings reader reads; MirelUni reads the
-// download folder of no larger one.
-inline constexpr std::uint64_t kSettingsFileLimit = win::kReadWholeFileLimit;
+// The largest settings file the programs read (config.ini holds a few
+// hundred bytes): one a start reads and parses at once in well under a
+// second. A larger file is left alone, read as the defaults and never
+// rewritten; MirelUni reads no more of it either.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = 1u << 20;
 
 // "config.ini" in the "Mirel" folder of the user's configuration folder
 // ($XDG_CONFIG_HOME/Mirel/config.ini), as the environment names it on each
 // call. MirelUni removes it with that folder.
 std::wstring SettingsFilePath();
+
+// Removes what settings writes of earlier runs left in the settings file's
+// folder when they were killed mid-write (win::RemoveStaleTempFiles), with
+// a log line for each. Start-up calls it once.
+void RemoveSettingsLeftovers();
 
 // [version] version of config/clientversion.ini (at most 259 characters;
 // empty when there is none).

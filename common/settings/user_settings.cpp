@@ -8,6 +8,7 @@
 
 #include "common/logger/logger.h"
 #include "common/settings/autorun.h"
+#include "common/settings/settings_file.h"
 #include "common/sysutil/download_folder.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
@@ -41,29 +42,65 @@ bool MakePrivateFolderOf(const std::wstring& path) {
 
 UserSettings::UserSettings(std::wstring path) : m_Path(std::move(path)) {}
 
+const win::ini::Document& UserSettings::Current() const {
+    std::array<long long, 5> stamp{-1, -1, -1, -1, -1};
+    struct stat info;
+    const std::string path = win::ToSystemPath(m_Path);
+    if (!path.empty() && stat(path.c_str(), &info) == 0) {
+        stamp = {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+                 static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                 static_cast<long long>(info.st_mtim.tv_nsec)};
+    }
+    if (m_Read && stamp == m_Stamp) {
+        return m_Document;
+    }
+    m_Read = true;
+    m_Stamp = stamp;
+    std::string bytes;
+    if (!win::ReadWholeFile(m_Path, &bytes, kMaxSettingsFileBytes)) {
+        bytes.clear();
+        if (win::GetLastError() == win::ERROR_FILE_TOO_LARGE) {
+            LogWarn(GetLogger(L"MirelDesk"),
+                    L"%ls is larger than %llu bytes: left alone, the default settings are used",
+                    m_Path.c_str(), static_cast<unsigned long long>(kMaxSettingsFileBytes));
+        }
+    }
+    m_Document = win::ini::Document::Parse(bytes);
+    return m_Document;
+}
+
+std::optional<std::wstring> UserSettings::Value(const wchar_t* section, const wchar_t* key) const {
+    std::lock_guard<std::mutex> lock(m_FileMutex);
+    return Current().Get(section, key);
+}
+
+int UserSettings::IntValue(const wchar_t* section, const wchar_t* key, int def) const {
+    const std::optional<std::wstring> value = Value(section, key);
+    return value ? win::ProfileIntFromText(*value) : def;
+}
+
 bool UserSettings::AutoRun() const {
     return IsAutoRunSet();
 }
 
 int UserSettings::CloseButtonType() const {
-    return win::GetPrivateProfileInt(L"CloseButtonSetting", L"Type", 0, m_Path);
+    return IntValue(L"CloseButtonSetting", L"Type", 0);
 }
 
 int UserSettings::UpdateHint() const {
-    return win::GetPrivateProfileInt(L"UpdateSettings", L"UpdateHint", 0, m_Path);
+    return IntValue(L"UpdateSettings", L"UpdateHint", 0);
 }
 
 int UserSettings::FirstRunCount() const {
-    return win::GetPrivateProfileInt(L"FirstRun", L"FirstTime", 0, m_Path);
+    return IntValue(L"FirstRun", L"FirstTime", 0);
 }
 
 bool UserSettings::ReadSkipHomeFlag() const {
-    return win::GetPrivateProfileInt(L"SetSkipHomeUrl", L"MSCTHtml", 0, m_Path) == 1;
+    return IntValue(L"SetSkipHomeUrl", L"MSCTHtml", 0) == 1;
 }
 
 int UserSettings::TabClickInterval() const {
-    const std::wstring interval =
-        win::GetPrivateProfileString(L"ClickedTime", L"Time", L"2", m_Path);
+    const std::wstring interval = Value(L"ClickedTime", L"Time").value_or(L"2");
     return static_cast<int>(std::wcstol(interval.c_str(), nullptr, 10));
 }
 
@@ -72,8 +109,7 @@ std::wstring UserSettings::GetDownloadFolder() const {
     if (m_RunFolder) {
         return *m_RunFolder;
     }
-    std::wstring folder =
-        win::GetPrivateProfileString(L"DownLoadSettings", L"DefaultFolder", L"", m_Path);
+    std::wstring folder = Value(L"DownLoadSettings", L"DefaultFolder").value_or(L"");
     if (folder.size() > kMaxFolderLength) {
         folder.resize(kMaxFolderLength);
     }
@@ -97,13 +133,20 @@ void UserSettings::SetDownloadFolder(const std::wstring& folder) {
     m_RunFolder = folder;
 }
 
-bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder) {
-    bool ok = Write(L"StartupSettings", L"AutoRun", std::to_wstring(values.autorun));
-    if (IsSavableDownloadFolder(folder)) {
+bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder, unsigned keys) {
+    bool ok = true;
+    if (keys & kAutoRunKey) {
+        ok = Write(L"StartupSettings", L"AutoRun", std::to_wstring(values.autorun)) && ok;
+    }
+    if ((keys & kFolderKey) && IsSavableDownloadFolder(folder)) {
         ok = Write(L"DownLoadSettings", L"DefaultFolder", folder) && ok;
     }
-    ok = Write(L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)) && ok;
-    ok = Write(L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)) && ok;
+    if (keys & kCloseKey) {
+        ok = Write(L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)) && ok;
+    }
+    if (keys & kUpdateHintKey) {
+        ok = Write(L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)) && ok;
+    }
     m_Listeners.Tell();
     return ok;
 }
@@ -114,7 +157,8 @@ UserSettings::Subscription UserSettings::Listen(Listener listener) {
 
 bool UserSettings::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
     if (MakePrivateFolderOf(m_Path) &&
-        win::WritePrivateProfileString(section, key, value.c_str(), m_Path)) {
+        win::WritePrivateProfileString(section, key, value.c_str(), m_Path,
+                                       kMaxSettingsFileBytes)) {
         return true;
     }
     LogError(GetLogger(L"MirelDesk"), L"[%ls] %ls cannot be written to %ls (error %u)", section,

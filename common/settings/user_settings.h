@@ -2,9 +2,12 @@
 
 // The user's settings file (config.ini) as one object: start-up builds it
 // over SettingsFilePath() and hands it to whoever reads or writes a setting,
-// so every key of the file is named here and nowhere else. Each getter reads
-// the file when it is called (the file may be written by the settings window
-// between two reads); each setter writes its key in one step through the
+// so every key of the file is named here and nowhere else. The file is read
+// once, and again only when it changed on disk (a save, another program):
+// each getter looks at the file's identity, size and time and reads from
+// the text already parsed. A file larger than kMaxSettingsFileBytes is left
+// alone: it reads as the defaults (with a log line) and is never
+// rewritten. Each setter writes its key in one step through the
 // profile layer, which keeps lines it does not change byte for byte, reads a
 // value in the encoding it was written in and never rewrites a file it
 // cannot read with certainty. A failed write is answered false and logged.
@@ -13,11 +16,13 @@
 // the run first asks for it, then whatever the run chooses (a page's folder
 // chooser, the settings window), written only when the settings are saved.
 
+#include <array>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "common/notice/listener_list.h"
+#include "platform/win/ini_document.h"
 
 // The settings window's values, as it edits them before it saves.
 struct SettingsValues {
@@ -67,22 +72,41 @@ public:
     bool SetSkipHome(bool skip);
     // The folder downloads go to from now on in this run; not written.
     void SetDownloadFolder(const std::wstring& folder);
-    // The settings window's save, in this order: [StartupSettings] AutoRun,
-    // [DownLoadSettings] DefaultFolder (only when `folder` is savable,
-    // IsSavableDownloadFolder), [CloseButtonSetting] Type, [UpdateSettings]
-    // UpdateHint. Every key is tried; false when one was not written. The
-    // listeners are told once, whatever was written.
-    bool Save(const SettingsValues& values, const std::wstring& folder);
+    // The keys of the settings window's save.
+    enum SavedKey : unsigned {
+        kAutoRunKey = 1,
+        kFolderKey = 2,
+        kCloseKey = 4,
+        kUpdateHintKey = 8,
+        kAllKeys = 15,
+    };
+    // The settings window's save of the `keys` asked for, in this order:
+    // [StartupSettings] AutoRun, [DownLoadSettings] DefaultFolder (only when
+    // `folder` is savable, IsSavableDownloadFolder), [CloseButtonSetting]
+    // Type, [UpdateSettings] UpdateHint. Every key is tried; false when one
+    // was not written. The listeners are told once, whatever was written.
+    bool Save(const SettingsValues& values, const std::wstring& folder, unsigned keys = kAllKeys);
 
     // ---- The change notice ----
     [[nodiscard]] Subscription Listen(Listener listener);
 
 private:
     bool Write(const wchar_t* section, const wchar_t* key, const std::wstring& value);
+    // The value of a key as the file holds it now (nullopt: missing).
+    std::optional<std::wstring> Value(const wchar_t* section, const wchar_t* key) const;
+    int IntValue(const wchar_t* section, const wchar_t* key, int def) const;
+    // The parsed file, read again when it changed; m_FileMutex held.
+    const win::ini::Document& Current() const;
 
     const std::wstring m_Path;
     mutable std::mutex m_Mutex;
     // The run's download folder, once asked for or chosen.
     mutable std::optional<std::wstring> m_RunFolder;
     mirel::ListenerList<> m_Listeners;
+    // The file as last read, and its device, inode, size and time then
+    // (-1s: there was none).
+    mutable std::mutex m_FileMutex;
+    mutable bool m_Read = false;
+    mutable std::array<long long, 5> m_Stamp{};
+    mutable win::ini::Document m_Document;
 };

@@ -232,7 +232,6 @@ public:
             m_WebClient->PageDownload().m_DownloadFolder = folder;
         }
     }
-    void SetCloseChoice(unsigned char choice) override { m_CloseChoice = choice; }
     void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }
 
     // The program was started by the updater once an update was installed:
@@ -303,9 +302,6 @@ private:
     unsigned char m_ClosingForUpdate = 0;
     // SetStartedAfterUpdate.
     bool m_StartedAfterUpdate = false;
-    // 0 hides the window to the tray on close, 1 exits. The settings
-    // window sets it from config/config.ini, whose default is to exit.
-    unsigned char m_CloseChoice = 1;
     unsigned char m_Exiting = 0;
     CFeedBackWnd* m_FeedbackWnd = nullptr;
     CPlayVideo* m_VideoWnd = nullptr;
@@ -408,6 +404,8 @@ private:
     bool OnPointerMoved(DuiLib::LPARAM lParam);
     void OnWindowSized(DuiLib::WPARAM kind);
     bool OnSystemCommand(DuiLib::WPARAM command);
+    // The user's close choice (the settings' CloseButtonType) is "hide to the tray".
+    bool ClosesToTray() const;
     void OnHomePageLoaded();
     void OnLogoutRequest();
     void OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open);

@@ -293,8 +293,15 @@ void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
     }
 }
 
+// The user's choice as it stands when the close comes: the settings may be
+// changed by the settings window at any time, and a close may come before
+// that window is made.
+bool MainFrame::ClosesToTray() const {
+    return m_Settings.CloseButtonType() != 0;
+}
+
 bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
-    if ((command & 0xFFF0) == win::SC_CLOSE && m_CloseChoice == 0) {
+    if ((command & 0xFFF0) == win::SC_CLOSE && ClosesToTray()) {
         HideToTray();
         return true;
     }
@@ -361,7 +368,7 @@ DuiLib::LRESULT MainFrame::OnClose(DuiLib::UINT, DuiLib::WPARAM wParam, DuiLib::
     const bool real_close = request == MainWindowClose::kClose ||
                             request == MainWindowClose::kForUpdate ||
                             request == MainWindowClose::kExit;
-    if (!real_close && m_CloseChoice == 0) {
+    if (!real_close && ClosesToTray()) {
         // Hidden to the tray: the window stays, and comes back from there.
         HideToTrayOnClose();
         bHandled = TRUE;

@@ -194,6 +194,7 @@ std::optional<int> Gate(DeskRun& run) {
 // for the service's answer only briefly (StartupCacheCheck).
 std::optional<int> Folders(DeskRun& run) {
     InitAppDataDir();
+    RemoveSettingsLeftovers();
     run.cache_mutex = win::CreateMutexW(kCacheMutex, true);
     if (!run.cache_mutex || win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
         return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the settings window reads and writes of the main window: the folder
-// of its next page download, its close choice and its client version text
+// of its next page download and its client version text
 // (the download folder itself is the run's UserSettings'). The settings
 // window is given it by its maker (MainSettingsWindow); without one it
 // reads an empty folder and writes nothing there.
@@ -15,7 +15,5 @@ public:
     // sets too and "OpenFolder" opens.
     virtual std::wstring GetPageDownloadFolder() const = 0;
     virtual void SetPageDownloadFolder(const std::wstring& folder) = 0;
-    // 0 hides the main window to the tray when it is closed, 1 exits.
-    virtual void SetCloseChoice(unsigned char choice) = 0;
     virtual void SetClientVersion(const std::wstring& version) = 0;
 };

@@ -35,12 +35,6 @@ void SetPageDownloadFolder(SettingsMainWindow* main, const std::wstring& folder)
     }
 }
 
-void SetMainWindowCloseChoice(SettingsMainWindow* main, unsigned char choice) {
-    if (main) {
-        main->SetCloseChoice(choice);
-    }
-}
-
 std::wstring Limited(std::wstring text) {
     if (text.size() > 259) {
         text.resize(259);
@@ -53,6 +47,7 @@ std::wstring Limited(std::wstring text) {
 SettingsOprater::SettingsOprater(UserSettings& settings, MainSettingsWindow* owner)
     : m_Settings(settings), m_Owner(owner) {
     ReadSettings(m_Settings);
+    m_Stored = m_Values;
     if (m_Values.first_run == 1) {
         m_FolderText = Limited(m_Settings.GetDownloadFolder());
     } else {
@@ -130,6 +125,7 @@ void SettingsOprater::InitWindow() {
     m_pMinBtn = m_PaintManager.FindControl(L"minbtn");
     m_pPath = m_PaintManager.FindControl(L"downloadpath");
     ApplySettingsToControls();
+    m_StoredFolder = m_FolderText;
 }
 
 void SettingsOprater::ReadSettings(const UserSettings& from) {
@@ -139,9 +135,30 @@ void SettingsOprater::ReadSettings(const UserSettings& from) {
     m_Values.first_run = from.FirstRunCount();
 }
 
-bool SettingsOprater::WriteSettings() {
+bool SettingsOprater::WriteSettings(bool all) {
     const std::wstring folder = m_pPath ? m_pPath->GetText().GetData() : std::wstring();
-    return m_Settings.Save(m_Values, folder);
+    unsigned keys = UserSettings::kAllKeys;
+    if (!all) {
+        keys = (m_Values.autorun != m_Stored.autorun ? UserSettings::kAutoRunKey : 0u) |
+               (folder != m_StoredFolder ? UserSettings::kFolderKey : 0u) |
+               (m_Values.close_type != m_Stored.close_type ? UserSettings::kCloseKey : 0u) |
+               (m_Values.update_hint != m_Stored.update_hint ? UserSettings::kUpdateHintKey : 0u);
+    }
+    if (!m_Settings.Save(m_Values, folder, keys)) {
+        return false;
+    }
+    m_Stored = m_Values;
+    if (IsSavableDownloadFolder(folder)) {
+        m_StoredFolder = folder;
+    }
+    return true;
+}
+
+void SettingsOprater::ShowSaveFailure(const wchar_t* what) {
+    const std::wstring text = std::wstring(what) + L"设置文件“" + m_Settings.Path() +
+                              L"”无法写入，其中的设置没有改变。请确认该文件可以修改（或将它删除），"
+                              L"然后重试。";
+    win::MessageBoxW(m_hWnd, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
 }
 
 void SettingsOprater::SelectOption(const wchar_t* name, bool selected) {
@@ -155,13 +172,7 @@ void SettingsOprater::ApplySettingsToControls() {
     SelectOption(m_Values.autorun != 0 ? L"checkautorun" : L"checknoautorun", true);
     SetPathText(m_FolderText);
     SetPageDownloadFolder(MainWindow(), m_FolderText);
-    if (m_Values.close_type != 0) {
-        SelectOption(L"showhide", true);
-        SetMainWindowCloseChoice(MainWindow(), 0);
-    } else {
-        SelectOption(L"exitProgram", true);
-        SetMainWindowCloseChoice(MainWindow(), 1);
-    }
+    SelectOption(m_Values.close_type != 0 ? L"showhide" : L"exitProgram", true);
     SelectOption(L"autoupdate", m_Values.update_hint != 0);
 }
 
@@ -273,10 +284,14 @@ void SettingsOprater::SelectFolder() {
 
 void SettingsOprater::RestoreDefaults() {
     ReadSettings(UserSettings(ProgramConfigFile(L"configdefault.ini")));
-    WriteSettings();
+    const bool saved = WriteSettings(true);
     SetAutoRun(true);
     m_Values.autorun = 1;
     ApplySettingsToControls();
+    if (!saved) {
+        ShowSaveFailure(L"未能恢复默认设置：");
+        return;
+    }
     win::MessageBoxW(m_hWnd, L"已成功恢复为默认设置", L"提示", win::MB_OK);
 }
 
@@ -291,8 +306,12 @@ void SettingsOprater::Ensure() {
                          win::MB_OK | win::MB_ICONWARNING);
         return;
     }
-    WriteSettings();
     m_Settings.SetDownloadFolder(folder);
+    if (!WriteSettings()) {
+        // The window stays, so the user can try again once the file is mended.
+        ShowSaveFailure(L"设置未能保存：");
+        return;
+    }
     ShowWindow(false, true);
 }
 
@@ -314,7 +333,6 @@ bool SettingsOprater::OnSelectChanged(TNotifyUI& msg) {
         if (selected) {
             const bool hide = name == L"showhide";
             m_Values.close_type = hide ? 1 : 0;
-            SetMainWindowCloseChoice(MainWindow(), hide ? 0 : 1);
         }
     } else if (name == L"autoupdate") {
         // The hint follows the option both ways.
@@ -335,6 +353,8 @@ LRESULT SettingsOprater::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
     win::KillTimer(m_hWnd, kEmptyPathTimer);
     win::KillTimer(m_hWnd, kRestorePathTimer);
     m_FolderText = Limited(m_Settings.GetDownloadFolder());
+    // What the user changed and did not confirm; a failure is logged by the
+    // settings, the program is ending.
     WriteSettings();
     return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

@@ -53,7 +53,9 @@ public:
     // defaults; the autorun mark from the autostart entry), and saving the
     // window's values with the path field's folder.
     void ReadSettings(const UserSettings& from);
-    bool WriteSettings();
+    // Writes the values the user changed since they were read or last
+    // written (all of them with `all`); false when one could not be written.
+    bool WriteSettings(bool all = false);
     void ApplySettingsToControls();
     // An empty path field arms the placeholder timer; any other text
     // disarms it.
@@ -92,6 +94,8 @@ private:
     void RestoreDefaults();
     void Ensure();
     void SelectOption(const wchar_t* name, bool selected);
+    // The box that tells the user the settings could not be saved.
+    void ShowSaveFailure(const wchar_t* what);
     void SetPathText(const std::wstring& text);
     void OnPathTimer(DuiLib::UINT_PTR id);
     void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);
@@ -101,6 +105,11 @@ private:
     // The main window the settings serve (its owner's), or null.
     SettingsMainWindow* MainWindow() const;
     SettingsValues m_Values;
+    // The values and the path field's folder as the user's file holds them
+    // (read at the start, or written since): what the user did not change
+    // is not written.
+    SettingsValues m_Stored;
+    std::wstring m_StoredFolder;
     std::wstring m_ClientVersion;
     std::wstring m_FolderText;
     DuiLib::CControlUI* m_pCloseBtn = nullptr;

@@ -1,6 +1,8 @@
 #include "platform/win/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +18,35 @@
 namespace win {
 
 namespace {
+
+constexpr char kTempPrefix[] = ".~mirel.";
+
+bool IsDecimal(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id of a temporary file's name (".~mirel.<pid>.<n>"), or 0.
+pid_t TempFileOwner(std::string_view name) {
+    const std::string_view prefix = kTempPrefix;
+    if (name.substr(0, prefix.size()) != prefix) {
+        return 0;
+    }
+    name.remove_prefix(prefix.size());
+    const std::string_view::size_type dot = name.find('.');
+    if (dot == std::string_view::npos || !IsDecimal(name.substr(0, dot)) ||
+        !IsDecimal(name.substr(dot + 1))) {
+        return 0;
+    }
+    const unsigned long long pid = std::stoull(std::string(name.substr(0, dot)));
+    return pid == 0 || pid > 0x7FFFFFFF ? 0 : static_cast<pid_t>(pid);
+}
+
+// A process of the id may still write the file (EPERM: it runs as another
+// user).
+bool ProcessRuns(pid_t pid) {
+    return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM;
+}
 
 std::string ParentOf(const std::string& path) {
     std::string::size_type end = path.find_last_not_of('/');
@@ -139,8 +170,8 @@ public:
     int Create() {
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name =
-                folder_ + "/.~mirel." + std::to_string(getpid()) + "." + std::to_string(counter++);
+            std::string name = folder_ + "/" + kTempPrefix + std::to_string(getpid()) + "." +
+                               std::to_string(counter++);
             fd_.reset(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (fd_) {
                 path_ = name;
@@ -486,6 +517,37 @@ bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
         return FailForPath(error, target);
     }
     return true;
+}
+
+std::vector<std::string> RemoveStaleTempFiles(const std::wstring& folder) {
+    std::vector<std::string> removed;
+    const std::string path = ToSystemPath(folder);
+    UniqueFd dir(path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) {
+        return removed;
+    }
+    const int listed = fcntl(dir.get(), F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(listed < 0 ? nullptr : fdopendir(listed),
+                                                &closedir);
+    if (!entries) {
+        if (listed >= 0) {
+            close(listed);
+        }
+        return removed;
+    }
+    while (const dirent* entry = readdir(entries.get())) {
+        const pid_t owner = TempFileOwner(entry->d_name);
+        struct stat info;
+        if (owner == 0 || ProcessRuns(owner) ||
+            fstatat(dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            continue;
+        }
+        if (unlinkat(dir.get(), entry->d_name, 0) == 0) {
+            removed.emplace_back(entry->d_name);
+        }
+    }
+    return removed;
 }
 
 }  // namespace win

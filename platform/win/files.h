@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/last_error.h"
 
@@ -95,5 +96,13 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes,
 // failure the old file is untouched. An existing file keeps its permissions;
 // a symbolic link is followed, not replaced.
 bool WriteFileAtomic(const std::wstring& path, std::string_view bytes);
+
+// The new files of WriteFileAtomic and CopyFile are named
+// ".~mirel.<process id>.<n>" in the target's folder; a process killed while
+// it writes leaves one behind. This removes those of the folder whose
+// process no longer runs: the user's own regular files of exactly that
+// name, never through a link, never another process' file in flight. The
+// names removed, for the caller's log.
+std::vector<std::string> RemoveStaleTempFiles(const std::wstring& folder);
 
 }  // namespace win

@@ -1,6 +1,7 @@
 #include "platform/win/ini_document.h"
 
 #include "platform/win/codepage.h"
+#include "platform/win/utf8.h"
 
 namespace win::ini {
 
@@ -65,6 +66,46 @@ std::optional<std::wstring> DecodeLine(std::string_view raw) {
     return std::nullopt;
 }
 
+// The UTF-8 text of UTF-16 bytes after their mark; *whole becomes false
+// when they are no whole UTF-16 (an odd byte at the end, a lone surrogate),
+// whose places read as U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool* whole) {
+    std::wstring units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    bool replaced = false;
+    std::string text = utf8::Encode(units, &replaced);
+    *whole = !replaced && bytes.size() % 2 == 0;
+    return text;
+}
+
+// UTF-8 text (valid, as Serialize makes it from a whole UTF-16 file) as
+// UTF-16 with its mark.
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto put = [&](std::uint32_t unit) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    for (wchar_t ch : utf8::Decode(text)) {
+        auto value = static_cast<std::uint32_t>(ch);
+        if (value >= 0x10000) {
+            value -= 0x10000;
+            put(0xD800 | (value >> 10));
+            put(0xDC00 | (value & 0x3FF));
+        } else {
+            put(value);
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool IsWritableSection(std::wstring_view section) {
@@ -103,6 +144,17 @@ Document::Line Document::ParseLine(std::wstring text) {
 }
 
 Document Document::Parse(std::string_view bytes) {
+    // A UTF-16 file (as some editors save it) reads as its text and is
+    // written back in UTF-16; one that is no whole UTF-16 is a guess.
+    const std::string_view mark = bytes.substr(0, 2);
+    if (mark == "\xFF\xFE" || mark == "\xFE\xFF") {
+        const bool bigEndian = mark == "\xFE\xFF";
+        bool whole = true;
+        Document document = Parse(Utf16ToUtf8(bytes.substr(2), bigEndian, &whole));
+        document.encoding_ = bigEndian ? Encoding::kUtf16Big : Encoding::kUtf16Little;
+        document.certain_ = document.certain_ && whole;
+        return document;
+    }
     Document document;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         document.byteOrderMark_ = true;
@@ -268,6 +320,13 @@ bool Document::DeleteSection(std::wstring_view section) {
 }
 
 std::string Document::Serialize() const {
+    if (encoding_ != Encoding::kBytes) {
+        return Utf8ToUtf16(SerializeBytes(), encoding_ == Encoding::kUtf16Big);
+    }
+    return SerializeBytes();
+}
+
+std::string Document::SerializeBytes() const {
     std::string bytes = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
     const char* newline = crlf_ ? "\r\n" : "\n";
     for (std::size_t i = 0; i < lines_.size(); ++i) {

@@ -25,6 +25,10 @@ namespace win::ini {
 // in neither makes the document uncertain (IsCertain): its bad bytes read as
 // U+FFFD, and what it means is a guess.
 //
+// A file with a UTF-16 mark (FF FE or FE FF) reads as UTF-16 and is written
+// back in UTF-16 with the same mark; one that is no whole UTF-16 (an odd
+// byte, a lone surrogate) is uncertain.
+//
 // A rewrite keeps every line that was not changed byte for byte (invalid
 // bytes included) and writes the changed and new ones in UTF-8. The
 // byte-order mark and the file's line ends (CRLF or LF; LF for a new file)
@@ -61,7 +65,12 @@ private:
         std::optional<std::string> bytes;
     };
 
+    // The file's text as bytes read line by line, or UTF-16 of either order.
+    enum class Encoding { kBytes, kUtf16Little, kUtf16Big };
+
     static Line ParseLine(std::wstring text);
+    // The lines as bytes, before a UTF-16 file's encoding.
+    std::string SerializeBytes() const;
     // Index of the first section header of the name; lines_.size() when none.
     std::size_t FindSection(std::wstring_view section) const;
     // One past the last line of the section whose header is at index.
@@ -69,6 +78,7 @@ private:
     std::size_t FindKey(std::size_t header, std::wstring_view key) const;
 
     std::vector<Line> lines_;
+    Encoding encoding_ = Encoding::kBytes;
     bool byteOrderMark_ = false;
     bool certain_ = true;
     bool crlf_ = false;

@@ -26,9 +26,12 @@ DWORD ErrorFromErrno(int error) {
             return ERROR_PATH_NOT_FOUND;
         case EACCES:
         case EPERM:
-        case EROFS:
         case EISDIR:
             return ERROR_ACCESS_DENIED;
+        // A read-only file system is no missing permission: the user is
+        // told what happened.
+        case EROFS:
+            return ERROR_WRITE_PROTECT;
         case EEXIST:
             return ERROR_ALREADY_EXISTS;
         case ENAMETOOLONG:

@@ -98,18 +98,19 @@ std::wstring GetPrivateProfileString(const wchar_t* section, const wchar_t* key,
 int GetPrivateProfileInt(const wchar_t* section, const wchar_t* key, int def,
                          const std::wstring& path) {
     std::optional<std::wstring> value = ReadValue(section, key, path);
-    if (!value) {
-        return def;
-    }
+    return value ? ProfileIntFromText(*value) : def;
+}
+
+int ProfileIntFromText(std::wstring_view value) {
     std::size_t i = 0;
     bool negative = false;
-    if (i < value->size() && ((*value)[i] == L'-' || (*value)[i] == L'+')) {
-        negative = (*value)[i] == L'-';
+    if (i < value.size() && (value[i] == L'-' || value[i] == L'+')) {
+        negative = value[i] == L'-';
         ++i;
     }
     long long number = 0;
-    for (; i < value->size() && (*value)[i] >= L'0' && (*value)[i] <= L'9'; ++i) {
-        number = number * 10 + ((*value)[i] - L'0');
+    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i) {
+        number = number * 10 + (value[i] - L'0');
         if (number > static_cast<long long>(INT_MAX) + 1) {
             number = static_cast<long long>(INT_MAX) + 1;
         }
@@ -122,7 +123,7 @@ int GetPrivateProfileInt(const wchar_t* section, const wchar_t* key, int def,
 }
 
 bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const wchar_t* value,
-                               const std::wstring& path) {
+                               const std::wstring& path, std::uint64_t maxBytes) {
     if (!section) {
         // Windows' "flush the cache" call: nothing is cached here.
         return key || value ? Fail(ERROR_INVALID_PARAMETER) : true;
@@ -136,7 +137,7 @@ bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const
         return Fail(lock.error());
     }
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (!ReadWholeFile(path, &bytes, maxBytes) && GetLastError() != ERROR_FILE_NOT_FOUND) {
         // An unreadable file is left alone rather than replaced.
         return false;
     }

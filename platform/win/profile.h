@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/win/files.h"
 #include "platform/win/last_error.h"
 
 // Profile (INI) files with the semantics of the Windows profile functions
@@ -28,6 +31,8 @@ std::wstring GetPrivateProfileString(const wchar_t* section, const wchar_t* key,
 // is missing.
 int GetPrivateProfileInt(const wchar_t* section, const wchar_t* key, int def,
                          const std::wstring& path);
+// The same reading of a value already read.
+int ProfileIntFromText(std::wstring_view value);
 
 // Sets key in section to value, creating the file and the section when
 // needed. A null key removes the whole section; a null value removes the key
@@ -37,9 +42,11 @@ int GetPrivateProfileInt(const wchar_t* section, const wchar_t* key, int def,
 // ERROR_INVALID_DATA for a file that cannot be read for sure (a section or
 // entry line neither UTF-8 nor GBK, ini::Document::IsCertain), and with the
 // system's reason (ERROR_PATH_NOT_FOUND for a missing folder, ...) when the
-// file cannot be read or written; the file is then unchanged.
+// file cannot be read or written (ERROR_FILE_TOO_LARGE for a file of more
+// than maxBytes); the file is then unchanged.
 bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const wchar_t* value,
-                               const std::wstring& path);
+                               const std::wstring& path,
+                               std::uint64_t maxBytes = kReadWholeFileLimit);
 
 // The names of the sections, and of the keys of one section, in file order.
 std::vector<std::wstring> GetPrivateProfileSectionNames(const std::wstring& path);

@@ -394,15 +394,25 @@ TEST_F(RecordCheckTest, ADownloadFolderNamedByALargeOrUnreadableSettingsFileStay
     const std::string data = home_.DataHome() + "/Mirel";
     const std::string config = home_.ConfigHome() + "/Mirel";
     const std::string papers = data + "/papers";
-    std::string padding;
-    while (padding.size() < 1500000) {
-        padding += "; a comment line of the user's settings, long enough to make them large\n";
-    }
+    const auto padding = [](size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            text += "; a comment line of the user's settings, long enough to make them large\n";
+        }
+        return text;
+    };
+    // The programs read a settings file up to kMaxSettingsFileBytes: one
+    // just under it names the folder to keep; a larger one, like one that
+    // cannot be read, may name any folder.
     struct Case {
         const char* what;
+        size_t padding;
         bool readable;
+        bool whole;
     };
-    for (const Case& c : {Case{"a 1.5 MB settings file", true}, Case{"an unreadable one", false}}) {
+    for (const Case& c : {Case{"a settings file just under the limit", 900000, true, false},
+                          Case{"a 1.5 MB settings file, past the limit", 1500000, true, true},
+                          Case{"an unreadable one", 0, false, true}}) {
         install_ = FakeInstall(home_.Root());
         install_.WriteStandardRecord();
         ASSERT_EQ(Check(), RecordCheck::kAccepted) << c.what;
@@ -412,7 +422,7 @@ TEST_F(RecordCheckTest, ADownloadFolderNamedByALargeOrUnreadableSettingsFileStay
         WriteFile(data + "/main/cookies", "x");
         MakeFolder(config);
         WriteFile(config + "/config.ini",
-                  padding + "[DownLoadSettings]\nDefaultFolder=" + papers + "\n");
+                  padding(c.padding) + "[DownLoadSettings]\nDefaultFolder=" + papers + "\n");
         if (!c.readable) {
             if (geteuid() == 0) {
                 continue;
@@ -424,8 +434,8 @@ TEST_F(RecordCheckTest, ADownloadFolderNamedByALargeOrUnreadableSettingsFileStay
         EXPECT_EQ(UninstallThreadProc(run), 0);
         EXPECT_EQ(run.Flags().failed, 0) << run.FailureText();
         EXPECT_EQ(ReadFile(papers + "/exam.mr"), "downloaded") << c.what;
-        EXPECT_EQ(Exists(data + "/main/cookies"), !c.readable) << c.what;
-        EXPECT_EQ(Exists(config + "/config.ini"), !c.readable) << c.what;
+        EXPECT_EQ(Exists(data + "/main/cookies"), c.whole) << c.what;
+        EXPECT_EQ(Exists(config + "/config.ini"), c.whole) << c.what;
         EXPECT_FALSE(Exists(install_.location)) << c.what;
         chmod((config + "/config.ini").c_str(), 0600);
     }

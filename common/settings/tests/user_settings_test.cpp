@@ -236,6 +236,11 @@ TEST_F(UserSettingsTest, AHostileFileReadsAsDefaultsAndIsNeverHalfWritten) {
         {"a folder", "dir", false, 0, 0},
         {"a pipe", "fifo", false, 0, 0},
         {"a link to another file", "link", true, 0, 0},
+        // Past the bound a start can afford: the defaults, the file left alone.
+        {"a file past the size limit",
+         "[CloseButtonSetting]\nType=1\n" +
+             std::string(static_cast<size_t>(kMaxSettingsFileBytes), ';') + "\n",
+         false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +265,10 @@ TEST_F(UserSettingsTest, AHostileFileReadsAsDefaultsAndIsNeverHalfWritten) {
         EXPECT_EQ(settings.TabClickInterval(), 2);
         EXPECT_FALSE(settings.ReadSkipHomeFlag());
         EXPECT_EQ(settings.GetDownloadFolder(), DefaultDownloadFolder());
+        if (c.make.size() > kMaxSettingsFileBytes) {
+            EXPECT_NE(Log().find(win::WideToUtf16Le(L"the default settings are used")),
+                      std::string::npos);
+        }
 
         const bool regular = c.make != "dir" && c.make != "fifo" && c.make != "link";
         const std::string before = regular ? ReadFile(File()) : "";

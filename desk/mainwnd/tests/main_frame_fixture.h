@@ -102,6 +102,13 @@ protected:
                                   false));
     }
 
+    // The user's close choice in config.ini: "hide to the tray".
+    void ChooseHideToTray() {
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
+        mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
+                               "[CloseButtonSetting]\nType=1\n");
+    }
+
     std::string Log() const {
         return mirel::test::ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
     }

@@ -389,12 +389,10 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     mirel::test::WriteFile(program_folder_ + "/config/clientversion.ini",
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
-    EXPECT_EQ(MainFrameTestAccess::CloseChoice(*frame), 1) << "exit until the settings are read";
     MainSettingsWindow settings_window(user_settings_);
     ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), frame));
     SettingsOprater* settings_object = settings_window.Window();
     ASSERT_NE(settings_object, nullptr);
-    EXPECT_EQ(MainFrameTestAccess::CloseChoice(*frame), 0);
     EXPECT_EQ(frame->GetClientVersion(), L"V2.3.4.5");
     win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());

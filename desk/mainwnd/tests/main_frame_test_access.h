@@ -12,7 +12,6 @@
 class MainFrameTestAccess {
 public:
     static MainFrameControls& Controls(MainFrame& frame) { return frame.m_Controls; }
-    static unsigned char CloseChoice(const MainFrame& frame) { return frame.m_CloseChoice; }
     static const std::wstring& KeptAreaId(const MainFrame& frame) { return frame.m_KeptAreaId; }
     static const std::wstring& KeptAreaName(const MainFrame& frame) { return frame.m_KeptAreaName; }
     static const std::wstring& SubjectCode(const MainFrame& frame) { return frame.m_SubjectCode; }

@@ -48,7 +48,7 @@ int RunUntilClosed() {
 TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    frame->SetCloseChoice(0);  // the settings window's "showhide"
+    ChooseHideToTray();
     struct Close {
         win::UINT message;
         win::WPARAM wparam;
@@ -73,10 +73,26 @@ TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
     EXPECT_TRUE(Shown(hwnd));
 }
 
+// The choice is the file's from the first moment: no settings window has
+// been made when this close comes.
+TEST_F(TrayWindowTest, ACloseRightAfterTheStartFollowsTheSavedChoice) {
+    ChooseHideToTray();
+    MainFrame* frame = Open();
+    const win::HWND hwnd = frame->GetHWND();
+    const int browsers = web_client_->BrowserCount();
+    win::SendMessageW(hwnd, win::WM_CLOSE, 1, 0);
+    EXPECT_FALSE(RunUntil([&] { return web_client_->BrowserCount() != browsers; }, 3000))
+        << "an exit closes the browsers";
+    ASSERT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(Shown(hwnd));
+    win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN);
+    EXPECT_TRUE(Shown(hwnd));
+}
+
 TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    frame->SetCloseChoice(0);
+    ChooseHideToTray();
     // Nobody signed in: every key ends in the window, Alt+F4 too.
     EXPECT_EQ(win::SendMessageW(hwnd, win::WM_KEYDOWN, 'A', 0), 1);
     win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
@@ -127,7 +143,7 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     parts.lists = &lists;
     frame_parts_ = parts;
     MainFrame* frame = Open();
-    frame->SetCloseChoice(0);
+    ChooseHideToTray();
     frame->RunTrayCommand(L"exit");
     EXPECT_TRUE(frame->IsExiting());
     EXPECT_EQ(lists.stopped, 1);
@@ -151,7 +167,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
     frame_parts_ = parts;
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    frame->SetCloseChoice(0);
+    ChooseHideToTray();
     frame->Account().SignIn(UserRecord());
     window_test::ModalAnswers modal;
     win::HWND chooser = nullptr;

@@ -44,11 +44,9 @@ class MainWindowStandIn : public SettingsMainWindow {
 public:
     std::wstring GetPageDownloadFolder() const override { return page_folder; }
     void SetPageDownloadFolder(const std::wstring& f) override { page_folder = f; }
-    void SetCloseChoice(unsigned char c) override { close_choice = c; }
     void SetClientVersion(const std::wstring& v) override { version = v; }
 
     std::wstring page_folder;
-    int close_choice = -1;
     std::wstring version;
 };
 
@@ -182,7 +180,6 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     // Nothing chosen yet: no autostart, the close button exits.
     EXPECT_TRUE(Selected(L"checknoautorun"));
     EXPECT_TRUE(Selected(L"exitProgram"));
-    EXPECT_EQ(main_.close_choice, 1);
     EXPECT_FALSE(Selected(L"autoupdate"));
     Close();
 
@@ -199,7 +196,6 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_TRUE(IsAutoRunSet());
     Click(L"close");
     Click(L"showhide");
-    EXPECT_EQ(main_.close_choice, 0) << "the main window follows at once";
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"<none>") << "the file waits for ensure";
     Click(L"update");
     Click(L"autoupdate");
@@ -218,11 +214,9 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     Close();
 
     // Read back by the next start.
-    main_.close_choice = -1;
     Open();
     EXPECT_TRUE(Selected(L"checkautorun"));
     EXPECT_TRUE(Selected(L"showhide"));
-    EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen)) << "the main window's folder";
 
@@ -232,7 +226,6 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_FALSE(mirel::test::PathExists(Entry()));
     Click(L"close");
     Click(L"exitProgram");
-    EXPECT_EQ(main_.close_choice, 1);
     Click(L"update");
     Click(L"autoupdate");
     Click(L"ensure");
@@ -296,7 +289,6 @@ TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsVa
     EXPECT_TRUE(IsAutoRunSet()) << "whatever the defaults say";
     EXPECT_TRUE(Selected(L"checkautorun"));
     EXPECT_TRUE(Selected(L"showhide"));
-    EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
     EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
@@ -420,18 +412,61 @@ TEST_F(SettingsWindow, TheFolderReachesTheFileManagerAsOneArgument) {
     setenv("PATH", path.c_str(), 1);
 }
 
-TEST_F(SettingsWindow, AnUnwritableSettingsFileLeavesTheWindowWorking) {
-    // A folder where the file should be: every write fails and is logged.
-    ASSERT_TRUE(win::CreateDirectoryTree(W(ConfigFile())));
+// A file the settings cannot rewrite: both buttons say so, with what to do,
+// the window stays usable and the file is as it was.
+TEST_F(SettingsWindow, ASaveThatFailsIsToldAsAFailure) {
+    struct Case {
+        const char* what;
+        std::string config;  // empty: a folder in the file's place
+    } cases[] = {
+        {"a line of no encoding", "[FirstRun]\nFirstTime=1\n[\xFF\xFF]\nx=1\n"},
+        {"a folder", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.config.empty()) {
+            win::DeleteFile(W(ConfigFile()));
+            ASSERT_TRUE(win::CreateDirectoryTree(W(ConfigFile())));
+        } else {
+            WriteConfig(c.config);
+        }
+        Open();
+        Click(L"restoredefualtsetting");
+        win::DialogRecord box = win::GetLastDialog();
+        EXPECT_EQ(box.text.find(L"未能恢复默认设置"), 0u) << win::ToSystemPath(box.text);
+        EXPECT_NE(box.text.find(W(ConfigFile())), std::wstring::npos);
+        EXPECT_NE(box.text.find(L"然后重试"), std::wstring::npos);
+
+        Click(L"close");
+        Click(L"showhide");
+        Click(L"ensure");
+        box = win::GetLastDialog();
+        EXPECT_EQ(box.text.find(L"设置未能保存"), 0u) << win::ToSystemPath(box.text);
+        EXPECT_TRUE(win::IsWindowVisible(hwnd_)) << "left open to try again";
+        if (!c.config.empty()) {
+            EXPECT_EQ(ReadFile(ConfigFile()), c.config);
+        }
+        Close();
+    }
+    std::string log = ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
+    EXPECT_FALSE(log.empty());
+}
+
+// The end of the program writes what the user changed and did not confirm,
+// nothing the user never chose (the installation's defaults stay in force).
+TEST_F(SettingsWindow, TheEndWritesOnlyWhatTheUserChanged) {
+    WriteConfig("[FirstRun]\nFirstTime=1\n");
+    Open();
+    Close();
+    EXPECT_EQ(ReadFile(ConfigFile()), "[FirstRun]\nFirstTime=1\n");
     Open();
     Click(L"close");
     Click(L"showhide");
-    EXPECT_EQ(main_.close_choice, 0);
-    Click(L"ensure");
-    EXPECT_FALSE(win::IsWindowVisible(hwnd_));
     Close();
-    std::string log = ReadFile(home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log");
-    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"<none>");
+    EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"<none>");
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), L"<none>");
 }
 
 // The folder chooser is a dialog of the desktop: on the display only.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -370,6 +372,52 @@ TEST(Folders, FromTheXdgVariables) {
     EXPECT_EQ(win::GetTempPath(), W(home.Tmp() + "/"));
     unsetenv("TMPDIR");
     EXPECT_EQ(win::GetTempPath(), L"/tmp/");
+}
+
+// Leftovers of killed writes go at the next start; nothing else does: not
+// a live process' file, not another name, a link or a folder.
+TEST(TempFiles, OnlyStaleLeftoversOfTheProgramAreRemoved) {
+    mirel::test::TestHome home;
+    const std::string folder = home.Root() + "/config";
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(folder));
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(getpid());
+    const std::string target = home.Root() + "/target";
+    mirel::test::WriteFile(target, "kept");
+    for (const std::string& name :
+         {".~mirel." + dead + ".0", ".~mirel." + dead + ".17", ".~mirel." + live + ".3",
+          ".~mirel." + dead + ".x", ".~mirel." + dead, std::string("config.ini")}) {
+        mirel::test::WriteFile(folder + "/" + name, "bytes");
+    }
+    ASSERT_EQ(symlink(target.c_str(), (folder + "/.~mirel." + dead + ".4").c_str()), 0);
+    ASSERT_TRUE(win::CreateSystemDirectoryTree(folder + "/.~mirel." + dead + ".5"));
+
+    std::vector<std::string> removed = win::RemoveStaleTempFiles(win::FromSystemPath(folder));
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed,
+              (std::vector<std::string>{".~mirel." + dead + ".0", ".~mirel." + dead + ".17"}));
+    for (const std::string& kept :
+         {".~mirel." + live + ".3", ".~mirel." + dead + ".x", ".~mirel." + dead,
+          std::string("config.ini"), ".~mirel." + dead + ".4", ".~mirel." + dead + ".5"}) {
+        EXPECT_TRUE(mirel::test::PathExists(folder + "/" + kept)) << kept;
+    }
+    EXPECT_EQ(mirel::test::ReadFile(target), "kept");
+    EXPECT_TRUE(win::RemoveStaleTempFiles(win::FromSystemPath(home.Root() + "/none")).empty());
+}
+
+// The reasons a message tells apart: a read-only file system is not a
+// missing permission.
+TEST(LastError, ReasonsThatMessagesTellApart) {
+    EXPECT_EQ(win::ErrorFromErrno(EROFS), win::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(win::ErrorFromErrno(EACCES), win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(win::ErrorFromErrno(ENOSPC), win::ERROR_DISK_FULL);
 }
 
 TEST(Folders, ModuleFileAndFolder) {

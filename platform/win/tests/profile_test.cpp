@@ -123,6 +123,37 @@ TEST_F(Profile, ReadsUtf8WithByteOrderMarkAndGbk) {
     EXPECT_EQ(win::GetPrivateProfileString(L"Subject", L"name", L"", path_), L"语文");
 }
 
+// As some editors save: read as UTF-16 and written back in it; a file that
+// is no whole UTF-16 is read as far as it goes and never rewritten.
+TEST_F(Profile, Utf16FilesReadAndStayUtf16) {
+    const std::wstring text = L"; 设置\r\n[FirstRun]\r\nFirstTime=1\r\n[科目]\r\nname=语文𝄞\r\n";
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::string le = win::WideToUtf16Le(text);
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (size_t i = 0; i + 1 < le.size(); i += 2) {
+            bytes += bigEndian ? le.substr(i + 1, 1) + le.substr(i, 1) : le.substr(i, 2);
+        }
+        WriteFile(file_, bytes);
+        EXPECT_EQ(win::GetPrivateProfileInt(L"FirstRun", L"FirstTime", 0, path_), 1);
+        EXPECT_EQ(win::GetPrivateProfileString(L"科目", L"name", L"", path_), L"语文𝄞");
+        ASSERT_TRUE(win::WritePrivateProfileString(L"FirstRun", L"FirstTime", L"2", path_));
+        std::string expected = bytes;
+        const size_t one = bigEndian ? expected.find(std::string("\0001", 2))
+                                     : expected.find(std::string("1\0", 2));
+        ASSERT_NE(one, std::string::npos);
+        expected[bigEndian ? one + 1 : one] = '2';
+        EXPECT_EQ(ReadFile(file_), expected) << "only the value changed, in UTF-16";
+
+        // An odd byte at the end: read, never rewritten.
+        WriteFile(file_, bytes + "x");
+        EXPECT_EQ(win::GetPrivateProfileInt(L"FirstRun", L"FirstTime", 0, path_), 1);
+        EXPECT_FALSE(win::WritePrivateProfileString(L"FirstRun", L"FirstTime", L"2", path_));
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_DATA);
+        EXPECT_EQ(ReadFile(file_), bytes + "x");
+    }
+}
+
 TEST_F(Profile, WriteCreatesFileAndSection) {
     ASSERT_TRUE(win::WritePrivateProfileString(L"Cookie", L"MyCookie", L"\"abc\"", path_));
     EXPECT_EQ(ReadFile(file_), "[Cookie]\nMyCookie=\"abc\"\n");
