@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/section_table.h"
 #include "platform/cef/cef_browser.h"
 
@@ -21,8 +22,8 @@ public:
     SectionState();
 
     // Pop-up browsers that pages open on their own, not asked for by the
-    // program: no more of them live at once.
-    static constexpr size_t kPagePopupsMax = 4;
+    // program: no more of them live at once (every client's bound).
+    static constexpr size_t kPagePopupsMax = ::kPagePopupsMax;
 
     // The kind under which the next pop-up browser is filed: set just
     // before the program asks a page to open one, back to kPopupNone once

@@ -12,10 +12,11 @@
 
 #include <optional>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/sysutil/desktop_opener.h"
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
 
@@ -60,17 +61,8 @@ std::optional<WebClient::ChildPlace> WebClient::ChildPlaceOf(const std::wstring&
 
 bool WebClient::MayOpenPagePopup(const std::wstring& target,
                                  const CefPopupFeatures& features) const {
-    if (!features.userGesture) {
-        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: a page opened it with no user action",
-                  win::ToSystemPath(target).c_str());
-        return false;
-    }
-    if (!m_Sections.HasRoomForPagePopup()) {
-        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: pages hold %zu pop-ups already",
-                  win::ToSystemPath(target).c_str(), m_Sections.PagePopups());
-        return false;
-    }
-    return true;
+    return ::MayOpenPagePopup(win::ToSystemPath(target), features.userGesture,
+                              m_Sections.PagePopups());
 }
 
 bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> /*frame*/,

@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/answer_client.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_download.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "common/sysutil/desktop_opener.h"
+#include "desk/browser/third_platform_client.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
 #include "platform/win/files.h"
@@ -200,6 +202,14 @@ TEST_F(WebClientTest, APaymentPageLoopStartsTheWebBrowserAFewTimesOneAtATime) {
     }
 }
 
+// Whether the pop-up page ("/html/xt/popups.html") finished its burst with
+// that many windows open (a thousand refusals take a while on a busy
+// machine).
+bool BurstOver(CefRefPtr<CefBrowser> page, int burst, size_t open) {
+    const std::string title = "burst " + std::to_string(burst) + ": opened " + std::to_string(open);
+    return RunUntil([&] { return cef_test::TitleOf(page) == title; }, 120000);
+}
+
 // A section page that opens a thousand windows of the service as it loads,
 // and a thousand more on each click. On its own it gets none; a user's
 // click gets a few browsers at once, the program's own windows still open,
@@ -212,12 +222,7 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     CefRefPtr<CefBrowser> page =
         OpenFromPage(main, kSectionTx, "/html/xt/popups.html?n=1000&click=1000");
     ASSERT_TRUE(page);
-    // A thousand refusals take a while on a busy machine.
-    auto burst_over = [&](int burst, size_t open) {
-        const std::string title =
-            "burst " + std::to_string(burst) + ": opened " + std::to_string(open);
-        return RunUntil([&] { return cef_test::TitleOf(page) == title; }, 120000);
-    };
+    auto burst_over = [&](int burst, size_t open) { return BurstOver(page, burst, open); };
     ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
     EXPECT_EQ(client_->BrowserCount(), browsers + 1);
     EXPECT_EQ(cef_test::WebViewCount(), views + 1);
@@ -255,6 +260,63 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     ASSERT_TRUE(burst_over(5, most)) << cef_test::TitleOf(page);
     EXPECT_EQ(client_->BrowserCount(), browsers + 2 + static_cast<int>(most));
     EXPECT_EQ(cef_test::WebViewCount(), views + 2 + most);
+}
+
+// The providers' sign-in pages that the video pop-up's and the sign-in
+// window's pages open become browsers of their own clients: a page that
+// opens a thousand of them as it loads gets none, and one that opens a
+// thousand on each click gets a few alive at once.
+TEST_F(WebClientTest, ProviderSignInPopupsAreAFewOnTheUsersAction) {
+    setenv("MIREL_QQ_OAUTH_HOST", service_.Host().c_str(), 1);
+    const std::string sign_in = "https://" + service_.Host() + "/oauth2.0/authorize?client_id=1";
+    mirel::ProviderAddresses where = mirel::ProviderAddresses::FromSettings();
+    where.qq_oauth_host = service_.Host();
+    CefRefPtr<CZNJFAnswerBroswerClient> answer = new CZNJFAnswerBroswerClient();
+    CefRefPtr<CThirdPlatformBrowserClient> provider = new CThirdPlatformBrowserClient(where);
+    struct Client {
+        const char* name;
+        CefRefPtr<CefClient> client;
+        std::function<void(win::HWND)> set_owner;
+        std::function<int()> browsers;
+    };
+    const Client clients[] = {
+        {"video pop-up", answer.get(), [&](win::HWND owner) { answer->SetOwnerWindow(owner); },
+         [&] { return answer->BrowserCount(); }},
+        {"sign-in window", provider.get(),
+         [&](win::HWND owner) { provider->SetOwnerWindow(owner); },
+         [&] { return provider->BrowserCount(); }},
+    };
+    const size_t most = kPagePopupsMax;
+    for (const Client& c : clients) {
+        SCOPED_TRACE(c.name);
+        const size_t views = cef_test::WebViewCount();
+        win::HWND owner =
+            MakeWindowOfClass(L"PopupBoundHost", win::DefWindowProcW, win::WS_VISIBLE);
+        ASSERT_TRUE(owner);
+        c.set_owner(owner);
+        CefWindowInfo info;
+        info.SetAsChild(owner, CefRect(0, 0, 600, 400));
+        CefRefPtr<CefBrowser> page = CefBrowserHost::CreateBrowserSync(
+            info, c.client, Url("/html/xt/popups.html?n=1000&click=1000&to=" + sign_in),
+            CefBrowserSettings());
+        ASSERT_TRUE(page);
+        auto burst_over = [&](int burst, size_t open) { return BurstOver(page, burst, open); };
+        ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+        EXPECT_EQ(c.browsers(), 1);
+        // The sign-in window's client hides its invisible browser's page;
+        // shown, it takes the user's clicks.
+        win::ShowWindow(page->GetHost()->GetWindowHandle(), win::SW_SHOW);
+        auto click = [&] { cef_test::ClickView(cef_test::ViewOf(page), 300, 200); };
+        click();
+        ASSERT_TRUE(burst_over(2, most)) << cef_test::TitleOf(page);
+        cef_test::RunFor(300);
+        EXPECT_EQ(c.browsers(), 1 + static_cast<int>(most));
+        EXPECT_EQ(cef_test::WebViewCount(), views + 1 + most);
+        // The window's going takes its browsers with it.
+        win::DestroyWindow(owner);
+        EXPECT_TRUE(RunUntil([&] { return c.browsers() == 0; }));
+    }
+    unsetenv("MIREL_QQ_OAUTH_HOST");
 }
 
 // The main window as far as "downloadObject" reaches it: the page routes
