@@ -25,6 +25,7 @@
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/browser/third_platform_client.h"
+#include "desk/browser/web_client_addresses.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
 #include "platform/win/files.h"
@@ -246,12 +247,11 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 0u);
     ASSERT_TRUE(RunUntil([&] { return cef_test::WebViewCount() == views + 1; }));
 
-    // The program's own window is no page's, and a page's window opened
-    // while the program's is on its way does not take the program's kind.
-    client_->Sections().SetPendingKind(kSectionCtbj);
+    // The program's own window is no page's, and a page's window does not
+    // take the program's kind.
+    ASSERT_TRUE(OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html"));
     page->GetMainFrame()->ExecuteJavaScript("openPopups(1);", "", 0);
     ASSERT_TRUE(burst_over(4, 1)) << cef_test::TitleOf(page);
-    ASSERT_TRUE(OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html"));
     EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 1u);
     EXPECT_EQ(client_->Sections().Browsers().count(kSectionCtbj), 1u);
 
@@ -260,6 +260,65 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     ASSERT_TRUE(burst_over(5, most)) << cef_test::TitleOf(page);
     EXPECT_EQ(client_->BrowserCount(), browsers + 2 + static_cast<int>(most));
     EXPECT_EQ(cef_test::WebViewCount(), views + 2 + most);
+}
+
+// The address a browser shows, from its path on.
+std::string PathShown(CefRefPtr<CefBrowser> browser) {
+    const std::string url = browser->GetMainFrame()->GetURL().ToString();
+    const size_t authority = url.find("://");
+    const size_t path = url.find('/', authority == std::string::npos ? 0 : authority + 3);
+    return path == std::string::npos ? std::string() : url.substr(path);
+}
+
+// The program's own windows are its own: a main page that replaced
+// window.open, a page that holds its few pop-ups and a page that opens
+// windows without end as the program opens a section take none of them,
+// and none of them counts among the pages' pop-ups.
+TEST_F(WebClientTest, TheProgramsOwnPopupsAreNeitherTakenNorCounted) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    const int browsers = client_->BrowserCount();
+    main->GetMainFrame()->ExecuteJavaScript(
+        "var realOpen = window.open;"
+        "window.open = function () {"
+        "  return realOpen.call(window, '/html/xt/index.html?by=page');"
+        "};"
+        "document.title = 'replaced';",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(main) == "replaced"; }));
+    CefRefPtr<CefBrowser> ctbj = OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html");
+    ASSERT_TRUE(ctbj);
+    ASSERT_TRUE(RunUntil([&] { return !ctbj->IsLoading() && !PathShown(ctbj).empty(); }));
+    EXPECT_EQ(PathShown(ctbj), "/html/ctbj/index.html");
+    cef_test::RunFor(300);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 1) << "the page's own window opened";
+    EXPECT_EQ(client_->Sections().PagePopups(), 0u);
+
+    // A page that holds its few pop-ups leaves the program room for its own.
+    CefRefPtr<CefBrowser> page = OpenFromPage(main, kSectionTx, "/html/xt/popups.html?click=9");
+    ASSERT_TRUE(page);
+    auto burst_over = [&](int burst, size_t open) { return BurstOver(page, burst, open); };
+    ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+    cef_test::ClickView(cef_test::ViewOf(page), 300, 200);
+    ASSERT_TRUE(burst_over(2, SectionState::kPagePopupsMax)) << cef_test::TitleOf(page);
+    ASSERT_TRUE(client_->OpenProgramPopup(kVideoPageKind, VideoPagePseudoUrl()));
+    EXPECT_EQ(client_->Sections().Browsers().count(kVideoPageKind), 1u);
+    EXPECT_EQ(client_->Sections().PagePopups(), SectionState::kPagePopupsMax);
+    page->GetMainFrame()->ExecuteJavaScript("closePopups();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->Sections().PagePopups() == 0; }));
+
+    // A page opening a thousand windows on its own as the program opens a
+    // section: the section's browser is the program's, and the page gets
+    // none.
+    page->GetMainFrame()->LoadURL(Url("/html/xt/popups.html?n=1000"));
+    CefRefPtr<CefBrowser> mxhj = OpenFromPage(main, kSectionMxhj, "/html/mxhj/index.html");
+    ASSERT_TRUE(mxhj);
+    ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+    ASSERT_TRUE(RunUntil([&] { return !mxhj->IsLoading() && !PathShown(mxhj).empty(); }));
+    EXPECT_EQ(PathShown(mxhj), "/html/mxhj/index.html");
+    EXPECT_TRUE(client_->Sections().BrowserOf(kSectionMxhj)->IsSame(mxhj));
+    EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 0u);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 4);
 }
 
 // The providers' sign-in pages that the video pop-up's and the sign-in
