@@ -321,6 +321,36 @@ TEST_F(WebClientTest, TheProgramsOwnPopupsAreNeitherTakenNorCounted) {
     EXPECT_EQ(client_->BrowserCount(), browsers + 4);
 }
 
+// A main page that replaced window.open with its own opening of an outside
+// page: the program opening its sections again and again (each sign-in
+// opens the sections not yet open) runs none of the page's script, so the
+// page borrows no user's action and the desktop's web browser starts for
+// none of them.
+TEST_F(WebClientTest, TheProgramsOpeningsLendAReplacedWindowOpenNoUserAction) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    main->GetMainFrame()->ExecuteJavaScript(
+        "var realOpen = window.open; var calls = 0;"
+        "window.open = function () {"
+        "  ++calls;"
+        "  for (var i = 0; i < 20; ++i) realOpen.call(window, 'https://elsewhere.example/' + i);"
+        "};"
+        "document.title = 'replaced';",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(main) == "replaced"; }));
+    const int sections[] = {kSectionTx, kSectionCtbj, kSectionXfdjq};
+    for (int round = 0; round < 2; ++round) {
+        for (int kind : sections) {
+            ASSERT_TRUE(client_->OpenProgramPopup(kind, WideUrl("/html/xt/index.html")));
+        }
+    }
+    main->GetMainFrame()->ExecuteJavaScript("document.title = 'calls ' + calls;", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(main) == "calls 0"; }))
+        << cef_test::TitleOf(main);
+    cef_test::RunFor(500);
+    EXPECT_EQ(OpenedInWebBrowser(), "") << "launches of the desktop's web browser";
+}
+
 // The providers' sign-in pages that the video pop-up's and the sign-in
 // window's pages open become browsers of their own clients: a page that
 // opens a thousand of them as it loads gets none, and one that opens a
