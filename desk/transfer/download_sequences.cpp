@@ -120,6 +120,10 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     const win::HWND window = list.ManagerWindow();
     if (!window) {
         RecordReport(list, *report, entry);
+        // Told now, as the window would: nobody may open it this run.
+        if (!report->message.empty()) {
+            list.TellFailure(entry.name);
+        }
     } else if (!report->message.empty()) {
         PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), 0);
     } else if (report->percent >= 100) {
@@ -185,6 +189,7 @@ bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     // The earlier run's manager stays with the list; the run is a new one.
     task.manager = nullptr;
     task.status = kDownloadRunning;
+    task.message.clear();
     QueueDownload(list, task.id, true);
     return true;
 }
