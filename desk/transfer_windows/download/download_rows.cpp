@@ -312,6 +312,15 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
         task.status = kDownloadFailed;
         task.message = copy.message;
         if (row) {
+            // A paper added in this run has no start button: failed, it
+            // takes the layout of a listed paper, which offers to resume
+            // (its partial file stays the row's).
+            if (row->layoutMr && row->layoutMr->IsVisible()) {
+                UseLayout(*row, kListedMr);
+                SetProgress(row->progress, task.progress);
+                SetText(Sub(row->item, kNames[kListedMr].file_name), Wide(task.name));
+                SetText(row->speedText, L"0 KB/s");
+            }
             ShowFailure(row->sizeText, copy.message);
             SetVisible(row->startButton, true);
             if (row->extension != ".mr")
