@@ -30,13 +30,6 @@ constexpr size_t kMaxLocalPathLength = 250;
 // socket, into the file) stay within the processor's cache.
 constexpr size_t kBlockSize = 64 * 1024;
 
-int64_t NowSeconds() {
-    using std::chrono::duration_cast;
-    using std::chrono::seconds;
-    using std::chrono::steady_clock;
-    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 int Percent(int64_t present, uint32_t total) {
     return static_cast<int>(static_cast<double>(static_cast<uint32_t>(present)) / total * 100.0);
 }
@@ -248,22 +241,45 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
 }
 
 void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThreadParam* record) {
+    using std::chrono::seconds;
+    using std::chrono::steady_clock;
     const uint32_t total = record->total_size;
     const int64_t remaining = static_cast<int64_t>(total) - record->resume_offset;
+    const seconds silence_limit(record->socket->TimeoutSeconds());
     int64_t received = 0;
     int64_t since_report = 0;
-    int64_t last_second = NowSeconds();
+    steady_clock::time_point next_report = steady_clock::now() + seconds(1);
+    steady_clock::time_point last_arrival = steady_clock::now();
     char* const block = record->block.get();
     auto percent = [&] { return Percent(record->resume_offset + received, total); };
+    auto report_progress = [&] {
+        Report(run, "", total, percent(), static_cast<int>(since_report >> 10), record->extension);
+        since_report = 0;
+        next_report = steady_clock::now() + seconds(1);
+    };
 
     while (received < remaining) {
         if (run.control->Stopped()) {
             return;
         }
+        // A report is due each second whether or not a block arrives, so a
+        // stalled run still shows the bytes it holds (and no speed); the
+        // network time-out still counts from the last byte.
+        bool silent_too_long = false;
+        while (run.HasCallback() && !record->socket->ReadableBefore(next_report)) {
+            if (run.control->Stopped()) {
+                return;
+            }
+            if (steady_clock::now() - last_arrival >= silence_limit) {
+                silent_too_long = true;
+                break;
+            }
+            report_progress();
+        }
         // Never more than the file still misses, whatever the server sends.
         const size_t wanted = static_cast<size_t>(
             std::min<int64_t>(static_cast<int64_t>(kBlockSize), remaining - received));
-        const ssize_t n = record->socket->Receive(block, wanted);
+        const ssize_t n = silent_too_long ? -1 : record->socket->Receive(block, wanted);
         if (run.control->Stopped()) {
             return;
         }
@@ -281,17 +297,12 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         }
         received += n;
         since_report += n;
+        last_arrival = steady_clock::now();
         // The block that completes the file is told by the completion report
         // alone: a progress report of 100 would read as the end before the
         // file has its final name.
-        if (run.HasCallback() && received < remaining) {
-            const int64_t now = NowSeconds();
-            if (now - last_second >= 1) {
-                Report(run, "", total, percent(), static_cast<int>(since_report >> 10),
-                       record->extension);
-                last_second = now;
-                since_report = 0;
-            }
+        if (run.HasCallback() && received < remaining && last_arrival >= next_report) {
+            report_progress();
         }
     }
 

@@ -135,28 +135,32 @@ ssize_t grbSocket::Receive(void* buffer, size_t length) {
     return n;
 }
 
-ssize_t grbSocket::ReceiveBefore(void* buffer, size_t length,
-                                 std::chrono::steady_clock::time_point deadline) {
+bool grbSocket::ReadableBefore(std::chrono::steady_clock::time_point deadline) {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
     if (fd_ < 0) {
-        return -1;
+        return true;
     }
     pollfd waiting{fd_, POLLIN, 0};
     for (;;) {
         const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
         if (left.count() <= 0) {
-            return -1;
+            return false;
         }
         // A stop shuts the connection down, which ends the wait at once.
         const int rc = poll(&waiting, 1, static_cast<int>(left.count()));
-        if (rc > 0) {
-            return Receive(buffer, length);
-        }
-        if (rc < 0 && errno != EINTR) {
-            return -1;
+        if (rc > 0 || (rc < 0 && errno != EINTR)) {
+            return true;
         }
     }
+}
+
+ssize_t grbSocket::ReceiveBefore(void* buffer, size_t length,
+                                 std::chrono::steady_clock::time_point deadline) {
+    if (!ReadableBefore(deadline)) {
+        return -1;
+    }
+    return Receive(buffer, length);
 }
 
 void grbSocket::Close() {

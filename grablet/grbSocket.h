@@ -32,6 +32,9 @@ public:
     // Up to length bytes: the count, 0 when the peer has closed, -1 on an
     // error or time-out.
     ssize_t Receive(void* buffer, size_t length);
+    // True when a receive would not wait (bytes, the peer's end or an
+    // error are there) before the deadline; false when the deadline passed.
+    bool ReadableBefore(std::chrono::steady_clock::time_point deadline);
     // As Receive, and -1 also when nothing has arrived by the deadline.
     ssize_t ReceiveBefore(void* buffer, size_t length,
                           std::chrono::steady_clock::time_point deadline);

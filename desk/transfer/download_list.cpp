@@ -100,3 +100,15 @@ void DownloadList::SetManagerWindow(win::HWND window) {
 win::HWND DownloadList::ManagerWindow() const {
     return m_ManagerWindow.load();
 }
+
+void DownloadList::SetFailureNotice(FailureNotice notice) {
+    DownloadListGuard guard(m_Lock);
+    m_FailureNotice = std::move(notice);
+}
+
+void DownloadList::TellFailure(const std::string& name) {
+    DownloadListGuard guard(m_Lock);
+    if (m_FailureNotice) {
+        m_FailureNotice(name);
+    }
+}

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +92,13 @@ public:
     void SetManagerWindow(win::HWND window);
     win::HWND ManagerWindow() const;
 
+    // Who tells the user of a task that failed while no manager window
+    // exists (the window tells of its own); null: nobody. Called with the
+    // task's name (UTF-8) on Grablet's threads, under Lock().
+    using FailureNotice = std::function<void(const std::string& name)>;
+    void SetFailureNotice(FailureNotice notice);
+    void TellFailure(const std::string& name);
+
 private:
     mutable std::recursive_mutex m_Lock;
     // A deque: a new task goes first without moving the others.
@@ -106,6 +114,7 @@ private:
     std::wstring m_Path;
     std::atomic<int> m_NextId{0};
     std::atomic<win::HWND> m_ManagerWindow{nullptr};
+    FailureNotice m_FailureNotice;
 };
 
 // Position of the first entry of the copy with that id, or -1.

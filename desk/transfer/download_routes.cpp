@@ -153,7 +153,7 @@ RouteResult StartPreparedIn(const DownloadHost& host, const std::string& dir,
                             const std::wstring& page_name, const std::string& url, int* id) {
     DownloadTaskInfo task;
     task.dir = dir;
-    task.name = PreparedDownloadName(dir, page_name);
+    task.name = PreparedDownloadName(host.list, dir, page_name);
     task.extension = ".mr";
     task.url = url;
     if (task.name.empty()) {
@@ -174,7 +174,8 @@ bool PageMayAdd(const DownloadHost& host, const std::string& url) {
 
 }  // namespace
 
-std::string PreparedDownloadName(const std::string& dir, const std::wstring& page_name) {
+std::string PreparedDownloadName(DownloadList* list, const std::string& dir,
+                                 const std::wstring& page_name) {
     if (mirel::HasControlCharacter(page_name)) {
         return {};
     }
@@ -185,7 +186,7 @@ std::string PreparedDownloadName(const std::string& dir, const std::wstring& pag
     if (name == L".mr") {
         return {};
     }
-    const std::string free = MakeDownloadNameFree(dir, win::ToSystemPath(name));
+    const std::string free = MakeDownloadNameFree(list, dir, win::ToSystemPath(name));
     // The extension is forced on the name that reaches the file system.
     if (!EndsWith(free, ".mr") || free == ".mr" || mirel::HasControlCharacter(free) ||
         !IsSafeDownloadTarget(dir, free)) {
@@ -242,7 +243,7 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
     }
     DownloadTaskInfo task;
     task.dir = dir == "/" ? dir : dir + "/";
-    task.name = MakeDownloadNameFree(task.dir, name);
+    task.name = MakeDownloadNameFree(host.list, task.dir, name);
     task.extension = ExtensionOf(task.name);
     task.url = url;
     if (mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {

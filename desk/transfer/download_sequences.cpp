@@ -2,6 +2,7 @@
 #include "desk/core/posted/posted_payload.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -120,6 +121,10 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     const win::HWND window = list.ManagerWindow();
     if (!window) {
         RecordReport(list, *report, entry);
+        // Told now, as the window would: nobody may open it this run.
+        if (!report->message.empty()) {
+            list.TellFailure(entry.name);
+        }
     } else if (!report->message.empty()) {
         PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), 0);
     } else if (report->percent >= 100) {
@@ -185,6 +190,7 @@ bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     // The earlier run's manager stays with the list; the run is a new one.
     task.manager = nullptr;
     task.status = kDownloadRunning;
+    task.message.clear();
     QueueDownload(list, task.id, true);
     return true;
 }
@@ -204,10 +210,33 @@ void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     QueueDownload(list, task.id, true, cause);
 }
 
-std::string MakeDownloadNameFree(const std::string& dir, const std::string& name) {
+namespace {
+
+// The names the list's tasks hold in the folder.
+std::unordered_set<std::string> NamesHeldIn(DownloadList* list, const std::string& dir) {
+    std::unordered_set<std::string> held;
+    if (!list) {
+        return held;
+    }
+    DownloadListGuard guard(list->Lock());
+    for (size_t i = 0; i < list->Count(); ++i) {
+        const DownloadTaskInfo& task = list->At(i);
+        if (task.status != kDownloadRemoved && task.dir == dir) {
+            held.insert(task.name);
+        }
+    }
+    return held;
+}
+
+}  // namespace
+
+std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
+                                 const std::string& name) {
+    const std::unordered_set<std::string> held = NamesHeldIn(list, dir);
     auto taken = [&](const std::string& candidate) {
         const std::wstring path = win::FromSystemPath(dir + candidate);
-        return win::PathFileExists(path) || win::PathFileExists(path + L".temp");
+        return held.count(candidate) > 0 || win::PathFileExists(path) ||
+               win::PathFileExists(path + L".temp");
     };
     if (!taken(name)) {
         return name;

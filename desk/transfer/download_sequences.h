@@ -65,6 +65,11 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
                                 DownloadCause cause = DownloadCause::kUserAction);
 
 // The name made free in its folder: while the file or its partial file
-// exists, "(1)", "(2)", ... goes before the name's extension (after the
-// name when it has none). Only the name changes, never the folder.
-std::string MakeDownloadNameFree(const std::string& dir, const std::string& name);
+// exists, or a task of `list` (null: none) that is not removed holds the
+// name in that folder, "(1)", "(2)", ... goes before the name's extension
+// (after the name when it has none). Only the name changes, never the
+// folder. A listed task keeps its name even when its partial file is gone
+// (a failed run's empty one is removed): two tasks never share a name,
+// a store record or a partial file.
+std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
+                                 const std::string& name);

@@ -51,6 +51,33 @@ TEST_F(ControlTest, PauseThenStartTaskEndsByteExact) {
     EXPECT_LE(RangeStart(requests[3]), 262144);
 }
 
+TEST_F(ControlTest, AStallShowsTheBytesOfTheBurstBeforeIt) {
+    const size_t size = 2 * 1024 * 1024;
+    Serve("burst.bin", MakeBytes(size, 22));
+    // Half the file at once, then a silence far longer than the wait below.
+    auto task = StartStalled(205, "burst.bin", size / 2, 60);
+    ASSERT_TRUE(task);
+    auto burst_told = [] {
+        for (const Report& report : ReportLog::Get().For(205)) {
+            if (report.percent == 50) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(burst_told)) << "the stalled run never showed its bytes";
+    EXPECT_EQ(ReadFile(TempPath("burst.bin")).size(), size / 2);
+    int reports_after_burst = 0;
+    for (const Report& report : ReportLog::Get().For(205)) {
+        EXPECT_EQ(report.message, "");
+        EXPECT_EQ(report.total, size);
+        EXPECT_LE(report.percent, 50);
+        reports_after_burst += report.percent == 50 ? 1 : 0;
+    }
+    EXPECT_GE(reports_after_burst, 1);
+    EXPECT_TRUE(task->PauseTask());
+}
+
 TEST_F(ControlTest, KillAndCancelBeforeReceivingThenStartTaskResumes) {
     const std::string data = MakeBytes(3000, 21);
     Serve("a.bin", data);

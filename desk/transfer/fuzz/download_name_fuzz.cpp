@@ -63,7 +63,7 @@ void CheckFolder(const std::string& dir) {
 }
 
 void CheckPreparedName(const std::string& dir, const std::wstring& page_name) {
-    const std::string name = PreparedDownloadName(dir, page_name);
+    const std::string name = PreparedDownloadName(nullptr, dir, page_name);
     if (name.empty()) {
         return;
     }

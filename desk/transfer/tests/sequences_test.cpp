@@ -313,10 +313,10 @@ TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
 TEST_F(SequencesTest, NamesAreMadeFreeAndGrabletsLimitsRefusedUpFront) {
     WriteFile(folder_ + "a.pdf", "old");
     WriteFile(folder_ + "a(1).pdf.temp", "");
-    EXPECT_EQ(MakeDownloadNameFree(folder_, "a.pdf"), "a(2).pdf");
-    EXPECT_EQ(MakeDownloadNameFree(folder_, "b.pdf"), "b.pdf");
+    EXPECT_EQ(MakeDownloadNameFree(nullptr, folder_, "a.pdf"), "a(2).pdf");
+    EXPECT_EQ(MakeDownloadNameFree(nullptr, folder_, "b.pdf"), "b.pdf");
     WriteFile(folder_ + "noext", "old");
-    EXPECT_EQ(MakeDownloadNameFree(folder_, "noext"), "noext(1)");
+    EXPECT_EQ(MakeDownloadNameFree(nullptr, folder_, "noext"), "noext(1)");
 
     DownloadTaskInfo task;
     task.dir = folder_;

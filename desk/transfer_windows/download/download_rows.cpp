@@ -1,5 +1,6 @@
 // The rows of the download manager: built from the list, added for a new
 // task, and kept current by the progress and finished reports.
+#include "desk/core/messages/message_store.h"
 #include "desk/shell/collaborators.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
@@ -75,6 +76,13 @@ void SetProgress(CProgressUI* progress, double percent) {
         return;
     progress->SetValue(static_cast<int>(percent));
     progress->SetForeImage(L"itemback.png");
+}
+
+void ShowFailure(CLabelUI* size_text, const std::string& message) {
+    if (!size_text)
+        return;
+    size_text->SetText(Wide(message).c_str());
+    size_text->SetTextColor(kFailureColour);
 }
 
 bool IsUnfinished(const DownloadTaskInfo& task) {
@@ -181,6 +189,9 @@ void DownloadManager::BuildTaskRows(const std::vector<DownloadTaskInfo>& tasks) 
                 Wide(task.name));
         SetText(row.sizeText, mr ? MrSizeText(task.size) : FinishedSizeText(task.size));
         SetText(row.speedText, L"0 KB/s");
+        // A failure of this run, told while the window did not exist.
+        if (task.status == kDownloadFailed && !task.message.empty())
+            ShowFailure(row.sizeText, task.message);
         // Paused and failed tasks offer to resume, running ones to pause.
         const bool resumable = task.status == kDownloadPaused || task.status == kDownloadFailed;
         SetVisible(row.startButton, resumable);
@@ -299,17 +310,24 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
         if (task.status == kDownloadPaused)
             return;
         task.status = kDownloadFailed;
+        task.message = copy.message;
         if (row) {
-            if (row->sizeText) {
-                row->sizeText->SetText(Wide(copy.message).c_str());
-                row->sizeText->SetTextColor(kFailureColour);
+            // A paper added in this run has no start button: failed, it
+            // takes the layout of a listed paper, which offers to resume
+            // (its partial file stays the row's).
+            if (row->layoutMr && row->layoutMr->IsVisible()) {
+                UseLayout(*row, kListedMr);
+                SetProgress(row->progress, task.progress);
+                SetText(Sub(row->item, kNames[kListedMr].file_name), Wide(task.name));
+                SetText(row->speedText, L"0 KB/s");
             }
+            ShowFailure(row->sizeText, copy.message);
             SetVisible(row->startButton, true);
             if (row->extension != ".mr")
                 SetVisible(row->pauseButton, false);
         }
         if (m_Notices)
-            m_Notices->PushLocalNotice(2, Wide(task.name));
+            m_Notices->PushLocalNotice(kDownloadFailedNotice, Wide(task.name));
         return;
     }
     task.progress = 100;

@@ -5,10 +5,12 @@
 #include "common/settings/user_settings.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/messages/message_store.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"
+#include "platform/win/utf8.h"
 
 DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, ModalTurns& turns,
                                                  MessagePopups* notices,
@@ -19,9 +21,16 @@ DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, ModalT
       m_Prompts(turns),
       m_Notices(notices),
       m_Video(video),
-      m_Settings(settings) {}
+      m_Settings(settings) {
+    if (m_Notices)
+        m_Downloads.SetFailureNotice([notices = m_Notices](const std::string& name) {
+            notices->PushLocalNotice(kDownloadFailedNotice, win::utf8::Decode(name));
+        });
+}
 
 DownloadTransferWindows::~DownloadTransferWindows() {
+    if (m_Notices)
+        m_Downloads.SetFailureNotice(nullptr);
     if (loader_.joinable())
         loader_.join();
 }

@@ -9,6 +9,7 @@
 #include "common/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_queue.h"
+#include "desk/transfer/download_routes.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "platform/win/files.h"
@@ -361,6 +362,42 @@ TEST(DeleteFileUntilGone, GivesUpAfterItsBoundAndTakesAFileThatCanGo) {
     WriteFile(plain, "x");
     EXPECT_TRUE(DeleteFileUntilGone(plain, 3, std::chrono::milliseconds(1)));
     EXPECT_FALSE(PathExists(plain));
+}
+
+TEST_F(DownloadActionsTest,
+       AFailedPaperIsRetriedUnderANameOfItsOwnAndItsDeleteLeavesTheRetryWhole) {
+    DownloadHost host;
+    host.user_folder = win::FromSystemPath(Folder());
+    host.list = &list_;
+    Manager();
+    // Nothing is served yet: the first try fails before its first byte, and
+    // its empty partial file goes while its row keeps the name.
+    int failed = -1;
+    ASSERT_EQ(StartPreparedDownload(host, host.user_folder, L"期中试卷", Url("paper.mr"), &failed),
+              RouteResult::kStarted);
+    ASSERT_TRUE(PumpUntil([&] { return Entry(failed).status == kDownloadFailed; }));
+    const std::string failed_name = Entry(failed).name;
+    EXPECT_TRUE(RowControl(failed, L"VerticalLayoutNOCompleteOtherMR")->IsVisible());
+    EXPECT_TRUE(RowControl(failed, L"ButtonStartOtherMR")->IsVisible()) << "no way to resume";
+
+    const std::string bytes = MakeBytes(600000, 9);
+    Serve("paper.mr", bytes);
+    ASSERT_TRUE(SetRule(
+        R"({"path": "/paper.mr", "file": "paper.mr", "stall_after": 200000, "stall_seconds": 1, "times": 2})"));
+    int retry = -1;
+    ASSERT_EQ(StartPreparedDownload(host, host.user_folder, L"期中试卷", Url("paper.mr"), &retry),
+              RouteResult::kStarted);
+    const std::string retry_name = Entry(retry).name;
+    EXPECT_NE(retry_name, failed_name);
+    ASSERT_TRUE(WaitForPartial(retry_name, 200000));
+
+    AnswerQuestion(true, true);
+    ClickRow(failed, L"ButtonDeleteNoComOtherMR");
+    EXPECT_EQ(Entry(failed).status, kDownloadRemoved);
+    ASSERT_TRUE(PumpUntil([&] { return Entry(retry).status == kDownloadFinished; }));
+    EXPECT_TRUE(ReadFile(Folder() + retry_name) == bytes) << "the retry's file is not whole";
+    EXPECT_NE(Store().find("文件名=\"" + retry_name + "\""), std::string::npos);
+    EXPECT_EQ(Store().find("文件名=\"" + failed_name + "\""), std::string::npos);
 }
 
 }  // namespace

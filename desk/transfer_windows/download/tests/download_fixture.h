@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ DownloadTaskInfo NewTask(const std::string& name, const std::string& url, const 
 
 // Pumps the UI thread's messages until pred() holds; false after 30 s.
 bool PumpUntil(const std::function<bool()>& pred);
+
+// The notices the downloads raise, each kept; raised on any thread.
+class KeptNotices : public MessagePopups {
+public:
+    void HideMessagePopups() override {}
+    void PushLocalNotice(int type, std::wstring text) override {
+        std::lock_guard<std::mutex> guard(mutex_);
+        notices_.emplace_back(type, std::move(text));
+    }
+    std::vector<std::pair<int, std::wstring>> Notices() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return notices_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<int, std::wstring>> notices_;
+};
 
 class DownloadWindowTest : public transfer_test::TransferTest {
 protected:
@@ -80,7 +99,8 @@ protected:
     std::wstring question_;
     // The owner of the download manager, as start-up builds it.
     ModalTurns turns_;
-    DownloadTransferWindows transfers_{list_, turns_};
+    KeptNotices notices_;
+    DownloadTransferWindows transfers_{list_, turns_, &notices_};
 };
 
 }  // namespace download_test

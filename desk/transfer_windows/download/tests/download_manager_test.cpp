@@ -165,6 +165,24 @@ TEST_F(DownloadManagerTest, AFailureTurnsTheSizeRedAndOffersToResume) {
     EXPECT_EQ(Store().find("状态=\"4\""), std::string::npos);
 }
 
+TEST_F(DownloadManagerTest, AFailureWithoutTheWindowIsToldOnceAndShownWhenItOpens) {
+    Serve("e.pdf", MakeBytes(200000, 5));
+    ASSERT_TRUE(SetRule(R"({"path": "/e.pdf", "file": "e.pdf", "close_after": 50000})"));
+    const int id = StartTask("e.pdf");
+    ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFailed; }));
+    ASSERT_TRUE(PumpUntil([&] { return !notices_.Notices().empty(); }));
+    Manager();
+    auto* size = dynamic_cast<CLabelUI*>(RowControl(id, L"LabelSizeOther"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetText(), L"下载失败");
+    EXPECT_EQ(size->GetTextColor(), 0xFFFF0000u);
+    EXPECT_TRUE(RowControl(id, L"ButtonStartOther")->IsVisible());
+    const auto told = notices_.Notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, 2);
+    EXPECT_EQ(told[0].second, L"e.pdf");
+}
+
 // Reports that were on their way when the user paused or removed the task.
 TEST_F(DownloadManagerTest, LateReportsNeverBringATaskBack) {
     struct Case {
