@@ -13,6 +13,8 @@ fuzz/cef_message_seeds.cpp writes.
 """
 import json
 import os
+import struct
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -41,6 +43,13 @@ TARGETS = {
     "fetch_url_fuzz": "common/net",
     "web_client_address_fuzz": "desk/browser",
     "provider_address_fuzz": "desk/browser",
+    "picture_check_fuzz": "platform/duilib",
+    "page_message_fuzz": "desk/browser",
+    "download_name_fuzz": "desk/transfer",
+    "download_store_fuzz": "desk/transfer",
+    "upload_store_fuzz": "desk/transfer/upload",
+    "region_store_fuzz": "desk/pages/famous",
+    "session_file_fuzz": "desk/account",
 }
 
 
@@ -379,6 +388,12 @@ write(MARKUP, "long-text", "名师" * 4000)
 write(MARKUP, "long-spaces", " " * 20000)
 write(MARKUP, "long-word", "w" * 20000)
 write(MARKUP, "unclosed-braces", "{" * 20000)
+# A far-off ">" or "}" after many "<" or "{": each once copied the rest of
+# the text.
+write(MARKUP, "far-close-angle-100000", "<" * 100000 + ">")
+write(MARKUP, "far-close-brace-100000", "{" * 100000 + "}")
+write(MARKUP, "far-close-mixed", "<{" * 50000 + ">}" + "<b>x</b>")
+write(MARKUP, "far-close-link", "<a " + "<" * 50000 + ">x</a>")
 write(MARKUP, "bad-utf8", b"<b>" + BAD_UTF8 + b"</b>{x 8}" + BAD_UTF8)
 write(MARKUP, "nul-inside", b"<b>a\0b</b>{x 99999}")
 write(MARKUP, "bom-utf8", b"\xef\xbb\xbf<b>x</b>")
@@ -397,6 +412,10 @@ write("skin_fuzz", "deep-layouts-3000",
 write("skin_fuzz", "markup-label-4000",
       '<Window size="400,300"><VerticalLayout><Text showhtml="true" width="170" height="32" text="' +
       "{x 99999}" * 4000 + '"/></VerticalLayout></Window>')
+# Plain labels far longer than they show, one sized by its text.
+write("skin_fuzz", "plain-labels-100000",
+      '<Window size="400,300"><VerticalLayout><Label autocalcwidth="true" text="' + "名" * 100000 +
+      '"/><Text width="170" text="' + "w " * 50000 + '"/></VerticalLayout></Window>')
 write("skin_fuzz", "many-controls-2000",
       '<Window size="400,300"><VerticalLayout>' + '<Button height="2"/>' * 2000 +
       "</VerticalLayout></Window>")
@@ -467,18 +486,20 @@ write("version_fuzz", "surrogates", b"v\x00\x00\xd8\x00\xdc1\x00.\x00\xff\xff")
 write("version_fuzz", "nul-inside", utf16("v1.0\0.0.3", bom=False))
 write("version_fuzz", "odd-length", utf16("v1.0.0.3", bom=False) + b"1")
 
-UNINSTALL = "MirelUninstallRecord 1\nlocation=/opt/m/lib/mirel\nprefix=/opt/m\nfile=/opt/m/lib/mirel/MirelDesk\n"
+# A whole record ends with the count of its files; the install writes it last.
+UNINSTALL = "MirelUninstallRecord 1\nlocation=/opt/m/lib/mirel\nprefix=/opt/m\nfile=/opt/m/lib/mirel/MirelDesk\nend=1\n"
 text_seeds("uninstall_record_fuzz", [
     UNINSTALL,
-    "MirelUninstallRecord 2\nprefix=/opt/m\nfile=/opt/m/lib/mirel/MirelDesk\n",
-    "MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/lib/mirel/../../../etc/passwd\n",
-    "MirelUninstallRecord 1\nlocation=/a\nlocation=/b\nprefix=/opt/m\nfile=/opt/m/x\n",
-    "MirelUninstallRecord 1\r\nprefix=/opt/m\r\nfile=/opt/m//lib/mirel/x\r\n",
+    "MirelUninstallRecord 2\nprefix=/opt/m\nfile=/opt/m/lib/mirel/MirelDesk\nend=1\n",
+    "MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/lib/mirel/../../../etc/passwd\nend=1\n",
+    "MirelUninstallRecord 1\nlocation=/a\nlocation=/b\nprefix=/opt/m\nfile=/opt/m/x\nend=1\n",
+    "MirelUninstallRecord 1\r\nprefix=/opt/m\r\nfile=/opt/m//lib/mirel/x\r\nend=1\n",
 ])
 write("uninstall_record_fuzz", "many-files-1000",
-      "MirelUninstallRecord 1\nprefix=/opt/m\n" + "".join("file=/opt/m/f%d\n" % i for i in range(1000)))
+      "MirelUninstallRecord 1\nprefix=/opt/m\n" + "".join("file=/opt/m/f%d\n" % i for i in range(1000)) +
+      "end=1000\n")
 write("uninstall_record_fuzz", "long-path", "MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/" +
-      "d/" * 10000 + "f\n")
+      "d/" * 10000 + "f\nend=1\n")
 write("uninstall_record_fuzz", "nul-path", b"MirelUninstallRecord 1\nprefix=/opt/m\nfile=/opt/m/a\0/../../etc\n")
 
 BASE64 = "SGVsbG8sIE1pcmVsIQ==\n"
@@ -533,6 +554,13 @@ write("html_sanitizer_fuzz", "open-5000", "<b>" * 5000)
 write("html_sanitizer_fuzz", "long-attribute", "<img src=\"" + "a" * 20000 + "\">")
 write("html_sanitizer_fuzz", "angles", "<" * 20000)
 write("html_sanitizer_fuzz", "references", "&#" * 10000 + "&#99999999999999999999;&#x110000;&#0;")
+# End tags of nothing open under many open elements, and one tag with many
+# attributes: each once cost time with the square of its length.
+write("html_sanitizer_fuzz", "stray-ends-under-open", "<b>" * 5000 + "x" + "</i>" * 50000 + "</b>")
+write("html_sanitizer_fuzz", "stray-ends-deep-kinds", "<div><span><i>" * 2000 + "</p></td></u>" * 20000)
+write("html_sanitizer_fuzz", "attributes-20000",
+      "<p" + "".join(" a%d=v class=c%d" % (i, i) for i in range(20000)) + ">x</p>")
+write("html_sanitizer_fuzz", "attributes-unclosed", "<img src=/a.png" + " title=t" * 20000)
 write("html_sanitizer_fuzz", "hidden-script", "<scr<script>ipt>x()</scr</script>ipt><SCRIPT/x>y</SCRIPT>"
       "<s\0cript>z</s\0cript><img/src=x/onerror=y>")
 
@@ -616,3 +644,337 @@ def provider_address_seeds():
 fetch_url_seeds()
 web_client_address_seeds()
 provider_address_seeds()
+
+# ---- outside pictures -------------------------------------------------------
+
+def png(width, height, body=True):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    head = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    if not body:
+        return head
+    rows = b"".join(b"\0" + b"\x80" * 3 * min(width, 64) for _ in range(min(height, 64)))
+    return head + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def gif(width, height, blocks, screen=b"\x00"):
+    """A GIF header with a screen of the size, then the blocks as given."""
+    return b"GIF89a" + struct.pack("<HH", width, height) + screen + b"\x00\x00" + blocks
+
+
+GIF_IMAGE = b"\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"
+
+
+def gce(delay):
+    return b"\x21\xf9\x04\x00" + struct.pack("<H", delay) + b"\x00\x00"
+
+
+def picture_check_seeds():
+    t = "picture_check_fuzz"
+    write(t, "png-1x1", png(1, 1))
+    write(t, "png-64x64", png(64, 64))
+    write(t, "png-65x1", png(65, 1))
+    write(t, "png-huge-header", png(100000, 100000, body=False))
+    write(t, "png-zero", png(0, 0))
+    write(t, "png-negative", png(0x80000000, 0xFFFFFFFF, body=False))
+    write(t, "png-cut", png(8, 8)[:40])
+    write(t, "gif-two-frames", gif(1, 1, gce(10) + GIF_IMAGE + gce(0) + GIF_IMAGE + b"\x3b"))
+    write(t, "gif-huge-screen", gif(65535, 65535, GIF_IMAGE + b"\x3b"))
+    write(t, "gif-palette", gif(1, 1, b"\x00" * 768 + GIF_IMAGE + b"\x3b", screen=b"\xf7"))
+    # A graphic control block cut inside its delay.
+    write(t, "gif-cut-delay", gif(1, 1, b"\x21\xf9\x04\x00\x10"))
+    write(t, "gif-cut-delay-high", gif(1, 1, b"\x21\xf9\x04"))
+    write(t, "gif-cut-image", gif(1, 1, b"\x2c\x00\x00\x00"))
+    write(t, "gif-endless-blocks", gif(1, 1, b"\x21\xfe" + b"\xff" + b"x" * 255) * 1)
+    write(t, "gif-many-frames", gif(1, 1, (gce(2) + GIF_IMAGE) * 5000 + b"\x3b"))
+    write(t, "gif-sizes-past-end", gif(1, 1, b"\x21\x01\xff\xff\xff"))
+    write(t, "jpeg-huge", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+          b"\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xd9")
+    write(t, "jpeg-magic-only", b"\xff\xd8\xff")
+    write(t, "bmp-negative-height", b"BM" + struct.pack("<IHHI", 70, 0, 0, 54) +
+          struct.pack("<IiiHHIIiiII", 40, 1, -2147483648, 1, 24, 0, 16, 0, 0, 0, 0) + b"\0" * 16)
+    write(t, "bmp-huge", b"BM" + struct.pack("<IHHI", 70, 0, 0, 54) +
+          struct.pack("<IiiHHIIiiII", 40, 100000, 100000, 1, 24, 0, 16, 0, 0, 0, 0) + b"\0" * 16)
+    write(t, "png-named-gif", b"GIF89a" + png(1, 1)[6:])
+    write(t, "svg", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>')
+    write(t, "empty", "")
+
+
+# ---- page messages after the wire decoder (GVariant text of "(ayavx)") -------
+
+def gv_bytes(data):
+    data = b(data)
+    if all(32 <= c < 127 and c not in b"'\\" for c in data):
+        return "b'" + data.decode() + "'"
+    return "[byte " + ", ".join("0x%02x" % c for c in data) + "]" if data else "@ay []"
+
+
+def gv_list(values):
+    return "[" + ", ".join(values) + "]" if values else "@av []"
+
+
+def gv_text(text):
+    return "<" + gv_bytes(text) + ">"
+
+
+def gv_texts(texts):
+    """The program's own shape: each text the first value of a list."""
+    return gv_list(["<" + gv_list([gv_text(t)]) + ">" for t in texts])
+
+
+def message(name, arguments, frame=0):
+    return "(%s, %s, int64 %d)" % (gv_bytes(name), arguments, frame)
+
+
+def page_message_seeds():
+    t = "page_message_fuzz"
+    valid = [
+        message("JsInvoke", gv_texts(["onDownload", "a.mr", "100"])),
+        message("JsInvoke2", gv_texts(["page.update", "", "x"])),
+        message("JsInvoke2", gv_texts(["update", "12", "a'b", "c\\", "</script>"])),
+        message("JsContextClear", gv_list(["<" + gv_list(["<3>"]) + ">"])),
+        message("downloadObject", gv_list([gv_text("http://127.0.0.1:8080/service/mxhj/mxhj/resource?id=1"),
+                                           gv_text("数学.mr")]), frame=5),
+        message("downloadObject", gv_list([gv_text("http://127.0.0.1:8080/source/v.mp4?mxhjName=%E8%AF%BE.mp4"),
+                                           gv_text("课.mp4")])),
+        message("Dialog1", gv_list([gv_text("/home/u/Downloads/paper"), gv_text("a.mr"), gv_text("a.mr")])),
+        message("login", gv_list(["<1001>", "<1>"] + [gv_text("x")] * 6 + ["<2>"] + [gv_text("y")] * 2 +
+                                 ["<0>", "<1>"])),
+        message("removeExerciseFile", gv_list(["<1.5>"])),
+        message("logout", gv_list(["<()>", "<true>", "<[(b'k', <1>)]>"])),
+    ]
+    for i, text in enumerate(valid):
+        write(t, "valid-%02d" % i, text)
+    for i, cut in enumerate(cuts(valid[2])):
+        write(t, "cut-%02d" % i, cut)
+    write(t, "frame-huge", message("JsInvoke2", gv_texts(["f", "99999999999999999999", "x"])))
+    write(t, "frame-negative", message("JsInvoke2", gv_texts(["f", "-9223372036854775808"])))
+    write(t, "frame-spaces", message("JsInvoke2", gv_texts(["f", " +12 "])))
+    write(t, "frame-nul", message("JsInvoke2", gv_texts(["f", b"12\0x"])))
+    write(t, "frame-not-text", message("JsInvoke2", gv_list(["<" + gv_list([gv_text("f")]) + ">",
+                                                             "<" + gv_list(["<12>"]) + ">"])))
+    write(t, "name-script", message("JsInvoke2", gv_texts(["f);alert(1);(", "", "x"])))
+    write(t, "value-line-ends", message("JsInvoke2", gv_texts(["f", "", "a\u2028b\u2029c\r\n\0'", BAD_UTF8])))
+    write(t, "value-cut-utf8", message("JsInvoke2", gv_texts(["f", "", b"\xe2\x80", b"\xe2"])))
+    write(t, "lists-empty", message("JsInvoke", gv_list(["<@av []>", "<@av []>"])))
+    write(t, "list-first-int", message("JsInvoke", gv_list(["<" + gv_list(["<1>"]) + ">"])))
+    write(t, "no-arguments", message("JsInvoke2", "@av []"))
+    write(t, "deep-list-60", message("JsInvoke", "[" + "<[" * 60 + "<1>" + "]>" * 60 + "]"))
+    write(t, "many-arguments", message("JsInvoke2", gv_texts(["f", ""] + ["v"] * 3000)))
+    write(t, "long-value", message("JsInvoke2", gv_texts(["f", "", "x" * 100000])))
+    write(t, "int64-argument", message("downloadObject", gv_list(["<int64 9223372036854775807>",
+                                                                  "<uint32 4294967295>"])))
+    write(t, "download-escape", message("downloadObject", gv_list([
+        gv_text("http://127.0.0.1:8080/source/a?mxhjName=..%2F..%2F.bashrc%00.mr"),
+        gv_text("../../../etc/passwd")])))
+    write(t, "download-absolute", message("downloadObject", gv_list([
+        gv_text("http://127.0.0.1:8080/source/a?msvkName=/etc/cron.d/x&mxhjName"),
+        gv_text("/etc/cron.d/x")])))
+    write(t, "download-backslash", message("downloadObject", gv_list([
+        gv_text("http://127.0.0.1:8080/source/a?mxhjName=..%5C..%5Cx%25%25%ZZ%"),
+        gv_text("..\\..\\x")])))
+    write(t, "download-long-name", message("downloadObject", gv_list([
+        gv_text("http://127.0.0.1:8080/source/a?mxhjName=" + "%E8%AF%BE" * 2000), gv_text("n" * 5000)])))
+    write(t, "download-bad-utf8", message("downloadObject", gv_list([
+        gv_text(b"http://127.0.0.1:8080/source/a?mxhjName=%FF%FE" + BAD_UTF8), gv_text(BAD_UTF8)])))
+    write(t, "download-other-host", message("downloadObject", gv_list([
+        gv_text("http://127.0.0.1:8080\\@evil.example/source/a?mxhjName=x"), gv_text("x")])))
+    write(t, "login-wrong-kinds", message("login", gv_list([gv_text("1001"), "<1.5>", "<2147483647>",
+                                                            "<-2147483648>", "<()>"] * 4)))
+    write(t, "binary-empty", b"")
+
+
+# ---- the folder and the name a page suggests for a download -----------------
+
+def download_name_seeds():
+    t = "download_name_fuzz"
+    valid = [
+        "@ROOT@\na.mr\nb.pdf", "@ROOT@/sub\n数学试卷\nx.mr", "@ROOT@/sub/deeper/\npaper.MR\nreport.DOCX",
+        "@ROOT@/link-in\nx.mr\nx.mr", "@ROOT@\na\nc",
+    ]
+    for i, text in enumerate(valid):
+        write(t, "valid-%02d" % i, text)
+    # The folder, the page's name and another download's file name.
+    for name, text in [
+        ("folder-parent", "@ROOT@/..\na.mr\na.mr"),
+        ("folder-parent-back", "@ROOT@/sub/../../downloads/sub\na.mr\na.mr"),
+        ("folder-link-out", "@ROOT@/link-out\na.mr\na.mr"),
+        ("folder-link-top", "@ROOT@/sub/top/etc\na.mr\na.mr"),
+        ("folder-sibling", "@ROOT@2\na.mr\na.mr"),
+        ("folder-absolute", "/etc\npasswd\npasswd"),
+        ("folder-relative", "downloads\na.mr\na.mr"),
+        ("folder-nul", b"@ROOT@\0/../..\na.mr\na.mr"),
+        ("folder-control", "@ROOT@/sub\x1b[2J\na.mr\na.mr"),
+        ("name-escape", "@ROOT@\n../../../etc/cron.d/x\n../../x.pdf"),
+        ("name-dots", "@ROOT@\n....//....//x\n."),
+        ("name-folded-dots", "@ROOT@\n.../.../...\n.."),
+        ("name-backslash", "@ROOT@\n..\\..\\x.mr\n..\\x.pdf"),
+        ("name-absolute", "@ROOT@\n/etc/passwd\n/etc/passwd.pdf"),
+        ("name-only-mr", "@ROOT@\n.mr\n.mr"),
+        ("name-taken", "@ROOT@\na\na.mr"),
+        ("name-nul", b"@ROOT@\na\0.mr\nb\0.pdf"),
+        ("name-controls", "@ROOT@\na\rb\u0085c\u2028.mr\nx\x7f.pdf"),
+        ("name-bad-utf8", b"@ROOT@\n" + BAD_UTF8 + b".mr\n" + BAD_UTF8 + b".pdf"),
+        ("name-long", "@ROOT@\n" + "名" * 3000 + "\n" + "n" * 5000 + ".pdf"),
+        ("name-no-extension-dots", "@ROOT@\nA.B.C.\n.pdf"),
+        ("folder-long", "@ROOT@" + "/sub/.." * 2000 + "\na.mr\na.mr"),
+    ]:
+        write(t, name, text)
+    write(t, "empty", "")
+
+
+# ---- the stores' records and the session file -------------------------------
+
+def download_record(name, folder, progress="100", size="5", extension=".pdf", url="http://h/x"):
+    return ('<文件信息 文件名="%s" 文件路径="%s" 后缀名="%s" 进度="%s" 状态="0" 时间="2024-01-02 10:00" '
+            '大小="%s" URL="%s" />' % (name, folder, extension, progress, size, url))
+
+
+def download_store(*records):
+    return ('<?xml version="1.0" encoding="UTF-8" ?>\n<下载文件信息>' + "".join(records) +
+            '<文件信息 文件名="保留" 文件路径="保留" 后缀名="保留" />' + "</下载文件信息>\n")
+
+
+def download_store_seeds():
+    t = "download_store_fuzz"
+    home = "@HOME@/"
+    valid = [
+        download_store(download_record("done.pdf", home), download_record("part.mr", home, "40", ".mr")),
+        download_store(download_record("gone.pdf", home), download_record("a.pdf", home + "sub/", "0", "0")),
+        download_store(download_record("a&amp;b &lt;c&gt;.pdf", home, "99.5", "9223372036854775807")),
+        download_store(),
+    ]
+    for i, text in enumerate(valid):
+        write(t, "valid-%02d" % i, text)
+    for i, cut in enumerate(cuts(valid[0])):
+        write(t, "cut-%02d" % i, cut)
+    write(t, "name-escape", download_store(download_record("../../x.pdf", home, "0"),
+                                           download_record("..", home, "0"), download_record("x", home + "../", "0")))
+    write(t, "folder-dots", download_store(download_record("x.pdf", home + "sub/../", "0"),
+                                           download_record("x.pdf", home + "./", "0"),
+                                           download_record("x.pdf", "@HOME@", "0")))
+    write(t, "folder-relative", download_store(download_record("x.pdf", "home/", "0"),
+                                               download_record("x.pdf", "", "0")))
+    write(t, "folder-missing", download_store(download_record("x.pdf", home + "none/", "0")))
+    write(t, "numbers-huge", download_store(download_record("n.pdf", home, "1e999", "99999999999999999999999"),
+                                            download_record("m.pdf", home, "-1e999", "-5"),
+                                            download_record("o.pdf", home, "nan", "0x10"),
+                                            download_record("p.pdf", home, "18446744073709551616", "-9223372036854775809")))
+    write(t, "name-nul", download_store(download_record("a&#0;.pdf", home, "0")))
+    write(t, "bad-utf8", b(download_store()).replace(b"<\xe6\x96\x87", b"<\xe6\x96\x87", 1)
+          .replace("</下载文件信息>".encode(), download_record("x", home).encode().replace(b"x", BAD_UTF8, 1)
+                   + "</下载文件信息>".encode()))
+    write(t, "many-records-3000", download_store(*[download_record("f%d.pdf" % i, home, "0") for i in range(3000)]))
+    write(t, "long-name", download_store(download_record("n" * 5000 + ".pdf", home, "0")))
+    write(t, "deep-3000", download_store("<文件信息>" * 3000 + "</文件信息>" * 3000))
+    write(t, "deep-12000", download_store("<文件信息>" * 12000 + "</文件信息>" * 12000))
+    write(t, "no-reserved", '<下载文件信息>' + download_record("done.pdf", home) + "</下载文件信息>")
+    write(t, "other-root", '<上传文件信息>' + download_record("done.pdf", home) + "</上传文件信息>")
+    write(t, "empty", "")
+
+
+def upload_entry(id_="9", micro="1", state="1", zip_=None, ftp=None, children=""):
+    zip_ = zip_ or "@DATA@/UploadTemporaryFile/%s/%s.zip" % ("video" if micro == "1" else "course", id_)
+    ftp = ftp or "msct/%s.zip" % id_
+    return ('<文件信息 本地文件名="%s" FTP文件名="%s" 进度="12.5" 文件大小="100" 时间="" 状态="%s" 标题="标题" '
+            '标题说明="说明" 任务ID="%s" 是否是微课="%s">%s</文件信息>' % (zip_, ftp, state, id_, micro, children))
+
+
+def upload_store(*entries):
+    return ('<?xml version="1.0" encoding="UTF-8" ?>\n<上传文件信息>' + "".join(entries) +
+            '<文件信息 本地文件名="保留" FTP文件名="保留" /></上传文件信息>\n')
+
+
+def pack_file(source, name):
+    return '<打包文件 本地文件路径="%s" zip包中路径="%s" />' % (source, name)
+
+
+def upload_store_seeds():
+    t = "upload_store_fuzz"
+    valid = [
+        upload_store(upload_entry(), upload_entry("7", "0", "0", children=pack_file("/home/u/a.ppt", "a.ppt"))),
+        upload_store(upload_entry("3", "1", "3"), upload_entry("007", "0", "1")),
+        upload_store(),
+    ]
+    for i, text in enumerate(valid):
+        write(t, "valid-%02d" % i, text)
+    for i, cut in enumerate(cuts(valid[0])):
+        write(t, "cut-%02d" % i, cut)
+    write(t, "zip-escape", upload_store(upload_entry(zip_="@DATA@/UploadTemporaryFile/video/../9.zip"),
+                                        upload_entry(zip_="/etc/passwd"), upload_entry(ftp="../9.zip"),
+                                        upload_entry(ftp="/9.zip"), upload_entry(ftp="msct/8.zip")))
+    write(t, "entry-escape", upload_store(upload_entry("7", "0", "0", children=pack_file("/a.flv", "../../a.flv")),
+                                          upload_entry("8", "0", "0", children=pack_file("a.flv", "a.flv")),
+                                          upload_entry("6", "0", "0", children=pack_file("/a", "/etc/x"))))
+    write(t, "ids-huge", upload_store(upload_entry("2147483648"), upload_entry("99999999999999999999"),
+                                      upload_entry("-1"), upload_entry("0"), upload_entry("1e3"), upload_entry("")))
+    write(t, "numbers-huge", upload_store(upload_entry().replace('进度="12.5"', '进度="1e999"')
+                                          .replace('文件大小="100"', '文件大小="-99999999999999999999"'),
+                                          upload_entry("4", state="2147483648")))
+    write(t, "bad-utf8", b(upload_store(upload_entry())).replace("标题说明".encode(), b"x", 1)
+          .replace("说明".encode(), BAD_UTF8, 1))
+    write(t, "many-files-2000", upload_store(upload_entry("7", "0", "0", children="".join(
+        pack_file("/h/f%d" % i, "f%d" % i) for i in range(2000)))))
+    write(t, "deep-3000", upload_store("<文件信息>" * 3000 + "</文件信息>" * 3000))
+    write(t, "deep-12000", upload_store("<文件信息>" * 12000 + "</文件信息>" * 12000))
+    write(t, "empty", "")
+
+
+def gbk(text):
+    return text.encode("gbk")
+
+
+def region_store(member, area, child="地区信息"):
+    return (b'<?xml version="1.0" encoding="gb2312" ?>\n<' + gbk("名校好卷信息") + b"><" + gbk(child) + b" " +
+            gbk("用户ID") + b'="' + b(member) + b'" ' + gbk("地区ID") + b'="' + b(area) + b'" /></' +
+            gbk("名校好卷信息") + b">\n")
+
+
+def region_store_seeds():
+    t = "region_store_fuzz"
+    valid = [region_store("1001", "11"), region_store("0", "5"), region_store("7", "", child="旧信息"),
+             region_store("", "")]
+    for i, text in enumerate(valid):
+        write(t, "valid-%02d" % i, text)
+    for i, cut in enumerate(cuts(valid[0])):
+        write(t, "cut-%02d" % i, cut)
+    write(t, "utf8-names", region_store("1001", "11").decode("gbk").encode("utf-8"))
+    write(t, "values-hostile", region_store("1&amp;2&lt;&#10;&#0;", "../../x\xe4"))
+    write(t, "values-bad-bytes", region_store(b"\xff\x80\x81", b"\xa1"))
+    write(t, "values-huge", region_store("9" * 4000, "-99999999999999999999"))
+    write(t, "no-child", b"<" + gbk("名校好卷信息") + b"/>")
+    write(t, "other-root", b"<r><" + gbk("地区信息") + b"/></r>")
+    write(t, "deep-3000", b"<" + gbk("名校好卷信息") + b">" + b"<a>" * 3000 + b"</a>" * 3000 +
+          b"</" + gbk("名校好卷信息") + b">")
+    write(t, "too-large", region_store("1", "2" * 20000))
+    write(t, "empty", "")
+
+
+def session_file_seeds():
+    t = "session_file_fuzz"
+    valid = [
+        '[UserInfo]\nusername=student_01\n[Cookie]\nMyCookie="KEY-1001"\n',
+        '[Cookie]\r\nMyCookie="k&e=y/1"\r\n[UserInfo]\r\nusername=abc\r\n',
+        "[UserInfo]\nusername=\n",
+        '[UserInfo]\nusername=学生名字很长\n[Cookie]\nMyCookie=\n',
+    ]
+    text_seeds(t, valid)
+    write(t, "key-quotes", '[Cookie]\nMyCookie=""""\n[Cookie]\nMyCookie="a"b"\n')
+    write(t, "key-long", '[Cookie]\nMyCookie="' + "k" * 100000 + '"\n')
+    write(t, "key-cr", '[Cookie]\nMyCookie="a\rusername=evil_name"\n')
+    write(t, "key-nul", b'[Cookie]\nMyCookie="a\0b"\n[UserInfo]\nusername=student_01\0x\n')
+    write(t, "name-twice", "[UserInfo]\nusername=first_name\nusername=second_name\n[UserInfo]\nusername=x\n")
+    write(t, "name-spaces", "[UserInfo]\n  username  =   spaced name   \n")
+    write(t, "section-open", "[UserInfo\nusername=student_01\n[Cookie\nMyCookie=k\n")
+    write(t, "many-sections", "".join("[s%d]\nusername=n%d\n" % (i, i) for i in range(2000)))
+    write(t, "long-line", "[UserInfo]\nusername=" + "n" * 100000 + "\n")
+    write(t, "utf16", utf16('[UserInfo]\r\nusername=student_01\r\n'))
+
+
+picture_check_seeds()
+page_message_seeds()
+download_name_seeds()
+download_store_seeds()
+upload_store_seeds()
+region_store_seeds()
+session_file_seeds()

@@ -82,15 +82,13 @@ CefRefPtr<CefFrame> FrameOf(CefRefPtr<CefBrowser> browser, const std::string& te
     if (text.empty()) {
         return browser->GetMainFrame();
     }
-    errno = 0;
-    char* end = nullptr;
-    long long id = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0') {
+    const std::optional<int64_t> id = ParseFrameId(text);
+    if (!id) {
         BridgeLog(BridgeLogLevel::kWarn, "JsInvoke2 refused: frame \"%s\" is no frame number",
                   text.c_str());
         return nullptr;
     }
-    return browser->GetFrame(static_cast<int64_t>(id));
+    return browser->GetFrame(*id);
 }
 
 // "JsInvoke": the registered page function of the name, with the texts.
@@ -197,6 +195,16 @@ bool Send(const char* message_name, CefRefPtr<CefBrowser> browser, const char* f
 }
 
 }  // namespace
+
+std::optional<int64_t> ParseFrameId(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long long id = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(id);
+}
 
 std::string BuildInvokeScript(const std::string& function_name,
                               const std::vector<std::string>& values) {

@@ -6,6 +6,8 @@
 // a chosen frame with "JsInvoke2" (SendJsInvoke2). "JsContextClear" chooses
 // the registry slot that "register", "regpre" and "JsInvoke" use.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,10 @@ private:
 // the function name is not a script name (a dotted path of identifiers).
 std::string BuildInvokeScript(const std::string& function_name,
                               const std::vector<std::string>& values);
+
+// The frame identifier of a "JsInvoke2" text: a decimal number of 64 bits
+// and nothing else; nothing for any other text.
+std::optional<int64_t> ParseFrameId(const std::string& text);
 
 }  // namespace JsInvoke
 }  // namespace OslTools

@@ -147,30 +147,38 @@ std::string PreparedFolder(const DownloadHost& host, const std::wstring& folder)
 
 RouteResult StartPreparedIn(const DownloadHost& host, const std::string& dir,
                             const std::wstring& page_name, const std::string& url, int* id) {
-    if (mirel::HasControlCharacter(page_name)) {
-        return RefuseName(host, page_name);
-    }
-    std::wstring name = StripPathParts(page_name);
-    if (!EndsWith(name, L".mr")) {
-        name += L".mr";
-    }
-    if (name == L".mr") {
-        return RefuseName(host, page_name);
-    }
     DownloadTaskInfo task;
     task.dir = dir;
-    task.name = MakeDownloadNameFree(dir, win::ToSystemPath(name));
+    task.name = PreparedDownloadName(dir, page_name);
     task.extension = ".mr";
     task.url = url;
-    // The extension is forced on the name that reaches the file system.
-    if (!EndsWith(task.name, ".mr") || task.name == ".mr" ||
-        mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {
+    if (task.name.empty()) {
         return RefuseName(host, page_name);
     }
     return StartTask(host, task, id);
 }
 
 }  // namespace
+
+std::string PreparedDownloadName(const std::string& dir, const std::wstring& page_name) {
+    if (mirel::HasControlCharacter(page_name)) {
+        return {};
+    }
+    std::wstring name = StripPathParts(page_name);
+    if (!EndsWith(name, L".mr")) {
+        name += L".mr";
+    }
+    if (name == L".mr") {
+        return {};
+    }
+    const std::string free = MakeDownloadNameFree(dir, win::ToSystemPath(name));
+    // The extension is forced on the name that reaches the file system.
+    if (!EndsWith(free, ".mr") || free == ".mr" || mirel::HasControlCharacter(free) ||
+        !IsSafeDownloadTarget(dir, free)) {
+        return {};
+    }
+    return free;
+}
 
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::string& url, int* id) {

@@ -54,6 +54,10 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
                                     const std::wstring& proposed, const std::wstring& extension,
                                     const std::string& url, int* id = nullptr);
 
+// The prepared route's file name in `dir` (FolderInside's answer) for the
+// page's name: the rules of StartPreparedDownload; empty when the name is
+// refused.
+std::string PreparedDownloadName(const std::string& dir, const std::wstring& page_name);
 // `name` with every "/", "\" and ".." taken out.
 std::wstring StripPathParts(std::wstring name);
 // The folder resolved (links, "..") as UTF-8 with a trailing "/" when it is

@@ -19,14 +19,16 @@ PangoAttribute* ForegroundOf(DWORD color) {
 }
 
 // One pass over the mark-up. Every bound is checked where the text, a look
-// or an open tag is added, so no input makes more than the bounds allow and
-// the pass stays linear in the source.
+// or an open tag is added, so no input makes more than the bounds allow; a
+// tag is looked at where it stands, never copied out, and the closing
+// character of each kind is searched for once per stretch, so the pass
+// stays linear in the source.
 class HtmlParser {
 public:
-    HtmlParser(CPaintManagerUI* pm, const std::wstring& src, DWORD link_color,
-               std::size_t max_chars)
+    HtmlParser(CPaintManagerUI* pm, std::wstring_view src, DWORD link_color, std::size_t max_chars)
         : m_pm(pm),
-          m_src(src),
+          m_src(src.substr(0, kMaxHtmlSourceChars)),
+          m_sourceCut(src.size() > kMaxHtmlSourceChars),
           m_linkColor(link_color),
           m_maxChars(std::min(max_chars, kMaxHtmlTextChars)) {
         m_out.attrs.reset(pango_attr_list_new());
@@ -38,7 +40,7 @@ public:
             const wchar_t c = m_src[i];
             if ((c == L'<' || c == L'{') && i + 1 < m_src.size()) {
                 const size_t end = NextClose(c == L'<' ? L'>' : L'}', i + 1);
-                if (end != std::wstring::npos && Tag(m_src.substr(i + 1, end - i - 1))) {
+                if (end != std::wstring_view::npos && Tag(m_src.substr(i + 1, end - i - 1))) {
                     i = end + 1;
                     continue;
                 }
@@ -46,6 +48,7 @@ public:
             AddChar(c);
             ++i;
         }
+        m_out.cut = m_out.cut || m_sourceCut;
         // A cut text keeps the looks of the tags it cut through.
         if (m_out.cut) {
             while (!m_open.empty()) {
@@ -70,7 +73,7 @@ private:
     // for once per stretch, so "<<<<..." without a ">" stays linear.
     size_t NextClose(wchar_t close, size_t from) {
         size_t& next = close == L'>' ? m_nextAngle : m_nextBrace;
-        if (next != std::wstring::npos && next < from)
+        if (next != std::wstring_view::npos && next < from)
             next = m_src.find(close, from);
         return next;
     }
@@ -98,16 +101,17 @@ private:
         }
     }
 
-    // False when the text between the brackets is not one of the tags.
-    bool Tag(const std::wstring& tag) {
+    // False when the text between the brackets is not one of the tags,
+    // which its first two characters tell.
+    bool Tag(std::wstring_view tag) {
         const bool closing = !tag.empty() && tag[0] == L'/';
-        const std::wstring name = closing ? tag.substr(1) : tag;
+        const std::wstring_view name = closing ? tag.substr(1) : tag;
         const wchar_t key = name.empty() ? 0 : name[0];
         if (!key || !std::wcschr(L"bciufanpsxr", key) || (name.size() > 1 && name[1] != L' '))
             return false;
-        std::wstring arg = name.size() > 1 ? name.substr(1) : L"";
+        std::wstring_view arg = name.substr(1);
         const size_t first = arg.find_first_not_of(L' ');
-        arg.erase(0, first == std::wstring::npos ? arg.size() : first);
+        arg.remove_prefix(first == std::wstring_view::npos ? arg.size() : first);
         if (closing) {
             Close(key);
         } else if (key == L'n') {
@@ -120,11 +124,11 @@ private:
         } else if (m_open.size() < kMaxHtmlOpenTags) {
             Open open{key, m_out.text.size(), 0, -1, L""};
             if (key == L'c')
-                open.color = ReadColor(arg.c_str()).value_or(0);
+                open.color = ReadColor(std::wstring(arg).c_str()).value_or(0);
             if (key == L'f')
-                open.font = ReadInt(arg.c_str(), -1, INT_MAX).value_or(-1);
+                open.font = ReadInt(std::wstring(arg).c_str(), -1, INT_MAX).value_or(-1);
             if (key == L'a')
-                open.link = arg;
+                open.link = CDuiString(arg.data(), arg.size());
             m_open.push_back(open);
         }
         return true;
@@ -133,8 +137,8 @@ private:
     // A space of n pixels, a quarter of that in blanks; a number that does
     // not read (or is too wide) is one. All spaces of a text share one
     // width, past which each is a single blank.
-    void Space(const std::wstring& arg) {
-        const int asked = ReadInt(arg.c_str(), 0, kMaxCoordinate).value_or(0);
+    void Space(std::wstring_view arg) {
+        const int asked = ReadInt(std::wstring(arg).c_str(), 0, kMaxCoordinate).value_or(0);
         const int pixels = std::min(asked, m_spaceLeft);
         m_spaceLeft -= pixels;
         AddBlanks(static_cast<size_t>(std::max(1, pixels / 4)));
@@ -191,7 +195,8 @@ private:
     }
 
     CPaintManagerUI* m_pm;
-    const std::wstring& m_src;
+    const std::wstring_view m_src;  // at most kMaxHtmlSourceChars
+    const bool m_sourceCut;
     DWORD m_linkColor;
     size_t m_maxChars;
     HtmlText m_out;
@@ -203,11 +208,11 @@ private:
 
 }  // namespace
 
-HtmlText ParseHtmlText(CPaintManagerUI* pm, const std::wstring& src, DWORD link_color) {
+HtmlText ParseHtmlText(CPaintManagerUI* pm, std::wstring_view src, DWORD link_color) {
     return ParseHtmlText(pm, src, link_color, kMaxHtmlTextChars);
 }
 
-HtmlText ParseHtmlText(CPaintManagerUI* pm, const std::wstring& src, DWORD link_color,
+HtmlText ParseHtmlText(CPaintManagerUI* pm, std::wstring_view src, DWORD link_color,
                        std::size_t max_chars) {
     return HtmlParser(pm, src, link_color, max_chars).Run();
 }

@@ -8,15 +8,16 @@
 // own. A tag that is not one of these stays in the text.
 //
 // Marked-up text may come from outside (a service's reply), so what one
-// text can make is bounded whatever it asks for: its text, its spacing,
-// its looks and the tags open at once. Past a bound the text is cut, or
-// a tag is taken out without its look.
+// text can make is bounded whatever it asks for: the source read, its text,
+// its spacing, its looks and the tags open at once. Past a bound the text
+// is cut, or a tag is taken out without its look.
 
 #include <pango/pango.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@
 
 namespace DuiLib {
 
+// Characters of a text's source read, mark-up included; the rest is not
+// looked at. Far more than the text below, whatever its looks.
+constexpr std::size_t kMaxHtmlSourceChars = 65536;
 // Characters of one text after its tags are taken out, spacing included;
 // a control shows far fewer, and pango's cost grows with them.
 constexpr std::size_t kMaxHtmlTextChars = 8192;
@@ -51,10 +55,10 @@ struct HtmlText {
 
 // Fonts come from the manager (its default without one); links take the
 // link colour. At most kMaxHtmlTextChars characters of text.
-HtmlText ParseHtmlText(CPaintManagerUI* pm, const std::wstring& src, DWORD link_color);
+HtmlText ParseHtmlText(CPaintManagerUI* pm, std::wstring_view src, DWORD link_color);
 // The same with at most max_chars characters (and never more than
 // kMaxHtmlTextChars): what the control drawing it can show.
-HtmlText ParseHtmlText(CPaintManagerUI* pm, const std::wstring& src, DWORD link_color,
+HtmlText ParseHtmlText(CPaintManagerUI* pm, std::wstring_view src, DWORD link_color,
                        std::size_t max_chars);
 
 // Text that the mark-up shows as it stands: a word joiner (U+2060, drawn as

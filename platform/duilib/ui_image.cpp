@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/duilib/ui_gif_delays.h"
 #include "platform/duilib/ui_parse.h"
 #include "platform/duilib/ui_text.h"
 #include "platform/glib/gobject_ptr.h"
@@ -62,8 +63,8 @@ CairoSurfacePtr SurfaceFromPixbuf(GdkPixbuf* pixbuf, DWORD mask) {
     return surface;
 }
 
-// Frame delays of a GIF file in hundredths of a second, in file order; empty
-// when the file is not a readable GIF.
+}  // namespace
+
 std::vector<int> ScanGifDelays(const std::string& bytes) {
     std::vector<int> delays;
     auto at = [&](size_t i) -> int {
@@ -93,7 +94,8 @@ std::vector<int> ScanGifDelays(const std::string& bytes) {
         int kind = at(pos++);
         if (kind == 0x21) {
             int label = at(pos++);
-            if (label == 0xF9 && at(pos) >= 4) {
+            // A file cut inside the block has no delay to read.
+            if (label == 0xF9 && at(pos) >= 4 && pos + 3 < bytes.size()) {
                 pending_delay = at(pos + 2) | (at(pos + 3) << 8);
             }
             if (!skip_blocks())
@@ -117,6 +119,8 @@ std::vector<int> ScanGifDelays(const std::string& bytes) {
     }
     return delays;
 }
+
+namespace {
 
 // One "key='value'" part of a picture string; false when the key is unknown
 // or its value does not parse (the part then keeps its default).

@@ -2,9 +2,11 @@
 
 #include <pango/pangocairo.h>
 
+#include <wchar.h>
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "platform/duilib/ui_html_text.h"
 #include "platform/duilib/ui_text.h"
@@ -97,9 +99,10 @@ void ShowLayout(cairo_t* cr, PangoLayout* layout, const RECT& rc, UINT style) {
 using LayoutPtr = glib::GObjectPtr<PangoLayout>;
 
 // The most characters a box of width x height pixels can show: no glyph of
-// a readable font is narrower than 2 pixels, no line lower than 8. Marked-up
-// text is cut there, so what a text asks for costs no more than its control
-// can show. Without a width or a height the text's own bound holds.
+// a readable font is narrower than 2 pixels, no line lower than 8. Text,
+// plain or marked up, is cut there, so a text costs no more than its
+// control can show, however long it came. Without a width or a height the
+// bound of a whole text holds.
 size_t ShowableChars(int width, int height) {
     if (width <= 0 || height <= 0) {
         return kMaxHtmlTextChars;
@@ -109,21 +112,30 @@ size_t ShowableChars(int width, int height) {
     return std::min(kMaxHtmlTextChars, per_line * lines);
 }
 
+// The first `most` characters of text at most, found without reading
+// further: a control drawn again and again never walks a whole long text.
+std::wstring_view Leading(LPCTSTR text, size_t most) {
+    return std::wstring_view(text, ::wcsnlen(text, most));
+}
+
 // The layout of a text in the font and style, in a box of width x height
 // (0 for either: not bounded that way); marked up when parsed is given
 // (which then holds the links).
-LayoutPtr MakeLayout(CPaintManagerUI* pm, const std::wstring& text, int font, UINT style, int width,
-                     int height, HtmlText* parsed) {
+LayoutPtr MakeLayout(CPaintManagerUI* pm, LPCTSTR text, int font, UINT style, int width, int height,
+                     HtmlText* parsed) {
     LayoutPtr layout = LayoutPtr::Adopt(pango_layout_new(SharedContext()));
     pango_layout_set_font_description(layout.get(), FontDescriptionOf(pm, font));
     if (parsed) {
         DWORD link = pm ? pm->GetDefaultLinkFontColor() : 0xFF0000FF;
-        *parsed = ParseHtmlText(pm, text, link, ShowableChars(width, height));
+        // One character more than the parser reads tells it the source
+        // went on.
+        *parsed = ParseHtmlText(pm, Leading(text, kMaxHtmlSourceChars + 1), link,
+                                ShowableChars(width, height));
         pango_layout_set_text(layout.get(), parsed->text.c_str(),
                               static_cast<int>(parsed->text.size()));
         pango_layout_set_attributes(layout.get(), parsed->attrs.get());
     } else {
-        std::string utf8 = ToUtf8(text);
+        std::string utf8 = win::utf8::Encode(Leading(text, ShowableChars(width, height)));
         pango_layout_set_text(layout.get(), utf8.c_str(), static_cast<int>(utf8.size()));
     }
     ApplyStyle(layout.get(), style, width, height);

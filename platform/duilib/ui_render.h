@@ -89,6 +89,8 @@ public:
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize,
                               DWORD dwPenColor);
+    // Plain text, laid out no further than rc can show (and a text measured
+    // without a rectangle, no further than a whole marked-up text).
     static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
                          DWORD dwTextColor, int iFont, UINT uStyle);
     // Text with the kit's mark-up: <b>, <i>, <u>, <s>, <c #AARRGGBB>,

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/message_table.h"
 
@@ -23,6 +26,18 @@ TEST(BuildInvokeScript, EveryValueBecomesOneStringLiteral) {
     EXPECT_EQ(BuildInvokeScript("f", {"\xFF"}), "f('\xEF\xBF\xBD')") << "not UTF-8: replaced";
     for (const char* bad : {"", "f()", "f;g", "1f", "f.", ".f", "f g", "a['b']"}) {
         EXPECT_EQ(BuildInvokeScript(bad, {"x"}), "") << bad;
+    }
+}
+
+// A frame is named by its identifier in decimal and nothing else: what
+// follows a NUL inside the text is no part of a number.
+TEST(ParseFrameId, OnlyAWholeNumberOf64BitsNamesAFrame) {
+    using OslTools::JsInvoke::ParseFrameId;
+    EXPECT_EQ(ParseFrameId("12"), 12);
+    EXPECT_EQ(ParseFrameId("-9223372036854775808"), INT64_MIN);
+    for (const std::string bad : {std::string(), std::string("12x"), std::string("12\0x", 4),
+                                  std::string("9223372036854775808"), std::string("x12")}) {
+        EXPECT_FALSE(ParseFrameId(bad).has_value()) << bad;
     }
 }
 

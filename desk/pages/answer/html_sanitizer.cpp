@@ -1,6 +1,7 @@
 #include "desk/pages/answer/html_sanitizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,14 @@ bool Listed(const List& list, std::string_view name) {
     return std::any_of(std::begin(list), std::end(list),
                        [name](const char* entry) { return name == entry; });
 }
+
+// Elements open at once, as the browser would nest them; an element opened
+// deeper is left out, its content kept. Answers nest a few levels; the
+// bound keeps each end tag's search, and the tags closed at the end, short.
+constexpr std::size_t kMaxOpenElements = 128;
+// Attributes read of one tag; the rest are left out. An element keeps at
+// most a dozen, each name once.
+constexpr std::size_t kMaxTagAttributes = 64;
 
 const ElementRule* KeptRule(std::string_view name) {
     for (const ElementRule& rule : kKept) {
@@ -190,6 +199,8 @@ private:
     struct Tag {
         std::string name;
         bool end = false;
+        const ElementRule* rule = nullptr;  // when the element is kept
+        // The attributes its element may carry, each name once (the first).
         std::vector<std::pair<std::string, std::string>> attributes;
     };
 
@@ -240,9 +251,7 @@ private:
             }
             return false;
         }
-        Tag tag = ReadTag(nameStart);
-        tag.end = end;
-        Handle(tag);
+        Handle(ReadTag(nameStart, end));
         return true;
     }
 
@@ -260,13 +269,15 @@ private:
         m_Pos = found == std::string::npos ? m_In.size() : found + 1;
     }
 
-    Tag ReadTag(size_t at) {
+    Tag ReadTag(size_t at, bool end) {
         Tag tag;
+        tag.end = end;
         size_t i = at;
         while (i < m_In.size() && !IsTagBreak(m_In[i])) {
             tag.name += AsciiLower(m_In[i++]);
         }
-        for (;;) {
+        tag.rule = KeptRule(tag.name);
+        for (size_t read = 0;; ++read) {
             while (i < m_In.size() && (IsHtmlSpace(m_In[i]) || m_In[i] == '/')) {
                 ++i;
             }
@@ -280,7 +291,7 @@ private:
             while (i < m_In.size() && IsHtmlSpace(m_In[i])) {
                 ++i;
             }
-            std::string value;
+            std::string_view value;
             if (i < m_In.size() && m_In[i] == '=') {
                 ++i;
                 while (i < m_In.size() && IsHtmlSpace(m_In[i])) {
@@ -288,31 +299,46 @@ private:
                 }
                 i = ReadValue(i, value);
             }
-            const bool seen = std::any_of(tag.attributes.begin(), tag.attributes.end(),
-                                          [&name](const auto& a) { return a.first == name; });
-            if (!seen) {
-                // Checked as it will be written: without the NULs that
-                // writing leaves out.
-                std::string decoded = DecodeCharacterReferences(value);
-                decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
-                tag.attributes.emplace_back(std::move(name), std::move(decoded));
+            if (read < kMaxTagAttributes) {
+                KeepAttribute(tag, std::move(name), value);
             }
         }
         m_Pos = i < m_In.size() ? i + 1 : m_In.size();
         return tag;
     }
 
-    size_t ReadValue(size_t i, std::string& value) {
-        if (i < m_In.size() && (m_In[i] == '"' || m_In[i] == '\'')) {
-            const size_t close = m_In.find(m_In[i], i + 1);
-            const size_t end = close == std::string::npos ? m_In.size() : close;
-            value.assign(m_In, i + 1, end - i - 1);
-            return end == m_In.size() ? end : end + 1;
+    size_t ReadValue(size_t i, std::string_view& value) {
+        const std::string_view in(m_In);
+        if (i < in.size() && (in[i] == '"' || in[i] == '\'')) {
+            const size_t close = in.find(in[i], i + 1);
+            const size_t end = close == std::string::npos ? in.size() : close;
+            value = in.substr(i + 1, end - i - 1);
+            return end == in.size() ? end : end + 1;
         }
-        while (i < m_In.size() && !IsHtmlSpace(m_In[i]) && m_In[i] != '>') {
-            value += m_In[i++];
+        const size_t start = i;
+        while (i < in.size() && !IsHtmlSpace(in[i]) && in[i] != '>') {
+            ++i;
         }
+        value = in.substr(start, i - start);
         return i;
+    }
+
+    // Only what the element may carry is kept, so the names a tag keeps are
+    // a dozen at most and looking one up costs a constant.
+    static void KeepAttribute(Tag& tag, std::string name, std::string_view value) {
+        if (tag.end || !tag.rule || !AttributeAllowed(*tag.rule, name)) {
+            return;
+        }
+        const bool seen = std::any_of(tag.attributes.begin(), tag.attributes.end(),
+                                      [&name](const auto& a) { return a.first == name; });
+        if (seen) {
+            return;
+        }
+        // Checked as it will be written: without the NULs that writing
+        // leaves out.
+        std::string decoded = DecodeCharacterReferences(std::string(value));
+        decoded.erase(std::remove(decoded.begin(), decoded.end(), '\0'), decoded.end());
+        tag.attributes.emplace_back(std::move(name), std::move(decoded));
     }
 
     void Handle(const Tag& tag) {
@@ -329,8 +355,8 @@ private:
         if (m_Skipping > 0) {
             return;
         }
-        if (const ElementRule* rule = KeptRule(tag.name)) {
-            tag.end ? End(tag.name) : Start(*rule, tag);
+        if (tag.rule) {
+            tag.end ? End(*tag.rule) : Start(*tag.rule, tag);
         }
     }
 
@@ -368,12 +394,12 @@ private:
     }
 
     void Start(const ElementRule& rule, const Tag& tag) {
+        if (!rule.isVoid && m_Open.size() >= kMaxOpenElements) {
+            return;  // too deep: its content stays, in the element around it
+        }
         std::string attributes;
         bool hasSource = false;
         for (const auto& [name, value] : tag.attributes) {
-            if (!AttributeAllowed(rule, name)) {
-                continue;
-            }
             std::string kept = value;
             if (name == "href" || name == "src") {
                 kept = KeptAddress(value, name == "src", m_Root);
@@ -391,14 +417,18 @@ private:
         }
         m_Out += "<" + tag.name + attributes + ">";
         if (!rule.isVoid) {
-            m_Open.push_back(tag.name);
+            m_Open.push_back(&rule);
+            ++OpenCount(rule);
         }
     }
 
     // Closes the element and what opened inside it; an end tag of nothing
     // open here (the page's own elements included) is left out.
-    void End(const std::string& name) {
-        const auto open = std::find(m_Open.rbegin(), m_Open.rend(), name);
+    void End(const ElementRule& rule) {
+        if (OpenCount(rule) == 0) {
+            return;  // told at once, however many elements are open
+        }
+        const auto open = std::find(m_Open.rbegin(), m_Open.rend(), &rule);
         if (open == m_Open.rend()) {
             return;
         }
@@ -409,7 +439,10 @@ private:
     }
 
     void Close() {
-        m_Out += "</" + m_Open.back() + ">";
+        m_Out += "</";
+        m_Out += m_Open.back()->name;
+        m_Out += ">";
+        --OpenCount(*m_Open.back());
         m_Open.pop_back();
     }
 
@@ -417,7 +450,12 @@ private:
     const std::string& m_Root;
     size_t m_Pos = 0;
     std::string m_Out;
-    std::vector<std::string> m_Open;
+    std::size_t& OpenCount(const ElementRule& rule) {
+        return m_OpenCounts[static_cast<std::size_t>(&rule - kKept)];
+    }
+
+    std::vector<const ElementRule*> m_Open;                    // at most kMaxOpenElements
+    std::array<std::size_t, std::size(kKept)> m_OpenCounts{};  // of each element in m_Open
     std::string m_SkipName;
     int m_Skipping = 0;
 };
@@ -425,7 +463,16 @@ private:
 }  // namespace
 
 std::string SanitizeServiceHtml(const std::string& fragment, const std::string& serviceRoot) {
-    return Sanitizer(fragment, serviceRoot).Run();
+    if (fragment.size() <= kMaxServiceHtmlBytes) {
+        return Sanitizer(fragment, serviceRoot).Run();
+    }
+    // Cut before a whole character (of UTF-8: at most three bytes back).
+    size_t end = kMaxServiceHtmlBytes;
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(fragment[end]) & 0xC0) == 0x80;
+         ++back) {
+        --end;
+    }
+    return Sanitizer(fragment.substr(0, end), serviceRoot).Run();
 }
 
 }  // namespace mirel

@@ -17,9 +17,18 @@
 // every tag closed as it opened, every attribute value quoted and escaped,
 // so the browser reads exactly the markup that was kept.
 
+#include <cstddef>
 #include <string>
 
 namespace mirel {
+
+// Bytes of one text that the sanitiser reads; a longer text is cut there
+// (before a whole character), far beyond any answer or explanation, inline
+// pictures included. The work grows with what is read, so no reply makes
+// the window that builds the page wait for more than that. Elements nest
+// at most 128 deep and a tag's first 64 attributes are read, so no text
+// makes a tag cost more than a constant.
+inline constexpr std::size_t kMaxServiceHtmlBytes = 1024 * 1024;
 
 // `fragment` is UTF-8; so is the result. `serviceRoot` is "http://host[:port]"
 // without a trailing "/".

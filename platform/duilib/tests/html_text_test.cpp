@@ -127,6 +127,33 @@ TEST(HtmlText, ATextMakesNoMoreThanItsBoundsWhateverItAsks) {
     EXPECT_TRUE(HasLook(cut, PANGO_ATTR_WEIGHT, 0, 40));
 }
 
+// A "<" or "{" far from the next ">" or "}" once copied the rest of the
+// text for itself; what such text shows stays as it was. The source is read
+// no further than its bound, whatever it holds.
+TEST(HtmlText, FarOffClosingCharactersAndLongSourcesAreReadOnce) {
+    auto times = [](const std::wstring& part, size_t n) {
+        std::wstring all;
+        for (size_t i = 0; i < n; ++i) all += part;
+        return all;
+    };
+    for (const wchar_t* open : {L"<", L"{"}) {
+        const std::wstring close = *open == L'<' ? L">" : L"}";
+        HtmlText html = ParseHtmlText(nullptr, times(open, 100000) + close, 0xFF0000FF);
+        EXPECT_EQ(html.text, std::string(kMaxHtmlTextChars, static_cast<char>(*open)));
+        EXPECT_TRUE(html.cut);
+        EXPECT_EQ(html.runs, 0u);
+    }
+    HtmlText link = ParseHtmlText(nullptr, L"<a " + times(L"<", 50000) + L">x</a>", 0xFF0000FF);
+    EXPECT_EQ(link.text, "x");
+    ASSERT_EQ(link.links.size(), 1u);
+    EXPECT_EQ(link.links[0], times(L"<", 50000));
+    // Tags that show nothing up to the bound: what follows is never read.
+    HtmlText tags = ParseHtmlText(nullptr, L"<b>a" + times(L"<s>", 30000) + L"b</b>", 0xFF0000FF);
+    EXPECT_EQ(tags.text, "a");
+    EXPECT_TRUE(tags.cut);
+    EXPECT_TRUE(HasLook(tags, PANGO_ATTR_WEIGHT, 0, 1));
+}
+
 TEST(HtmlText, EscapedTextShowsAsItStands) {
     for (const wchar_t* plain : {L"{x 99999}{x 99999}", L"<b>名师</b>", L"{c #FFFF0000}red{/c}",
                                  L"a < b", L"{", L"<<>>", L"plain"}) {

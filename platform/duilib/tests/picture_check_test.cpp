@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/duilib/ui_gif_delays.h"
 #include "platform/duilib/ui_picture_check.h"
 #include "tests/support/png_file.h"
 #include "tests/support/test_home.h"
@@ -79,3 +81,30 @@ TEST_F(PictureCheckTest, FilesThatAreNoPhotoAreRefused) {
 }
 
 }  // namespace
+
+// The GIF walk reads each frame's delay from its control block; a file cut
+// anywhere, even inside a block's delay, ends the walk with what was whole.
+TEST(GifDelaysTest, EachFrameGetsItsDelayAndACutFileEndsTheWalk) {
+    const std::string header = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
+    const std::string image = std::string("\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0", 15);
+    auto control = [](int delay) {
+        return std::string("\x21\xf9\x04\x00", 4) + static_cast<char>(delay & 0xff) +
+               static_cast<char>(delay >> 8) + std::string("\0\0", 2);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> delays;
+    };
+    const Case cases[] = {
+        {"two frames", header + control(10) + image + control(65535) + image + "\x3b", {10, 65535}},
+        {"no control block", header + image + "\x3b", {0}},
+        {"cut inside the delay", header + std::string("\x21\xf9\x04\x00\x10", 5), {}},
+        {"cut after the block size", header + std::string("\x21\xf9\x04", 3), {}},
+        {"cut inside an image", header + control(5) + image.substr(0, 7), {}},
+        {"no GIF", "PNG" + header.substr(3), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DuiLib::ScanGifDelays(c.bytes), c.delays) << c.name;
+    }
+}

@@ -1,6 +1,7 @@
 // Text as the kit draws it into a window: a multi-line label uses the lines
-// it has room for before it ellipsises, and marked-up text that asks for
-// far more than its control can show is laid out no further than that.
+// it has room for before it ellipsises, and text, plain or marked up, that
+// asks for far more than its control can show is laid out no further than
+// that.
 #include <gtest/gtest.h>
 
 #include <pango/pango.h>
@@ -56,8 +57,14 @@ LayoutPtr LayoutOf(CLabelUI* label, bool html) {
         label->GetPos(), html));
 }
 
-TEST_F(Kit, AMultiLineLabelWrapsToTheLinesItHasAndEllipsisesTheLast) {
+// A page's "upgrzxinfo" or a teacher's name of millions of characters was
+// laid out whole at every draw; a label lays out no more than it can show
+// (256 x 48 pixels: a few hundred characters), and shows what an ordinary
+// long text shows.
+TEST_F(Kit, ALabelWrapsToTheLinesItHasEllipsisesTheLastAndLaysOutNoMore) {
     const std::wstring message = L"你所选择的文件格式不符合要求，请重新选择文件后再上传。";
+    std::wstring huge;
+    while (huge.size() < 400000) huge += message;
     struct Case {
         const wchar_t* label;
         std::wstring text;
@@ -68,6 +75,8 @@ TEST_F(Kit, AMultiLineLabelWrapsToTheLinesItHasAndEllipsisesTheLast) {
         {L"message", message, 2, false},
         {L"message", message + message + message, 2, true},
         {L"oneline", message, 1, true},
+        {L"message", huge, 2, true},
+        {L"oneline", huge, 1, true},
     };
     for (const Case& c : cases) {
         TestWindow w(kPromptSkin);
@@ -82,6 +91,13 @@ TEST_F(Kit, AMultiLineLabelWrapsToTheLinesItHasAndEllipsisesTheLast) {
         LayoutPtr layout = LayoutOf(label, false);
         EXPECT_EQ(pango_layout_get_line_count(layout.get()), c.lines);
         EXPECT_EQ(pango_layout_is_ellipsized(layout.get()) != FALSE, c.ellipsised) << c.lines;
+        EXPECT_LE(pango_layout_get_character_count(layout.get()), 1000) << c.lines;
+        // Measured for a width alone, a text has the bound of a whole text.
+        LayoutPtr measured = LayoutPtr::Adopt(
+            CRenderEngine::CreateTextLayout(label->GetManager(), c.text.c_str(), label->GetFont(),
+                                            label->GetTextStyle(), 256, false));
+        EXPECT_LE(static_cast<size_t>(pango_layout_get_character_count(measured.get())),
+                  kMaxHtmlTextChars);
     }
 }
 

@@ -1,7 +1,8 @@
 // The sanitiser of the service's HTML texts: whatever it is given, what it
 // writes reads back as itself (the sanitiser's reading of its own output
-// keeps every tag and attribute it wrote), and holds no element that runs
-// or frames anything and no event attribute.
+// keeps every tag and attribute it wrote; an output past the length the
+// sanitiser reads is cut on reading, so it is read back no more), and holds
+// no element that runs or frames anything and no event attribute.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string root = "http://svc.test:8080";
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string once = mirel::SanitizeServiceHtml(input, root);
-    if (mirel::SanitizeServiceHtml(once, root) != once) {
+    if (once.size() <= mirel::kMaxServiceHtmlBytes &&
+        mirel::SanitizeServiceHtml(once, root) != once) {
         std::abort();
     }
     const std::string lower = Lower(once);

@@ -202,6 +202,51 @@ TEST(HtmlSanitizerTest, KeepsTheMarkupOfAnswersAndNothingThatRunsOrLoadsElsewher
               "<i>i</i>");
 }
 
+std::string Times(const std::string& part, size_t count) {
+    std::string all;
+    while (count-- > 0) all += part;
+    return all;
+}
+
+// The shapes that once cost the sanitiser time with the square of their
+// size: end tags of nothing open under many open elements, one tag with
+// many attributes, a text far longer than any answer. Each is read to its
+// bounds, and ordinary markup around them comes out as it always did.
+TEST(HtmlSanitizerTest, HostileShapesAreReadToTheirBounds) {
+    std::string attributes;
+    for (int i = 0; i < 100; ++i) {
+        attributes += " a" + std::to_string(i);
+    }
+    const struct {
+        const char* what;
+        std::string in;
+        std::string out;
+    } kCases[] = {
+        {"stray end tags under a few open elements",
+         "<b><i>x" + Times("</u>", 1000) + "</i>y" + Times("</td></i>", 1000) + "</b>",
+         "<b><i>x</i>y</b>"},
+        {"stray end tags under many open elements",
+         Times("<b>", 1000) + "x" + Times("</i>", 10000) + "</b>y",
+         Times("<b>", 128) + "x</b>y" + Times("</b>", 127)},
+        {"elements past the depth: left out, their content kept",
+         Times("<div>", 200) + "<p class=\"c\">in</p><br>" + Times("</div>", 200) + "out",
+         Times("<div>", 128) + "in<br>" + Times("</div>", 128) + "out"},
+        {"the first attributes of a tag", "<p class=\"c\"" + attributes + " class=\"d\">x</p>",
+         "<p class=\"c\">x</p>"},
+        {"attributes past the bound", "<p" + attributes + " title=\"t\">x</p>", "<p>x</p>"},
+        {"a tag after many attributes", "<i" + attributes + ">i</i><b title=\"t\">b</b>",
+         "<i>i</i><b title=\"t\">b</b>"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(mirel::SanitizeServiceHtml(c.in, kRoot), c.out) << c.what;
+    }
+    // A text past the bound is read up to it, cut before a whole
+    // character: "字" is three bytes, which the bound does not divide.
+    const std::string longText = "<b>" + Times("字", mirel::kMaxServiceHtmlBytes / 3 + 10);
+    const std::string cut = mirel::SanitizeServiceHtml(longText, kRoot);
+    EXPECT_EQ(cut, "<b>" + Times("字", (mirel::kMaxServiceHtmlBytes - 3) / 3) + "</b>");
+}
+
 // A number of another type or past int reads as 0, as a missing one does.
 TEST(AnswerRecordsTest, HostileNumbersReadAsMissing) {
     for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {
