@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -15,6 +16,12 @@
 #include "grablet/url.h"
 
 namespace {
+
+// The file system has no room for more: the disk is full, the user's quota
+// is used up, or the file met the process's size limit.
+bool IsNoRoomError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 
 // GBK text: 创建任务失败
 const char kCreateTaskFailed[] = "\xB4\xB4\xBD\xA8\xC8\xCE\xCE\xF1\xCA\xA7\xB0\xDC";
@@ -168,6 +175,12 @@ void grbDownLoad::DownLoadDirect(const DownLoadThreadParam& run) {
         probe_validator = grablet::RangeValidator(header);
     }
     const std::string extension = "." + grablet::GetFileExtension(run.local_path);
+    // The run never writes past the declared size, so refusing a declared
+    // size past the bound bounds what reaches the disk.
+    if (run.max_bytes != 0 && total_size_ > run.max_bytes) {
+        ReportSetUpFailure(run, extension);
+        return;
+    }
     if (DownLoadRange(run, extension, probe_validator) == Outcome::kFailed) {
         ReportSetUpFailure(run, extension);
     }
@@ -283,12 +296,19 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         if (run.control->Stopped()) {
             return;
         }
+        errno = 0;
         const bool written = n > 0 && std::fwrite(block, 1, static_cast<size_t>(n),
                                                   record->file.get()) == static_cast<size_t>(n);
         if (!written) {
+            const bool no_room = n > 0 && IsNoRoomError(errno);
             // Closed first, so the temporary file is complete on disk when
             // the caller hears of the failure and resumes.
             CloseFile(record->file);
+            // A full disk (or quota) is not helped by the bytes kept: they
+            // go, so the failure frees what the download took.
+            if (no_room) {
+                std::remove(record->temporary_path.c_str());
+            }
             record->socket->Close();
             run.control->End();
             Report(run, kDownloadFailed, total, percent(), static_cast<int>(since_report >> 10),

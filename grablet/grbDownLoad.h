@@ -27,6 +27,7 @@ struct DownLoadThreadParam {
     void* context = nullptr;
     bool HasCallback() const { return callback || context_callback; }
     int id = 0;
+    uint32_t max_bytes = 0;  // 0: no bound (grbDownLoadManager::SetMaxBytes)
     std::shared_ptr<RunControl> control;
     // The task's previous run, joined before this run touches anything, so
     // two runs of a task never write the temporary file at the same time.

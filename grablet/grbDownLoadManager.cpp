@@ -54,6 +54,10 @@ void grbDownLoadManager::SetId(int id) {
     id_ = id;
 }
 
+void grbDownLoadManager::SetMaxBytes(uint32_t max_bytes) {
+    max_bytes_ = max_bytes;
+}
+
 void grbDownLoadManager::CreateDownLoadTask(const char* url, const char* folder,
                                             const char* fileName, bool start) {
     if (!url || !*url || !folder || !*folder || !fileName || !*fileName) {
@@ -120,6 +124,7 @@ bool grbDownLoadManager::CreateDownLoad(const std::string& url, const std::strin
     run->context_callback = context_callback_;
     run->context = context_;
     run->id = id_;
+    run->max_bytes = max_bytes_;
     run->control = worker_->BeginRun();
     run->previous = std::move(manager_thread_);
     try {

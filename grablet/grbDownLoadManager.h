@@ -47,6 +47,10 @@ public:
     // Replaces the plain callback; `context` must outlive every report.
     void SetCallBackFunction(DownLoadContextCallBack callback, void* context);
     void SetId(int id);
+    // The most bytes the file may hold; 0 (the default): as many as the
+    // server declares. A reply that declares more fails at set-up and
+    // writes nothing. Applies to the runs started after it.
+    void SetMaxBytes(uint32_t max_bytes);
 
     // url: "http://host[:port]/path" (port 80 when none is written, as the
     // caller has the text);
@@ -80,5 +84,6 @@ private:
     DownLoadContextCallBack context_callback_ = nullptr;
     void* context_ = nullptr;
     int id_ = 0;
+    uint32_t max_bytes_ = 0;
     std::thread manager_thread_;
 };

@@ -162,6 +162,9 @@ bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     grbDownLoadManager* manager = list.KeepManager(std::make_unique<grbDownLoadManager>());
     manager->SetCallBackFunction(DownloadTaskCallback, &list);
     manager->SetId(task.id);
+    if (task.extension == ".mr") {
+        manager->SetMaxBytes(kMaxPaperBytes);
+    }
     task.manager = manager;
     manager->CreateDownLoadTask(url.c_str(), dir.c_str(), name.c_str(), true);
     return true;

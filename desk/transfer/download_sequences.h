@@ -5,6 +5,7 @@
 // and the creation of a new task that every download route ends with.
 // Callers of the sequences hold the list's lock and pass the list entry.
 
+#include <cstdint>
 #include <string>
 
 #include "desk/transfer/download_queue.h"
@@ -21,6 +22,13 @@ struct callbackParam;
 // entry and the store follow the report.
 // `list` is the DownloadList that started the task (Grablet's context).
 void DownloadTaskCallback(callbackParam* report, void* list);
+
+// The most a paper (".mr") may hold. Papers are what a page downloads on
+// its own, into the folder it prepared, with no user action: a paper is an
+// encrypted document of text and pictures, some megabytes and tens at the
+// most, so 256 MiB leaves a wide margin while a page's download can never
+// fill the disk. Other files are chosen by the user in the Save dialog.
+inline constexpr uint32_t kMaxPaperBytes = 256u << 20;
 
 // A new manager object runs the task (the previous one is left alone); false
 // when Grablet cannot take its texts (see DownloadTextProblem), with nothing

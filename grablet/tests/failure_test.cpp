@@ -1,7 +1,9 @@
 // Runs that fail: each ends with one defined report and leaves the files as
 // they were (the temporary file keeps every byte it had).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,6 +273,68 @@ TEST_F(FailureTest, BadInputGetsADefinedFailure) {
     for (const CapturedRequest& request : Requests()) {
         EXPECT_EQ(request.headers.count("X-Injected"), 0u);
     }
+}
+
+// A task with a byte bound against a server whose reply declares more (an
+// endless body of 4 GB among them): refused before a byte is written. A
+// file of exactly the bound arrives whole.
+TEST_F(FailureTest, AReplyPastTheTasksBoundWritesNothing) {
+    const std::string data = MakeBytes(5000, 12);
+    Serve("bounded.bin", data);
+    ASSERT_TRUE(SetRule(R"({"path": "/endless.bin", "body": "0123456789abcdef",
+                           "repeat_to": 4000000000})"));
+    struct Case {
+        int id;
+        const char* name;
+        uint32_t bound;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {170, "endless.bin", 1u << 20, false},
+        {171, "bounded.bin", 4999, false},
+        {172, "bounded.bin", 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::remove(FinalPath(c.name).c_str());
+        auto task = NewTask(c.id, c.name);
+        task->SetMaxBytes(c.bound);
+        task->CreateDownLoadTask(Url(c.name).c_str(), Folder().c_str(), c.name, true);
+        ASSERT_TRUE(ReportLog::Get().WaitForEnds(c.id, 1));
+        task.reset();
+        if (c.arrives) {
+            EXPECT_EQ(ReadFile(FinalPath(c.name)), data);
+            continue;
+        }
+        ExpectOnlySetUpFailure(c.id, ".bin");
+        EXPECT_EQ(ReadFile(TempPath(c.name)), "");
+    }
+}
+
+// The disk fills during the download (here the process's file size limit,
+// which fails a write as a full disk does): the failure is reported and the
+// partial file goes.
+TEST_F(FailureTest, AFullDiskFailsTheDownloadAndRemovesThePartialFile) {
+    Serve("big.bin", MakeBytes(1 << 20, 13));
+    auto task = NewTask(180, "big.bin");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200 * 1024;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    task->CreateDownLoadTask(Url("big.bin").c_str(), Folder().c_str(), "big.bin", true);
+    const bool ended = ReportLog::Get().WaitForEnds(180, 1);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    ASSERT_TRUE(ended);
+    task.reset();
+    const std::vector<Report> reports = ReportLog::Get().For(180);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().message, kDownloadFailed);
+    struct stat info {};
+    EXPECT_NE(stat(TempPath("big.bin").c_str(), &info), 0);
+    EXPECT_NE(stat(FinalPath("big.bin").c_str(), &info), 0);
 }
 
 TEST_F(FailureTest, EmptyTextsStartNothing) {

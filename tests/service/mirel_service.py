@@ -222,6 +222,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.serve_file(path, method, result["file"], result.get("headers", {}))
             if result is not None:
                 status, headers, payload = result
+                if not isinstance(payload, (bytes, bytearray)):
+                    return self.send_stream(status, headers, payload, method)
                 if rule:
                     payload = reshape(payload, rule.spec["shape"])
                 return self.send_bytes(status, headers, payload, method)
@@ -280,6 +282,20 @@ class Handler(BaseHTTPRequestHandler):
         self.send_head(status, headers, [len(payload) if declared_length is None else declared_length])
         if method != "HEAD":
             self.wfile.write(payload)
+
+    def send_stream(self, status, headers, pieces, method):
+        """A route's body given as an iterator of byte strings (an endless
+        one too): sent with no length, the connection closed at its end or
+        once the client leaves."""
+        self.close_connection = True
+        self.send_head(status, dict(headers, Connection="close"), [])
+        if method == "HEAD":
+            return
+        try:
+            for piece in pieces:
+                self.wfile.write(piece)
+        except OSError:
+            pass  # the client had enough
 
     def rule_payload(self, spec):
         if "file" in spec:

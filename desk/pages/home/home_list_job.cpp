@@ -5,11 +5,10 @@
 
 #include "common/logger/logger.h"
 #include "common/net/curl_handle.h"
-#include "common/net/http_request.h"
 #include "common/net/service_root.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/pages/home/home_list_parser.h"
 #include "desk/pages/service_picture.h"
 #include "platform/win/files.h"
@@ -20,53 +19,79 @@ std::string ListUrl(const char* path, int area_id) {
     return mirel::ServiceRoot() + path + std::to_string(area_id == 0 ? 1 : area_id);
 }
 
-// The reply's text, empty when the request failed or was stopped.
-std::string FetchList(const std::string& url, const WorkerSet::Stop& stop) {
-    mirel::CurlHandle curl(curl_easy_init());
+struct CappedReply {
+    std::string text;
+    bool cut = false;
+};
+
+// Appends to the CappedReply up to kMaxHomeListReplyBytes, then ends the
+// transfer.
+size_t AppendCapped(char* data, size_t size, size_t count, void* user) {
+    auto* reply = static_cast<CappedReply*>(user);
+    const size_t bytes = size * count;
+    const size_t room = kMaxHomeListReplyBytes - reply->text.size();
+    if (bytes > room) {
+        reply->text.append(data, room);
+        reply->cut = true;
+        return 0;
+    }
+    reply->text.append(data, bytes);
+    return bytes;
+}
+
+// The reply's text, at most kMaxHomeListReplyBytes of it; empty when the
+// request failed or was stopped.
+std::string FetchList(const std::string& url, const std::atomic<bool>& stop) {
+    mirel::CurlHandle curl(mirel::NewEasyHandle(&stop));
     if (!curl) {
         return {};
     }
-    mirel::EndTransferWhenStopped(curl.get(), &stop.requested);
-    std::string reply;
-    if (mirel::HttpGet(url, reply, curl.release()) != CURLE_OK) {
+    CURL* handle = curl.get();
+    mirel::ApplyCommonCurlOptions(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendCapped);
+    CappedReply reply;
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    mirel::SetRequestTimeouts(handle, 10, 10);
+    const CURLcode result = mirel::PerformTransfer(handle);
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.cut)) {
         return {};
     }
-    return reply;
+    return std::move(reply.text);
 }
 
 // The photo's local file once downloaded (or kept from before); empty when
 // there is no picture to show.
-std::wstring FetchPhoto(const std::wstring& photo_path, const WorkerSet::Stop& stop) {
+std::wstring FetchPhoto(const std::wstring& photo_path, const std::atomic<bool>& stop) {
     const std::string service_path = WideToUtf8(photo_path);
     const std::string url = mirel::ServicePictureUrl(service_path);
     const std::wstring file = mirel::ServicePictureFile(kTeacherPhotoKind, service_path);
     if (url.empty() || file.empty()) {
         return {};
     }
-    mirel::DownloadServicePicture(url, file, 10, 20, &stop.requested);
+    mirel::DownloadServicePicture(url, file, 10, 20, &stop);
     return mirel::IsShowablePicture(file) ? file : std::wstring();
 }
 
 // Posts the records in order, each made ready first (a teacher's photo),
-// until a stop is asked for or the list is full.
+// until a stop is asked for. `more`: the reply went on past them.
 template <typename Record, typename Prepare>
 std::size_t PostRecords(const HomeListJob& job, win::UINT message, std::vector<Record>& records,
-                        const WorkerSet::Stop& stop, Prepare prepare) {
-    if (records.size() > kMaxHomeListItems) {
+                        bool more, const std::atomic<bool>& stop, Prepare prepare) {
+    if (more) {
         LogWarn(GetLogger(L"MirelDesk"),
-                L"MainFrame.ParseRecommendLists: %zu %ls in the reply, "
-                L"the first %zu shown",
-                records.size(), job.kind == kTeacherList ? L"teachers" : L"schools",
-                kMaxHomeListItems);
+                L"MainFrame.ParseRecommendLists: more %ls in the reply, the first %zu shown",
+                job.kind == kTeacherList ? L"teachers" : L"schools", records.size());
     }
     std::size_t posted = 0;
     for (Record& record : records) {
-        if (posted == kMaxHomeListItems || stop.requested.load()) {
+        if (stop.load()) {
             break;
         }
         prepare(record);
         record.load = job.load;
-        if (stop.requested.load() ||
+        if (stop.load() ||
             !PostPayload(job.window, message, std::make_unique<Record>(std::move(record)))) {
             break;
         }
@@ -85,24 +110,27 @@ std::string SchoolListUrl(int area_id) {
     return ListUrl("/service/mxhj/mxhj/homeInitalschool?areaId=", area_id);
 }
 
-std::size_t RunHomeListJob(const HomeListJob& job, const WorkerSet::Stop& stop) {
+std::size_t RunHomeListJob(const HomeListJob& job, const std::atomic<bool>& stop) {
     const std::string reply = FetchList(job.url, stop);
-    if (stop.requested.load()) {
+    if (stop.load()) {
         return 0;
     }
     if (job.kind == kTeacherList) {
         std::vector<RecommendedTeacher> teachers;
-        if (!ParseTeacherList(reply, teachers)) {
+        bool more = false;
+        if (!ParseTeacherList(reply, teachers, kMaxHomeListItems, &more)) {
             return 0;
         }
-        return PostRecords(job, WM_MRDK_ADD_TEACHER_ITEM, teachers, stop,
+        return PostRecords(job, WM_MRDK_ADD_TEACHER_ITEM, teachers, more, stop,
                            [&stop](RecommendedTeacher& teacher) {
                                teacher.localPhoto = FetchPhoto(teacher.photoPath, stop);
                            });
     }
     std::vector<RecommendedSchool> schools;
-    if (!ParseSchoolList(reply, schools)) {
+    bool more = false;
+    if (!ParseSchoolList(reply, schools, kMaxHomeListItems, &more)) {
         return 0;
     }
-    return PostRecords(job, WM_MRDK_ADD_SCHOOL_ITEM, schools, stop, [](RecommendedSchool&) {});
+    return PostRecords(job, WM_MRDK_ADD_SCHOOL_ITEM, schools, more, stop,
+                       [](RecommendedSchool&) {});
 }

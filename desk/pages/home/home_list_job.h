@@ -5,17 +5,18 @@
 // reply's order. A stop asked for ends the request or the photo download in
 // progress and posts nothing more.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
 #include "desk/pages/home/home_list_records.h"
-#include "desk/pages/home/worker_set.h"
 #include "platform/win/ui/types.h"
 
-// More items than a recommendation list holds are a damaged reply's: the
-// first ones are shown, the rest are not built (each item is a hundred
-// controls and a photo download).
-inline constexpr std::size_t kMaxHomeListItems = 100;
+// The most of a list reply that is read: a hundred items (what a list
+// shows, home_list_parser.h) of up to 20 KB each, the longest introduction
+// a row could hold many times over. The rest of a longer reply is never
+// fetched; its first items are shown when they arrived whole.
+inline constexpr std::size_t kMaxHomeListReplyBytes = 2u * 1024u * 1024u;
 
 // Where teachers' photos are kept (desk/pages/service_picture.h).
 inline constexpr wchar_t kTeacherPhotoKind[] = L"teachers";
@@ -34,5 +35,6 @@ struct HomeListJob {
 std::string TeacherListUrl(int area_id);
 std::string SchoolListUrl(int area_id);
 
-// Runs the job; returns the number of records posted.
-std::size_t RunHomeListJob(const HomeListJob& job, const WorkerSet::Stop& stop);
+// Runs the job until it is done or `stop` is set; returns the number of
+// records posted.
+std::size_t RunHomeListJob(const HomeListJob& job, const std::atomic<bool>& stop);

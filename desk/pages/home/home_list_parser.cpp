@@ -26,23 +26,91 @@ bool ReadFields(const Json::Value& element, const Field (&fields)[N]) {
     return true;
 }
 
-// Parses the array and reads each element with `read`; the output holds
-// nothing unless the whole reply was read.
+std::size_t SkipSpace(const std::string& text, std::size_t pos) {
+    while (pos < text.size() &&
+           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
+        ++pos;
+    }
+    return pos;
+}
+
+// Where the array element that begins at `pos` ends (one past its last
+// character), found by its brackets and strings without building it; npos
+// when the text ends inside it. A misshapen element is its parse's to
+// refuse.
+std::size_t ElementEnd(const std::string& text, std::size_t pos) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = pos; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) {
+                return i;
+            }
+            if (--depth == 0) {
+                return i + 1;
+            }
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// Reads the array's elements with `read`, stopping after `keep` of them;
+// the output holds nothing unless all of them were read.
 template <typename Record, typename Read>
-bool ParseList(const std::string& reply, std::vector<Record>& out, Read read) {
+bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, std::size_t keep,
+               bool* more) {
     out.clear();
-    Json::Value root;
-    if (!mirel::ParseJson(reply, root) || !root.isArray()) {
+    if (more) {
+        *more = false;
+    }
+    std::size_t pos = SkipSpace(reply, 0);
+    if (pos == reply.size() || reply[pos] != '[') {
         return false;
     }
+    pos = SkipSpace(reply, pos + 1);
     std::vector<Record> records;
-    records.reserve(root.size());
-    for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
+    bool closed = pos < reply.size() && reply[pos] == ']';
+    if (closed) {
+        ++pos;
+    }
+    while (!closed && records.size() < keep) {
+        const std::size_t end = ElementEnd(reply, pos);
+        if (end == std::string::npos) {
+            return false;
+        }
+        Json::Value element;
         Record record;
-        if (!read(root[i], record)) {
+        if (!mirel::ParseJson(reply.substr(pos, end - pos), element) || !read(element, record)) {
             return false;
         }
         records.push_back(std::move(record));
+        pos = SkipSpace(reply, end);
+        if (pos == reply.size() || (reply[pos] != ',' && reply[pos] != ']')) {
+            return false;
+        }
+        closed = reply[pos] == ']';
+        pos = closed ? pos + 1 : SkipSpace(reply, pos + 1);
+    }
+    if (closed && SkipSpace(reply, pos) != reply.size()) {
+        return false;
+    }
+    if (more) {
+        *more = !closed;
     }
     out.swap(records);
     return true;
@@ -50,20 +118,28 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read) {
 
 }  // namespace
 
-bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers) {
-    return ParseList(reply, teachers, [](const Json::Value& element, RecommendedTeacher& t) {
-        const Field fields[] = {{"mid", &t.mid},
-                                {"tname", &t.tname},
-                                {"photoPath", &t.photoPath},
-                                {"personalInfo", &t.personalInfo},
-                                {"subject", &t.subject}};
-        return ReadFields(element, fields);
-    });
+bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers,
+                      std::size_t keep, bool* more) {
+    return ParseList(
+        reply, teachers,
+        [](const Json::Value& element, RecommendedTeacher& t) {
+            const Field fields[] = {{"mid", &t.mid},
+                                    {"tname", &t.tname},
+                                    {"photoPath", &t.photoPath},
+                                    {"personalInfo", &t.personalInfo},
+                                    {"subject", &t.subject}};
+            return ReadFields(element, fields);
+        },
+        keep, more);
 }
 
-bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools) {
-    return ParseList(reply, schools, [](const Json::Value& element, RecommendedSchool& s) {
-        const Field fields[] = {{"schoolId", &s.schoolId}, {"shortName", &s.shortName}};
-        return ReadFields(element, fields);
-    });
+bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools,
+                     std::size_t keep, bool* more) {
+    return ParseList(
+        reply, schools,
+        [](const Json::Value& element, RecommendedSchool& s) {
+            const Field fields[] = {{"schoolId", &s.schoolId}, {"shortName", &s.shortName}};
+            return ReadFields(element, fields);
+        },
+        keep, more);
 }

@@ -5,11 +5,27 @@
 // JSON, another root, an element that is no object, a member holding an
 // object or an array) is refused whole, so a damaged reply shows an empty
 // list rather than part of one.
+//
+// The elements are read one at a time, and only as many as the list shows:
+// the rest of the reply is never read, so a reply of any length costs its
+// text and one element, never a tree of the whole document.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "desk/pages/home/home_list_records.h"
 
-bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers);
-bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools);
+// More items than a recommendation list holds are a damaged reply's: the
+// first ones are shown, the rest are not read (each item is a hundred
+// controls and a photo download).
+inline constexpr std::size_t kMaxHomeListItems = 100;
+
+// The first `keep` elements once they are whole and well formed; a reply
+// that ends before them (a reply cut at the job's byte bound, too) must be a
+// whole array. `more`, when given, tells whether the reply went on past
+// them.
+bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers,
+                      std::size_t keep = kMaxHomeListItems, bool* more = nullptr);
+bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools,
+                     std::size_t keep = kMaxHomeListItems, bool* more = nullptr);

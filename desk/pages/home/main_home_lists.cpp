@@ -1,5 +1,12 @@
 #include "desk/pages/home/main_home_lists.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+
 #include "common/logger/logger.h"
 #include "desk/core/posted/posted_payload.h"
 #include "desk/pages/home/home_list_items.h"
@@ -12,6 +19,14 @@
 namespace {
 
 constexpr win::UINT_PTR kTrayTimer = 1002;
+
+// A list's reply and its parse are let go at the end of a load; the
+// allocator keeps such memory for the process unless asked to give it back.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 const wchar_t* const kSubjectButtons[] = {
     L"Buttonyuwen",   L"Buttonshuxue", L"Buttonyingyu", L"Buttonwuli",     L"Buttonhuaxue",
@@ -91,7 +106,6 @@ void MainHomeLists::LoadHomeLists(HomeListArea& frame, int province) {
 }
 
 void MainHomeLists::StartList(HomeListArea& frame, HomeListKind kind, int area_id) {
-    WorkerSet::StopOne(current_[kind]);
     const unsigned load = ++loads_[kind];
     if (DuiLib::CListUI* list = scroller_.List(kind)) {
         list->RemoveAll();
@@ -101,18 +115,25 @@ void MainHomeLists::StartList(HomeListArea& frame, HomeListKind kind, int area_i
     job.url = kind == kTeacherList ? TeacherListUrl(area_id) : SchoolListUrl(area_id);
     job.window = frame.GetHWND();
     job.load = load;
-    current_[kind] =
-        workers_.Start([job](const WorkerSet::Stop& stop) { RunHomeListJob(job, stop); });
-    win::OutputDebugString(current_[kind] ? L"......线程创建成功" : L"......线程创建失败");
+    const bool started = loaders_[kind].Run([job](const std::atomic<bool>& stop) {
+        RunHomeListJob(job, stop);
+        ReturnFreedMemory();
+    });
+    win::OutputDebugString(started ? L"......线程创建成功" : L"......线程创建失败");
 }
 
 void MainHomeLists::StopWorkers() {
     // Records already queued belong to a load that is over.
     ++loads_[kTeacherList];
     ++loads_[kSchoolList];
-    current_[kTeacherList].reset();
-    current_[kSchoolList].reset();
-    workers_joined_ = workers_.StopAll();
+    const auto deadline = std::chrono::steady_clock::now() + WorkerSet::kDefaultBound;
+    workers_joined_ = true;
+    for (NewestJob& loader : loaders_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        workers_joined_ =
+            loader.StopAndJoin(std::max(left, std::chrono::milliseconds(0))) && workers_joined_;
+    }
     if (!workers_joined_) {
         LogError(GetLogger(L"MirelDesk"), L"MainFrame: a list worker did not end in time");
     }

@@ -10,7 +10,7 @@
 
 #include "desk/pages/home/home_list_records.h"
 #include "desk/pages/home/list_scroller.h"
-#include "desk/pages/home/worker_set.h"
+#include "desk/pages/home/newest_job.h"
 #include "desk/shell/collaborators.h"
 
 class MainHomeLists : public HomeLists {
@@ -23,8 +23,9 @@ public:
     void InitAutoScroll(HomeListArea& frame) override;
     void OnWindowChange(HomeListArea& frame, WindowChange change) override;
     void OnTimer(HomeListArea& frame, win::UINT_PTR id) override;
-    // Empties both lists and starts a worker for each; a worker of an
-    // earlier load is asked to end and its queued records are dropped.
+    // Empties both lists and loads each on its worker: one load of a list
+    // at a time, the newest; an earlier load is asked to end (and a waiting
+    // one dropped) and its queued records are dropped.
     void LoadHomeLists(HomeListArea& frame, int province) override;
     void RefreshListPage(HomeListArea& frame) override;
     void SelectSubjectButton(HomeListArea& frame, const std::wstring& subject) override;
@@ -35,8 +36,8 @@ public:
 
     // Threads started and not yet joined, and those still working (for
     // tests); whether the last StopWorkers joined every thread in time.
-    std::size_t WorkerCount() { return workers_.Count(); }
-    std::size_t RunningWorkers() { return workers_.Running(); }
+    std::size_t WorkerCount() { return loaders_[0].Count() + loaders_[1].Count(); }
+    std::size_t RunningWorkers() { return loaders_[0].Running() + loaders_[1].Running(); }
     bool WorkersJoined() const { return workers_joined_; }
     int StripOffset() const { return strip_offset_; }
     const HomeListScroller& Scroller() const { return scroller_; }
@@ -44,11 +45,10 @@ public:
 private:
     void StartList(HomeListArea& frame, HomeListKind kind, int area_id);
 
-    // Declared first so that it goes last: its threads are stopped before
-    // the rest of the lists' state.
-    WorkerSet workers_;
+    // Declared first so that they go last: their threads are stopped before
+    // the rest of the lists' state. One per list kind.
+    NewestJob loaders_[2];
     unsigned loads_[2] = {0, 0};
-    std::shared_ptr<WorkerSet::Stop> current_[2];
     HomeListScroller scroller_;
     std::vector<DuiLib::CButtonUI*> subject_buttons_;
     DuiLib::CButtonUI* marked_subject_ = nullptr;

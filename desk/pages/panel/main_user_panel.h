@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "desk/pages/panel/newest_job.h"
+#include "desk/pages/home/newest_job.h"
 #include "desk/shell/collaborators.h"
 
 class MainUserPanel : public UserPanel {

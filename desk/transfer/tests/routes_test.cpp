@@ -113,6 +113,20 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
     EXPECT_FALSE(PathExists(outside + "/evil.mr.temp"));
 }
 
+// A page's paper from a service that sends without end (4 GB declared): the
+// download fails before a byte reaches the user's folder.
+TEST_F(RoutesTest, APreparedDownloadPastThePapersBoundWritesNothing) {
+    ASSERT_TRUE(service_->SetRule(R"({"path": "/endless.mr", "body": "0123456789abcdef",
+                                      "repeat_to": 4000000000})"));
+    int id = -1;
+    ASSERT_EQ(StartPreparedDownload(host_, win::FromSystemPath(folder_), L"endless",
+                                    Url("/endless.mr"), &id),
+              RouteResult::kStarted);
+    ASSERT_TRUE(WaitForStatus(id, kDownloadFailed));
+    EXPECT_EQ(ReadFile(folder_ + "endless.mr.temp"), "");
+    EXPECT_FALSE(PathExists(folder_ + "endless.mr"));
+}
+
 TEST_F(RoutesTest, AFolderThatCannotBeWrittenGetsItsPrompt) {
     // Even the superuser cannot make files in /proc/sys.
     std::string read_only = "/proc/sys";

@@ -17,6 +17,7 @@ damaged reply by the area number:
     909  photos too large to show (20000 x 20000 pixels) or to fetch
          (/photos/huge.png, which the test serves by a rule), beside a
          good one
+    910  an endless list: rows streamed until the client leaves
 """
 
 import json
@@ -76,6 +77,8 @@ def damaged(kind, teachers):
                 {"mid": "3", "tname": "c", "photoPath": "Cookies",
                  "personalInfo": "", "subject": "SX"}]
         return json.dumps(rows if teachers else []).encode("utf-8")
+    if kind == "910":
+        return endless(teachers)
     if kind == "908":
         return b'[1, "two", null]'
     if kind == "909":
@@ -85,6 +88,17 @@ def damaged(kind, teachers):
                  "personalInfo": "", "subject": "SX"} for i, photo in enumerate(photos)]
         return json.dumps(rows if teachers else []).encode("utf-8")
     return None
+
+
+def endless(teachers):
+    if teachers:
+        row = {"mid": "7", "tname": "t", "photoPath": "", "personalInfo": "p" * 200, "subject": "SX"}
+    else:
+        row = {"schoolId": 7, "shortName": "s"}
+    block = (json.dumps(row) + ",").encode("utf-8") * 256
+    yield b"["
+    while True:
+        yield block
 
 
 def reply(body):

@@ -63,6 +63,45 @@ TEST(HomeListParserTest, HostileValuesBecomeTextsOrRefuseTheReply) {
     }
 }
 
+// A list shows its first items: what lies past them (more items, a damaged
+// one, a reply cut short at the job's byte bound) is never read. Fewer whole
+// items than that, and the reply must be whole.
+TEST(HomeListParserTest, OnlyTheItemsAListShowsAreRead) {
+    std::string items;
+    for (int i = 0; i < 3; ++i) {
+        items += R"({"schoolId":")" + std::to_string(i) + R"(","shortName":"s,]}\""},)";
+    }
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool read;
+        std::size_t count;
+        bool more;
+    };
+    const Case cases[] = {
+        {"more items", "[" + items + items + R"({"schoolId":1}])", true, 3, true},
+        {"a damaged item past them", "[" + items + R"({"schoolId":[1]}])", true, 3, true},
+        {"cut short past them", "[" + items + R"({"schoolId":"1)", true, 3, true},
+        {"exactly as many", "[" + items.substr(0, items.size() - 1) + "]", true, 3, false},
+        {"fewer, cut short", "[" + items.substr(0, items.size() - 1), false, 0, false},
+        {"fewer, then something else", "[" + items.substr(0, items.size() - 1) + "]x", false, 0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RecommendedSchool> schools;
+        bool more = !c.more;
+        EXPECT_EQ(ParseSchoolList(c.reply, schools, 3, &more), c.read);
+        EXPECT_EQ(more, c.more);
+        ASSERT_EQ(schools.size(), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(schools[2].shortName, L"s,]}\"");
+        }
+    }
+    std::vector<RecommendedSchool> schools;
+    EXPECT_FALSE(ParseSchoolList("[" + items.substr(0, items.size() - 1), schools, 4));
+}
+
 TEST(HomeListParserTest, MembersOfAnyPlainTypeBecomeTexts) {
     std::vector<RecommendedTeacher> teachers;
     ASSERT_TRUE(ParseTeacherList(

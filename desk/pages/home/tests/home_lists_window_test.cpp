@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,10 @@ using cef_test::RunUntil;
 constexpr char kTeachersPath[] = "/service/msct/home/qTeacherList";
 // The service's area whose lists are long enough to scroll (100 rows each).
 constexpr int kLongLists = 906;
+// The rows a list shows of a longer reply.
+constexpr int kShownRows = 100;
+// The service's area whose lists never end.
+constexpr int kEndlessLists = 910;
 constexpr win::UINT_PTR kScrollTimer = 1001;
 
 // The lists, counting the scroll timer's ticks that reach them.
@@ -178,7 +183,7 @@ TEST_F(HomeListsWindowTest, DamagedRepliesGiveEmptyListsAndNoCrash) {
     }
     // The rows left out are not left out silently.
     for (const wchar_t* kind : {L"teachers", L"schools"}) {
-        const std::wstring line = std::wstring(L"MainFrame.ParseRecommendLists: 20000 ") + kind +
+        const std::wstring line = std::wstring(L"MainFrame.ParseRecommendLists: more ") + kind +
                                   L" in the reply, the first 100 shown";
         EXPECT_NE(Log().find(win::WideToUtf16Le(line)), std::string::npos);
     }
@@ -321,6 +326,34 @@ TEST_F(HomeListsWindowTest, EndedWorkersAreJoinedAtTheNextLoad) {
     lists_.LoadHomeLists(*frame_, 905);
     EXPECT_LE(lists_.WorkerCount(), 2u);
     ASSERT_TRUE(WaitForLoads());
+}
+
+// A service whose lists never end: the first rows are shown and the load
+// ends, the rest of the reply never read.
+TEST_F(HomeListsWindowTest, AnEndlessReplyShowsItsFirstRowsAndEnds) {
+    lists_.LoadHomeLists(*frame_, kEndlessLists);
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_EQ(Rows(kTeacherList), kShownRows);
+    EXPECT_EQ(Rows(kSchoolList), kShownRows);
+}
+
+// A page signing in again and again, each sign-in reloading both lists from
+// a service whose lists never end: one load of each list at a time, the
+// newest, whose rows are the ones shown.
+TEST_F(HomeListsWindowTest, SignInsFromAPageKeepOneLoadOfEachList) {
+    PageLoginFields login;
+    login.mid = 5;
+    login.province = kEndlessLists;
+    std::size_t most_threads = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame_->OnPageLogin(login);
+        most_threads = std::max(most_threads, lists_.WorkerCount());
+    }
+    // A list's thread, and one that ended but is not joined yet.
+    EXPECT_LE(most_threads, 4u);
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_EQ(Rows(kTeacherList), kShownRows);
+    EXPECT_LE(lists_.WorkerCount(), 2u);
 }
 
 // WM_MRDK_REFRESH_HOME_LIST: the shown list ends on a whole row.

@@ -9,6 +9,8 @@
 // job is left; the next job starts another.
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,13 @@ public:
     bool Run(Job job);
     // Stops the running job and drops the waiting one.
     void Stop();
+    // Stop(), then joins the thread, waiting at most `bound`; false when it
+    // had not ended by then (WorkerSet::StopAll).
+    bool StopAndJoin(std::chrono::milliseconds bound);
+    // Threads started and not yet joined, and those still working (for
+    // tests).
+    std::size_t Count() { return workers_.Count(); }
+    std::size_t Running() { return workers_.Running(); }
 
 private:
     struct State {

@@ -1,4 +1,4 @@
-#include "desk/pages/panel/newest_job.h"
+#include "desk/pages/home/newest_job.h"
 
 #include <utility>
 
@@ -36,6 +36,11 @@ void NewestJob::Stop() {
         state_->newest_stop->store(true);
     }
     state_->waiting = nullptr;
+}
+
+bool NewestJob::StopAndJoin(std::chrono::milliseconds bound) {
+    Stop();
+    return workers_.StopAll(bound);
 }
 
 void NewestJob::TakeJobs(const std::shared_ptr<State>& state, const WorkerSet::Stop& ending) {
