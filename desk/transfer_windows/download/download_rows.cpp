@@ -4,7 +4,6 @@
 #include "desk/shell/collaborators.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
-#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_texts.h"
 #include "platform/win/utf8.h"
@@ -290,9 +289,7 @@ void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
     task.progress = copy.progress;
     task.status = kDownloadRunning;
     task.size = copy.size;
-    // Progress comes many times a second: the store's worker writes it, so
-    // a long store costs this thread nothing per report.
-    QueueDownloadRecord(task, m_List.Path());
+    SaveDownloadRecord(task, m_List.Path());
 }
 
 void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
