@@ -236,7 +236,10 @@ void CodeSearchPage::BuildPage() {
     // so that a video result finds it.
     if (MainClient() && MainClient()->GetBrowser() &&
         !MainClient()->Sections().BrowserOf(kVideoPageKind)) {
-        MainClient()->OpenProgramPopup(kVideoPageKind, VideoPagePseudoUrl());
+        MainClient()->Sections().SetPendingKind(kVideoPageKind);
+        const std::string script = OslTools::JsInvoke::BuildInvokeScript(
+            "window.open", {win::ToSystemPath(VideoPagePseudoUrl())});
+        MainClient()->GetBrowser()->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
     }
     m_ViewState = kZnjfStart;
     LoadHistory();
