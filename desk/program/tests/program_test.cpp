@@ -207,8 +207,8 @@ TEST_F(ProgramTest, ExitEndsEveryProcessAndKeepsTheCookieStoreInPlace) {
 }
 
 // The user's settings file in UTF-8, with a long comment an older editor
-// wrote in GBK: a run keeps the download folder and every line
-// they do not change byte for byte.
+// wrote in GBK: a run keeps the download folder and every line byte for
+// byte.
 TEST_F(ProgramTest, ASettingsFileWithAGbkCommentKeepsItsFolderAndItsLines) {
     const std::string folder = home_.Root() + "/home/\xE4\xB8\x8B\xE8\xBD\xBD/";
     std::filesystem::create_directories(folder);
@@ -235,7 +235,9 @@ TEST_F(ProgramTest, ASettingsFileWithAGbkCommentKeepsItsFolderAndItsLines) {
     auto program = StartReady();
     Exit(*program);
     const std::string written = mirel::test::ReadFile(config);
-    EXPECT_NE(written, original) << "the exit writes its settings";
+    // Nothing was changed, so nothing is written: the user's lines stay as
+    // they were (a save keeps them byte for byte: user_settings_test).
+    EXPECT_EQ(written, original) << "a run that changes no setting writes none";
     std::string::size_type at = 0;
     for (const std::string& line : lines) {
         at = written.find(line + "\n", at);
