@@ -293,9 +293,9 @@ void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
     }
 }
 
-// The user's choice as it stands when the close comes: the settings may be
-// changed by the settings window at any time, and a close may come before
-// that window is made.
+// The user's choice as it stands when the close comes (the window once kept
+// a copy, m_CloseChoice, which a close before the settings window was made
+// found still at "exit"): the settings window may change it at any time.
 bool MainFrame::ClosesToTray() const {
     return m_Settings.CloseButtonType() != 0;
 }

@@ -124,8 +124,10 @@ struct DeskRun {
     CefRefPtr<ClientApp> app;
     CefMainArgs main_args;
     // The first command-line argument, empty when there is none. Once a
-    // global, it keeps its global's name as the start's own member.
-    std::wstring g_FirstArgument;
+    // global, it keeps its global's name as the start's own member; the
+    // main window's start knows it as g_FirstArgument and gets only what it
+    // reads of it (SetStartedAfterUpdate).
+    std::wstring g_CommandWord;
     std::unique_ptr<Companions> companions;
     win::MutexHandle single_instance;
     std::unique_ptr<DeskParts> parts;
@@ -141,7 +143,7 @@ using StartStep = std::optional<int> (*)(DeskRun&);
 std::optional<int> Logs(DeskRun& run) {
     InitProgramGlobals();
     if (run.main_args.argc > 1) {
-        run.g_FirstArgument = win::FromSystemPath(run.main_args.argv[1]);
+        run.g_CommandWord = win::FromSystemPath(run.main_args.argv[1]);
     }
     return std::nullopt;
 }
@@ -175,10 +177,10 @@ std::optional<int> Gate(DeskRun& run) {
     if (IsShellProcess(gate.parent_pid)) {
         gate.shell_pids.push_back(gate.parent_pid);
     }
-    gate.command_word = run.g_FirstArgument;
+    gate.command_word = run.g_CommandWord;
     win::OutputDebugString(L"父进程Id:" + std::to_wstring(static_cast<int>(gate.parent_pid)) +
                            L"\n");
-    win::OutputDebugString(L"命令行参数：" + run.g_FirstArgument + L"\n");
+    win::OutputDebugString(L"命令行参数：" + run.g_CommandWord + L"\n");
     if (!IsStartRefused(gate, &IsSecondInstanceRunning)) {
         return std::nullopt;
     }
@@ -258,7 +260,7 @@ std::optional<int> Stores(DeskRun& run) {
 
 // "-mropen" while another instance holds the name brings that one forward.
 std::optional<int> SingleOpen(DeskRun& run) {
-    if (run.g_FirstArgument != kOpenWord) {
+    if (run.g_CommandWord != kOpenWord) {
         return std::nullopt;
     }
     run.single_instance = win::CreateMutexW(kSingleInstanceMutex, true);
@@ -300,7 +302,7 @@ std::optional<int> Window(DeskRun& run) {
     MainFrame* frame = new MainFrame(session, run.companions->user_settings,
                                      FrameParts(*run.companions, *run.parts));
     run.frame_alive = frame->Lifetime();
-    frame->SetStartedAfterUpdate(run.g_FirstArgument == kUpdateCompletedWord);
+    frame->SetStartedAfterUpdate(run.g_CommandWord == kUpdateCompletedWord);
     bool sign_in_started = false;
     SessionUserRecord saved =
         RunAutomaticSignIn(AccountAutoSignInCalls(), kAutoSignInWait, &sign_in_started);
