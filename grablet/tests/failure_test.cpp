@@ -1,6 +1,8 @@
 // Runs that fail: each ends with one defined report and leaves the files as
 // they were (the temporary file keeps every byte it had).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -211,7 +213,14 @@ TEST_F(FailureTest, ASilentServerEndsTheRunAfterTheTimeOut) {
         Report last;
         ASSERT_TRUE(ReportLog::Get().WaitForEnds(id, 1, &last));
         task.reset();
-        ASSERT_EQ(ReportLog::Get().For(id).size(), 1u);
+        // One end; a silence longer than a second may also bring the
+        // once-a-second progress report before it.
+        const std::vector<Report> reports = ReportLog::Get().For(id);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                                [](const Report& r) { return r.Ends(); }),
+                  1);
+        EXPECT_TRUE(reports.back().Ends());
         EXPECT_EQ(last.message, c.message);
         EXPECT_EQ(last.percent, c.percent);
         EXPECT_EQ(ReadFile(TempPath("slow.bin")), data.substr(0, c.temp_bytes));
