@@ -89,12 +89,17 @@ install(CODE [[
     list(GET parts 0 template)
     list(GET parts 1 program_name)
     list(GET parts 2 entry_file)
-    set(program "${CMAKE_INSTALL_PREFIX}/${MIREL_PROGRAM_DIR}/${program_name}")
-    # A quoted argument of the entry's Exec key: \ " ` $ escaped inside the
-    # quotes, then every \ doubled for the key's string value.
-    string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
-    string(REPLACE "\\" "\\\\" quoted "${quoted}")
-    set(MIREL_EXEC "\"${quoted}\"")
+    set(folder "${CMAKE_INSTALL_PREFIX}/${MIREL_PROGRAM_DIR}")
+    set(MIREL_EXEC "${folder}/${program_name}")
+    set(MIREL_EXEC_FOLDER "${folder}")
+    set(MIREL_EXEC_ENTRY "${CMAKE_INSTALL_PREFIX}/share/applications/${entry_file}")
+    foreach(argument IN ITEMS MIREL_EXEC MIREL_EXEC_FOLDER MIREL_EXEC_ENTRY)
+      # A quoted argument of the entry's Exec key: \ " ` $ escaped inside
+      # the quotes, then every \ doubled for the key's string value.
+      string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${${argument}}")
+      string(REPLACE "\\" "\\\\" quoted "${quoted}")
+      set(${argument} "\"${quoted}\"")
+    endforeach()
     set(MIREL_READER_EXEC "${MIREL_EXEC}")
     configure_file(${template} ${MIREL_DESKTOP_WORK}/${entry_file} @ONLY)
     file(INSTALL ${MIREL_DESKTOP_WORK}/${entry_file}

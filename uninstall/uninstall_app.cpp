@@ -127,6 +127,20 @@ int EndWithoutSkin(const std::string& skinFolder) {
     return 3;
 }
 
+// A kill cut the last step short: its rest needs no wizard and no skin
+// (which may be half gone), only the one run at a time.
+int FinishUnfinishedLastStep(const UninstallPlan& plan) {
+    win::MutexHandle wizard = win::CreateMutexW(kSecondStageMutex, true);
+    if (win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
+        WriteLog(L"another uninstall runs");
+        return -1;
+    }
+    const std::wstring failure = FinishLastStep(plan);
+    StartUi();
+    ShowMessage(failure.empty() ? kUninstalledText : kFailedTitle + failure);
+    return failure.empty() ? 0 : 3;
+}
+
 }  // namespace
 
 bool CreateWorkDirectory(std::string* folder) {
@@ -173,6 +187,10 @@ bool SelfDelete() {
 int RunFirstStage(const std::string& program) {
     RemoveStaleWorkFolders();
     const std::string folder = FolderOf(program);
+    UninstallPlan left;
+    if (PlanUnfinishedLastStep(folder, &left)) {
+        return FinishUnfinishedLastStep(left);
+    }
     std::string work;
     bool started = false;
     if (CreateWorkDirectory(&work)) {

@@ -25,6 +25,9 @@ inline constexpr char kProgramCopyName[] = "~tempUnMRDK";
 inline constexpr char kSkinCopyName[] = "skin";
 
 inline constexpr wchar_t kStartFailedText[] = L"卸载程序启动失败，请关闭程序或重启机器后再试";
+// The finish page's text, shown also when the first stage finishes a last
+// step that a kill cut short.
+inline constexpr wchar_t kUninstalledText[] = L"MirelDesk已从您的电脑中卸载。";
 inline constexpr wchar_t kNoSkinText[] = L"卸载程序的界面文件缺失或已损坏，没有删除任何文件";
 
 // Exit codes: -1 another first stage, or another second stage, runs; 1 the user kept the running

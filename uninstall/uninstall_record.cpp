@@ -99,8 +99,9 @@ std::string ParentOf(const std::string& path) {
 
 // Whether this user may unlink `name` from the folder: write and search
 // access, and in a folder with the sticky bit only what is the user's own
-// or lies in a folder of the user's.
-bool CanRemoveFrom(const std::string& folder, const std::string& name) {
+// or lies in a folder of the user's. A folder on a read-only disk sets
+// `readOnly`: nobody may remove from it, whoever runs the uninstaller.
+bool CanRemoveFrom(const std::string& folder, const std::string& name, bool* readOnly) {
     win::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderInfo;
     struct stat fileInfo;
@@ -111,6 +112,7 @@ bool CanRemoveFrom(const std::string& folder, const std::string& name) {
         return errno == ENOENT;
     }
     if (faccessat(dir.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        *readOnly = errno == EROFS;
         return false;
     }
     const uid_t user = geteuid();
@@ -272,13 +274,17 @@ std::string InstallLocationOf(const std::string& prefix) {
     return (prefix == "/" ? "" : prefix) + "/" + programDir;
 }
 
-std::string FolderNotRemovable(const UninstallPlan& plan) {
+std::string FolderNotRemovable(const UninstallPlan& plan, bool* readOnly) {
+    bool unused = false;
+    bool& onReadOnlyDisk = readOnly ? *readOnly : unused;
+    onReadOnlyDisk = false;
     std::vector<std::string> files = plan.programFiles;
     files.insert(files.end(), plan.desktopFiles.begin(), plan.desktopFiles.end());
     files.push_back(plan.recordedLocation + "/" + win::ToSystemPath(kRecordFileName));
     for (const std::string& file : files) {
         const std::string folder = ResolvePath(ParentOf(file));
-        if (!folder.empty() && !CanRemoveFrom(folder, file.substr(file.rfind('/') + 1))) {
+        if (!folder.empty() &&
+            !CanRemoveFrom(folder, file.substr(file.rfind('/') + 1), &onReadOnlyDisk)) {
             return folder;
         }
     }
@@ -345,13 +351,49 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
     accepted.begun = record.begun;
     accepted.keep = record.keep;
     accepted.share = ResolvePath(share);
-    const std::string locked = FolderNotRemovable(accepted);
+    bool readOnly = false;
+    const std::string locked = FolderNotRemovable(accepted, &readOnly);
     if (!locked.empty()) {
         *shown = win::FromSystemPath(locked);
-        return RecordCheck::kNotPermitted;
+        return readOnly ? RecordCheck::kReadOnly : RecordCheck::kNotPermitted;
     }
     *plan = std::move(accepted);
     return RecordCheck::kAccepted;
+}
+
+bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* plan) {
+    const std::string folder = installFolder.empty() ? "" : ResolvePath(installFolder);
+    struct stat info;
+    if (folder.empty() || IsUnsafeLocation(folder) ||
+        lstat((folder + "/" + win::ToSystemPath(kRecordFileName)).c_str(), &info) == 0 ||
+        errno != ENOENT || lstat((folder + "/" + kMarkerPrograms[0]).c_str(), &info) == 0 ||
+        errno != ENOENT || !IsRegularFile(folder + "/" + kMarkerPrograms[1])) {
+        return false;
+    }
+    // The prefix whose program folder this is.
+    const std::string programDir = MIREL_INSTALL_PROGRAM_DIR;
+    const std::string tail = "/" + programDir;
+    if (programDir.empty() || programDir[0] == '/' || folder.size() <= tail.size() ||
+        folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    UninstallPlan left;
+    left.prefix = folder.substr(0, folder.size() - tail.size());
+    if (left.prefix.empty()) {
+        left.prefix = "/";
+    }
+    if (InstallLocationOf(left.prefix) != folder) {
+        return false;
+    }
+    left.location = folder;
+    left.recordedLocation = folder;
+    left.begun = true;
+    const std::string share = (left.prefix == "/" ? "" : left.prefix) + "/share";
+    left.share = ResolvePath(share);
+    left.programFiles.push_back(folder + "/" + kMarkerPrograms[1]);
+    left.desktopFiles.push_back(share + "/applications/mirel-uninstall.desktop");
+    *plan = std::move(left);
+    return true;
 }
 
 std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
@@ -376,6 +418,9 @@ std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
         case RecordCheck::kNotPermitted:
             return head + L"您没有权限删除“" + location +
                    L"”中的文件，请以安装MirelDesk的用户（该文件夹的所有者）运行卸载程序，" + tail;
+        case RecordCheck::kReadOnly:
+            return head + L"“" + location + L"”所在的磁盘或文件夹是只读的，" + tail +
+                   L"请将其改为可写后再卸载。";
     }
     return L"";
 }

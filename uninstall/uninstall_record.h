@@ -71,6 +71,7 @@ enum class RecordCheck {
     kNoMarkers,       // the location holds no MirelDesk and MirelUni
     kMismatch,        // the record describes another install
     kNotPermitted,    // this user may not remove the program files
+    kReadOnly,        // the program files lie on a read-only disk or folder
 };
 
 // What an accepted record lets the uninstaller remove. Paths are the
@@ -114,14 +115,24 @@ RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord
 RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
                              std::wstring* shown);
 
+// The uninstall's last step removes the record first, then the uninstaller's
+// skin, MirelUni, the program folder and its menu entry. A program folder
+// without a record and without MirelDesk, holding this MirelUni, is one
+// whose last step was cut short: true, with the plan of what is left of it
+// (MirelUni and the uninstaller's menu entry of the prefix; the skin's
+// folder goes whole, whatever is left in it), when `installFolder` is such a folder of an install's
+// prefix and no folder the system or the user's home needs.
+bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* plan);
+
 // The message that tells the user why nothing was removed.
 std::wstring RefusalText(RecordCheck check, const std::wstring& location);
 
 // The first folder that holds a file of the plan and does not let this user
 // remove that file (write access to the folder, and the sticky bit's rule);
 // empty when every listed file can go. Files that are gone already count as
-// removable.
-std::string FolderNotRemovable(const UninstallPlan& plan);
+// removable. `readOnly` (when given) tells whether the folder is read-only
+// for everybody (a read-only disk) rather than closed to this user.
+std::string FolderNotRemovable(const UninstallPlan& plan, bool* readOnly = nullptr);
 
 // True for folders that are never a program folder: "/", every top-level
 // folder, the system's program and data folders, the home folder and every

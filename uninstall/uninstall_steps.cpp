@@ -28,6 +28,17 @@ namespace mirel::uninstall {
 
 namespace {
 
+// Set by a removal of this worker that failed because the disk or folder
+// is read-only, so the finish page names that cause and not another.
+thread_local bool t_ReadOnlyFailure = false;
+
+// Notes why a removal failed (errno as the failing call left it).
+void NoteFailure() {
+    if (errno == EROFS) {
+        t_ReadOnlyFailure = true;
+    }
+}
+
 std::wstring Wide(const std::string& path) {
     return win::FromSystemPath(path);
 }
@@ -58,6 +69,7 @@ bool RemoveRecordedFile(const std::string& path, const std::string& base) {
     }
     WriteLog(L"DeleteFile strPath=%ls", Wide(path).c_str());
     if (unlinkat(dir.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+        NoteFailure();
         WriteLog(L"[Failed] DeleteFile Failed strPath=%ls", Wide(path).c_str());
         return false;
     }
@@ -89,6 +101,7 @@ void RemoveEmptyFolders(const std::vector<std::string>& files, const std::string
             errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) {
             continue;
         }
+        NoteFailure();
         WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(folder).c_str());
         stayed->push_back(folder);
     }
@@ -105,6 +118,7 @@ bool DeleteIfPresent(const std::string& path, std::vector<std::string>* stayed) 
     if (unlink(path.c_str()) == 0 || errno == ENOENT) {
         return true;
     }
+    NoteFailure();
     WriteLog(L"[Failed] DeleteFile Failed strPath=%ls", Wide(path).c_str());
     stayed->push_back(path);
     return false;
@@ -153,12 +167,19 @@ void RefreshDesktopCaches(const std::string& share) {
 }
 
 // Ends the run as failed: the finish page says why and what stayed.
+// A removal that failed on a read-only disk says so first.
 void FinishFailed(UninstallRun& run, const std::wstring& text) {
-    WriteLog(L"[Failed] %ls", text.c_str());
-    run.Fail(text);
+    const std::wstring shown =
+        t_ReadOnlyFailure ? L"磁盘或文件夹是只读的，无法删除其中的文件。" + text : text;
+    WriteLog(L"[Failed] %ls", shown.c_str());
+    run.Fail(shown);
 }
 
-std::wstring NotPermittedText(const std::string& folder) {
+std::wstring NotPermittedText(const std::string& folder, bool readOnly) {
+    if (readOnly) {
+        return L"“" + Wide(folder) +
+               L"”所在的磁盘或文件夹是只读的，没有删除任何文件。请将其改为可写后再卸载。";
+    }
     return L"您没有权限删除“" + Wide(folder) +
            L"”中的文件，没有删除任何文件。请以安装MirelDesk的用户（该文件夹的所有者）运行卸载程序"
            L"。";
@@ -229,7 +250,7 @@ std::wstring UserFilesStayedText(const std::string& what) {
 // The uninstaller's own files, in the very last step.
 std::wstring LastFilesStayedText(const std::vector<std::string>& stayed) {
     return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
-           std::to_wstring(stayed.size()) + L"个卸载程序的文件或文件夹未能删除，请手动删除。" +
+           std::to_wstring(stayed.size()) + L"个卸载程序的文件或文件夹未能删除。" + kRunAgainText +
            LogText();
 }
 
@@ -358,9 +379,11 @@ int UninstallThreadProc(UninstallRun& run) {
     const UninstallPlan& plan = run.Plan();
     WriteLog(L"begin to uninstall path = %ls", Wide(plan.location).c_str());
     // Checked again here: the folders may have changed since the start.
-    const std::string locked = plan.location.empty() ? "" : FolderNotRemovable(plan);
+    t_ReadOnlyFailure = false;
+    bool readOnly = false;
+    const std::string locked = plan.location.empty() ? "" : FolderNotRemovable(plan, &readOnly);
     if (!locked.empty()) {
-        FinishFailed(run, NotPermittedText(locked));
+        FinishFailed(run, NotPermittedText(locked, readOnly));
         return 0;
     }
     // Nothing goes while a program of the product still runs from it.
@@ -467,8 +490,33 @@ bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* sta
     std::vector<std::string> list;
     std::vector<std::string>& out = stayed ? *stayed : list;
     const size_t before = out.size();
-    // The uninstaller's menu entry first, so no entry ever names a program
-    // that has gone; then the uninstaller, its skin and the record.
+    // Ordered so that a kill between any two removals leaves what the menu
+    // entry can finish: the record goes first (MirelUni then finishes a
+    // program folder without a record and without MirelDesk by itself,
+    // skin or not), MirelUni after its skin, and the menu entry very last,
+    // once MirelUni has gone (the entry runs MirelUni only while it is
+    // there, and otherwise removes itself). Each removal that fails stops
+    // the step, so what stays is always such a state.
+    if (!plan.location.empty()) {
+        const std::string record = plan.location + "/" + win::ToSystemPath(kRecordFileName);
+        if (!RemoveRecordedFiles({record + kRecordTempSuffix, record}, plan.location, &out) ||
+            !RemoveRecordedFiles(RankedFiles(plan, 2, 2), plan.location, &out)) {
+            return false;
+        }
+        RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, &out);
+        if (out.size() != before ||
+            !RemoveRecordedFiles(RankedFiles(plan, 3, 3), plan.location, &out)) {
+            return false;
+        }
+        if (rmdir(plan.location.c_str()) == 0) {
+            WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
+        } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+            NoteFailure();
+            WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(plan.location).c_str());
+            out.push_back(plan.location);
+            return false;
+        }
+    }
     if (!plan.share.empty()) {
         std::vector<std::string> entries;
         std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(),
@@ -478,20 +526,40 @@ bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* sta
             RefreshDesktopCaches(plan.share);
         }
     }
-    if (plan.location.empty()) {
-        return out.size() == before;
-    }
-    RemoveRecordedFiles(RankedFiles(plan, 2, 3), plan.location, &out);
-    const std::string record = plan.location + "/" + win::ToSystemPath(kRecordFileName);
-    RemoveRecordedFiles({record + kRecordTempSuffix, record}, plan.location, &out);
-    RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, &out);
-    if (rmdir(plan.location.c_str()) == 0) {
-        WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
-    } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
-        WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(plan.location).c_str());
-        out.push_back(plan.location);
-    }
     return out.size() == before;
+}
+
+std::wstring FinishLastStep(const UninstallPlan& plan) {
+    WriteLog(L"the last step of an earlier uninstall is finished: %ls",
+             Wide(plan.location).c_str());
+    t_ReadOnlyFailure = false;
+    bool readOnly = false;
+    const std::string locked = FolderNotRemovable(plan, &readOnly);
+    if (!locked.empty()) {
+        const std::wstring text = NotPermittedText(locked, readOnly);
+        WriteLog(L"[Failed] %ls", text.c_str());
+        return text;
+    }
+    // The kill may have left the skin anywhere between whole and gone, with
+    // folders emptied: it goes whole, its folder only while it still lies
+    // in the program folder.
+    std::vector<std::string> stayed;
+    const std::string skins = plan.location + "/" + kSkinFolder;
+    const std::string skinParent = skins.substr(0, skins.rfind('/'));
+    if (ResolvePath(skinParent) == skinParent || !IsThere(skinParent)) {
+        if (!DeleteDirectory(skins)) {
+            stayed.push_back(skins);
+        } else if (rmdir(skinParent.c_str()) != 0 && errno != ENOENT && errno != ENOTEMPTY &&
+                   errno != EEXIST) {
+            stayed.push_back(skinParent);
+        }
+    }
+    if (stayed.empty() && DeleteUninstallKey(plan, &stayed)) {
+        return L"";
+    }
+    const std::wstring text = LastFilesStayedText(stayed);
+    WriteLog(L"[Failed] %ls", text.c_str());
+    return text;
 }
 
 bool DeleteRunValue(std::vector<std::string>* stayed) {

@@ -9,7 +9,7 @@
 // brought up to date), the user's own launcher entries and desktop entries,
 // the autostart entry, the user's data and configuration folders (never a
 // download folder in them), and last what lets the uninstall run again: the
-// uninstaller's menu entry, the uninstaller with its skin, the record. When
+// record, the uninstaller with its skin, its menu entry. When
 // something stays, the removal stops there, so the uninstall can be run
 // again from its menu entry, also after a kill at any point before that
 // last step. Flags tell the wizard how far it got and whether it failed.
@@ -86,10 +86,16 @@ bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* sta
 bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
 // The entries on the user's desktop.
 bool DeleteDesktopShortcuts(std::vector<std::string>* stayed = nullptr);
-// The last step: the uninstaller's menu entry, the uninstaller and its
-// skin, the record itself, then the program folder when nothing else is
-// left in it.
+// The last step: the record itself, the uninstaller's skin, the
+// uninstaller, the program folder when nothing else is left in it, and
+// last the uninstaller's menu entry. It stops at the first removal that
+// fails.
 bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
+// What a last step cut short by a kill left (see PlanUnfinishedLastStep),
+// removed by the first stage itself: nothing of it needs the wizard, the
+// user chose to uninstall before. Empty when all went, else the finish
+// text.
+std::wstring FinishLastStep(const UninstallPlan& plan);
 // The autostart entry.
 bool DeleteRunValue(std::vector<std::string>* stayed = nullptr);
 // The user's "Mirel" data and configuration folders, keeping the download

@@ -8,6 +8,7 @@
 //   MIREL_FAULT_PATH=<path>  the removal of exactly this path is not made:
 //   MIREL_FAULT_ACTION=kill  the process is killed there (otherwise the
 //                            removal fails with EIO)
+//   MIREL_FAULT_ERROR=EROFS  the removal fails as on a read-only disk
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -56,7 +57,8 @@ bool Fails(int dirfd, const char* path) {
     if (action && strcmp(action, "kill") == 0) {
         kill(getpid(), SIGKILL);
     }
-    errno = EIO;
+    const char* error = getenv("MIREL_FAULT_ERROR");
+    errno = error && strcmp(error, "EROFS") == 0 ? EROFS : EIO;
     return true;
 }
 

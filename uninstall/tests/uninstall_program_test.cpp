@@ -160,14 +160,62 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    // The program the uninstaller's menu entry starts.
-    std::string MenuEntryProgram() {
-        std::string entry = ReadFile(prefix_ + "/share/applications/mirel-uninstall.desktop");
-        size_t exec = entry.find("\nExec=\"");
-        size_t end = entry.find("\"\n", exec + 7);
-        return exec == std::string::npos || end == std::string::npos
-                   ? std::string()
-                   : entry.substr(exec + 7, end - exec - 7);
+    // The command the uninstaller's menu entry runs, its Exec key read as
+    // the desktop reads it: the key's string escapes, then the arguments,
+    // each plain or in double quotes with \", \`, \$ and \\ escaped.
+    std::vector<std::string> MenuEntryCommand() {
+        const std::string entry = ReadFile(prefix_ + "/share/applications/mirel-uninstall.desktop");
+        const size_t exec = entry.find("\nExec=");
+        if (exec == std::string::npos) {
+            return {};
+        }
+        const std::string raw = entry.substr(exec + 6, entry.find('\n', exec + 6) - exec - 6);
+        std::string value;
+        const std::map<char, char> escapes = {{'s', ' '}, {'n', '\n'}, {'t', '\t'}, {'r', '\r'}};
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) {
+                const char next = raw[++i];
+                value += escapes.count(next) ? escapes.at(next) : next;
+            } else {
+                value += raw[i];
+            }
+        }
+        std::vector<std::string> args;
+        std::string arg;
+        bool quoted = false, any = false;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const char c = value[i];
+            if (quoted && c == '\\' && i + 1 < value.size()) {
+                arg += value[++i];
+            } else if (c == '"') {
+                quoted = !quoted;
+                any = true;
+            } else if (c == ' ' && !quoted) {
+                if (any || !arg.empty()) {
+                    args.push_back(arg);
+                }
+                arg.clear();
+                any = false;
+            } else {
+                arg += c;
+            }
+        }
+        if (any || !arg.empty()) {
+            args.push_back(arg);
+        }
+        return args;
+    }
+
+    // Starts what the uninstaller's menu entry runs.
+    pid_t StartMenuEntry(const std::map<std::string, std::string>& changes = {}) {
+        std::vector<std::string> command = MenuEntryCommand();
+        if (command.empty()) {
+            ADD_FAILURE() << "no menu entry";
+            return -1;
+        }
+        const std::string program = command.front();
+        command.erase(command.begin());
+        return Start(program, command, changes);
     }
 
     std::vector<std::string> WorkFolders() {
@@ -215,7 +263,7 @@ protected:
     // has gone and its copy has removed its work folder. False when no wizard showed or it did not
     // end.
     bool UninstallFromMenu(bool confirmClose = false) {
-        pid_t first = Start(MenuEntryProgram(), {});
+        pid_t first = StartMenuEntry();
         if (WaitForExit(first) != 0) {
             return false;
         }
@@ -288,9 +336,12 @@ TEST_F(UninstallProgram, RemovesTheInstallFromItsMenuEntryAndLeavesEverythingEls
     ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(elsewhere + "/MirelDesk"), true));
     pid_t namesake = Start(elsewhere + "/MirelDesk", {"120"});
 
-    const std::string uninstaller = MenuEntryProgram();
-    ASSERT_EQ(uninstaller, programDir_ + "/MirelUni");
-    pid_t first = Start(uninstaller, {});
+    const std::vector<std::string> command = MenuEntryCommand();
+    ASSERT_EQ(command.size(), 7u);
+    EXPECT_EQ(command[4], programDir_ + "/MirelUni");
+    EXPECT_EQ(command[5], programDir_);
+    EXPECT_EQ(command[6], prefix_ + "/share/applications/mirel-uninstall.desktop");
+    pid_t first = StartMenuEntry();
     EXPECT_EQ(WaitForExit(first), 0) << "the first stage ends once the copy runs";
 
     // The copy asks to close the running programs: yes.
@@ -470,6 +521,32 @@ TEST_F(UninstallProgram, AnInstallOfAnotherUserIsLeftWholeWithTheUsersData) {
         << log;
 }
 
+// A prefix on a read-only disk (bound read-only in a mount namespace of
+// its own): nothing goes, and the text says the disk is read-only, not
+// that a right is missing.
+TEST_F(UninstallProgram, AReadOnlyPrefixIsSaidToBeReadOnly) {
+    std::string output;
+    if (RunTool({"unshare", "--user", "--map-root-user", "--mount", "true"}, &output) != 0) {
+        GTEST_SKIP() << "no mount namespace for a read-only disk: " << output;
+    }
+    const std::string unshare = win::ToSystemPath(win::FindProgramOnPath(L"unshare"));
+    pid_t second = Start(unshare,
+                         {"--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+                          "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" && "
+                          "exec \"$2\" \"$3\" \"$4\"",
+                          "sh", prefix_, programDir_ + "/MirelUni",
+                          programDir_ + "/skin/MirelUninstallSkin", programDir_},
+                         {{"MIREL_UI_HEADLESS", "1"}});
+    EXPECT_EQ(WaitForExit(second), 2);
+    EXPECT_TRUE(AllRecordedFilesExist());
+    const std::wstring log = test::ReadLog();
+    EXPECT_NE(log.find(L"[Failed] 无法卸载MirelDesk：“" + W(programDir_) +
+                       L"”所在的磁盘或文件夹是只读的"),
+              std::wstring::npos)
+        << log;
+    EXPECT_EQ(log.find(L"您没有权限"), std::wstring::npos);
+}
+
 TEST_F(UninstallProgram, KeepingTheRunningProgramsEndsWithoutRemovingAnything) {
     // A product program of this install runs.
     ASSERT_TRUE(win::CopyFile(L"/bin/sleep", W(programDir_ + "/Update"), true));
@@ -644,22 +721,35 @@ protected:
     std::map<std::string, std::string> faults_;
 };
 
-// A folder, or the user's data, that cannot be removed (a disk error) is a
-// failure the finish page reports, never a success; the uninstaller, its
-// menu entry and the record stay for another run.
+// A folder, the user's data, or the record in the last step, that cannot be
+// removed (a disk error) is a failure the finish page reports, never a
+// success; the uninstaller, its menu entry and the record stay for another
+// run.
 TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
     const std::string skin = home_.Root() + "/skin-copy";
     std::string output;
     ASSERT_EQ(RunTool({"cp", "-r", programDir_ + "/skin/MirelUninstallSkin", skin}, &output), 0)
         << output;
-    const std::pair<std::string, std::wstring> cases[] = {
-        {programDir_ + "/webext", L"个文件未能删除，如“" + W(programDir_ + "/webext") + L"”"},
-        {data_ + "/main/.cookies", L"但“" + W(data_) + L"”未能删除"},
+    struct Case {
+        std::string failing;
+        const char* error;
+        std::wstring text;
     };
-    for (const auto& [failing, text] : cases) {
+    const Case cases[] = {
+        {programDir_ + "/webext", "EIO",
+         L"个文件未能删除，如“" + W(programDir_ + "/webext") + L"”"},
+        {data_ + "/main/.cookies", "EIO", L"但“" + W(data_) + L"”未能删除"},
+        // A disk that turned read-only says so, not that a right is missing;
+        // in the last step, the record goes first and stays here.
+        {programDir_ + "/uninstall.record", "EROFS",
+         L"[Failed] 磁盘或文件夹是只读的，无法删除其中的文件。MirelDesk已删除，但“" +
+             W(programDir_ + "/uninstall.record") + L"”"},
+    };
+    for (const auto& [failing, error, text] : cases) {
         std::map<std::string, std::string> env = faults_;
         env["MIREL_FAULT_PROGRAM"] = "MirelUni";
         env["MIREL_FAULT_PATH"] = failing;
+        env["MIREL_FAULT_ERROR"] = error;
         pid_t second = Start(programDir_ + "/MirelUni", {skin, programDir_}, env);
         win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
         ASSERT_NE(wizard, nullptr) << failing;
@@ -677,8 +767,9 @@ TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
               prefix_ + "/share/applications/mirel-uninstall.desktop"}) {
             EXPECT_TRUE(Exists(kept)) << failing << ": " << kept;
         }
+        EXPECT_TRUE(Exists(failing));
     }
-    EXPECT_TRUE(Exists(data_ + "/main/.cookies"));
+    EXPECT_EQ(test::ReadLog().find(L"您没有权限"), std::wstring::npos);
     ASSERT_TRUE(UninstallFromMenu());
     ExpectOnlyTheDownloadsLeft();
 }
@@ -699,28 +790,41 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
         {"the autostart entry", home_.ConfigHome() + "/autostart/mrdk.desktop"},
         {"the data", data_ + "/main/.cookies"},
         {"the settings", config_ + "/config.ini"},
+        {"the record", programDir_ + "/uninstall.record"},
+        {"the uninstaller's skin", programDir_ + "/skin/MirelUninstallSkin/UninstallPackages.xml"},
+        {"MirelUni", programDir_ + "/MirelUni"},
+        {"the program folder", programDir_},
         {"the uninstaller's menu entry", prefix_ + "/share/applications/mirel-uninstall.desktop"},
     };
     std::map<std::string, std::string> env = faults_;
     env["MIREL_FAULT_PATH"] = at.at(GetParam());
     env["MIREL_FAULT_ACTION"] = "kill";
-    pid_t first = Start(MenuEntryProgram(), {}, env);
+    pid_t first = StartMenuEntry(env);
     ASSERT_EQ(WaitForExit(first), 0);
     win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
     ASSERT_NE(wizard, nullptr);
     ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
     ASSERT_TRUE(Poll([&] { return !win::IsWindow(wizard); }, 30000)) << "killed";
     ASSERT_TRUE(Exists(at.at(GetParam()))) << "killed before it went";
+    EXPECT_TRUE(Exists(prefix_ + "/share/applications/mirel-uninstall.desktop"))
+        << "the menu entry stays while anything else does";
 
-    ASSERT_TRUE(UninstallFromMenu());
+    if (Exists(programDir_ + "/uninstall.record")) {
+        ASSERT_TRUE(UninstallFromMenu());
+    } else {
+        // The rest of the last step needs no wizard: the first stage, or
+        // the menu entry itself once MirelUni has gone, finishes it.
+        EXPECT_EQ(WaitForExit(StartMenuEntry({{"MIREL_UI_HEADLESS", "1"}})), 0);
+    }
     ExpectOnlyTheDownloadsLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
                          ::testing::Values("a program file", "MirelDesk", "a menu entry",
                                            "the user's menu entry", "the autostart entry",
-                                           "the data", "the settings",
-                                           "the uninstaller's menu entry"),
+                                           "the data", "the settings", "the record",
+                                           "the uninstaller's skin", "MirelUni",
+                                           "the program folder", "the uninstaller's menu entry"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
