@@ -4,8 +4,9 @@
 # with the desktop for .mr documents (a desktop entry, the MIME type and the
 # icon under share/) and puts menu entries for MirelDesk and the uninstaller
 # MirelUni beside the reader's. Last, it writes the uninstall record
-# "uninstall.record" into the program folder: the install location and every
-# file laid out, which is what MirelUni removes.
+# "uninstall.record" into the program folder: the install location, every
+# file laid out and the folders of the prefix made for them, which is what
+# MirelUni removes.
 #
 #   cmake --install build/release --prefix /opt/mirel
 #
@@ -25,6 +26,35 @@ foreach(target IN ITEMS mirel_uninstall uninstall_record_fuzz)
     target_compile_definitions(${target} PRIVATE MIREL_INSTALL_PROGRAM_DIR="${program_dir}")
   endif()
 endforeach()
+
+# The folders of the prefix the install lays files into. Those that are not
+# there before the install are its own: the record names them, and the
+# uninstaller removes them again once nothing else is in them. Noted before
+# anything is laid out; a package build (DESTDIR) leaves them to the package.
+set(prefix_folders "${program_dir}" share/applications share/mime/packages
+  share/icons/hicolor/scalable/apps share/icons/hicolor/48x48/apps)
+install(CODE "set(MIREL_PREFIX_FOLDERS \"${prefix_folders}\")")
+install(CODE [[
+  set(MIREL_MADE_FOLDERS)
+  if("$ENV{DESTDIR}" STREQUAL "")
+    cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE made_prefix)
+    string(REGEX REPLACE "(.)/+$" "\\1" made_prefix "${made_prefix}")
+    foreach(relative IN LISTS MIREL_PREFIX_FOLDERS)
+      if(IS_ABSOLUTE "${relative}")
+        continue()
+      endif()
+      set(folder "${made_prefix}")
+      string(REPLACE "/" ";" parts "${relative}")
+      foreach(part IN LISTS parts)
+        cmake_path(APPEND folder "${part}")
+        list(FIND MIREL_MADE_FOLDERS "${folder}" known)
+        if(NOT IS_DIRECTORY "${folder}" AND known EQUAL -1)
+          list(APPEND MIREL_MADE_FOLDERS "${folder}")
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+]])
 
 # Programs and libraries find the product's own libraries beside them.
 foreach(target IN ITEMS MirelDesk MirelReader MirelUni)
@@ -147,9 +177,27 @@ if(TARGET MirelUni)
       string(APPEND text "file=${file}\n")
       math(EXPR count "${count} + 1")
     endforeach()
+    # The folders this install made, and those an earlier install into the
+    # same place made (its record names them), while they are there.
+    set(record "$ENV{DESTDIR}${location}/uninstall.record")
+    if("$ENV{DESTDIR}" STREQUAL "" AND EXISTS "${record}")
+      file(STRINGS "${record}" earlier REGEX "^made=/")
+      foreach(line IN LISTS earlier)
+        string(SUBSTRING "${line}" 5 -1 folder)
+        list(FIND MIREL_MADE_FOLDERS "${folder}" known)
+        if(known EQUAL -1)
+          list(APPEND MIREL_MADE_FOLDERS "${folder}")
+        endif()
+      endforeach()
+    endif()
+    foreach(folder IN LISTS MIREL_MADE_FOLDERS)
+      if(IS_DIRECTORY "${folder}")
+        string(APPEND text "made=${folder}\n")
+      endif()
+    endforeach()
     # The end line counts the files: a record cut short shows it lacks some.
     string(APPEND text "end=${count}\n")
-    file(WRITE "$ENV{DESTDIR}${location}/uninstall.record" "${text}")
-    message(STATUS "Uninstall record: $ENV{DESTDIR}${location}/uninstall.record")
+    file(WRITE "${record}" "${text}")
+    message(STATUS "Uninstall record: ${record}")
   ]])
 endif()

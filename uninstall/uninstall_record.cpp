@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -168,6 +169,10 @@ bool ParseLine(std::string_view line, UninstallRecord* record) {
         record->keep.emplace_back(value);
         return true;
     }
+    if (key == "made" && IsPlainAbsolute(value)) {
+        record->made.emplace_back(value);
+        return true;
+    }
     return false;
 }
 
@@ -231,6 +236,9 @@ std::string UninstallRecordText(const UninstallRecord& record) {
     }
     for (const std::string& folder : record.keep) {
         text += "keep=" + folder + "\n";
+    }
+    for (const std::string& folder : record.made) {
+        text += "made=" + folder + "\n";
     }
     return text + std::string(kEndKey) + std::to_string(record.files.size()) + "\n";
 }
@@ -350,6 +358,18 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
     accepted.prefix = record.prefix;
     accepted.begun = record.begun;
     accepted.keep = record.keep;
+    for (const std::string& folder : record.made) {
+        const bool holdsAFile =
+            std::any_of(record.files.begin(), record.files.end(),
+                        [&](const std::string& file) { return IsUnder(file, folder); });
+        if (!IsUnder(folder, record.prefix) || !holdsAFile) {
+            return RecordCheck::kMismatch;
+        }
+        // Never one the system or the user's home needs, even when empty.
+        if (!IsUnsafeLocation(folder)) {
+            accepted.made.push_back(folder);
+        }
+    }
     accepted.share = ResolvePath(share);
     bool readOnly = false;
     const std::string locked = FolderNotRemovable(accepted, &readOnly);

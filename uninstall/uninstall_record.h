@@ -35,13 +35,16 @@ inline constexpr char kRecordTempSuffix[] = ".new";
 // with two more kinds of line before the end: "removal=begun", so that a
 // later run accepts an install whose MirelDesk has gone already, and
 // "keep=<folder>" for each download folder that stays, read while the
-// settings that name them were still there.
+// settings that name them were still there. The install writes a
+// "made=<folder>" line for each folder of the prefix that it made (it was
+// not there before), which the uninstaller removes once it is empty.
 struct UninstallRecord {
     std::string location;
     std::string prefix;
     std::vector<std::string> files;
     bool begun = false;
     std::vector<std::string> keep;
+    std::vector<std::string> made;
 };
 
 // The record's text for these entries, as ReadRecordText reads it.
@@ -92,6 +95,9 @@ struct UninstallPlan {
     std::vector<std::string> desktopFiles;  // "mirel-*" entries under share/
     bool begun = false;                     // an earlier run has started to remove
     std::vector<std::string> keep;          // download folders an earlier run kept
+    // Folders of the prefix the install made, each above a listed file:
+    // they go once they are empty.
+    std::vector<std::string> made;
 };
 
 // The program folder an install into `prefix` has.
@@ -109,7 +115,8 @@ RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord
 // programs (only the uninstaller once the record says the removal has
 // begun) and be no folder the system or the user's home needs; every
 // file must lie in the program folder or be one of the product's entries
-// under the prefix's share folder. Last, every folder that holds a listed
+// under the prefix's share folder, and every folder the install made must
+// lie in the prefix above a listed file. Last, every folder that holds a listed
 // file must let this user remove it. `shown` gets the location (or the
 // folder) the message names.
 RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,

@@ -1,5 +1,6 @@
 #include "uninstall/uninstall_steps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -166,6 +167,90 @@ void RefreshDesktopCaches(const std::string& share) {
     }
 }
 
+// What the desktop's tools write into a folder of the install's share/
+// from the entries, types and icons beside it (update-desktop-database,
+// gtk-update-icon-cache, update-mime-database).
+std::vector<std::string> CacheNamesOf(const UninstallPlan& plan, const std::string& folder) {
+    const std::string share = (plan.prefix == "/" ? "" : plan.prefix) + "/share";
+    if (folder == share + "/applications") {
+        return {"mimeinfo.cache"};
+    }
+    if (folder == share + "/icons/hicolor") {
+        return {"icon-theme.cache"};
+    }
+    if (folder == share + "/mime") {
+        return {"XMLnamespaces", "aliases",    "generic-icons", "globs",     "globs2", "icons",
+                "magic",         "mime.cache", "subclasses",    "treemagic", "types",  "version"};
+    }
+    return {};
+}
+
+// The names in a folder, without "." and ".."; false when it cannot be
+// listed.
+bool ListNames(const std::string& folder, std::vector<std::string>* names) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) {
+        return false;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names->push_back(name);
+        }
+    }
+    closedir(listing);
+    return true;
+}
+
+// Empties a folder the install made of the desktop's caches, when they are
+// all it holds (besides, in the MIME folder, empty folders of media types):
+// nothing else then shares them. False when anything else is in it.
+bool RemoveCachesOnly(const UninstallPlan& plan, const std::string& folder) {
+    const std::vector<std::string> caches = CacheNamesOf(plan, folder);
+    const bool mime = caches.size() > 2;
+    std::vector<std::string> names;
+    if (!ListNames(folder, &names)) {
+        return false;
+    }
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        if (std::find(caches.begin(), caches.end(), name) != caches.end()) {
+            found.push_back(name);
+        } else if (!mime || rmdir((folder + "/" + name).c_str()) != 0) {
+            return false;  // another program's, or a type folder with types in it
+        }
+    }
+    for (const std::string& name : found) {
+        WriteLog(L"DeleteFile strPath=%ls", Wide(folder + "/" + name).c_str());
+        unlink((folder + "/" + name).c_str());
+    }
+    return true;
+}
+
+// Removes the folders the install made that are empty now, deepest first,
+// once what the desktop's tools wrote in them is all that is left. A
+// folder with anything else in it stays, and so do its caches, which other
+// programs share; one that has become a link, or lies outside the prefix
+// by one, is left alone.
+void RemoveMadeFolders(const UninstallPlan& plan) {
+    std::vector<std::string> folders = plan.made;
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    const std::string prefix = ResolvePath(plan.prefix);
+    for (const std::string& folder : folders) {
+        struct stat info;
+        if (prefix.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            !IsUnder(ResolvePath(folder), prefix) || !RemoveCachesOnly(plan, folder)) {
+            continue;
+        }
+        if (rmdir(folder.c_str()) == 0) {
+            WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(folder).c_str());
+        } else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST) {
+            WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(folder).c_str());
+        }
+    }
+}
+
 // Ends the run as failed: the finish page says why and what stayed.
 // A removal that failed on a read-only disk says so first.
 void FinishFailed(UninstallRun& run, const std::wstring& text) {
@@ -317,6 +402,7 @@ bool MarkRemovalBegun(const UninstallPlan& plan, const std::vector<std::string>&
     record.files = plan.programFiles;
     record.files.insert(record.files.end(), plan.desktopFiles.begin(), plan.desktopFiles.end());
     record.begun = true;
+    record.made = plan.made;
     for (const std::string& folder : keep) {
         // A name the record cannot hold keeps the user's folders whole.
         if (folder.find('\n') != std::string::npos) {
@@ -471,6 +557,9 @@ bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>*
                  [](const std::string& file) { return !IsUninstallerEntry(file); });
     const bool ok = RemoveRecordedFiles(files, plan.share, stayed ? stayed : &list);
     RefreshDesktopCaches(plan.share);
+    if (ok) {
+        RemoveMadeFolders(plan);
+    }
     return ok;
 }
 
@@ -526,7 +615,11 @@ bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* sta
             RefreshDesktopCaches(plan.share);
         }
     }
-    return out.size() == before;
+    if (out.size() != before) {
+        return false;
+    }
+    RemoveMadeFolders(plan);
+    return true;
 }
 
 std::wstring FinishLastStep(const UninstallPlan& plan) {

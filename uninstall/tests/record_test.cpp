@@ -149,6 +149,11 @@ TEST_F(RecordCheckTest, HostileOrDamagedRecordsAreRefusedWithTheirReason) {
         {{"location=" + install_.location, prefix, "file=" + install_.prefix + "/bin/mirel-x"},
          RecordCheck::kMismatch},
         {{"location=lib/mirel", prefix, file}, RecordCheck::kDamaged},
+        // A folder the install made lies in its prefix, above a listed file.
+        {{"location=" + install_.location, prefix, file, "made=" + home_.Root()},
+         RecordCheck::kMismatch},
+        {{"location=" + install_.location, prefix, file, "made=" + install_.prefix + "/share/doc"},
+         RecordCheck::kMismatch},
     };
     for (const Case& c : cases) {
         install_.WriteRecord(c.lines);
@@ -156,6 +161,10 @@ TEST_F(RecordCheckTest, HostileOrDamagedRecordsAreRefusedWithTheirReason) {
         std::wstring text = RefusalText(c.expected, shown_);
         EXPECT_NE(text.find(L"没有删除任何文件"), std::wstring::npos);
     }
+    install_.WriteRecord(
+        {"location=" + install_.location, prefix, file, "made=" + install_.prefix + "/lib"});
+    ASSERT_EQ(Check(), RecordCheck::kAccepted);
+    EXPECT_EQ(plan_.made, std::vector<std::string>{install_.prefix + "/lib"});
     install_.WriteRecord({"location=/"});
     EXPECT_EQ(Check(), RecordCheck::kDamaged);
     // A pipe in the record's place is refused, not waited for.

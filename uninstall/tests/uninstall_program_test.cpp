@@ -471,6 +471,47 @@ TEST_F(UninstallProgram, AnInstallUnderAFolderWhoseNameIsNotUtf8IsUninstalled) {
     EXPECT_FALSE(Exists(location));
 }
 
+// What the install made in the prefix goes: its folders once they are
+// empty, and the desktop's caches in them once they hold nothing else;
+// nothing of another program's, and no type of the product stays
+// registered in the caches that stay. Also after a second install into the
+// same place, which finds the folders already there.
+TEST_F(UninstallProgram, LeavesNoFolderTheInstallMadeAndNoTypeRegistered) {
+    std::string log;
+    ASSERT_EQ(
+        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log), 0)
+        << log;
+    ASSERT_TRUE(UninstallFromMenu());
+    std::string left;
+    RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+    EXPECT_EQ(left, "");
+
+    // Another program's menu entry and MIME type share the folders.
+    ASSERT_EQ(
+        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log), 0)
+        << log;
+    const std::string share = prefix_ + "/share";
+    const std::string other = share + "/applications/other.desktop";
+    const std::string otherType = share + "/mime/packages/other.xml";
+    WriteFile(other,
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+              "MimeType=application/x-other;\n");
+    WriteFile(otherType,
+              "<?xml version=\"1.0\"?>\n<mime-info "
+              "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+              "<mime-type type=\"application/x-other\"><glob pattern=\"*.other\"/></mime-type>\n"
+              "</mime-info>\n");
+    ASSERT_TRUE(UninstallFromMenu());
+    EXPECT_TRUE(Exists(other));
+    EXPECT_TRUE(Exists(otherType));
+    const std::string globs = ReadFile(share + "/mime/globs2");
+    EXPECT_NE(globs.find("application/x-other"), std::string::npos);
+    EXPECT_EQ(globs.find("mirel"), std::string::npos);
+    EXPECT_EQ(ReadFile(share + "/applications/mimeinfo.cache").find("mirel"), std::string::npos);
+    EXPECT_FALSE(Exists(prefix_ + "/lib"));
+    EXPECT_FALSE(Exists(share + "/icons"));
+}
+
 TEST_F(UninstallProgram, AFirstStageThatCannotStartItsCopySaysSoAndFails) {
     const std::string odd = home_.Root() + "/\xC0\xFE tmp";
     MakeFolder(odd);
