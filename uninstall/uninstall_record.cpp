@@ -78,6 +78,12 @@ bool IsRegularFile(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// True when there is nothing of that name (not when it cannot be told).
+bool IsMissing(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // Both programs; once the removal has begun, MirelDesk may have gone.
 bool HasMarkers(const std::string& folder, bool begun) {
     for (const char* marker : kMarkerPrograms) {
@@ -383,11 +389,10 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
 
 bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* plan) {
     const std::string folder = installFolder.empty() ? "" : ResolvePath(installFolder);
-    struct stat info;
     if (folder.empty() || IsUnsafeLocation(folder) ||
-        lstat((folder + "/" + win::ToSystemPath(kRecordFileName)).c_str(), &info) == 0 ||
-        errno != ENOENT || lstat((folder + "/" + kMarkerPrograms[0]).c_str(), &info) == 0 ||
-        errno != ENOENT || !IsRegularFile(folder + "/" + kMarkerPrograms[1])) {
+        !IsMissing(folder + "/" + win::ToSystemPath(kRecordFileName)) ||
+        !IsMissing(folder + "/" + kMarkerPrograms[0]) ||
+        !IsRegularFile(folder + "/" + kMarkerPrograms[1])) {
         return false;
     }
     // The prefix whose program folder this is.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -167,11 +168,15 @@ void RefreshDesktopCaches(const std::string& share) {
     }
 }
 
+std::string ShareOf(const UninstallPlan& plan) {
+    return (plan.prefix == "/" ? "" : plan.prefix) + "/share";
+}
+
 // What the desktop's tools write into a folder of the install's share/
 // from the entries, types and icons beside it (update-desktop-database,
 // gtk-update-icon-cache, update-mime-database).
 std::vector<std::string> CacheNamesOf(const UninstallPlan& plan, const std::string& folder) {
-    const std::string share = (plan.prefix == "/" ? "" : plan.prefix) + "/share";
+    const std::string share = ShareOf(plan);
     if (folder == share + "/applications") {
         return {"mimeinfo.cache"};
     }
@@ -185,20 +190,23 @@ std::vector<std::string> CacheNamesOf(const UninstallPlan& plan, const std::stri
     return {};
 }
 
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 // The names in a folder, without "." and ".."; false when it cannot be
 // listed.
 bool ListNames(const std::string& folder, std::vector<std::string>* names) {
-    DIR* listing = opendir(folder.c_str());
+    std::unique_ptr<DIR, DirCloser> listing(opendir(folder.c_str()));
     if (!listing) {
         return false;
     }
-    while (const dirent* entry = readdir(listing)) {
+    while (const dirent* entry = readdir(listing.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") {
             names->push_back(name);
         }
     }
-    closedir(listing);
     return true;
 }
 
@@ -207,7 +215,7 @@ bool ListNames(const std::string& folder, std::vector<std::string>* names) {
 // nothing else then shares them. False when anything else is in it.
 bool RemoveCachesOnly(const UninstallPlan& plan, const std::string& folder) {
     const std::vector<std::string> caches = CacheNamesOf(plan, folder);
-    const bool mime = caches.size() > 2;
+    const bool mime = folder == ShareOf(plan) + "/mime";
     std::vector<std::string> names;
     if (!ListNames(folder, &names)) {
         return false;
