@@ -386,6 +386,55 @@ TEST_F(StoreTest, AFullStoreRefusesARecordAndKeepsEveryOneItHad) {
     }
 }
 
+// A run killed between making a partial file and saving its record leaves
+// an empty ".temp" that nothing lists: the next start removes it from the
+// records' folders, and nothing else.
+TEST_F(StoreTest, EmptyPartialFilesOfNoRecordGoAtTheNextStart) {
+    const std::string alias = home_.Tmp() + "/dl-link/";  // the same folder
+    ASSERT_EQ(symlink(dir_.c_str(), alias.substr(0, alias.size() - 1).c_str()), 0);
+    const std::string other = home_.Tmp() + "/other/";  // no record's folder
+    mkdir(other.c_str(), 0755);
+    const std::string outside = home_.Tmp() + "/outside.temp";
+    WriteFile(outside, "");
+    WriteStore(Reserved() + Record("a.pdf", dir_, "40", "10", "2") +
+               Record("b.pdf", dir_, "100", "10", "0") + Record("c.temp", dir_, "100", "0", "0") +
+               Record("d.pdf", alias, "40", "10", "2") +
+               Record("e.pdf", dir_ + "../dl/", "40", "10", "2"));
+    struct Planted {
+        std::string path;
+        const char* bytes;  // null: made by the case itself
+        bool kept;
+    };
+    const std::vector<Planted> planted = {
+        {dir_ + "a.pdf.temp", "", true},        // a record's partial file
+        {dir_ + "b.pdf", "x", true},            // a finished download
+        {dir_ + "c.temp", "", true},            // a finished download named so
+        {dir_ + "d.pdf.temp", "", true},        // a record's, through a link
+        {dir_ + "e.pdf.temp", "", true},        // a record's never listed
+        {dir_ + "orphan.pdf.temp", "", false},  // the kill's leftover
+        {dir_ + "big.pdf.temp", "x", true},     // not empty
+        {dir_ + "note.txt", "", true},          // not a partial file
+        {dir_ + "link.pdf.temp", nullptr, true},
+        {dir_ + "folder.temp", nullptr, true},
+        {other + "x.pdf.temp", "", true},  // no record's folder
+    };
+    for (const Planted& p : planted) {
+        if (p.bytes) {
+            WriteFile(p.path, p.bytes);
+        }
+    }
+    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "link.pdf.temp").c_str()), 0);
+    mkdir((dir_ + "folder.temp").c_str(), 0755);
+
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
+    for (const Planted& p : planted) {
+        struct stat info;
+        EXPECT_EQ(lstat(p.path.c_str(), &info) == 0, p.kept) << p.path;
+    }
+    EXPECT_TRUE(PathExists(outside));
+    EXPECT_EQ(list_.Count(), 4u);
+}
+
 TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {
     const std::string outside = home_.Tmp() + "/outside/";
     mkdir(outside.c_str(), 0755);
