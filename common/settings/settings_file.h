@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The largest settings file the programs read (config.ini holds a few
 // hundred bytes): one a start reads and parses at once in well under a
@@ -21,10 +22,11 @@ inline constexpr std::uint64_t kMaxSettingsFileBytes = 1u << 20;
 // call. MirelUni removes it with that folder.
 std::wstring SettingsFilePath();
 
-// Removes what settings writes of earlier runs left in the settings file's
-// folder when they were killed mid-write (win::RemoveStaleTempFiles), with
-// a log line for each. Start-up calls it once.
-void RemoveSettingsLeftovers();
+// Removes what writes of earlier runs left beside the files when they were
+// killed mid-write (win::RemoveStaleTempFiles in each file's folder), with a
+// log line for each. Start-up calls it once, with the settings file and
+// every store the program replaces in one step.
+void RemoveLeftoversOfKilledWrites(const std::vector<std::wstring>& files);
 
 // [version] version of config/clientversion.ini (at most 259 characters;
 // empty when there is none).

@@ -259,4 +259,27 @@ XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDo
     return XmlParse::kParsed;
 }
 
+std::size_t PrintedSize(const TiXmlNode& node) {
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.Size();
+}
+
+std::size_t DropOldest(TiXmlDocument* doc, const std::vector<TiXmlElement*>& oldest_first,
+                       std::size_t size, std::size_t max_bytes) {
+    std::size_t dropped = 0;
+    // An element printed alone is a little shorter than inside the document
+    // (no indentation), so the size is checked again before it is trusted.
+    while (size > max_bytes && dropped < oldest_first.size()) {
+        TiXmlElement* element = oldest_first[dropped++];
+        const std::size_t less = PrintedSize(*element);
+        element->Parent()->RemoveChild(element);
+        size = size > less ? size - less : 0;
+        if (size <= max_bytes) {
+            size = PrintedSize(*doc);
+        }
+    }
+    return dropped;
+}
+
 }  // namespace xml_store

@@ -19,8 +19,10 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xml_store {
 
@@ -49,5 +51,15 @@ enum class XmlParse { kParsed, kNotStoreXml, kTooDeep, kTooManyAttributes };
 // *doc (emptied first, and left empty on failure); kNotStoreXml also for
 // what TinyXML then refuses.
 XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc);
+
+// The size of the node as the stores print it (TiXmlPrinter).
+std::size_t PrintedSize(const TiXmlNode& node);
+
+// Makes room in a store that prints to `size` bytes, more than `max_bytes`:
+// removes the elements of `oldest_first`, in that order, until the document
+// prints within `max_bytes` or none is left. The number removed; the caller
+// chooses what may go (never a record whose loss would lose more than a row).
+std::size_t DropOldest(TiXmlDocument* doc, const std::vector<TiXmlElement*>& oldest_first,
+                       std::size_t size, std::size_t max_bytes);
 
 }  // namespace xml_store

@@ -144,6 +144,10 @@ Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wcha
 }
 
 bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc) {
+    return WriteStoreBytes(path, kind, PrintStoreXml(doc));
+}
+
+bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std::string& bytes) {
     const std::size_t slash = path.rfind(L'/');
     if (slash != std::wstring::npos && slash > 0 &&
         !win::CreateDirectoryTree(path.substr(0, slash))) {
@@ -152,7 +156,6 @@ bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocu
         NotSaved(path, kind);
         return false;
     }
-    const std::string bytes = PrintStoreXml(doc);
     if (bytes.size() > kind.max_bytes) {
         LogError(Log(), L"%ls %ls would grow to %zu bytes, past its limit of %zu; not written",
                  kind.label, path.c_str(), bytes.size(), kind.max_bytes);

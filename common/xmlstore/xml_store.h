@@ -51,6 +51,9 @@ Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wcha
 // be read back: the file keeps what it had. A failure is logged, and the user
 // told (once, until a write of that store succeeds again).
 bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc);
+// The same for the bytes of a document (PrintStoreXml), printed once by a
+// store that checks its size itself.
+bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std::string& bytes);
 // The bytes WriteStore writes for the document.
 std::string PrintStoreXml(const TiXmlDocument& doc);
 

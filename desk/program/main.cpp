@@ -24,6 +24,7 @@
 #include "desk/account/run_login_window.h"
 #include "desk/browser/client_app.h"
 #include "desk/core/cache/startup_check.h"
+#include "desk/core/messages/message_store.h"
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tray_icon.h"
@@ -38,6 +39,8 @@
 #include "desk/program/start_gate.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_store.h"
+#include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/modal_turn.h"
 #include "desk/ui/program_icon.h"
@@ -196,7 +199,11 @@ std::optional<int> Gate(DeskRun& run) {
 // for the service's answer only briefly (StartupCacheCheck).
 std::optional<int> Folders(DeskRun& run) {
     InitAppDataDir();
-    RemoveSettingsLeftovers();
+    // The files the program replaces in one step: a run killed while it
+    // wrote one left a temporary file beside it.
+    RemoveLeftoversOfKilledWrites(
+        {SettingsFilePath(), famous::RegionStorePath(), DownloadListFilePath(),
+         UploadListFilePath(), win::FromSystemPath(MessageCentreFilePath()), SessionFilePath()});
     run.cache_mutex = win::CreateMutexW(kCacheMutex, true);
     if (!run.cache_mutex || win::GetLastError() == win::ERROR_ALREADY_EXISTS) {
         return std::nullopt;

@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "common/logger/logger.h"
 #include "common/sysutil/app_folders.h"
+#include "common/xmlstore/store_xml.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/orphan_partials.h"
 #include "desk/transfer/store_file.h"
 #include "platform/win/files.h"
 
@@ -84,11 +87,15 @@ DownloadTaskInfo ReservedTask() {
     return task;
 }
 
+bool IsKeyOf(const TiXmlElement* element, const DownloadTaskInfo& task) {
+    return Attribute(element, kName) == task.name && Attribute(element, kDir) == task.dir;
+}
+
 TiXmlElement* FindRecord(TiXmlDocument* doc, const DownloadTaskInfo& task) {
     TiXmlElement* root = RootOf(doc);
     for (TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement()) {
-        if (Attribute(e, kName) == task.name && Attribute(e, kDir) == task.dir) {
+        if (IsKeyOf(e, task)) {
             return e;
         }
     }
@@ -115,10 +122,60 @@ bool AppendIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
     return first && root->InsertBeforeChild(first, NewRecord(task));
 }
 
+// A finished download's record: its file is whole and it owns no partial
+// file, so the store loses no more than a row when it goes.
+bool IsFinishedRecord(const TiXmlElement* element) {
+    return Attribute(element, kStatus) == IntText(kDownloadFinished) &&
+           std::strtod(Attribute(element, kProgress).c_str(), nullptr) >= 100;
+}
+
+// The finished records, oldest first (the store lists the newest first),
+// but those of the tasks being written.
+std::vector<TiXmlElement*> FinishedOldestFirst(TiXmlDocument* doc,
+                                               const std::vector<DownloadTaskInfo>& writing) {
+    std::vector<TiXmlElement*> finished;
+    TiXmlElement* root = RootOf(doc);
+    for (TiXmlNode* node = root ? root->LastChild() : nullptr; node;
+         node = node->PreviousSibling()) {
+        TiXmlElement* e = node->ToElement();
+        if (!e || IsReserved(e) || !IsFinishedRecord(e) ||
+            std::any_of(writing.begin(), writing.end(),
+                        [e](const DownloadTaskInfo& task) { return IsKeyOf(e, task); })) {
+            continue;
+        }
+        finished.push_back(e);
+    }
+    return finished;
+}
+
+// Writes the store. A store that would grow past the size it is read back
+// at first drops its oldest finished records, so that the newest downloads
+// are kept; without one to drop the write is refused and the user told the
+// list is full (xml_store::WriteStore).
+bool WriteDownloadStore(const std::wstring& path, TiXmlDocument* doc,
+                        const std::vector<DownloadTaskInfo>& writing) {
+    std::string bytes = xml_store::PrintStoreXml(*doc);
+    if (bytes.size() > kMaxStoreBytes) {
+        const std::size_t dropped = xml_store::DropOldest(doc, FinishedOldestFirst(doc, writing),
+                                                          bytes.size(), kMaxStoreBytes);
+        if (dropped > 0) {
+            LogWarn(Log(),
+                    L"download store %ls is full: its %zu oldest finished records are dropped",
+                    path.c_str(), dropped);
+            bytes = xml_store::PrintStoreXml(*doc);
+        }
+    }
+    return xml_store::WriteStoreBytes(path, kStore.store, bytes);
+}
+
 template <typename Change>
-bool ChangeStore(const std::wstring& path, Change change) {
+bool ChangeStore(const std::wstring& path, const DownloadTaskInfo& task, Change change) {
     DownloadStoreTurn turn(path);
-    return ChangeStoreFile(path, kStore, change);
+    TiXmlDocument doc;
+    if (OpenStoreFile(path, kStore, &doc) != StoreOpened::kRead || !change(&doc)) {
+        return false;
+    }
+    return WriteDownloadStore(path, &doc, {task});
 }
 
 // A new store: the reserved entry first, the task second.
@@ -219,19 +276,19 @@ bool SaveDownloadRecords(const std::vector<DownloadTaskInfo>& tasks, const std::
             return false;
         }
     }
-    return WriteStoreFile(path, kStore, doc);
+    return WriteDownloadStore(path, &doc, tasks);
 }
 
 bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path) {
     DownloadStoreTurn turn(path);
     TiXmlDocument doc;
     StartStore(&doc, task);
-    return WriteStoreFile(path, kStore, doc);
+    return WriteDownloadStore(path, &doc, {task});
 }
 
 bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
     return ChangeStore(
-        path, [&](TiXmlDocument* doc) { return UpdateIn(doc, task) || AppendIn(doc, task); });
+        path, task, [&](TiXmlDocument* doc) { return UpdateIn(doc, task) || AppendIn(doc, task); });
 }
 
 bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path) {
@@ -241,15 +298,15 @@ bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path
 }
 
 bool UpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
-    return ChangeStore(path, [&](TiXmlDocument* doc) { return UpdateIn(doc, task); });
+    return ChangeStore(path, task, [&](TiXmlDocument* doc) { return UpdateIn(doc, task); });
 }
 
 bool AppendDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
-    return ChangeStore(path, [&](TiXmlDocument* doc) { return AppendIn(doc, task); });
+    return ChangeStore(path, task, [&](TiXmlDocument* doc) { return AppendIn(doc, task); });
 }
 
 bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
-    return ChangeStore(path, [&](TiXmlDocument* doc) {
+    return ChangeStore(path, task, [&](TiXmlDocument* doc) {
         TiXmlElement* e = FindRecord(doc, task);
         return e && RootOf(doc)->RemoveChild(e);
     });
@@ -282,6 +339,10 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
     TiXmlElement* root = RootOf(&doc);
     bool dropped = false;
     DownloadListGuard guard(list.Lock());
+    OrphanPartialFiles orphans;
+    for (const DownloadTaskInfo& task : list.Copy()) {
+        orphans.Owner(task.dir, task.name);
+    }
     TiXmlElement* next = nullptr;
     for (TiXmlElement* e = root->FirstChildElement(kRecord); e; e = next) {
         next = e->NextSiblingElement(kRecord);
@@ -289,11 +350,13 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
             continue;
         }
         DownloadTaskInfo task = RecordOf(e);
+        orphans.Owner(task.dir, task.name);
         if (!IsSafeDownloadTarget(task.dir, task.name)) {
             LogWarn(Log(), L"download record %ls in %ls names no file of a folder; not listed",
                     Wide(task.name).c_str(), Wide(task.dir).c_str());
             continue;
         }
+        orphans.Sweep(task.dir);
         // Before the folder: a finished record whose folder went has lost
         // its file with it.
         if (FinishedFileGone(task)) {
@@ -314,6 +377,10 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
     }
     if (dropped) {
         WriteStoreFile(path, kStore, doc);
+    }
+    // Before any download runs: no task can be making its partial file.
+    for (const std::string& removed : orphans.Remove()) {
+        LogInfo(Log(), L"empty partial file %ls of no download removed", Wide(removed).c_str());
     }
     return true;
 }

@@ -520,6 +520,14 @@ bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
 }
 
 std::vector<std::string> RemoveStaleTempFiles(const std::wstring& folder) {
+    return RemoveOwnFiles(folder, FileSize::kAny, [](std::string_view name) {
+        const pid_t owner = TempFileOwner(name);
+        return owner != 0 && !ProcessRuns(owner);
+    });
+}
+
+std::vector<std::string> RemoveOwnFiles(const std::wstring& folder, FileSize size,
+                                        const std::function<bool(std::string_view name)>& wanted) {
     std::vector<std::string> removed;
     const std::string path = ToSystemPath(folder);
     UniqueFd dir(path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -536,11 +544,11 @@ std::vector<std::string> RemoveStaleTempFiles(const std::wstring& folder) {
         return removed;
     }
     while (const dirent* entry = readdir(entries.get())) {
-        const pid_t owner = TempFileOwner(entry->d_name);
         struct stat info;
-        if (owner == 0 || ProcessRuns(owner) ||
+        if (!wanted(entry->d_name) ||
             fstatat(dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+            (size == FileSize::kEmpty && info.st_size != 0)) {
             continue;
         }
         if (unlinkat(dir.get(), entry->d_name, 0) == 0) {

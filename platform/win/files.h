@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,5 +105,15 @@ bool WriteFileAtomic(const std::wstring& path, std::string_view bytes);
 // name, never through a link, never another process' file in flight. The
 // names removed, for the caller's log.
 std::vector<std::string> RemoveStaleTempFiles(const std::wstring& folder);
+
+// Which files of a folder RemoveOwnFiles may remove: those whose name
+// `wanted` takes, of any size or only empty ones.
+enum class FileSize { kAny, kEmpty };
+
+// Removes the files of the folder (not of its subfolders) whose name
+// `wanted` takes: only the user's own regular files, never through a link,
+// with kEmpty only those that hold no byte. The names removed.
+std::vector<std::string> RemoveOwnFiles(const std::wstring& folder, FileSize size,
+                                        const std::function<bool(std::string_view name)>& wanted);
 
 }  // namespace win

@@ -68,33 +68,14 @@ std::vector<TiXmlElement*> NoticesOldestFirst(TiXmlDocument* doc) {
     return notices;
 }
 
-std::size_t PrintedSize(const TiXmlNode& node) {
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.Size();
-}
-
 }  // namespace
 
 std::size_t DropOldestNotices(TiXmlDocument* doc, std::size_t max_bytes) {
-    std::size_t size = PrintedSize(*doc);
+    const std::size_t size = xml_store::PrintedSize(*doc);
     if (size <= max_bytes) {
         return 0;
     }
-    const std::vector<TiXmlElement*> oldest = NoticesOldestFirst(doc);
-    std::size_t dropped = 0;
-    // A notice printed alone is a little shorter than inside the document
-    // (no indentation), so the size is checked again before it is trusted.
-    while (size > max_bytes && dropped < oldest.size()) {
-        TiXmlElement* notice = oldest[dropped++];
-        const std::size_t less = PrintedSize(*notice);
-        notice->Parent()->RemoveChild(notice);
-        size = size > less ? size - less : 0;
-        if (size <= max_bytes) {
-            size = PrintedSize(*doc);
-        }
-    }
-    return dropped;
+    return xml_store::DropOldest(doc, NoticesOldestFirst(doc), size, max_bytes);
 }
 
 bool ParseStore(const std::string& bytes, TiXmlDocument* doc) {

@@ -248,6 +248,60 @@ TEST_F(ProgramTest, ASettingsFileWithAGbkCommentKeepsItsFolderAndItsLines) {
               win::FromSystemPath(folder));
 }
 
+// Runs killed while they wrote a store or the settings left temporary files
+// beside them, and one killed between making a partial file and saving its
+// record left an empty partial file: the next start removes those, and
+// nothing of a live process, nothing a record names, nothing with bytes.
+TEST_F(ProgramTest, LeftoversOfKilledRunsGoAtTheNextStart) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string stale = ".~mirel." + std::to_string(child) + ".1";
+    const std::string live = ".~mirel." + std::to_string(getpid()) + ".2";
+    const std::string data = DataHome() + "/Mirel";
+    const std::string folders[] = {data + "/config", data + "/Temp", data + "/main/userinfo/Temp",
+                                   home_.ConfigHome() + "/Mirel"};
+    for (const std::string& folder : folders) {
+        std::filesystem::create_directories(folder);
+        mirel::test::WriteFile(folder + "/" + stale, "a store half written");
+        mirel::test::WriteFile(folder + "/" + live, "a store being written");
+    }
+    const std::string downloads = home_.Root() + "/downloads/";
+    std::filesystem::create_directories(downloads);
+    mirel::test::WriteFile(data + "/config/DownLoad.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>"
+                           "<文件信息 文件名=\"保留\" 文件路径=\"保留\" 后缀名=\"保留\" />"
+                           "<文件信息 文件名=\"a.pdf\" 文件路径=\"" +
+                               downloads +
+                               "\" 后缀名=\".pdf\" 进度=\"40\" 状态=\"2\" 时间=\"t \" "
+                               "大小=\"10\" URL=\"http://127.0.0.1/a.pdf\" /></下载文件信息>\n");
+    mirel::test::WriteFile(downloads + "a.pdf.temp", "");
+    mirel::test::WriteFile(downloads + "orphan.pdf.temp", "");
+    mirel::test::WriteFile(downloads + "big.pdf.temp", "bytes");
+
+    auto program = StartReady();
+    EXPECT_TRUE(mirel::test::Poll(
+        [&] {
+            return std::none_of(std::begin(folders), std::end(folders),
+                                [&](const std::string& folder) {
+                                    return mirel::test::PathExists(folder + "/" + stale);
+                                }) &&
+                   !mirel::test::PathExists(downloads + "orphan.pdf.temp");
+        },
+        30000));
+    Exit(*program);
+    for (const std::string& folder : folders) {
+        EXPECT_FALSE(mirel::test::PathExists(folder + "/" + stale)) << folder;
+        EXPECT_TRUE(mirel::test::PathExists(folder + "/" + live)) << folder;
+    }
+    EXPECT_FALSE(mirel::test::PathExists(downloads + "orphan.pdf.temp"));
+    EXPECT_TRUE(mirel::test::PathExists(downloads + "a.pdf.temp"));
+    EXPECT_EQ(mirel::test::ReadFile(downloads + "big.pdf.temp"), "bytes");
+}
+
 // A refused start hands over to the running window and ends at once.
 void ExpectRefusedWithHandOver(mirel::test::TestService& service, win::HWND running,
                                const StartOptions& options) {

@@ -8,12 +8,12 @@
 // store's turn to read it back (the worker's backlog).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "desk/transfer/bench/bench_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_store.h"
@@ -27,23 +27,8 @@ namespace {
 
 constexpr int kFlood = 5000;
 
-double ThreadCpuMs() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double WallMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Scene {
-    mirel::test::TestHome home;
+struct Scene : StoreBenchHome {
     std::string served;
-    std::string folder;
-    std::string store;
     std::unique_ptr<mirel::test::TestService> service;
 };
 
@@ -51,10 +36,7 @@ Scene& TheScene() {
     static Scene* scene = [] {
         auto* s = new Scene;
         s->served = s->home.Tmp() + "/served";
-        s->folder = s->home.Tmp() + "/dl/";
-        s->store = s->home.DataHome() + "/Mirel/config/DownLoad.xml";
         mkdir(s->served.c_str(), 0755);
-        mkdir(s->folder.c_str(), 0755);
         mirel::test::WriteFile(s->served + "/paper.mr", "paper");
         s->service =
             std::make_unique<mirel::test::TestService>(mirel::test::TestService::Options::Serving(
@@ -67,25 +49,7 @@ Scene& TheScene() {
 
 // A store of `records` finished downloads whose files are there.
 void WriteStoreOf(const Scene& scene, int records) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>";
-    for (int i = 0; i < records; ++i) {
-        const std::string name = "old" + std::to_string(i) + ".pdf";
-        const std::string file = scene.folder + name;
-        struct stat info;
-        if (stat(file.c_str(), &info) != 0) {
-            mirel::test::WriteFile(file, "");
-        }
-        xml += "<文件信息 文件名=\"" + name + "\" 文件路径=\"" + scene.folder +
-               "\" 后缀名=\".pdf\" 进度=\"100\" 状态=\"0\" 时间=\"2026/01/02 03:04:05 \" "
-               "大小=\"1\" URL=\"http://127.0.0.1/source/" +
-               name + "\" />";
-    }
-    xml +=
-        "<文件信息 文件名=\"保留\" 文件路径=\"保留\" 后缀名=\"保留\" 进度=\"0\" 状态=\"0\" "
-        "时间=\"\" 大小=\"0\" URL=\"\" /></下载文件信息>\n";
-    mkdir((scene.home.DataHome() + "/Mirel").c_str(), 0755);
-    mkdir((scene.home.DataHome() + "/Mirel/config").c_str(), 0755);
-    mirel::test::WriteFile(scene.store, xml);
+    WriteStoreOfFinished(scene.folder, scene.store, records);
 }
 
 void RemovePartialFiles(const Scene& scene) {

@@ -26,6 +26,13 @@ using mirel::test::PathExists;
 using mirel::test::ReadFile;
 using mirel::test::WriteFile;
 
+// What a record says of its download: running, failed, paused, finished.
+struct RecordState {
+    std::string status;
+    std::string progress;
+};
+const RecordState kStates[] = {{"3", "60"}, {"4", "30"}, {"2", "40"}, {"0", "100"}};
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,13 +62,37 @@ protected:
                               "</下载文件信息>\n");
     }
     std::string Record(const std::string& name, const std::string& dir, const std::string& progress,
-                       const std::string& size = "10") {
+                       const std::string& size = "10", const std::string& status = "3") {
         return "<文件信息 文件名=\"" + name + "\" 文件路径=\"" + dir + "\" 后缀名=\"" +
                name.substr(name.rfind('.') == std::string::npos ? name.size() : name.rfind('.')) +
-               "\" 进度=\"" + progress + "\" 状态=\"3\" 时间=\"t \" 大小=\"" + size +
+               "\" 进度=\"" + progress + "\" 状态=\"" + status + "\" 时间=\"t \" 大小=\"" + size +
                "\" URL=\"http://127.0.0.1/x\" />";
     }
     std::string Reserved() { return Record("保留", "保留", "0", "0"); }
+    // A store file of the records, newest first, padded in their addresses
+    // to 100 bytes under the size the store is read at.
+    std::string FullStore(std::vector<std::string> records) {
+        constexpr size_t kReadLimit = 32u << 20;
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>\n";
+        const std::string tail = "</下载文件信息>\n";
+        size_t size = head.size() + 4 + Reserved().size() + 1 + tail.size();
+        for (const std::string& record : records) {
+            size += 4 + record.size() + 2;
+        }
+        const size_t extra = kReadLimit - 100 - size;
+        std::string file = head + "    " + Reserved() + "\n";
+        for (size_t i = 0; i < records.size(); ++i) {
+            const size_t pad =
+                extra / records.size() + (i + 1 == records.size() ? extra % records.size() : 0);
+            records[i].insert(records[i].find("/x\"") + 2, "?" + std::string(pad, 'p'));
+            file += "    " + records[i] + "\n";
+        }
+        file += tail;
+        EXPECT_EQ(file.size(), kReadLimit - 100);
+        mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
+        WriteFile(store_, file);
+        return file;
+    }
 
     mirel::test::TestHome home_;
     std::string dir_;
@@ -272,35 +303,77 @@ TEST_F(StoreTest, ABrokenStoreIsMovedAsideAndAFreshOneStarted) {
     EXPECT_NE(Text().find("a.pdf"), std::string::npos);
 }
 
-// A store a few bytes under the size it is read at takes no record that
-// would push it past: the write is refused, and the next starts read every
-// record it had instead of setting the store aside.
-TEST_F(StoreTest, AFullStoreRefusesARecordAndKeepsEveryOneItHad) {
-    constexpr size_t kReadLimit = 32u << 20;
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>\n";
-    const std::string tail = "</下载文件信息>\n";
-    // 1,001 records as the store writes them, padded in their addresses to
-    // 100 bytes under the limit.
+// A store a few bytes under the size it is read at makes room for new
+// records by dropping its oldest finished ones, never a record of an
+// unfinished or failed download, and the next starts read all it kept:
+// nothing is set aside, the newest downloads are there.
+TEST_F(StoreTest, AFullStoreDropsItsOldestFinishedRecordsForTheNewest) {
+    // Newest first; the oldest four are running, failed, paused, finished.
     std::vector<std::string> records;
-    size_t size = head.size() + 4 + Reserved().size() + 1 + tail.size();
     for (int i = 0; i < 1000; ++i) {
         const std::string name = "p" + std::to_string(i) + ".pdf";
-        WriteFile(dir_ + name, "x");  // finished downloads whose files are there
-        records.push_back(Record(name, dir_, "100"));
-        size += 4 + records.back().size() + 2;
+        const RecordState& state = kStates[(999 - i) % 4];
+        if (state.status == "0") {
+            WriteFile(dir_ + name, "x");
+        }
+        records.push_back(Record(name, dir_, state.progress, "10", state.status));
     }
-    const size_t extra = kReadLimit - 100 - size;
-    std::string file = head + "    " + Reserved() + "\n";
-    for (size_t i = 0; i < records.size(); ++i) {
-        const size_t pad =
-            extra / records.size() + (i + 1 == records.size() ? extra % records.size() : 0);
-        records[i].insert(records[i].find("/x\"") + 2, "?" + std::string(pad, 'p'));
-        file += "    " + records[i] + "\n";
+    const std::string file = FullStore(records);
+
+    // Each new record is larger than an old one: the two take room of more
+    // than two old ones.
+    DownloadTaskInfo newer = Task("new1.pdf");
+    newer.url += "?" + std::string(50000, 'n');
+    ASSERT_TRUE(SaveDownloadRecord(newer, Store()));
+    newer.name = "new2.pdf";
+    QueueDownloadRecord(newer, Store());
+    ASSERT_TRUE(DownloadRecordExists(newer, Store()));
+
+    for (int start = 0; start < 2; ++start) {
+        list_.Clear();
+        ASSERT_TRUE(LoadDownloadList(list_, Store()));
+        EXPECT_FALSE(PathExists(store_ + ".broken"));
+        EXPECT_LE(Text().size(), size_t{32} << 20);
+        std::vector<std::string> names;
+        for (const DownloadTaskInfo& task : list_.Copy()) {
+            names.push_back(task.name);
+        }
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[0], "new2.pdf");
+        EXPECT_EQ(names[1], "new1.pdf");
+        // What went is the oldest finished records and nothing else.
+        std::vector<int> gone;
+        for (int i = 999; i >= 0; --i) {
+            if (std::find(names.begin(), names.end(), "p" + std::to_string(i) + ".pdf") ==
+                names.end()) {
+                gone.push_back(i);
+            }
+        }
+        ASSERT_GE(gone.size(), 3u);
+        for (size_t k = 0; k < gone.size(); ++k) {
+            EXPECT_EQ(gone[k], 996 - 4 * static_cast<int>(k));
+        }
+        EXPECT_EQ(names.size(), 1002 - gone.size());
+        EXPECT_LT(Text().size(), file.size() + 2 * 50500);
     }
-    file += tail;
-    ASSERT_EQ(file.size(), kReadLimit - 100);
-    mkdir((home_.Tmp() + "/cfg").c_str(), 0755);
-    WriteFile(store_, file);
+}
+
+// A store a few bytes under the size it is read at, whose downloads are
+// all unfinished, takes no record that would push it past: the write is
+// refused, and the next starts read every record it had instead of setting
+// the store aside.
+TEST_F(StoreTest, AFullStoreRefusesARecordAndKeepsEveryOneItHad) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 1000; ++i) {
+        const RecordState& state = kStates[i % 3];
+        records.push_back(
+            Record("p" + std::to_string(i) + ".pdf", dir_, state.progress, "10", state.status));
+    }
+    // A finished download's record that never says so is not taken for
+    // finished either.
+    records.push_back(Record("done.pdf", dir_, "100", "10", "3"));
+    WriteFile(dir_ + "done.pdf", "x");
+    const std::string file = FullStore(records);
 
     EXPECT_FALSE(SaveDownloadRecord(Task("new1.pdf"), Store()));
     EXPECT_FALSE(SaveDownloadRecord(Task("new2.pdf"), Store()));
@@ -308,8 +381,58 @@ TEST_F(StoreTest, AFullStoreRefusesARecordAndKeepsEveryOneItHad) {
         list_.Clear();
         EXPECT_TRUE(LoadDownloadList(list_, Store()));
         EXPECT_FALSE(PathExists(store_ + ".broken"));
+        EXPECT_EQ(list_.Count(), 1001u);
         EXPECT_EQ(Text(), file);
     }
+}
+
+// A run killed between making a partial file and saving its record leaves
+// an empty ".temp" that nothing lists: the next start removes it from the
+// records' folders, and nothing else.
+TEST_F(StoreTest, EmptyPartialFilesOfNoRecordGoAtTheNextStart) {
+    const std::string alias = home_.Tmp() + "/dl-link/";  // the same folder
+    ASSERT_EQ(symlink(dir_.c_str(), alias.substr(0, alias.size() - 1).c_str()), 0);
+    const std::string other = home_.Tmp() + "/other/";  // no record's folder
+    mkdir(other.c_str(), 0755);
+    const std::string outside = home_.Tmp() + "/outside.temp";
+    WriteFile(outside, "");
+    WriteStore(Reserved() + Record("a.pdf", dir_, "40", "10", "2") +
+               Record("b.pdf", dir_, "100", "10", "0") + Record("c.temp", dir_, "100", "0", "0") +
+               Record("d.pdf", alias, "40", "10", "2") +
+               Record("e.pdf", dir_ + "../dl/", "40", "10", "2"));
+    struct Planted {
+        std::string path;
+        const char* bytes;  // null: made by the case itself
+        bool kept;
+    };
+    const std::vector<Planted> planted = {
+        {dir_ + "a.pdf.temp", "", true},        // a record's partial file
+        {dir_ + "b.pdf", "x", true},            // a finished download
+        {dir_ + "c.temp", "", true},            // a finished download named so
+        {dir_ + "d.pdf.temp", "", true},        // a record's, through a link
+        {dir_ + "e.pdf.temp", "", true},        // a record's never listed
+        {dir_ + "orphan.pdf.temp", "", false},  // the kill's leftover
+        {dir_ + "big.pdf.temp", "x", true},     // not empty
+        {dir_ + "note.txt", "", true},          // not a partial file
+        {dir_ + "link.pdf.temp", nullptr, true},
+        {dir_ + "folder.temp", nullptr, true},
+        {other + "x.pdf.temp", "", true},  // no record's folder
+    };
+    for (const Planted& p : planted) {
+        if (p.bytes) {
+            WriteFile(p.path, p.bytes);
+        }
+    }
+    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "link.pdf.temp").c_str()), 0);
+    mkdir((dir_ + "folder.temp").c_str(), 0755);
+
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
+    for (const Planted& p : planted) {
+        struct stat info;
+        EXPECT_EQ(lstat(p.path.c_str(), &info) == 0, p.kept) << p.path;
+    }
+    EXPECT_TRUE(PathExists(outside));
+    EXPECT_EQ(list_.Count(), 4u);
 }
 
 TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {

@@ -4,6 +4,7 @@
 #include "desk/shell/collaborators.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_texts.h"
 #include "platform/win/utf8.h"
@@ -289,7 +290,9 @@ void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
     task.progress = copy.progress;
     task.status = kDownloadRunning;
     task.size = copy.size;
-    SaveDownloadRecord(task, m_List.Path());
+    // Reports come once a second per run: the store's worker writes them,
+    // so a long store costs this thread nothing per report.
+    QueueDownloadRecord(task, m_List.Path());
 }
 
 void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {

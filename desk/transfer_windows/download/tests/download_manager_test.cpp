@@ -9,6 +9,7 @@
 #include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/ui/message_loop.h"
@@ -127,11 +128,13 @@ TEST_F(DownloadManagerTest, RowsBuiltFromTheListFollowStateAndType) {
 TEST_F(DownloadManagerTest, AProgressReportShowsInTheRowAndTheStore) {
     const std::string bytes = MakeBytes(3000000, 3);
     Serve("c.pdf", bytes);
+    // The server falls silent before the body: Grablet's own reports say 0 %,
+    // which the callback passes on to nobody, so the test's is the only one.
     ASSERT_TRUE(SetRule(
-        R"({"path": "/c.pdf", "file": "c.pdf", "stall_after": 1000000, "stall_seconds": 3600, "times": 2})"));
+        R"({"path": "/c.pdf", "file": "c.pdf", "stall_after": 0, "stall_seconds": 3600, "times": 2})"));
     DownloadManager& manager = Manager();
     const int id = StartTask("c.pdf");
-    ASSERT_TRUE(WaitForPartial("c.pdf", 1000000));
+    ASSERT_TRUE(PumpUntil([&] { return CountRequests(Url("c.pdf")) > 0; }));
     // The report Grablet makes once a second, through the program's callback.
     callbackParam report;
     report.totalSize = 3000000;
@@ -146,6 +149,8 @@ TEST_F(DownloadManagerTest, AProgressReportShowsInTheRowAndTheStore) {
     EXPECT_EQ(manager.FindProgress(id)->GetValue(), 50);
     EXPECT_STREQ(manager.FindProgress(id)->GetForeImage(), L"itemback.png");
     EXPECT_EQ(Entry(id).size, 3000000);
+    // The store's worker writes it; the store's turn waits for that.
+    EXPECT_TRUE(FlushDownloadRecords(list_.Path()));
     EXPECT_NE(Store().find("进度=\"50\" 状态=\"3\""), std::string::npos);
 }
 
