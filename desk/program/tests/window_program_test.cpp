@@ -58,6 +58,21 @@ protected:
         return found;
     }
 
+    // A window of the program by its class, once it exists.
+    static win::HWND WaitForWindowOf(DeskProgram& program, const wchar_t* window_class) {
+        win::HWND found = nullptr;
+        Poll(
+            [&] {
+                found = win::FindWindowW(window_class, nullptr);
+                win::DWORD owner = 0;
+                win::GetWindowThreadProcessId(found, &owner);
+                return found && static_cast<pid_t>(owner) == program.ProgramPid() &&
+                       win::IsWindowVisible(found);
+            },
+            10000);
+        return found;
+    }
+
     mirel::test::TestHome home_;
     mirel::test::TestService service_;
 };
@@ -94,6 +109,45 @@ TEST_F(WindowProgramTest, AMainWindowDestroyedFromOutsideEndsTheProgramCleanly) 
         EXPECT_NE(mirel::test::ReadFile(home_.DataHome() + "/Mirel/main/Cookies").find("mirelKept"),
                   std::string::npos);
     }
+}
+
+// The window manager's view of the windows a new user meets: the titles the
+// captions show (the window's own text stays the name the program finds it
+// by), and the main window's smallest size, at which its caption still
+// holds its buttons.
+TEST_F(WindowProgramTest, TheDesktopShowsTheCaptionsTitlesAndTheMainWindowsSmallestSize) {
+    auto program = StartReady();
+    win::HWND main = program->WaitForMainWindow();
+    ASSERT_TRUE(main);
+    win::HWND login = WaitForWindowOf(*program, L"CLoginWnd");
+    ASSERT_TRUE(login) << "no sign-in window at a signed-out start";
+    program->Click(980 - 168 + 21, 20);  // the caption's feedback button
+    win::HWND feedback = WaitForWindowOf(*program, L"FeedbackWnd");
+    ASSERT_TRUE(feedback);
+    struct Case {
+        win::HWND hwnd;
+        const char* shown;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {main, "MirelDesk", L"MirelDesk"},
+        {login, "登录", L"MRDK_LoginWnd"},
+        {feedback, "意见反馈", L"FeedBackWnd"},
+    };
+    for (const Case& c : cases) {
+        const mirel::test::XTopLevel top = XWindowOf(*program, c.hwnd);
+        ASSERT_NE(top.xid, 0u) << c.shown;
+        EXPECT_EQ(top.title, c.shown);
+        EXPECT_EQ(win::GetWindowTextString(c.hwnd), c.text);
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(mirel::test::XMinimumSize(XWindowOf(*program, main).xid, &width, &height))
+        << "the main window asks for no smallest size";
+    EXPECT_EQ(width, 980);
+    EXPECT_EQ(height, 640);
+    win::PostMessageW(main, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
+    EXPECT_EQ(program->WaitForExit(30000), 0);
 }
 
 }  // namespace
