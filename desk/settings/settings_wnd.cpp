@@ -9,6 +9,7 @@
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/open_folder.h"
 #include "platform/win/ui/dialogs.h"
+#include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;
@@ -161,6 +162,30 @@ void SettingsOprater::ShowSaveFailure(const wchar_t* what) {
     win::MessageBoxW(m_hWnd, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
 }
 
+void SettingsOprater::OpenDownloadFolder() {
+    const std::wstring folder = PageDownloadFolder(MainWindow());
+    // Without a file manager the opener fails later, on its own thread: the
+    // user is told here, on the UI thread, while this window still stands.
+    const HWND window = m_hWnd;
+    auto told = [window, folder](bool opened) {
+        if (opened) {
+            return;
+        }
+        win::PostTask([window, folder] {
+            if (win::IsWindow(window)) {
+                const std::wstring text =
+                    L"文件夹“" + folder +
+                    L"”无法打开：系统中没有可以打开文件夹的程序（文件管理器）。";
+                win::MessageBoxW(window, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
+            }
+        });
+    };
+    if (!OpenFolderInFileManager(folder, told)) {
+        win::MessageBoxW(m_hWnd, L"文件夹打开失败，请检查目录是否存在！", L"提示",
+                         win::MB_OK | win::MB_ICONWARNING);
+    }
+}
+
 void SettingsOprater::SelectOption(const wchar_t* name, bool selected) {
     if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(name))) {
         // The window sets its own state here; the options report nothing.
@@ -236,7 +261,7 @@ bool SettingsOprater::OnClickNamed(const CDuiString& name) {
     if (name == L"closebtn") {
         ShowWindow(false, true);
     } else if (name == L"OpenFolder") {
-        OpenFolderInFileManager(PageDownloadFolder(MainWindow()));
+        OpenDownloadFolder();
     } else if (name == L"SelectFolder") {
         SelectFolder();
     } else if (name == L"restoreDefaultfolder") {

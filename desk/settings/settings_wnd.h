@@ -96,6 +96,8 @@ private:
     void SelectOption(const wchar_t* name, bool selected);
     // The box that tells the user the settings could not be saved.
     void ShowSaveFailure(const wchar_t* what);
+    // "OpenFolder": the download folder in the file manager, or why not.
+    void OpenDownloadFolder();
     void SetPathText(const std::wstring& text);
     void OnPathTimer(DuiLib::UINT_PTR id);
     void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);

@@ -303,6 +303,10 @@ bool CPaintManagerUI::OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, LRESULT&) 
 bool CPaintManagerUI::OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&) {
     POINT pt = PointOf(lParam);
     m_ptLastMousePos = pt;
+    // A press puts the tip away before the control opens what it opens (a
+    // menu, a list), which the tip would cover; the tip comes back as the
+    // pointer reaches another control.
+    UpdateToolTip(nullptr);
     CControlUI* control = FindControl(pt);
     if (!control || control->GetManager() != this)
         return false;

@@ -16,6 +16,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 #include "tests/support/tray_host.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -191,6 +192,35 @@ TEST_F(TrayProgramTest, EachMenuItemOpensItsWindow) {
     win::ShowWindow(main, win::SW_HIDE);
     ChooseFromMenu(*program, kShowMain);
     EXPECT_TRUE(Poll([&] { return win::IsWindowVisible(main) != FALSE; }, 5000));
+    std::vector<pid_t> tree = program->ProcessTree();
+    ChooseFromMenu(*program, kExit);
+    ExpectAllGone(*program, tree);
+}
+
+// Another X client destroys the download manager: the program goes on, and
+// the tray's "download" makes the window again.
+TEST_F(TrayProgramTest, ADownloadManagerDestroyedFromOutsideIsMadeAgain) {
+    auto program = StartReady();
+    WaitForIcon();
+    ChooseFromMenu(*program, kDownload);
+    ASSERT_TRUE(Poll([&] { return ShowsWindow(*program, L"DownloadManager"); }, 10000));
+    win::HWND manager = win::FindWindowW(L"DownloadManager", nullptr);
+    mirel::test::XTopLevel top;
+    ASSERT_TRUE(Poll(
+        [&] {
+            win::RECT rect{};
+            win::GetWindowRect(manager, &rect);
+            top = mirel::test::XTopLevelAt(program->ProgramPid(), rect);
+            return top.xid != 0;
+        },
+        10000));
+    ASSERT_TRUE(mirel::test::DestroyXWindow(top.xid));
+    EXPECT_TRUE(Poll([&] { return !win::IsWindow(manager); }, 10000));
+    desk_test::Sleep(300);
+    ASSERT_TRUE(program->Running());
+    ChooseFromMenu(*program, kDownload);
+    EXPECT_TRUE(Poll([&] { return ShowsWindow(*program, L"DownloadManager"); }, 10000))
+        << "the manager did not come back";
     std::vector<pid_t> tree = program->ProcessTree();
     ChooseFromMenu(*program, kExit);
     ExpectAllGone(*program, tree);

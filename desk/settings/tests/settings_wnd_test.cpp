@@ -395,12 +395,13 @@ TEST_F(SettingsWindow, TheFolderReachesTheFileManagerAsOneArgument) {
     ASSERT_TRUE(win::CreateDirectoryTree(W(odd)));
 
     Open();
-    // A folder that is gone opens nothing.
+    // A folder that is gone opens nothing, and the user is told.
     main_.page_folder = W(home_.Root() + "/gone/");
     Click(L"downloads");
     Click(L"OpenFolder");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(mirel::test::PathExists(notes));
+    EXPECT_EQ(win::GetLastDialog().text, L"文件夹打开失败，请检查目录是否存在！");
 
     main_.page_folder = W(odd + "/");
     Click(L"OpenFolder");
@@ -410,6 +411,40 @@ TEST_F(SettingsWindow, TheFolderReachesTheFileManagerAsOneArgument) {
     EXPECT_EQ(ReadFile(notes), "1|" + odd + "/|");
     EXPECT_FALSE(mirel::test::PathExists(home_.Root() + "/pwned"));
     setenv("PATH", path.c_str(), 1);
+}
+
+// A desktop without a file manager: the opener fails (as xdg-open does when
+// nothing is set up for folders, with 3) and the user is told which folder
+// could not be opened and why.
+TEST_F(SettingsWindow, WithoutAFileManagerTheFolderButtonSaysSo) {
+    const std::string bin = home_.Root() + "/bin";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(bin)));
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit 3\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    // No application of the desktop's own for folders either.
+    const std::string applications = home_.Root() + "/no-apps";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(applications)));
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const char* data_dirs = getenv("XDG_DATA_DIRS");
+    const std::string kept_dirs = data_dirs ? data_dirs : "";
+    setenv("XDG_DATA_DIRS", applications.c_str(), 1);
+    const std::string folder = home_.Root() + "/下载";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(folder)));
+
+    Open();
+    main_.page_folder = W(folder + "/");
+    Click(L"downloads");
+    Click(L"OpenFolder");
+    EXPECT_TRUE(win::PumpUntil(
+        [] { return win::GetLastDialog().text.find(L"文件管理器") != std::wstring::npos; }, 10000));
+    EXPECT_NE(win::GetLastDialog().text.find(W(folder)), std::wstring::npos);
+    setenv("PATH", path.c_str(), 1);
+    if (data_dirs) {
+        setenv("XDG_DATA_DIRS", kept_dirs.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_DIRS");
+    }
 }
 
 // A file the settings cannot rewrite: both buttons say so, with what to do,

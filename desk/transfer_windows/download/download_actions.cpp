@@ -27,6 +27,7 @@ const wchar_t kCreateFailed[] = L"创建任务失败";
 const wchar_t kFileOpenFailed[] = L"文件打开失败！";
 const wchar_t kFileMissing[] = L"此文件不存在,可能被删除或是移动到其他位置！";
 const wchar_t kFolderOpenFailed[] = L"文件夹打开失败，请检查目录是否存在！";
+const wchar_t kNoFileManager[] = L"文件夹打开失败：系统中没有可以打开文件夹的程序（文件管理器）。";
 const wchar_t kFileInUse[] = L"当前文件正在被占用，请关闭之后再删除！";
 const wchar_t kConfirmDelete[] = L"确认删除任务？";
 const wchar_t kConfirmDeleteRunning[] = L"任务正在下载，你确认删除吗？";
@@ -147,20 +148,23 @@ void DownloadManager::OpenFile(int id) {
         ShowPrompt(kFileMissing);
         return;
     }
+    if (!OpenWithDesktop(path, mirel::OpenKind::kFile, PromptUnlessOpened(kFileOpenFailed)))
+        ShowPrompt(kFileOpenFailed);
+}
+
+mirel::OpenDone DownloadManager::PromptUnlessOpened(const wchar_t* text) {
     // The opener's end is known on its own thread, later: a failure is
     // told here, on the UI thread, while this window still stands.
     const HWND window = m_hWnd;
-    auto told = [window, self = std::weak_ptr<DownloadManager*>(m_Self)](bool opened) {
+    return [window, text, self = std::weak_ptr<DownloadManager*>(m_Self)](bool opened) {
         if (opened)
             return;
-        win::PostTask([window, self] {
+        win::PostTask([window, text, self] {
             const std::shared_ptr<DownloadManager*> manager = self.lock();
             if (manager && (*manager)->GetHWND() == window && win::IsWindow(window))
-                (*manager)->ShowPrompt(kFileOpenFailed);
+                (*manager)->ShowPrompt(text);
         });
     };
-    if (!OpenWithDesktop(path, mirel::OpenKind::kFile, told))
-        ShowPrompt(kFileOpenFailed);
 }
 
 void DownloadManager::ShowInFolder(int id) {
@@ -173,7 +177,8 @@ void DownloadManager::ShowInFolder(int id) {
         folder = FolderWithoutSeparator(task->dir);
     }
     // The desktop's opener has no way to select the file: the folder opens.
-    if (!FileExistsA(folder) || !OpenWithDesktop(folder, mirel::OpenKind::kFolder))
+    if (!FileExistsA(folder) ||
+        !OpenWithDesktop(folder, mirel::OpenKind::kFolder, PromptUnlessOpened(kNoFileManager)))
         ShowPrompt(kFolderOpenFailed);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/transfer/download_task.h"
 #include "desk/ui/frameless_window.h"
 #include "platform/duilib/ui_lib.h"
@@ -133,6 +134,9 @@ private:
     void Resume(int id);
     void Pause(int id);
     void ShowPrompt(const wchar_t* text);
+    // Told when the desktop's opener ends without opening: the prompt with
+    // the text, while this window still stands.
+    mirel::OpenDone PromptUnlessOpened(const wchar_t* text);
     // DownloadRemindWnd with the question: true when confirmed, with
     // whether the files go too.
     bool Ask(const wchar_t* question, bool* delete_files);

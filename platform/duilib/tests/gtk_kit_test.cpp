@@ -152,5 +152,42 @@ TEST_F(GtkKit, ComboListIsAPopUpWindowOfItsOwn) {
     EXPECT_FALSE(combo->IsDropped());
 }
 
+// A press puts the control's tip away before the list it opens shows (the
+// tip would cover the list's first item), also while the pointer stays on
+// the control; the tip of the next control shows as the pointer reaches it.
+TEST_F(GtkKit, APressPutsTheTipAwayBeforeThePopUpItOpens) {
+    TestWindow w(L"controls.xml");
+    HWND hwnd = OpenShown(w, 50, 50, 420, 360);
+    ASSERT_NE(hwnd, nullptr);
+    auto* combo = w.Find<CComboUI>(L"grade");
+    CControlUI* progress = w.pm().FindControl(L"progress");
+    combo->SetToolTip(L"选择年级");
+    progress->SetToolTip(L"进度");
+    GtkWidget* area =
+        gtk_bin_get_child(GTK_BIN(gtk_widget_get_parent(win::GetNativeContainer(hwnd))));
+    // The tip GTK shows over the window's painted area.
+    auto tip = [area] {
+        gchar* text = gtk_widget_get_tooltip_text(area);
+        std::string shown = text ? text : "";
+        g_free(text);
+        return shown;
+    };
+    auto move_to = [hwnd](CControlUI* control) {
+        const RECT& r = control->GetPos();
+        win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0,
+                          At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    move_to(combo);
+    EXPECT_EQ(tip(), "选择年级");
+    Click(hwnd, combo);
+    ASSERT_TRUE(combo->IsDropped());
+    EXPECT_EQ(tip(), "");
+    move_to(combo);
+    EXPECT_EQ(tip(), "");
+    combo->CloseDropDown();
+    move_to(progress);
+    EXPECT_EQ(tip(), "进度");
+}
+
 }  // namespace
 }  // namespace kittest

@@ -247,9 +247,31 @@ void GtkBackend::FocusClient() {
     gtk_widget_grab_focus(area_);
 }
 
+// As the desktop asks a window before it sizes it (WM_GETMINMAXINFO):
+// without the hint, a desktop shrinks a window below what its skin can lay
+// out, and the caption's buttons go out of sight.
+bool GtkBackend::ApplyMinimumSize() {
+    const HWND hwnd = hwnd_;
+    MINMAXINFO info{};
+    Dispatch(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!Find(hwnd)) {
+        return false;
+    }
+    if (info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0) {
+        GdkGeometry geometry{};
+        geometry.min_width = info.ptMinTrackSize.x;
+        geometry.min_height = info.ptMinTrackSize.y;
+        gtk_window_set_geometry_hints(GTK_WINDOW(top_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    }
+    return true;
+}
+
 gboolean GtkBackend::OnShowIdle(gpointer self) {
     auto* b = static_cast<GtkBackend*>(self);
     b->show_source_ = 0;
+    if (!b->ApplyMinimumSize()) {
+        return G_SOURCE_REMOVE;
+    }
     gtk_window_set_focus_on_map(GTK_WINDOW(b->top_), b->activate_on_show_);
     gtk_widget_show(b->top_);
     if (b->activate_on_show_) {

@@ -49,6 +49,9 @@ private:
     void PlaceInParent(const Window& w);
     void BuildTopLevel(const Window& w);
     void ConnectTopLevelSignals();
+    // The window's smallest size for the desktop's sizing; false when the
+    // window went while it was asked.
+    bool ApplyMinimumSize();
     // Showing, painting and the desktop's doings (gtk_backend.cpp).
     static gboolean OnShowIdle(gpointer self);
     static gboolean OnDrawTop(GtkWidget*, cairo_t* cr, gpointer);

@@ -206,6 +206,13 @@ bool AddNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect) {
     return true;
 }
 
+void SetDesktopTitle(HWND hwnd, const wchar_t* title) {
+    GtkWidget* window = IsHeadless() ? nullptr : GetNativeWidget(hwnd);
+    if (window && GTK_IS_WINDOW(window)) {
+        gtk_window_set_title(GTK_WINDOW(window), utf8::Encode(title ? title : L"").c_str());
+    }
+}
+
 void SetWindowToolTip(HWND hwnd, const wchar_t* text) {
     if (IsHeadless()) {
         return;

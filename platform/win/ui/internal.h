@@ -84,6 +84,9 @@ public:
 
 std::unique_ptr<Backend> MakeHeadlessBackend(HWND hwnd);
 std::unique_ptr<Backend> MakeGtkBackend(HWND hwnd);
+// Windows of ours that another X client destroys are destroyed here too,
+// and the X server's errors about them end nothing (gtk_x11.cpp).
+void WatchForeignDestruction();
 
 // Runs f on the UI thread and returns its value (at once on that thread).
 template <typename F>

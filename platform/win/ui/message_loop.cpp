@@ -94,6 +94,7 @@ bool InitUi(UiMode mode) {
             g_headless = true;
             g_init_result = true;
         } else if (gtk_init_check(nullptr, nullptr)) {
+            detail::WatchForeignDestruction();
             g_headless = false;
             g_init_result = true;
         } else {

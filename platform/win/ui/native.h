@@ -36,6 +36,12 @@ bool MoveNativeChild(HWND hwnd, GtkWidget* child, const RECT& rect);
 // The virtual-key code (VK_*) of a GDK key value, 0 when there is none.
 UINT VirtualKeyFromGdk(unsigned keyval);
 
+// The title the desktop shows for a top-level window (its task bar, window
+// list and switcher), where the window's own text is a name for the program
+// alone: the window's text (GetWindowText, FindWindow) stays as it is, until
+// the next SetWindowText. No effect without a display.
+void SetDesktopTitle(HWND hwnd, const wchar_t* title);
+
 // The tip the desktop shows when the pointer rests over the window's
 // painted area (empty: none). No effect without a display.
 void SetWindowToolTip(HWND hwnd, const wchar_t* text);

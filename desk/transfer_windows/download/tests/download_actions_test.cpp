@@ -81,17 +81,32 @@ TEST_F(DownloadActionsTest, OpenFileAndFolderReachTheDesktopOpener) {
 }
 
 // The opener starts but cannot open the file (no program for its type, a
-// reader that fails): the prompt comes once its end is known.
-TEST_F(DownloadActionsTest, AFileTheDesktopCannotOpenGetsTheOpenFailedPrompt) {
-    const std::string log = InstallFakeOpener(4);
+// reader that fails) or the folder (no file manager: xdg-open ends with 3):
+// the prompt comes once its end is known.
+TEST_F(DownloadActionsTest, WhatTheDesktopCannotOpenGetsTheOpenFailedPrompt) {
     WriteFile(Folder() + "a.mr", "paper");
     const DownloadTaskInfo paper = ListedTask("a.mr", 100, kDownloadFinished, 5);
-    std::wstring prompt;
-    AnswerPrompt(&prompt);
-    ClickRow(paper.id, L"ButtonFile");
-    ASSERT_TRUE(PumpUntil([&] { return !prompt.empty(); }));
-    EXPECT_EQ(prompt, L"文件打开失败！");
-    EXPECT_EQ(ReadFile(log), Folder() + "a.mr\n");
+    struct Case {
+        const wchar_t* button;
+        int exit_code;
+        std::wstring prompt;
+        std::string argument;
+    };
+    const Case cases[] = {
+        {L"ButtonFile", 4, L"文件打开失败！", Folder() + "a.mr"},
+        {L"ButtonFolder", 3, L"文件夹打开失败：系统中没有可以打开文件夹的程序（文件管理器）。",
+         Folder().substr(0, Folder().size() - 1)},
+    };
+    for (const Case& c : cases) {
+        const std::string log = InstallFakeOpener(c.exit_code);
+        std::wstring prompt;
+        AnswerPrompt(&prompt);
+        ClickRow(paper.id, c.button);
+        ASSERT_TRUE(PumpUntil([&] { return !prompt.empty(); }));
+        EXPECT_EQ(prompt, c.prompt);
+        EXPECT_EQ(ReadFile(log), c.argument + "\n");
+        unlink(log.c_str());
+    }
 }
 
 TEST_F(DownloadActionsTest, PauseAndResumeContinueFromThePartialFile) {

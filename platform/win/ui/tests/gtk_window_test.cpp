@@ -10,6 +10,9 @@
 #include "platform/win/utf8.h"
 #include "tests/support/test_home.h"
 
+// Last: the X headers' macros (None, Bool) clash with the names above.
+#include <gdk/gdkx.h>
+
 using namespace win;
 using wintest::Count;
 using wintest::MakeWindow;
@@ -177,6 +180,31 @@ TEST_F(GtkWindows, DesktopCloseIsTheSystemCloseCommand) {
     gdk_event_free(ev);
     EXPECT_EQ(Count(hwnd, WM_SYSCOMMAND), 1);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// Another X client destroys a window: requests already on their way for it
+// fail without ending the process, the window hears WM_DESTROY and is gone,
+// its owned window with it, and a window made afterwards shows as before.
+TEST_F(GtkWindows, AWindowDestroyedByAnotherClientIsDestroyedHereToo) {
+    HWND hwnd = MakeWindow(L"destroyed outside", WS_POPUP | WS_VISIBLE, nullptr, 200, 100);
+    HWND owned = MakeWindow(L"owned", WS_POPUP | WS_VISIBLE, hwnd, 100, 50);
+    GtkWidget* window = GetNativeWidget(hwnd);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(window); }, 3000));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    XDestroyWindow(other, gdk_x11_window_get_xid(gtk_widget_get_window(window)));
+    XSync(other, False);
+    XCloseDisplay(other);
+    // Requests for the window that is gone, as a program sends them before
+    // it hears of the destruction.
+    MoveWindow(hwnd, 30, 40, 210, 110, TRUE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 5000));
+    EXPECT_EQ(Count(hwnd, WM_DESTROY), 1);
+    EXPECT_FALSE(IsWindow(owned));
+    HWND again = MakeWindow(L"made again", WS_POPUP | WS_VISIBLE, nullptr, 200, 100);
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GetNativeWidget(again)); }, 3000));
+    DestroyWindow(again);
 }
 
 }  // namespace
