@@ -2,10 +2,11 @@
 
 #include <utility>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/desktop_opener.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/ui/window.h"
 
@@ -130,7 +131,13 @@ bool CThirdPlatformBrowserClient::OnBeforePopup(
         OpenInDesktopBrowser(target, cause);
         return true;
     }
+    // A provider's page: a child browser, one of the few a page may open
+    // on the user's action (the program's own ask runs as the user's).
     AutoLock lock_scope(&m_Lock);
+    if (!MayOpenPagePopup("of a provider's sign-in page", popupFeatures.userGesture,
+                          m_Popups.size())) {
+        return true;
+    }
     windowInfo.style = kChildStyle;
     windowInfo.parent_window = m_OwnerHwnd;
     windowInfo.x = 0;

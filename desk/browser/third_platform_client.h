@@ -5,7 +5,9 @@
 // authorisation pages. A provider's pop-up is filed under its button's name
 // and announced to the sign-in window once its page is there; the service's
 // redirects back (a Weibo code, a QQ token, a Weibo error) hide it and tell
-// the window, which reads the address kept here. Every other pop-up goes to
+// the window, which reads the address kept here. A provider's page becomes
+// a browser only on the user's action, a few alive at once
+// (popup_bound.h), however often a page asks. Every other pop-up goes to
 // the desktop's web browser (web addresses only) or nowhere.
 //
 // Handlers run on the UI thread; CloseAllBrowsers may be called from any

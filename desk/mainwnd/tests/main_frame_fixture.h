@@ -17,6 +17,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -60,9 +61,10 @@ protected:
         win::OverrideModuleFolderForTest(L"");
     }
 
-    // Creates the main window as start-up does and waits for its first
-    // section browser (the famous-teacher section of a start without a
-    // session). `hide_at_once`: the user hides the window before that.
+    // Creates the main window as start-up does, waits for its first section
+    // browser (the famous-teacher section of a start without a session) and
+    // lays the window out. `hide_at_once`: the user hides the window before
+    // that.
     MainFrame* Open(bool hide_at_once = false) {
         auto* frame = new MainFrame(session_, user_settings_, frame_parts_);
         frame_alive_ = frame->Lifetime();
@@ -78,6 +80,11 @@ protected:
             cef_test::RunUntil([this] { return web_client_ && web_client_->GetBrowser(); }));
         EXPECT_TRUE(cef_test::RunUntil(
             [this] { return web_client_->Sections().Browsers().count(2) == 1; }));
+        // That browser comes with the window, before its first paint: the
+        // paint lays the window out before the user can point at a control.
+        if (!hide_at_once) {
+            window_test::Settle(hwnd);
+        }
         return frame;
     }
 
