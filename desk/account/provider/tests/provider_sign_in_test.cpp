@@ -464,6 +464,33 @@ TEST_F(ProviderSignInTest, OnlyTheProvidersPagesOpenInsideAndOnlyWebAddressesOut
     EXPECT_EQ(client->BrowserCount(), browsers);
 }
 
+// The product's site that the invisible browser shows may replace
+// window.open: the program's own provider page still opens, none of the
+// page's script runs for it, and the page borrows no user's action for the
+// desktop's web browser.
+TEST_F(ProviderSignInTest, AProductSiteThatReplacedWindowOpenNeitherTakesNorBorrowsTheButton) {
+    ASSERT_TRUE(OpenProvider(L"qqLoginBtn"));
+    CefRefPtr<CThirdPlatformBrowserClient> client = Client();
+    Run(client->MainBrowser(),
+        "var realOpen = window.open; var calls = 0;"
+        "window.open = function () {"
+        "  ++calls;"
+        "  for (var i = 0; i < 20; ++i) realOpen.call(window, 'https://elsewhere.example/' + i);"
+        "};"
+        "document.title = 'replaced';");
+    ASSERT_TRUE(
+        cef_test::RunUntil([&] { return cef_test::TitleOf(client->MainBrowser()) == "replaced"; }));
+    // The Weibo button's work, while the QQ page hides the button.
+    Pages()->Open(SignInProvider::kWeibo);
+    EXPECT_TRUE(cef_test::RunUntil([&] { return client->PopupFor(L"xinlangLoginBtn"); }));
+    Run(client->MainBrowser(), "document.title = 'calls ' + calls;");
+    ASSERT_TRUE(cef_test::RunUntil([&] {
+        return cef_test::TitleOf(client->MainBrowser()) == "calls 0";
+    })) << cef_test::TitleOf(client->MainBrowser());
+    cef_test::RunFor(300);
+    EXPECT_EQ(mirel::test::ReadFile(opener_log_), "") << "launches of the desktop's web browser";
+}
+
 // A second pop-up for Weibo takes the first one's place, the first closes,
 // and closing everything from a worker thread leaves no browser.
 TEST_F(ProviderSignInTest, ASecondProviderPopupReplacesTheFirstAndAllCloseFromAnyThread) {
