@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -114,6 +115,20 @@ protected:
         ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
         mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
                                "[CloseButtonSetting]\nType=1\n");
+    }
+
+    // A fake desktop opener first on PATH that appends its arguments, one a
+    // line, to the returned log.
+    std::string InstallFakeOpener() {
+        const std::string bin = home_.Tmp() + "/bin";
+        const std::string log = home_.Tmp() + "/opener.log";
+        mkdir(bin.c_str(), 0755);
+        mirel::test::WriteFile(bin + "/xdg-open",
+                               "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log + "'\n");
+        chmod((bin + "/xdg-open").c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        setenv("PATH", (bin + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+        return log;
     }
 
     std::string Log() const {

@@ -143,20 +143,6 @@ protected:
         MainFrameFixture::TearDown();
     }
 
-    // A fake desktop opener first on PATH that appends its arguments, one a
-    // line, to the returned log.
-    std::string InstallFakeOpener() {
-        const std::string bin = home_.Tmp() + "/bin";
-        const std::string log = home_.Tmp() + "/opener.log";
-        mkdir(bin.c_str(), 0755);
-        mirel::test::WriteFile(bin + "/xdg-open",
-                               "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log + "'\n");
-        chmod((bin + "/xdg-open").c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        setenv("PATH", (bin + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-        return log;
-    }
-
     ProviderPagesImpl* Pages() {
         return dynamic_cast<ProviderPagesImpl*>(login_.window->Provider());
     }
