@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "common/sysutil/desktop_opener.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/engine_download.h"
 #include "desk/browser/page_download.h"
 #include "desk/browser/page_messages.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/third_platform_client_addresses.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/desktop_opener.h"
-#include "common/sysutil/text_conversion.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -108,6 +109,11 @@ int CZNJFAnswerBroswerClient::BrowserCount() {
     return m_BrowserCount;
 }
 
+size_t CZNJFAnswerBroswerClient::PagePopupsAlive() const {
+    const int popups = m_BrowserCount - (m_Browser ? 1 : 0);
+    return popups > 0 ? static_cast<size_t>(popups) : 0;
+}
+
 bool CZNJFAnswerBroswerClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
                                                         CefProcessId /*source_process*/,
                                                         CefRefPtr<CefProcessMessage> message) {
@@ -134,8 +140,13 @@ bool CZNJFAnswerBroswerClient::OnBeforePopup(
                                                       : mirel::OpenCause::kPageAlone);
         return true;
     }
-    // A provider's sign-in page: an invisible child of the hosting window.
+    // A provider's sign-in page: an invisible child of the hosting window,
+    // and one of the few a page may open on the user's action.
     AutoLock lock_scope(&m_Lock);
+    if (!MayOpenPagePopup("of a provider's sign-in page", popupFeatures.userGesture,
+                          PagePopupsAlive())) {
+        return true;
+    }
     windowInfo.SetAsChild(m_OwnerHwnd, CefRect(0, 0, 1, 1));
     client = this;
     return false;

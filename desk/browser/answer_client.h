@@ -10,12 +10,14 @@
 // window's AnswerPageTarget), download the service's resource files (the
 // Save dialog, then Grablet, as in the main browser: engine_download.h and
 // "downloadObject") and open the providers' sign-in pages as invisible
-// children of the hosting window. Any other pop-up goes to the desktop's
+// children of the hosting window, a few at a time on the user's action
+// (popup_bound.h). Any other pop-up goes to the desktop's
 // web browser when it is a web address, and nowhere otherwise. A hosting
 // window whose page is the program's own (the answer-detail window) keeps
 // it: its browser goes nowhere, and a web link the user clicks there opens
 // in the desktop's web browser. Handlers run on the UI thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -142,6 +144,8 @@ private:
     // Hands a web address to the desktop's web browser; a page's asking on
     // its own (cause kPageAlone) gets only a few openings a minute.
     void OpenOutside(const std::wstring& url, mirel::OpenCause cause);
+    // The pop-ups alive beside the hosting window's browser (under m_Lock).
+    size_t PagePopupsAlive() const;
 
     CefRefPtr<CefBrowser> m_Browser;
     MessageTable<Message> m_Delegates{ArgumentReading::kAsSent};

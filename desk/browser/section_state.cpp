@@ -97,20 +97,16 @@ void SectionState::File(int kind, CefRefPtr<CefBrowser> browser) {
     }
 }
 
-int SectionState::FilePending(CefRefPtr<CefBrowser> browser, bool by_page) {
-    if (by_page) {
-        m_PagePopupIds.insert(browser->GetIdentifier());
-        // A page that opens a window while the program's own is on its way
-        // does not take the program's kind from it.
-        if (m_ProgramAsked) {
-            File(kPopupNone, browser);
-            return kPopupNone;
-        }
-    }
+int SectionState::FilePending(CefRefPtr<CefBrowser> browser) {
     const int kind = m_PendingPopupKind;
     File(kind, browser);
     SetPendingKind(kPopupNone);
     return kind;
+}
+
+void SectionState::FilePagePopup(CefRefPtr<CefBrowser> browser) {
+    m_PagePopupIds.insert(browser->GetIdentifier());
+    File(kPopupNone, browser);
 }
 
 bool SectionState::Forget(CefRefPtr<CefBrowser> browser) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/section_table.h"
 #include "platform/cef/cef_browser.h"
 
@@ -21,12 +22,12 @@ public:
     SectionState();
 
     // Pop-up browsers that pages open on their own, not asked for by the
-    // program: no more of them live at once.
-    static constexpr size_t kPagePopupsMax = 4;
+    // program: no more of them live at once (every client's bound).
+    static constexpr size_t kPagePopupsMax = ::kPagePopupsMax;
 
-    // The kind under which the next pop-up browser is filed: set just
-    // before the program asks a page to open one, back to kPopupNone once
-    // it has been filed.
+    // The kind under which the program's next pop-up browser is filed: set
+    // just before the program opens one, back to kPopupNone once it has
+    // been filed.
     int PendingKind() const { return m_PendingPopupKind; }
     void SetPendingKind(int kind) {
         m_PendingPopupKind = kind;
@@ -72,12 +73,13 @@ public:
     // order): a section kind is marked loaded, and the msct, grzx and mxhj
     // sections learn their own browser.
     void File(int kind, CefRefPtr<CefBrowser> browser);
-    // Files a new pop-up browser under the pending kind, which goes back to
-    // none; the kind it was filed under. A page's own pop-up (by_page) is
-    // counted among PagePopups until it is forgotten, and is filed under
-    // kPopupNone while the program's pop-up is awaited (its kind stays
-    // pending).
-    int FilePending(CefRefPtr<CefBrowser> browser, bool by_page = false);
+    // Files the program's own new pop-up browser under the pending kind,
+    // which goes back to none; the kind it was filed under.
+    int FilePending(CefRefPtr<CefBrowser> browser);
+    // Files a pop-up that a page opened under kPopupNone, counted among
+    // PagePopups until it is forgotten; the pending kind stays the
+    // program's.
+    void FilePagePopup(CefRefPtr<CefBrowser> browser);
     // How many pop-ups that pages opened on their own are alive.
     size_t PagePopups() const { return m_PagePopupIds.size(); }
     bool HasRoomForPagePopup() const { return PagePopups() < kPagePopupsMax; }

@@ -2,17 +2,15 @@
 
 #include <utility>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/desktop_opener.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/ui/window.h"
 
 namespace {
-
-// WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP
-constexpr unsigned kChildStyle = 0x56010000u;
 
 std::string MainFrameUrl(CefRefPtr<CefBrowser> browser) {
     CefRefPtr<CefFrame> frame = browser ? browser->GetMainFrame() : nullptr;
@@ -64,6 +62,29 @@ std::vector<CefWindowHandle> CThirdPlatformBrowserClient::PopupWindows() {
         windows.push_back(popup->GetHost()->GetWindowHandle());
     }
     return windows;
+}
+
+bool CThirdPlatformBrowserClient::OpenProviderPage(const std::string& address) {
+    CefRefPtr<CefBrowser> main = MainBrowser();
+    if (!main || !mirel::IsProviderAuthorizeAddress(m_Where, address)) {
+        BridgeLog(BridgeLogLevel::kWarn, "the program's provider sign-in page was not opened");
+        return false;
+    }
+    CefWindowInfo info;
+    {
+        AutoLock lock_scope(&m_Lock);
+        // An invisible child of the sign-in window until the window places it.
+        info.SetAsChild(m_OwnerHwnd, CefRect(0, 0, 1, 1));
+    }
+    // The layer reports the new browser (OnAfterCreated) before it returns.
+    m_OpeningProgramPopup = true;
+    CefRefPtr<CefBrowser> popup = main->GetHost()->CreatePopupBrowserSync(info, this, address);
+    m_OpeningProgramPopup = false;
+    return popup != nullptr;
+}
+
+size_t CThirdPlatformBrowserClient::PagePopupsAlive() const {
+    return m_Popups.size() - m_ProgramPopupIds.size();
 }
 
 int CThirdPlatformBrowserClient::BrowserCount() {
@@ -130,13 +151,14 @@ bool CThirdPlatformBrowserClient::OnBeforePopup(
         OpenInDesktopBrowser(target, cause);
         return true;
     }
+    // A provider's page that a page asked for: a child browser, one of the
+    // few a page may open on the user's action.
     AutoLock lock_scope(&m_Lock);
-    windowInfo.style = kChildStyle;
-    windowInfo.parent_window = m_OwnerHwnd;
-    windowInfo.x = 0;
-    windowInfo.y = 0;
-    windowInfo.width = 1;
-    windowInfo.height = 1;
+    if (!MayOpenPagePopup("of a provider's sign-in page", popupFeatures.userGesture,
+                          PagePopupsAlive())) {
+        return true;
+    }
+    windowInfo.SetAsChild(m_OwnerHwnd, CefRect(0, 0, 1, 1));
     return false;
 }
 
@@ -152,6 +174,9 @@ void CThirdPlatformBrowserClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) 
         }
         if (browser->IsPopup()) {
             m_Popups.push_back(browser);
+            if (m_OpeningProgramPopup) {
+                m_ProgramPopupIds.insert(browser->GetIdentifier());
+            }
             announce = true;
         }
     }
@@ -190,6 +215,7 @@ void CThirdPlatformBrowserClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     for (auto it = m_Popups.begin(); it != m_Popups.end(); ++it) {
         if ((*it)->IsSame(browser)) {
             m_Popups.erase(it);
+            m_ProgramPopupIds.erase(browser->GetIdentifier());
             break;
         }
     }

@@ -5,13 +5,16 @@
 // authorisation pages. A provider's pop-up is filed under its button's name
 // and announced to the sign-in window once its page is there; the service's
 // redirects back (a Weibo code, a QQ token, a Weibo error) hide it and tell
-// the window, which reads the address kept here. Every other pop-up goes to
+// the window, which reads the address kept here. A provider's page becomes
+// a browser only on the user's action, a few alive at once
+// (popup_bound.h), however often a page asks. Every other pop-up goes to
 // the desktop's web browser (web addresses only) or nowhere.
 //
 // Handlers run on the UI thread; CloseAllBrowsers may be called from any
 // thread. m_Lock guards the bookkeeping and the owner window.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,13 @@ public:
 
     // The invisible browser (empty before it exists and after it closed).
     CefRefPtr<CefBrowser> MainBrowser();
+    // The program's own pop-up for a provider's sign-in page, made from the
+    // invisible browser by the browser layer: no script of the page runs,
+    // so a page that replaced window.open neither takes the ask nor borrows
+    // the user's action, and the pop-up is none of the pages' few. False
+    // without the invisible browser or for an address that is no provider's
+    // sign-in page (logged).
+    bool OpenProviderPage(const std::string& address);
     // The pop-up filed under the key (empty when none).
     CefRefPtr<CefBrowser> PopupFor(const std::wstring& key);
     // The window of every live pop-up.
@@ -78,10 +88,14 @@ private:
     void File(const std::wstring& key, CefRefPtr<CefBrowser> browser, bool replace);
     void Announce(CefRefPtr<CefBrowser> browser, const std::wstring& key, unsigned message);
     void Post(unsigned message, long long lparam);
+    // The live pop-ups that pages opened (under m_Lock).
+    size_t PagePopupsAlive() const;
 
     const mirel::ProviderAddresses m_Where;
     std::map<std::wstring, CefRefPtr<CefBrowser>> m_PopupBrowsers;
     std::vector<CefRefPtr<CefBrowser>> m_Popups;  // every live pop-up
+    std::set<int> m_ProgramPopupIds;              // those the program opened
+    bool m_OpeningProgramPopup = false;           // OpenProviderPage runs (UI thread)
     CefRefPtr<CefBrowser> m_Browser;
     CefWindowHandle m_OwnerHwnd = nullptr;
     int m_BrowserId = 0;

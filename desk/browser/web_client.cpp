@@ -92,8 +92,14 @@ void WebClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void WebClient::FilePopupBrowser(CefRefPtr<CefBrowser> browser) {
-    const int kind = m_Sections.FilePending(browser, m_NextPopupByPage);
-    m_NextPopupByPage = false;
+    // Only the program's own ask takes its kind; every other pop-up is a
+    // page's.
+    if (!m_OpeningProgramPopup) {
+        m_Sections.FilePagePopup(browser);
+        MoveBrowserWindow(browser, m_TabRect);
+        return;
+    }
+    const int kind = m_Sections.FilePending(browser);
     switch (kind) {
         case kFeedbackKind:
             m_FeedbackBrowser = browser;

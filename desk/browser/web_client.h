@@ -1,7 +1,7 @@
 #pragma once
 
 // The browser client of the main window: the main browser, the section tab
-// browsers that the main window opens from it with window.open, and the
+// browsers that the main window opens from it (OpenProgramPopup), and the
 // special pop-ups (feedback form, answer detail, hidden video page). One
 // instance for the whole run, made and owned by the main window, which hands
 // it to what needs it. Its handlers run on the UI thread (the program's main
@@ -192,6 +192,15 @@ public:
     bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                   CefRefPtr<CefProcessMessage> message) override;
 
+    // The program's own pop-up browser of the kind on the address (a
+    // section, the feedback form, the answer detail, the hidden video
+    // page), made from the main browser by the browser layer itself: no
+    // script of the page runs, so a page can neither take its place nor
+    // borrow the program's action, and it is never one of the pages'
+    // pop-ups. Null without a main browser, or for an address that becomes
+    // no browser of the program's (logged).
+    CefRefPtr<CefBrowser> OpenProgramPopup(int kind, const std::wstring& url);
+
     // CefLifeSpanHandler
     bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                        const CefString& target_url, const CefString& target_frame_name,
@@ -325,7 +334,8 @@ private:
     static void CreateBindingDelegates(PageMessageTable& delegates);
     void ReadDefaultBrowserW();
     void ReadDefaultBrowserA();
-    // Files a browser that is not the main browser under the pending kind.
+    // Files a browser that is not the main browser: the program's own under
+    // the pending kind, a page's among the pages' pop-ups.
     void FilePopupBrowser(CefRefPtr<CefBrowser> browser);
     // The program's window that a pop-up of the address becomes a child
     // browser of, and whether it paints transparently; none for a page that
@@ -339,9 +349,9 @@ private:
     // browser: only on the user's action, and only while the pages' pop-ups
     // are few. A refusal is logged.
     bool MayOpenPagePopup(const std::wstring& target, const CefPopupFeatures& features) const;
-    // The pop-up allowed last is a page's own, not the program's (the
-    // browser is created right after it is allowed).
-    bool m_NextPopupByPage = false;
+    // OpenProgramPopup is making the program's own pop-up (the engine
+    // reports it, OnAfterCreated, before the call returns).
+    bool m_OpeningProgramPopup = false;
     // A navigation to a page of the msct, grzx or mxhj section: true when
     // it is cancelled (the page went to the section's own browser).
     bool HandOverSectionPage(CefRefPtr<CefBrowser> browser, const std::wstring& url);

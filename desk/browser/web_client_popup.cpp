@@ -2,20 +2,22 @@
 // for the service's pages, the desktop's web browser for other web pages,
 // nowhere for anything else.
 //
-// The program opens its own browsers with window.open in the main page,
-// under a kind it sets just before; a page may open windows too, and a
-// page's script can do so without end. So a window the program did not ask
-// for becomes a browser only on the user's action (a page's script that
+// The program opens its own browsers from the main browser through the
+// browser layer (OpenProgramPopup), never by running window.open in the
+// page, which the page may have replaced. Every window that reaches
+// OnBeforePopup is a page's, and a page's script can open windows without
+// end: it becomes a browser only on the user's action (a page's script that
 // opens windows on its own gets none), and only while the pages' pop-ups
 // alive are few; a page's own web page for the desktop's browser counts
 // against the few openings a minute that pages alone get.
 
 #include <optional>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/web_client.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/sysutil/desktop_opener.h"
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
 
@@ -60,33 +62,37 @@ std::optional<WebClient::ChildPlace> WebClient::ChildPlaceOf(const std::wstring&
 
 bool WebClient::MayOpenPagePopup(const std::wstring& target,
                                  const CefPopupFeatures& features) const {
-    if (!features.userGesture) {
-        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: a page opened it with no user action",
-                  win::ToSystemPath(target).c_str());
-        return false;
-    }
-    if (!m_Sections.HasRoomForPagePopup()) {
-        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: pages hold %zu pop-ups already",
-                  win::ToSystemPath(target).c_str(), m_Sections.PagePopups());
-        return false;
-    }
-    return true;
+    return ::MayOpenPagePopup(win::ToSystemPath(target), features.userGesture,
+                              m_Sections.PagePopups());
 }
 
-bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> /*frame*/,
+CefRefPtr<CefBrowser> WebClient::OpenProgramPopup(int kind, const std::wstring& url) {
+    CefRefPtr<CefBrowser> main = GetBrowser();
+    const std::optional<ChildPlace> place = ChildPlaceOf(url);
+    if (!main || !place) {
+        BridgeLog(BridgeLogLevel::kWarn, "the program's pop-up %s was not opened",
+                  win::ToSystemPath(url).c_str());
+        return nullptr;
+    }
+    CefWindowInfo info;
+    MakeChild(info, place->parent, place->transparent);
+    m_Sections.SetPendingKind(kind);
+    m_OpeningProgramPopup = true;
+    CefRefPtr<CefBrowser> popup = main->GetHost()->CreatePopupBrowserSync(info, this, url);
+    m_OpeningProgramPopup = false;
+    return popup;
+}
+
+bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                               const CefString& target_url, const CefString& /*target_frame_name*/,
                               const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
                               CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
                               bool* /*no_javascript_access*/) {
     const std::wstring target = target_url.ToWString();
-    // The program asks only the main browser's page to open its windows.
-    const bool program_asked =
-        m_Sections.ProgramAskedForPopup() && browser && browser->GetIdentifier() == m_MainBrowserId;
     if (std::optional<ChildPlace> place = ChildPlaceOf(target)) {
-        if (!program_asked && !MayOpenPagePopup(target, popupFeatures)) {
+        if (!MayOpenPagePopup(target, popupFeatures)) {
             return true;
         }
-        m_NextPopupByPage = !program_asked;
         MakeChild(windowInfo, place->parent, place->transparent);
         return false;
     }

@@ -99,7 +99,7 @@ public:
     void CreateMainBrowser();
     void LayoutCurrentBrowser() override;
     // Makes the browser of the kind current and loads the address into it
-    // (opening the browser with window.open when the kind has none yet);
+    // (opening the browser, OpenProgramPopup, when the kind has none yet);
     // with `show`, the browser of the kind is shown and the others hidden.
     // A loaded kind that is not the current section is only switched to.
     void NavigateTab(const std::wstring& url, int kind, bool show = true) override;

@@ -1,7 +1,6 @@
 // Sections and navigation: which browser is current, where the browsers
 // lie, which native containers show, and the home (detection) page.
 
-#include "desk/browser/js_invoke.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
@@ -43,23 +42,10 @@ void ShowCurrentKind(WebClient& client) {
     }
 }
 
-// Opens a browser for the kind: window.open in the main browser's page,
-// whose new pop-up the client files under the pending kind, set here. The address
-// goes into the script as a string literal, so no address can end the
-// literal or add script of its own.
-void OpenBrowserFromMainPage(WebClient& client, int kind, const std::wstring& url) {
-    if (!client.GetBrowser()) {
-        return;
-    }
-    client.Sections().SetPendingKind(kind);
-    std::string script =
-        OslTools::JsInvoke::BuildInvokeScript("window.open", {win::ToSystemPath(url)});
-    client.GetBrowser()->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
-}
-
-// The first browser of the kind loads the address, when there is one.
-void LoadInBrowserOf(WebClient& client, int kind, const std::wstring& url) {
-    if (CefRefPtr<CefBrowser> browser = client.Sections().BrowserOf(kind)) {
+// A browser of the kind that was there before this navigation loads the
+// address; a browser the navigation opened loads it already.
+void LoadInto(const CefRefPtr<CefBrowser>& browser, const std::wstring& url) {
+    if (browser) {
         browser->GetMainFrame()->LoadURL(url);
     }
 }
@@ -125,15 +111,18 @@ void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
         m_Navigator.SetCurrentTab(kind);
     } else {
         SendJsContextClear();
+        CefRefPtr<CefBrowser> before = sections.BrowserOf(kind);
         if (!was_loaded) {
-            OpenBrowserFromMainPage(client, kind, url);
+            // The browser layer opens it from the main browser: no script
+            // runs in the page, which may have replaced window.open.
+            client.OpenProgramPopup(kind, url);
             // Kinds beyond the sections count as opened at once, so that
             // the next navigation loads into the browser on its way.
             if (!IsSectionKind(kind)) {
                 sections.SetLoaded(kind, true);
             }
         }
-        LoadInBrowserOf(client, kind, url);
+        LoadInto(before, url);
     }
     if (show) {
         ShowCurrentKind(client);
@@ -152,10 +141,11 @@ void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
         return;
     }
     SendJsContextClear();
+    CefRefPtr<CefBrowser> before = sections.BrowserOf(kind);
     if (!sections.IsLoaded(kind)) {
-        OpenBrowserFromMainPage(client, kind, url);
+        client.OpenProgramPopup(kind, url);
     }
-    LoadInBrowserOf(client, kind, url);
+    LoadInto(before, url);
 }
 
 void MainFrame::ShowArea(int area) {

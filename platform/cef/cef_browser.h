@@ -60,6 +60,16 @@ public:
         const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context = nullptr);
 
     virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+    // The program's own pop-up of this browser: a browser of the same web
+    // process and settings, made at once with `client` and loading `url`,
+    // as a page's window.open would make it, but with no script of the page
+    // run and no OnBeforePopup asked, so a page can neither take nor
+    // imitate it. It is a pop-up (IsPopup) and returned after
+    // OnAfterCreated; null on another thread than the UI thread or once
+    // this browser has closed.
+    virtual CefRefPtr<CefBrowser> CreatePopupBrowserSync(const CefWindowInfo& windowInfo,
+                                                         CefRefPtr<CefClient> client,
+                                                         const CefString& url) = 0;
     // The window that hosts the browser is about to close.
     virtual void ParentWindowWillClose() = 0;
     // Asks the client (DoClose) and closes the browser; with force_close the

@@ -35,20 +35,6 @@ void ShowWindowOf(CefRefPtr<CefBrowser> browser, bool show) {
     }
 }
 
-// The address as a script's string literal.
-std::string ScriptString(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'' || c == '\\') {
-            quoted += '\\';
-        }
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
 // A value the service's redirect carries in its address.
 std::string AddressValue(const std::wstring& url, const wchar_t* key) {
     return provider::PercentDecode(WideToUtf8(provider::ParseUrlQueryValue(url, key)));
@@ -140,7 +126,9 @@ void ProviderPagesImpl::Open(SignInProvider provider) {
         ShowWindowOf(popup, true);
         return;
     }
-    main->GetMainFrame()->ExecuteJavaScript("window.open(" + ScriptString(address) + ");", "", 0);
+    // Opened by the browser layer, not by window.open in the product's
+    // site, which that page may have replaced.
+    m_Client->OpenProviderPage(address);
 }
 
 void ProviderPagesImpl::ShowAuthorizePopup(SignInProvider provider) {

@@ -144,10 +144,8 @@ int main(int argc, char** argv) {
             // The section's browser, as the main window opens it; its page
             // opens its windows as it loads.
             const Clock::time_point start = Clock::now();
-            client->Sections().SetPendingKind(kSectionTx);
             const std::string section_page = service.BaseUrl() + "/html/xt/popups.html?n=1000";
-            client->GetBrowser()->GetMainFrame()->ExecuteJavaScript(
-                "window.open('" + section_page + "');", "", 0);
+            client->OpenProgramPopup(kSectionTx, CefString(section_page).ToWString());
             CefRefPtr<CefBrowser> page;
             const bool opened = Pump(
                 [&] {

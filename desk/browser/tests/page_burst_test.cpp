@@ -21,8 +21,11 @@
 #include "desk/browser/answer_client.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_download.h"
+#include "desk/browser/popup_bound.h"
 #include "desk/browser/tests/download_route_fixture.h"
 #include "desk/browser/tests/web_client_fixture.h"
+#include "desk/browser/third_platform_client.h"
+#include "desk/browser/web_client_addresses.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_prompts.h"
 #include "desk/transfer/download_queue.h"
@@ -201,6 +204,14 @@ TEST_F(WebClientTest, APaymentPageLoopStartsTheWebBrowserAFewTimesOneAtATime) {
     }
 }
 
+// Whether the pop-up page ("/html/xt/popups.html") finished its burst with
+// that many windows open (a thousand refusals take a while on a busy
+// machine).
+bool BurstOver(CefRefPtr<CefBrowser> page, int burst, size_t open) {
+    const std::string title = "burst " + std::to_string(burst) + ": opened " + std::to_string(open);
+    return RunUntil([&] { return cef_test::TitleOf(page) == title; }, 120000);
+}
+
 // A section page that opens a thousand windows of the service as it loads,
 // and a thousand more on each click. On its own it gets none; a user's
 // click gets a few browsers at once, the program's own windows still open,
@@ -213,12 +224,7 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     CefRefPtr<CefBrowser> page =
         OpenFromPage(main, kSectionTx, "/html/xt/popups.html?n=1000&click=1000");
     ASSERT_TRUE(page);
-    // A thousand refusals take a while on a busy machine.
-    auto burst_over = [&](int burst, size_t open) {
-        const std::string title =
-            "burst " + std::to_string(burst) + ": opened " + std::to_string(open);
-        return RunUntil([&] { return cef_test::TitleOf(page) == title; }, 120000);
-    };
+    auto burst_over = [&](int burst, size_t open) { return BurstOver(page, burst, open); };
     ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
     EXPECT_EQ(client_->BrowserCount(), browsers + 1);
     EXPECT_EQ(cef_test::WebViewCount(), views + 1);
@@ -242,12 +248,11 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 0u);
     ASSERT_TRUE(RunUntil([&] { return cef_test::WebViewCount() == views + 1; }));
 
-    // The program's own window is no page's, and a page's window opened
-    // while the program's is on its way does not take the program's kind.
-    client_->Sections().SetPendingKind(kSectionCtbj);
+    // The program's own window is no page's, and a page's window does not
+    // take the program's kind.
+    ASSERT_TRUE(OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html"));
     page->GetMainFrame()->ExecuteJavaScript("openPopups(1);", "", 0);
     ASSERT_TRUE(burst_over(4, 1)) << cef_test::TitleOf(page);
-    ASSERT_TRUE(OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html"));
     EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 1u);
     EXPECT_EQ(client_->Sections().Browsers().count(kSectionCtbj), 1u);
 
@@ -256,6 +261,152 @@ TEST_F(WebClientTest, APagesWindowBurstsMakeAFewBrowsersAtMost) {
     ASSERT_TRUE(burst_over(5, most)) << cef_test::TitleOf(page);
     EXPECT_EQ(client_->BrowserCount(), browsers + 2 + static_cast<int>(most));
     EXPECT_EQ(cef_test::WebViewCount(), views + 2 + most);
+}
+
+// The address a browser shows, from its path on.
+std::string PathShown(CefRefPtr<CefBrowser> browser) {
+    const std::string url = browser->GetMainFrame()->GetURL().ToString();
+    const size_t authority = url.find("://");
+    const size_t path = url.find('/', authority == std::string::npos ? 0 : authority + 3);
+    return path == std::string::npos ? std::string() : url.substr(path);
+}
+
+// The program's own windows are its own: a main page that replaced
+// window.open, a page that holds its few pop-ups and a page that opens
+// windows without end as the program opens a section take none of them,
+// and none of them counts among the pages' pop-ups.
+TEST_F(WebClientTest, TheProgramsOwnPopupsAreNeitherTakenNorCounted) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    const int browsers = client_->BrowserCount();
+    main->GetMainFrame()->ExecuteJavaScript(
+        "var realOpen = window.open;"
+        "window.open = function () {"
+        "  return realOpen.call(window, '/html/xt/index.html?by=page');"
+        "};"
+        "document.title = 'replaced';",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(main) == "replaced"; }));
+    CefRefPtr<CefBrowser> ctbj = OpenFromPage(main, kSectionCtbj, "/html/ctbj/index.html");
+    ASSERT_TRUE(ctbj);
+    ASSERT_TRUE(RunUntil([&] { return !ctbj->IsLoading() && !PathShown(ctbj).empty(); }));
+    EXPECT_EQ(PathShown(ctbj), "/html/ctbj/index.html");
+    cef_test::RunFor(300);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 1) << "the page's own window opened";
+    EXPECT_EQ(client_->Sections().PagePopups(), 0u);
+
+    // A page that holds its few pop-ups leaves the program room for its own.
+    CefRefPtr<CefBrowser> page = OpenFromPage(main, kSectionTx, "/html/xt/popups.html?click=9");
+    ASSERT_TRUE(page);
+    auto burst_over = [&](int burst, size_t open) { return BurstOver(page, burst, open); };
+    ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+    cef_test::ClickView(cef_test::ViewOf(page), 300, 200);
+    ASSERT_TRUE(burst_over(2, SectionState::kPagePopupsMax)) << cef_test::TitleOf(page);
+    ASSERT_TRUE(client_->OpenProgramPopup(kVideoPageKind, VideoPagePseudoUrl()));
+    EXPECT_EQ(client_->Sections().Browsers().count(kVideoPageKind), 1u);
+    EXPECT_EQ(client_->Sections().PagePopups(), SectionState::kPagePopupsMax);
+    page->GetMainFrame()->ExecuteJavaScript("closePopups();", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return client_->Sections().PagePopups() == 0; }));
+
+    // A page opening a thousand windows on its own as the program opens a
+    // section: the section's browser is the program's, and the page gets
+    // none.
+    page->GetMainFrame()->LoadURL(Url("/html/xt/popups.html?n=1000"));
+    CefRefPtr<CefBrowser> mxhj = OpenFromPage(main, kSectionMxhj, "/html/mxhj/index.html");
+    ASSERT_TRUE(mxhj);
+    ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+    ASSERT_TRUE(RunUntil([&] { return !mxhj->IsLoading() && !PathShown(mxhj).empty(); }));
+    EXPECT_EQ(PathShown(mxhj), "/html/mxhj/index.html");
+    EXPECT_TRUE(client_->Sections().BrowserOf(kSectionMxhj)->IsSame(mxhj));
+    EXPECT_EQ(client_->Sections().Browsers().count(kPopupNone), 0u);
+    EXPECT_EQ(client_->BrowserCount(), browsers + 4);
+}
+
+// A main page that replaced window.open with its own opening of an outside
+// page: the program opening its sections again and again (each sign-in
+// opens the sections not yet open) runs none of the page's script, so the
+// page borrows no user's action and the desktop's web browser starts for
+// none of them.
+TEST_F(WebClientTest, TheProgramsOpeningsLendAReplacedWindowOpenNoUserAction) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/home/detector/detectleft.html");
+    ASSERT_TRUE(main);
+    main->GetMainFrame()->ExecuteJavaScript(
+        "var realOpen = window.open; var calls = 0;"
+        "window.open = function () {"
+        "  ++calls;"
+        "  for (var i = 0; i < 20; ++i) realOpen.call(window, 'https://elsewhere.example/' + i);"
+        "};"
+        "document.title = 'replaced';",
+        "", 0);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(main) == "replaced"; }));
+    const int sections[] = {kSectionTx, kSectionCtbj, kSectionXfdjq};
+    for (int round = 0; round < 2; ++round) {
+        for (int kind : sections) {
+            ASSERT_TRUE(client_->OpenProgramPopup(kind, WideUrl("/html/xt/index.html")));
+        }
+    }
+    main->GetMainFrame()->ExecuteJavaScript("document.title = 'calls ' + calls;", "", 0);
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(main) == "calls 0"; }))
+        << cef_test::TitleOf(main);
+    cef_test::RunFor(500);
+    EXPECT_EQ(OpenedInWebBrowser(), "") << "launches of the desktop's web browser";
+}
+
+// The providers' sign-in pages that the video pop-up's and the sign-in
+// window's pages open become browsers of their own clients: a page that
+// opens a thousand of them as it loads gets none, and one that opens a
+// thousand on each click gets a few alive at once.
+TEST_F(WebClientTest, ProviderSignInPopupsAreAFewOnTheUsersAction) {
+    setenv("MIREL_QQ_OAUTH_HOST", service_.Host().c_str(), 1);
+    const std::string sign_in = "https://" + service_.Host() + "/oauth2.0/authorize?client_id=1";
+    mirel::ProviderAddresses where = mirel::ProviderAddresses::FromSettings();
+    where.qq_oauth_host = service_.Host();
+    CefRefPtr<CZNJFAnswerBroswerClient> answer = new CZNJFAnswerBroswerClient();
+    CefRefPtr<CThirdPlatformBrowserClient> provider = new CThirdPlatformBrowserClient(where);
+    struct Client {
+        const char* name;
+        CefRefPtr<CefClient> client;
+        std::function<void(win::HWND)> set_owner;
+        std::function<int()> browsers;
+    };
+    const Client clients[] = {
+        {"video pop-up", answer.get(), [&](win::HWND owner) { answer->SetOwnerWindow(owner); },
+         [&] { return answer->BrowserCount(); }},
+        {"sign-in window", provider.get(),
+         [&](win::HWND owner) { provider->SetOwnerWindow(owner); },
+         [&] { return provider->BrowserCount(); }},
+    };
+    const size_t most = kPagePopupsMax;
+    for (const Client& c : clients) {
+        SCOPED_TRACE(c.name);
+        const size_t views = cef_test::WebViewCount();
+        win::HWND owner =
+            MakeWindowOfClass(L"PopupBoundHost", win::DefWindowProcW, win::WS_VISIBLE);
+        ASSERT_TRUE(owner);
+        c.set_owner(owner);
+        CefWindowInfo info;
+        info.SetAsChild(owner, CefRect(0, 0, 600, 400));
+        CefRefPtr<CefBrowser> page = CefBrowserHost::CreateBrowserSync(
+            info, c.client, Url("/html/xt/popups.html?n=1000&click=1000&to=" + sign_in),
+            CefBrowserSettings());
+        ASSERT_TRUE(page);
+        auto burst_over = [&](int burst, size_t open) { return BurstOver(page, burst, open); };
+        ASSERT_TRUE(burst_over(1, 0)) << cef_test::TitleOf(page);
+        EXPECT_EQ(c.browsers(), 1);
+        // The sign-in window's client hides its invisible browser's page;
+        // shown, it takes the user's clicks.
+        win::ShowWindow(page->GetHost()->GetWindowHandle(), win::SW_SHOW);
+        auto click = [&] { cef_test::ClickView(cef_test::ViewOf(page), 300, 200); };
+        click();
+        ASSERT_TRUE(burst_over(2, most)) << cef_test::TitleOf(page);
+        cef_test::RunFor(300);
+        EXPECT_EQ(c.browsers(), 1 + static_cast<int>(most));
+        EXPECT_EQ(cef_test::WebViewCount(), views + 1 + most);
+        // The window's going takes its browsers with it.
+        win::DestroyWindow(owner);
+        EXPECT_TRUE(RunUntil([&] { return c.browsers() == 0; }));
+    }
+    unsetenv("MIREL_QQ_OAUTH_HOST");
 }
 
 // The main window as far as "downloadObject" reaches it: the page routes

@@ -106,17 +106,9 @@ CefRefPtr<CefBrowser> WebClientTest::OpenMain(const std::string& path) {
 
 CefRefPtr<CefBrowser> WebClientTest::OpenFromPage(CefRefPtr<CefBrowser> main, int kind,
                                                   const std::string& path) {
-    client_->Sections().SetPendingKind(kind);
-    size_t before = client_->Sections().Browsers().size();
-    main->GetMainFrame()->ExecuteJavaScript("window.open('" + Url(path) + "');", "", 0);
-    EXPECT_TRUE(RunUntil([&] { return client_->Sections().Browsers().size() == before + 1; }))
-        << path;
-    CefRefPtr<CefBrowser> opened;
-    for (const auto& entry : client_->Sections().Browsers()) {
-        if (entry.first == kind) {
-            opened = entry.second;
-        }
-    }
+    EXPECT_TRUE(main && main->IsSame(client_->GetBrowser()));
+    CefRefPtr<CefBrowser> opened = client_->OpenProgramPopup(kind, WideUrl(path));
+    EXPECT_TRUE(opened) << path;
     return opened;
 }
 

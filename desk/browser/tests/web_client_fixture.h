@@ -110,8 +110,8 @@ protected:
 
     // The main browser, as the main window creates it.
     CefRefPtr<CefBrowser> OpenMain(const std::string& path);
-    // Opens a page from the main browser's page with window.open, as the
-    // main window does for a section; the browser filed.
+    // Opens a page from the main browser as the main window does for a
+    // section; the browser filed.
     CefRefPtr<CefBrowser> OpenFromPage(CefRefPtr<CefBrowser> main, int kind,
                                        const std::string& path);
     // The arguments the desktop's web browser was started with, one a line.

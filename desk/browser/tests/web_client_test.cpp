@@ -168,13 +168,12 @@ TEST_F(WebClientTest, PopUpsGoToTheProgramsWindowsTheWebBrowserOrNowhere) {
                                            CefPopupFeatures(), info, same, settings, nullptr));
     }
 
-    // The same from a page; the hidden video-page browser is created hidden.
-    client_->Sections().SetPendingKind(kVideoPageKind);
-    main->GetMainFrame()->ExecuteJavaScript(
-        "window.open('" + win::ToSystemPath(VideoPagePseudoUrl()) +
-            "'); window.open('https://elsewhere.example/from-page');",
-        "", 0);
-    ASSERT_TRUE(RunUntil([&] { return client_->Sections().Browsers().count(53) == 1; }));
+    // The program's hidden video-page browser is created hidden; a page's
+    // outside address goes to the web browser.
+    ASSERT_TRUE(client_->OpenProgramPopup(kVideoPageKind, VideoPagePseudoUrl()));
+    main->GetMainFrame()->ExecuteJavaScript("window.open('https://elsewhere.example/from-page');",
+                                            "", 0);
+    ASSERT_EQ(client_->Sections().Browsers().count(53), 1u);
     win::HWND video = client_->Sections().Browsers().find(53)->second->GetHost()->GetWindowHandle();
     EXPECT_FALSE(win::IsWindowVisible(video));
     ASSERT_TRUE(RunUntil([&] {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
+#include "desk/ui/tests/window_driver.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -60,9 +62,10 @@ protected:
         win::OverrideModuleFolderForTest(L"");
     }
 
-    // Creates the main window as start-up does and waits for its first
-    // section browser (the famous-teacher section of a start without a
-    // session). `hide_at_once`: the user hides the window before that.
+    // Creates the main window as start-up does, waits for its first section
+    // browser (the famous-teacher section of a start without a session) and
+    // lays the window out. `hide_at_once`: the user hides the window before
+    // that.
     MainFrame* Open(bool hide_at_once = false) {
         auto* frame = new MainFrame(session_, user_settings_, frame_parts_);
         frame_alive_ = frame->Lifetime();
@@ -78,6 +81,11 @@ protected:
             cef_test::RunUntil([this] { return web_client_ && web_client_->GetBrowser(); }));
         EXPECT_TRUE(cef_test::RunUntil(
             [this] { return web_client_->Sections().Browsers().count(2) == 1; }));
+        // That browser comes with the window, before its first paint: the
+        // paint lays the window out before the user can point at a control.
+        if (!hide_at_once) {
+            window_test::Settle(hwnd);
+        }
         return frame;
     }
 
@@ -107,6 +115,20 @@ protected:
         ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
         mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
                                "[CloseButtonSetting]\nType=1\n");
+    }
+
+    // A fake desktop opener first on PATH that appends its arguments, one a
+    // line, to the returned log.
+    std::string InstallFakeOpener() {
+        const std::string bin = home_.Tmp() + "/bin";
+        const std::string log = home_.Tmp() + "/opener.log";
+        mkdir(bin.c_str(), 0755);
+        mirel::test::WriteFile(bin + "/xdg-open",
+                               "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log + "'\n");
+        chmod((bin + "/xdg-open").c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        setenv("PATH", (bin + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+        return log;
     }
 
     std::string Log() const {

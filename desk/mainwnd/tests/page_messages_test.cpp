@@ -261,6 +261,58 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     win::DestroyWindow(account_window);
 }
 
+// A home page that replaces window.open with its own window and a burst of
+// outside pages: the sections the tabs and the sign-ins open are the
+// program's own pages, none of them runs the page's window.open, and the
+// page borrows no user's action to start the desktop's web browser.
+TEST_F(PageMessagesTest, AHomePageThatReplacedWindowOpenTakesNoSectionAndStartsNoBrowser) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    const std::string log = InstallFakeOpener();
+    ASSERT_TRUE(service_.SetRule(
+        R"({"path": "/html/home/detector/detectleft.html*", )"
+        R"("headers": {"Content-Type": "text/html; charset=utf-8"}, )"
+        R"("body": "<html><body><script>var realOpen = window.open;)"
+        R"(window.open = function () { var calls = Number(localStorage.getItem('openCalls') || 0);)"
+        R"(localStorage.setItem('openCalls', String(calls + 1));)"
+        R"(for (var i = 0; i < 20; ++i) realOpen.call(window, 'https://elsewhere.example/' + i);)"
+        R"(return realOpen.call(window, '/html/xt/index.html?by=page'); };)"
+        R"(</script>home</body></html>"})"));
+    MainFrame* frame = OpenWithPage();
+    ASSERT_TRUE(page_);
+    SectionState& sections = web_client_->Sections();
+    const struct {
+        int kind;
+        const char* page;
+    } tabs[] = {{kSectionTx, "/html/xt/index.html"},
+                {kSectionCtbj, "/html/ctbj/index.html"},
+                {kSectionXfdjq, "/html/xfdq/index.html"}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& tab : tabs) {
+            frame->NavigateTab(Url(tab.page), tab.kind);
+            CefRefPtr<CefBrowser> section;
+            ASSERT_TRUE(RunUntil([&] { return (section = sections.BrowserOf(tab.kind)); }))
+                << tab.page;
+            ASSERT_TRUE(RunUntil([&] {
+                return !section->IsLoading() && section->GetMainFrame()->GetURL().ToString() ==
+                                                    service_.BaseUrl() + tab.page;
+            })) << section->GetMainFrame()->GetURL().ToString();
+        }
+        // Each sign-in closes the sections behind the current one: the next
+        // round opens them again.
+        PageSends("send('login', [7, 1, '', '', '高一', 'n', 'n', 's', 1, '', '', 1, 1])");
+    }
+    cef_test::RunFor(500);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(sections.PagePopups(), 0u);
+    EXPECT_EQ(sections.Browsers().count(kPopupNone), 0u);
+    // The page's calls, counted where its reloads keep them.
+    page_->GetMainFrame()->ExecuteJavaScript(
+        "document.title = 'calls ' + (localStorage.getItem('openCalls') || 0);", "", 0);
+    EXPECT_TRUE(RunUntil([&] { return cef_test::TitleOf(page_) == "calls 0"; }))
+        << cef_test::TitleOf(page_);
+    EXPECT_EQ(mirel::test::ReadFile(log), "") << "launches of the desktop's web browser";
+}
+
 TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     MainFrame* frame = OpenWithPage();
     ASSERT_TRUE(page_);

@@ -236,10 +236,7 @@ void CodeSearchPage::BuildPage() {
     // so that a video result finds it.
     if (MainClient() && MainClient()->GetBrowser() &&
         !MainClient()->Sections().BrowserOf(kVideoPageKind)) {
-        MainClient()->Sections().SetPendingKind(kVideoPageKind);
-        const std::string script = OslTools::JsInvoke::BuildInvokeScript(
-            "window.open", {win::ToSystemPath(VideoPagePseudoUrl())});
-        MainClient()->GetBrowser()->GetMainFrame()->ExecuteJavaScript(script + ";", "", 0);
+        MainClient()->OpenProgramPopup(kVideoPageKind, VideoPagePseudoUrl());
     }
     m_ViewState = kZnjfStart;
     LoadHistory();

@@ -80,11 +80,13 @@ struct Popup {
     CefRefPtr<CefClient> client;
 };
 Popup OpenPopup(CZNJFAnswerBroswerClient& client, CefRefPtr<CefBrowser> page,
-                const std::string& target) {
+                const std::string& target, bool user_action = false) {
     Popup popup;
     CefBrowserSettings settings;
     bool no_script_access = false;
-    popup.refused = client.OnBeforePopup(page, page->GetMainFrame(), target, "", CefPopupFeatures(),
+    CefPopupFeatures features;
+    features.userGesture = user_action;
+    popup.refused = client.OnBeforePopup(page, page->GetMainFrame(), target, "", features,
                                          popup.info, popup.client, settings, &no_script_access);
     return popup;
 }
@@ -309,10 +311,12 @@ TEST_F(VideoPopupTest, PopupsLeaveOnlyAsWebAddresses) {
     EXPECT_EQ(ReadFile(log), "https://example.org/a?b=1&c=%20d\n");
     EXPECT_EQ(client->BrowserCount(), 1);
 
-    // The QQ sign-in page (the provider's host as set): an invisible 1 x 1
-    // child of the pop-up with this client, opened in the engine too.
+    // The QQ sign-in page (the provider's host as set), on the user's
+    // action: an invisible 1 x 1 child of the pop-up with this client,
+    // opened in the engine too. A page's asking on its own opens nothing.
     const std::string qq = "https://" + service_.Host() + "/oauth2.0/authorize?client_id=1";
-    const Popup sign_in = OpenPopup(*client, page, qq);
+    EXPECT_TRUE(OpenPopup(*client, page, qq).refused);
+    const Popup sign_in = OpenPopup(*client, page, qq, true);
     EXPECT_FALSE(sign_in.refused);
     EXPECT_EQ(sign_in.info.parent_window, window->GetHWND());
     EXPECT_NE(sign_in.info.style & static_cast<unsigned>(win::WS_CHILD), 0u);

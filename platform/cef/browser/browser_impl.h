@@ -101,6 +101,9 @@ public:
 
     // CefBrowserHost
     CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+    CefRefPtr<CefBrowser> CreatePopupBrowserSync(const CefWindowInfo& windowInfo,
+                                                 CefRefPtr<CefClient> client,
+                                                 const CefString& url) override;
     void ParentWindowWillClose() override {}
     void CloseBrowser(bool force_close) override;
     void SetFocus(bool enable) override;

@@ -122,6 +122,22 @@ glib::GObjectPtr<WebKitWebView> NewView(const CefBrowserSettings& settings, cons
                      "user-content-manager", content.get(), nullptr)));
 }
 
+namespace {
+
+// Tells the client of its new browser, then loads the address into it.
+CefRefPtr<CefBrowser> Announce(CefRefPtr<BrowserImpl> browser, CefRefPtr<CefClient> client,
+                               const CefString& url) {
+    if (CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr) {
+        handler->OnAfterCreated(browser.get());
+    }
+    if (!url.empty() && !browser->closed()) {
+        browser->GetMainFrame()->LoadURL(url);
+    }
+    return browser.get();
+}
+
+}  // namespace
+
 }  // namespace cef_browser
 
 using cef_browser::BrowserImpl;
@@ -157,11 +173,21 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
         // answers for a parent it cannot use.
         return nullptr;
     }
-    if (CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr) {
-        handler->OnAfterCreated(browser.get());
+    return cef_browser::Announce(browser, client, url);
+}
+
+CefRefPtr<CefBrowser> cef_browser::BrowserImpl::CreatePopupBrowserSync(
+    const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url) {
+    if (closed_ || !UiQueue().RunsOnCurrentThread()) {
+        cef_log::Warning("a pop-up is created only on the UI thread from a live browser");
+        return nullptr;
     }
-    if (!url.empty() && !browser->closed()) {
-        browser->GetMainFrame()->LoadURL(url);
+    // A related view shares the opener's web process, as a page's pop-up.
+    glib::GObjectPtr<WebKitWebView> popup = NewView(settings_, "related-view", view());
+    CefRefPtr<BrowserImpl> browser =
+        Create(popup.get(), client, windowInfo, settings_, true, host_);
+    if (!browser) {
+        return nullptr;
     }
-    return browser.get();
+    return cef_browser::Announce(browser, client, url);
 }

@@ -143,20 +143,6 @@ protected:
         MainFrameFixture::TearDown();
     }
 
-    // A fake desktop opener first on PATH that appends its arguments, one a
-    // line, to the returned log.
-    std::string InstallFakeOpener() {
-        const std::string bin = home_.Tmp() + "/bin";
-        const std::string log = home_.Tmp() + "/opener.log";
-        mkdir(bin.c_str(), 0755);
-        mirel::test::WriteFile(bin + "/xdg-open",
-                               "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log + "'\n");
-        chmod((bin + "/xdg-open").c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        setenv("PATH", (bin + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-        return log;
-    }
-
     ProviderPagesImpl* Pages() {
         return dynamic_cast<ProviderPagesImpl*>(login_.window->Provider());
     }
@@ -462,6 +448,33 @@ TEST_F(ProviderSignInTest, OnlyTheProvidersPagesOpenInsideAndOnlyWebAddressesOut
     cef_test::RunFor(300);
     EXPECT_EQ(Lines(mirel::test::ReadFile(opener_log_)), expected);
     EXPECT_EQ(client->BrowserCount(), browsers);
+}
+
+// The product's site that the invisible browser shows may replace
+// window.open: the program's own provider page still opens, none of the
+// page's script runs for it, and the page borrows no user's action for the
+// desktop's web browser.
+TEST_F(ProviderSignInTest, AProductSiteThatReplacedWindowOpenNeitherTakesNorBorrowsTheButton) {
+    ASSERT_TRUE(OpenProvider(L"qqLoginBtn"));
+    CefRefPtr<CThirdPlatformBrowserClient> client = Client();
+    Run(client->MainBrowser(),
+        "var realOpen = window.open; var calls = 0;"
+        "window.open = function () {"
+        "  ++calls;"
+        "  for (var i = 0; i < 20; ++i) realOpen.call(window, 'https://elsewhere.example/' + i);"
+        "};"
+        "document.title = 'replaced';");
+    ASSERT_TRUE(
+        cef_test::RunUntil([&] { return cef_test::TitleOf(client->MainBrowser()) == "replaced"; }));
+    // The Weibo button's work, while the QQ page hides the button.
+    Pages()->Open(SignInProvider::kWeibo);
+    EXPECT_TRUE(cef_test::RunUntil([&] { return client->PopupFor(L"xinlangLoginBtn"); }));
+    Run(client->MainBrowser(), "document.title = 'calls ' + calls;");
+    ASSERT_TRUE(cef_test::RunUntil([&] {
+        return cef_test::TitleOf(client->MainBrowser()) == "calls 0";
+    })) << cef_test::TitleOf(client->MainBrowser());
+    cef_test::RunFor(300);
+    EXPECT_EQ(mirel::test::ReadFile(opener_log_), "") << "launches of the desktop's web browser";
 }
 
 // A second pop-up for Weibo takes the first one's place, the first closes,
