@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sysutil/desktop_opener.h"
 #include "desk/transfer/download_task.h"
 #include "desk/ui/frameless_window.h"
 #include "platform/duilib/ui_lib.h"
@@ -122,6 +123,9 @@ private:
     void OnRowButton(DuiLib::CControlUI* sender, const DuiLib::CDuiString& name);
     void OpenFile(int id);
     void ShowInFolder(int id);
+    // Hands the path to the desktop; a failure, known later on the
+    // opener's thread, is told here with its reason.
+    void OpenOnDesktop(const std::string& path, mirel::OpenKind kind);
     void DeleteFinished(DuiLib::CControlUI* item, int id);
     void DeleteListedMr(DuiLib::CControlUI* item, int id);
     void DeleteAddedMr(DuiLib::CControlUI* item, int id);
