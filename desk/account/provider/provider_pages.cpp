@@ -6,6 +6,7 @@
 #include "common/sysutil/text_conversion.h"
 #include "desk/account/sign_in_reply.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/mainwnd/load_watchdog.h"
 #include "desk/shell/account_area.h"
 #include "platform/win/ui/window.h"
 
@@ -100,6 +101,8 @@ void ProviderPagesImpl::CreateChildBrowser() {
     CloseBrowsers();
     m_Client = new CThirdPlatformBrowserClient(m_Config.where);
     m_Client->SetOwnerWindow(m_Host.PageWindow());
+    // The providers' pages get the time the sections' pages get.
+    m_Client->SetLoadLimit(PageLoadTimeoutSetting());
     CefWindowInfo info;
     info.style = 0x56010000u;  // child, visible, clipping, tab stop
     info.parent_window = m_Host.PageWindow();
@@ -137,6 +140,7 @@ void ProviderPagesImpl::Open(SignInProvider provider) {
     }
     if (CefRefPtr<CefBrowser> popup = m_Client->PopupFor(view.key)) {
         popup->GetMainFrame()->LoadURL(address);
+        m_Client->WatchPopupLoad(popup);
         ShowWindowOf(popup, true);
         return;
     }
