@@ -1,8 +1,5 @@
 #include "common/sysutil/desktop_opener.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -70,12 +67,8 @@ OpenEnd Failed(OpenFailure failure, std::string detail) {
 
 // The file or folder through GIO's default application for its type.
 OpenEnd OpenWithDesktopChoice(const std::wstring& target, OpenKind kind) {
-    const std::string path = win::ToSystemPath(target);
-    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
-        return Failed(OpenFailure::kGone, "nothing is there");
-    }
     const glib::GObjectPtr<GFile> file =
-        glib::GObjectPtr<GFile>::Adopt(g_file_new_for_path(path.c_str()));
+        glib::GObjectPtr<GFile>::Adopt(g_file_new_for_path(win::ToSystemPath(target).c_str()));
     const glib::GCharPtr uri(g_file_get_uri(file.get()));
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(uri.get(), nullptr, &error)) {
@@ -183,9 +176,9 @@ private:
                 return desktop;
             }
             const std::wstring why = win::FromSystemPath(desktop.detail);
-            if (desktop.failure == OpenFailure::kGone || launch.opener.empty()) {
-                LogWarn(Log(), L"the desktop could not open %ls: %ls; xdg-open not tried", what,
-                        why.c_str());
+            if (launch.opener.empty()) {
+                LogWarn(Log(), L"the desktop could not open %ls: %ls; there is no xdg-open to try",
+                        what, why.c_str());
                 return desktop;
             }
             LogWarn(Log(), L"the desktop has no application for %ls (%ls); trying xdg-open", what,

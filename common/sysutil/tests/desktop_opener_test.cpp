@@ -251,8 +251,7 @@ TEST_F(DesktopOpener, FilesAndFoldersOpenWithTheDesktopsChoiceBeforeXdgOpen) {
     EXPECT_EQ(open(folder, OpenKind::kFolder), OpenRequest::kAccepted);
     ASSERT_TRUE(Poll([&] { return Told().size() == 2; }, 10000));
     EXPECT_TRUE(Poll([&] { return Lines().size() == 2; }, 10000));
-    // A type nothing knows, and a file gone: each says why, and a file
-    // gone starts nothing.
+    // A type nothing knows, and a file gone: each says why.
     EXPECT_EQ(open(unknown, OpenKind::kFile), OpenRequest::kAccepted);
     ASSERT_TRUE(Poll([&] { return Told().size() == 3; }, 10000));
     EXPECT_EQ(open(gone, OpenKind::kFile), OpenRequest::kAccepted);
@@ -267,7 +266,7 @@ TEST_F(DesktopOpener, FilesAndFoldersOpenWithTheDesktopsChoiceBeforeXdgOpen) {
     std::vector<std::string> lines = Lines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"handler " + folder, "handler " + paper,
-                                               "xdg-open " + unknown}));
+                                               "xdg-open " + unknown, "xdg-open " + gone}));
     for (const std::string& file :
          {data + "/applications/mirel-opener-test.desktop", config + "/mimeapps.list"}) {
         unlink(file.c_str());

@@ -5,8 +5,8 @@
 #include "common/logger/logger.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/account/sign_in_reply.h"
+#include "desk/browser/load_watch.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/load_watchdog.h"
 #include "desk/shell/account_area.h"
 #include "platform/win/ui/window.h"
 

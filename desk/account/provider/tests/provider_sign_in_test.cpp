@@ -482,7 +482,7 @@ public:
 // page where the page goes, and the sign-in window stays: one that never
 // answers once the page-load limit has passed (here 1.5 s), asked for from
 // a new pop-up and again from the same one; one whose provider refuses the
-// connection as soon as the load fails, long before the limit (20 s).
+// connection as soon as the load fails, whatever the limit.
 TEST_F(ProviderSignInTest, AProviderPageThatDoesNotComeShowsTheErrorPage) {
     auto error_page_shown = [&](int within_ms) {
         return cef_test::RunUntil(
@@ -515,6 +515,9 @@ TEST_F(ProviderSignInTest, AProviderPageThatDoesNotComeShowsTheErrorPage) {
 }
 
 TEST_F(ProviderSignInTest, AProviderThatRefusesShowsTheErrorPageAtOnce) {
+    // A limit no wait here comes near: only the failed load can bring the
+    // error page.
+    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "3600000", 1);
     provider_.reset();  // its port refuses from now on
     InProductFolder product;
     login_.Click(L"xinlangLoginBtn");
@@ -524,8 +527,9 @@ TEST_F(ProviderSignInTest, AProviderThatRefusesShowsTheErrorPageAtOnce) {
                 Client() ? Client()->PopupFor(L"xinlangLoginBtn") : nullptr;
             return popup && Visible(popup) && cef_test::TitleOf(popup) == "页面暂时无法打开";
         },
-        10000));
+        60000));
     EXPECT_TRUE(win::IsWindow(login_.hwnd));
+    unsetenv("MIREL_PAGE_LOAD_TIMEOUT_MS");
 }
 
 // A second pop-up for Weibo takes the first one's place, the first closes,
