@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -50,20 +51,45 @@ bool UsesDesktopChoice(OpenKind kind, const std::wstring& opener) {
     return opener.empty() && kind != OpenKind::kWebAddress;
 }
 
-// The file or folder through GIO's default application for its type; empty
-// when launched, else why not.
-std::string OpenWithDesktopChoice(const std::wstring& target) {
+OpenFailure NoProgramFor(OpenKind kind) {
+    return kind == OpenKind::kFolder ? OpenFailure::kNoFileManager : OpenFailure::kNoApplication;
+}
+
+OpenEnd Opened() {
+    OpenEnd end;
+    end.opened = true;
+    return end;
+}
+
+OpenEnd Failed(OpenFailure failure, std::string detail) {
+    return OpenEnd{false, failure, std::move(detail)};
+}
+
+// The file or folder through GIO's default application for its type.
+OpenEnd OpenWithDesktopChoice(const std::wstring& target, OpenKind kind) {
     const glib::GObjectPtr<GFile> file =
         glib::GObjectPtr<GFile>::Adopt(g_file_new_for_path(win::ToSystemPath(target).c_str()));
     const glib::GCharPtr uri(g_file_get_uri(file.get()));
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(uri.get(), nullptr, &error)) {
-        return std::string();
+        return Opened();
     }
-    std::string why = error ? error->message : "no application for its type";
+    OpenEnd end = Failed(NoProgramFor(kind), "no application for its type");
+    if (error) {
+        end.detail = error->message;
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
+            end.failure = OpenFailure::kGone;
+        } else if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+            end.failure = OpenFailure::kOpenerFailed;  // its program would not start
+        }
+    }
     g_clear_error(&error);
-    return why;
+    return end;
 }
+
+// xdg-open's own exit statuses: 2 when the target does not exist, 3 when
+// it has no tool for it.
+constexpr int kXdgOpenGone = 2;
 
 struct KindState {
     bool running = false;
@@ -126,9 +152,9 @@ private:
     void RunKind(Launch launch) {
         const OpenKind kind = launch.kind;
         for (;;) {
-            const bool opened = RunOne(launch);
+            const OpenEnd end = RunOne(launch);
             if (launch.done) {
-                launch.done(opened);
+                launch.done(end);
             }
             std::lock_guard<std::mutex> lock(lock_);
             KindState& state = kinds_[kind];
@@ -141,42 +167,51 @@ private:
         }
     }
 
-    static bool RunOne(const Launch& launch) {
+    static OpenEnd RunOne(const Launch& launch) {
+        const wchar_t* what = KindName(launch.kind);
+        OpenEnd desktop;
         if (launch.desktop_first) {
-            const std::string why = OpenWithDesktopChoice(launch.target);
-            if (why.empty()) {
-                return true;
+            desktop = OpenWithDesktopChoice(launch.target, launch.kind);
+            if (desktop.opened) {
+                return desktop;
             }
+            const std::wstring why = win::FromSystemPath(desktop.detail);
             if (launch.opener.empty()) {
                 LogWarn(Log(), L"the desktop could not open %ls: %ls; there is no xdg-open to try",
-                        KindName(launch.kind), win::FromSystemPath(why).c_str());
-                return false;
+                        what, why.c_str());
+                return desktop;
             }
-            LogWarn(Log(), L"the desktop has no application for %ls (%ls); trying xdg-open",
-                    KindName(launch.kind), win::FromSystemPath(why).c_str());
+            LogWarn(Log(), L"the desktop has no application for %ls (%ls); trying xdg-open", what,
+                    why.c_str());
         }
         const win::ProgramRun run =
             win::RunProgramFor(launch.opener, {launch.target}, kOpenHandOverMs);
         switch (run.end) {
             case win::ProgramEnd::kStillRunning:
-                return true;
+                return Opened();
             case win::ProgramEnd::kExited:
                 if (run.exit_code == 0) {
-                    return true;
+                    return Opened();
                 }
-                LogWarn(Log(), L"the desktop could not open %ls: its opener ended with %d",
-                        KindName(launch.kind), run.exit_code);
-                return false;
+                LogWarn(Log(), L"the desktop could not open %ls: its opener ended with %d", what,
+                        run.exit_code);
+                if (run.exit_code == kXdgOpenGone && launch.desktop_first) {
+                    return Failed(OpenFailure::kGone, "xdg-open found nothing there");
+                }
+                // Where GIO knew of no program, xdg-open failing says no more.
+                return launch.desktop_first && desktop.failure != OpenFailure::kOpenerFailed
+                           ? desktop
+                           : Failed(OpenFailure::kOpenerFailed,
+                                    "the opener ended with " + std::to_string(run.exit_code));
             case win::ProgramEnd::kKilled:
-                LogWarn(Log(), L"the desktop could not open %ls: its opener was killed",
-                        KindName(launch.kind));
-                return false;
+                LogWarn(Log(), L"the desktop could not open %ls: its opener was killed", what);
+                return Failed(OpenFailure::kOpenerFailed, "the opener was killed");
             case win::ProgramEnd::kNotStarted:
                 break;
         }
-        LogWarn(Log(), L"the desktop could not open %ls: its opener did not start",
-                KindName(launch.kind));
-        return false;
+        LogWarn(Log(), L"the desktop could not open %ls: its opener did not start", what);
+        return launch.desktop_first ? desktop
+                                    : Failed(OpenFailure::kNoOpener, "the opener did not start");
     }
 
     std::mutex lock_;

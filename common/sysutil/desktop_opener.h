@@ -5,7 +5,7 @@
 // application GIO chooses for its type, as GTK programs open them (xdg-open
 // does not know every type the desktop has registered), and to xdg-open
 // only when GIO has none or cannot start it; why nothing could open it is
-// logged. Pages can ask for openings in bursts
+// logged and told to the caller. Pages can ask for openings in bursts
 // (a payment page, pop-ups), so all of them go through this one opener: one
 // launch of a kind runs at a time, a few more of the kind wait their turn,
 // and the rest are dropped, as is a repeat of the same target within a few
@@ -39,10 +39,27 @@ enum class OpenRequest {
     kNoOpener,  // there is no opener to start
 };
 
-// Told once for an accepted request, on the opener's own thread: true when
-// the opener ended with status 0 or still ran when its launch counted as
-// done; false when it could not start or ended otherwise.
-using OpenDone = std::function<void(bool opened)>;
+// Why an accepted opening did not open.
+enum class OpenFailure {
+    kNone,           // it opened
+    kGone,           // nothing is at the path any more
+    kNoApplication,  // no program is registered for a file of its type
+    kNoFileManager,  // a folder, and no program is registered to show folders
+    kNoOpener,       // a web address, and the opener could not be started
+    kOpenerFailed,   // the program for it, or the opener, started but failed
+};
+
+struct OpenEnd {
+    bool opened = false;
+    OpenFailure failure = OpenFailure::kNone;
+    // The desktop's own words on the failure, for the log (may be empty).
+    std::string detail;
+};
+
+// Told once for an accepted request, on the opener's own thread: opened
+// when the opener ended with status 0 or still ran when its launch counted
+// as done; else why not.
+using OpenDone = std::function<void(const OpenEnd& end)>;
 
 // Hands the target to `opener` (a program's full path; empty: for a file or
 // folder GIO's choice, else xdg-open from PATH) as its one argument.

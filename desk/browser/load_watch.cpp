@@ -1,8 +1,22 @@
 #include "desk/browser/load_watch.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "desk/browser/web_client_addresses.h"
+#include "platform/win/settings.h"
+
+std::uint64_t PageLoadTimeoutSetting() {
+    constexpr std::uint64_t kLongest = 24ull * 60 * 60 * 1000;
+    const std::string text = mirel::GetSetting("page_load_timeout_ms", "");
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 9) {
+        return kPageLoadLimitDefaultMs;
+    }
+    const std::uint64_t value = std::strtoull(text.c_str(), nullptr, 10);
+    return value >= 1 && value <= kLongest ? value : kPageLoadLimitDefaultMs;
+}
 
 std::uint64_t LoadWatchTick() {
     using std::chrono::duration_cast;

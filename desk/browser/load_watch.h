@@ -32,6 +32,13 @@ struct LoadWatchRecord {
 // Milliseconds of a clock that only moves forward (64 bits: it never wraps).
 std::uint64_t LoadWatchTick();
 
+// How long a page may take to load before the error page takes its place:
+// the "page_load_timeout_ms" setting, a whole number of milliseconds from 1
+// to 86400000; any other value gives the default. The sections' watchdog
+// and the provider sign-in pop-ups use the same limit.
+inline constexpr std::uint64_t kPageLoadLimitDefaultMs = 20000;
+std::uint64_t PageLoadTimeoutSetting();
+
 class LoadWatchList {
 public:
     LoadWatchList() = default;

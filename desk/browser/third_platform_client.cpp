@@ -4,6 +4,7 @@
 
 #include "common/sysutil/desktop_opener.h"
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/error_page.h"
 #include "desk/browser/popup_bound.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -37,7 +38,76 @@ void OpenInDesktopBrowser(const std::string& url, mirel::OpenCause cause) {
 }  // namespace
 
 CThirdPlatformBrowserClient::CThirdPlatformBrowserClient(mirel::ProviderAddresses where)
-    : m_Where(std::move(where)) {}
+    : m_Where(std::move(where)), m_ErrorPage(ReadErrorPage(ErrorPagePath())) {}
+
+void CThirdPlatformBrowserClient::SetLoadLimit(std::uint64_t limit_ms) {
+    AutoLock lock_scope(&m_Lock);
+    m_LoadLimitMs = limit_ms;
+}
+
+void CThirdPlatformBrowserClient::WatchPopupLoad(CefRefPtr<CefBrowser> popup) {
+    const int id = popup->GetIdentifier();
+    unsigned watch = 0;
+    std::uint64_t limit = 0;
+    {
+        AutoLock lock_scope(&m_Lock);
+        limit = m_LoadLimitMs;
+        if (limit == 0) {
+            return;
+        }
+        watch = ++m_WatchCount;
+        m_LoadWatches[id] = watch;
+    }
+    CefRefPtr<CThirdPlatformBrowserClient> self(this);
+    CefPostDelayedTask(TID_UI,
+                       CefCreateClosureTask([self, id, watch] { self->EndLateLoad(id, watch); }),
+                       static_cast<int64_t>(limit));
+}
+
+bool CThirdPlatformBrowserClient::EndLoadWatch(CefRefPtr<CefBrowser> popup) {
+    AutoLock lock_scope(&m_Lock);
+    m_LoadWatches.erase(popup->GetIdentifier());
+    return m_ErrorPagesLoading.erase(popup->GetIdentifier()) > 0;
+}
+
+void CThirdPlatformBrowserClient::EndLateLoad(int popup_id, unsigned watch) {
+    CefRefPtr<CefBrowser> popup;
+    std::string address;
+    {
+        AutoLock lock_scope(&m_Lock);
+        auto it = m_LoadWatches.find(popup_id);
+        if (it == m_LoadWatches.end() || it->second != watch) {
+            return;  // loaded, failed or watched anew meanwhile
+        }
+        address = m_PopupAddresses[popup_id];
+        for (const CefRefPtr<CefBrowser>& each : m_Popups) {
+            if (each->GetIdentifier() == popup_id) {
+                popup = each;
+            }
+        }
+    }
+    if (popup) {
+        BridgeLog(BridgeLogLevel::kWarn, "a provider's sign-in page did not load in time");
+        ShowErrorPage(popup, address);
+    }
+}
+
+void CThirdPlatformBrowserClient::ShowErrorPage(CefRefPtr<CefBrowser> popup,
+                                                const std::string& address) {
+    {
+        AutoLock lock_scope(&m_Lock);
+        m_LoadWatches.erase(popup->GetIdentifier());
+        m_ErrorPagesLoading.insert(popup->GetIdentifier());
+    }
+    popup->GetMainFrame()->LoadString(m_ErrorPage, address);
+    // Where the provider's page would have shown.
+    if (mirel::IsProviderPage(m_Where, address, mirel::ProviderPage::kWeiboOAuth)) {
+        Announce(popup, kWeiboKey, WM_MRDK_OAUTH_WEIBO_READY);
+    } else if (mirel::IsProviderPage(m_Where, address, mirel::ProviderPage::kQqOAuth) ||
+               mirel::IsProviderPage(m_Where, address, mirel::ProviderPage::kQqOpen)) {
+        Announce(popup, kQqKey, WM_MRDK_OAUTH_QQ_READY);
+    }
+}
 
 void CThirdPlatformBrowserClient::SetOwnerWindow(CefWindowHandle owner) {
     AutoLock lock_scope(&m_Lock);
@@ -183,6 +253,7 @@ void CThirdPlatformBrowserClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) 
     if (!announce) {
         return;
     }
+    WatchPopupLoad(browser);
     // The engine may know the pop-up's address only once it loads; then the
     // end of that load announces it.
     const std::string url = MainFrameUrl(browser);
@@ -205,6 +276,9 @@ bool CThirdPlatformBrowserClient::DoClose(CefRefPtr<CefBrowser> browser) {
 void CThirdPlatformBrowserClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     AutoLock lock_scope(&m_Lock);
     --m_BrowserCount;
+    m_LoadWatches.erase(browser->GetIdentifier());
+    m_ErrorPagesLoading.erase(browser->GetIdentifier());
+    m_PopupAddresses.erase(browser->GetIdentifier());
     if (m_Browser && m_Browser->IsSame(browser)) {
         m_Browser = nullptr;
         return;
@@ -236,9 +310,12 @@ void CThirdPlatformBrowserClient::OnLoadStart(CefRefPtr<CefBrowser> browser,
 }
 
 void CThirdPlatformBrowserClient::OnLoadEnd(CefRefPtr<CefBrowser> browser,
-                                            CefRefPtr<CefFrame> /*frame*/, int /*httpStatusCode*/) {
+                                            CefRefPtr<CefFrame> frame, int /*httpStatusCode*/) {
     const std::string url = MainFrameUrl(browser);
     const bool main = IsMain(browser);
+    if (!main && frame && frame->IsMain() && EndLoadWatch(browser)) {
+        return;  // the error page stays where it shows
+    }
     if (!main && mirel::IsProviderPage(m_Where, url, mirel::ProviderPage::kWeiboAuthorize)) {
         Announce(browser, kWeiboKey, WM_MRDK_OAUTH_WEIBO_READY);
     } else if (!main && mirel::IsProviderPage(m_Where, url, mirel::ProviderPage::kQqOpen)) {
@@ -254,6 +331,29 @@ void CThirdPlatformBrowserClient::OnLoadEnd(CefRefPtr<CefBrowser> browser,
             File(kOtherKey, browser, false);
         }
     }
+}
+
+bool CThirdPlatformBrowserClient::OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
+                                                 CefRefPtr<CefFrame> frame,
+                                                 CefRefPtr<CefRequest> request,
+                                                 bool /*is_redirect*/) {
+    if (frame && frame->IsMain() && !IsMain(browser)) {
+        AutoLock lock_scope(&m_Lock);
+        m_PopupAddresses[browser->GetIdentifier()] = request->GetURL().ToString();
+    }
+    return false;
+}
+
+void CThirdPlatformBrowserClient::OnLoadError(CefRefPtr<CefBrowser> browser,
+                                              CefRefPtr<CefFrame> frame, ErrorCode errorCode,
+                                              const CefString& /*errorText*/,
+                                              const CefString& failedUrl) {
+    if (errorCode == ERR_ABORTED || IsMain(browser) || (frame && !frame->IsMain())) {
+        return;
+    }
+    BridgeLog(BridgeLogLevel::kWarn, "a provider's sign-in page failed to load: %d",
+              static_cast<int>(errorCode));
+    ShowErrorPage(browser, failedUrl.ToString());
 }
 
 void CThirdPlatformBrowserClient::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,

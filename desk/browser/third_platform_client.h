@@ -8,11 +8,14 @@
 // the window, which reads the address kept here. A provider's page becomes
 // a browser only on the user's action, a few alive at once
 // (popup_bound.h), however often a page asks. Every other pop-up goes to
-// the desktop's web browser (web addresses only) or nowhere.
+// the desktop's web browser (web addresses only) or nowhere. A pop-up whose
+// page fails, or has not loaded within the load limit, shows the program's
+// error page under its address, as the sections' pages do.
 //
 // Handlers run on the UI thread; CloseAllBrowsers may be called from any
 // thread. m_Lock guards the bookkeeping and the owner window.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +44,13 @@ public:
     // Closes every browser of the client: the invisible one and every
     // pop-up, filed or not.
     void CloseAllBrowsers(bool force);
+
+    // How long a pop-up's page may take to load (from its creation, or from
+    // WatchPopupLoad) before the error page takes its place; 0, the start:
+    // for ever.
+    void SetLoadLimit(std::uint64_t limit_ms);
+    // The pop-up was asked for a page: its load is watched anew.
+    void WatchPopupLoad(CefRefPtr<CefBrowser> popup);
 
     // The invisible browser (empty before it exists and after it closed).
     CefRefPtr<CefBrowser> MainBrowser();
@@ -77,6 +87,11 @@ public:
     void OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) override;
     void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                    int httpStatusCode) override;
+    // Keeps the address a pop-up goes to; cancels nothing.
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefRequest> request, bool is_redirect) override;
+    void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
+                     const CefString& errorText, const CefString& failedUrl) override;
     void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                              CefRefPtr<CefContextMenuParams> params,
                              CefRefPtr<CefMenuModel> model) override;
@@ -90,6 +105,13 @@ private:
     void Post(unsigned message, long long lparam);
     // The live pop-ups that pages opened (under m_Lock).
     size_t PagePopupsAlive() const;
+    // The end of the pop-up's watched load: true when it was the error page.
+    bool EndLoadWatch(CefRefPtr<CefBrowser> popup);
+    // The late pop-up's error page, when `watch` is still its watched load.
+    void EndLateLoad(int popup_id, unsigned watch);
+    // The error page in the pop-up under the address, shown where its
+    // provider's page goes.
+    void ShowErrorPage(CefRefPtr<CefBrowser> popup, const std::string& address);
 
     const mirel::ProviderAddresses m_Where;
     std::map<std::wstring, CefRefPtr<CefBrowser>> m_PopupBrowsers;
@@ -101,6 +123,15 @@ private:
     int m_BrowserId = 0;
     int m_BrowserCount = 0;
     bool m_bIsClosing = false;
+    const std::string m_ErrorPage;
+    std::uint64_t m_LoadLimitMs = 0;
+    // The watched load of each pop-up (by browser id), and the watches' count.
+    std::map<int, unsigned> m_LoadWatches;
+    unsigned m_WatchCount = 0;
+    // The address each pop-up (by browser id) last went to.
+    std::map<int, std::string> m_PopupAddresses;
+    // The pop-ups whose load now is the error page.
+    std::set<int> m_ErrorPagesLoading;
     CefCriticalSection m_Lock;
 
     IMPLEMENT_REFCOUNTING(CThirdPlatformBrowserClient);

@@ -5,13 +5,13 @@
 #include "common/net/service_root.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
+#include "desk/browser/error_page.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "platform/cef/cef_command_line.h"
-#include "platform/win/folders.h"
 #include "platform/win/ui/window.h"
 
 // The render side's own messages come only from the render side itself;
@@ -48,7 +48,7 @@ void MoveBrowserWindow(CefRefPtr<CefBrowser> browser, const win::RECT& rect) {
 }  // namespace
 
 WebClient::WebClient(LoadWatchList* load_watches) : m_LoadWatches(load_watches) {
-    LoadErrorPage(win::GetModuleFolder() + L"/erroinfo/erroinfo.html");
+    LoadErrorPage(ErrorPagePath());
     // Where the focus of a page went: whether the user can type there.
     m_MessageDelegates.Add(kFocusedNodeChangedMessage, "b", [](const PageMessage& page) {
         page.client.m_FocusOnEditable = page.arguments->GetBool(0);

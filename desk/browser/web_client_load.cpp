@@ -3,13 +3,12 @@
 // download folder, the end of a watched load, and the program's error page
 // in place of a page that failed or stalled.
 
-#include <fstream>
-
 #include "common/settings/user_settings.h"
 #include "common/sysutil/download_folder.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/dom_page_message.h"
+#include "desk/browser/error_page.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/load_watch.h"
 #include "desk/browser/web_client.h"
@@ -151,12 +150,7 @@ void WebClient::ResetSectionLoaded(const std::wstring& url) {
 }
 
 void WebClient::LoadErrorPage(const std::wstring& path) {
-    m_ErrorPage.clear();
-    std::ifstream file(win::ToSystemPath(path));
-    for (std::string line; std::getline(file, line);) {
-        m_ErrorPage += line;
-        m_ErrorPage += '\n';
-    }
+    m_ErrorPage = ReadErrorPage(path);
 }
 
 // The folder goes to the page as a script string literal (SendJsInvoke2),

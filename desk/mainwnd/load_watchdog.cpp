@@ -3,25 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "desk/browser/load_watch.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "platform/win/settings.h"
 #include "platform/win/ui/window.h"
-
-std::uint64_t PageLoadTimeoutSetting() {
-    constexpr std::uint64_t kLongest = 24ull * 60 * 60 * 1000;
-    const std::string text = mirel::GetSetting("page_load_timeout_ms", "");
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-        text.size() > 9) {
-        return PageLoadWatchdog::kDefaultLimitMs;
-    }
-    const std::uint64_t value = std::strtoull(text.c_str(), nullptr, 10);
-    return value >= 1 && value <= kLongest ? value : PageLoadWatchdog::kDefaultLimitMs;
-}
 
 PageLoadWatchdog::PageLoadWatchdog() : m_LimitMs(PageLoadTimeoutSetting()) {}
 

@@ -10,8 +10,8 @@
 // is watched, never on a clock of its own: with nothing watched it sleeps,
 // and a late load is reported as its limit passes.
 //
-// The limit is the "page_load_timeout_ms" setting (milliseconds, 20000 by
-// default).
+// The limit is the "page_load_timeout_ms" setting (PageLoadTimeoutSetting,
+// desk/browser/load_watch.h; milliseconds, 20000 by default).
 
 #include <atomic>
 #include <condition_variable>
@@ -19,11 +19,12 @@
 #include <mutex>
 #include <thread>
 
+#include "desk/browser/load_watch.h"
 #include "desk/shell/collaborators.h"
 
 class PageLoadWatchdog : public LoadWatchdog {
 public:
-    static constexpr std::uint64_t kDefaultLimitMs = 20000;
+    static constexpr std::uint64_t kDefaultLimitMs = kPageLoadLimitDefaultMs;
 
     PageLoadWatchdog();
     // Stops the thread (and waits for it) when it still runs.
@@ -58,7 +59,3 @@ private:
     std::atomic<std::uint64_t> m_Wakes{0};
     std::thread m_Thread;
 };
-
-// The limit of the "page_load_timeout_ms" setting: a whole number of
-// milliseconds from 1 to 86400000; any other value gives the default.
-std::uint64_t PageLoadTimeoutSetting();

@@ -167,15 +167,15 @@ void SettingsOprater::OpenDownloadFolder() {
     // Without a file manager the opener fails later, on its own thread: the
     // user is told here, on the UI thread, while this window still stands.
     const HWND window = m_hWnd;
-    auto told = [window, folder](bool opened) {
-        if (opened) {
+    auto told = [window, folder](const mirel::OpenEnd& end) {
+        if (end.opened) {
             return;
         }
-        win::PostTask([window, folder] {
+        const std::wstring why = end.failure == mirel::OpenFailure::kNoFileManager
+                                     ? L"”无法打开：系统中没有可以打开文件夹的程序（文件管理器）。"
+                                     : L"”无法打开：文件管理器没能打开它，请检查目录是否存在。";
+        win::PostTask([window, text = L"文件夹“" + folder + why] {
             if (win::IsWindow(window)) {
-                const std::wstring text =
-                    L"文件夹“" + folder +
-                    L"”无法打开：系统中没有可以打开文件夹的程序（文件管理器）。";
                 win::MessageBoxW(window, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
             }
         });

@@ -10,6 +10,21 @@ const wchar_t kPromptBadLink[] = L"创建下载任务失败，服务器提供的
 const wchar_t kPromptPathTooLong[] = L"下载路径过长，请重新选择下载路径！";
 const wchar_t kPromptBadName[] = L"下载任务创建失败！";
 
+std::wstring PreparedFolderPrompt(FolderProblem problem, const std::wstring& download_folder) {
+    const std::wstring text = kPromptBadFolder;
+    const std::wstring where = L"“" + download_folder + L"”";
+    switch (problem) {
+        case FolderProblem::kDownloadFolderGone:
+            return text + L"下载文件夹" + where + L"不存在，请在设置里重新选择下载位置。";
+        case FolderProblem::kNoneGiven:
+            return text + L"没有填写保存的文件夹；文件可以保存在下载文件夹" + where +
+                   L"或其中的文件夹里。";
+        case FolderProblem::kOutside:
+            break;
+    }
+    return text + L"文件只能保存在下载文件夹" + where + L"或其中已有的文件夹里。";
+}
+
 namespace {
 
 struct Filter {

@@ -16,6 +16,16 @@ extern const wchar_t kPromptBadLink[];  // 创建下载任务失败，服务器�
 extern const wchar_t kPromptPathTooLong[];  // 下载路径过长，请重新选择下载路径！
 extern const wchar_t kPromptBadName[];      // 下载任务创建失败！
 
+// What is wrong with the folder of a download the page prepared.
+enum class FolderProblem {
+    kNoneGiven,           // the page gave no folder
+    kOutside,             // not the user's download folder or a folder in it
+    kDownloadFolderGone,  // the user's download folder itself is not there
+};
+// Its prompt: the failure (kPromptBadFolder), then which folders may hold
+// the file, or where to choose another download folder.
+std::wstring PreparedFolderPrompt(FolderProblem problem, const std::wstring& download_folder);
+
 // The two filter tables of the Save dialog: the browser's own downloads offer
 // five types, the pages' downloads seven.
 enum class SaveFilters { kBrowser, kPage };

@@ -144,7 +144,12 @@ std::string PreparedFolder(const DownloadHost& host, const std::wstring& folder)
     if (dir.empty()) {
         LogWarn(Log(), L"page download into %ls refused: not inside %ls", Printable(folder).c_str(),
                 host.user_folder.c_str());
-        ShowDownloadPrompt(host, kPromptBadFolder);
+        const FolderProblem problem = RealFolder(host.user_folder).empty()
+                                          ? FolderProblem::kDownloadFolderGone
+                                      : folder.empty() ? FolderProblem::kNoneGiven
+                                                       : FolderProblem::kOutside;
+        const std::wstring prompt = PreparedFolderPrompt(problem, host.user_folder);
+        ShowDownloadPrompt(host, prompt.c_str());
     }
     return dir;
 }

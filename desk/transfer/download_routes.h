@@ -32,7 +32,8 @@ enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored };
 // refused and logged, with nothing shown or made, while
 // kPageDownloadsWaiting such downloads wait (download_queue.h). `folder`
 // must exist and lie inside the user's download
-// folder (links resolved), else the prompt kPromptBadFolder. The name is
+// folder (links resolved), else the prompt kPromptBadFolder followed by
+// where the file may go (PreparedFolderPrompt). The name is
 // `page_name` without separators and "..", ending in ".mr" (added when
 // missing), made free in the folder; a name with a control character gets
 // the prompt kPromptBadName, and so does a final name that does not end in

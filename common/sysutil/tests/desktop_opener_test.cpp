@@ -31,6 +31,24 @@ using mirel::OpenRequest;
 using mirel::test::Poll;
 using mirel::test::ReadFile;
 
+std::string Why(const mirel::OpenEnd& end) {
+    switch (end.failure) {
+        case mirel::OpenFailure::kNone:
+            return "none";
+        case mirel::OpenFailure::kGone:
+            return "gone";
+        case mirel::OpenFailure::kNoApplication:
+            return "no application";
+        case mirel::OpenFailure::kNoFileManager:
+            return "no file manager";
+        case mirel::OpenFailure::kNoOpener:
+            return "no opener";
+        case mirel::OpenFailure::kOpenerFailed:
+            return "opener failed";
+    }
+    return "?";
+}
+
 class DesktopOpener : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,9 +74,9 @@ protected:
                      mirel::OpenCause cause = mirel::OpenCause::kUserAction) {
         return mirel::OpenOnDesktop(
             win::FromSystemPath(target), kind,
-            [this, target](bool opened) {
+            [this, target](const mirel::OpenEnd& end) {
                 std::lock_guard<std::mutex> lock(lock_);
-                told_.push_back(target + (opened ? " opened" : " failed"));
+                told_.push_back(target + (end.opened ? " opened" : " failed"));
             },
             opener_, cause);
     }
@@ -140,11 +158,17 @@ TEST_F(DesktopOpener, TheOpenersEndDecidesWhatTheCallerIsTold) {
 
     // An opener that cannot start: the caller hears of the failure.
     std::atomic<int> heard{0};
+    std::atomic<mirel::OpenFailure> why{mirel::OpenFailure::kNone};
     EXPECT_EQ(mirel::OpenOnDesktop(
-                  L"/e", OpenKind::kFolder, [&](bool opened) { heard = opened ? 1 : 2; },
+                  L"/e", OpenKind::kFolder,
+                  [&](const mirel::OpenEnd& end) {
+                      why = end.failure;
+                      heard = end.opened ? 1 : 2;
+                  },
                   win::FromSystemPath(home_.Root() + "/missing")),
               OpenRequest::kAccepted);
     EXPECT_TRUE(Poll([&] { return heard == 2; }, 10000));
+    EXPECT_EQ(why, mirel::OpenFailure::kNoOpener);
 }
 
 // A payment page in a loop, a new address five times a second for five
@@ -183,7 +207,8 @@ TEST_F(DesktopOpener, APageAloneOpensAFewTimesAMinuteForAsLongAsItAsks) {
 // type (GIO's choice, here a stand-in entry in the user's data folder made
 // the default for PDF documents and folders), also
 // where xdg-open cannot open them; xdg-open is tried only for a type without
-// one, and its failure is what the caller is told then.
+// one. The caller is told why nothing opened: no program for the type, or
+// nothing at the path.
 TEST_F(DesktopOpener, FilesAndFoldersOpenWithTheDesktopsChoiceBeforeXdgOpen) {
     const std::string data = g_get_user_data_dir();
     const std::string config = g_get_user_config_dir();
@@ -211,31 +236,37 @@ TEST_F(DesktopOpener, FilesAndFoldersOpenWithTheDesktopsChoiceBeforeXdgOpen) {
     const std::string paper = home_.Root() + "/试卷 1.pdf";
     const std::string folder = home_.Root() + "/下载";
     const std::string unknown = home_.Root() + "/data.unknown-type";
+    const std::string gone = home_.Root() + "/moved away.pdf";
     mirel::test::WriteFile(paper, "%PDF-1.4\n");
     ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(folder)));
     mirel::test::WriteFile(unknown, std::string("\x00\x01\x02\xff", 4));
     auto open = [&](const std::string& target, OpenKind kind) {
-        return mirel::OpenOnDesktop(win::FromSystemPath(target), kind, [this, target](bool opened) {
-            std::lock_guard<std::mutex> lock(lock_);
-            told_.push_back(target + (opened ? " opened" : " failed"));
-        });
+        return mirel::OpenOnDesktop(
+            win::FromSystemPath(target), kind, [this, target](const mirel::OpenEnd& end) {
+                std::lock_guard<std::mutex> lock(lock_);
+                told_.push_back(target + (end.opened ? " opened" : " failed: " + Why(end)));
+            });
     };
     EXPECT_EQ(open(paper, OpenKind::kFile), OpenRequest::kAccepted);
     EXPECT_EQ(open(folder, OpenKind::kFolder), OpenRequest::kAccepted);
     ASSERT_TRUE(Poll([&] { return Told().size() == 2; }, 10000));
     EXPECT_TRUE(Poll([&] { return Lines().size() == 2; }, 10000));
+    // A type nothing knows, and a file gone: each says why.
     EXPECT_EQ(open(unknown, OpenKind::kFile), OpenRequest::kAccepted);
     ASSERT_TRUE(Poll([&] { return Told().size() == 3; }, 10000));
+    EXPECT_EQ(open(gone, OpenKind::kFile), OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return Told().size() == 4; }, 10000));
     setenv("PATH", path.c_str(), 1);
 
     std::vector<std::string> told = Told();
     std::sort(told.begin(), told.begin() + 2);
     EXPECT_EQ(told, (std::vector<std::string>{folder + " opened", paper + " opened",
-                                              unknown + " failed"}));
+                                              unknown + " failed: no application",
+                                              gone + " failed: gone"}));
     std::vector<std::string> lines = Lines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"handler " + folder, "handler " + paper,
-                                               "xdg-open " + unknown}));
+                                               "xdg-open " + unknown, "xdg-open " + gone}));
     for (const std::string& file :
          {data + "/applications/mirel-opener-test.desktop", config + "/mimeapps.list"}) {
         unlink(file.c_str());

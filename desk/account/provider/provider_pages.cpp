@@ -5,6 +5,7 @@
 #include "common/logger/logger.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/account/sign_in_reply.h"
+#include "desk/browser/load_watch.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/shell/account_area.h"
 #include "platform/win/ui/window.h"
@@ -86,6 +87,8 @@ void ProviderPagesImpl::CreateChildBrowser() {
     CloseBrowsers();
     m_Client = new CThirdPlatformBrowserClient(m_Config.where);
     m_Client->SetOwnerWindow(m_Host.PageWindow());
+    // The providers' pages get the time the sections' pages get.
+    m_Client->SetLoadLimit(PageLoadTimeoutSetting());
     CefWindowInfo info;
     info.style = 0x56010000u;  // child, visible, clipping, tab stop
     info.parent_window = m_Host.PageWindow();
@@ -123,6 +126,7 @@ void ProviderPagesImpl::Open(SignInProvider provider) {
     }
     if (CefRefPtr<CefBrowser> popup = m_Client->PopupFor(view.key)) {
         popup->GetMainFrame()->LoadURL(address);
+        m_Client->WatchPopupLoad(popup);
         ShowWindowOf(popup, true);
         return;
     }

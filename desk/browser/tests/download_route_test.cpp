@@ -64,6 +64,13 @@ private:
     std::vector<std::wstring> texts_;
 };
 
+// The prompt of a paper aimed at a folder that is not the user's download
+// folder or one in it: it names the download folder.
+std::wstring OutsidePromptFor(const std::string& download_folder) {
+    return L"下载路径不正确，请重新选择下载路径！文件只能保存在下载文件夹“" +
+           win::FromSystemPath(download_folder) + L"”或其中已有的文件夹里。";
+}
+
 TEST_F(DownloadRouteTest, EachRouteOfASectionPageLandsThroughGrablet) {
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
     ASSERT_TRUE(page);
@@ -158,7 +165,7 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     Run(page, "prepare('" + outside +
                   "', '../dl/evil', 'paper.mr');"
                   "document.getElementById('prepared').click();");
-    EXPECT_TRUE(RunUntil([&] { return prompts_.LastPrompt() == kPromptBadFolder; }));
+    EXPECT_TRUE(RunUntil([&] { return prompts_.LastPrompt() == OutsidePromptFor(folder_); }));
     cef_test::RunFor(300);
     EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(outside + "evil.mr"));
@@ -214,7 +221,7 @@ TEST_F(DownloadRouteTest, AMissingFolderIsToldBeforeTheNameIsCompared) {
                   "gone/', '试卷', 'other.mr');"
                   "document.getElementById('prepared').click();");
     ASSERT_TRUE(RunUntil([&] { return !prompts.Texts().empty(); }, 60000));
-    EXPECT_EQ(prompts.Texts()[0], kPromptBadFolder);
+    EXPECT_EQ(prompts.Texts()[0], OutsidePromptFor(folder_));
     EXPECT_TRUE(RunUntil([&] { return Told("0") == 1; }, 60000));
 
     Run(page, "prepare('" + folder_ +
@@ -225,6 +232,37 @@ TEST_F(DownloadRouteTest, AMissingFolderIsToldBeforeTheNameIsCompared) {
     EXPECT_EQ(prompts.Texts().size(), 1u);
     EXPECT_EQ(list_.Count(), 0u);
     EXPECT_EQ(Listing(folder_), std::vector<std::string>());
+}
+
+// The paper's folder as the user types it under the link: none typed, the
+// prompt says where the paper may go; a folder elsewhere, the same with the
+// download folder named; the download folder itself, the paper lands.
+TEST_F(DownloadRouteTest, ThePapersFolderPromptSaysWhereThePaperMayGo) {
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    const std::string paper = ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 8);
+    const std::string outside = home_.Tmp() + "/outside/";
+    mkdir(outside.c_str(), 0755);
+    PromptCloser prompts(prompts_);
+    auto type_and_click = [&](const std::string& folder) {
+        Run(page, "document.getElementById('folder').value = '" + folder +
+                      "';"
+                      "document.getElementById('prepared').click();");
+    };
+    type_and_click("");
+    ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() == 1; }, 60000));
+    EXPECT_EQ(
+        prompts.Texts()[0],
+        L"下载路径不正确，请重新选择下载路径！没有填写保存的文件夹；文件可以保存在下载文件夹“" +
+            win::FromSystemPath(folder_) + L"”或其中的文件夹里。");
+    type_and_click(outside);
+    ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() == 2; }, 60000));
+    EXPECT_EQ(prompts.Texts()[1], OutsidePromptFor(folder_));
+    EXPECT_EQ(list_.Count(), 0u);
+
+    type_and_click(folder_);
+    EXPECT_TRUE(Landed(folder_ + "期中试卷.mr", paper));
+    EXPECT_EQ(prompts.Texts().size(), 2u);
 }
 
 }  // namespace

@@ -472,7 +472,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     ASSERT_TRUE(RunUntil([&] { return close_prompt.Done(); }, 60000));
     cef_test::RunFor(500);
     EXPECT_FALSE(win::FindWindowW(L"CGmPromptsWnd", nullptr)) << "another prompt opened";
-    EXPECT_EQ(prompts_.LastPrompt(), kPromptBadFolder);
+    EXPECT_EQ(prompts_.LastPrompt().rfind(kPromptBadFolder, 0), 0u) << "not the folder prompt";
     EXPECT_EQ(list_.Count(), 0u);
 
     win::HWND video = MakeWindowOfClass(L"DownloadBurstVideo", win::DefWindowProcW, 0);

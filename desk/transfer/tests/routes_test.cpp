@@ -58,6 +58,14 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
     mkdir((folder_ + "sub").c_str(), 0755);
     symlink(outside.c_str(), (folder_ + "escape").c_str());
     WriteFile(folder_ + "试卷.mr", "an older paper");
+    // The folder prompt says which folders may hold the paper.
+    const std::wstring where = L"“" + win::FromSystemPath(folder_) + L"”";
+    const std::wstring bad_folder =
+        L"下载路径不正确，请重新选择下载路径！文件只能保存在下载文件夹" + where +
+        L"或其中已有的文件夹里。";
+    const std::wstring no_folder =
+        L"下载路径不正确，请重新选择下载路径！没有填写保存的文件夹；文件可以保存在下载文件夹" +
+        where + L"或其中的文件夹里。";
     struct Case {
         const char* what;
         std::string folder;
@@ -73,18 +81,17 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
         {"ends in .mr", folder_, L"试卷.mr.pdf", folder_ + "试卷.mr.pdf.mr", L""},
         {"climbing name", folder_, L"../../outside/evil", folder_ + "outsideevil.mr", L""},
         {"name with folders", folder_, L"d/e\\f", folder_ + "def.mr", L""},
-        {"outside folder", outside, L"evil", "", kPromptBadFolder},
-        {"climbing folder", folder_ + "sub/../../outside", L"evil", "", kPromptBadFolder},
-        {"link out of the folder", folder_ + "escape", L"evil", "", kPromptBadFolder},
-        {"missing folder", folder_ + "missing", L"evil", "", kPromptBadFolder},
-        {"no folder", "", L"evil", "", kPromptBadFolder},
+        {"outside folder", outside, L"evil", "", bad_folder},
+        {"climbing folder", folder_ + "sub/../../outside", L"evil", "", bad_folder},
+        {"link out of the folder", folder_ + "escape", L"evil", "", bad_folder},
+        {"missing folder", folder_ + "missing", L"evil", "", bad_folder},
+        {"no folder", "", L"evil", "", no_folder},
         {"name of nothing", folder_, L"../", "", kPromptBadName},
         {"name with a zero", folder_, std::wstring(L".profile\0", 9), "", kPromptBadName},
         {"zero before the extension", folder_, std::wstring(L"试卷.desktop\0.mr", 15), "",
          kPromptBadName},
         {"name with a line break", folder_, L"a\nb", "", kPromptBadName},
-        {"folder with a zero", folder_ + std::string("sub\0/../..", 10), L"evil", "",
-         kPromptBadFolder},
+        {"folder with a zero", folder_ + std::string("sub\0/../..", 10), L"evil", "", bad_folder},
     };
     for (const Case& c : cases) {
         list_.Clear();
@@ -106,6 +113,17 @@ TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
         ASSERT_TRUE(WaitForStatus(id, kDownloadFinished)) << c.what;
         EXPECT_TRUE(ReadFile(c.file) == bytes) << c.what;
     }
+    // The download folder itself gone (moved after it was chosen): the
+    // prompt says to choose another in the settings.
+    DownloadHost moved = host_;
+    moved.user_folder = win::FromSystemPath(folder_ + "moved/");
+    AnswerNextPrompt();
+    EXPECT_EQ(StartPreparedDownload(moved, moved.user_folder, L"p", Url("/paper.mr"), nullptr),
+              RouteResult::kRefused);
+    win::PumpMessages(10);
+    EXPECT_EQ(prompts_.LastPrompt(), L"下载路径不正确，请重新选择下载路径！下载文件夹“" +
+                                         moved.user_folder +
+                                         L"”不存在，请在设置里重新选择下载位置。");
     EXPECT_EQ(ReadFile(folder_ + "试卷.mr"), "an older paper");
     EXPECT_FALSE(PathExists(folder_ + ".profile"));
     EXPECT_FALSE(PathExists(folder_ + "试卷.desktop"));

@@ -1,6 +1,8 @@
 // What the buttons of the download manager do: the caption buttons, open a
 // finished file or its folder, pause, resume, delete one task and clear the
 // list.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "desk/transfer/download_list.h"
@@ -27,7 +29,16 @@ const wchar_t kCreateFailed[] = L"创建任务失败";
 const wchar_t kFileOpenFailed[] = L"文件打开失败！";
 const wchar_t kFileMissing[] = L"此文件不存在,可能被删除或是移动到其他位置！";
 const wchar_t kFolderOpenFailed[] = L"文件夹打开失败，请检查目录是否存在！";
-const wchar_t kNoFileManager[] = L"文件夹打开失败：系统中没有可以打开文件夹的程序（文件管理器）。";
+// Why the desktop could not open it, and what to do, after the failure.
+const wchar_t kNoApplication[] =
+    L"系统里没有登记能打开这类文件的程序，请安装一个能打开它的程序后再试。";
+const wchar_t kNoReader[] = L"试卷要用 MirelReader 打开，请重新安装 MirelDesk 后再试。";
+const wchar_t kApplicationFailed[] =
+    L"为这类文件登记的程序没能打开它，请检查这个程序，或换一个程序打开。";
+const wchar_t kNoFileManager[] =
+    L"文件夹打开失败！系统里没有能显示文件夹的文件管理器，请安装一个文件管理器后再试。";
+const wchar_t kFileManagerFailed[] =
+    L"文件夹打开失败！文件管理器没能打开它，请检查文件管理器后再试。";
 const wchar_t kFileInUse[] = L"当前文件正在被占用，请关闭之后再删除！";
 const wchar_t kConfirmDelete[] = L"确认删除任务？";
 const wchar_t kConfirmDeleteRunning[] = L"任务正在下载，你确认删除吗？";
@@ -56,6 +67,39 @@ void RemoveTaskAndRow(const DownloadList& list, DownloadTaskInfo& task, CControl
     DeleteDownloadRecord(task, list.Path());
     task.status = kDownloadRemoved;
     item->SetVisible(false);
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+    const size_t size = std::strlen(tail);
+    return text.size() >= size && text.compare(text.size() - size, size, tail) == 0;
+}
+
+// The prompt for what the desktop could not open: the failure first, then
+// why and what to do.
+std::wstring OpenFailedText(const std::string& path, mirel::OpenKind kind,
+                            const mirel::OpenEnd& end) {
+    using mirel::OpenFailure;
+    if (kind == mirel::OpenKind::kFolder) {
+        switch (end.failure) {
+            case OpenFailure::kGone:
+                return kFolderOpenFailed;
+            case OpenFailure::kNoApplication:
+            case OpenFailure::kNoFileManager:
+                return kNoFileManager;
+            default:
+                return kFileManagerFailed;
+        }
+    }
+    std::wstring text = kFileOpenFailed;
+    switch (end.failure) {
+        case OpenFailure::kGone:
+            return text + kFileMissing;
+        case OpenFailure::kNoApplication:
+        case OpenFailure::kNoFileManager:
+            return text + (EndsWith(path, ".mr") ? kNoReader : kNoApplication);
+        default:
+            return text + kApplicationFailed;
+    }
 }
 
 bool EveryTaskRemoved(const DownloadList& list) {
@@ -148,23 +192,25 @@ void DownloadManager::OpenFile(int id) {
         ShowPrompt(kFileMissing);
         return;
     }
-    if (!OpenWithDesktop(path, mirel::OpenKind::kFile, PromptUnlessOpened(kFileOpenFailed)))
-        ShowPrompt(kFileOpenFailed);
+    OpenOnDesktop(path, mirel::OpenKind::kFile);
 }
 
-mirel::OpenDone DownloadManager::PromptUnlessOpened(const wchar_t* text) {
+void DownloadManager::OpenOnDesktop(const std::string& path, mirel::OpenKind kind) {
     // The opener's end is known on its own thread, later: a failure is
     // told here, on the UI thread, while this window still stands.
     const HWND window = m_hWnd;
-    return [window, text, self = std::weak_ptr<DownloadManager*>(m_Self)](bool opened) {
-        if (opened)
+    auto told = [window, self = std::weak_ptr<DownloadManager*>(m_Self), path,
+                 kind](const mirel::OpenEnd& end) {
+        if (end.opened)
             return;
-        win::PostTask([window, text, self] {
+        win::PostTask([window, self, text = OpenFailedText(path, kind, end)] {
             const std::shared_ptr<DownloadManager*> manager = self.lock();
             if (manager && (*manager)->GetHWND() == window && win::IsWindow(window))
-                (*manager)->ShowPrompt(text);
+                (*manager)->ShowPrompt(text.c_str());
         });
     };
+    if (!OpenWithDesktop(path, kind, told))
+        ShowPrompt(OpenFailedText(path, kind, mirel::OpenEnd{}).c_str());
 }
 
 void DownloadManager::ShowInFolder(int id) {
@@ -177,9 +223,11 @@ void DownloadManager::ShowInFolder(int id) {
         folder = FolderWithoutSeparator(task->dir);
     }
     // The desktop's opener has no way to select the file: the folder opens.
-    if (!FileExistsA(folder) ||
-        !OpenWithDesktop(folder, mirel::OpenKind::kFolder, PromptUnlessOpened(kNoFileManager)))
+    if (!FileExistsA(folder)) {
         ShowPrompt(kFolderOpenFailed);
+        return;
+    }
+    OpenOnDesktop(folder, mirel::OpenKind::kFolder);
 }
 
 void DownloadManager::DeleteFinished(CControlUI* item, int id) {

@@ -27,12 +27,12 @@ bool DeleteFileUntilGone(const std::string& path, int attempts, std::chrono::mil
 // its own copy of the path.
 void StartDeleteFileUntilGoneThread(const std::string& path);
 
-// Opens the file or folder with the desktop's program for it (xdg-open, the
-// path as its one argument; no shell) through the one opener of the program
-// (mirel::OpenOnDesktop), which tells `done` on its own thread how the
-// opener ended. A ".mr" document opens in MirelReader through the installed
-// association. False when the path is not absolute or there is no opener;
-// a request dropped as a repeat, or while others wait, is no failure.
+// Opens the file or folder with the desktop's program for it (GIO's choice,
+// else xdg-open with the path as its one argument; no shell) through the
+// one opener of the program (mirel::OpenOnDesktop), which tells `done` on
+// its own thread how the opening ended and, when nothing opened, why. A ".mr" document opens in
+// MirelReader through the installed association. False when the path is not absolute or there is no
+// opener; a request dropped as a repeat, or while others wait, is no failure.
 bool OpenWithDesktop(const std::string& path, mirel::OpenKind kind, mirel::OpenDone done = {});
 
 // The folder text of a task without its trailing "/" (the root stays "/").

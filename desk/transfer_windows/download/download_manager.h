@@ -123,6 +123,9 @@ private:
     void OnRowButton(DuiLib::CControlUI* sender, const DuiLib::CDuiString& name);
     void OpenFile(int id);
     void ShowInFolder(int id);
+    // Hands the path to the desktop; a failure, known later on the
+    // opener's thread, is told here with its reason.
+    void OpenOnDesktop(const std::string& path, mirel::OpenKind kind);
     void DeleteFinished(DuiLib::CControlUI* item, int id);
     void DeleteListedMr(DuiLib::CControlUI* item, int id);
     void DeleteAddedMr(DuiLib::CControlUI* item, int id);
@@ -134,9 +137,6 @@ private:
     void Resume(int id);
     void Pause(int id);
     void ShowPrompt(const wchar_t* text);
-    // Told when the desktop's opener ends without opening: the prompt with
-    // the text, while this window still stands.
-    mirel::OpenDone PromptUnlessOpened(const wchar_t* text);
     // DownloadRemindWnd with the question: true when confirmed, with
     // whether the files go too.
     bool Ask(const wchar_t* question, bool* delete_files);

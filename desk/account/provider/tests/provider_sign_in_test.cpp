@@ -24,6 +24,8 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/user/subjects.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "platform/win/files.h"
+#include "platform/win/folders.h"
 
 namespace {
 
@@ -475,6 +477,72 @@ TEST_F(ProviderSignInTest, AProductSiteThatReplacedWindowOpenNeitherTakesNorBorr
     })) << cef_test::TitleOf(client->MainBrowser());
     cef_test::RunFor(300);
     EXPECT_EQ(mirel::test::ReadFile(opener_log_), "") << "launches of the desktop's web browser";
+}
+
+// The program's folder as installed (the error page beside the programs),
+// for as long as it lives.
+class InProductFolder {
+public:
+    InProductFolder() {
+        win::OverrideModuleFolderForTest(win::FromSystemPath(std::getenv("MIREL_PRODUCT_DIR")));
+    }
+    ~InProductFolder() { win::OverrideModuleFolderForTest(L""); }
+    InProductFolder(const InProductFolder&) = delete;
+    InProductFolder& operator=(const InProductFolder&) = delete;
+};
+
+// A provider's sign-in page that does not come shows the program's error
+// page where the page goes, and the sign-in window stays: one that never
+// answers once the page-load limit has passed (here 1.5 s), asked for from
+// a new pop-up and again from the same one; one whose provider refuses the
+// connection as soon as the load fails, whatever the limit.
+TEST_F(ProviderSignInTest, AProviderPageThatDoesNotComeShowsTheErrorPage) {
+    auto error_page_shown = [&](int within_ms) {
+        return cef_test::RunUntil(
+            [&] {
+                CefRefPtr<CefBrowser> popup =
+                    Client() ? Client()->PopupFor(L"xinlangLoginBtn") : nullptr;
+                if (!popup || !Visible(popup) || cef_test::TitleOf(popup) != "页面暂时无法打开") {
+                    return false;
+                }
+                const win::RECT placed = WindowRect(popup->GetHost()->GetWindowHandle());
+                return placed.right - placed.left > 1;
+            },
+            within_ms);
+    };
+    ASSERT_TRUE(SetRule(*provider_,
+                        R"({"path": "/oauth2/authorize*", "stall": true, "stall_seconds": 60})"));
+    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "1500", 1);
+    InProductFolder product;
+    login_.Click(L"xinlangLoginBtn");
+    EXPECT_TRUE(error_page_shown(30000));
+    CefRefPtr<CefBrowser> popup = Client()->PopupFor(L"xinlangLoginBtn");
+    ASSERT_TRUE(popup);
+    Run(popup, "document.title = 'seen';");
+    ASSERT_TRUE(cef_test::RunUntil([&] { return cef_test::TitleOf(popup) == "seen"; }));
+    Pages()->Open(SignInProvider::kWeibo);
+    EXPECT_TRUE(error_page_shown(30000));
+    EXPECT_TRUE(Client()->PopupFor(L"xinlangLoginBtn")->IsSame(popup));
+    EXPECT_TRUE(win::IsWindow(login_.hwnd));
+    unsetenv("MIREL_PAGE_LOAD_TIMEOUT_MS");
+}
+
+TEST_F(ProviderSignInTest, AProviderThatRefusesShowsTheErrorPageAtOnce) {
+    // A limit no wait here comes near: only the failed load can bring the
+    // error page.
+    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "3600000", 1);
+    provider_.reset();  // its port refuses from now on
+    InProductFolder product;
+    login_.Click(L"xinlangLoginBtn");
+    EXPECT_TRUE(cef_test::RunUntil(
+        [&] {
+            CefRefPtr<CefBrowser> popup =
+                Client() ? Client()->PopupFor(L"xinlangLoginBtn") : nullptr;
+            return popup && Visible(popup) && cef_test::TitleOf(popup) == "页面暂时无法打开";
+        },
+        60000));
+    EXPECT_TRUE(win::IsWindow(login_.hwnd));
+    unsetenv("MIREL_PAGE_LOAD_TIMEOUT_MS");
 }
 
 // A second pop-up for Weibo takes the first one's place, the first closes,

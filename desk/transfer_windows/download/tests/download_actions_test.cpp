@@ -1,5 +1,7 @@
 // What the user does in the download manager: open a file or its folder
 // through the desktop, pause and resume, delete one task, clear the list.
+#include <gio/gio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -80,32 +82,50 @@ TEST_F(DownloadActionsTest, OpenFileAndFolderReachTheDesktopOpener) {
     EXPECT_FALSE(PathExists(log));
 }
 
-// The opener starts but cannot open the file (no program for its type, a
-// reader that fails) or the folder (no file manager: xdg-open ends with 3):
-// the prompt comes once its end is known.
-TEST_F(DownloadActionsTest, WhatTheDesktopCannotOpenGetsTheOpenFailedPrompt) {
+// Nothing on the desktop can open it: no program for the file's type (a
+// paper without the reader, data of a type nobody knows), no file manager
+// for the folder, and an xdg-open that has no tool either. The prompt says
+// so once the opener's end is known, after the failure itself.
+TEST_F(DownloadActionsTest, WhatNothingCanOpenIsToldWithTheReason) {
+    // The desktop's programs are only the user's (none, in the test's home).
+    const std::string empty = Folder() + "no-programs";
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    setenv("XDG_DATA_DIRS", empty.c_str(), 1);
+    for (const char* type : {"inode/directory", "application/octet-stream"}) {
+        GAppInfo* handler = g_app_info_get_default_for_type(type, FALSE);
+        if (handler) {
+            g_object_unref(handler);
+            GTEST_SKIP() << "the desktop already read its programs, and " << type << " has one";
+        }
+    }
+    const std::string log = InstallFakeOpener(3);
     WriteFile(Folder() + "a.mr", "paper");
-    const DownloadTaskInfo paper = ListedTask("a.mr", 100, kDownloadFinished, 5);
+    WriteFile(Folder() + "data.unknown-type", std::string("\x00\x01\x02\xff", 4));
+    const std::string folder = Folder().substr(0, Folder().size() - 1);
     struct Case {
+        const char* name;
         const wchar_t* button;
-        int exit_code;
+        std::string opened;  // what xdg-open was asked for
         std::wstring prompt;
-        std::string argument;
+    } const cases[] = {
+        {"a.mr", L"ButtonFile", Folder() + "a.mr",
+         L"文件打开失败！试卷要用 MirelReader 打开，请重新安装 MirelDesk 后再试。"},
+        {"data.unknown-type", L"ButtonFile", Folder() + "data.unknown-type",
+         L"文件打开失败！系统里没有登记能打开这类文件的程序，请安装一个能打开它的程序后再试。"},
+        {"data.unknown-type", L"ButtonFolder", folder,
+         L"文件夹打开失败！系统里没有能显示文件夹的文件管理器，请安装一个文件管理器后再试。"},
     };
-    const Case cases[] = {
-        {L"ButtonFile", 4, L"文件打开失败！", Folder() + "a.mr"},
-        {L"ButtonFolder", 3, L"文件夹打开失败：系统中没有可以打开文件夹的程序（文件管理器）。",
-         Folder().substr(0, Folder().size() - 1)},
-    };
+    const int paper = ListedTask("a.mr", 100, kDownloadFinished, 5).id;
+    const int data = ListedTask("data.unknown-type", 100, kDownloadFinished, 4).id;
     for (const Case& c : cases) {
-        const std::string log = InstallFakeOpener(c.exit_code);
+        SCOPED_TRACE(win::FromSystemPath(c.opened) + L" " + c.button);
+        unlink(log.c_str());
         std::wstring prompt;
         AnswerPrompt(&prompt);
-        ClickRow(paper.id, c.button);
+        ClickRow(c.name == std::string("a.mr") ? paper : data, c.button);
         ASSERT_TRUE(PumpUntil([&] { return !prompt.empty(); }));
         EXPECT_EQ(prompt, c.prompt);
-        EXPECT_EQ(ReadFile(log), c.argument + "\n");
-        unlink(log.c_str());
+        EXPECT_EQ(ReadFile(log), c.opened + "\n");
     }
 }
 
