@@ -150,7 +150,14 @@ bool CThirdPlatformBrowserClient::OpenProviderPage(const std::string& address) {
     m_OpeningProgramPopup = true;
     CefRefPtr<CefBrowser> popup = main->GetHost()->CreatePopupBrowserSync(info, this, address);
     m_OpeningProgramPopup = false;
-    return popup != nullptr;
+    if (!popup) {
+        return false;
+    }
+    // A page that never comes tells no address of its own: the error page
+    // in its place still shows under the provider's.
+    AutoLock lock_scope(&m_Lock);
+    m_PopupAddresses.emplace(popup->GetIdentifier(), address);
+    return true;
 }
 
 size_t CThirdPlatformBrowserClient::PagePopupsAlive() const {
