@@ -178,6 +178,14 @@ void MainFrame::ShowArea(int area) {
 
 void MainFrame::LoadHomePage() {
     const Section& home = kSections[kSectionSy];
+    // Not only a click on its tab comes here (a change of user, a dead web
+    // process): the home section becomes the one every later layout shows,
+    // and its tab the strip's choice, or the section left behind would show
+    // its browser over the home section's strip and panel.
+    if (m_WebClient) {
+        m_WebClient->Sections().SetCurrentKind(kSectionSy);
+    }
+    m_Controls.SelectQuickbarItem(kSectionSy);
     ShowArea(home.area);
     LayoutCurrentBrowser();
     if (!m_WebClient) {

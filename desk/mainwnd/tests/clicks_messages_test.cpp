@@ -398,6 +398,26 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
     EXPECT_TRUE(frame_->GetTabFlag("tx"));
 }
 
+// A change of user from the famous-teacher section goes back to the home
+// section as a click on its tab does: its tab chosen, and no later layout
+// brings the famous-teacher page back over the home section's strip.
+TEST_F(ClicksMessagesTest, AChangeOfUserShowsTheHomeSectionAlone) {
+    OpenWithParts();
+    CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
+    ASSERT_TRUE(msct);
+    MainFrameTestAccess::Controls(*frame_).SelectQuickbarItem(kSectionMsct);
+    frame_->LayoutCurrentBrowser();
+    ASSERT_TRUE(Visible(msct));
+
+    frame_->LoadHomePage();
+    frame_->LayoutCurrentBrowser();
+    EXPECT_FALSE(Visible(msct));
+    EXPECT_TRUE(Visible(web_client_->GetBrowser()));
+    EXPECT_TRUE(Selected(kSectionSy));
+    EXPECT_FALSE(Selected(kSectionMsct));
+    EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionSy);
+}
+
 // A restore naming the video view puts back the code-search tab; one that
 // names no tab puts back the current section's, never leaving none.
 TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
