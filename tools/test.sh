@@ -6,6 +6,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-debug}
 "$root/tools/setup.sh" "$preset"
 cd "$root"
+# Code that differs from .clang-format fails the run (setup installed the
+# formatter).
+tools/check_format.sh
 # The fuzz targets are built by hand (README); their configuration is checked
 # here, so a folder that only configures with the tests on is caught.
 cmake --preset fuzz -S "$root" >/dev/null

@@ -1,10 +1,9 @@
 #pragma once
 
 // Work off the UI thread (the account side's and the code-search page's
-// requests): jobs run one after the other on a thread of their own. A job that has something for the
-// windows posts it to the UI thread itself (win::PostTask). Jobs still
-// queued when the object goes are dropped; the running one is waited for,
-// and told to stop early through StopFlag.
+// requests): jobs run one after the other on a thread of their own. A job that has something for
+// the windows posts it to the UI thread itself (win::PostTask). Jobs still queued when the object
+// goes are dropped; the running one is waited for, and told to stop early through StopFlag.
 
 #include <atomic>
 #include <condition_variable>

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "desk/account/session_file.h"
-#include "desk/account/sign_in_reply.h"
 #include "common/net/http_request.h"
 #include "common/net/service_root.h"
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/session_file.h"
+#include "desk/account/sign_in_reply.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "desk/browser/bridge_log.h"
 #include "common/logger/logger.h"
+#include "desk/browser/bridge_log.h"
 #include "platform/cef/cef_string.h"
 #include "platform/win/debug.h"
 

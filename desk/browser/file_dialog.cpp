@@ -3,9 +3,9 @@
 #include <climits>
 #include <vector>
 
+#include "common/sysutil/path_join.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client.h"
-#include "common/sysutil/path_join.h"
 #include "desk/ui/modal_turn.h"
 #include "platform/win/ui/dialogs.h"
 

@@ -1,8 +1,8 @@
 #include "desk/browser/page_download.h"
 
-#include "desk/browser/web_client_addresses.h"
 #include "common/logger/logger.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/browser/web_client_addresses.h"
 #include "platform/win/ui/window.h"
 #include "weburl/web_url.h"
 

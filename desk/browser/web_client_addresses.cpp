@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "desk/browser/section_table.h"
 #include "common/net/service_root.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/browser/section_table.h"
 #include "platform/win/files.h"
 #include "platform/win/settings.h"
 #include "weburl/web_url.h"

@@ -7,11 +7,11 @@
 #include <functional>
 #include <utility>
 
+#include "common/net/service_root.h"
+#include "common/sysutil/app_folders.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
-#include "common/net/service_root.h"
-#include "common/sysutil/app_folders.h"
 #include "platform/cef/cef_task.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "desk/browser/session_cookie.h"
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/browser/session_cookie.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/ui/window.h"

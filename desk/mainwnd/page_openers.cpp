@@ -3,9 +3,9 @@
 // pop-up, the account area signed out, and the addresses the pages handed
 // over for later navigation.
 
-#include "desk/browser/web_client_addresses.h"
 #include "common/logger/logger.h"
 #include "common/net/url_encode.h"
+#include "desk/browser/web_client_addresses.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/main_frame_tables.h"
 #include "desk/shell/collaborators.h"

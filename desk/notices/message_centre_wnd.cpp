@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "desk/core/messages/message_store.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/core/messages/message_store.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
 #include "desk/ui/text_width.h"

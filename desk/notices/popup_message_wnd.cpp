@@ -1,7 +1,7 @@
 #include "desk/notices/popup_message_wnd.h"
 
-#include "desk/core/messages/message_store.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/core/messages/message_store.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/notice_view.h"
 #include "desk/ui/text_width.h"

@@ -1,8 +1,8 @@
 #include "desk/video/play_video.h"
 
+#include "common/sysutil/text_conversion.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/web_client_addresses.h"
-#include "common/sysutil/text_conversion.h"
 #include "desk/ui/program_icon.h"
 #include "platform/cef/cef_browser.h"
 #include "platform/win/ui/window.h"

@@ -2,12 +2,12 @@
 // they were (the temporary file keeps every byte it had).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <functional>
 
@@ -217,9 +217,9 @@ TEST_F(FailureTest, ASilentServerEndsTheRunAfterTheTimeOut) {
         // once-a-second progress report before it.
         const std::vector<Report> reports = ReportLog::Get().For(id);
         ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
-                                [](const Report& r) { return r.Ends(); }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(reports.begin(), reports.end(), [](const Report& r) { return r.Ends(); }),
+            1);
         EXPECT_TRUE(reports.back().Ends());
         EXPECT_EQ(last.message, c.message);
         EXPECT_EQ(last.percent, c.percent);

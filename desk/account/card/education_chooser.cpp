@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/app_folders.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 #include "platform/win/ui/window.h"

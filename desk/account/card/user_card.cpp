@@ -1,7 +1,7 @@
 #include "desk/account/card/user_card.h"
 
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/user/subjects.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"

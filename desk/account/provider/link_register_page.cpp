@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "desk/account/register/register_form.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/register/register_form.h"
 #include "desk/core/user/subjects.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/window.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "desk/account/register/account_jobs.h"
 #include "common/net/multipart.h"
+#include "desk/account/register/account_jobs.h"
 
 // What a secret holder wipes when it goes.
 void WipeSecret(std::string& text);

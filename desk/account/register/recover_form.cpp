@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "desk/account/account_helpers.h"
-#include "desk/account/register/register_form.h"
 #include "common/net/service_reply.h"
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/account_helpers.h"
+#include "desk/account/register/register_form.h"
 
 namespace {
 

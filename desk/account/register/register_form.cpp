@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "desk/account/account_helpers.h"
 #include "common/net/service_reply.h"
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/account_helpers.h"
 #include "desk/core/user/subjects.h"
 
 namespace {

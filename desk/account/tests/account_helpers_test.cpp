@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/account/session_file.h"
 #include "common/sysutil/app_folders.h"
+#include "desk/account/session_file.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"

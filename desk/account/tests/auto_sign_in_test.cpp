@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "desk/account/auto_sign_in_request.h"
 #include "common/json/tests/hostile_json.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/auto_sign_in_request.h"
 #include "platform/win/profile.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"

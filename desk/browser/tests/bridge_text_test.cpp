@@ -36,7 +36,7 @@ TEST(ParseFrameId, OnlyAWholeNumberOf64BitsNamesAFrame) {
     EXPECT_EQ(ParseFrameId("12"), 12);
     EXPECT_EQ(ParseFrameId("-9223372036854775808"), INT64_MIN);
     for (const std::string& bad : {std::string(), std::string("12x"), std::string("12\0x", 4),
-                                  std::string("9223372036854775808"), std::string("x12")}) {
+                                   std::string("9223372036854775808"), std::string("x12")}) {
         EXPECT_FALSE(ParseFrameId(bad).has_value()) << bad;
     }
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/logger/logger.h"
+#include "common/sysutil/text_conversion.h"
 #include "desk/core/messages/message_store.h"
 #include "desk/core/messages/store_document.h"
 #include "desk/core/messages/store_files.h"
-#include "common/sysutil/text_conversion.h"
 #include "platform/win/files.h"
 #include "platform/win/ini_document.h"
 

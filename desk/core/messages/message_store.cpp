@@ -1,8 +1,8 @@
 #include "desk/core/messages/message_store.h"
 
+#include "common/sysutil/app_folders.h"
 #include "desk/core/messages/store_document.h"
 #include "desk/core/messages/store_files.h"
-#include "common/sysutil/app_folders.h"
 #include "platform/win/files.h"
 
 using message_store::AllUserOf;

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "common/net/tests/captured.h"
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/detached_work.h"
 #include "common/sysutil/system_info.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/dialogs.h"

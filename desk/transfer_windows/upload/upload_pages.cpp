@@ -2,16 +2,16 @@
 
 #include <memory>
 
+#include "common/logger/logger.h"
+#include "common/net/reachability.h"
+#include "common/net/service_root.h"
+#include "common/sysutil/folder_utils.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/page_origin.h"
 #include "desk/browser/section_table.h"
 #include "desk/browser/web_client.h"
-#include "common/logger/logger.h"
-#include "common/net/reachability.h"
-#include "common/net/service_root.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/folder_utils.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_types.h"
 #include "desk/transfer_windows/upload/upload_manager.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/crypto/base64.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/tests/web_client_fixture.h"
-#include "common/crypto/base64.h"
 #include "desk/voice/sound_upload.h"
 #include "desk/voice/tests/received_uploads.h"
 #include "platform/win/files.h"

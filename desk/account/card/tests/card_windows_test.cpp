@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/sysutil/app_folders.h"
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/app_folders.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "desk/account/tests/stand_in_main_frame.h"
 #include "common/net/tests/captured.h"
 #include "common/sysutil/app_folders.h"
+#include "desk/account/tests/stand_in_main_frame.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/net/http_request.h"
+#include "common/net/url_encode.h"
 #include "desk/account/password_cipher.h"
 #include "desk/account/register/account_requests.h"
 #include "desk/account/register/recover_form.h"
 #include "desk/account/register/register_form.h"
 #include "desk/account/register/tests/account_window_fixture.h"
-#include "common/net/http_request.h"
-#include "common/net/url_encode.h"
 #include "desk/core/posted/mrdk_messages.h"
 
 namespace {

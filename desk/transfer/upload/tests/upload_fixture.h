@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sysutil/app_folders.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "common/sysutil/app_folders.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "tests/support/test_home.h"

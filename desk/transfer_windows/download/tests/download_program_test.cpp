@@ -10,8 +10,8 @@
 
 #include <climits>
 
-#include "desk/core/posted/mrdk_messages.h"
 #include "common/sysutil/app_folders.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/program/tests/desk_program.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/tests/transfer_fixture.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/sysutil/app_folders.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "common/sysutil/app_folders.h"
 #include "desk/transfer/upload/upload_names.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_row_controls.h"
