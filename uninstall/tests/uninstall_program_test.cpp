@@ -244,11 +244,11 @@ protected:
 
     // A window of another process can show a moment before its skin has laid
     // out the buttons, and a click then meets nothing: click again, now and
-    // then, until the window has gone.
-    bool ClickUntilGone(win::HWND window, int x, int y) {
+    // then, until done() holds.
+    bool ClickUntil(win::HWND window, int x, int y, const std::function<bool()>& done) {
         return Poll(
             [&] {
-                if (!win::IsWindowVisible(window)) {
+                if (done()) {
                     return true;
                 }
                 ClickAt(window, x, y);
@@ -256,6 +256,20 @@ protected:
                 return false;
             },
             30000);
+    }
+
+    bool ClickUntilGone(win::HWND window, int x, int y) {
+        return ClickUntil(window, x, y, [window] { return !win::IsWindowVisible(window); });
+    }
+
+    // The wizard's uninstall button, then its finish button in the same
+    // place (or Enter, which does nothing before the finish page), until the
+    // wizard has gone.
+    bool RunWizardToItsEnd(win::HWND wizard) {
+        return ClickUntil(wizard, kUninstallButtonX, kUninstallButtonY, [wizard] {
+            win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
+            return !win::IsWindow(wizard);
+        });
     }
 
     // The uninstall as a user runs it: the menu entry's program, yes to
@@ -277,14 +291,7 @@ protected:
         if (!wizard) {
             return false;
         }
-        ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
-        return Poll(
-                   [&] {
-                       win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
-                       return !win::IsWindow(wizard);
-                   },
-                   30000) &&
-               Poll([&] { return WorkFolders().empty(); }, 10000);
+        return RunWizardToItsEnd(wizard) && Poll([&] { return WorkFolders().empty(); }, 10000);
     }
 
     bool AllRecordedFilesExist() {
@@ -365,9 +372,8 @@ TEST_F(UninstallProgram, RemovesTheInstallFromItsMenuEntryAndLeavesEverythingEls
     ASSERT_GT(readlink(("/proc/" + std::to_string(owner) + "/exe").c_str(), exe, sizeof exe - 1),
               0);
     EXPECT_EQ(std::string(exe), work[0] + "/~tempUnMRDK") << "the wizard runs from the copy";
-    ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
-
-    ASSERT_TRUE(Poll([&] { return !Exists(programDir_ + "/MirelDesk"); }, 30000));
+    ASSERT_TRUE(ClickUntil(wizard, kUninstallButtonX, kUninstallButtonY,
+                           [&] { return !Exists(programDir_ + "/MirelDesk"); }));
     // Enter finishes once the finish page shows; before that it does nothing.
     ASSERT_TRUE(Poll(
         [&] {
@@ -458,13 +464,7 @@ TEST_F(UninstallProgram, AnInstallUnderAFolderWhoseNameIsNotUtf8IsUninstalled) {
     EXPECT_EQ(WaitForExit(first), 0) << "the first stage ends once the copy runs";
     win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
     ASSERT_NE(wizard, nullptr) << "the copy runs on the very program folder";
-    ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
-    ASSERT_TRUE(Poll(
-        [&] {
-            win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
-            return !win::IsWindow(wizard);
-        },
-        30000));
+    ASSERT_TRUE(RunWizardToItsEnd(wizard));
     for (const std::string& file : record_.files) {
         EXPECT_FALSE(Exists(file)) << file;
     }
@@ -794,13 +794,7 @@ TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
         pid_t second = Start(programDir_ + "/MirelUni", {skin, programDir_}, env);
         win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
         ASSERT_NE(wizard, nullptr) << failing;
-        ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
-        Poll(
-            [&] {
-                win::PostMessageW(wizard, win::WM_KEYDOWN, win::VK_RETURN, 0);
-                return !win::IsWindow(wizard);
-            },
-            30000);
+        EXPECT_TRUE(RunWizardToItsEnd(wizard)) << failing;
         EXPECT_EQ(WaitForExit(second), 3) << failing;
         EXPECT_NE(test::ReadLog().find(text), std::wstring::npos) << failing;
         for (const std::string& kept :
@@ -844,8 +838,9 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
     ASSERT_EQ(WaitForExit(first), 0);
     win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
     ASSERT_NE(wizard, nullptr);
-    ClickAt(wizard, kUninstallButtonX, kUninstallButtonY);
-    ASSERT_TRUE(Poll([&] { return !win::IsWindow(wizard); }, 30000)) << "killed";
+    ASSERT_TRUE(ClickUntil(wizard, kUninstallButtonX, kUninstallButtonY, [wizard] {
+        return !win::IsWindow(wizard);
+    })) << "killed";
     ASSERT_TRUE(Exists(at.at(GetParam()))) << "killed before it went";
     EXPECT_TRUE(Exists(prefix_ + "/share/applications/mirel-uninstall.desktop"))
         << "the menu entry stays while anything else does";

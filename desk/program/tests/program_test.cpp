@@ -538,18 +538,22 @@ TEST_F(ProgramTest, TwoInstancesShareTheUsersBrowserDataSafely) {
 }
 
 // The stalled section is given up after the watchdog's limit (shortened
-// here), which the log tells; the other sections work meanwhile.
+// here), which the log tells; the other sections work meanwhile. The limit
+// runs from the program's ask, before the section's browser exists: on a
+// loaded machine a second and a half could pass before the request, and the
+// error page would then take its place unasked.
 TEST_F(ProgramTest, APageThatNeverLoadsLeavesTheOtherSectionsWorking) {
     const std::string stalled = "/html/msct/index.html";
     ASSERT_TRUE(service_.SetRule(R"({"path": ")" + stalled +
                                  R"(", "stall": true,)"
                                  R"( "stall_seconds": 60})"));
     StartOptions options;
-    options.environment = {"MIREL_PAGE_LOAD_TIMEOUT_MS=1500"};
+    options.environment = {"MIREL_PAGE_LOAD_TIMEOUT_MS=6000"};
     auto program = Start(options);
     ASSERT_TRUE(program->WaitForMainWindow());
     ASSERT_TRUE(mirel::test::Poll([&] { return service_.CountRequests(stalled) > 0; }, 30000))
-        << "the famous-teacher section was never asked for";
+        << "the famous-teacher section was never asked for; pages asked for: "
+        << testing::PrintToString(desk_test::RequestedPaths(service_));
     ClickTab(*program, kTx);
     EXPECT_TRUE(desk_test::WaitForPageLoaded(service_, "/html/xt/index.html"))
         << "the question tab did not load; pages asked for: "
