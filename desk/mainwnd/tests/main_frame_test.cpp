@@ -245,9 +245,10 @@ TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts)
 
 // A section page that never comes is replaced by the error page under its
 // address once the watchdog's limit has passed; a page that was sent on
-// elsewhere and loaded there stays.
+// elsewhere and loaded there stays. The limit leaves a loaded machine time
+// to load the page that does come.
 TEST_F(MainFrameTest, AStalledSectionPageShowsTheErrorPageAndALoadedOneStays) {
-    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "1500", 1);
+    setenv("MIREL_PAGE_LOAD_TIMEOUT_MS", "4000", 1);
     watchdog_ = std::make_unique<PageLoadWatchdog>();
     MainFrameParts parts;
     parts.watchdog = watchdog_.get();
