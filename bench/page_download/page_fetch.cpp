@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 // The main window's part: the download folder and the task list that the
 // client's downloads join.
-class BenchOwner : public WebClientOwner {
+class BenchOwner : public WebClientOwner, public ClientTransfers {
 public:
     // The settings name a file in `folder` that is never written; the run's
     // download folder is `folder`.
@@ -49,6 +49,8 @@ public:
     UserSettings* Settings() const override { return &settings_; }
     void SetDownloadFolder(const std::wstring&) override {}
     DownloadList* DownloadTasks() override { return &tasks_; }
+    DownloadPrompter* DownloadPrompts() override { return nullptr; }
+    int UploadItemCount() const override { return 0; }
 
 private:
     SectionNavigator navigator_;
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     BenchOwner owner(win::FromSystemPath(folder), tasks);
     CefRefPtr<WebClient> client = new WebClient();
     client->SetOwner(window, &owner, nullptr);
+    client->SetTransfers(&owner, nullptr);
 
     CefWindowInfo info;
     info.SetAsChild(window, CefRect(0, 0, 640, 480));

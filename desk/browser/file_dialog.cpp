@@ -47,7 +47,7 @@ void ChooseStorageFolder(WebClient& client, CefRefPtr<CefBrowserHost> host) {
     if (!host || !client.Owner()) {
         return;
     }
-    ModalTurns* turns = client.Owner()->ModalWindows();
+    ModalTurns* turns = client.ModalWindows();
     if (!turns) {
         BridgeLog(BridgeLogLevel::kWarn,
                   "the main window takes no modal windows: no folder chooser");

@@ -186,6 +186,14 @@ void WebClient::WithdrawOwner(const WebClientOwner* owner) {
     m_Owner = nullptr;
     m_MainHwnd = nullptr;
     m_PageTarget = nullptr;
+    m_Transfers = nullptr;
+    m_Turns = nullptr;
+}
+
+void WebClient::SetTransfers(ClientTransfers* transfers, ModalTurns* turns) {
+    AutoLock lock_scope(&m_Lock);
+    m_Transfers = transfers;
+    m_Turns = turns;
 }
 
 void WebClient::FlushCookies() {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/sysutil/desktop_opener.h"
+#include "desk/browser/client_transfers.h"
 #include "desk/browser/page_messages.h"
 #include "desk/browser/page_transfer.h"
 #include "desk/browser/section_navigator.h"
@@ -58,16 +59,6 @@ public:
     virtual UserSettings* Settings() const { return nullptr; }
     // The main browser started loading a page: its request is on its way.
     virtual void OnMainPageLoading() {}
-    // The task list the client's downloads join and the windows of their
-    // prompts (borrowed); null when the owner takes no downloads.
-    virtual DownloadList* DownloadTasks() { return nullptr; }
-    virtual DownloadPrompter* DownloadPrompts() { return nullptr; }
-    // The length of the upload list, which the upload window keeps; 0
-    // while there is none.
-    virtual int UploadItemCount() const { return 0; }
-    // The program's modal windows open now (borrowed), which the folder
-    // chooser takes its turn in; null: no chooser opens.
-    virtual ModalTurns* ModalWindows() { return nullptr; }
     // The main window's sections: the current one, which the client's
     // hand-over of a section page changes and its load reports name.
     virtual SectionNavigator& Navigator() = 0;
@@ -107,6 +98,11 @@ public:
     // owner.
     void SetOwner(win::HWND main_window, WebClientOwner* owner, PageBindingTarget* target);
     void WithdrawOwner(const WebClientOwner* owner);
+    // The transfer windows and the program's registry of modal windows
+    // (borrowed; null: the client's downloads start nothing and no folder
+    // chooser opens), withdrawn with the owner.
+    void SetTransfers(ClientTransfers* transfers, ModalTurns* turns);
+    ModalTurns* ModalWindows() const { return m_Turns; }
     win::HWND MainWindow() const { return m_MainHwnd; }
     WebClientOwner* Owner() const { return m_Owner; }
     // What the main window's page messages ask of the main window
@@ -294,6 +290,8 @@ private:
     // What the main window's page messages ask of the main window
     // (page_binding.h); set and withdrawn with m_Owner.
     PageBindingTarget* m_PageTarget = nullptr;
+    ClientTransfers* m_Transfers = nullptr;
+    ModalTurns* m_Turns = nullptr;
     win::HWND m_FeedbackHwnd = nullptr;
     win::HWND m_AnswerDetailHwnd = nullptr;
 

@@ -36,8 +36,10 @@ DownloadHost WebClient::DownloadHostOfMainWindow() const {
     if (m_Owner) {
         UserSettings* settings = m_Owner->Settings();
         host.user_folder = settings ? settings->GetDownloadFolder() : std::wstring();
-        host.list = m_Owner->DownloadTasks();
-        host.prompter = m_Owner->DownloadPrompts();
+    }
+    if (m_Transfers) {
+        host.list = m_Transfers->DownloadTasks();
+        host.prompter = m_Transfers->DownloadPrompts();
     }
     return host;
 }

@@ -177,7 +177,7 @@ void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoadi
     } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
         m_Owner->OnMainPageLoading();
     }
-    const int uploads = m_Owner ? m_Owner->UploadItemCount() : 0;
+    const int uploads = m_Transfers ? m_Transfers->UploadItemCount() : 0;
     if (uploads > 0 && IsServicePage(browser->GetMainFrame()->GetURL().ToWString(),
                                      L"/html/msct/teach_main.html")) {
         win::PostMessageW(m_MainHwnd, WM_MRDK_UPLOAD_COMPLETED, static_cast<win::WPARAM>(uploads),

@@ -46,16 +46,6 @@ MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFramePa
     });
 }
 
-DownloadList* MainFrame::DownloadTasks() {
-    TransferWindows* transfers = m_Parts.transfers;
-    return transfers ? transfers->DownloadTasks() : nullptr;
-}
-
-DownloadPrompter* MainFrame::DownloadPrompts() {
-    TransferWindows* transfers = m_Parts.transfers;
-    return transfers ? transfers->DownloadPrompts() : nullptr;
-}
-
 MainFrame::~MainFrame() {
     m_Lifetime.reset();
     m_SignedOutWatch.Reset();

@@ -115,11 +115,6 @@ public:
     const SectionNavigator& Navigator() const { return m_Navigator; }
     void SetDownloadFolder(const std::wstring& folder) override;
     UserSettings* Settings() const override { return &m_Settings; }
-    // The transfer windows' download list and prompts.
-    DownloadList* DownloadTasks() override;
-    DownloadPrompter* DownloadPrompts() override;
-    // The program's modal windows open now (the folder chooser's turn).
-    ModalTurns* ModalWindows() override { return m_Parts.turns; }
     void LoadMainBrowserPage(const std::wstring& url);
     void LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
                              const std::wstring& code, const std::wstring& flag);
@@ -153,10 +148,8 @@ public:
     // once the main browser has started loading its page (or, without one,
     // 3 seconds after the window's start-up), one job per turn of the loop.
     void AfterFirstPageRequest(std::function<void()> job);
-    // WebClientOwner: the main browser started loading a page; the upload
-    // list's length, as the transfer windows keep it.
+    // WebClientOwner: the main browser started loading a page.
     void OnMainPageLoading() override;
-    int UploadItemCount() const override;
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();

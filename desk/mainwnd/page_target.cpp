@@ -21,11 +21,6 @@ void MainFrame::StartVoiceRecording() {
     }
 }
 
-int MainFrame::UploadItemCount() const {
-    TransferWindows* transfers = m_Parts.transfers;
-    return transfers ? transfers->UploadItemCount() : 0;
-}
-
 void MainFrame::StopVoiceRecording() {
     if (VoiceRecorder* recorder = m_Parts.recorder) {
         recorder->StopAndRestoreLine();

@@ -57,6 +57,7 @@ void MainFrame::CreateMainBrowser() {
     CefRefPtr<WebClient> client = new WebClient(watchdog ? &watchdog->Watches() : nullptr);
     m_WebClient = client;
     client->SetOwner(m_hWnd, this, this);
+    client->SetTransfers(m_Parts.transfers, m_Parts.turns);
     if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->SetMainClient(client.get());
     }

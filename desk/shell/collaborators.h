@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "desk/browser/client_transfers.h"
 #include "desk/browser/load_watch.h"
 #include "desk/browser/page_binding.h"
 #include "desk/browser/page_transfer.h"
@@ -137,7 +138,7 @@ public:
 
 // Downloads and uploads: their lists and windows, and the pages' helpers
 // (page_binding.h).
-class TransferWindows : public PageTransferHelpers {
+class TransferWindows : public PageTransferHelpers, public ClientTransfers {
 public:
     virtual ~TransferWindows() = default;
     // Loads the user's download store (desk/transfer: DownloadListFilePath)
@@ -156,10 +157,10 @@ public:
     virtual void SetMainClient(WebClient* client) { (void)client; }
     // The download task list and the windows of the download prompts
     // (borrowed, kept for the whole run); null without downloads.
-    virtual DownloadList* DownloadTasks() { return nullptr; }
-    virtual DownloadPrompter* DownloadPrompts() { return nullptr; }
+    DownloadList* DownloadTasks() override { return nullptr; }
+    DownloadPrompter* DownloadPrompts() override { return nullptr; }
     // The length of the upload window's list; 0 while there is no window.
-    virtual int UploadItemCount() const { return 0; }
+    int UploadItemCount() const override { return 0; }
 };
 
 // The microphone and the spoken-answer recorder.

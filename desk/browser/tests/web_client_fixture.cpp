@@ -71,6 +71,7 @@ void WebClientTest::SetUp() {
     ASSERT_TRUE(main_);
     client_ = new WebClient(&load_watches_);
     client_->SetOwner(main_, &owner_, nullptr);
+    client_->SetTransfers(&owner_, &owner_.turns);
     client_->SetTabRect(win::RECT{10, 100, 610, 500});
     // The desktop's web browser: a stand-in that writes down its arguments.
     opened_log_ = home_.Root() + "/opened.txt";

@@ -38,7 +38,7 @@ size_t CountPosted(win::UINT msg);
 // A top-level window of the class (registered with `proc` on first use).
 win::HWND MakeWindowOfClass(const wchar_t* class_name, win::WNDPROC proc, win::DWORD style);
 
-class RecordingOwner : public WebClientOwner {
+class RecordingOwner : public WebClientOwner, public ClientTransfers {
 public:
     struct Navigation {
         std::wstring url;
@@ -57,7 +57,6 @@ public:
     DownloadList* DownloadTasks() override { return downloads; }
     DownloadPrompter* DownloadPrompts() override { return prompts; }
     int UploadItemCount() const override { return upload_items; }
-    ModalTurns* ModalWindows() override { return &turns; }
 
     SectionNavigator navigator;
     int home_loads = 0;
