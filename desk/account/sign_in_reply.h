@@ -46,10 +46,16 @@ bool ReadMemberReply(const std::string& reply, UserRecord& out);
 // teacher's subject). The record's education is the level it applies.
 bool ReadThirdPartyReply(const std::string& reply, SignInReply& out);
 
-// Applies a sign-in to the main window on its thread: member id, user-id
-// text, signed-in mark, regions, school level (not told to the service), the
-// current-user record, the session cookie (and with it the session file) and
-// the region store. The caller posts WM_MRDK_SIGNED_IN afterwards.
+// The session key, as the service's session cookie (and with it the session
+// file), to the pages of the main window's browser client (none before the
+// main browser is made).
+void GiveSessionKeyToPages(AccountArea& frame, const std::wstring& key);
+
+// Applies a sign-in to the main window on its thread: the session cookie,
+// then the session's sign-in (Session::SignIn) with the record carrying the
+// school level the sign-in applies (`currentEdu`), which the window and its
+// parts follow: the level (not told to the service), the region, the lists,
+// the panel and the sections. The caller posts WM_MRDK_SIGNED_IN afterwards.
 void ApplySignIn(AccountArea& frame, const SignInReply& reply);
 
 // ReadSignInReply, then ApplySignIn to the main window; `record` gets the

@@ -1,8 +1,8 @@
 // The rows of the main window's pages, in the order of their table. A row
 // reads its arguments through the list's getters: a value that is missing,
 // null or of another kind reads as an empty text or 0, and values beyond
-// the row's are not read. A row answers true after "Dialog1",
-// "Message.CTBJ", "login" and "logout", false after the others.
+// the row's are not read. A row answers true after "Dialog1" and
+// "Message.CTBJ", false after the others.
 
 #include "desk/browser/page_binding.h"
 
@@ -65,53 +65,6 @@ PageMessageTable::Handler LaterForMainWindow(Read read) {
         PostPageCall(page.client.MainWindow(), read(page));
         return false;
     };
-}
-
-PageLoginFields ReadLogin(const PageMessage& page) {
-    PageLoginFields login;
-    login.mid = Int(page, 0);
-    login.type = Int(page, 1);
-    login.photoPath = Utf8(page, 2);
-    if (login.type == 1) {
-        login.grade = Utf8(page, 4);
-    } else {
-        login.subject = Utf8(page, 3);
-    }
-    login.nickname = Utf8(page, 5);
-    login.loginName = Utf8(page, 6);
-    login.school = Utf8(page, 7);
-    login.province = Int(page, 8);
-    login.phone = Utf8(page, 9);
-    login.extra = Utf8(page, 10);
-    login.education = Int(page, 11);
-    login.level = Int(page, 12);
-    return login;
-}
-
-// The personal centre's profile changes, by the selector in argument 0.
-void UpdateUserPanel(PageBindingTarget& target, const PageMessage& page) {
-    switch (Int(page, 0)) {
-        case 0:
-            target.UpdateUserPicture(Wide(page, 1));
-            break;
-        case 1:
-            target.SetUserSchoolGrade(Wide(page, 1), Wide(page, 2));
-            break;
-        case 2:
-            target.SetTeacherSchoolSubject(Wide(page, 1), Wide(page, 2));
-            break;
-        case 3:
-            target.SetChangeCount(Wide(page, 1));
-            break;
-        case 4:
-            target.SetUserPhone(Utf8(page, 1));
-            break;
-        case 5:
-            target.SetUserExtra(Utf8(page, 1));
-            break;
-        default:
-            break;
-    }
 }
 
 // The payment page opens in the desktop's web browser, and only a web
@@ -202,15 +155,6 @@ void AddBindingRows(PageMessageTable& d) {
         }
         return true;
     });
-    d.Add("login", "|iissssssissii", [](const PageMessage& page) {
-        const PageLoginFields login = ReadLogin(page);
-        if (PageBindingTarget* target = Target(page)) {
-            target->SignInFromPage(login);
-        }
-        return true;
-    });
-    d.Add("logins", "|v*", none);
-    d.Add("upgrzxinfo", "|iss", ForMainWindow(UpdateUserPanel));
     d.Add("mxOnclickIntroduction", "|v*", LaterForMainWindow([](const PageMessage&) -> PageCall {
               return [](PageBindingTarget& t) { t.MarkIntroductionOpened(); };
           }));
@@ -220,15 +164,6 @@ void AddBindingRows(PageMessageTable& d) {
     d.Add("grzxReturnUrl", "|s", LaterForMainWindow([](const PageMessage& page) -> PageCall {
               return [url = Utf8(page, 0)](PageBindingTarget& t) { t.SetReturnUrl(url); };
           }));
-    d.Add("logout", "|v*", [](const PageMessage& page) {
-        if (PageBindingTarget* target = Target(page)) {
-            target->Logout();
-        } else {
-            // No main window any more: the session still goes.
-            page.client.ClearLoginCookies();
-        }
-        return true;
-    });
     d.Add(kUncaughtExceptionMessage, "|S", [](const PageMessage& page) {
         ShowScriptError(page);
         return false;

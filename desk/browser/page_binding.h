@@ -15,25 +15,6 @@
 #include "desk/browser/page_messages.h"
 #include "platform/win/ui/types.h"
 
-// The thirteen values of "login" in their order, as the page sent them (texts in UTF-8;
-// missing values empty or 0). The subject is read only for a teacher (type
-// not 1), the grade only for a student (type 1).
-struct PageLoginFields {
-    int mid = 0;
-    int type = 0;
-    std::string photoPath;
-    std::string subject;
-    std::string grade;
-    std::string nickname;
-    std::string loginName;
-    std::string school;
-    int province = 0;
-    std::string phone;
-    std::string extra;
-    int education = 0;
-    int level = 0;
-};
-
 // The transfer code's helpers of the pages' file choices, uploads and
 // downloads ("selectVedio", "selectExercise", "removeExerciseFile",
 // "submitAddVedio", "cancelAddVedio", "selectCourseware",
@@ -68,20 +49,6 @@ protected:
 // never a new method here.
 class PageBindingTarget {
 public:
-    // "login": the section browsers are reset and the member signed in as
-    // the page reports (mid 0: the page's sign-in failed).
-    virtual void SignInFromPage(const PageLoginFields&) {}
-    // "logout": the main window's own sign-out sequence.
-    virtual void Logout() {}
-
-    // "upgrzxinfo": the personal centre changed the member's profile.
-    virtual void UpdateUserPicture(const std::wstring&) {}
-    virtual void SetUserSchoolGrade(const std::wstring&, const std::wstring&) {}
-    virtual void SetTeacherSchoolSubject(const std::wstring&, const std::wstring&) {}
-    virtual void SetChangeCount(const std::wstring&) {}
-    virtual void SetUserPhone(const std::string&) {}
-    virtual void SetUserExtra(const std::string&) {}
-
     // "Message.CTBJ": a running recording is stopped and the analog input
     // line, when muted or silent, switched back on.
     virtual void StopVoiceRecording() {}

@@ -18,6 +18,7 @@
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
+#include "platform/win/ui/window.h"
 
 namespace {
 
@@ -93,8 +94,9 @@ void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
         if (WebClient* client = frame.GetWebClient(); client && client->GetBrowser()) {
             SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
         }
-    } else if (frame.Account().IsSignedIn()) {
-        frame.Logout();
+    } else {
+        // The account side's sign-out, while a member is signed in.
+        win::SendMessageW(frame.GetHWND(), WM_MRDK_LOGOUT_REQUEST, 0, 0);
     }
     frame.ShowSignedOutControls();
 }

@@ -37,18 +37,12 @@ MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFramePa
         transfers->AttachMainWindow(*this);
     }
     RoutePartMessages();
-    m_SignedOutWatch = m_Account.Listen([this](SessionChange change) {
-        const bool dropped =
-            change == SessionChange::kSignedOut || change == SessionChange::kPageSignInFailed;
-        if (dropped && !m_Account.IsSignedIn()) {
-            ShowSignedOutPanel();
-        }
-    });
 }
 
 MainFrame::~MainFrame() {
     m_Lifetime.reset();
-    m_SignedOutWatch.Reset();
+    m_OverlayWatch.Reset();
+    m_SectionsWatch.Reset();
     if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->CloseUploadWindow();
         transfers->SetMainClient(nullptr);
@@ -157,12 +151,6 @@ void MainFrame::WatchPageLoad(int id, const std::wstring& url) {
 void MainFrame::UpdateTrayIcon() {
     if (TrayIcon* tray = m_Parts.tray) {
         tray->Update(m_hWnd);
-    }
-}
-
-void MainFrame::LoadHomeLists(int province) {
-    if (HomeLists* lists = m_Parts.lists) {
-        lists->LoadHomeLists(*this, province);
     }
 }
 

@@ -20,7 +20,6 @@
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/startup_tail.h"
-#include "desk/settings/main_window_link.h"
 #include "desk/shell/account_area.h"
 #include "desk/shell/collaborators.h"
 #include "desk/shell/home_list_area.h"
@@ -44,7 +43,6 @@ void BlankZnjfVideoPages(WebClient* client);
 class MainFrame : public SkinWindow,
                   public WebClientOwner,
                   public PageBindingTarget,
-                  public SettingsMainWindow,
                   public NativePageArea,
                   public AccountArea,
                   public HomeListArea,
@@ -155,43 +153,16 @@ public:
     void OpenFeedbackWindow();
     // The feedback window's question box while one is open, else null.
     DuiLib::HWND FeedbackBoxHwnd() const;
-    std::wstring GetClientVersion() const { return m_ClientVersion; }
     // The window's browser client: null until the main browser is made.
     WebClient* GetWebClient() const override { return m_WebClient.get(); }
     // WM_MRDK_PAGE_LOAD_TIMEOUT: the section browser of the late load shows
     // the error page under the watched address; every late load is logged.
     void OnLoadTimeout(int id);
 
-    // The member's session: the page's sign-in and the sign-out.
-    void OnPageLogin(const PageLoginFields& login);
-    void Logout() override;
-    // WM_MRDK_SIGNED_IN, and the end of a session applied at start: the
-    // member's data are in place; the sections, the panel and the upload
-    // window follow.
-    void OnLoginFinished() override;
     // The overlay made when missing (only with the account windows
     // installed: it lies under them), laid over the window while nobody is
     // signed in and hidden otherwise.
     void LayOverlay() override;
-    // The famous-school region of a member who signed in: a region the
-    // store keeps for this member wins for the run, and the store takes the
-    // province for the next sign-in.
-    void ApplyUserRegion(int member_id, int province);
-    // The session took a member (Session::SignIn), whichever way they
-    // signed in (a page, the sign-in window, the saved session): the overlay
-    // goes, and the school level (not told to the service) and the member's
-    // region apply. What follows on screen is the caller's.
-    void OnMemberSignedIn(int level) override;
-    // The session key, as the service's session cookie, to the pages.
-    void GiveSessionKeyToPages() override;
-
-    // The user panel.
-    void FillUserPanel(UserRecord user);
-    void ShowLoginPanel();
-    // The caption's signed-out area, as a fresh start shows it: the member's
-    // texts and picture gone, the signed-in area hidden.
-    void ShowSignedOutPanel();
-    void ShowDefaultUserPicture() override;
     // The current section's page again, for another member. With
     // `msct_opens_next` (the caller opens the famous-teacher section right
     // after) that section is left to the caller: opened twice at once it
@@ -199,13 +170,6 @@ public:
     void ReloadCurrentTab(bool msct_opens_next = false);
 
     // PageBindingTarget: what the pages' messages ask of the window.
-    void SignInFromPage(const PageLoginFields& login) override;
-    void UpdateUserPicture(const std::wstring& url) override;
-    void SetUserSchoolGrade(const std::wstring& school, const std::wstring& grade) override;
-    void SetTeacherSchoolSubject(const std::wstring& school, const std::wstring& subjects) override;
-    void SetChangeCount(const std::wstring& text) override;
-    void SetUserPhone(const std::string& phone) override;
-    void SetUserExtra(const std::string& extra) override;
     void StopVoiceRecording() override;
     void StartVoiceRecording() override;
     void ShowUploadManager() override;
@@ -214,18 +178,6 @@ public:
     void MarkIntroductionOpened() override;
     void SetSchoolPaperText(const std::string& text) override;
     void SetReturnUrl(const std::string& url) override;
-
-    // What the settings window reads and writes of this window.
-    // The client's next page download (none before the main browser).
-    std::wstring GetPageDownloadFolder() const override {
-        return m_WebClient ? m_WebClient->PageDownload().m_DownloadFolder : std::wstring();
-    }
-    void SetPageDownloadFolder(const std::wstring& folder) override {
-        if (m_WebClient) {
-            m_WebClient->PageDownload().m_DownloadFolder = folder;
-        }
-    }
-    void SetClientVersion(const std::wstring& version) override { m_ClientVersion = version; }
 
     // The program was started by the updater once an update was installed:
     // the updater is not started again. Set before the window is created.
@@ -247,11 +199,9 @@ public:
     bool RouteWindowMessage(win::UINT message, WindowMessageHandler handler) override;
     void AddPageRows(PageRows rows) override;
     const PageMessageTable* FeatureRows() const override { return &m_FeatureRows; }
-    // MainWindowHost: the watch over a section page's load, the tray icon,
-    // the home lists of a province.
+    // MainWindowHost: the watch over a section page's load, the tray icon.
     void WatchPageLoad(int id, const std::wstring& url) override;
     void UpdateTrayIcon() override;
-    void LoadHomeLists(int province) override;
 
     // The tray (main_frame_tray.cpp, tray_menu.cpp). A command of the tray
     // menu by its item's name ("showmessage", "showmain", "settings",
@@ -286,8 +236,12 @@ private:
     unsigned m_OsMajorVersion = 6;
     // The signed-in member (borrowed: the program owns it).
     Session& m_Account;
-    // The caption follows the signed-in mark as it drops.
-    Session::Subscription m_SignedOutWatch;
+    // The window follows the session: the overlay goes at once at a
+    // sign-in (heard before the parts), the sections follow a sign-in, a
+    // failed page sign-in and a sign-out (heard after them).
+    Session::Subscription m_OverlayWatch;
+    Session::Subscription m_SectionsWatch;
+    void OnSessionChange(SessionChange change);
     // The start's sign-in window waits for the window the user hid.
     bool m_SignInWaitsForWindow = false;
     UserSettings& m_Settings;
@@ -308,13 +262,10 @@ private:
     std::wstring m_KeptAreaId = L"未知";
     std::wstring m_KeptAreaName = L"未知";
     std::map<std::string, bool> m_TabFlags;
-    std::wstring m_ClientVersion;
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
     // The hover feedback's remembered controls (hover_effects.h).
     MainFrameHover m_Hover;
-    // The upload window is made at the first sign-in and kept.
-    bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
     // The famous-school page's introduction was opened; the control clicks
     // read and clear it.
@@ -400,7 +351,6 @@ private:
     // The user's close choice (the settings' CloseButtonType) is "hide to the tray".
     bool ClosesToTray() const;
     void OnHomePageLoaded();
-    void OnLogoutRequest();
     void OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open);
     void TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value);
     // The home page has checked who is signed in (once per run).

@@ -195,12 +195,6 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg
         case WM_MRDK_SIGNED_OUT:
             win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
             return 1;
-        case WM_MRDK_SIGNED_IN:
-            OnLoginFinished();
-            return 1;
-        case WM_MRDK_LOGOUT_REQUEST:
-            OnLogoutRequest();
-            return 1;
         case WM_MRDK_OPEN_TMP_FILE:
             OpenTemporaryFile(wParam, lParam);
             return 1;
@@ -323,15 +317,6 @@ void MainFrame::OnHomePageLoaded() {
     if (!m_HomePageChecked && m_WebClient && m_WebClient->GetBrowser()) {
         m_HomePageChecked = true;
         SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
-    }
-}
-
-void MainFrame::OnLogoutRequest() {
-    LogInfo(GetLogger(L"MirelDesk"), L"开始注销");
-    if (m_Account.IsSignedIn()) {
-        Logout();
-    } else {
-        LogInfo(GetLogger(L"MirelDesk"), L"没有登录，不能注销");
     }
 }
 

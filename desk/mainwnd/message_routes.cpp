@@ -22,6 +22,13 @@ void MainFrame::AddPageRows(PageRows rows) {
 void MainFrame::RoutePartMessages() {
     m_WindowRoutes.clear();
     m_FeatureRows = PageMessageTable();
+    // The parts follow the session too: the overlay goes before they hear
+    // of a sign-in, the sections follow after them.
+    m_OverlayWatch = m_Account.Listen([this](SessionChange change) {
+        if (change == SessionChange::kSignedIn) {
+            HideDisableWnd();
+        }
+    });
     const MainFrameParts& parts = m_Parts;
     if (parts.accounts) {
         parts.accounts->RouteMessages(*this, *this);
@@ -29,12 +36,16 @@ void MainFrame::RoutePartMessages() {
     if (parts.lists) {
         parts.lists->RouteMessages(*this, *this);
     }
+    if (parts.panel) {
+        parts.panel->FollowWindow(*this, *this);
+    }
     if (parts.recorder) {
         parts.recorder->RouteMessages(*this, *this);
     }
     if (parts.pages) {
         parts.pages->RouteMessages(*this, *this);
     }
+    m_SectionsWatch = m_Account.Listen([this](SessionChange change) { OnSessionChange(change); });
 }
 
 bool MainFrame::RunRoutedMessage(DuiLib::UINT message, DuiLib::WPARAM wParam,

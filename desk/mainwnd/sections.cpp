@@ -368,7 +368,7 @@ void MainFrame::OpenMsctPage() {
 }
 
 // Another member: the current section's page is loaded again for them. The
-// native pages look after their own.
+// native pages look after their own (they follow the session).
 void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
     if (m_Navigator.CurrentTab() == kSectionTx && m_WebClient) {
         m_WebClient->Sections().MakeOnlyActive(kSectionTx);
@@ -377,9 +377,6 @@ void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
     if (m_Navigator.CurrentTab() == kSectionMsct && !msct_opens_next) {
         ReopenMsctSection();
         m_Navigator.SetCurrentTab(kSectionMsct);
-    }
-    if (NativePages* pages = m_Parts.pages) {
-        pages->ReloadForUser(*this);
     }
 }
 

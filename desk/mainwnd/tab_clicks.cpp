@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "common/settings/settings_file.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
@@ -38,7 +39,7 @@ void MainFrame::OpenFeedbackWindow() {
     }
     // The window tells when it is gone; it deletes itself then.
     auto* feedback =
-        new CFeedBackWnd(CFeedBackWnd::Owner{[this] { return GetClientVersion(); },
+        new CFeedBackWnd(CFeedBackWnd::Owner{[] { return ReadVersionString(); },
                                              [this] {
                                                  m_FeedbackWnd = nullptr;
                                                  if (m_WebClient) {

@@ -54,8 +54,17 @@ void Keep(std::deque<Kept>* kept, Kept notice) {
 
 }  // namespace
 
-NoticeWindows::NoticeWindows(std::function<std::wstring()> user_id)
-    : m_UserId(std::move(user_id)) {}
+NoticeWindows::NoticeWindows(std::function<std::wstring()> user_id, Session* session)
+    : m_UserId(std::move(user_id)) {
+    if (!session) {
+        return;
+    }
+    m_SignOutWatch = session->Listen([this](SessionChange change) {
+        if (change == SessionChange::kSignedOut) {
+            HideMessagePopups();
+        }
+    });
+}
 
 NoticeWindows::~NoticeWindows() {
     if (m_TellsStoreTroubles)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desk/core/messages/message_store.h"
+#include "desk/core/session/session.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/main_frame_marks.h"
 #include "platform/win/ui/types.h"
@@ -23,7 +24,9 @@ class NoticeWindows : public MessagePopups {
 public:
     // `user_id` gives the signed-in member's id text ("0" while nobody is),
     // which keys the member's notices; it is asked at each use.
-    explicit NoticeWindows(std::function<std::wstring()> user_id);
+    // With `session` (borrowed, outlives this), its sign-out hides the
+    // pop-up and the centre (HideMessagePopups).
+    explicit NoticeWindows(std::function<std::wstring()> user_id, Session* session = nullptr);
     ~NoticeWindows() override;
     NoticeWindows(const NoticeWindows&) = delete;
     NoticeWindows& operator=(const NoticeWindows&) = delete;
@@ -110,6 +113,7 @@ private:
     std::deque<KeptNotice> m_NotInCentre;
     bool m_TellsStoreTroubles = false;
     MainFrameMarksRef m_Marks;
+    Session::Subscription m_SignOutWatch;
     // Lives for the whole run, hidden and shown.
     std::unique_ptr<AboutDialog> m_AboutDialog;
     // Each deletes itself when its window is gone.

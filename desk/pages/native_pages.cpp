@@ -86,3 +86,19 @@ void MainNativePages::OnSizeChanged(NativePageArea& frame, const std::wstring& c
 win::HWND MainNativePages::SubjectChooser() const {
     return m_Search ? m_Search->SubjectChooser() : nullptr;
 }
+
+void MainNativePages::RouteMessages(MessageRoutes& routes, NativePageArea& window) {
+    NativePages::RouteMessages(routes, window);
+    const MainWindowRefTo<NativePageArea> frame(window);
+    m_SignInWatch = window.Account().Listen([this, frame](SessionChange change) {
+        if (NativePageArea* area = frame.Get()) {
+            OnSessionChange(*area, change);
+        }
+    });
+}
+
+void MainNativePages::OnSessionChange(NativePageArea& frame, SessionChange change) {
+    if (change == SessionChange::kSignedIn || change == SessionChange::kSignedOut) {
+        ReloadForUser(frame);
+    }
+}

@@ -73,8 +73,14 @@ public:
     void OnAreaShown(NativePageArea& frame, int area) override;
     void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
+    // The window's messages, and its session: a sign-in or a sign-out has
+    // both pages reload for the member, or for nobody (ReloadForUser).
+    void RouteMessages(MessageRoutes& routes, NativePageArea& window) override;
 
 private:
+    void OnSessionChange(NativePageArea& frame, SessionChange change);
+
     FamousSchoolSection* m_Famous;
     CodeSearchSection* m_Search;
+    Session::Subscription m_SignInWatch;
 };

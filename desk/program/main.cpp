@@ -77,14 +77,18 @@ struct Companions {
     // The user's settings file, read and written through this one object.
     UserSettings user_settings{SettingsFilePath()};
     MainSettingsWindow settings_window{user_settings};
-    NoticeWindows notices{[this] { return session.UserIdText(); }};
+    // What the settings window sets of the main window, once it is made.
+    std::unique_ptr<MainWindowPageFolder> main_page_folder;
+    NoticeWindows notices{[this] { return session.UserIdText(); }, &session};
 };
 
 // The main window's parts of the program; they outlive the window.
 struct DeskParts {
     explicit DeskParts(Companions& companions)
-        : transfers(Downloads(), modal_turns, &companions.notices, &video,
+        : video(companions.session),
+          transfers(Downloads(), modal_turns, &companions.notices, &video,
                     &companions.user_settings),
+          member_regions(companions.session, regions),
           famous_school(regions.path()),
           code_search(&answers, &accounts),
           pages(&famous_school, &code_search) {}
@@ -104,6 +108,9 @@ struct DeskParts {
     TransferWindowsWithUploads transfers;
     MainVoiceRecorder recorder;
     famous::XmlRegionStore regions{famous::RegionStorePath()};
+    // Before the window: a member's region is in force when the window and
+    // the other parts hear of the sign-in.
+    famous::MemberRegions member_regions;
     famous::FamousSchoolPage famous_school;
     ZnjfAnswerDesk answers{mirel::ServiceRoot()};
     CodeSearchPage code_search;
@@ -295,7 +302,6 @@ MainFrameParts FrameParts(Companions& companions, DeskParts& parts) {
     frame_parts.recorder = &parts.recorder;
     frame_parts.video = &parts.video;
     frame_parts.pages = &parts.pages;
-    frame_parts.regions = &parts.regions;
     frame_parts.lists = &parts.lists;
     frame_parts.panel = &parts.panel;
     frame_parts.turns = &parts.modal_turns;
@@ -338,7 +344,9 @@ std::optional<int> FirstPageTail(DeskRun& run) {
     Companions& companions = *run.companions;
     frame->AfterFirstPageRequest([frame, &companions] {
         const win::HWND main_window = frame->GetHWND();
-        companions.settings_window.CreateSettingsWindow(main_window, frame);
+        companions.main_page_folder = std::make_unique<MainWindowPageFolder>(*frame);
+        companions.settings_window.CreateSettingsWindow(main_window,
+                                                        companions.main_page_folder.get());
         companions.notices.CreateWindows(main_window, companions.settings_window.ClientVersion(),
                                          MainFrameMarksRef(*frame));
     });

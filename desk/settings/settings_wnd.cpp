@@ -56,9 +56,6 @@ SettingsOprater::SettingsOprater(UserSettings& settings, MainSettingsWindow* own
         m_FolderText = Limited(DefaultDownloadFolder());
     }
     m_ClientVersion = ReadVersionString();
-    if (SettingsMainWindow* main = MainWindow()) {
-        main->SetClientVersion(m_ClientVersion);
-    }
 }
 
 SettingsMainWindow* SettingsOprater::MainWindow() const {

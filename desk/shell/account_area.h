@@ -2,9 +2,10 @@
 
 // What the account side (the sign-in, sign-up and recovery windows, the
 // automatic sign-in, the user card and the level chooser) asks of the main
-// window beyond its host: the account window on show, the steps of a
-// sign-in and a sign-out, the overlay, and the caption's member picture
-// and school level, which the window lays out itself. The main window
+// window beyond its host: the account window on show, the sections it
+// opens, the overlay, and the caption's member picture and school level,
+// which the window lays out itself. A sign-in or sign-out is told to the
+// session (Session), which the window and the parts follow. The main window
 // implements it; each AccountWindows call (collaborators.h) hands it over,
 // and the account windows keep it as long as the window lives.
 
@@ -22,16 +23,8 @@ public:
     // program on its way out.
     bool SignedInOrExiting() const { return Account().IsSignedIn() || IsExiting(); }
 
-    // ---- Signing in and out ----
-    // The session took a member (Session::SignIn): the overlay goes, the
-    // school level and the member's region apply.
-    virtual void OnMemberSignedIn(int level) = 0;
-    // The session key, as the service's session cookie, to the pages.
-    virtual void GiveSessionKeyToPages() = 0;
-    virtual void OnLoginFinished() = 0;
-    virtual void Logout() = 0;
-    // The home section's recommended lists of the province, and its page.
-    virtual void LoadHomeLists(int province) = 0;
+    // ---- The window's sections the account side opens ----
+    // The home section's page.
     virtual void LoadHomePage() = 0;
     // The famous-teacher section opened and its tab selected.
     virtual void OpenMsctPage() = 0;
@@ -46,7 +39,6 @@ public:
     // The member's picture ring beside the panel: hot, or back to normal
     // unless the pointer is on it (`force` puts it back regardless).
     virtual void SetOutsidePicture(bool hot, bool force = false) = 0;
-    virtual void ShowDefaultUserPicture() = 0;
     // The member's picture in the window's client coordinates; false while
     // the window has none.
     virtual bool MemberPicturePlace(win::RECT& place) = 0;

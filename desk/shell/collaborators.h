@@ -73,8 +73,12 @@ public:
     virtual void ChangeUser(AccountArea& frame) { (void)frame; }
     // Routes WM_MRDK_SHOW_ACCOUNT_DIALOG, WM_MRDK_CHANGE_USER_REQUEST,
     // WM_MRDK_CLOSE_USER_CARD and WM_MRDK_EDUCATION_CHOSEN here
-    // (part_routes.cpp).
+    // (part_routes.cpp), and follows the window's session: a sign-in
+    // applies the school level its record carries (`currentEdu`, quietly).
     virtual void RouteMessages(MessageRoutes& routes, AccountArea& window);
+
+private:
+    Session::Subscription m_SignInWatch;
 };
 
 // The recommended teacher and school lists, the subject buttons and the
@@ -320,7 +324,8 @@ public:
     virtual void ShowDownloadPath(const std::wstring& path) = 0;
 };
 
-// The famous-school region of each member (config/MXHJUserInformation.xml).
+// The famous-school region of each member (config/MXHJUserInformation.xml);
+// start-up has it follow the session's sign-ins (famous::MemberRegions).
 class RegionStore {
 public:
     virtual ~RegionStore() = default;
@@ -351,6 +356,13 @@ public:
     virtual ~UserPanel() = default;
     virtual void Fill(MainWindowHost& frame, const UserRecord& user) = 0;
     virtual void UpdatePicture(MainWindowHost& frame, const std::wstring& url) = 0;
+    // The window installs the panel: it follows the window's session and
+    // adds its page rows (desk/pages/panel: MemberPanel); nothing for a
+    // display alone.
+    virtual void FollowWindow(MessageRoutes& routes, MainWindowHost& window) {
+        (void)routes;
+        (void)window;
+    }
 };
 
 // Borrowed; installed before the main window is created and kept for the
@@ -365,7 +377,6 @@ struct MainFrameParts {
     NativePages* pages = nullptr;
     MessagePopups* popups = nullptr;
     SettingsWindow* settings = nullptr;
-    RegionStore* regions = nullptr;
     VideoPopup* video = nullptr;
     UserPanel* panel = nullptr;
     // The modal windows open now, one registry for the whole program.

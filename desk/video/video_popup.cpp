@@ -9,6 +9,14 @@
 
 PlayVideoPopup::PlayVideoPopup() = default;
 
+PlayVideoPopup::PlayVideoPopup(Session& session) {
+    m_SignOutWatch = session.Listen([this](SessionChange change) {
+        if (change == SessionChange::kSignedOut) {
+            CloseVideo();
+        }
+    });
+}
+
 PlayVideoPopup::~PlayVideoPopup() {
     if (m_Window && win::IsWindow(m_Window->GetHWND())) {
         win::DestroyWindow(m_Window->GetHWND());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desk/browser/answer_client.h"
+#include "desk/core/session/session.h"
 #include "desk/shell/collaborators.h"
 
 class CPlayVideo;
@@ -18,6 +19,8 @@ class CPlayVideo;
 class PlayVideoPopup : public VideoPopup, public AnswerPageTarget, public VideoWindowKeeper {
 public:
     PlayVideoPopup();
+    // The pop-up closes at the session's sign-out (CloseVideo).
+    explicit PlayVideoPopup(Session& session);
     ~PlayVideoPopup() override;
     PlayVideoPopup(const PlayVideoPopup&) = delete;
     PlayVideoPopup& operator=(const PlayVideoPopup&) = delete;
@@ -40,4 +43,5 @@ public:
 private:
     CPlayVideo* m_Window = nullptr;
     CefRefPtr<WebClient> m_MainClient;
+    Session::Subscription m_SignOutWatch;
 };

@@ -7,6 +7,7 @@
 #include "desk/account/card/change_user_popup.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/user_card.h"
+#include "desk/account/page_session.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -272,14 +273,15 @@ void MainAccountWindows::ChangeUser(AccountArea& frame) {
                 // Without the service the member is still signed out here,
                 // and the sign-in window follows the sign-out.
                 if (frame->Account().IsSignedIn()) {
-                    frame->Logout();
+                    Logout(*frame);
                 }
                 return;
             }
             if (WebClient* client = frame->GetWebClient(); client && client->GetBrowser()) {
                 SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
             }
-            frame->ShowDefaultUserPicture();
+            // The page's sign-out comes back as "logout": the session signs
+            // out and the member's panel and picture follow it.
             frame->LoadHomePage();
             win::PostMessageW(frame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
         });

@@ -53,6 +53,9 @@ public:
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;
     void ChangeUser(AccountArea& frame) override;
+    // The window's messages and, beside them, the pages' sign-in and
+    // sign-out (page_session.h).
+    void RouteMessages(MessageRoutes& routes, AccountArea& window) override;
     // LevelChoice: the last SetEducation changed the level.
     bool LastChoiceChangedLevel() const override { return m_LevelChanged; }
 

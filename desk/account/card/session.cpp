@@ -12,6 +12,8 @@
 #include "common/sysutil/text_conversion.h"
 #include "desk/account/card/education_chooser.h"
 #include "desk/account/card/main_account_windows.h"
+#include "desk/account/page_session.h"
+#include "desk/account/sign_in_reply.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -24,17 +26,19 @@ constexpr char kLevelChangePath[] = "/service/user/member/insteadEdu";
 
 }  // namespace
 
+// The window and the parts follow the session's sign-in themselves.
 void MainAccountWindows::ApplyLoginSession(AccountArea& frame) {
-    frame.GiveSessionKeyToPages();
+    GiveSessionKeyToPages(frame, frame.Account().SessionKey());
     if (const win::HWND dialog = frame.AccountDialog()) {
         win::PostMessageW(dialog, WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     }
     win::PostMessageW(frame.GetHWND(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
-    Session& session = frame.Account();
-    session.ApplyAutoSignIn();
-    frame.LoadHomeLists(session.HomeAreaId());
-    frame.OnMemberSignedIn(session.User().currentEdu);
-    frame.OnLoginFinished();
+    frame.Account().ApplyAutoSignIn();
+}
+
+void MainAccountWindows::RouteMessages(MessageRoutes& routes, AccountArea& window) {
+    AccountWindows::RouteMessages(routes, window);
+    AddPageSessionRoutes(routes, window);
 }
 
 void MainAccountWindows::SetEducation(AccountArea& frame, int level, bool tell) {

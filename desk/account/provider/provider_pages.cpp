@@ -212,8 +212,9 @@ int ProviderPagesImpl::ApplyThirdPartyReply(const std::string& reply) {
     AccountArea& frame = *main;
     ApplySignIn(frame, read);
     frame.SetOutsidePicture(false, true);
-    // The main window refreshes itself for the member on its turn, as after
-    // a member sign-in; the sign-in window closes.
+    // The window and its parts followed the session's sign-in
+    // (ApplySignIn); the signed-in message ends it as a member sign-in's
+    // does, and the sign-in window closes.
     win::PostMessageW(frame.GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);
     win::SendMessageW(m_Host.PageWindow(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     return 1;

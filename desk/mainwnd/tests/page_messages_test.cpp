@@ -66,6 +66,7 @@ protected:
     // alone), sending as a section page does.
     MainFrame* OpenWithPage() {
         frame_parts_ = parts_.Parts();
+        parts_.FollowSession(session_);
         MainFrame* frame = Open();
         WebClient& client = *web_client_;
         client.MessageDelegates().Add("done", "|v*", [this](const PageMessage&) {
@@ -141,8 +142,9 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     EXPECT_EQ(user.extra, "extra") << "the whole record reaches the window";
     EXPECT_EQ(user.education, 1);
     EXPECT_EQ(user.province, 0);
-    EXPECT_EQ(parts_.calls, (std::vector<std::string>{"LoadHomeLists 1", "SetEducation 1 quiet",
-                                                      "SaveUserRegion 7 1", "FillUserPanel 7 小明",
+    // The region is in force before the rest follow the sign-in.
+    EXPECT_EQ(parts_.calls, (std::vector<std::string>{"SaveUserRegion 7 1", "SetEducation 1 quiet",
+                                                      "LoadHomeLists 1", "FillUserPanel 7 小明",
                                                       "ReloadForUser"}));
     EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
     EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
@@ -216,8 +218,7 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     const std::wstring session =
         win::FromSystemPath(home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini");
     ASSERT_EQ(win::GetPrivateProfileString(L"Cookie", L"MyCookie", L"", session), L"key");
-    frame->SetChangeCount(L"小明");
-    frame->SetUserSchoolGrade(L"第一中学", L"高二");
+    PageSends("send('upgrzxinfo', [3, '小明']); send('upgrzxinfo', [1, '第一中学', '高二'])");
     ASSERT_TRUE(ControlVisible(frame, L"ButtonSwitchLogin"));
     frame->SetAccountDialog(account_window);
     g_account_window_got.clear();

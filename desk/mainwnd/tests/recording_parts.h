@@ -2,13 +2,22 @@
 
 // Every collaborator of the main window, recording what it is asked to do
 // as start-up's real ones would be asked; the region store keeps one
-// member's region as the real one does.
+// member's region as the real one does. The real ones follow the session
+// themselves; these follow it the same way (FollowSession, and the install
+// calls the window makes), and the account side's and the user panel's page
+// rows are the features' own (page_session.h, member_panel.h).
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <optional>
+
+#include "desk/account/page_session.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/pages/famous/region_store.h"
+#include "desk/pages/panel/member_panel.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
@@ -37,10 +46,22 @@ public:
         parts.recorder = this;
         parts.pages = this;
         parts.popups = this;
-        parts.regions = this;
         parts.video = this;
         parts.panel = this;
         return parts;
+    }
+
+    // What start-up has follow the run's session before the window is made:
+    // the region store (famous::MemberRegions), the notices and the video
+    // pop-up, which hide and close at a sign-out.
+    void FollowSession(Session& session) {
+        regions.emplace(session, *this);
+        sign_out_watch = session.Listen([this](SessionChange change) {
+            if (change == SessionChange::kSignedOut) {
+                HideMessagePopups();
+                CloseVideo();
+            }
+        });
     }
 
     // The main window's class, which no other window of the test has.
@@ -64,6 +85,10 @@ public:
     void CloseUserCard(AccountArea&) override { Note("CloseUserCard"); }
     void ToggleChangeUser(win::HWND, win::POINT) override { Note("ToggleChangeUser"); }
     void HideChangeUser() override { ++change_user_hidden; }
+    void RouteMessages(MessageRoutes& routes, AccountArea& window) override {
+        AccountWindows::RouteMessages(routes, window);
+        AddPageSessionRoutes(routes, window);
+    }
     // HomeLists
     void InitSubjectButtons(HomeListArea&) override {}
     void InitProvinceStrip(HomeListArea&) override {}
@@ -84,6 +109,17 @@ public:
     }
     void ScrollProvinceStrip(HomeListArea&, bool left) override {
         Note(left ? "ScrollProvinceStrip left" : "ScrollProvinceStrip right");
+    }
+    // A sign-in loads the lists of the member's home province.
+    void RouteMessages(MessageRoutes& routes, HomeListArea& window) override {
+        HomeLists::RouteMessages(routes, window);
+        const MainWindowRefTo<HomeListArea> frame(window);
+        lists_watch = window.Account().Listen([this, frame](SessionChange change) {
+            HomeListArea* area = frame.Get();
+            if (change == SessionChange::kSignedIn && area) {
+                LoadHomeLists(*area, area->Account().HomeAreaId());
+            }
+        });
     }
     // TransferWindows
     void LoadDownloadList(const std::wstring&) override {}
@@ -163,6 +199,19 @@ public:
     void ShowVideoList(NativePageArea&, int option) override {
         Note("ShowVideoList " + std::to_string(option));
     }
+    // A sign-in or a sign-out has both pages reload for the member.
+    void RouteMessages(MessageRoutes& routes, NativePageArea& window) override {
+        NativePages::RouteMessages(routes, window);
+        const MainWindowRefTo<NativePageArea> frame(window);
+        pages_watch = window.Account().Listen([this, frame](SessionChange change) {
+            NativePageArea* area = frame.Get();
+            const bool member_changed =
+                change == SessionChange::kSignedIn || change == SessionChange::kSignedOut;
+            if (member_changed && area) {
+                ReloadForUser(*area);
+            }
+        });
+    }
     // MessagePopups
     void HideMessagePopups() override { Record("HideMessagePopups"); }
     // RegionStore
@@ -193,6 +242,10 @@ public:
     void UpdatePicture(MainWindowHost&, const std::wstring& url) override {
         Record("UpdatePicture " + Narrow(url));
     }
+    void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override {
+        member_panel.reset();
+        member_panel = std::make_unique<MemberPanel>(routes, window, *this);
+    }
 
     std::vector<std::string> calls;
     std::string stored_mid;
@@ -205,6 +258,12 @@ public:
     bool line_muted = true;
 
 private:
+    std::optional<famous::MemberRegions> regions;
+    Session::Subscription sign_out_watch;
+    Session::Subscription lists_watch;
+    Session::Subscription pages_watch;
+    std::unique_ptr<MemberPanel> member_panel;
+
     void Record(const std::string& call) { calls.push_back(call); }
     void Note(const std::string& call) { notes.push_back(call); }
 };

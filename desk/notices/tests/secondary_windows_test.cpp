@@ -59,7 +59,7 @@ protected:
         std::string source = getenv("MIREL_SOURCE_DIR") ? getenv("MIREL_SOURCE_DIR") : ".";
         CPaintManagerUI::SetResourcePath(win::FromSystemPath(source + "/skin/MirelDesk/").c_str());
         InitAppDataDir();
-        notices_ = std::make_unique<NoticeWindows>([this] { return member_; });
+        notices_ = std::make_unique<NoticeWindows>([this] { return member_; }, &session_);
     }
 
     void MakeWindows() {
@@ -166,6 +166,8 @@ protected:
     HWND main_ = nullptr;
     window_test::MarksStandIn marks_;
     bool& exiting_ = marks_.exiting;
+    // Its sign-out hides the message windows.
+    Session session_;
     std::unique_ptr<NoticeWindows> notices_;
     // The signed-in member's id text.
     std::wstring member_ = L"1024";
@@ -384,7 +386,7 @@ TEST_F(SecondaryWindows, ThePopUpGoesAwayOnlyWhenTold) {
     win::SendMessageW(hwnd, win::WM_TIMER, CPopUpServerMessage::kSlideTimerId, 0);
     notices_->ShowMessageCentre();
     ASSERT_TRUE(Visible(notices_->MessageCentre()));
-    notices_->HideMessagePopups();
+    session_.SignOut();
     EXPECT_FALSE(win::IsWindowVisible(hwnd));
     EXPECT_FALSE(Visible(notices_->MessageCentre()));
     EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));

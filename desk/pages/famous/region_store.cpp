@@ -1,5 +1,7 @@
 #include "desk/pages/famous/region_store.h"
 
+#include <cstdlib>
+
 #include "common/logger/logger.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
@@ -144,6 +146,52 @@ void XmlRegionStore::SaveUserRegion(const std::string& member_id, const std::str
     if (!famous::SaveUserRegion(member_id, area_id, path_)) {
         LogInfo(GetLogger(L"MirelDesk"), L"region store not written for member %s",
                 Utf8ToWide(member_id).c_str());
+    }
+}
+
+namespace {
+
+// The area id of the store's text; false for a text that is no whole
+// number.
+bool ReadAreaId(const std::string& text, int& area) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 0x7FFFFFFF) {
+        return false;
+    }
+    area = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+MemberRegions::MemberRegions(Session& session, RegionStore& store)
+    : session_(session), store_(store) {
+    sign_in_watch_ = session_.Listen([this](SessionChange change) {
+        if (change == SessionChange::kSignedIn) {
+            ApplyUserRegion(session_.MemberId(), session_.HomeAreaId());
+        }
+    });
+}
+
+void MemberRegions::ApplyUserRegion(int member_id, int province) {
+    const std::string mid_text = std::to_string(member_id);
+    const std::string province_text = std::to_string(province);
+    std::string stored_mid;
+    std::string stored_area;
+    if (!store_.IsStoredRegionUser(mid_text) || !store_.LoadUserRegion(stored_mid, stored_area)) {
+        store_.SaveUserRegion(mid_text, province_text);
+        return;
+    }
+    int area = 0;
+    if (ReadAreaId(stored_area, area)) {
+        session_.ChooseArea(area);
+    } else {
+        LogWarn(GetLogger(L"MirelDesk"), L"the stored region \"%ls\" is no area id; kept %d",
+                Utf8ToWide(stored_area).c_str(), session_.MxhjAreaId());
+    }
+    if (stored_area != province_text) {
+        store_.SaveUserRegion(mid_text, province_text);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "desk/core/session/session.h"
 #include "desk/shell/collaborators.h"
 
 namespace famous {
@@ -54,6 +55,26 @@ public:
 
 private:
     std::wstring path_;
+};
+
+// The region of a member who signed in (`ApplyUserRegion`), whichever way
+// they did: a region the store keeps for this member wins for the run
+// (Session::ChooseArea), and the store takes the member's province for the
+// next sign-in. Start-up makes it before the window, so the region is in
+// force when the window and the other parts hear of the sign-in.
+class MemberRegions {
+public:
+    // Both borrowed; they outlive this.
+    MemberRegions(Session& session, RegionStore& store);
+    MemberRegions(const MemberRegions&) = delete;
+    MemberRegions& operator=(const MemberRegions&) = delete;
+
+    void ApplyUserRegion(int member_id, int province);
+
+private:
+    Session& session_;
+    RegionStore& store_;
+    Session::Subscription sign_in_watch_;
 };
 
 }  // namespace famous

@@ -100,6 +100,22 @@ void MainHomeLists::ScrollProvinceStrip(HomeListArea&, bool left) {
     }
 }
 
+void MainHomeLists::RouteMessages(MessageRoutes& routes, HomeListArea& window) {
+    HomeLists::RouteMessages(routes, window);
+    const MainWindowRefTo<HomeListArea> frame(window);
+    sign_in_watch_ = window.Account().Listen([this, frame](SessionChange change) {
+        if (HomeListArea* area = frame.Get()) {
+            OnSessionChange(*area, change);
+        }
+    });
+}
+
+void MainHomeLists::OnSessionChange(HomeListArea& frame, SessionChange change) {
+    if (change == SessionChange::kSignedIn) {
+        LoadHomeLists(frame, frame.Account().HomeAreaId());
+    }
+}
+
 void MainHomeLists::LoadHomeLists(HomeListArea& frame, int province) {
     StartList(frame, kTeacherList, province);
     StartList(frame, kSchoolList, province);

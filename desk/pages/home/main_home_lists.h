@@ -33,6 +33,9 @@ public:
     void AddTeacherItem(HomeListArea& frame, win::WPARAM record) override;
     void AddSchoolItem(HomeListArea& frame, win::WPARAM record) override;
     void ScrollProvinceStrip(HomeListArea& frame, bool left) override;
+    // The window's messages, and its session: a sign-in loads the lists of
+    // the member's home province.
+    void RouteMessages(MessageRoutes& routes, HomeListArea& window) override;
 
     // Threads started and not yet joined, and those still working (for
     // tests); whether the last StopWorkers joined every thread in time.
@@ -44,6 +47,7 @@ public:
 
 private:
     void StartList(HomeListArea& frame, HomeListKind kind, int area_id);
+    void OnSessionChange(HomeListArea& frame, SessionChange change);
 
     // Declared first so that they go last: their threads are stopped before
     // the rest of the lists' state. One per list kind.
@@ -56,4 +60,6 @@ private:
     std::vector<DuiLib::CControlUI*> strip_buttons_;
     int strip_offset_ = 0;
     bool workers_joined_ = true;
+    // Declared last: it goes first, before any state its handler reads.
+    Session::Subscription sign_in_watch_;
 };

@@ -106,6 +106,11 @@ std::wstring MainUserPanel::PictureFolder() {
     return GetAppDataDir() + L"/main/LoginPicInfo";
 }
 
+void MainUserPanel::FollowWindow(MessageRoutes& routes, MainWindowHost& window) {
+    member_panel_.reset();
+    member_panel_ = std::make_unique<MemberPanel>(routes, window, *this);
+}
+
 void MainUserPanel::Fill(MainWindowHost& frame, const UserRecord& user) {
     DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
     const PanelTexts texts = MakePanelTexts(user);

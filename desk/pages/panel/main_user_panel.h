@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desk/pages/home/newest_job.h"
+#include "desk/pages/panel/member_panel.h"
 #include "desk/shell/collaborators.h"
 
 class MainUserPanel : public UserPanel {
@@ -21,6 +22,12 @@ public:
     void Fill(MainWindowHost& frame, const UserRecord& user) override;
     // The personal centre changed the member's picture.
     void UpdatePicture(MainWindowHost& frame, const std::wstring& url) override;
+    // The window installs the panel: it follows that window's session and
+    // takes its "upgrzxinfo" (MemberPanel), in place of an earlier window's.
+    void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override;
+    // The installed window's member area; null before the window installs
+    // the panel.
+    MemberPanel* Member() const { return member_panel_.get(); }
 
     // "<data>/Mirel/main/LoginPicInfo".
     static std::wstring PictureFolder();
@@ -39,4 +46,5 @@ private:
     // read it there only.
     std::shared_ptr<Requests> requests_;
     NewestJob picture_fetch_;
+    std::unique_ptr<MemberPanel> member_panel_;
 };

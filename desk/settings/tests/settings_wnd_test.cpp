@@ -44,10 +44,8 @@ class MainWindowStandIn : public SettingsMainWindow {
 public:
     std::wstring GetPageDownloadFolder() const override { return page_folder; }
     void SetPageDownloadFolder(const std::wstring& f) override { page_folder = f; }
-    void SetClientVersion(const std::wstring& v) override { version = v; }
 
     std::wstring page_folder;
-    std::wstring version;
 };
 
 class SettingsWindow : public ::testing::Test {
@@ -175,7 +173,6 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     // The version: all of it for the program, without its "V" on the label.
     EXPECT_EQ(window->ClientVersion(), L"V1.0.0.1");
     EXPECT_EQ(settings_.ClientVersion(), L"V1.0.0.1");
-    EXPECT_EQ(main_.version, L"V1.0.0.1");
     EXPECT_EQ(Find(L"version")->GetText(), L"1.0.0.1");
     // Nothing chosen yet: no autostart, the close button exits.
     EXPECT_TRUE(Selected(L"checknoautorun"));

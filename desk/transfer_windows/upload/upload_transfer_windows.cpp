@@ -25,6 +25,17 @@ void TransferWindowsWithUploads::CloseUploadWindow() {
     m_UploadManager.reset();
 }
 
+void TransferWindowsWithUploads::AttachMainWindow(MainWindowHost& frame) {
+    DownloadTransferWindows::AttachMainWindow(frame);
+    const MainWindowRef window(frame);
+    m_SignInWatch = frame.Account().Listen([this, window](SessionChange change) {
+        MainWindowHost* main = window.Get();
+        if (change == SessionChange::kSignedIn && main && !m_UploadManager) {
+            ShowUploadManager(main->GetHWND(), true, false);
+        }
+    });
+}
+
 void TransferWindowsWithUploads::ShowUploadManager(win::HWND parent, bool create, bool show) {
     if (create && !m_UploadManager) {
         m_UploadManager = std::make_unique<UploadManager>(parent, UploadListFilePath(), Notices());

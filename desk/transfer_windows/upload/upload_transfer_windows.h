@@ -20,6 +20,9 @@ public:
                                const UserSettings* settings = nullptr);
     ~TransferWindowsWithUploads() override;
 
+    // The main window, and its session: the upload window is made, hidden,
+    // at the first sign-in.
+    void AttachMainWindow(MainWindowHost& frame) override;
     // The main window goes: the upload window saves its rows and goes too.
     void CloseUploadWindow() override;
     // Made once, hidden, at the first sign-in (`create`); shown by the
@@ -46,5 +49,6 @@ public:
 
 private:
     std::unique_ptr<UploadManager> m_UploadManager;
+    Session::Subscription m_SignInWatch;
     UploadPages pages_{Turns(), [this] { return UploadWindowHandle(); }};
 };

@@ -9,6 +9,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <functional>
 
 #include "desk/browser/answer_client.h"
 #include "desk/browser/tests/download_route_fixture.h"
@@ -69,7 +70,8 @@ protected:
                popup_.VideoWindow() == nullptr;
     }
 
-    PlayVideoPopup popup_;
+    Session session_;
+    PlayVideoPopup popup_{session_};
     CefRefPtr<CefBrowser> main_page_;
 };
 
@@ -159,24 +161,26 @@ TEST_F(VideoPopupTest, OpensOnTheVideoIsReusedAndAResizeOnlyMovesTheBrowser) {
     EXPECT_EQ(std::wstring(caption), L"第二课");
 }
 
-// The close button, the title bar's close and CloseVideo (sign-out) each
+// The close button, the title bar's close, CloseVideo and the session's
+// sign-out each
 // close the window, leave no video window on show and free the object; the next video
 // makes a new window.
 TEST_F(VideoPopupTest, EachWayOfClosingLetsTheWindowGo) {
     const struct {
         const char* how;
-        void (*close)(PlayVideoPopup&, CPlayVideo&);
+        std::function<void(CPlayVideo&)> close;
     } kWays[] = {
         {"close button",
-         [](PlayVideoPopup&, CPlayVideo& window) {
+         [](CPlayVideo& window) {
              window_test::ClickControl(window.GetHWND(),
                                        window.GetPaintManager()->FindControl(L"closebtn"));
          }},
         {"title bar",
-         [](PlayVideoPopup&, CPlayVideo& window) {
+         [](CPlayVideo& window) {
              win::SendMessageW(window.GetHWND(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
          }},
-        {"CloseVideo", [](PlayVideoPopup& popup, CPlayVideo&) { popup.CloseVideo(); }},
+        {"CloseVideo", [this](CPlayVideo&) { popup_.CloseVideo(); }},
+        {"the session's sign-out", [this](CPlayVideo&) { session_.SignOut(); }},
     };
     for (const auto& way : kWays) {
         SCOPED_TRACE(way.how);
@@ -184,7 +188,7 @@ TEST_F(VideoPopupTest, EachWayOfClosingLetsTheWindowGo) {
         ASSERT_TRUE(window);
         const win::HWND hwnd = window->GetHWND();
         CefRefPtr<CZNJFAnswerBroswerClient> client = window->Client();
-        way.close(popup_, *window);
+        way.close(*window);
         EXPECT_TRUE(Closed(hwnd));
         EXPECT_TRUE(RunUntil([&] { return client->BrowserCount() == 0; }));
         EXPECT_FALSE(client->GetBrowser());

@@ -143,7 +143,10 @@ protected:
         user.school = "北京四中";
         user.grade = "高二";
         frame->Account().SignIn(user);
-        frame->ShowLoginPanel();
+        // The caption's signed-in area, as the user panel shows it.
+        DuiLib::CPaintManagerUI& manager = *frame->GetPaintManager();
+        manager.FindControl(L"VerticalLayoutLogin")->SetVisible(true);
+        manager.FindControl(L"VerticalLayoutLogOut")->SetVisible(false);
         frame->HideDisableWnd();
         window_test::Settle(frame->GetHWND());
     }
@@ -391,7 +394,8 @@ TEST_F(AccountMainTest, TheNameShowsAndTheChangeUserPopupOpensUnderTheSwitch) {
 
     for (const std::wstring& nickname :
          {std::wstring(L"小明"), std::wstring(L"一二三四五六七八九十甲乙丙丁")}) {
-        frame->SetChangeCount(nickname);
+        // The nickname as the personal centre's change shows it.
+        name->SetText((nickname + L" ").c_str());
         window_test::Settle(frame->GetHWND());
         EXPECT_TRUE(ShownOnScreen(name)) << WideToUtf8(nickname);
         const DuiLib::RECT shown = name->GetPos();
@@ -445,8 +449,8 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     EXPECT_EQ(frame->Account().HomeAreaId(), 1);
     EXPECT_EQ(frame->Account().MxhjAreaId(), 1);
     EXPECT_EQ(frame->Account().EducationLevel(), 1);
-    EXPECT_TRUE(ControlVisible(frame, L"VerticalLayoutLogin"));
-    EXPECT_FALSE(ControlVisible(frame, L"VerticalLayoutLogOut"));
+    // The caption's member area is the user panel's, which follows the
+    // session's sign-in (desk/pages/panel/tests/user_panel_window_test.cpp).
     EXPECT_FALSE(frame->OverlayWindow() && win::IsWindowVisible(frame->OverlayWindow()));
     // The pages are sent the session: in the browsers' store and saved (the
     // profile reader takes the quotes off).

@@ -357,18 +357,21 @@ TEST_F(CodeSearchPageTest, TheHistoryIsEachMembersOwn) {
     ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
     EXPECT_FALSE(Shown(L"TextZNJFNoneHistory"));
 
+    // The page follows the session's sign-in; the sign-in leaves for the
+    // famous-teacher section, and the member comes back to an empty history.
     SignIn(kMemberB);
-    frame_->ReloadCurrentTab();
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(HistoryNames().empty());
+    EXPECT_EQ(Sent("/service/snmr/znjf/history?userId=1002").size(), 1u);
+    EXPECT_TRUE(win::PathFileExists(codesearch::HistoryCacheFile(kMemberA)));
+    ClickTab();
     ASSERT_TRUE(Settled());
     EXPECT_TRUE(HistoryNames().empty());
     EXPECT_TRUE(Shown(L"TextZNJFNoneHistory"));
-    EXPECT_EQ(Sent("/service/snmr/znjf/history?userId=1002").size(), 1u);
-    EXPECT_TRUE(win::PathFileExists(codesearch::HistoryCacheFile(kMemberA)));
 
     // Signed out: nobody's books, nothing asked.
-    SignIn(0);
     const size_t asked = Sent("/service/snmr/znjf/history").size();
-    frame_->ReloadCurrentTab();
+    SignIn(0);
     ASSERT_TRUE(Settled());
     EXPECT_TRUE(HistoryNames().empty());
     EXPECT_EQ(Sent("/service/snmr/znjf/history").size(), asked);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/sysutil/text_conversion.h"
@@ -38,8 +39,9 @@ protected:
     void OpenSignedIn(int member = 1001) {
         MainFrameParts parts;
         parts.pages = &pages_;
-        parts.regions = &regions_;
         frame_parts_ = parts;
+        // As start-up has it: the store follows the session's sign-ins.
+        member_regions_.emplace(session_, regions_);
         frame_ = Open();
         if (member != 0) {
             UserRecord user;
@@ -104,6 +106,7 @@ protected:
 
     famous::FamousSchoolPage page_{win::FromSystemPath(home_.Root() + "/regions.xml")};
     famous::XmlRegionStore regions_{win::FromSystemPath(home_.Root() + "/regions.xml")};
+    std::optional<famous::MemberRegions> member_regions_;
     MainNativePages pages_{&page_, nullptr};
     MainFrame* frame_ = nullptr;
 };

@@ -341,12 +341,13 @@ TEST_F(HomeListsWindowTest, AnEndlessReplyShowsItsFirstRowsAndEnds) {
 // a service whose lists never end: one load of each list at a time, the
 // newest, whose rows are the ones shown.
 TEST_F(HomeListsWindowTest, SignInsFromAPageKeepOneLoadOfEachList) {
-    PageLoginFields login;
-    login.mid = 5;
-    login.province = kEndlessLists;
+    UserRecord member;
+    member.mid = 5;
+    member.province = kEndlessLists;
     std::size_t most_threads = 0;
     for (int i = 0; i < 30; ++i) {
-        frame_->OnPageLogin(login);
+        // The lists follow the session's sign-in, whichever way it came.
+        frame_->Account().PageSignedIn(member);
         most_threads = std::max(most_threads, lists_.WorkerCount());
     }
     // A list's thread, and one that ended but is not joined yet.

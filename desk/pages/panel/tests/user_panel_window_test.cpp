@@ -78,29 +78,76 @@ protected:
 };
 
 TEST_F(UserPanelWindowTest, StudentAndTeacherTextsAndTheirContainers) {
-    frame_->ShowLoginPanel();
-    frame_->FillUserPanel(Member(1, ""));
+    frame_->Account().SignIn(Member(1, ""));
     EXPECT_EQ(Text(L"ChangeCount"), L"小明 ");
     EXPECT_EQ(Text(L"loginGradeLabel"), L"高二年级 ");
     EXPECT_EQ(Text(L"LoginSchoolLabel"), L"第一中学 ");
     EXPECT_TRUE(ControlVisible(frame_, L"VerticalLayoutStudent"));
     EXPECT_EQ(Picture(), L"mainWnd/default_user_picture.png");
 
-    frame_->FillUserPanel(Member(2, ""));
+    frame_->Account().SignIn(Member(2, ""));
     EXPECT_EQ(Text(L"loginKeMu"), L"物理");
     EXPECT_EQ(Text(L"loginTeacherSchool"), L"第一中学 ");
     EXPECT_FALSE(frame_->GetPaintManager()->FindControl(L"VerticalLayoutStudent")->IsVisible());
     EXPECT_TRUE(frame_->GetPaintManager()->FindControl(L"VerticalLayoutTeacher")->IsVisible());
     // The personal centre's update has no blank after the grade.
-    frame_->SetUserSchoolGrade(L"二中", L"高三");
+    panel_.Member()->OnProfileChange(1, L"二中", L"高三");
     EXPECT_EQ(Text(L"loginGradeLabel"), L"高三年级");
+}
+
+// The caption's member area follows the session alone, with no call of the
+// window: a sign-in fills and shows it, a sign-out and a failed page
+// sign-in leave a fresh start's signed-out area.
+TEST_F(UserPanelWindowTest, TheCaptionFollowsTheSessionAlone) {
+    Session& session = frame_->Account();
+    const auto signed_out = [&] {
+        EXPECT_FALSE(ControlVisible(frame_, L"VerticalLayoutLogin"));
+        EXPECT_TRUE(ControlVisible(frame_, L"VerticalLayoutLogOut"));
+        for (const wchar_t* name : {L"ChangeCount", L"LoginSchoolLabel", L"loginGradeLabel",
+                                    L"loginTeacherSchool", L"loginKeMu"}) {
+            EXPECT_EQ(Text(name), L"") << name;
+        }
+        EXPECT_EQ(Picture(), L"mainWnd/default_user_picture.png");
+    };
+    const struct {
+        const char* name;
+        void (*drop)(Session&);
+    } drops[] = {{"SignOut", [](Session& s) { s.SignOut(); }},
+                 {"PageSignInFailed", [](Session& s) { s.PageSignInFailed(); }}};
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        session.SignIn(Member(1, ""));
+        EXPECT_TRUE(ControlVisible(frame_, L"VerticalLayoutLogin"));
+        EXPECT_FALSE(ControlVisible(frame_, L"VerticalLayoutLogOut"));
+        EXPECT_EQ(Text(L"ChangeCount"), L"小明 ");
+        EXPECT_EQ(Text(L"LoginSchoolLabel"), L"第一中学 ");
+        drop.drop(session);
+        signed_out();
+    }
+    // The start's automatic sign-in is a sign-in like any other.
+    SessionUserRecord saved;
+    saved.signedIn = 1;
+    saved.mid = 1001;
+    saved.type = 1;
+    saved.nickname = "小明";
+    session.TakeAutoSignIn(saved);
+    session.ApplyAutoSignIn();
+    EXPECT_TRUE(ControlVisible(frame_, L"VerticalLayoutLogin"));
+    EXPECT_FALSE(ControlVisible(frame_, L"VerticalLayoutLogOut"));
+    EXPECT_EQ(Text(L"ChangeCount"), L"小明 ");
+    session.SignOut();
+    // Another member's record edited while signed out shows nothing.
+    UserRecord edited = Member(1, "");
+    edited.nickname = "小红";
+    session.EditRecord(edited);
+    signed_out();
 }
 
 // Each picture under a name of its own making; the newest replaces the one
 // before it, in the button and in the folder; a failed download, or a path
 // that is no address, leaves both as they were.
 TEST_F(UserPanelWindowTest, TheNewestPictureIsShownAndKeptAFailedOneChangesNothing) {
-    frame_->FillUserPanel(Member(1, "/home_lists/photos/member1.png"));
+    frame_->Account().SignIn(Member(1, "/home_lists/photos/member1.png"));
     ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
     std::vector<std::string> files = PictureFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -110,17 +157,17 @@ TEST_F(UserPanelWindowTest, TheNewestPictureIsShownAndKeptAFailedOneChangesNothi
               mirel::test::ReadFile(std::string(std::getenv("MIREL_SOURCE_DIR")) +
                                     "/tests/service/fixtures/home_lists/photos/member1.png"));
 
-    frame_->UpdateUserPicture(
-        win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member2.png"));
+    panel_.UpdatePicture(
+        *frame_, win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member2.png"));
     ASSERT_TRUE(RunUntil([&] { return Picture() != first; }));
     files = PictureFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(Picture(), L"file='" + win::FromSystemPath(files[0]) + L"'");
     const std::wstring second = Picture();
 
-    frame_->FillUserPanel(Member(1, "/home_lists/photos/missing.png"));
+    frame_->Account().SignIn(Member(1, "/home_lists/photos/missing.png"));
     ASSERT_TRUE(Downloaded("/home_lists/photos/missing.png", "下载文件失败"));
-    frame_->FillUserPanel(Member(1, "../../Cookies"));
+    frame_->Account().SignIn(Member(1, "../../Cookies"));
     cef_test::RunFor(200);
     EXPECT_EQ(Picture(), second);
     EXPECT_EQ(PictureFiles(), files);
@@ -133,7 +180,7 @@ TEST_F(UserPanelWindowTest, APictureTooLargeToShowOrToFetchLeavesTheOldOne) {
     const std::string gigabyte = std::to_string(1u << 30);
     ASSERT_TRUE(service_.SetRule(
         R"({"path": "/photos/huge.png", "body": "\u0089PNG", "repeat_to": )" + gigabyte + "}"));
-    frame_->FillUserPanel(Member(1, "/home_lists/photos/member1.png"));
+    frame_->Account().SignIn(Member(1, "/home_lists/photos/member1.png"));
     ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
     const std::wstring shown = Picture();
     const std::vector<std::string> files = PictureFiles();
@@ -144,7 +191,7 @@ TEST_F(UserPanelWindowTest, APictureTooLargeToShowOrToFetchLeavesTheOldOne) {
                  {"/photos/huge.png", ",Result=1003"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photo);
-        frame_->FillUserPanel(Member(1, c.photo));
+        frame_->Account().SignIn(Member(1, c.photo));
         ASSERT_TRUE(Downloaded(c.photo, "下载文件失败"));
         EXPECT_NE(Log().find(win::WideToUtf16Le(win::FromSystemPath(c.result))), std::string::npos);
         cef_test::RunFor(100);
@@ -160,14 +207,14 @@ TEST_F(UserPanelWindowTest, APictureTooLargeToShowOrToFetchLeavesTheOldOne) {
 TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) {
     ASSERT_TRUE(service_.SetRule(R"({"path": "/photos/stalled.png", "stall": true})"));
     const std::wstring stalled = win::FromSystemPath(service_.BaseUrl() + "/photos/stalled.png");
-    frame_->FillUserPanel(Member(1, ""));
+    frame_->Account().SignIn(Member(1, ""));
     cef_test::RunFor(300);
     const int idle_threads = mirel::test::CountThreads();
     const int idle_descriptors = mirel::test::CountDescriptors();
     int most_threads = 0;
     int most_descriptors = 0;
     for (int i = 0; i < 2000; ++i) {
-        frame_->UpdateUserPicture(stalled);
+        panel_.UpdatePicture(*frame_, stalled);
         if (i % 100 == 0) {
             cef_test::RunFor(5);
             most_threads = std::max(most_threads, mirel::test::CountThreads());
@@ -183,8 +230,8 @@ TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) 
     EXPECT_LE(most_threads, idle_threads + 8);
     EXPECT_LE(most_descriptors, idle_descriptors + 16);
 
-    frame_->UpdateUserPicture(
-        win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member1.png"));
+    panel_.UpdatePicture(
+        *frame_, win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member1.png"));
     ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
     EXPECT_EQ(PictureFiles().size(), 1u);
 }

@@ -1,0 +1,144 @@
+#include "desk/pages/panel/member_panel.h"
+
+#include "common/sysutil/text_conversion.h"
+#include "desk/shell/collaborators.h"
+#include "desk/shell/message_routes.h"
+
+namespace {
+
+// The control's text and tooltip; a control the skin lacks is skipped.
+void SetLabel(MainWindowHost& window, const wchar_t* name, const std::wstring& text) {
+    if (DuiLib::CControlUI* control = window.GetPaintManager()->FindControl(name)) {
+        control->SetText(text.c_str());
+        control->SetToolTip(text.c_str());
+    }
+}
+
+void SetVisible(MainWindowHost& window, const wchar_t* name, bool visible) {
+    if (DuiLib::CControlUI* control = window.GetPaintManager()->FindControl(name)) {
+        control->SetVisible(visible);
+    }
+}
+
+}  // namespace
+
+void ShowLoginPanel(MainWindowHost& window) {
+    DuiLib::CPaintManagerUI& manager = *window.GetPaintManager();
+    if (DuiLib::CControlUI* login = manager.FindControl(L"VerticalLayoutLogin")) {
+        login->SetVisible(true);
+        login->SetBkImage(L"");
+    }
+    SetVisible(window, L"VerticalLayoutLogOut", false);
+    if (DuiLib::CControlUI* school = manager.FindControl(L"LoginSchoolLabel")) {
+        school->SetFocus();
+    }
+}
+
+void ShowSignedOutPanel(MainWindowHost& window) {
+    for (const wchar_t* name : {L"ChangeCount", L"LoginSchoolLabel", L"loginGradeLabel",
+                                L"loginTeacherSchool", L"loginKeMu"}) {
+        SetLabel(window, name, L"");
+    }
+    ShowDefaultUserPicture(window);
+    SetVisible(window, L"VerticalLayoutLogin", false);
+    SetVisible(window, L"VerticalLayoutLogOut", true);
+}
+
+void ShowDefaultUserPicture(MainWindowHost& window) {
+    if (auto* picture = dynamic_cast<DuiLib::CButtonUI*>(
+            window.GetPaintManager()->FindControl(L"ButtonLoginPic"))) {
+        picture->SetNormalImage(L"mainWnd/default_user_picture.png");
+    }
+}
+
+MemberPanel::MemberPanel(MessageRoutes& routes, MainWindowHost& window, UserPanel& display)
+    : m_Window(window), m_Display(display) {
+    m_SessionWatch =
+        window.Account().Listen([this](SessionChange change) { OnSessionChange(change); });
+    routes.AddPageRows([this](PageMessageTable& rows) {
+        rows.Add("upgrzxinfo", "|iss", [this](const PageMessage& page) {
+            const CefRefPtr<CefListValue>& args = page.arguments;
+            OnProfileChange(args->GetInt(0), args->GetString(1).ToWString(),
+                            args->GetString(2).ToWString());
+            return false;
+        });
+    });
+}
+
+void MemberPanel::OnSessionChange(SessionChange change) {
+    MainWindowHost* window = m_Window.Get();
+    if (!window) {
+        return;
+    }
+    const Session& session = window->Account();
+    switch (change) {
+        case SessionChange::kSignedIn:
+            m_Display.Fill(*window, session.User());
+            ShowLoginPanel(*window);
+            break;
+        case SessionChange::kSignedOut:
+        case SessionChange::kPageSignInFailed:
+            if (!session.IsSignedIn()) {
+                ShowSignedOutPanel(*window);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MemberPanel::OnProfileChange(int selector, const std::wstring& first,
+                                  const std::wstring& second) {
+    MainWindowHost* window = m_Window.Get();
+    if (!window) {
+        return;
+    }
+    Session& session = window->Account();
+    UserRecord user = session.User();
+    switch (selector) {
+        case 0:
+            m_Display.UpdatePicture(*window, first);
+            return;
+        case 1:
+            SetUserSchoolGrade(*window, first, second);
+            user.school = WideToUtf8(first);
+            user.grade = WideToUtf8(second);
+            break;
+        case 2:
+            SetTeacherSchoolSubject(*window, first, second);
+            user.school = WideToUtf8(first);
+            user.subject = WideToUtf8(second);
+            break;
+        case 3:
+            SetChangeCount(*window, first);
+            user.nickname = WideToUtf8(first);
+            break;
+        case 4:
+            user.phone = WideToUtf8(first);
+            break;
+        case 5:
+            user.extra = WideToUtf8(first);
+            break;
+        default:
+            return;
+    }
+    session.EditRecord(user);
+}
+
+// The personal centre's texts: a grade has no blank after it, unlike a
+// sign-in's.
+void MemberPanel::SetUserSchoolGrade(MainWindowHost& window, const std::wstring& school,
+                                     const std::wstring& grade) {
+    SetLabel(window, L"LoginSchoolLabel", school + L" ");
+    SetLabel(window, L"loginGradeLabel", grade + L"年级");
+}
+
+void MemberPanel::SetTeacherSchoolSubject(MainWindowHost& window, const std::wstring& school,
+                                          const std::wstring& subjects) {
+    SetLabel(window, L"loginTeacherSchool", school + L" ");
+    SetLabel(window, L"loginKeMu", subjects + L" ");
+}
+
+void MemberPanel::SetChangeCount(MainWindowHost& window, const std::wstring& text) {
+    SetLabel(window, L"ChangeCount", text + L" ");
+}

@@ -1,0 +1,23 @@
+#include "desk/settings/main_window_link.h"
+
+#include "desk/browser/web_client.h"
+
+namespace {
+
+WebClient* ClientOf(const MainWindowRef& window) {
+    MainWindowHost* host = window.Get();
+    return host ? host->GetWebClient() : nullptr;
+}
+
+}  // namespace
+
+std::wstring MainWindowPageFolder::GetPageDownloadFolder() const {
+    const WebClient* client = ClientOf(m_Window);
+    return client ? client->PageDownload().m_DownloadFolder : std::wstring();
+}
+
+void MainWindowPageFolder::SetPageDownloadFolder(const std::wstring& folder) {
+    if (WebClient* client = ClientOf(m_Window)) {
+        client->PageDownload().m_DownloadFolder = folder;
+    }
+}
