@@ -60,16 +60,16 @@ public:
     // MainWindowHost and its roles (NativePageArea, AccountArea,
     // HomeListArea): what the features ask of the window.
     win::HWND GetHWND() const override { return m_hWnd; }
-    DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_PaintManager; }
+    ControlRegion MemberArea() override { return m_Controls.MemberArea(); }
     std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
     unsigned OsMajorVersion() const override { return m_OsMajorVersion; }
     const std::wstring& TabTitle() const override { return m_TabTitle; }
     void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
-    DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
+    ControlRegion FamousSchoolRegion() override { return m_Controls.FamousSchoolRegion(); }
+    ControlRegion CodeSearchRegion() override { return m_Controls.CodeSearchRegion(); }
     void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
     bool IntroOpened() const override { return m_IntroOpened != 0; }
-    DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
-    DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
+    ControlRegion HomeListRegion() override { return m_Controls.HomeListRegion(m_PaintManager); }
     Session& Account() override { return m_Account; }
     const Session& Account() const override { return m_Account; }
     bool IsExiting() const override { return m_Exiting != 0; }
