@@ -3,11 +3,12 @@
 // What every feature built with the main window may ask of it: its window,
 // the caption's member area, its browsers and sections' navigator and the
 // signed-in member it keeps. No feature gets the whole skin: each finds its
-// controls in the region the window lends it (control_region.h). A feature that needs more of the
-// window gets a role of its own that extends this (account_area.h, home_list_area.h,
-// native_page_area.h). The main window implements them all; a feature gets the host or its role in
-// each call of its collaborator interface (collaborators.h) and keeps it only together with its
-// Lifetime().
+// controls in the region the window lends it (control_region.h). A feature
+// that needs more of the window gets a role of its own that extends this
+// (account_area.h, home_list_area.h, native_page_area.h). The main window
+// implements them all; a feature gets the host or its role in each call of
+// its collaborator interface (collaborators.h) and keeps it only together
+// with its Lifetime().
 
 #include <memory>
 #include <string>
