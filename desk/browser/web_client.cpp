@@ -146,6 +146,13 @@ void WebClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     }
 }
 
+namespace {
+
+// The pages' sign-out; its row is the account side's.
+constexpr char kPageSignOutMessage[] = "logout";
+
+}  // namespace
+
 bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                          CefRefPtr<CefProcessMessage> message) {
     const std::string name = message->GetName().ToString();
@@ -162,6 +169,11 @@ bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProce
         if (std::optional<bool> taken = feature_rows->Dispatch(name, page.arguments, page)) {
             return *taken;
         }
+    } else if (name == kPageSignOutMessage) {
+        // The account side's row went with the main window; a page's
+        // sign-out on a browser still closing still ends the session.
+        ClearLoginCookies();
+        return true;
     }
     BridgeTrace("page message \"%s\" taken by no delegate\n", name.c_str());
     return false;

@@ -118,7 +118,7 @@ void ShowRecommendedList(MainFrame& frame, bool teachers) {
     if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"))) {
         tabs->SelectItem(teachers ? 0 : 1);
     }
-    DuiLib::CControlUI* navigator = frame.RightNavigator();
+    DuiLib::CControlUI* navigator = manager.FindControl(L"RightNavigator");
     auto* list = dynamic_cast<DuiLib::CListUI*>(
         manager.FindControl(teachers ? L"teacher_list_tab" : L"school_list_tab"));
     if (!navigator || !list) {

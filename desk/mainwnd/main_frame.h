@@ -58,16 +58,12 @@ public:
     // MainWindowHost and its roles (NativePageArea, AccountArea,
     // HomeListArea): what the features ask of the window.
     win::HWND GetHWND() const override { return m_hWnd; }
-    DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_PaintManager; }
     std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
     unsigned OsMajorVersion() const override { return m_OsMajorVersion; }
     const std::wstring& TabTitle() const override { return m_TabTitle; }
     void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
-    DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
     void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
     bool IntroOpened() const override { return m_IntroOpened != 0; }
-    DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
-    DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
     Session& Account() override { return m_Account; }
     const Session& Account() const override { return m_Account; }
     bool IsExiting() const override { return m_Exiting != 0; }
@@ -229,6 +225,13 @@ protected:
 
 private:
     friend class MainFrameTestAccess;
+    // The regions of the skin the window lends the features
+    // (desk/shell/control_region.h), which reach them through the host and
+    // their roles only.
+    ControlRegion MemberArea() override { return m_Controls.MemberArea(); }
+    ControlRegion HomeListRegion() override { return m_Controls.HomeListRegion(m_PaintManager); }
+    ControlRegion FamousSchoolRegion() override { return m_Controls.FamousSchoolRegion(); }
+    ControlRegion CodeSearchRegion() override { return m_Controls.CodeSearchRegion(); }
     // The window's state: its member functions use it, the rest of the
     // program asks through the operations above.
     DuiLib::HWND m_hWndMain = nullptr;

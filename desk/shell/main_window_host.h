@@ -1,21 +1,22 @@
 #pragma once
 
-// What every feature built with the main window may ask of it: its window
-// and skin, its browsers and sections' navigator, the download folder and
-// the signed-in member it keeps. A feature that needs more of the window
-// gets a role of its own that extends this (account_area.h,
-// home_list_area.h, native_page_area.h). The main window implements them
-// all; a feature gets the host or its role in each call of its collaborator
-// interface (collaborators.h) and keeps it only together with its
-// Lifetime().
+// What every feature built with the main window may ask of it: its window,
+// the caption's member area, its browsers and sections' navigator and the
+// signed-in member it keeps. No feature gets the whole skin: each finds its
+// controls in the region the window lends it (control_region.h). A feature
+// that needs more of the window gets a role of its own that extends this
+// (account_area.h, home_list_area.h, native_page_area.h). The main window
+// implements them all; a feature gets the host or its role in each call of
+// its collaborator interface (collaborators.h) and keeps it only together
+// with its Lifetime().
 
 #include <memory>
 #include <string>
 
 #include "desk/browser/section_navigator.h"
 #include "desk/core/session/session.h"
+#include "desk/shell/control_region.h"
 #include "desk/ui/main_frame_marks.h"
-#include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
 class WebClient;
@@ -26,7 +27,10 @@ public:
 
     // ---- The window and its skin ----
     virtual win::HWND GetHWND() const = 0;
-    virtual DuiLib::CPaintManagerUI* GetPaintManager() = 0;
+    // The caption's member area ("VerticalLayoutLogin") and its signed-out
+    // place ("VerticalLayoutLogOut"), which the user panel fills and
+    // switches between; empty before the skin.
+    virtual ControlRegion MemberArea() = 0;
     // Expires when the window's object goes: work that comes back later (a
     // worker's reply, a posted task) checks it before touching the host.
     std::weak_ptr<const void> Lifetime() const override = 0;

@@ -2,14 +2,15 @@
 
 // What the native pages (the famous-school and code-search sections, built
 // into the main window's skin) ask of the window beyond its host: its
-// section browsers and tabs, the container they are built in, and the
-// addresses the section pages handed over. The main window implements it;
+// section browsers and tabs, each page's region of the skin (where it
+// builds and finds its controls), and the addresses the section pages
+// handed over. The main window implements it;
 // each NativePages call (collaborators.h) hands it over.
 
 #include <string>
 
+#include "desk/shell/control_region.h"
 #include "desk/shell/main_window_host.h"
-#include "platform/duilib/ui_lib.h"
 
 class NativePageArea : public virtual MainWindowHost {
 public:
@@ -36,9 +37,11 @@ public:
     virtual void SetTabFlag(const std::string& key, bool value) = 0;
     virtual const std::wstring& TabTitle() const = 0;
     virtual void SetTabTitle(const std::wstring& title) = 0;
-    // "layoutExceptTop", where the native pages are built; null before the
-    // skin.
-    virtual DuiLib::CContainerUI* NativePageContainer() = 0;
+    // Each page's region: its header in the window's skin ("MXHJTopLayout",
+    // "layoutZNJF"), with "layoutExceptTop" as the place its own skin
+    // files' controls go; empty before the skin.
+    virtual ControlRegion FamousSchoolRegion() = 0;
+    virtual ControlRegion CodeSearchRegion() = 0;
 
     // ---- The famous-school section's pages ----
     virtual void OpenSchoolPaperPage(int school_id) = 0;

@@ -379,6 +379,19 @@ TEST_F(WebClientTest, TheSessionCookieIsSetForPagesAndSavedUntilSignOut) {
     EXPECT_EQ(client_->CookieValue(), key) << "the last value set is kept";
 }
 
+// The account side's "logout" row goes with the main window; a page's
+// sign-out on a browser still closing after it still ends the session.
+TEST_F(WebClientTest, APageSignOutWithoutTheMainWindowStillEndsTheSession) {
+    const std::string session = home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini";
+    ASSERT_TRUE(client_->SetServiceCookie(L"OSL_SESSION_KEY", L"\"k\""));
+    ASSERT_EQ(mirel::test::ReadFile(session), "[Cookie]\nMyCookie=\"k\"\n");
+    ASSERT_EQ(client_->PageTarget(), nullptr);
+    CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
+    ASSERT_TRUE(main);
+    main->GetMainFrame()->ExecuteJavaScript("app.sendMessage('logout', []);", "", 0);
+    EXPECT_TRUE(RunUntil([&] { return mirel::test::ReadFile(session).empty(); }));
+}
+
 TEST(WebClientRules, WithoutACookieStoreNothingIsSetAndTheSavedSessionStillGoes) {
     mirel::test::TestHome home;
     const std::string session = home.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini";

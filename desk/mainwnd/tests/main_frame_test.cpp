@@ -85,6 +85,52 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     EXPECT_EQ(placed.bottom - placed.top, area.bottom - area.top);
 }
 
+// Each feature's region of the skin finds the controls the feature works on
+// and none of another part of the window, also where a name is looked up
+// that the region's roots lack (a lookup there must not fall back to the
+// whole window); what a page builds joins its own region only.
+TEST_F(MainFrameTest, EachRegionFindsItsOwnControlsAndNoneOfAnothers) {
+    MainFrame* frame = Open();
+    const ControlRegion home = static_cast<HomeListArea&>(*frame).HomeListRegion();
+    const ControlRegion member = static_cast<MainWindowHost&>(*frame).MemberArea();
+    ControlRegion famous = static_cast<NativePageArea&>(*frame).FamousSchoolRegion();
+    const ControlRegion search = static_cast<NativePageArea&>(*frame).CodeSearchRegion();
+    struct Case {
+        const ControlRegion* region;
+        const wchar_t* own;
+        const wchar_t* other;
+    };
+    const Case cases[] = {
+        {&home, L"Buttonyuwen", L"layout_browser"},
+        {&home, L"ButtonMSCT21", L"ContainerMSCT1"},
+        {&home, L"recommendteacher", L"layoutZNJF"},
+        {&home, L"teacher_list_tab", L"loginBtn"},
+        {&member, L"ButtonLoginPic", L"productTitle"},
+        {&member, L"loginBtn", L"educationSelbtn"},
+        {&member, L"loginKeMu", L"educationSelbtn"},
+        {&famous, L"ButtonCareMXHJ2", L"BtnZNJFBack"},
+        {&search, L"TextZNJFTitle", L"layoutSY"},
+        {&search, L"btnZNJFXzstMsg", L"ButtonBackMXHJ"},
+    };
+    for (const Case& c : cases) {
+        DuiLib::CControlUI* own = c.region->Find(c.own);
+        ASSERT_NE(own, nullptr) << c.own;
+        EXPECT_EQ(own, frame->GetPaintManager()->FindControl(c.own)) << c.own;
+        EXPECT_NE(frame->GetPaintManager()->FindControl(c.other), nullptr) << c.other;
+        EXPECT_EQ(c.region->Find(c.other), nullptr) << c.other;
+    }
+    EXPECT_EQ(home.Find(L"RightNavigator"),
+              frame->GetPaintManager()->FindControl(L"RightNavigator"));
+    EXPECT_EQ(ControlRegion{}.Find(L"layoutSY"), nullptr);
+
+    auto* page = new DuiLib::CVerticalLayoutUI;
+    page->SetName(L"builtPage");
+    ASSERT_TRUE(famous.Adopt(page));
+    EXPECT_EQ(famous.Find(L"builtPage"), page);
+    EXPECT_EQ(search.Find(L"builtPage"), nullptr);
+    EXPECT_EQ(page->GetParent(), MainFrameTestAccess::Controls(*frame).m_ExceptTop);
+}
+
 TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
     MainFrame* frame = Open();
     frame->ShowArea(0);

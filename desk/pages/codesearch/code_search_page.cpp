@@ -47,7 +47,7 @@ CodeSearchPage::CodeSearchPage(ZnjfAnswerDesk* answers, const LevelChoice* level
 
 CodeSearchPage::~CodeSearchPage() {
     *m_Alive = false;
-    if (FrameAlive()) {
+    if (FrameAlive() && m_ZnjfPage) {
         Manager().RemoveNotifier(this);
         Manager().RemoveMessageFilter(this);
     }
@@ -77,11 +77,11 @@ void CodeSearchPage::RunJob(std::function<UiTask()> job) {
 }
 
 DuiLib::CPaintManagerUI& CodeSearchPage::Manager() const {
-    return *m_Frame->GetPaintManager();
+    return *m_Region.Manager();
 }
 
 DuiLib::CControlUI* CodeSearchPage::Find(const wchar_t* name) const {
-    return Manager().FindControl(name);
+    return m_Region.Find(name);
 }
 
 DuiLib::CControlUI* CodeSearchPage::InView(const wchar_t* name) const {
@@ -178,6 +178,7 @@ void CodeSearchPage::Attach(NativePageArea& frame) {
     }
     m_Frame = &frame;
     m_FrameRef = MainWindowRefTo<NativePageArea>(frame);
+    m_Region = frame.CodeSearchRegion();
     m_ZnjfPage = nullptr;
     m_ZnjfViewRoot = nullptr;
     m_ZnjfVideoShown = false;
@@ -209,8 +210,7 @@ void CodeSearchPage::ShowPage(NativePageArea& frame) {
 }
 
 void CodeSearchPage::BuildPage() {
-    DuiLib::CContainerUI* container = m_Frame->NativePageContainer();
-    if (!container) {
+    if (!m_Region.CanAdopt() || !m_Region.Manager()) {
         return;
     }
     DuiLib::CDialogBuilder page_builder;
@@ -222,8 +222,15 @@ void CodeSearchPage::BuildPage() {
         delete page;
         return;
     }
-    container->AddAt(page, 0);
-    container->Add(view);
+    if (!m_Region.Adopt(page, 0)) {
+        delete page;
+        delete view;
+        return;
+    }
+    if (!m_Region.Adopt(view)) {
+        delete view;
+        return;
+    }
     m_ZnjfPage = page;
     m_ZnjfViewRoot = view;
     m_View = Manager().FindSubControlByName(view, L"LayoutZNJFview");
@@ -258,7 +265,10 @@ void CodeSearchPage::RestoreView() {
             }
             SetVisible(m_ZnjfPage, false);
             SetVisible(m_ZnjfViewRoot, false);
-            SetVisible(Find(L"layoutSY"), true);
+            // The window's browser area under the page's own bar, as when
+            // the page first went there.
+            m_Frame->ShowArea(kVideoViewArea);
+            SetVisible(Find(L"layoutZNJF"), true);
             if (sections) {
                 sections->MakeOnlyActive(kSectionZnjf);
             }

@@ -7,10 +7,11 @@
 // the page, or listed by the service's video list page in the section's
 // tab browser). Below the code box, the member's last six books.
 //
-// The page's controls live in the main window's skin; the page builds them
-// at its first visit. Every request runs on the page's worker thread and
-// its result is posted back to the UI thread, where a result that a later
-// request has overtaken (its load number is old) is dropped.
+// The page's controls live in the main window's skin, in the region the
+// window lends the page; the page builds them at its first visit. Every
+// request runs on the page's worker thread and its result is posted back to
+// the UI thread, where a result that a later request has overtaken (its
+// load number is old) is dropped.
 
 #include <atomic>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "desk/pages/codesearch/search_records.h"
 #include "desk/pages/codesearch/search_requests.h"
 #include "desk/pages/native_pages.h"
+#include "desk/shell/control_region.h"
 #include "desk/shell/level_choice.h"
 #include "platform/duilib/ui_lib.h"
 
@@ -151,6 +153,9 @@ private:
     const LevelChoice* m_Levels;
     NativePageArea* m_Frame = nullptr;
     MainWindowRefTo<NativePageArea> m_FrameRef;
+    // The page's region of that window: its bar in the window's skin and,
+    // once built, its own page and view.
+    ControlRegion m_Region;
     // The page ("znjfPage.xml") and its view's root ("layoutZNJFView.xml").
     DuiLib::CControlUI* m_ZnjfPage = nullptr;
     DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;

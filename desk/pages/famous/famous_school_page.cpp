@@ -109,8 +109,8 @@ FamousSchoolPage::FamousSchoolPage(std::wstring region_store)
 
 FamousSchoolPage::~FamousSchoolPage() {
     StopWorkers();
-    if (frame_ref_.Get()) {
-        frame_->GetPaintManager()->RemoveMessageFilter(this);
+    if (frame_ref_.Get() && region_.Manager()) {
+        region_.Manager()->RemoveMessageFilter(this);
     }
     if (chooser_ && win::IsWindow(chooser_->GetHWND())) {
         win::DestroyWindow(chooser_->GetHWND());
@@ -143,24 +143,29 @@ void FamousSchoolPage::PostToPage(NativePageArea& frame,
 
 void FamousSchoolPage::BuildFamousSchoolPage(NativePageArea& frame) {
     if (!m_MxhjPage) {
-        DuiLib::CContainerUI* container = frame.NativePageContainer();
-        if (!container) {
+        ControlRegion region = frame.FamousSchoolRegion();
+        if (!region.CanAdopt()) {
             return;
         }
         DuiLib::CDialogBuilder builder;
-        m_MxhjPage = builder.Create(L"MXHJPage.xml", nullptr, nullptr, frame.GetPaintManager());
-        if (!m_MxhjPage) {
+        DuiLib::CControlUI* page =
+            builder.Create(L"MXHJPage.xml", nullptr, nullptr, region.Manager());
+        if (!page) {
             return;
         }
-        container->Add(m_MxhjPage);
-        DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
-        if (DuiLib::CControlUI* tiles = manager->FindControl(L"TileLayoutSchool")) {
+        if (!region.Adopt(page)) {
+            delete page;
+            return;
+        }
+        m_MxhjPage = page;
+        region_ = region;
+        if (DuiLib::CControlUI* tiles = region_.Find(L"TileLayoutSchool")) {
             tiles_ = static_cast<DuiLib::CContainerUI*>(tiles->GetInterface(L"Container"));
         }
-        area_button_ = manager->FindControl(L"ButtonAreaWndMXHJ");
+        area_button_ = region_.Find(L"ButtonAreaWndMXHJ");
         frame_ = &frame;
         frame_ref_ = MainWindowRefTo<NativePageArea>(frame);
-        manager->AddMessageFilter(this);
+        region_.Manager()->AddMessageFilter(this);
         // The shared header strip starts as the area list's.
         SetFamousSchoolHeader(frame, kAreaHeader);
     }
@@ -175,9 +180,10 @@ void FamousSchoolPage::SetAreaButtonText(const std::wstring& province) {
 }
 
 void FamousSchoolPage::SetFamousSchoolHeader(NativePageArea& frame, int mode) {
-    DuiLib::CPaintManagerUI* manager = frame.GetPaintManager();
+    // Before the page is built its header is the window's part alone.
+    const ControlRegion region = region_.Empty() ? frame.FamousSchoolRegion() : region_;
     for (const HeaderRow& row : kHeaderRows) {
-        DuiLib::CControlUI* control = manager->FindControl(row.name);
+        DuiLib::CControlUI* control = region.Find(row.name);
         if (!control) {
             continue;
         }
@@ -191,8 +197,7 @@ void FamousSchoolPage::SetAttentionCount() {
     if (!frame_) {
         return;
     }
-    if (DuiLib::CControlUI* label =
-            frame_->GetPaintManager()->FindControl(L"LabelMyAttentionSchool")) {
+    if (DuiLib::CControlUI* label = region_.Find(L"LabelMyAttentionSchool")) {
         label->SetText(std::to_wstring(items_.size()).c_str());
     }
 }
@@ -443,9 +448,9 @@ DuiLib::LRESULT FamousSchoolPage::MessageHandler(DuiLib::UINT message, DuiLib::W
     handled = false;
     if (message == win::WM_MOVE && chooser_shown_) {
         HideChooser();
-    } else if (message == win::WM_MOUSEMOVE && frame_) {
+    } else if (message == win::WM_MOUSEMOVE && frame_ && region_.Manager()) {
         const win::POINT at{win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam)};
-        DuiLib::CControlUI* control = frame_->GetPaintManager()->FindControl(at);
+        DuiLib::CControlUI* control = region_.Manager()->FindControl(at);
         DuiLib::CControlUI* tile = nullptr;
         for (int up = 0; control && up < 4 && !tile; ++up, control = control->GetParent()) {
             if (control->GetName() == L"VerticalLayoutSchoolMXHJ") {

@@ -19,6 +19,7 @@
 #include "desk/pages/famous/school_requests.h"
 #include "desk/pages/famous/worker_pool.h"
 #include "desk/pages/native_pages.h"
+#include "desk/shell/control_region.h"
 
 namespace famous {
 
@@ -100,8 +101,8 @@ public:
 private:
     struct Alive {};
 
-    void ShowList(NativePageArea& frame, int load, SchoolListResult result);
-    void AddTile(NativePageArea& frame, const MxhjSchoolRecord& record);
+    void ShowList(int load, SchoolListResult result);
+    void AddTile(const MxhjSchoolRecord& record);
     void StartPictureDownload(int load, DuiLib::CControlUI* tile, const std::string& picture_path);
     void ApplyFollowReply(NativePageArea& frame, int school_id, bool follow, bool ok);
     void SetFollowLook(MxhjSchoolItem& item, bool followed);
@@ -118,6 +119,9 @@ private:
     std::wstring region_store_;
     NativePageArea* frame_ = nullptr;
     MainWindowRefTo<NativePageArea> frame_ref_;
+    // The page's region of the window (its header in the window's skin and
+    // the page it built), lent when the page is built.
+    ControlRegion region_;
     DuiLib::CControlUI* m_MxhjPage = nullptr;
     DuiLib::CContainerUI* tiles_ = nullptr;
     DuiLib::CControlUI* area_button_ = nullptr;

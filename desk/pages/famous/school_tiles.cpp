@@ -106,14 +106,13 @@ void FamousSchoolPage::LoadList(NativePageArea& frame, int area_id) {
             return;
         }
         auto shared = std::make_shared<SchoolListResult>(std::move(result));
-        PostToPage(frame, [this, load, shared](NativePageArea& target) {
-            ShowList(target, load, std::move(*shared));
-        });
+        PostToPage(frame,
+                   [this, load, shared](NativePageArea&) { ShowList(load, std::move(*shared)); });
     });
     last_load_area_ = area_id;
 }
 
-void FamousSchoolPage::ShowList(NativePageArea& frame, int load, SchoolListResult result) {
+void FamousSchoolPage::ShowList(int load, SchoolListResult result) {
     if (load != load_number_ || !tiles_) {
         return;
     }
@@ -125,7 +124,7 @@ void FamousSchoolPage::ShowList(NativePageArea& frame, int load, SchoolListResul
                 kMaxSchoolTiles);
     }
     for (std::size_t i = 0; i < count && i < kMaxSchoolTiles; ++i) {
-        AddTile(frame, list_.records[i]);
+        AddTile(list_.records[i]);
     }
     if (last_load_area_ == kFollowedSchools) {
         SetAttentionCount();
@@ -133,10 +132,10 @@ void FamousSchoolPage::ShowList(NativePageArea& frame, int load, SchoolListResul
     ++loads_shown_;
 }
 
-void FamousSchoolPage::AddTile(NativePageArea& frame, const MxhjSchoolRecord& record) {
+void FamousSchoolPage::AddTile(const MxhjSchoolRecord& record) {
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* root =
-        builder.Create(L"MXHJSchool.xml", nullptr, nullptr, frame.GetPaintManager());
+        builder.Create(L"MXHJSchool.xml", nullptr, nullptr, region_.Manager());
     if (!root) {
         return;
     }

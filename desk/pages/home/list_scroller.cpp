@@ -30,15 +30,15 @@ HomeListScroller::~HomeListScroller() {
     }
 }
 
-void HomeListScroller::Attach(win::HWND window, DuiLib::CPaintManagerUI& manager) {
+void HomeListScroller::Attach(win::HWND window, const ControlRegion& region) {
     Stop();
     window_ = window;
-    tabs_ = dynamic_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"));
+    tabs_ = dynamic_cast<DuiLib::CTabLayoutUI*>(region.Find(L"tab_main"));
     if (tabs_) {
         tabs_->AddObserver(this);
     }
     for (int kind : {kTeacherList, kSchoolList}) {
-        lists_[kind] = dynamic_cast<DuiLib::CListUI*>(manager.FindControl(kListNames[kind]));
+        lists_[kind] = dynamic_cast<DuiLib::CListUI*>(region.Find(kListNames[kind]));
         if (lists_[kind]) {
             lists_[kind]->AddObserver(this);
         }

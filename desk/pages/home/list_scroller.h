@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "desk/pages/home/home_list_records.h"
+#include "desk/shell/control_region.h"
 #include "platform/duilib/ui_lib.h"
 
 class HomeListScroller : public DuiLib::IControlObserver {
@@ -29,10 +30,10 @@ public:
     HomeListScroller(const HomeListScroller&) = delete;
     HomeListScroller& operator=(const HomeListScroller&) = delete;
 
-    // Keeps the window and its "tab_main", "teacher_list_tab" and
-    // "school_list_tab" (a control the skin lacks stays null); the window
-    // has not been shown yet.
-    void Attach(win::HWND window, DuiLib::CPaintManagerUI& manager);
+    // Keeps the window and, found in the home section's region, its
+    // "tab_main", "teacher_list_tab" and "school_list_tab" (a control the
+    // skin lacks stays null); the window has not been shown yet.
+    void Attach(win::HWND window, const ControlRegion& region);
     DuiLib::CListUI* List(HomeListKind kind) const { return lists_[kind]; }
 
     // The window was shown or hidden, minimised or restored.

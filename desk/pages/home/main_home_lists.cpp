@@ -35,8 +35,8 @@ const wchar_t* const kSubjectButtons[] = {
 
 constexpr wchar_t kMarkedSubjectImage[] = L"mainWnd/sub_bg.png";
 
-bool IsTeacherListShown(HomeListArea& frame) {
-    auto* option = dynamic_cast<DuiLib::COptionUI*>(frame.RecommendTeacherOption());
+bool IsTeacherListShown(const ControlRegion& region) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(region.Find(L"recommendteacher"));
     return option && option->IsSelected();
 }
 
@@ -54,15 +54,15 @@ MainHomeLists::~MainHomeLists() {
 }
 
 void MainHomeLists::InitSubjectButtons(HomeListArea& frame) {
-    DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
+    const ControlRegion region = frame.HomeListRegion();
     subject_buttons_.clear();
     for (const wchar_t* name : kSubjectButtons) {
-        if (auto* button = dynamic_cast<DuiLib::CButtonUI*>(manager.FindControl(name))) {
+        if (auto* button = dynamic_cast<DuiLib::CButtonUI*>(region.Find(name))) {
             subject_buttons_.push_back(button);
         }
     }
-    switch_button_ = manager.FindControl(L"ButtonSwitch");
-    marked_subject_ = dynamic_cast<DuiLib::CButtonUI*>(manager.FindControl(L"Buttonyuwen"));
+    switch_button_ = region.Find(L"ButtonSwitch");
+    marked_subject_ = dynamic_cast<DuiLib::CButtonUI*>(region.Find(L"Buttonyuwen"));
     if (marked_subject_) {
         marked_subject_->SetBkImage(kMarkedSubjectImage);
     }
@@ -83,11 +83,12 @@ void MainHomeLists::SelectSubjectButton(HomeListArea&, const std::wstring& subje
 }
 
 void MainHomeLists::InitProvinceStrip(HomeListArea& frame) {
+    const ControlRegion region = frame.HomeListRegion();
     strip_buttons_.clear();
     strip_offset_ = 0;
     for (int k = 1; k <= kProvinceStripButtons; ++k) {
         const std::wstring name = L"ButtonMSCT" + std::to_wstring(k);
-        if (DuiLib::CControlUI* button = frame.GetPaintManager()->FindControl(name.c_str())) {
+        if (DuiLib::CControlUI* button = region.Find(name.c_str())) {
             strip_buttons_.push_back(button);
         }
     }
@@ -176,13 +177,13 @@ void MainHomeLists::AddSchoolItem(HomeListArea&, win::WPARAM record) {
 }
 
 void MainHomeLists::RefreshListPage(HomeListArea& frame) {
-    DuiLib::CControlUI* navigator = frame.RightNavigator();
-    if (!navigator || !frame.RecommendTeacherOption() ||
-        !frame.GetPaintManager()->FindControl(L"listControlName")) {
+    const ControlRegion region = frame.HomeListRegion();
+    DuiLib::CControlUI* navigator = region.Find(L"RightNavigator");
+    if (!navigator || !region.Find(L"recommendteacher") || !region.Find(L"listControlName")) {
         return;
     }
     win::UpdateWindow(frame.GetHWND());
-    const bool teachers = IsTeacherListShown(frame);
+    const bool teachers = IsTeacherListShown(region);
     int bottom = 0;
     if (!ListInsetBottom(navigator->GetHeight(), teachers ? 70 : 36, bottom)) {
         return;
@@ -193,7 +194,7 @@ void MainHomeLists::RefreshListPage(HomeListArea& frame) {
 }
 
 void MainHomeLists::InitAutoScroll(HomeListArea& frame) {
-    scroller_.Attach(frame.GetHWND(), *frame.GetPaintManager());
+    scroller_.Attach(frame.GetHWND(), frame.HomeListRegion());
 }
 
 void MainHomeLists::OnWindowChange(HomeListArea&, WindowChange change) {

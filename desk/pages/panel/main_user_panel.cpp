@@ -24,8 +24,8 @@ constexpr wchar_t kDefaultPicture[] = L"mainWnd/default_user_picture.png";
 // The photo path names no picture on the service or the web.
 constexpr int kDownloadNoAddress = CURLE_URL_MALFORMAT;
 
-void Apply(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const PanelLabel& label) {
-    DuiLib::CControlUI* control = manager.FindControl(name);
+void Apply(const ControlRegion& area, const wchar_t* name, const PanelLabel& label) {
+    DuiLib::CControlUI* control = area.Find(name);
     if (!control) {
         return;
     }
@@ -37,15 +37,14 @@ void Apply(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const PanelLab
     }
 }
 
-void SetVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* name, bool visible) {
-    if (DuiLib::CControlUI* control = manager.FindControl(name)) {
+void SetVisible(const ControlRegion& area, const wchar_t* name, bool visible) {
+    if (DuiLib::CControlUI* control = area.Find(name)) {
         control->SetVisible(visible);
     }
 }
 
 DuiLib::CButtonUI* PictureButton(MainWindowHost& frame) {
-    return dynamic_cast<DuiLib::CButtonUI*>(
-        frame.GetPaintManager()->FindControl(L"ButtonLoginPic"));
+    return dynamic_cast<DuiLib::CButtonUI*>(frame.MemberArea().Find(L"ButtonLoginPic"));
 }
 
 // "MMDDhhmmss" and four digits of milliseconds, local time.
@@ -112,18 +111,18 @@ void MainUserPanel::FollowWindow(MessageRoutes& routes, MainWindowHost& window) 
 }
 
 void MainUserPanel::Fill(MainWindowHost& frame, const UserRecord& user) {
-    DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
+    const ControlRegion area = frame.MemberArea();
     const PanelTexts texts = MakePanelTexts(user);
-    Apply(manager, L"ChangeCount", texts.nickname);
+    Apply(area, L"ChangeCount", texts.nickname);
     if (texts.student) {
-        Apply(manager, L"loginGradeLabel", texts.grade);
+        Apply(area, L"loginGradeLabel", texts.grade);
     } else {
-        Apply(manager, L"loginKeMu", texts.subject);
-        Apply(manager, L"loginTeacherSchool", texts.teacher_school);
+        Apply(area, L"loginKeMu", texts.subject);
+        Apply(area, L"loginTeacherSchool", texts.teacher_school);
     }
-    SetVisible(manager, L"VerticalLayoutStudent", texts.student);
-    SetVisible(manager, L"VerticalLayoutTeacher", !texts.student);
-    Apply(manager, L"LoginSchoolLabel", texts.school);
+    SetVisible(area, L"VerticalLayoutStudent", texts.student);
+    SetVisible(area, L"VerticalLayoutTeacher", !texts.student);
+    Apply(area, L"LoginSchoolLabel", texts.school);
     if (!user.photoPath.empty()) {
         FetchPicture(frame, user.photoPath);
         return;

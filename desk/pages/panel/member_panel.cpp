@@ -8,14 +8,14 @@ namespace {
 
 // The control's text and tooltip; a control the skin lacks is skipped.
 void SetLabel(MainWindowHost& window, const wchar_t* name, const std::wstring& text) {
-    if (DuiLib::CControlUI* control = window.GetPaintManager()->FindControl(name)) {
+    if (DuiLib::CControlUI* control = window.MemberArea().Find(name)) {
         control->SetText(text.c_str());
         control->SetToolTip(text.c_str());
     }
 }
 
 void SetVisible(MainWindowHost& window, const wchar_t* name, bool visible) {
-    if (DuiLib::CControlUI* control = window.GetPaintManager()->FindControl(name)) {
+    if (DuiLib::CControlUI* control = window.MemberArea().Find(name)) {
         control->SetVisible(visible);
     }
 }
@@ -23,13 +23,13 @@ void SetVisible(MainWindowHost& window, const wchar_t* name, bool visible) {
 }  // namespace
 
 void ShowLoginPanel(MainWindowHost& window) {
-    DuiLib::CPaintManagerUI& manager = *window.GetPaintManager();
-    if (DuiLib::CControlUI* login = manager.FindControl(L"VerticalLayoutLogin")) {
+    const ControlRegion area = window.MemberArea();
+    if (DuiLib::CControlUI* login = area.Find(L"VerticalLayoutLogin")) {
         login->SetVisible(true);
         login->SetBkImage(L"");
     }
     SetVisible(window, L"VerticalLayoutLogOut", false);
-    if (DuiLib::CControlUI* school = manager.FindControl(L"LoginSchoolLabel")) {
+    if (DuiLib::CControlUI* school = area.Find(L"LoginSchoolLabel")) {
         school->SetFocus();
     }
 }
@@ -45,8 +45,8 @@ void ShowSignedOutPanel(MainWindowHost& window) {
 }
 
 void ShowDefaultUserPicture(MainWindowHost& window) {
-    if (auto* picture = dynamic_cast<DuiLib::CButtonUI*>(
-            window.GetPaintManager()->FindControl(L"ButtonLoginPic"))) {
+    if (auto* picture =
+            dynamic_cast<DuiLib::CButtonUI*>(window.MemberArea().Find(L"ButtonLoginPic"))) {
         picture->SetNormalImage(L"mainWnd/default_user_picture.png");
     }
 }

@@ -516,7 +516,7 @@ TEST_F(AccountMainTest, TheSignInButtonBringsTheOpenSignInWindowForward) {
              first = Shown();
              AccountArea* frame = host_;
              window_test::ClickControl(frame->GetHWND(),
-                                       frame->GetPaintManager()->FindControl(L"loginBtn"));
+                                       Control(dynamic_cast<MainFrame&>(*frame), L"loginBtn"));
              When([] { return true; },
                   [&] {
                       still_one = Shown() == first && win::IsWindowVisible(first);
