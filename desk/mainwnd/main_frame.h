@@ -67,7 +67,6 @@ public:
     void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
     DuiLib::CContainerUI* NativePageContainer() override { return m_Controls.m_ExceptTop; }
     void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
-    bool IntroOpened() const override { return m_IntroOpened != 0; }
     DuiLib::CControlUI* RecommendTeacherOption() override { return m_Controls.m_RecommendTeacher; }
     DuiLib::CControlUI* RightNavigator() override { return m_Controls.m_RightNavigator; }
     Session& Account() override { return m_Account; }
@@ -140,14 +139,10 @@ public:
     void OpenAllTeachersPage(const std::wstring& id, const std::wstring& name);
     void SetKeptArea(const std::wstring& id, const std::wstring& name);
     void OpenSchoolPaperPage(int school_id) override;
-    // The video pop-up on an address of the service; any other is refused.
-    void ShowVideoPopup(const std::wstring& title, const std::wstring& url);
     void ShowSignedOutControls();
-    // The addresses the pages handed over ("grzxReturnUrl", the whole
-    // address; "mxSchoolPaper", a path on the service), each taken once:
-    // false when none is pending or it leads off the service.
+    // The address the personal centre handed over ("grzxReturnUrl", whole),
+    // taken once: false when none is pending or it leads off the service.
     bool TakeReturnUrl(std::wstring& url) override;
-    bool TakeSchoolPaperUrl(std::wstring& url) override;
     void HideDisableWnd() override;
     // Start-up work that need not come before the first page's request: run
     // once the main browser has started loading its page (or, without one,
@@ -213,14 +208,6 @@ public:
     void SetChangeCount(const std::wstring& text) override;
     void SetUserPhone(const std::string& phone) override;
     void SetUserExtra(const std::string& extra) override;
-    void StopVoiceRecording() override;
-    void StartVoiceRecording() override;
-    void ShowUploadManager() override;
-    PageTransferHelpers* TransferHelpers() override;
-    void PlayVideo(const std::wstring& title, const std::wstring& url) override;
-    void MarkIntroductionOpened() override;
-    void SetSchoolPaperText(const std::string& text) override;
-    void SetReturnUrl(const std::string& url) override;
 
     // What the settings window reads and writes of this window.
     // The client's next page download (none before the main browser).
@@ -323,20 +310,17 @@ private:
     // The upload window is made at the first sign-in and kept.
     bool m_UploadWindowMade = false;
     StartupTail m_StartupTail;
-    // The famous-school page's introduction was opened; the control clicks
-    // read and clear it.
-    unsigned char m_IntroOpened = 0;
     // What Lifetime() hands out: reset first thing in the destructor.
     std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
     // The home section's switch button shows its second picture once
     // clicked (set by the home lists).
     bool m_SwitchImageFlag = false;
-    // The texts pages handed over for the control clicks ("mxSchoolPaper",
-    // "grzxReturnUrl"; UTF-8, whole), each with its flag.
-    std::string m_SchoolPaperText;
-    unsigned char m_SchoolPaperSet = 0;
+    // The address the personal centre handed over ("grzxReturnUrl"; UTF-8,
+    // whole), with its flag: the window's own page row (page_target.cpp).
     std::string m_ReturnUrlText;
     unsigned char m_ReturnUrlSet = 0;
+    void RouteReturnUrl();
+    void SetReturnUrl(const std::string& url);
     MainFrameParts m_Parts;
     // What the parts route here (message_routes.h), made anew with the parts.
     std::map<win::UINT, WindowMessageHandler> m_WindowRoutes;

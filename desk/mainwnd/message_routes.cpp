@@ -22,6 +22,7 @@ void MainFrame::AddPageRows(PageRows rows) {
 void MainFrame::RoutePartMessages() {
     m_WindowRoutes.clear();
     m_FeatureRows = PageMessageTable();
+    RouteReturnUrl();
     const MainFrameParts& parts = m_Parts;
     if (parts.accounts) {
         parts.accounts->RouteMessages(*this, *this);
@@ -34,6 +35,12 @@ void MainFrame::RoutePartMessages() {
     }
     if (parts.pages) {
         parts.pages->RouteMessages(*this, *this);
+    }
+    if (parts.transfers) {
+        parts.transfers->RouteMessages(*this, *this);
+    }
+    if (parts.video) {
+        parts.video->RouteMessages(*this, *this);
     }
 }
 

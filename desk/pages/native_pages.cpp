@@ -86,3 +86,10 @@ void MainNativePages::OnSizeChanged(NativePageArea& frame, const std::wstring& c
 win::HWND MainNativePages::SubjectChooser() const {
     return m_Search ? m_Search->SubjectChooser() : nullptr;
 }
+
+void MainNativePages::RouteMessages(MessageRoutes& routes, NativePageArea& frame) {
+    NativePages::RouteMessages(routes, frame);
+    if (m_Famous) {
+        m_Famous->RouteMessages(routes, frame);
+    }
+}
