@@ -3,11 +3,12 @@
 // The vocabulary of the main window's pages: the rows that
 // WebClient::CreateBindingDelegates adds to the client's table, and what
 // they ask of the main window. The rows convert the pages' arguments, keep
-// what belongs to the browser side (the next page download, the spoken
-// answer's texts, the skip-home choice, the error box, the payment page)
-// and hand the rest to the main window through PageBindingTarget, which the
-// main window installs in the client (WebClient::m_PageTarget) while it
-// lives. Without it those rows do nothing of the main window's part.
+// what belongs to the browser side (the next page download, the skip-home
+// choice, the error box, the payment page) and hand the rest to the main
+// window through PageBindingTarget, which the main window installs in the
+// client (WebClient::m_PageTarget) while it lives. Without it those rows do
+// nothing of the main window's part. The features' messages are the
+// features' own rows (FeatureRows below).
 
 #include <functional>
 #include <string>
