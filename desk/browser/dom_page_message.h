@@ -6,8 +6,8 @@
 // folder; the render side (dom_render_delegate.h) writes the folder into
 // the page and, for the wrong-question notebook, hooks its record button.
 // A press of that button comes back as the internal message
-// kRecordStartMessage, which the program turns into a call of its own main
-// window's StartVoiceRecording (PostPageCall, page_binding.h).
+// kRecordStartMessage, a row of the voice recorder's (desk/voice), which
+// starts the recording on a later turn of the client's own main window's loop.
 
 #include "platform/cef/cef_browser.h"
 

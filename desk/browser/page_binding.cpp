@@ -1,16 +1,14 @@
 // The rows of the main window's pages, in the order of their table. A row
 // reads its arguments through the list's getters: a value that is missing,
 // null or of another kind reads as an empty text or 0, and values beyond
-// the row's are not read. A row answers true after "Dialog1" and
-// "Message.CTBJ", false after the others.
+// the row's are not read. A row answers true after "Dialog1", false after
+// the others.
 
 #include "desk/browser/page_binding.h"
 
 #include <memory>
 #include <utility>
 
-#include "common/sysutil/app_folders.h"
-#include "common/sysutil/path_join.h"
 #include "desk/browser/bridge_log.h"
 #include "desk/browser/own_messages.h"
 #include "desk/browser/skip_home_flag.h"
@@ -40,32 +38,8 @@ namespace binding_ {
 
 namespace {
 
-std::wstring Wide(const PageMessage& page, int index) {
-    return page.arguments->GetString(index).ToWString();
-}
-
-std::string Utf8(const PageMessage& page, int index) {
-    return page.arguments->GetString(index).ToString();
-}
-
-int Int(const PageMessage& page, int index) {
-    return page.arguments->GetInt(index);
-}
-
-PageBindingTarget* Target(const PageMessage& page) {
-    return page.client.PageTarget();
-}
-
-// A row whose work the main window does on a later turn of its loop: `read`
-// takes what the call needs from the page's arguments now and gives the
-// call. The row answers false.
-template <typename Read>
-PageMessageTable::Handler LaterForMainWindow(Read read) {
-    return [read](const PageMessage& page) {
-        PostPageCall(page.client.MainWindow(), read(page));
-        return false;
-    };
-}
+using page_values::Utf8;
+using page_values::Wide;
 
 // The payment page opens in the desktop's web browser, and only a web
 // address does: anything else could make the opener start a program.
@@ -88,52 +62,6 @@ void ShowScriptError(const PageMessage& page) {
     win::MessageBoxW(nullptr, text.c_str(), L"错误提示", win::MB_ICONERROR);
 }
 
-// A row whose work is the main window's: `work` runs with the target when
-// the main window is there. The row answers false.
-template <typename Work>
-PageMessageTable::Handler ForMainWindow(Work work) {
-    return [work](const PageMessage& page) {
-        if (PageBindingTarget* target = Target(page)) {
-            work(*target, page);
-        }
-        return false;
-    };
-}
-
-// A row of the transfer code's page helpers, reached through the main
-// window while both are there. The row answers false.
-template <typename Work>
-PageMessageTable::Handler ForTransfers(Work work) {
-    return ForMainWindow([work](PageBindingTarget& target, const PageMessage& page) {
-        if (PageTransferHelpers* helpers = target.TransferHelpers()) {
-            work(*helpers, page);
-        }
-    });
-}
-
-void AddTransferRows(PageMessageTable& d) {
-    using T = PageTransferHelpers;
-    using P = const PageMessage&;
-    d.Add("selectVedio", "|s", ForTransfers([](T& t, P p) { t.SelectVideoFile(Utf8(p, 0)); }));
-    d.Add("selectExercise", "|s",
-          ForTransfers([](T& t, P p) { t.SelectExerciseFile(Utf8(p, 0)); }));
-    d.Add("removeExerciseFile", "|i",
-          ForTransfers([](T& t, P p) { t.RemoveExerciseFile(Int(p, 0)); }));
-    d.Add("submitAddVedio", "|isss", ForTransfers([](T& t, P p) {
-              t.SubmitVideo(Int(p, 0), Wide(p, 1), Wide(p, 2), Wide(p, 3));
-          }));
-    d.Add("cancelAddVedio", "|v*", ForTransfers([](T& t, P) { t.CancelAddVideo(); }));
-    d.Add("uploadManager", "|v*",
-          ForMainWindow([](PageBindingTarget& t, P) { t.ShowUploadManager(); }));
-    d.Add("selectCourseware", "|s",
-          ForTransfers([](T& t, P p) { t.SelectCoursewareFile(Utf8(p, 0)); }));
-    d.Add("submitAddCourseware", "|isss", ForTransfers([](T& t, P p) {
-              t.SubmitCourseware(Int(p, 0), Wide(p, 1), Wide(p, 2), Wide(p, 3));
-          }));
-    d.Add("downloadObject", "|ss",
-          ForTransfers([](T& t, P p) { t.DownloadObject(Wide(p, 0), Wide(p, 1)); }));
-}
-
 }  // namespace
 
 void AddBindingRows(PageMessageTable& d) {
@@ -147,33 +75,10 @@ void AddBindingRows(PageMessageTable& d) {
         return false;
     });
     d.Add("play", "|v*", none);
-    d.Add("Message.CTBJ", "|sss", [](const PageMessage& page) {
-        page.client.PendingVoiceAnswer() = {mirel::JoinPath(GetAppDataDir(), L"mr.mp3"),
-                                            Utf8(page, 0), Utf8(page, 1), Utf8(page, 2)};
-        if (PageBindingTarget* target = Target(page)) {
-            target->StopVoiceRecording();
-        }
-        return true;
-    });
-    d.Add("mxOnclickIntroduction", "|v*", LaterForMainWindow([](const PageMessage&) -> PageCall {
-              return [](PageBindingTarget& t) { t.MarkIntroductionOpened(); };
-          }));
-    d.Add("mxSchoolPaper", "|s", LaterForMainWindow([](const PageMessage& page) -> PageCall {
-              return [text = Utf8(page, 0)](PageBindingTarget& t) { t.SetSchoolPaperText(text); };
-          }));
-    d.Add("grzxReturnUrl", "|s", LaterForMainWindow([](const PageMessage& page) -> PageCall {
-              return [url = Utf8(page, 0)](PageBindingTarget& t) { t.SetReturnUrl(url); };
-          }));
     d.Add(kUncaughtExceptionMessage, "|S", [](const PageMessage& page) {
         ShowScriptError(page);
         return false;
     });
-    AddTransferRows(d);
-    d.Add("playVideo", "|ss", LaterForMainWindow([](const PageMessage& page) -> PageCall {
-              return [title = Wide(page, 0), url = Wide(page, 1)](PageBindingTarget& t) {
-                  t.PlayVideo(title, url);
-              };
-          }));
     d.Add("msctSkipHome", "|s", [](const PageMessage& page) {
         const bool skip = Wide(page, 0) != L"0";
         if (SectionNavigator* navigator = page.client.Navigator()) {

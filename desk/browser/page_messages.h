@@ -1,7 +1,8 @@
 #pragma once
 
 // The page messages of the main browser client's browsers: what a row's
-// handler gets, and the table the client takes them from.
+// handler gets, the readers of its values, and the table the client takes
+// them from.
 
 #include <string>
 
@@ -20,6 +21,24 @@ struct PageMessage {
     // list's getters: a missing or mistyped value is empty or 0).
     CefRefPtr<CefListValue> arguments;
 };
+
+// A page's values as sent: a value that is missing, null or of another kind
+// reads as an empty text or 0.
+namespace page_values {
+
+inline std::string Utf8(const PageMessage& page, int index) {
+    return page.arguments->GetString(index).ToString();
+}
+
+inline std::wstring Wide(const PageMessage& page, int index) {
+    return page.arguments->GetString(index).ToWString();
+}
+
+inline int Int(const PageMessage& page, int index) {
+    return page.arguments->GetInt(index);
+}
+
+}  // namespace page_values
 
 // The pages' messages are read as sent, never refused for their values.
 class PageMessageTable : public MessageTable<PageMessage> {

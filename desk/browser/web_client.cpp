@@ -54,13 +54,6 @@ WebClient::WebClient(LoadWatchList* load_watches) : m_LoadWatches(load_watches) 
         page.client.m_FocusOnEditable = page.arguments->GetBool(0);
         return true;
     });
-    // A section page's record button was pressed: this client's own main
-    // window starts the recording.
-    m_MessageDelegates.Add(kRecordStartMessage, "", [](const PageMessage& page) {
-        PostPageCall(page.client.m_MainHwnd,
-                     [](PageBindingTarget& target) { target.StartVoiceRecording(); });
-        return true;
-    });
     CreateFileDialogDelegates(m_MessageDelegates);
     CreateBindingDelegates(m_MessageDelegates);
     ReadDefaultBrowserW();

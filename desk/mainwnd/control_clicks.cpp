@@ -326,5 +326,4 @@ void MainFrame::AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
     if (parts.pages) {
         parts.pages->AfterClick(*this, msg);
     }
-    m_IntroOpened = 0;
 }

@@ -63,7 +63,6 @@ public:
     const std::wstring& TabTitle() const override { return m_TabTitle; }
     void SetTabTitle(const std::wstring& title) override { m_TabTitle = title; }
     void BlankZnjfVideoPages() override { ::BlankZnjfVideoPages(m_WebClient.get()); }
-    bool IntroOpened() const override { return m_IntroOpened != 0; }
     Session& Account() override { return m_Account; }
     const Session& Account() const override { return m_Account; }
     bool IsExiting() const override { return m_Exiting != 0; }
@@ -129,14 +128,10 @@ public:
     void OpenAllTeachersPage(const std::wstring& id, const std::wstring& name);
     void SetKeptArea(const std::wstring& id, const std::wstring& name);
     void OpenSchoolPaperPage(int school_id) override;
-    // The video pop-up on an address of the service; any other is refused.
-    void ShowVideoPopup(const std::wstring& title, const std::wstring& url);
     void ShowSignedOutControls();
-    // The addresses the pages handed over ("grzxReturnUrl", the whole
-    // address; "mxSchoolPaper", a path on the service), each taken once:
-    // false when none is pending or it leads off the service.
+    // The address the personal centre handed over ("grzxReturnUrl", whole),
+    // taken once: false when none is pending or it leads off the service.
     bool TakeReturnUrl(std::wstring& url) override;
-    bool TakeSchoolPaperUrl(std::wstring& url) override;
     void HideDisableWnd() override;
     // Start-up work that need not come before the first page's request: run
     // once the main browser has started loading its page (or, without one,
@@ -166,14 +161,6 @@ public:
     void ReloadCurrentTab(bool msct_opens_next = false);
 
     // PageBindingTarget: what the pages' messages ask of the window.
-    void StopVoiceRecording() override;
-    void StartVoiceRecording() override;
-    void ShowUploadManager() override;
-    PageTransferHelpers* TransferHelpers() override;
-    void PlayVideo(const std::wstring& title, const std::wstring& url) override;
-    void MarkIntroductionOpened() override;
-    void SetSchoolPaperText(const std::string& text) override;
-    void SetReturnUrl(const std::string& url) override;
 
     // The program was started by the updater once an update was installed:
     // the updater is not started again. Set before the window is created.
@@ -270,20 +257,17 @@ private:
     // The hover feedback's remembered controls (hover_effects.h).
     MainFrameHover m_Hover;
     StartupTail m_StartupTail;
-    // The famous-school page's introduction was opened; the control clicks
-    // read and clear it.
-    unsigned char m_IntroOpened = 0;
     // What Lifetime() hands out: reset first thing in the destructor.
     std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
     // The home section's switch button shows its second picture once
     // clicked (set by the home lists).
     bool m_SwitchImageFlag = false;
-    // The texts pages handed over for the control clicks ("mxSchoolPaper",
-    // "grzxReturnUrl"; UTF-8, whole), each with its flag.
-    std::string m_SchoolPaperText;
-    unsigned char m_SchoolPaperSet = 0;
+    // The address the personal centre handed over ("grzxReturnUrl"; UTF-8,
+    // whole), with its flag: the window's own page row (page_target.cpp).
     std::string m_ReturnUrlText;
     unsigned char m_ReturnUrlSet = 0;
+    void RouteReturnUrl();
+    void SetReturnUrl(const std::string& url);
     MainFrameParts m_Parts;
     // What the parts route here (message_routes.h), made anew with the parts.
     std::map<win::UINT, WindowMessageHandler> m_WindowRoutes;

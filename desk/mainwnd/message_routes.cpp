@@ -29,6 +29,7 @@ void MainFrame::RoutePartMessages() {
             HideDisableWnd();
         }
     });
+    RouteReturnUrl();
     const MainFrameParts& parts = m_Parts;
     if (parts.accounts) {
         parts.accounts->RouteMessages(*this, *this);
@@ -44,6 +45,12 @@ void MainFrame::RoutePartMessages() {
     }
     if (parts.pages) {
         parts.pages->RouteMessages(*this, *this);
+    }
+    if (parts.transfers) {
+        parts.transfers->RouteMessages(*this, *this);
+    }
+    if (parts.video) {
+        parts.video->RouteMessages(*this, *this);
     }
     m_SectionsWatch = m_Account.Listen([this](SessionChange change) { OnSessionChange(change); });
 }

@@ -1,7 +1,7 @@
 // The section page openers that several callers share: the question
-// selection, a province's famous teachers, a school's papers, the video
-// pop-up, the account area signed out, and the addresses the pages handed
-// over for later navigation.
+// selection, a province's famous teachers, a school's papers, the account
+// area signed out, and the address the personal centre handed over for
+// later navigation.
 
 #include "common/logger/logger.h"
 #include "common/net/url_encode.h"
@@ -117,14 +117,6 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
     NavigateTab(url, mxhj.kind);
 }
 
-void MainFrame::ShowVideoPopup(const std::wstring& title, const std::wstring& url) {
-    VideoPopup* video = m_Parts.video;
-    if (!video || !FollowsToService(url)) {
-        return;
-    }
-    video->ShowVideoPopup(m_hWnd, m_WebClient.get(), title, url);
-}
-
 void MainFrame::ShowSignedOutControls() {
     SetControlsVisible(m_PaintManager, kSignedOutControls, std::size(kSignedOutControls), true);
     SetControlsVisible(m_PaintManager, kSignedInControls, std::size(kSignedInControls), false);
@@ -138,14 +130,5 @@ bool MainFrame::TakeReturnUrl(std::wstring& url) {
     }
     m_ReturnUrlSet = 0;
     url = win::utf8::Decode(m_ReturnUrlText);
-    return FollowsToService(url);
-}
-
-bool MainFrame::TakeSchoolPaperUrl(std::wstring& url) {
-    if (!m_SchoolPaperSet) {
-        return false;
-    }
-    m_SchoolPaperSet = 0;
-    url = ServiceRootW() + win::utf8::Decode(m_SchoolPaperText);
     return FollowsToService(url);
 }

@@ -89,6 +89,9 @@ win::HWND MainNativePages::SubjectChooser() const {
 
 void MainNativePages::RouteMessages(MessageRoutes& routes, NativePageArea& window) {
     NativePages::RouteMessages(routes, window);
+    if (m_Famous) {
+        m_Famous->RouteMessages(routes, window);
+    }
     const MainWindowRefTo<NativePageArea> frame(window);
     m_SignInWatch = window.Account().Listen([this, frame](SessionChange change) {
         if (NativePageArea* area = frame.Get()) {

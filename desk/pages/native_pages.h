@@ -20,7 +20,7 @@ public:
     // A click on a control of the page or its chooser; false when the name
     // is none of theirs.
     virtual bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) = 0;
-    // Any click of the main window went by.
+    // Any click of the main window went by: the introduction is over.
     virtual void AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) = 0;
     // The province chooser's button lost the focus.
     virtual void OnAreaButtonLostFocus(NativePageArea& frame) = 0;
@@ -28,6 +28,8 @@ public:
     virtual void OnProvinceChosen(NativePageArea& frame, const std::wstring& province) = 0;
     // The window shows an area: the page shows with its own.
     virtual void OnAreaShown(NativePageArea& frame, int area) = 0;
+    // Adds the page's rows of the pages' messages it takes itself.
+    virtual void RouteMessages(MessageRoutes& routes, NativePageArea& frame) = 0;
 };
 
 // The code and book search section's page and its video results.
@@ -73,8 +75,9 @@ public:
     void OnAreaShown(NativePageArea& frame, int area) override;
     void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
-    // The window's messages, and its session: a sign-in or a sign-out has
-    // both pages reload for the member, or for nobody (ReloadForUser).
+    // The window's messages, the famous-school section's own pages' rows,
+    // and its session: a sign-in or a sign-out has both pages reload for
+    // the member, or for nobody (ReloadForUser).
     void RouteMessages(MessageRoutes& routes, NativePageArea& window) override;
 
 private:

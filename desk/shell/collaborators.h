@@ -140,9 +140,9 @@ public:
     virtual void ShowDownloadManager(win::HWND main_window) { (void)main_window; }
 };
 
-// Downloads and uploads: their lists and windows, and the pages' helpers
-// (page_binding.h).
-class TransferWindows : public PageTransferHelpers, public ClientTransfers {
+// Downloads and uploads: their lists and windows, and what the pages ask of
+// them.
+class TransferWindows : public ClientTransfers {
 public:
     virtual ~TransferWindows() = default;
     // Loads the user's download store (desk/transfer: DownloadListFilePath)
@@ -165,6 +165,27 @@ public:
     DownloadPrompter* DownloadPrompts() override { return nullptr; }
     // The length of the upload window's list; 0 while there is no window.
     int UploadItemCount() const override { return 0; }
+    // The pages' file choices, uploads and downloads ("selectVedio",
+    // "selectExercise", "removeExerciseFile", "submitAddVedio",
+    // "cancelAddVedio", "selectCourseware", "submitAddCourseware",
+    // "downloadObject"): texts as the pages sent them (UTF-8), or wide where
+    // the upload item and the download take them.
+    virtual void SelectVideoFile(const std::string& page) = 0;
+    virtual void SelectExerciseFile(const std::string& page) = 0;
+    virtual void RemoveExerciseFile(int key) = 0;
+    virtual void SubmitVideo(int id, const std::wstring& title, const std::wstring& description,
+                             const std::wstring& folder) = 0;
+    virtual void CancelAddVideo() = 0;
+    virtual void SelectCoursewareFile(const std::string& page) = 0;
+    virtual void SubmitCourseware(int id, const std::wstring& title,
+                                  const std::wstring& description, const std::wstring& folder) = 0;
+    virtual void DownloadObject(const std::wstring& url, const std::wstring& name) = 0;
+    // The pages' rows of these, which the feature adds itself
+    // (desk/transfer_windows); none by default.
+    virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window) {
+        (void)routes;
+        (void)window;
+    }
 };
 
 // The microphone and the spoken-answer recorder.
@@ -200,7 +221,8 @@ public:
     // muted or silent analog input line is switched back on.
     void StopAndRestoreLine();
     // Routes WM_MRDK_RECORD_STOP, WM_MRDK_RECORD_FINISHED and
-    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER here.
+    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER here; the pages' rows ("Message.CTBJ",
+    // the record button's start) the feature adds itself (desk/voice).
     virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window);
 };
 
@@ -347,6 +369,12 @@ public:
                                 const std::wstring& url) = 0;
     // Closes an open pop-up; nothing when none is open.
     virtual void CloseVideo() = 0;
+    // The pages' row "playVideo", which the feature adds itself
+    // (desk/video); none by default.
+    virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window) {
+        (void)routes;
+        (void)window;
+    }
 };
 
 // The signed-in user panel's display: texts by user type and the member's

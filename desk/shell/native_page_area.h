@@ -3,7 +3,7 @@
 // What the native pages (the famous-school and code-search sections, built
 // into the main window's skin) ask of the window beyond its host: its
 // section browsers and tabs, each page's region of the skin (where it
-// builds and finds its controls), and the addresses the section pages
+// builds and finds its controls), and the address the personal centre
 // handed over. The main window implements it;
 // each NativePages call (collaborators.h) hands it over.
 
@@ -45,10 +45,7 @@ public:
 
     // ---- The famous-school section's pages ----
     virtual void OpenSchoolPaperPage(int school_id) = 0;
-    // The section page's introduction was opened (until the next click).
-    virtual bool IntroOpened() const = 0;
-    // The addresses the section pages handed over, each taken once: false
-    // when none is pending or it leads off the service.
+    // The address the personal centre handed over ("grzxReturnUrl"), taken
+    // once: false when none is pending or it leads off the service.
     virtual bool TakeReturnUrl(std::wstring& url) = 0;
-    virtual bool TakeSchoolPaperUrl(std::wstring& url) = 0;
 };

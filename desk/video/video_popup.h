@@ -28,6 +28,8 @@ public:
     void ShowVideoPopup(win::HWND owner, WebClient* main_client, const std::wstring& title,
                         const std::wstring& url) override;
     void CloseVideo() override;
+    // The pages' "playVideo" (video_page_rows.h).
+    void RouteMessages(MessageRoutes& routes, MainWindowHost& window) override;
 
     void GiveFlower(const std::string& text) override;
     void BuyVideo(const std::string& first, const std::string& second,

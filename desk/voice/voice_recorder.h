@@ -29,6 +29,8 @@ public:
     void UploadAnswer(const VoiceAnswer& answer) override;
     void UploadAnswerThroughBrowser(CefRefPtr<CefBrowser> main_browser,
                                     const VoiceAnswer& answer) override;
+    // The window's routes and the pages' rows (voice_page_rows.h).
+    void RouteMessages(MessageRoutes& routes, MainWindowHost& window) override;
 
     CRecordDevice& Device() { return m_RecordDevice; }
 

@@ -414,23 +414,30 @@ TEST_F(WebClientTest, ProviderSignInPopupsAreAFewOnTheUsersAction) {
     unsetenv("MIREL_QQ_OAUTH_HOST");
 }
 
-// The main window as far as "downloadObject" reaches it: the page routes
-// with the stand-in main window as owner, the test's download folder, the
-// client's prepared download and the video pop-up the test says is on show.
-class DownloadPagesTarget : public StubPageTarget, public StubTransferHelpers {
+// The main window as far as "downloadObject" reaches it: a feature's row
+// (the transfer windows' in the program) hands the page's address and name
+// to the page routes with the stand-in main window as owner, the test's
+// download folder, the client's prepared download and the video pop-up the
+// test says is on show.
+class DownloadPagesTarget : public StubPageTarget {
 public:
     DownloadPagesTarget(DownloadHost host, const WebClient& client)
-        : host_(std::move(host)), client_(client) {}
-    PageTransferHelpers* TransferHelpers() override { return this; }
-    void DownloadObject(const std::wstring& url, const std::wstring& name) override {
-        ::DownloadObject(host_, client_.PageDownload(), url, name, video_);
+        : host_(std::move(host)), client_(client) {
+        rows_.Add("downloadObject", "|ss", [this](const PageMessage& page) {
+            ::DownloadObject(host_, client_.PageDownload(),
+                             page.arguments->GetString(0).ToWString(),
+                             page.arguments->GetString(1).ToWString(), video_);
+            return false;
+        });
     }
+    const PageMessageTable* FeatureRows() const override { return &rows_; }
     void ShowVideo(win::HWND video) { video_ = video; }
 
 private:
     DownloadHost host_;
     const WebClient& client_;
     win::HWND video_ = nullptr;
+    PageMessageTable rows_;
 };
 
 // What the main window lends the routes: its window, the test's folder,

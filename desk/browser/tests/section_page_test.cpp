@@ -62,6 +62,7 @@ class SectionPageTest : public web_client_test::WebClientTest {
 protected:
     void SetUp() override {
         WebClientTest::SetUp();
+        client_->SetOwner(client_->MainWindow(), client_->Owner(), &recorder_);
         owner_.settings.SetDownloadFolder(L"/home/学生/下载 😀/");
         for (const char* name : {"a-ready", "a-state", "a-pressed", "a-folder"}) {
             client_->MessageDelegates().Add(name, "|s*", [this, name](const PageMessage& page) {
@@ -73,6 +74,11 @@ protected:
                 return true;
             });
         }
+    }
+
+    void TearDown() override {
+        client_->SetOwner(client_->MainWindow(), client_->Owner(), nullptr);
+        WebClientTest::TearDown();
     }
 
     size_t Count(const std::string& name) const {
@@ -144,8 +150,18 @@ protected:
         return recorder_.starts;
     }
 
+    // The voice recorder's row of the record button (desk/voice in the
+    // program) as far as this layer sees it: a call posted to the client's
+    // own main window, which counts a start when it runs.
     struct RecorderTarget : web_client_test::StubPageTarget {
-        void StartVoiceRecording() override { ++starts; }
+        RecorderTarget() {
+            rows.Add(kRecordStartMessage, "", [this](const PageMessage& page) {
+                PostPageCall(page.client.MainWindow(), [this](PageBindingTarget&) { ++starts; });
+                return true;
+            });
+        }
+        const PageMessageTable* FeatureRows() const override { return &rows; }
+        PageMessageTable rows;
         int starts = 0;
     };
 

@@ -78,22 +78,8 @@ public:
 };
 
 // A main window that does nothing with the pages' messages (the target's
-// own defaults), and transfer helpers that do nothing: tests override what
-// they watch.
+// own defaults): tests override what they watch.
 class StubPageTarget : public PageBindingTarget {};
-
-class StubTransferHelpers : public PageTransferHelpers {
-public:
-    void SelectVideoFile(const std::string&) override {}
-    void SelectExerciseFile(const std::string&) override {}
-    void RemoveExerciseFile(int) override {}
-    void SubmitVideo(int, const std::wstring&, const std::wstring&, const std::wstring&) override {}
-    void CancelAddVideo() override {}
-    void SelectCoursewareFile(const std::string&) override {}
-    void SubmitCourseware(int, const std::wstring&, const std::wstring&,
-                          const std::wstring&) override {}
-    void DownloadObject(const std::wstring&, const std::wstring&) override {}
-};
 
 class WebClientTest : public ::testing::Test {
 protected:

@@ -146,7 +146,7 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
         frame_->Navigator().SetCurrentTab(kSectionSy);
         parts_.calls.clear();
         parts_.notes.clear();
-        MainFrameTestAccess::IntroOpened(*frame_) = 1;
+        const int clicks_ended = parts_.after_clicks;
         const size_t before = row.page.empty() ? 0 : service_.CountRequests(row.page);
         Click(row.control);
         EXPECT_TRUE(RunUntil([&] { return parts_.calls.size() >= row.calls.size(); }, 3000));
@@ -159,8 +159,8 @@ TEST_F(ClicksMessagesTest, EachControlOfTheClickTableDoesItsPart) {
             cef_test::RunFor(300);
             EXPECT_EQ(service_.CountRequests(row.page), before) << row.page;
         }
-        EXPECT_EQ(MainFrameTestAccess::IntroOpened(*frame_), 0)
-            << "every click ends the introduction";
+        EXPECT_EQ(parts_.after_clicks, clicks_ended + 1)
+            << "every click ends the introduction (the native pages' end of a click)";
     }
     EXPECT_EQ(MainFrameTestAccess::SubjectCode(*frame_), L"YW");
 }
@@ -308,10 +308,10 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     Click(L"tx");
     const int hidden = parts_.change_user_hidden;
     EXPECT_GT(hidden, 0);
-    MainFrameTestAccess::IntroOpened(*frame_) = 1;
+    const int clicks_ended = parts_.after_clicks;
     Click(L"tx");
     EXPECT_EQ(parts_.change_user_hidden, hidden);
-    EXPECT_EQ(MainFrameTestAccess::IntroOpened(*frame_), 1);
+    EXPECT_EQ(parts_.after_clicks, clicks_ended) << "the introduction stays";
 
     web_client_->Sections().SetPending(kSectionMsct, true);
     Click(L"RetrievalControl");
@@ -440,20 +440,21 @@ TEST_F(ClicksMessagesTest, AQuickbarRestoreAlwaysEndsWithASensibleTab) {
 TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     OpenWithParts();
     const win::HWND window = frame_->GetHWND();
-    PageCall on_stack = [](PageBindingTarget& target) { target.SetSchoolPaperText("forged"); };
+    int forged_runs = 0;
+    PageCall on_stack = [&forged_runs](PageBindingTarget&) { ++forged_runs; };
     win::SendMessageW(window, WM_MRDK_PAGE_CALL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
     win::SendMessageW(window, WM_MRDK_PAGE_CALL, 12345, 0);
     win::SendMessageW(window, WM_MRDK_PROVINCE_CHOSEN, 0, 0);
-    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
+    EXPECT_EQ(forged_runs, 0);
     EXPECT_TRUE(parts_.notes.empty());
 
     // A page's call runs once, on the window it was posted to.
-    ASSERT_TRUE(PostPageCall(window, [](PageBindingTarget& target) {
-        target.SetSchoolPaperText("/html/mxhj/papers.html");
-    }));
-    ASSERT_TRUE(RunUntil([&] { return MainFrameTestAccess::SchoolPaperSet(*frame_) == 1; }));
-    EXPECT_EQ(MainFrameTestAccess::SchoolPaperText(*frame_), "/html/mxhj/papers.html");
-    MainFrameTestAccess::SchoolPaperSet(*frame_) = 0;
+    std::vector<PageBindingTarget*> runs;
+    ASSERT_TRUE(
+        PostPageCall(window, [&runs](PageBindingTarget& target) { runs.push_back(&target); }));
+    ASSERT_TRUE(RunUntil([&] { return !runs.empty(); }));
+    cef_test::RunFor(100);
+    EXPECT_EQ(runs, std::vector<PageBindingTarget*>{frame_});
 
     // Of another type: refused, and gone.
     ASSERT_TRUE(PostPayload(window, WM_MRDK_PAGE_CALL, std::make_unique<std::wstring>(L"wide")));
@@ -463,7 +464,7 @@ TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     ASSERT_TRUE(RunUntil([&] { return !parts_.notes.empty(); }));
     cef_test::RunFor(100);
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"OnProvinceChosen 湖南"}) << "taken once";
-    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
+    EXPECT_EQ(runs.size(), 1u);
     EXPECT_EQ(posted_payload::Waiting(), 1u) << "the wide text waits for a wide taker";
 
     // A list worker's record reaches the lists under its key.
@@ -527,41 +528,31 @@ TEST_F(ClicksMessagesTest, AnOutsideProgramsPayloadMessagesAreRefusedItsOthersHa
         return frame_->LatestVersionHwnd() && win::IsWindowVisible(frame_->LatestVersionHwnd());
     })) << "the updater's message is handled";
     EXPECT_EQ(MainFrameTestAccess::ReturnUrlSet(*frame_), 0);
-    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
     // The lists are told the number and find nothing under it.
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"AddSchoolItem " + address});
 }
 
-// The addresses pages hand over lead only to the service.
+// The address the personal centre hands over leads only to the service (the
+// school papers' path: famous_school_page_test.cpp; the video's:
+// page_messages_test.cpp).
 TEST_F(ClicksMessagesTest, AnAddressOffTheServiceIsRefused) {
     OpenWithParts();
     struct Row {
         std::string return_url;
-        std::string school_paper;
         bool taken;
     } rows[] = {
-        {service_.BaseUrl() + "/html/mxhj/a.html", "/html/mxhj/b.html", true},
-        {"http://evil.example/html/mxhj/a.html", "@evil.example/x", false},
-        {"javascript:alert(1)", ".evil.example/x", false},
+        {service_.BaseUrl() + "/html/mxhj/a.html", true},
+        {"http://evil.example/html/mxhj/a.html", false},
+        {"javascript:alert(1)", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.return_url);
         MainFrameTestAccess::ReturnUrlText(*frame_) = row.return_url;
         MainFrameTestAccess::ReturnUrlSet(*frame_) = 1;
-        MainFrameTestAccess::SchoolPaperText(*frame_) = row.school_paper;
-        MainFrameTestAccess::SchoolPaperSet(*frame_) = 1;
         std::wstring url;
         EXPECT_EQ(frame_->TakeReturnUrl(url), row.taken);
-        EXPECT_EQ(frame_->TakeSchoolPaperUrl(url), row.taken);
         EXPECT_EQ(MainFrameTestAccess::ReturnUrlSet(*frame_), 0) << "taken once, followed or not";
-        EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame_), 0);
     }
-
-    // The video pop-up opens on the service's videos only.
-    frame_->PlayVideo(L"v", L"https://evil.example/v.flv");
-    frame_->PlayVideo(L"v", Url("/v.flv"));
-    EXPECT_EQ(parts_.calls,
-              std::vector<std::string>{"ShowVideoPopup main v " + service_.BaseUrl() + "/v.flv"});
 }
 
 // The updater's "destroy the main window" is the real close: the browsers

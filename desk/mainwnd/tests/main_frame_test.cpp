@@ -28,6 +28,7 @@
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/ui/latest_version_wnd.h"
+#include "desk/voice/voice_page_rows.h"
 #include "platform/cef/tests/cef_harness.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -187,9 +188,16 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     EXPECT_NE(loaded.find("sendMessage"), std::string::npos) << loaded;
 }
 
-// The recorder as the main window asks for it.
+// The recorder as the main window and the pages ask for it: the recorder's
+// own page rows over a recorder that records nothing and keeps the paths it
+// was asked to record into.
 class RecorderStandIn : public VoiceRecorder {
 public:
+    void RouteMessages(MessageRoutes& routes, MainWindowHost& window) override {
+        VoiceRecorder::RouteMessages(routes, window);
+        routes.AddPageRows(
+            [this, &window](PageMessageTable& rows) { AddVoicePageRows(rows, *this, window); });
+    }
     void InitDevices(win::HWND) override {}
     void StartRecording(const std::wstring& path) override { paths.push_back(path); }
     bool IsReady() override { return true; }

@@ -2,8 +2,8 @@
 
 // What the tests read and set of the main window's own state that no
 // operation of the window gives: the controls it keeps, the close choice,
-// the kept province, the home subject, the texts pages handed over and the
-// window the account windows post to.
+// the kept province, the home subject, the address the personal centre
+// handed over and the window the account windows post to.
 
 #include <string>
 
@@ -15,9 +15,6 @@ public:
     static const std::wstring& KeptAreaId(const MainFrame& frame) { return frame.m_KeptAreaId; }
     static const std::wstring& KeptAreaName(const MainFrame& frame) { return frame.m_KeptAreaName; }
     static const std::wstring& SubjectCode(const MainFrame& frame) { return frame.m_SubjectCode; }
-    static unsigned char& IntroOpened(MainFrame& frame) { return frame.m_IntroOpened; }
-    static std::string& SchoolPaperText(MainFrame& frame) { return frame.m_SchoolPaperText; }
-    static unsigned char& SchoolPaperSet(MainFrame& frame) { return frame.m_SchoolPaperSet; }
     static std::string& ReturnUrlText(MainFrame& frame) { return frame.m_ReturnUrlText; }
     static unsigned char& ReturnUrlSet(MainFrame& frame) { return frame.m_ReturnUrlSet; }
     static void SetMainHwnd(MainFrame& frame, DuiLib::HWND hwnd) { frame.m_hWndMain = hwnd; }

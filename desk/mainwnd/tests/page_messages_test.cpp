@@ -1,7 +1,8 @@
 // The page messages of the main window's pages, sent by a real page of the
 // local test service through the real bridge to the main window in this
 // process. What later parts of the program own is recorded by test
-// collaborators installed as start-up installs the real ones.
+// collaborators installed as start-up installs the real ones; the rows of
+// the features are the features' own, added over those collaborators.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +22,9 @@
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"
 #include "desk/shell/collaborators.h"
+#include "desk/transfer_windows/download/transfer_page_rows.h"
+#include "desk/video/video_page_rows.h"
+#include "desk/voice/voice_page_rows.h"
 #include "platform/win/codepage.h"
 #include "platform/win/profile.h"
 #include "platform/win/ui/dialogs.h"
@@ -68,6 +72,13 @@ protected:
         frame_parts_ = parts_.Parts();
         parts_.FollowSession(session_);
         MainFrame* frame = Open();
+        // The transfer windows', the recorder's and the video pop-up's rows,
+        // as each feature adds its own, over the recording parts.
+        frame->AddPageRows([this, frame](PageMessageTable& rows) {
+            AddTransferPageRows(rows, parts_);
+            AddVoicePageRows(rows, parts_, *frame);
+            AddVideoPageRows(rows, parts_, *frame);
+        });
         WebClient& client = *web_client_;
         client.MessageDelegates().Add("done", "|v*", [this](const PageMessage&) {
             ++done_;
@@ -336,6 +347,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
          {"OnSchoolFollowed", "OnSchoolFollowed"}},
         // The pop-up shows videos of the service only.
         {"send('playVideo', ['外', 'http://v/1.flv'])", {}},
+        {"send('playVideo', ['v', 'https://evil.example/v.flv'])", {}},
         {"send('playVideo', [null, location.origin + '/v/1.flv', true])",
          {"ShowVideoPopup main  " + service_.BaseUrl() + "/v/1.flv"}},
         {"send('playVideo', ['微课', location.origin + '/v/1.flv'])",
@@ -398,15 +410,11 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     EXPECT_EQ(user.phone, "139");
     EXPECT_EQ(user.extra, "more");
 
-    // The famous-school page's texts: owned by the window and whole, however
-    // long; the return address opens the personal centre.
-    const std::string long_text = std::string(1000, 'a') + "中文";
-    PageSends("send('mxOnclickIntroduction'); send('mxSchoolPaper', ['" + long_text +
-              "']); send('grzxReturnUrl', ['http://back/'])");
+    // The personal centre's return address: owned by the window; it opens
+    // the personal centre. (The famous-school page's hand-overs are the
+    // page's own: famous_school_page_test.cpp.)
+    PageSends("send('grzxReturnUrl', ['http://back/'])");
     ASSERT_TRUE(RunUntil([&] { return MainFrameTestAccess::ReturnUrlSet(*frame) == 1; }));
-    EXPECT_EQ(MainFrameTestAccess::IntroOpened(*frame), 1);
-    EXPECT_EQ(MainFrameTestAccess::SchoolPaperSet(*frame), 1);
-    EXPECT_EQ(MainFrameTestAccess::SchoolPaperText(*frame), long_text);
     EXPECT_EQ(MainFrameTestAccess::ReturnUrlText(*frame), "http://back/");
     EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
     EXPECT_EQ(frame->TabTitle(), L"个人中心");

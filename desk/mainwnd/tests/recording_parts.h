@@ -189,6 +189,7 @@ public:
         }
         return false;
     }
+    void AfterClick(NativePageArea&, DuiLib::TNotifyUI&) override { ++after_clicks; }
     void OnRecommendedSchool(NativePageArea&, int school_id) override {
         Note("OnRecommendedSchool " + std::to_string(school_id));
     }
@@ -252,9 +253,11 @@ public:
     std::string stored_area;
     bool recorder_ready = true;
     // What the later work asks of them (clicks, messages), apart from the
-    // calls above; and how often a click hid the change-user pop-up.
+    // calls above; how often a click hid the change-user pop-up, and how
+    // many clicks came to their end (the native pages' AfterClick).
     std::vector<std::string> notes;
     int change_user_hidden = 0;
+    int after_clicks = 0;
     bool line_muted = true;
 
 private:

@@ -345,12 +345,12 @@ void FamousSchoolPage::OpenSchoolFromItem(NativePageArea& frame, DuiLib::CContro
 }
 
 void FamousSchoolPage::BackFromSchoolPapers(NativePageArea& frame) {
-    if (frame.IntroOpened()) {
+    if (IntroOpened()) {
         frame.OpenSchoolPaperPage(PaperSchool());
         return;
     }
     std::wstring url;
-    if (frame.TakeSchoolPaperUrl(url)) {
+    if (TakeSchoolPaperUrl(url)) {
         OpenInSectionBrowser(frame, url, kSchoolPapersArea);
         return;
     }
@@ -431,6 +431,7 @@ void FamousSchoolPage::AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& clic
         HideChooser();
     }
     chooser_opened_by_click_ = false;
+    intro_opened_ = false;
 }
 
 // The focus moved on from the chooser's button, also to a control that

@@ -57,6 +57,8 @@ public:
     void OnRecommendedSchool(NativePageArea& frame, int school_id) override;
     void OnProvinceChosen(NativePageArea& frame, const std::wstring& province) override;
     void OnAreaShown(NativePageArea& frame, int area) override;
+    // "mxOnclickIntroduction" and "mxSchoolPaper" (famous_page_rows.cpp).
+    void RouteMessages(MessageRoutes& routes, NativePageArea& frame) override;
 
     // The main window's moves and pointer moves: the chooser goes when the
     // window moves; a followed tile under the pointer shows its unfollow
@@ -78,6 +80,14 @@ public:
     void FollowSchool(NativePageArea& frame, DuiLib::CControlUI* button, bool follow);
     void OpenSchoolFromItem(NativePageArea& frame, DuiLib::CControlUI* button);
     void BackFromSchoolPapers(NativePageArea& frame);
+    // What the section's pages hand over: the introduction was opened (the
+    // mark lasts until the end of the next click of the main window), and
+    // the path of the school papers' page (UTF-8, whole), taken once: false
+    // when none is pending or it leads off the service.
+    void MarkIntroductionOpened() { intro_opened_ = true; }
+    bool IntroOpened() const { return intro_opened_; }
+    void SetSchoolPaperText(const std::string& text);
+    bool TakeSchoolPaperUrl(std::wstring& url);
     void SetFamousSchoolHeader(NativePageArea& frame, int mode);
     void ShowHoveredItemFollowButtons(DuiLib::CControlUI* tile, bool show);
     // Replaces the tiles with the list of the area (kFollowedSchools: the
@@ -133,6 +143,9 @@ private:
     // -1 before one is chosen.
     int current_school_ = -1;
     int current_item_ = -1;
+    bool intro_opened_ = false;
+    std::string school_paper_text_;
+    bool school_paper_set_ = false;
     std::unique_ptr<MXHJAreaSelectWnd> chooser_;
     bool chooser_shown_ = false;
     bool chooser_opened_by_click_ = false;

@@ -406,6 +406,65 @@ TEST_F(FamousSchoolPageTest, SchoolOpensItsPapersAndBackReturnsToTheList) {
     EXPECT_EQ(page_.Items().size(), 6u);
 }
 
+// The section's pages hand the introduction and the school papers' path
+// over through the real bridge: the page keeps them (the path whole, however
+// long, taken once), the way back from a school's papers follows the path,
+// and the end of every click of the window ends the introduction.
+TEST_F(FamousSchoolPageTest, ThePagesHandOversAreThePagesOwnAndTheWayBackFollowsThem) {
+    OpenSignedIn();
+    constexpr int kPageKind = 12;
+    frame_->NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
+    CefRefPtr<CefBrowser> page;
+    ASSERT_TRUE(RunUntil([&] {
+        page = web_client_->Sections().BrowserOf(kPageKind);
+        return page && !page->IsLoading() &&
+               page->GetMainFrame()->GetURL().ToString().find("binding.html") != std::string::npos;
+    }));
+    auto sends = [&](const std::string& script) {
+        page->GetMainFrame()->ExecuteJavaScript(script, "", 0);
+    };
+
+    const std::string long_path = "/" + std::string(1000, 'a') + "中文";
+    sends("send('mxOnclickIntroduction'); send('mxSchoolPaper', ['" + long_path + "'])");
+    std::wstring url;
+    ASSERT_TRUE(RunUntil([&] { return page_.IntroOpened() && page_.TakeSchoolPaperUrl(url); }));
+    EXPECT_EQ(url, Url(long_path));
+    EXPECT_FALSE(page_.TakeSchoolPaperUrl(url)) << "taken once";
+    Click(Control(L"mxhj"));
+    EXPECT_FALSE(page_.IntroOpened()) << "a click ends the introduction";
+
+    // Only a path on the service is followed; taken once, followed or not.
+    const struct {
+        const char* path;
+        bool taken;
+    } paths[] = {
+        {"/html/mxhj/b.html", true}, {"@evil.example/x", false}, {".evil.example/x", false}};
+    for (const auto& row : paths) {
+        page_.SetSchoolPaperText(row.path);
+        EXPECT_EQ(page_.TakeSchoolPaperUrl(url), row.taken) << row.path;
+        EXPECT_FALSE(page_.TakeSchoolPaperUrl(url)) << row.path;
+    }
+
+    // Back from a school's papers to the path the page handed over.
+    ASSERT_TRUE(ListsShown(1));
+    Click(Tile(21)->picture);
+    const std::string back = "/html/mxhj/SchoolPaper.html?flag=2&schoolId=8";
+    sends("send('mxSchoolPaper', ['" + back + "'])");
+    // The page's call has run once the path is pending (taken here and put
+    // back).
+    ASSERT_TRUE(RunUntil([&] {
+        std::wstring pending;
+        return page_.TakeSchoolPaperUrl(pending);
+    }));
+    page_.SetSchoolPaperText(back);
+    Click(Control(L"ButtonBackMXHJ"));
+    EXPECT_TRUE(RunUntil([&] {
+        CefRefPtr<CefBrowser> browser = web_client_->Sections().BrowserOf(kSectionMxhj);
+        return browser && browser->GetMainFrame()->GetURL().ToString() == service_.BaseUrl() + back;
+    }));
+    EXPECT_TRUE(frame_->GetTabFlag("mxhj")) << "the papers still show";
+}
+
 TEST_F(FamousSchoolPageTest, FollowedTileUnderThePointerShowsItsUnfollowButton) {
     OpenSignedIn();
     Click(Control(L"mxhj"));

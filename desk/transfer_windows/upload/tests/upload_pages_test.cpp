@@ -11,6 +11,7 @@
 #include "desk/browser/section_table.h"
 #include "desk/browser/tests/web_client_fixture.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/transfer_windows/download/transfer_page_rows.h"
 #include "desk/transfer_windows/upload/tests/upload_fixture.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"
 #include "desk/ui/modal_turn.h"
@@ -24,17 +25,17 @@ namespace {
 using cef_test::DialogAnswerer;
 using cef_test::RunUntil;
 
-// The main window as far as the upload messages reach it.
+// The main window as far as the upload messages reach it: the transfer
+// windows' own rows.
 class PagesTarget : public web_client_test::StubPageTarget {
 public:
-    PagesTarget(TransferWindowsWithUploads* transfers, win::HWND main)
-        : transfers_(transfers), main_(main) {}
-    void ShowUploadManager() override { transfers_->ShowUploadManager(main_, false, true); }
-    PageTransferHelpers* TransferHelpers() override { return transfers_; }
+    explicit PagesTarget(TransferWindowsWithUploads& transfers) {
+        AddTransferPageRows(rows_, transfers);
+    }
+    const PageMessageTable* FeatureRows() const override { return &rows_; }
 
 private:
-    TransferWindowsWithUploads* transfers_;
-    win::HWND main_;
+    PageMessageTable rows_;
 };
 
 class UploadPagesTest : public web_client_test::WebClientTest {
@@ -43,7 +44,7 @@ protected:
         WebClientTest::SetUp();
         env_ = std::make_unique<UploadEnvironment>(home_, service_.BaseUrl());
         ASSERT_TRUE(env_->Ftp().Running());
-        target_ = std::make_unique<PagesTarget>(&transfers_, main_);
+        target_ = std::make_unique<PagesTarget>(transfers_);
         client_->SetOwner(client_->MainWindow(), client_->Owner(), target_.get());
         client_->MessageDelegates().Add("u-added", "|s*", [this](const PageMessage& page) {
             std::vector<std::string> values;

@@ -1,0 +1,49 @@
+// The famous-school section's pages hand over what the way back from a
+// school's papers follows: "mxOnclickIntroduction" (the introduction was
+// opened) and "mxSchoolPaper" (the path of the school papers' page). Both
+// are the page's own rows, whose work runs on a later turn of the main
+// window's loop, never inside the engine's call.
+
+#include <string>
+
+#include "common/logger/logger.h"
+#include "desk/browser/web_client_addresses.h"
+#include "desk/pages/famous/famous_school_page.h"
+#include "desk/shell/message_routes.h"
+#include "platform/win/utf8.h"
+
+namespace famous {
+
+void FamousSchoolPage::SetSchoolPaperText(const std::string& text) {
+    school_paper_text_ = text;
+    school_paper_set_ = true;
+}
+
+bool FamousSchoolPage::TakeSchoolPaperUrl(std::wstring& url) {
+    if (!school_paper_set_) {
+        return false;
+    }
+    school_paper_set_ = false;
+    url = ServiceRootW() + win::utf8::Decode(school_paper_text_);
+    if (IsServiceAddress(url)) {
+        return true;
+    }
+    LogWarn(GetLogger(L"MirelDesk"), L"refused an address outside the service: %ls", url.c_str());
+    return false;
+}
+
+void FamousSchoolPage::RouteMessages(MessageRoutes& routes, NativePageArea& frame) {
+    routes.AddPageRows([this, &frame](PageMessageTable& rows) {
+        rows.Add("mxOnclickIntroduction", "|v*",
+                 LaterWithMainWindow(frame, [this](const PageMessage&) {
+                     return [this](MainWindowHost&) { MarkIntroductionOpened(); };
+                 }));
+        rows.Add("mxSchoolPaper", "|s", LaterWithMainWindow(frame, [this](const PageMessage& page) {
+                     return [this, text = page_values::Utf8(page, 0)](MainWindowHost&) {
+                         SetSchoolPaperText(text);
+                     };
+                 }));
+    });
+}
+
+}  // namespace famous
