@@ -129,8 +129,11 @@ bool UserSettings::SetSkipHome(bool skip) {
 }
 
 void UserSettings::SetDownloadFolder(const std::wstring& folder) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_RunFolder = folder;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_RunFolder = folder;
+    }
+    m_Listeners.Tell();
 }
 
 bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder, unsigned keys) {

@@ -34,7 +34,8 @@ struct SettingsValues {
 
 class UserSettings {
 public:
-    // Told once after each save, on the saving thread.
+    // Told once after each save and each change of the run's download
+    // folder, on the thread that made it.
     using Listener = mirel::ListenerList<>::Listener;
     // Removes its listener when it goes or is Reset.
     using Subscription = mirel::Subscription;
@@ -71,6 +72,7 @@ public:
     bool SetFirstRunCount(int count);
     bool SetSkipHome(bool skip);
     // The folder downloads go to from now on in this run; not written.
+    // The listeners are told.
     void SetDownloadFolder(const std::wstring& folder);
     // The keys of the settings window's save.
     enum SavedKey : unsigned {

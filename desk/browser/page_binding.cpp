@@ -25,12 +25,12 @@ bool PostPageCall(win::HWND main_window, PageCall call) {
            PostPayload(main_window, WM_MRDK_PAGE_CALL, std::make_unique<PageCall>(std::move(call)));
 }
 
-bool RunPostedPageCall(win::WPARAM key, PageBindingTarget& target) {
+bool RunPostedPageCall(win::WPARAM key) {
     std::unique_ptr<PageCall> call = TakePayload<PageCall>(key);
     if (!call || !*call) {
         return false;
     }
-    (*call)(target);
+    (*call)();
     return true;
 }
 

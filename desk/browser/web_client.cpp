@@ -157,9 +157,8 @@ bool WebClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProce
     if (std::optional<bool> taken = m_MessageDelegates.Dispatch(name, page.arguments, page)) {
         return *taken;
     }
-    const PageMessageTable* feature_rows = m_PageTarget ? m_PageTarget->FeatureRows() : nullptr;
-    if (feature_rows) {
-        if (std::optional<bool> taken = feature_rows->Dispatch(name, page.arguments, page)) {
+    if (m_FeatureRows) {
+        if (std::optional<bool> taken = m_FeatureRows->Dispatch(name, page.arguments, page)) {
             return *taken;
         }
     } else if (name == kPageSignOutMessage) {
@@ -176,11 +175,12 @@ bool WebClient::HasMainBrowser() const {
     return m_Browser && m_Browser->GetIdentifier() == m_MainBrowserId;
 }
 
-void WebClient::SetOwner(win::HWND main_window, WebClientOwner* owner, PageBindingTarget* target) {
+void WebClient::SetOwner(win::HWND main_window, WebClientOwner* owner,
+                         const PageMessageTable* feature_rows) {
     AutoLock lock_scope(&m_Lock);
     m_MainHwnd = main_window;
     m_Owner = owner;
-    m_PageTarget = target;
+    m_FeatureRows = feature_rows;
 }
 
 void WebClient::WithdrawOwner(const WebClientOwner* owner) {
@@ -190,7 +190,7 @@ void WebClient::WithdrawOwner(const WebClientOwner* owner) {
     }
     m_Owner = nullptr;
     m_MainHwnd = nullptr;
-    m_PageTarget = nullptr;
+    m_FeatureRows = nullptr;
     m_Transfers = nullptr;
     m_Turns = nullptr;
 }

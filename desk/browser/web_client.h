@@ -34,7 +34,6 @@ class DownloadList;
 class DownloadPrompter;
 class LoadWatchList;
 class ModalTurns;
-class PageBindingTarget;
 class UserSettings;
 
 // What the client asks of the main window. The main window installs itself
@@ -96,7 +95,8 @@ public:
     // The main window and its owner link (see WebClientOwner), installed
     // together under the client's lock; withdrawn together only by that
     // owner.
-    void SetOwner(win::HWND main_window, WebClientOwner* owner, PageBindingTarget* target);
+    void SetOwner(win::HWND main_window, WebClientOwner* owner,
+                  const PageMessageTable* feature_rows);
     void WithdrawOwner(const WebClientOwner* owner);
     // The transfer windows and the program's registry of modal windows
     // (borrowed; null: the client's downloads start nothing and no folder
@@ -105,9 +105,10 @@ public:
     ModalTurns* ModalWindows() const { return m_Turns; }
     win::HWND MainWindow() const { return m_MainHwnd; }
     WebClientOwner* Owner() const { return m_Owner; }
-    // What the main window's page messages ask of the main window
-    // (page_binding.h); null once the owner has withdrawn.
-    PageBindingTarget* PageTarget() const { return m_PageTarget; }
+    // The rows the program's features added to the main window's table
+    // (desk/shell/message_routes.h), which the client consults after its
+    // own; null once the owner has withdrawn.
+    const PageMessageTable* FeatureRows() const { return m_FeatureRows; }
     // The windows whose special pop-ups become their children: the
     // feedback form's (null while none is open) and the answer detail's.
     void SetFeedbackWindow(win::HWND window) { m_FeedbackHwnd = window; }
@@ -287,9 +288,8 @@ private:
     // The main window and its owner link (see WebClientOwner).
     win::HWND m_MainHwnd = nullptr;
     WebClientOwner* m_Owner = nullptr;
-    // What the main window's page messages ask of the main window
-    // (page_binding.h); set and withdrawn with m_Owner.
-    PageBindingTarget* m_PageTarget = nullptr;
+    // The features' rows (FeatureRows); set and withdrawn with m_Owner.
+    const PageMessageTable* m_FeatureRows = nullptr;
     ClientTransfers* m_Transfers = nullptr;
     ModalTurns* m_Turns = nullptr;
     win::HWND m_FeedbackHwnd = nullptr;

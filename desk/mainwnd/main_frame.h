@@ -42,7 +42,6 @@ void BlankZnjfVideoPages(WebClient* client);
 
 class MainFrame : public SkinWindow,
                   public WebClientOwner,
-                  public PageBindingTarget,
                   public NativePageArea,
                   public AccountArea,
                   public HomeListArea,
@@ -160,8 +159,6 @@ public:
     // would get a second browser while its first is still on its way.
     void ReloadCurrentTab(bool msct_opens_next = false);
 
-    // PageBindingTarget: what the pages' messages ask of the window.
-
     // The program was started by the updater once an update was installed:
     // the updater is not started again. Set before the window is created.
     void SetStartedAfterUpdate(bool after_update) { m_StartedAfterUpdate = after_update; }
@@ -177,11 +174,11 @@ public:
         RoutePartMessages();
     }
     // MessageRoutes: the messages the parts take themselves
-    // (message_routes.cpp); the pages' rows reach the browser client through
-    // FeatureRows, the window messages through HandleMessage.
+    // (message_routes.cpp); the pages' rows reach the browser client, which
+    // the window lends its table (WebClient::SetOwner), the window messages
+    // through HandleMessage.
     bool RouteWindowMessage(win::UINT message, WindowMessageHandler handler) override;
     void AddPageRows(PageRows rows) override;
-    const PageMessageTable* FeatureRows() const override { return &m_FeatureRows; }
     // MainWindowHost: the watch over a section page's load, the tray icon.
     void WatchPageLoad(int id, const std::wstring& url) override;
     void UpdateTrayIcon() override;

@@ -164,7 +164,7 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleProgramMessage(DuiLib::UINT uMsg
             return 1;
         case WM_MRDK_PAGE_CALL:
             // What a page's message asks for on a later turn of the loop.
-            RunPostedPageCall(wParam, *this);
+            RunPostedPageCall(wParam);
             return 1;
         case WM_MRDK_SHOW_LATEST_VERSION:
             ShowLatestVersion();
@@ -515,8 +515,6 @@ void MainFrame::LayOverlay() {
 }
 
 void MainFrame::SetDownloadFolder(const std::wstring& folder) {
+    // The settings window's path field follows the settings.
     m_Settings.SetDownloadFolder(folder);
-    if (SettingsWindow* settings = m_Parts.settings) {
-        settings->ShowDownloadPath(folder);
-    }
 }

@@ -56,7 +56,7 @@ void MainFrame::CreateMainBrowser() {
     LoadWatchdog* watchdog = m_Parts.watchdog;
     CefRefPtr<WebClient> client = new WebClient(watchdog ? &watchdog->Watches() : nullptr);
     m_WebClient = client;
-    client->SetOwner(m_hWnd, this, this);
+    client->SetOwner(m_hWnd, this, &m_FeatureRows);
     client->SetTransfers(m_Parts.transfers, m_Parts.turns);
     if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->SetMainClient(client.get());

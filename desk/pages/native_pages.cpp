@@ -21,12 +21,6 @@ void MainNativePages::ReloadForUser(NativePageArea& frame) {
     }
 }
 
-void MainNativePages::OnSchoolFollowed(NativePageArea& frame) {
-    if (m_Famous) {
-        m_Famous->OnSchoolFollowed(frame);
-    }
-}
-
 bool MainNativePages::OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) {
     return (m_Famous && m_Famous->OnPageClick(frame, click)) ||
            (m_Search && m_Search->OnPageClick(frame, click));

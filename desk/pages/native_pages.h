@@ -16,7 +16,6 @@ public:
     virtual void OnTab(NativePageArea& frame) = 0;
     // Another member signed in or out.
     virtual void ReloadForUser(NativePageArea& frame) = 0;
-    virtual void OnSchoolFollowed(NativePageArea& frame) = 0;
     // A click on a control of the page or its chooser; false when the name
     // is none of theirs.
     virtual bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) = 0;
@@ -64,7 +63,6 @@ public:
     void OnFamousSchoolTab(NativePageArea& frame) override;
     void ShowCodeSearchPage(NativePageArea& frame) override;
     void ReloadForUser(NativePageArea& frame) override;
-    void OnSchoolFollowed(NativePageArea& frame) override;
     bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
     void AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
     void OnAreaButtonLostFocus(NativePageArea& frame) override;

@@ -3,6 +3,10 @@
 #include "desk/settings/settings_wnd.h"
 #include "platform/win/ui/window.h"
 
+MainSettingsWindow::MainSettingsWindow(UserSettings& settings) : m_Settings(settings) {
+    m_FolderWatch = settings.Listen([this] { ShowDownloadPath(m_Settings.GetDownloadFolder()); });
+}
+
 MainSettingsWindow::~MainSettingsWindow() {
     // A window that outlives this object tells nobody when it goes.
     if (m_SettingsWnd) {

@@ -8,18 +8,20 @@
 
 #include <string>
 
+#include "common/settings/user_settings.h"
 #include "desk/settings/main_window_link.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/ui/types.h"
 
 class SettingsOprater;
-class UserSettings;
 
 class MainSettingsWindow : public SettingsWindow {
 public:
     // The window reads and saves `settings` (borrowed; it outlives this
     // object and the window).
-    explicit MainSettingsWindow(UserSettings& settings) : m_Settings(settings) {}
+    // The window's path field follows the run's download folder as it
+    // changes (a page's folder chooser, a save).
+    explicit MainSettingsWindow(UserSettings& settings);
     ~MainSettingsWindow() override;
     MainSettingsWindow(const MainSettingsWindow&) = delete;
     MainSettingsWindow& operator=(const MainSettingsWindow&) = delete;
@@ -34,7 +36,6 @@ public:
 
     void ShowSettings() override;
     void HideSettings() override;
-    void ShowDownloadPath(const std::wstring& path) override;
 
     // The client version the window read (empty without a window).
     std::wstring ClientVersion() const;
@@ -44,7 +45,11 @@ public:
     void WindowGone(const SettingsOprater* window);
 
 private:
+    // The path field shows the folder (nothing while there is no window).
+    void ShowDownloadPath(const std::wstring& path);
+
     UserSettings& m_Settings;
     SettingsOprater* m_SettingsWnd = nullptr;
     SettingsMainWindow* m_MainWindow = nullptr;
+    UserSettings::Subscription m_FolderWatch;
 };

@@ -254,8 +254,6 @@ public:
     // Another member signed in or out: the famous-school and code-search
     // pages show (or, when not current, will show) what is the new member's.
     virtual void ReloadForUser(NativePageArea& frame) = 0;
-    // WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the current famous school is followed.
-    virtual void OnSchoolFollowed(NativePageArea& frame) = 0;
     // A click on a control of the native pages (the famous-school page's
     // buttons, the province chooser's button, the code-search page's
     // controls); false when the name is none of theirs.
@@ -341,9 +339,6 @@ public:
     virtual void ShowSettings() = 0;
     // The main window goes to the tray: the settings window hides with it.
     virtual void HideSettings() = 0;
-    // The main window's download folder changed: the window's path field
-    // shows it (nothing while there is no window).
-    virtual void ShowDownloadPath(const std::wstring& path) = 0;
 };
 
 // The famous-school region of each member (config/MXHJUserInformation.xml);

@@ -39,8 +39,7 @@ PageMessageTable::Handler LaterWithMainWindow(
     // The call reaches the window's loop only while the window lives, and
     // the client's table that holds this row is the window's.
     return [&window, read](const PageMessage& page) {
-        PostPageCall(page.client.MainWindow(),
-                     [&window, work = read(page)](PageBindingTarget&) { work(window); });
+        PostPageCall(page.client.MainWindow(), [&window, work = read(page)] { work(window); });
         return false;
     };
 }
@@ -125,13 +124,4 @@ void NativePages::RouteMessages(MessageRoutes& routes, NativePageArea& area) {
                               [this, &area](MainWindowHost&, win::WPARAM, win::LPARAM option) {
                                   ShowVideoList(area, Int(option));
                               });
-    // The famous-school page's follow buttons: the current school is
-    // followed.
-    routes.AddPageRows([this, &area](PageMessageTable& rows) {
-        for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
-            rows.Add(name, "|v*", LaterWithMainWindow(area, [this, &area](const PageMessage&) {
-                         return [this, &area](MainWindowHost&) { OnSchoolFollowed(area); };
-                     }));
-        }
-    });
 }

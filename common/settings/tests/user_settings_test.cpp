@@ -177,11 +177,14 @@ TEST_F(UserSettingsTest, EachSaveIsHeardOnceByEveryListenerStillListening) {
     EXPECT_EQ(second, 1);
     EXPECT_EQ(read_during, 1) << "told after the file was written";
 
-    // Only a save is a change to tell.
+    // A save and the run's download folder are the changes to tell.
     settings.SetFirstRunCount(2);
     settings.SetSkipHome(true);
-    settings.SetDownloadFolder(L"/x/");
     EXPECT_EQ(first + second, 2);
+    settings.SetDownloadFolder(L"/x/");
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 2);
+    first = second = 1;
 
     // Removed, a listener hears nothing: by its subscription's end, by a
     // reset, or by another listener of the same save.

@@ -419,7 +419,7 @@ TEST_F(WebClientTest, ProviderSignInPopupsAreAFewOnTheUsersAction) {
 // to the page routes with the stand-in main window as owner, the test's
 // download folder, the client's prepared download and the video pop-up the
 // test says is on show.
-class DownloadPagesTarget : public StubPageTarget {
+class DownloadPagesTarget : public StandInRows {
 public:
     DownloadPagesTarget(DownloadHost host, const WebClient& client)
         : host_(std::move(host)), client_(client) {
@@ -459,7 +459,7 @@ DownloadHost PagesHost(win::HWND owner, const std::string& folder, DownloadList&
 // open.
 TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     DownloadPagesTarget target(PagesHost(main_, folder_, list_, prompts_), *client_);
-    client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
+    client_->SetOwner(client_->MainWindow(), client_->Owner(), target.FeatureRows());
     int sent = 0;
     CountBursts(*client_, &sent);
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
@@ -518,7 +518,7 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
 TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
     constexpr int kFlood = 5000;
     DownloadPagesTarget target(PagesHost(main_, folder_, list_, prompts_), *client_);
-    client_->SetOwner(client_->MainWindow(), client_->Owner(), &target);
+    client_->SetOwner(client_->MainWindow(), client_->Owner(), target.FeatureRows());
     int sent = 0;
     CountBursts(*client_, &sent);
     ASSERT_TRUE(service_.SetRule(

@@ -62,7 +62,7 @@ class SectionPageTest : public web_client_test::WebClientTest {
 protected:
     void SetUp() override {
         WebClientTest::SetUp();
-        client_->SetOwner(client_->MainWindow(), client_->Owner(), &recorder_);
+        client_->SetOwner(client_->MainWindow(), client_->Owner(), recorder_.FeatureRows());
         owner_.settings.SetDownloadFolder(L"/home/学生/下载 😀/");
         for (const char* name : {"a-ready", "a-state", "a-pressed", "a-folder"}) {
             client_->MessageDelegates().Add(name, "|s*", [this, name](const PageMessage& page) {
@@ -144,7 +144,7 @@ protected:
             const auto& posted = g_posted[calls_run_];
             if (posted.msg == WM_MRDK_PAGE_CALL) {
                 EXPECT_EQ(posted.lparam, 0);
-                EXPECT_TRUE(RunPostedPageCall(posted.wparam, recorder_));
+                EXPECT_TRUE(RunPostedPageCall(posted.wparam));
             }
         }
         return recorder_.starts;
@@ -153,10 +153,10 @@ protected:
     // The voice recorder's row of the record button (desk/voice in the
     // program) as far as this layer sees it: a call posted to the client's
     // own main window, which counts a start when it runs.
-    struct RecorderTarget : web_client_test::StubPageTarget {
+    struct RecorderTarget : web_client_test::StandInRows {
         RecorderTarget() {
             rows.Add(kRecordStartMessage, "", [this](const PageMessage& page) {
-                PostPageCall(page.client.MainWindow(), [this](PageBindingTarget&) { ++starts; });
+                PostPageCall(page.client.MainWindow(), [this] { ++starts; });
                 return true;
             });
         }

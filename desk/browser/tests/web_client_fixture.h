@@ -77,9 +77,13 @@ public:
     ModalTurns turns;
 };
 
-// A main window that does nothing with the pages' messages (the target's
-// own defaults): tests override what they watch.
-class StubPageTarget : public PageBindingTarget {};
+// The main window's table of the features' rows, as far as a test lends
+// the client one: none here; tests override with the rows they watch.
+class StandInRows {
+public:
+    virtual ~StandInRows() = default;
+    virtual const PageMessageTable* FeatureRows() const { return nullptr; }
+};
 
 class WebClientTest : public ::testing::Test {
 protected:

@@ -385,7 +385,7 @@ TEST_F(WebClientTest, APageSignOutWithoutTheMainWindowStillEndsTheSession) {
     const std::string session = home_.DataHome() + "/Mirel/main/userinfo/Temp/FileInfoTemp.ini";
     ASSERT_TRUE(client_->SetServiceCookie(L"OSL_SESSION_KEY", L"\"k\""));
     ASSERT_EQ(mirel::test::ReadFile(session), "[Cookie]\nMyCookie=\"k\"\n");
-    ASSERT_EQ(client_->PageTarget(), nullptr);
+    ASSERT_EQ(client_->FeatureRows(), nullptr);
     CefRefPtr<CefBrowser> main = OpenMain("/bridge/echo.html");
     ASSERT_TRUE(main);
     main->GetMainFrame()->ExecuteJavaScript("app.sendMessage('logout', []);", "", 0);
@@ -483,7 +483,7 @@ TEST_F(WebClientTest, ADeadWebProcessReloadsTheHomePageOnce) {
     EXPECT_EQ(owner_.home_loads, 1) << "the home page was reloaded after its own death";
 
     // Without its owner (the main window has gone) nothing is reached.
-    client_->SetOwner(client_->MainWindow(), nullptr, client_->PageTarget());
+    client_->SetOwner(client_->MainWindow(), nullptr, client_->FeatureRows());
     main->GetMainFrame()->LoadURL(Url("/html/xt/index.html"));
     ASSERT_TRUE(RunUntil([&] { return !main->IsLoading(); }));
     client_->OnRenderProcessTerminated(main, TS_PROCESS_CRASHED);

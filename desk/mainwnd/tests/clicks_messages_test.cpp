@@ -441,20 +441,19 @@ TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     OpenWithParts();
     const win::HWND window = frame_->GetHWND();
     int forged_runs = 0;
-    PageCall on_stack = [&forged_runs](PageBindingTarget&) { ++forged_runs; };
+    PageCall on_stack = [&forged_runs] { ++forged_runs; };
     win::SendMessageW(window, WM_MRDK_PAGE_CALL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
     win::SendMessageW(window, WM_MRDK_PAGE_CALL, 12345, 0);
     win::SendMessageW(window, WM_MRDK_PROVINCE_CHOSEN, 0, 0);
     EXPECT_EQ(forged_runs, 0);
     EXPECT_TRUE(parts_.notes.empty());
 
-    // A page's call runs once, on the window it was posted to.
-    std::vector<PageBindingTarget*> runs;
-    ASSERT_TRUE(
-        PostPageCall(window, [&runs](PageBindingTarget& target) { runs.push_back(&target); }));
-    ASSERT_TRUE(RunUntil([&] { return !runs.empty(); }));
+    // A page's call runs once, on the window's loop.
+    int runs = 0;
+    ASSERT_TRUE(PostPageCall(window, [&runs] { ++runs; }));
+    ASSERT_TRUE(RunUntil([&] { return runs > 0; }));
     cef_test::RunFor(100);
-    EXPECT_EQ(runs, std::vector<PageBindingTarget*>{frame_});
+    EXPECT_EQ(runs, 1);
 
     // Of another type: refused, and gone.
     ASSERT_TRUE(PostPayload(window, WM_MRDK_PAGE_CALL, std::make_unique<std::wstring>(L"wide")));
@@ -464,7 +463,7 @@ TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     ASSERT_TRUE(RunUntil([&] { return !parts_.notes.empty(); }));
     cef_test::RunFor(100);
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"OnProvinceChosen 湖南"}) << "taken once";
-    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs, 1);
     EXPECT_EQ(posted_payload::Waiting(), 1u) << "the wide text waits for a wide taker";
 
     // A list worker's record reaches the lists under its key.

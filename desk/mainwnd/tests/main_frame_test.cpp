@@ -228,19 +228,10 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     EXPECT_EQ(recorder.paths, std::vector<std::wstring>{GetAppDataDir() + L"/mr.mp3"});
     EXPECT_EQ(client.PendingVoiceAnswer().m_VoiceAnswerFile, GetAppDataDir() + L"/mr.mp3");
 
-    // The folder the chooser gives is the window's, and the settings field
-    // follows it.
-    struct ShownPath : SettingsWindow {
-        void ShowSettings() override {}
-        void HideSettings() override {}
-        void ShowDownloadPath(const std::wstring& path) override { shown = path; }
-        std::wstring shown;
-    } settings;
-    parts.settings = &settings;
-    frame->SetParts(parts);
+    // The folder the chooser gives is the run's (the settings window's
+    // field follows the settings).
     frame->SetDownloadFolder(L"/data/下载/");
     EXPECT_EQ(user_settings_.GetDownloadFolder(), L"/data/下载/");
-    EXPECT_EQ(settings.shown, L"/data/下载/");
     frame->SetParts(MainFrameParts());
 }
 

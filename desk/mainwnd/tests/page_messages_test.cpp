@@ -343,8 +343,6 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
         {"send('downloadObject', ['http://x/y.mr', 'y.mr'])",
          {"DownloadObject http://x/y.mr y.mr"}},
         {"send('upgrzxinfo', [0, 'http://p/a.png'])", {"UpdatePicture http://p/a.png"}},
-        {"send('mxRelaAttention'); send('mxRelaAttention1', [])",
-         {"OnSchoolFollowed", "OnSchoolFollowed"}},
         // The pop-up shows videos of the service only.
         {"send('playVideo', ['外', 'http://v/1.flv'])", {}},
         {"send('playVideo', ['v', 'https://evil.example/v.flv'])", {}},

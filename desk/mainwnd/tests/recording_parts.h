@@ -175,7 +175,6 @@ public:
     void OnFamousSchoolTab(NativePageArea&) override {}
     void ShowCodeSearchPage(NativePageArea&) override {}
     void ReloadForUser(NativePageArea&) override { Record("ReloadForUser"); }
-    void OnSchoolFollowed(NativePageArea&) override { Record("OnSchoolFollowed"); }
     bool OnPageClick(NativePageArea&, DuiLib::TNotifyUI& click) override {
         const std::wstring name = click.pSender ? click.pSender->GetName().GetData() : L"";
         // The famous-school and code-search pages' controls.

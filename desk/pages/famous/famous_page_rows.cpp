@@ -1,8 +1,9 @@
 // The famous-school section's pages hand over what the way back from a
 // school's papers follows: "mxOnclickIntroduction" (the introduction was
-// opened) and "mxSchoolPaper" (the path of the school papers' page). Both
-// are the page's own rows, whose work runs on a later turn of the main
-// window's loop, never inside the engine's call.
+// opened) and "mxSchoolPaper" (the path of the school papers' page); their
+// follow buttons ("mxRelaAttention", "mxRelaAttention1") follow the
+// current school. All are the page's own rows, whose work runs on a later
+// turn of the main window's loop, never inside the engine's call.
 
 #include <string>
 
@@ -43,6 +44,11 @@ void FamousSchoolPage::RouteMessages(MessageRoutes& routes, NativePageArea& fram
                          SetSchoolPaperText(text);
                      };
                  }));
+        for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
+            rows.Add(name, "|v*", LaterWithMainWindow(frame, [this, &frame](const PageMessage&) {
+                         return [this, &frame](MainWindowHost&) { OnSchoolFollowed(frame); };
+                     }));
+        }
     });
 }
 

@@ -50,7 +50,6 @@ public:
     // FamousSchoolSection.
     void OnTab(NativePageArea& frame) override;
     void ReloadForUser(NativePageArea& frame) override;
-    void OnSchoolFollowed(NativePageArea& frame) override;
     bool OnPageClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
     void AfterClick(NativePageArea& frame, DuiLib::TNotifyUI& click) override;
     void OnAreaButtonLostFocus(NativePageArea& frame) override;
@@ -111,6 +110,9 @@ public:
 private:
     struct Alive {};
 
+    // "mxRelaAttention" and "mxRelaAttention1": the page followed the
+    // current school.
+    void OnSchoolFollowed(NativePageArea& frame);
     void ShowList(int load, SchoolListResult result);
     void AddTile(const MxhjSchoolRecord& record);
     void StartPictureDownload(int load, DuiLib::CControlUI* tile, const std::string& picture_path);

@@ -345,12 +345,14 @@ TEST_F(SettingsWindow, ItsCloseButtonsHideItAndNeverEndTheProgram) {
     EXPECT_TRUE(win::IsWindowVisible(hwnd_));
 }
 
+// A page's folder chooser changes the run's download folder in the
+// settings; the field follows while the window exists.
 TEST_F(SettingsWindow, TheFolderChooserKeepsTheFieldInStepWhileTheWindowExists) {
     Open();
-    settings_.ShowDownloadPath(L"/chosen/");
+    user_settings_.SetDownloadFolder(L"/chosen/");
     EXPECT_EQ(Find(L"downloadpath")->GetText(), L"/chosen/");
     Close();
-    settings_.ShowDownloadPath(L"/later/");  // nothing to set, nothing breaks
+    user_settings_.SetDownloadFolder(L"/later/");  // nothing to set, nothing breaks
 }
 
 TEST_F(SettingsWindow, CheckingForUpdatesAsksTheUpdatersWindow) {

@@ -352,7 +352,6 @@ TEST_F(FamousSchoolPageTest, FollowOnlyOnTheReplyZeroAndUnfollowLeavesTheFollowe
     EXPECT_EQ(service_.CountRequests("/service/mxhj/nmxhj/atten?mid=1001&schoolId=22"), 1u);
     EXPECT_EQ(Text(Tile(22)->follow), L"√ 已关注");
     EXPECT_FALSE(Tile(22)->follow->IsEnabled());
-    EXPECT_TRUE(Tile(22)->unfollow->IsVisible());
     EXPECT_TRUE(Tile(22)->line->IsVisible());
 
     ASSERT_TRUE(service_.SetRule(R"({"path": "/service/mxhj/nmxhj/atten", "body": "1"})"));
@@ -409,7 +408,8 @@ TEST_F(FamousSchoolPageTest, SchoolOpensItsPapersAndBackReturnsToTheList) {
 // The section's pages hand the introduction and the school papers' path
 // over through the real bridge: the page keeps them (the path whole, however
 // long, taken once), the way back from a school's papers follows the path,
-// and the end of every click of the window ends the introduction.
+// the end of every click of the window ends the introduction, and the
+// papers' follow buttons follow the school they are of.
 TEST_F(FamousSchoolPageTest, ThePagesHandOversAreThePagesOwnAndTheWayBackFollowsThem) {
     OpenSignedIn();
     constexpr int kPageKind = 12;
@@ -463,6 +463,13 @@ TEST_F(FamousSchoolPageTest, ThePagesHandOversAreThePagesOwnAndTheWayBackFollows
         return browser && browser->GetMainFrame()->GetURL().ToString() == service_.BaseUrl() + back;
     }));
     EXPECT_TRUE(frame_->GetTabFlag("mxhj")) << "the papers still show";
+
+    // The papers' follow buttons follow the school they are of.
+    ASSERT_EQ(Text(Tile(22)->follow), L"+ 关注");
+    Click(Tile(22)->picture);
+    sends("send('mxRelaAttention1', [])");
+    EXPECT_TRUE(RunUntil([&] { return Text(Tile(22)->follow) == L"√ 已关注"; }));
+    EXPECT_EQ(Text(Tile(21)->follow), L"√ 已关注") << "the other tile stays as it was";
 }
 
 TEST_F(FamousSchoolPageTest, FollowedTileUnderThePointerShowsItsUnfollowButton) {

@@ -27,7 +27,7 @@ using cef_test::RunUntil;
 
 // The main window as far as the upload messages reach it: the transfer
 // windows' own rows.
-class PagesTarget : public web_client_test::StubPageTarget {
+class PagesTarget : public web_client_test::StandInRows {
 public:
     explicit PagesTarget(TransferWindowsWithUploads& transfers) {
         AddTransferPageRows(rows_, transfers);
@@ -45,7 +45,7 @@ protected:
         env_ = std::make_unique<UploadEnvironment>(home_, service_.BaseUrl());
         ASSERT_TRUE(env_->Ftp().Running());
         target_ = std::make_unique<PagesTarget>(transfers_);
-        client_->SetOwner(client_->MainWindow(), client_->Owner(), target_.get());
+        client_->SetOwner(client_->MainWindow(), client_->Owner(), target_->FeatureRows());
         client_->MessageDelegates().Add("u-added", "|s*", [this](const PageMessage& page) {
             std::vector<std::string> values;
             for (size_t i = 0; i < page.arguments->GetSize(); ++i) {
