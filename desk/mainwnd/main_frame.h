@@ -73,20 +73,6 @@ public:
     bool MemberPicturePlace(win::RECT& place) override;
     void ShowSchoolLevel(int level) override;
 
-    DuiLib::LPCTSTR GetWindowClassName() const override;
-    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
-                                  DuiLib::LPARAM lParam) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
-    void InitWindow() override;
-    // The router of the skin's notifications (notify_router.cpp): what the
-    // window takes before its notification map, then the map.
-    void Notify(DuiLib::TNotifyUI& msg) override;
-    void OnClick(DuiLib::TNotifyUI& msg) override;
-    void OnSizeChanged(DuiLib::TNotifyUI& msg);
-    virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
-    void OnEducationSelClick(DuiLib::TNotifyUI& msg);
-    DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
-
     // Sections and navigation.
     void CreateMainBrowser();
     void LayoutCurrentBrowser() override;
@@ -209,6 +195,21 @@ protected:
 
 private:
     friend class MainFrameTestAccess;
+    // The skin kit's window (SkinWindow): the kit calls these.
+    DuiLib::LPCTSTR GetWindowClassName() const override;
+    DuiLib::LRESULT HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                  DuiLib::LPARAM lParam) override;
+    void OnFinalMessage(DuiLib::HWND hWnd) override;
+    void InitWindow() override;
+    // The router of the skin's notifications (notify_router.cpp): what the
+    // window takes before its notification map, then the map.
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    void OnSizeChanged(DuiLib::TNotifyUI& msg);
+    void OnSelectChanged(DuiLib::TNotifyUI& msg);
+    void OnEducationSelClick(DuiLib::TNotifyUI& msg);
+    DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
+
     // The regions of the skin the window lends the features
     // (desk/shell/control_region.h), which reach them through the host and
     // their roles only.

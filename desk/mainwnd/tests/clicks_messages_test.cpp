@@ -66,7 +66,7 @@ protected:
         DuiLib::TNotifyUI click;
         click.sType = L"click";
         click.pSender = control;
-        frame_->OnClick(click);
+        static_cast<DuiLib::WindowImplBase*>(frame_)->OnClick(click);
         cef_test::RunFor(100);  // what the click posted is handled
     }
 

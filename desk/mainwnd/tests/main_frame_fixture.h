@@ -99,7 +99,7 @@ protected:
         click.sType = L"click";
         click.pSender = frame->GetPaintManager()->FindControl(name);
         ASSERT_TRUE(click.pSender) << name;
-        frame->OnClick(click);
+        static_cast<DuiLib::WindowImplBase*>(frame)->OnClick(click);
     }
 
     // The program folder as installed: the error page beside the program.

@@ -270,7 +270,7 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
         }
     }
     ASSERT_TRUE(click.pSender);
-    frame_->OnClick(click);
+    static_cast<DuiLib::WindowImplBase*>(frame_)->OnClick(click);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Sent("/service/snmr/findbook/getBookOrVidoe").at(0).body, "code=A%26B%2FC");
     EXPECT_EQ(page_->ViewState(), kZnjfBookCard);

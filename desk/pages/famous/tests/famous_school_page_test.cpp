@@ -57,7 +57,7 @@ protected:
         DuiLib::TNotifyUI click;
         click.sType = L"click";
         click.pSender = control;
-        frame_->OnClick(click);
+        static_cast<DuiLib::WindowImplBase*>(frame_)->OnClick(click);
     }
 
     DuiLib::CControlUI* Control(const wchar_t* name) {
