@@ -220,6 +220,19 @@ bool GetTempDirectory(std::string* path) {
     return true;
 }
 
+bool ListNames(const std::string& folder, std::vector<std::string>* names) {
+    DirPtr listing(opendir(folder.c_str()));
+    if (!listing) {
+        return false;
+    }
+    while (const dirent* item = readdir(listing.get())) {
+        if (!IsDotOrDotDot(item->d_name)) {
+            names->push_back(item->d_name);
+        }
+    }
+    return true;
+}
+
 bool CopyDirectory(const std::string& source, const std::string& target) {
     if (!DirectoryExists(target) && !CreateDirectoryPath(target)) {
         return false;

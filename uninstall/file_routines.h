@@ -21,6 +21,10 @@ bool GetTempDirectory(std::string* path);
 // be copied.
 bool CopyDirectory(const std::string& source, const std::string& target);
 
+// The names in a folder, without "." and ".."; false when it cannot be
+// listed.
+bool ListNames(const std::string& folder, std::vector<std::string>* names);
+
 // Copies a regular file's bytes and permissions over the target, which is
 // then whole or as it was. False when the source is no regular file or the
 // copy cannot be made.

@@ -1,6 +1,5 @@
 #include "uninstall/uninstall_app.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,17 +96,18 @@ void RemoveStaleWorkFolders() {
     if (!GetTempDirectory(&temp) || !win::GetProcessList(&processes)) {
         return;
     }
+    std::vector<std::string> names;
+    if (!ListNames(temp, &names)) {
+        return;  // nothing of an earlier run can be found, nothing to sweep
+    }
     std::vector<std::string> stale;
-    if (DIR* listing = opendir(temp.c_str())) {
-        while (dirent* entry = readdir(listing)) {
-            const std::string path = temp + entry->d_name;
-            struct stat info;
-            if (IsWorkFolderName(entry->d_name) && lstat(path.c_str(), &info) == 0 &&
-                S_ISDIR(info.st_mode) && info.st_uid == geteuid() && !IsInUse(path, processes)) {
-                stale.push_back(path);
-            }
+    for (const std::string& name : names) {
+        const std::string path = temp + name;
+        struct stat info;
+        if (IsWorkFolderName(name) && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == geteuid() && !IsInUse(path, processes)) {
+            stale.push_back(path);
         }
-        closedir(listing);
     }
     for (const std::string& folder : stale) {
         WriteLog(L"a work folder of an earlier run is removed: %ls",

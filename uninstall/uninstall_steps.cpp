@@ -1,6 +1,5 @@
 #include "uninstall/uninstall_steps.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -188,26 +186,6 @@ std::vector<std::string> CacheNamesOf(const UninstallPlan& plan, const std::stri
                 "magic",         "mime.cache", "subclasses",    "treemagic", "types",  "version"};
     }
     return {};
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-// The names in a folder, without "." and ".."; false when it cannot be
-// listed.
-bool ListNames(const std::string& folder, std::vector<std::string>* names) {
-    std::unique_ptr<DIR, DirCloser> listing(opendir(folder.c_str()));
-    if (!listing) {
-        return false;
-    }
-    while (const dirent* entry = readdir(listing.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names->push_back(name);
-        }
-    }
-    return true;
 }
 
 // Empties a folder the install made of the desktop's caches, when they are
