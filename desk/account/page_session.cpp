@@ -10,13 +10,8 @@
 
 namespace {
 
-std::string Utf8(const PageMessage& page, int index) {
-    return page.arguments->GetString(index).ToString();
-}
-
-int Int(const PageMessage& page, int index) {
-    return page.arguments->GetInt(index);
-}
+using page_values::Int;
+using page_values::Utf8;
 
 PageLoginFields ReadLogin(const PageMessage& page) {
     PageLoginFields login;

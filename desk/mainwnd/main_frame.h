@@ -230,6 +230,8 @@ private:
     Session::Subscription m_OverlayWatch;
     Session::Subscription m_SectionsWatch;
     void OnSessionChange(SessionChange change);
+    // A member signed in: the sections are theirs.
+    void OnLoginFinished();
     // The start's sign-in window waits for the window the user hid.
     bool m_SignInWaitsForWindow = false;
     UserSettings& m_Settings;

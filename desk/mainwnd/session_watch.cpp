@@ -5,19 +5,23 @@
 
 #include "desk/mainwnd/main_frame.h"
 
+// Every section the last member opened goes, and the current one and the
+// famous-teacher section open for the new member.
+void MainFrame::OnLoginFinished() {
+    ResetTabBrowsers();
+    if (m_WebClient) {
+        m_WebClient->FlushCookies();
+    }
+    ReloadCurrentTab(true);
+    OpenMsctPage();
+    SelectMsctTab();
+    HideDisableWnd();
+}
+
 void MainFrame::OnSessionChange(SessionChange change) {
     switch (change) {
         case SessionChange::kSignedIn:
-            // Every section the last member opened goes, and the current one
-            // and the famous-teacher section open for the new member.
-            ResetTabBrowsers();
-            if (m_WebClient) {
-                m_WebClient->FlushCookies();
-            }
-            ReloadCurrentTab(true);
-            OpenMsctPage();
-            SelectMsctTab();
-            HideDisableWnd();
+            OnLoginFinished();
             return;
         case SessionChange::kPageSignInFailed:
             ResetTabBrowsers();

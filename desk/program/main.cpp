@@ -347,7 +347,7 @@ std::optional<int> FirstPageTail(DeskRun& run) {
         companions.main_page_folder = std::make_unique<MainWindowPageFolder>(*frame);
         companions.settings_window.CreateSettingsWindow(main_window,
                                                         companions.main_page_folder.get());
-        companions.notices.CreateWindows(main_window, companions.settings_window.ClientVersion(),
+        companions.notices.CreateWindows(main_window, companions.settings_window.GetClientVersion(),
                                          MainFrameMarksRef(*frame));
     });
     return std::nullopt;

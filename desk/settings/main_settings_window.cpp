@@ -43,8 +43,8 @@ void MainSettingsWindow::ShowDownloadPath(const std::wstring& path) {
     }
 }
 
-std::wstring MainSettingsWindow::ClientVersion() const {
-    return m_SettingsWnd ? m_SettingsWnd->ClientVersion() : std::wstring();
+std::wstring MainSettingsWindow::GetClientVersion() const {
+    return m_SettingsWnd ? m_SettingsWnd->GetClientVersion() : std::wstring();
 }
 
 void MainSettingsWindow::WindowGone(const SettingsOprater* window) {

@@ -38,7 +38,7 @@ public:
     void HideSettings() override;
 
     // The client version the window read (empty without a window).
-    std::wstring ClientVersion() const;
+    std::wstring GetClientVersion() const;
     // The window, null before it is made and once it has gone.
     SettingsOprater* Window() const { return m_SettingsWnd; }
     // Called by the window as it goes.

@@ -66,7 +66,7 @@ public:
 
     const SettingsValues& GetValues() const { return m_Values; }
     // The client version of config/clientversion.ini, read by the constructor.
-    const std::wstring& ClientVersion() const { return m_ClientVersion; }
+    const std::wstring& GetClientVersion() const { return m_ClientVersion; }
     const std::wstring& GetFolderText() const { return m_FolderText; }
 
 protected:

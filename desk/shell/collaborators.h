@@ -378,7 +378,7 @@ class UserPanel {
 public:
     virtual ~UserPanel() = default;
     virtual void Fill(MainWindowHost& frame, const UserRecord& user) = 0;
-    virtual void UpdatePicture(MainWindowHost& frame, const std::wstring& url) = 0;
+    virtual void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) = 0;
     // The window installs the panel: it follows the window's session and
     // adds its page rows (desk/pages/panel: MemberPanel); nothing for a
     // display alone.

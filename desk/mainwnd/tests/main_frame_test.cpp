@@ -440,7 +440,7 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
     ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), &page_folder));
     SettingsOprater* settings_object = settings_window.Window();
     ASSERT_NE(settings_object, nullptr);
-    EXPECT_EQ(settings_object->ClientVersion(), L"V2.3.4.5");
+    EXPECT_EQ(settings_object->GetClientVersion(), L"V2.3.4.5");
     win::HWND settings = settings_object->GetHWND();
     EXPECT_EQ(win::GetWindowOwner(settings), frame->GetHWND());
     EXPECT_FALSE(win::IsWindowVisible(settings)) << "shown by the tray menu only";

@@ -342,7 +342,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
         {"send('submitAddCourseware', [5])", {"SubmitCourseware 5   "}},
         {"send('downloadObject', ['http://x/y.mr', 'y.mr'])",
          {"DownloadObject http://x/y.mr y.mr"}},
-        {"send('upgrzxinfo', [0, 'http://p/a.png'])", {"UpdatePicture http://p/a.png"}},
+        {"send('upgrzxinfo', [0, 'http://p/a.png'])", {"UpdateUserPicture http://p/a.png"}},
         // The pop-up shows videos of the service only.
         {"send('playVideo', ['外', 'http://v/1.flv'])", {}},
         {"send('playVideo', ['v', 'https://evil.example/v.flv'])", {}},

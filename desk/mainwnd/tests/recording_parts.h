@@ -239,8 +239,8 @@ public:
     void Fill(MainWindowHost&, const UserRecord& user) override {
         Record("FillUserPanel " + std::to_string(user.mid) + " " + user.nickname);
     }
-    void UpdatePicture(MainWindowHost&, const std::wstring& url) override {
-        Record("UpdatePicture " + Narrow(url));
+    void UpdateUserPicture(MainWindowHost&, const std::wstring& url) override {
+        Record("UpdateUserPicture " + Narrow(url));
     }
     void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override {
         member_panel.reset();

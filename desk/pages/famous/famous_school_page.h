@@ -110,8 +110,9 @@ public:
 private:
     struct Alive {};
 
-    // "mxRelaAttention" and "mxRelaAttention1": the page followed the
-    // current school.
+    // "mxRelaAttention" and "mxRelaAttention1", which once came as the
+    // window message WM_MRDK_MXHJ_SCHOOL_FOLLOWED: the page followed the
+    // current school, which shows as followed.
     void OnSchoolFollowed(NativePageArea& frame);
     void ShowList(int load, SchoolListResult result);
     void AddTile(const MxhjSchoolRecord& record);

@@ -135,7 +135,7 @@ void MainUserPanel::Fill(MainWindowHost& frame, const UserRecord& user) {
     }
 }
 
-void MainUserPanel::UpdatePicture(MainWindowHost& frame, const std::wstring& url) {
+void MainUserPanel::UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) {
     if (url.empty() || !PictureButton(frame)) {
         return;
     }

@@ -21,7 +21,7 @@ public:
 
     void Fill(MainWindowHost& frame, const UserRecord& user) override;
     // The personal centre changed the member's picture.
-    void UpdatePicture(MainWindowHost& frame, const std::wstring& url) override;
+    void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) override;
     // The window installs the panel: it follows that window's session and
     // takes its "upgrzxinfo" (MemberPanel), in place of an earlier window's.
     void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override;

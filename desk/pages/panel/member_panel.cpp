@@ -57,9 +57,8 @@ MemberPanel::MemberPanel(MessageRoutes& routes, MainWindowHost& window, UserPane
         window.Account().Listen([this](SessionChange change) { OnSessionChange(change); });
     routes.AddPageRows([this](PageMessageTable& rows) {
         rows.Add("upgrzxinfo", "|iss", [this](const PageMessage& page) {
-            const CefRefPtr<CefListValue>& args = page.arguments;
-            OnProfileChange(args->GetInt(0), args->GetString(1).ToWString(),
-                            args->GetString(2).ToWString());
+            OnProfileChange(page_values::Int(page, 0), page_values::Wide(page, 1),
+                            page_values::Wide(page, 2));
             return false;
         });
     });
@@ -97,7 +96,7 @@ void MemberPanel::OnProfileChange(int selector, const std::wstring& first,
     UserRecord user = session.User();
     switch (selector) {
         case 0:
-            m_Display.UpdatePicture(*window, first);
+            m_Display.UpdateUserPicture(*window, first);
             return;
         case 1:
             SetUserSchoolGrade(*window, first, second);

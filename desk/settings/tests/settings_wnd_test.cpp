@@ -171,8 +171,8 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     EXPECT_EQ(main_.page_folder, window->GetFolderText());
 
     // The version: all of it for the program, without its "V" on the label.
-    EXPECT_EQ(window->ClientVersion(), L"V1.0.0.1");
-    EXPECT_EQ(settings_.ClientVersion(), L"V1.0.0.1");
+    EXPECT_EQ(window->GetClientVersion(), L"V1.0.0.1");
+    EXPECT_EQ(settings_.GetClientVersion(), L"V1.0.0.1");
     EXPECT_EQ(Find(L"version")->GetText(), L"1.0.0.1");
     // Nothing chosen yet: no autostart, the close button exits.
     EXPECT_TRUE(Selected(L"checknoautorun"));

@@ -157,7 +157,7 @@ TEST_F(UserPanelWindowTest, TheNewestPictureIsShownAndKeptAFailedOneChangesNothi
               mirel::test::ReadFile(std::string(std::getenv("MIREL_SOURCE_DIR")) +
                                     "/tests/service/fixtures/home_lists/photos/member1.png"));
 
-    panel_.UpdatePicture(
+    panel_.UpdateUserPicture(
         *frame_, win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member2.png"));
     ASSERT_TRUE(RunUntil([&] { return Picture() != first; }));
     files = PictureFiles();
@@ -214,7 +214,7 @@ TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) 
     int most_threads = 0;
     int most_descriptors = 0;
     for (int i = 0; i < 2000; ++i) {
-        panel_.UpdatePicture(*frame_, stalled);
+        panel_.UpdateUserPicture(*frame_, stalled);
         if (i % 100 == 0) {
             cef_test::RunFor(5);
             most_threads = std::max(most_threads, mirel::test::CountThreads());
@@ -230,7 +230,7 @@ TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) 
     EXPECT_LE(most_threads, idle_threads + 8);
     EXPECT_LE(most_descriptors, idle_descriptors + 16);
 
-    panel_.UpdatePicture(
+    panel_.UpdateUserPicture(
         *frame_, win::FromSystemPath(service_.BaseUrl() + "/home_lists/photos/member1.png"));
     ASSERT_TRUE(RunUntil([&] { return Picture().rfind(L"file='", 0) == 0; }));
     EXPECT_EQ(PictureFiles().size(), 1u);
