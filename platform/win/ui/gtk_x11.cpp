@@ -3,11 +3,14 @@
 // Any X client may destroy any window (a tool, a window manager's "kill").
 // Requests that this process had already sent for such a window, and those
 // it sends until it hears of the destruction, then fail with BadWindow or
-// BadDrawable. Nothing is lost when they fail, but GDK ends the process for
-// every error that no trap of its covers. Xlib lets a program see each error
-// of a code before any error handler does (the handler that GDK swaps in
-// and out around its traps): these two codes, for windows this process
-// made, stop there; every other error goes on to GDK as before.
+// BadDrawable, the window's drawing resources with BadPixmap, and drawing
+// into its render pictures (which went with it) with the Render extension's
+// BadPicture. Nothing is lost when they
+// fail, but GDK ends the process for every error that no trap of its
+// covers. Xlib lets a program see each error of a code before any error
+// handler does (the handler that GDK swaps in and out around its traps):
+// these codes, for resources this process made, stop there; every other
+// error goes on to GDK as before.
 //
 // The destruction itself is taken before GDK sees it: GDK would leave GTK a
 // window without its frame clock, which GTK cannot take apart cleanly. The
@@ -30,7 +33,12 @@ namespace {
 
 using WireError = Bool (*)(Display*, XErrorEvent*, xError*);
 
-WireError g_previous[2] = {nullptr, nullptr};
+// The codes dropped for our own resources, and the hook each one had.
+struct GoneCode {
+    int code = -1;
+    WireError previous = nullptr;
+};
+GoneCode g_codes[4];
 
 // Made by this process's own connection: the server gives each client a
 // range of resource ids of its own.
@@ -44,8 +52,12 @@ Bool OnGoneError(Display* display, XErrorEvent* error, xError* wire) {
         OutputDebugString(L"an X request named a window of ours that another client destroyed");
         return False;
     }
-    WireError previous = g_previous[error->error_code == BadWindow ? 0 : 1];
-    return previous ? previous(display, error, wire) : True;
+    for (const GoneCode& gone : g_codes) {
+        if (gone.code == error->error_code) {
+            return gone.previous ? gone.previous(display, error, wire) : True;
+        }
+    }
+    return True;
 }
 
 GdkFilterReturn OnXEvent(GdkXEvent* native, GdkEvent*, gpointer) {
@@ -83,8 +95,19 @@ void WatchForeignDestruction() {
         return;
     }
     Display* x = gdk_x11_display_get_xdisplay(display);
-    g_previous[0] = XESetWireToError(x, BadWindow, OnGoneError);
-    g_previous[1] = XESetWireToError(x, BadDrawable, OnGoneError);
+    int codes[4] = {BadWindow, BadDrawable, BadPixmap, -1};
+    int render_opcode = 0;
+    int render_event = 0;
+    int render_error = 0;
+    if (XQueryExtension(x, "RENDER", &render_opcode, &render_event, &render_error)) {
+        constexpr int kRenderBadPicture = 1;  // after BadPictFormat
+        codes[3] = render_error + kRenderBadPicture;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (codes[i] >= 0) {
+            g_codes[i] = GoneCode{codes[i], XESetWireToError(x, codes[i], OnGoneError)};
+        }
+    }
     gdk_window_add_filter(nullptr, OnXEvent, nullptr);
 }
 
