@@ -1,4 +1,5 @@
-// The clicks on the main window's controls beside the section tabs: one
+// The clicks on the main window: the caption buttons, then the section tabs
+// (the sections', section_tabs.cpp), then the controls beside them, one
 // table from a control's name to its action. The province buttons go by
 // their text, which the strip relabels. The native pages' controls are
 // theirs; the window only asks for a sign-in first where theirs needs one.
@@ -10,12 +11,15 @@
 #include "common/net/reachability.h"
 #include "common/net/service_root.h"
 #include "common/net/url_encode.h"
+#include "common/settings/settings_file.h"
 #include "desk/browser/js_invoke.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/user/provinces.h"
 #include "desk/core/user/subjects.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/main_frame_tables.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
@@ -89,6 +93,21 @@ void OpenWebsite(MainFrame& frame, DuiLib::TNotifyUI&) {
 // Signed out locally whatever the service says: with the service there
 // the page tells it and comes back with its own sign-out; without, the
 // window signs the member out itself.
+void SetControlsVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* const* names,
+                        std::size_t count, bool visible) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (DuiLib::CControlUI* control = manager.FindControl(names[i])) {
+            control->SetVisible(visible);
+        }
+    }
+}
+
+void ShowSignedOutControls(DuiLib::CPaintManagerUI& manager) {
+    SetControlsVisible(manager, kSignedOutControls, std::size(kSignedOutControls), true);
+    SetControlsVisible(manager, kSignedInControls, std::size(kSignedInControls), false);
+    SetControlsVisible(manager, kTeacherSchoolControls, std::size(kTeacherSchoolControls), false);
+}
+
 void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
     if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
         if (WebClient* client = frame.GetWebClient(); client && client->GetBrowser()) {
@@ -98,7 +117,7 @@ void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
         // The account side's sign-out, while a member is signed in.
         win::SendMessageW(frame.GetHWND(), WM_MRDK_LOGOUT_REQUEST, 0, 0);
     }
-    frame.ShowSignedOutControls();
+    ShowSignedOutControls(*frame.GetPaintManager());
 }
 
 // The recommended lists' tabs: the chosen one's line marked, its page of
@@ -135,15 +154,16 @@ void ShowRecommendedList(MainFrame& frame, bool teachers) {
 // member id, its user data the subject.
 void OpenTeacher(MainFrame& frame, DuiLib::CControlUI* item) {
     if (item) {
-        frame.ShowArea(kTeacherPagesArea);
-        frame.LayoutCurrentBrowser();
+        MainSections& sections = frame.Sections();
+        sections.ShowArea(kTeacherPagesArea);
+        sections.LayoutCurrentBrowser();
         const std::wstring url =
             ServiceRootW() + L"/html/msct/teacherinfo/teacherindex.html?famous_id=" +
             QueryText(item->GetName().GetData()) + L"&subject=" +
             QueryText(item->GetUserData().GetData()) + L"&umid=" +
             QueryText(frame.Account().UserIdText()) + L"&mtype=3&comeback=0&source=1";
-        frame.Navigator().SetCurrentTab(kSectionMsct);
-        frame.NavigateTab(url, kSectionMsct);
+        sections.Navigator().SetCurrentTab(kSectionMsct);
+        sections.NavigateTab(url, kSectionMsct);
     }
     frame.Navigator().SetCurrentTab(kSectionMsct);
     PostToWindow(frame, WM_MRDK_GRZX_TAB_RESTORE, kSectionMsct, 0);
@@ -155,19 +175,20 @@ void OpenSchool(MainFrame& frame, DuiLib::CControlUI* item) {
         return;
     }
     const int school_id = std::atoi(win::ToSystemPath(item->GetName().GetData()).c_str());
-    frame.Navigator().SetCurrentTab(kSectionMxhj);
-    frame.SetTabTitle(kSections[kSectionMxhj].title);
+    MainSections& sections = frame.Sections();
+    sections.Navigator().SetCurrentTab(kSectionMxhj);
+    sections.SetTabTitle(kSections[kSectionMxhj].title);
     if (NativePages* pages = frame.Parts().pages) {
-        pages->OnRecommendedSchool(frame, school_id);
+        pages->OnRecommendedSchool(sections, school_id);
     }
-    frame.SetTabFlag(kSections[kSectionMxhj].key, true);
-    frame.OpenSchoolPaperPage(school_id);
+    sections.SetTabFlag(kSections[kSectionMxhj].key, true);
+    sections.OpenSchoolPaperPage(school_id);
     PostToWindow(frame, WM_MRDK_GRZX_TAB_RESTORE, kSectionMxhj, 0);
 }
 
 void OpenArea(MainFrame& frame, const std::wstring& id, const std::wstring& name) {
-    frame.OpenAllTeachersPage(id, name);
-    frame.SetKeptArea(id, name);
+    frame.Sections().OpenAllTeachersPage(id, name);
+    frame.Sections().SetKeptArea(id, name);
 }
 
 const ClickRow kClickRows[] = {
@@ -179,7 +200,8 @@ const ClickRow kClickRows[] = {
     {L"ButtonRigister",
      [](MainFrame& f, DuiLib::TNotifyUI&) { PostToWindow(f, WM_MRDK_SHOW_ACCOUNT_DIALOG, 2, 0); }},
     {L"logoutBtn", SignOut},
-    {L"ButtonSwitch", [](MainFrame& f, DuiLib::TNotifyUI& c) { f.ResetHomeSubject(c.pSender); }},
+    {L"ButtonSwitch",
+     [](MainFrame& f, DuiLib::TNotifyUI& c) { f.Sections().ResetHomeSubject(c.pSender); }},
     {L"recommendteacher", [](MainFrame& f, DuiLib::TNotifyUI&) { ShowRecommendedList(f, true); }},
     {L"recommendschool", [](MainFrame& f, DuiLib::TNotifyUI&) { ShowRecommendedList(f, false); }},
     {L"teacher_ico",
@@ -247,7 +269,7 @@ const Province* FindHomeProvince(const std::wstring& text) {
 
 bool OnNativePageClick(MainFrame& frame, DuiLib::TNotifyUI& click) {
     NativePages* pages = frame.Parts().pages;
-    return pages && pages->OnPageClick(frame, click);
+    return pages && pages->OnPageClick(frame.Sections(), click);
 }
 
 bool IsOneOf(const std::wstring& name, const wchar_t* const* names, std::size_t count) {
@@ -261,48 +283,81 @@ bool IsOneOf(const std::wstring& name, const wchar_t* const* names, std::size_t 
 
 }  // namespace
 
-void MainFrame::ResetHomeSubject(DuiLib::CControlUI* button) {
-    if (auto* switch_button = dynamic_cast<DuiLib::CButtonUI*>(button)) {
-        switch_button->SetNormalImage(m_SwitchImageFlag ? L"mainWnd/btn1b.png"
-                                                        : L"mainWnd/btn1a.png");
+void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
+    // The caption buttons first.
+    WindowImplBase::OnClick(msg);
+    const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
+    const Section* tab = FindSectionByKey(win::ToSystemPath(name.GetData()));
+    if (WebClient* client = GetWebClient()) {
+        // A click on the msct, grzx or mxhj tab marks that section's page as
+        // asked for; any other click clears the three marks.
+        client->Sections().SetOnlyPending(tab ? static_cast<int>(tab->kind) : kPopupNone);
     }
-    m_SwitchImageFlag = false;
-    LoadDetectorPage(L"YW");
-    if (HomeLists* lists = m_Parts.lists) {
-        lists->SelectSubjectButton(*this, L"语文");
+    if (tab && !m_Sections.OnSectionTabClick(*tab)) {
+        return;
     }
-    m_SyFlag = L"2";
-    m_SubjectCode = L"YW";
+    const std::wstring clicked = name.GetData();
+    if (!OnControlClick(msg, clicked)) {
+        return;
+    }
+    AfterClick(msg, clicked);
+}
+
+void MainFrame::OpenFeedbackWindow() {
+    if (m_FeedbackWnd) {
+        if (win::IsWindow(m_FeedbackWnd->GetHWND())) {
+            win::ShowWindow(m_FeedbackWnd->GetHWND(), win::SW_SHOWNORMAL);
+        }
+        return;
+    }
+    // The window tells when it is gone; it deletes itself then.
+    auto* feedback =
+        new CFeedBackWnd(CFeedBackWnd::Owner{[] { return ReadVersionString(); },
+                                             [this] {
+                                                 m_FeedbackWnd = nullptr;
+                                                 if (WebClient* client = GetWebClient()) {
+                                                     client->SetFeedbackWindow(nullptr);
+                                                 }
+                                             }});
+    win::HWND hwnd = feedback->CreateFeedbackWindow(m_hWnd);
+    if (!hwnd) {
+        delete feedback;
+        return;
+    }
+    m_FeedbackWnd = feedback;
+    if (WebClient* client = GetWebClient()) {
+        client->SetFeedbackWindow(hwnd);
+    }
+}
+
+DuiLib::HWND MainFrame::FeedbackBoxHwnd() const {
+    return m_FeedbackWnd ? m_FeedbackWnd->FeedbackBoxHwnd() : nullptr;
 }
 
 bool MainFrame::OnControlClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
     if (IsOneOf(name, kPanelRows, std::size(kPanelRows))) {
         // The user panel opens the personal centre, guarded as its tab is.
-        if (!m_Navigator.AllowTabClick(kSections[kSectionGrzx].title)) {
+        if (!m_Sections.Navigator().AllowTabClick(kSections[kSectionGrzx].title)) {
             return false;
         }
         if (m_Account.IsSignedIn()) {
             if (AccountWindows* accounts = m_Parts.accounts) {
                 accounts->CloseUserCard(*this);
             }
-            OpenGrzxPage(true);
+            m_Sections.OpenGrzxPage(true);
         }
         return true;
     }
     if (const ClickRow* row = FindRow(kClickRows, &ClickRow::name, name)) {
         row->action(*this, msg);
     } else if (const SubjectEntry* subject = FindSubjectByButton(name)) {
-        if (HomeLists* lists = m_Parts.lists) {
-            lists->SelectSubjectButton(*this, subject->name);
-        }
-        LoadDetectorPage(subject->code);
-        m_SubjectCode = subject->code;
+        m_Sections.ChooseHomeSubject(subject->name, subject->code);
     } else if (const Shortcut* shortcut = FindRow(kShortcuts, &Shortcut::button, name)) {
-        ShowArea(kPersonalCentreArea);
-        LayoutCurrentBrowser();
+        m_Sections.ShowArea(kPersonalCentreArea);
+        m_Sections.LayoutCurrentBrowser();
         if (!shortcut->needs_sign_in || m_Account.IsSignedIn()) {
-            LoadMainBrowserPage(ServiceRootW() + L"/html/grzx/index.html?flag=" +
-                                std::to_wstring(shortcut->flag));
+            m_Sections.LoadMainBrowserPage(ServiceRootW() + L"/html/grzx/index.html?flag=" +
+                                           std::to_wstring(shortcut->flag));
         }
     } else if (IsOneOf(name, kSignInFirst, std::size(kSignInFirst)) && !m_Account.IsSignedIn()) {
         AskSignIn(*this);
@@ -324,6 +379,6 @@ void MainFrame::AfterClick(DuiLib::TNotifyUI& msg, const std::wstring& name) {
         parts.accounts->HideChangeUser();
     }
     if (parts.pages) {
-        parts.pages->AfterClick(*this, msg);
+        parts.pages->AfterClick(m_Sections, msg);
     }
 }

@@ -23,14 +23,14 @@ bool EqualsNoCase(const DuiLib::CDuiString& a, const wchar_t* b) {
 }  // namespace
 
 MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFrameParts& parts)
-    : m_Account(session), m_Settings(settings), m_Parts(parts) {
+    : m_Account(session),
+      m_Settings(settings),
+      m_Parts(parts),
+      m_Sections(*this, *this, m_PaintManager, m_Controls, session, settings, m_Parts,
+                 MainSections::WindowHooks{[this] { MarkMemberPageShown(); },
+                                           [this] { ReleaseStartupTail(); }}) {
     // The run's download folder is the one saved when the window is made.
     m_Settings.GetDownloadFolder();
-    m_Navigator.SetTabClickInterval(m_Settings.TabClickInterval());
-    m_Navigator.SetMsctSkipHome(m_Settings.ReadSkipHomeFlag());
-    for (const Section& section : kSections) {
-        m_TabFlags[section.key] = section.shows_browser;
-    }
     if (TransferWindows* transfers = m_Parts.transfers) {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());
@@ -43,13 +43,54 @@ MainFrame::~MainFrame() {
     m_Lifetime.reset();
     m_OverlayWatch.Reset();
     m_SectionsWatch.Reset();
+    // The sections withdraw from the browser client as they go.
     if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->CloseUploadWindow();
-        transfers->SetMainClient(nullptr);
     }
-    if (m_WebClient) {
-        m_WebClient->WithdrawOwner(this);
+}
+
+// Each part the window is given routes its messages anew, so that nothing
+// routed outlives the part that handles it. The parts follow the session
+// too: the overlay goes before they hear of a sign-in, the sections follow
+// after them.
+void MainFrame::RoutePartMessages() {
+    m_Routes.Clear();
+    m_OverlayWatch = m_Account.Listen([this](SessionChange change) {
+        if (change == SessionChange::kSignedIn) {
+            HideDisableWnd();
+        }
+    });
+    m_Sections.RouteReturnUrl(m_Routes);
+    const MainFrameParts& parts = m_Parts;
+    if (parts.accounts) {
+        parts.accounts->RouteMessages(m_Routes, *this);
     }
+    if (parts.lists) {
+        parts.lists->RouteMessages(m_Routes, *this);
+    }
+    if (parts.panel) {
+        parts.panel->FollowWindow(m_Routes, *this);
+    }
+    if (parts.recorder) {
+        parts.recorder->RouteMessages(m_Routes, *this);
+    }
+    if (parts.pages) {
+        parts.pages->RouteMessages(m_Routes, m_Sections);
+    }
+    if (parts.transfers) {
+        parts.transfers->RouteMessages(m_Routes, *this);
+    }
+    if (parts.video) {
+        parts.video->RouteMessages(m_Routes, *this);
+    }
+    m_SectionsWatch = m_Account.Listen([this](SessionChange change) {
+        m_Sections.OnSessionChange(change);
+        // Whatever the sections opened for the member, the overlay stays
+        // away from them.
+        if (change == SessionChange::kSignedIn) {
+            HideDisableWnd();
+        }
+    });
 }
 
 DuiLib::LPCTSTR MainFrame::GetWindowClassName() const {
@@ -107,16 +148,18 @@ DuiLib::LRESULT MainFrame::OnSize(DuiLib::UINT uMsg, DuiLib::WPARAM wParam, DuiL
 void MainFrame::OnSizeChanged(DuiLib::TNotifyUI& msg) {
     const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
     if (EqualsNoCase(name, L"layout_browser")) {
-        LayoutCurrentBrowser();
-        if (m_WebClient && m_WebClient->FeedbackWindow()) {
-            win::SendMessageW(m_WebClient->FeedbackWindow(), WM_MRDK_FEEDBACK_BROWSER_LAYOUT, 0, 0);
+        m_Sections.LayoutCurrentBrowser();
+        WebClient* client = GetWebClient();
+        if (client && client->FeedbackWindow()) {
+            win::SendMessageW(client->FeedbackWindow(), WM_MRDK_FEEDBACK_BROWSER_LAYOUT, 0, 0);
         }
     }
-    if (EqualsNoCase(name, L"xtHorizontalLayout") && GetTabFlag(kSections[kSectionTx].key)) {
-        LayoutCurrentBrowser();
+    if (EqualsNoCase(name, L"xtHorizontalLayout") &&
+        m_Sections.GetTabFlag(kSections[kSectionTx].key)) {
+        m_Sections.LayoutCurrentBrowser();
     }
     if (NativePages* pages = m_Parts.pages) {
-        pages->OnSizeChanged(*this, name.GetData());
+        pages->OnSizeChanged(m_Sections, name.GetData());
     }
 }
 
@@ -131,6 +174,15 @@ void MainFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
     m_OutsidePicHot = 0;
 }
 
+// The personal centre shows: the picture ring beside the panel stays hot
+// until another tab is chosen.
+void MainFrame::MarkMemberPageShown() {
+    if (m_Controls.m_LoginOutsidePic) {
+        m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
+    }
+    m_OutsidePicHot = 1;
+}
+
 void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     AccountWindows* accounts = m_Parts.accounts;
     if (!accounts || !msg.pSender || FeedbackBoxHwnd()) {
@@ -140,12 +192,6 @@ void MainFrame::OnEducationSelClick(DuiLib::TNotifyUI& msg) {
     win::POINT at{pos.left, pos.top};
     win::ClientToScreen(m_hWnd, &at);
     accounts->ShowEducationChooser(m_hWnd, at);
-}
-
-void MainFrame::WatchPageLoad(int id, const std::wstring& url) {
-    if (LoadWatchdog* watchdog = m_Parts.watchdog) {
-        watchdog->StartLoadWatch(id, url);
-    }
 }
 
 void MainFrame::UpdateTrayIcon() {
@@ -172,16 +218,4 @@ void MainFrame::HideDisableWnd() {
     if (m_DisableWnd) {
         m_DisableWnd->ShowWindow(false);
     }
-}
-
-bool MainFrame::GetTabFlag(const std::string& key) const {
-    if (key.empty()) {
-        return false;
-    }
-    auto it = m_TabFlags.find(key);
-    return it != m_TabFlags.end() && it->second;
-}
-
-void MainFrame::SetTabFlag(const std::string& key, bool value) {
-    m_TabFlags[key] = value;
 }

@@ -32,7 +32,6 @@ void RestartUpdater() {
 }  // namespace
 
 void MainFrame::InitWindow() {
-    m_hWndMain = m_hWnd;
     const MainFrameParts& parts = m_Parts;
     // The timers serve the home lists and the tray icon, which come with
     // the lists. The lists' scroll timer runs only while a list can move on
@@ -57,7 +56,7 @@ void MainFrame::InitWindow() {
     CacheControls();
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
-    CreateMainBrowser();
+    m_Sections.CreateMainBrowser(m_Routes.PageRowTable());
     if (!m_StartedAfterUpdate) {
         AfterFirstPageRequest(&RestartUpdater);
     }
@@ -83,10 +82,6 @@ void MainFrame::AfterFirstPageRequest(std::function<void()> job) {
     m_StartupTail.Add(std::move(job));
 }
 
-void MainFrame::OnMainPageLoading() {
-    ReleaseStartupTail();
-}
-
 void MainFrame::ReleaseStartupTail() {
     if (!m_StartupTail.Released()) {
         win::KillTimer(m_hWnd, kStartupTailTimer);
@@ -110,10 +105,8 @@ void MainFrame::CacheControls() {
 
 void MainFrame::ProbeService() {
     if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
-        m_NetworkOk = 1;
         return;
     }
-    m_NetworkOk = 0;
     if (CLogger* logger = GetLogger(L"MirelDesk")) {
         LogWarn(logger, L"service %s unreachable at start", mirel::ServiceRoot().c_str());
     }

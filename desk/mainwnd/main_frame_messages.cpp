@@ -1,5 +1,5 @@
 // The main window's window messages, the desktop's and the program's own
-// (those its parts take are routed to them: message_routes.cpp), with the
+// (those its parts take are routed to them: window_routes.h), with the
 // handlers of the window's own, its start-up, its section tabs and its
 // session; its close handling.
 
@@ -29,13 +29,13 @@ constexpr win::UINT kMmWimData = 0x3C0;
 
 }  // namespace
 
-// The window's messages: first those its parts route here (message_routes.h),
+// The window's messages: first those its parts route here (window_routes.h),
 // then the program's own that are the window's (mrdk_messages.h), then the
 // desktop's. One that is not answered goes on to the skin kit's own handling
 // (OnClose, OnSize and the paint manager).
 DuiLib::LRESULT MainFrame::HandleMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                          DuiLib::LPARAM lParam) {
-    if (RunRoutedMessage(uMsg, wParam, lParam)) {
+    if (m_Routes.Run(*this, uMsg, wParam, lParam)) {
         return 1;
     }
     if (std::optional<DuiLib::LRESULT> answer = HandleProgramMessage(uMsg, wParam, lParam)) {
@@ -141,7 +141,7 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleProgramMessage(DuiLib::UINT uMsg
             OnMainBrowserCreated();
             return 1;
         case WM_MRDK_HOME_PAGE_LOADED:
-            OnHomePageLoaded();
+            m_Sections.CheckSignedInOnce();
             return 1;
         case WM_MRDK_MSCT_TAB_SELECT:
         case WM_MRDK_MSCT_TAB_RESTORE:
@@ -149,18 +149,19 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleProgramMessage(DuiLib::UINT uMsg
         case WM_MRDK_GRZX_TAB_RESTORE:
         case WM_MRDK_MXHJ_TAB_SELECT:
         case WM_MRDK_MXHJ_TAB_RESTORE:
-            return OnSectionTabMessage(uMsg, static_cast<int>(wParam));
+            return m_Sections.OnSectionTabMessage(uMsg, static_cast<int>(wParam));
         case WM_MRDK_ZNJF_PAGE_LOADED:
-            HideTabBrowsers();
+            m_Sections.HideTabBrowsers();
             return 1;
         case WM_MRDK_SHOW_XT_PAGE:
-            OpenXtSection();
-            SetTabFlag(kSections[kSectionTx].key, true);
+            m_Sections.OpenXtSection();
+            m_Sections.SetTabFlag(kSections[kSectionTx].key, true);
             return 1;
         case WM_MRDK_PAGE_LOAD_TIMEOUT:
             // The main browser's first page is watched as -1; it counts as
             // the home section's.
-            OnLoadTimeout(static_cast<int>(wParam) == -1 ? kSectionSy : static_cast<int>(wParam));
+            m_Sections.OnLoadTimeout(static_cast<int>(wParam) == -1 ? kSectionSy
+                                                                    : static_cast<int>(wParam));
             return 1;
         case WM_MRDK_PAGE_CALL:
             // What a page's message asks for on a later turn of the loop.
@@ -187,8 +188,8 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg
                                                                DuiLib::LPARAM lParam) {
     switch (uMsg) {
         case WM_MRDK_ACCOUNT_CHANGED:
-            if (m_Navigator.CurrentTab() == kSectionZnjf && m_Parts.pages) {
-                m_Parts.pages->ReloadSearchHistory(*this);
+            if (m_Sections.Navigator().CurrentTab() == kSectionZnjf && m_Parts.pages) {
+                m_Parts.pages->ReloadSearchHistory(m_Sections);
             }
             HideDisableWnd();
             return 1;
@@ -263,8 +264,7 @@ bool MainFrame::OnPointerMoved(DuiLib::LPARAM lParam) {
     if (AccountWindows* accounts = m_Parts.accounts) {
         const win::POINT at{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
         DuiLib::CControlUI* control = m_PaintManager.FindControl(at);
-        accounts->OnPointerOver(
-            *this, control ? std::wstring(control->GetName().GetData()) : std::wstring());
+        accounts->OnPointerOver(*this, control && control->GetName() == L"ButtonLoginPic");
     }
     return true;
 }
@@ -275,11 +275,11 @@ void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
                                          ? HomeLists::WindowChange::kMinimised
                                          : HomeLists::WindowChange::kRestored);
     }
-    const Section* current = FindSectionByTitle(m_TabTitle);
-    if (current && GetTabFlag(current->key)) {
-        LayoutCurrentBrowser();
+    const Section* current = FindSectionByTitle(m_Sections.TabTitle());
+    if (current && m_Sections.GetTabFlag(current->key)) {
+        m_Sections.LayoutCurrentBrowser();
     }
-    if (m_Navigator.CurrentTab() == kSectionSy) {
+    if (m_Sections.Navigator().CurrentTab() == kSectionSy) {
         win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
     }
     if (m_DisableWnd) {
@@ -310,14 +310,6 @@ bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {
         }
     }
     return false;
-}
-
-// Once per run the home page checks who is signed in.
-void MainFrame::OnHomePageLoaded() {
-    if (!m_HomePageChecked && m_WebClient && m_WebClient->GetBrowser()) {
-        m_HomePageChecked = true;
-        SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
-    }
 }
 
 // A refused second start asks for the window: back from the taskbar or the
@@ -381,11 +373,12 @@ void MainFrame::CloseBrowsersForExit() {
     if (m_hAccountDialog && win::IsWindow(m_hAccountDialog)) {
         win::DestroyWindow(m_hAccountDialog);
     }
-    if (!m_WebClient || m_WebClient->BrowserCount() == 0) {
+    WebClient* client = GetWebClient();
+    if (!client || client->BrowserCount() == 0) {
         CefQuitMessageLoop();
         return;
     }
-    m_WebClient->CloseAllForExit();
+    client->CloseAllForExit();
 }
 
 // One latest-version window, made once (again if its window has gone) and
@@ -396,51 +389,6 @@ void MainFrame::ShowLatestVersion() {
         m_LatestVersionWnd->Create(m_hWnd, L"提示窗口", 0x96C80000, 0, 0, 0, 600, 320);
     }
     m_LatestVersionWnd->ShowCentered();
-}
-
-void MainFrame::OnLoadTimeout(int id) {
-    // The main browser (ids -1 and 0) is not among the section browsers:
-    // a late home page is only logged.
-    const LoadWatchList* watches = m_WebClient ? m_WebClient->LoadWatches() : nullptr;
-    if (watches && watches->FindLoadWatch(id, nullptr)) {
-        if (CefRefPtr<CefBrowser> browser = m_WebClient->Sections().BrowserOf(id)) {
-            m_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
-        }
-    }
-    LogWarn(m_Logger ? m_Logger : GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
-}
-
-// A section's page is on show in its own browser (select: its tab alone),
-// or a load elsewhere puts the current section's tab back (restore).
-DuiLib::LRESULT MainFrame::OnSectionTabMessage(DuiLib::UINT message, int current) {
-    const SectionTabMessages* found = nullptr;
-    for (const SectionTabMessages& messages : kSectionTabMessages) {
-        if (message == messages.select || message == messages.restore) {
-            found = &messages;
-        }
-    }
-    if (!found) {
-        return 0;
-    }
-    const SectionTabMessages& messages = *found;
-    if (message == messages.restore) {
-        // The video view is the code-search section's; a number that is no
-        // tab puts the current section's tab back instead.
-        auto tab_of = [](int tab) { return tab == kVideoPageKind ? int{kSectionZnjf} : tab; };
-        if (m_Controls.SelectQuickbarItem(tab_of(current), messages.kind) ||
-            m_Controls.SelectQuickbarItem(tab_of(m_Navigator.CurrentTab()), messages.kind)) {
-            return 1;
-        }
-        return -1;
-    }
-    if (messages.kind == kSectionGrzx) {
-        m_TabTitle = kSections[kSectionGrzx].title;
-        if (m_Controls.m_LoginOutsidePic) {
-            m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
-        }
-        m_OutsidePicHot = 1;
-    }
-    return m_Controls.SelectQuickbarItem(messages.kind) ? 1 : -1;
 }
 
 // The first browser exists: with a session from the automatic sign-in it is
@@ -456,8 +404,8 @@ void MainFrame::OnMainBrowserCreated() {
         return;
     }
     LayOverlay();
-    LayoutCurrentBrowser();
-    OpenSignedOutSections();
+    m_Sections.LayoutCurrentBrowser();
+    m_Sections.OpenSignedOutSections();
     AskForSignIn();
 }
 
@@ -470,27 +418,6 @@ void MainFrame::AskForSignIn() {
     }
     m_SignInWaitsForWindow = false;
     win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
-}
-
-// It runs when the first browser exists, before the window has taken any
-// input: no section can have been opened before it.
-void MainFrame::OpenSignedOutSections() {
-    if (m_Parts.lists) {
-        m_Parts.lists->LoadHomeLists(*this, 1);
-    }
-    if (m_Navigator.CurrentTab() != kSectionMsct) {
-        m_Navigator.LetNextTabClickPass();
-    }
-    if (m_WebClient) {
-        SectionState& sections = m_WebClient->Sections();
-        sections.SetCurrentKind(kSectionMsct);
-        sections.SetOnlyPending(kSectionMsct);
-        OpenSectionTab(
-            kSectionMsct, MsctHomeUrl(),
-            m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
-    }
-    m_Navigator.SetCurrentTab(kSectionMsct);
-    m_TabTitle = kSections[kSectionMsct].title;
 }
 
 void MainFrame::LayOverlay() {
@@ -512,9 +439,4 @@ void MainFrame::LayOverlay() {
     } else {
         m_DisableWnd->ShowWindow(false);
     }
-}
-
-void MainFrame::SetDownloadFolder(const std::wstring& folder) {
-    // The settings window's path field follows the settings.
-    m_Settings.SetDownloadFolder(folder);
 }

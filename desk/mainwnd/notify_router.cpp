@@ -19,7 +19,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
     if (msg.sType == DUI_MSGTYPE_KILLFOCUS && name == L"ButtonAreaWndMXHJ") {
         if (NativePages* pages = m_Parts.pages) {
-            pages->OnAreaButtonLostFocus(*this);
+            pages->OnAreaButtonLostFocus(m_Sections);
         }
     } else if (msg.sType == DUI_MSGTYPE_CLICK && FeedbackBoxHwnd() && IsCaptionButton(name)) {
         // The feedback window's question box waits for its answer: the

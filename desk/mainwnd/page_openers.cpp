@@ -1,17 +1,14 @@
 // The section page openers that several callers share: the question
-// selection, a province's famous teachers, a school's papers, the account
-// area signed out, and the address the personal centre handed over for
-// later navigation.
+// selection, a province's famous teachers, a school's papers, and the
+// address the personal centre handed over for later navigation, with its
+// page row.
 
 #include "common/logger/logger.h"
 #include "common/net/url_encode.h"
 #include "desk/browser/web_client_addresses.h"
-#include "desk/mainwnd/main_frame.h"
-#include "desk/mainwnd/main_frame_tables.h"
+#include "desk/mainwnd/main_sections.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/utf8.h"
-
-#include <iterator>
 
 namespace {
 
@@ -28,18 +25,9 @@ bool FollowsToService(const std::wstring& url) {
     return false;
 }
 
-void SetControlsVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* const* names,
-                        std::size_t count, bool visible) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (DuiLib::CControlUI* control = manager.FindControl(names[i])) {
-            control->SetVisible(visible);
-        }
-    }
-}
-
 }  // namespace
 
-void MainFrame::OpenXtSection() {
+void MainSections::OpenXtSection() {
     const Section& xt = kSections[kSectionTx];
     HideAllBrowsers();
     ShowArea(xt.area);
@@ -60,7 +48,7 @@ std::wstring TeachersOfAreaUrl(const std::wstring& id, const std::wstring& name)
 
 }  // namespace
 
-void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& name) {
+void MainSections::OpenAllTeachersPage(const std::wstring& id, const std::wstring& name) {
     ShowArea(kTeacherPagesArea);
     LayoutCurrentBrowser();
     if (!m_WebClient) {
@@ -92,13 +80,13 @@ void MainFrame::OpenAllTeachersPage(const std::wstring& id, const std::wstring& 
     m_Navigator.SetCurrentTab(kSectionMsct);
 }
 
-void MainFrame::SetKeptArea(const std::wstring& id, const std::wstring& name) {
+void MainSections::SetKeptArea(const std::wstring& id, const std::wstring& name) {
     m_KeptAreaId = id;
     m_KeptAreaName = name;
     SetTabFlag(kSections[kSectionMsct].key, true);
 }
 
-void MainFrame::OpenSchoolPaperPage(int school_id) {
+void MainSections::OpenSchoolPaperPage(int school_id) {
     const Section& mxhj = kSections[kSectionMxhj];
     ShowArea(kSchoolPapersArea);
     LayoutCurrentBrowser();
@@ -117,18 +105,29 @@ void MainFrame::OpenSchoolPaperPage(int school_id) {
     NavigateTab(url, mxhj.kind);
 }
 
-void MainFrame::ShowSignedOutControls() {
-    SetControlsVisible(m_PaintManager, kSignedOutControls, std::size(kSignedOutControls), true);
-    SetControlsVisible(m_PaintManager, kSignedInControls, std::size(kSignedInControls), false);
-    SetControlsVisible(m_PaintManager, kTeacherSchoolControls, std::size(kTeacherSchoolControls),
-                       false);
-}
-
-bool MainFrame::TakeReturnUrl(std::wstring& url) {
+bool MainSections::TakeReturnUrl(std::wstring& url) {
     if (!m_ReturnUrlSet) {
         return false;
     }
     m_ReturnUrlSet = 0;
     url = win::utf8::Decode(m_ReturnUrlText);
     return FollowsToService(url);
+}
+
+// The personal centre opens, and the address it hands over (UTF-8, whole)
+// is kept for TakeReturnUrl.
+void MainSections::SetReturnUrl(const std::string& url) {
+    OpenGrzxPage(false);
+    m_ReturnUrlText = url;
+    m_ReturnUrlSet = 1;
+}
+
+void MainSections::RouteReturnUrl(MessageRoutes& routes) {
+    routes.AddPageRows([this](PageMessageTable& rows) {
+        rows.Add("grzxReturnUrl", "|s", LaterWithMainWindow(*this, [this](const PageMessage& page) {
+                     return [this, url = page_values::Utf8(page, 0)](MainWindowHost&) {
+                         SetReturnUrl(url);
+                     };
+                 }));
+    });
 }

@@ -63,10 +63,11 @@ void MainFrame::TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value) {
         function = "uploadManageDeleteCourse";
         content_frame = true;
     }
-    if (!m_WebClient) {
+    WebClient* client = GetWebClient();
+    if (!client) {
         return;
     }
-    CefRefPtr<CefBrowser> msct = m_WebClient->Sections().BrowserOf(kSectionMsct);
+    CefRefPtr<CefBrowser> msct = client->Sections().BrowserOf(kSectionMsct);
     if (!msct) {
         return;
     }

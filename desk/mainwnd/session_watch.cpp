@@ -1,13 +1,14 @@
-// The window follows the member's session (Session::Listen): what is the
-// window's own of a sign-in, a failed page sign-in and a sign-out. The parts
-// follow it themselves; the window hears it after them (RoutePartMessages),
-// so its sections reload with the member's level and region in force.
+// The sections follow the member's session (Session::Listen): what is
+// theirs of a sign-in, a failed page sign-in and a sign-out. The parts
+// follow it themselves; the window has the sections hear it after them
+// (MainFrame::RoutePartMessages), so they reload with the member's level
+// and region in force.
 
-#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/main_sections.h"
 
 // Every section the last member opened goes, and the current one and the
 // famous-teacher section open for the new member.
-void MainFrame::OnLoginFinished() {
+void MainSections::OnLoginFinished() {
     ResetTabBrowsers();
     if (m_WebClient) {
         m_WebClient->FlushCookies();
@@ -15,10 +16,9 @@ void MainFrame::OnLoginFinished() {
     ReloadCurrentTab(true);
     OpenMsctPage();
     SelectMsctTab();
-    HideDisableWnd();
 }
 
-void MainFrame::OnSessionChange(SessionChange change) {
+void MainSections::OnSessionChange(SessionChange change) {
     switch (change) {
         case SessionChange::kSignedIn:
             OnLoginFinished();

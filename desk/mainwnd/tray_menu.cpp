@@ -1,7 +1,9 @@
 // The tray icon's menu (skin TrayMenu.xml) and its commands.
 
 #include <cwchar>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
@@ -20,9 +22,12 @@ constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
 // An item of the tray menu: pressed, it runs its command and closes the
 // menu, except "update", which leaves the menu open until it loses the
 // focus.
+using TrayCommand = std::function<void(const std::wstring& name)>;
+
 class TrayMenuElement : public DuiLib::CMenuElementUI {
 public:
-    explicit TrayMenuElement(MainFrame& frame) : frame_(&frame), alive_(frame.Lifetime()) {}
+    TrayMenuElement(TrayCommand run, std::weak_ptr<const void> alive)
+        : run_(std::move(run)), alive_(std::move(alive)) {}
 
     void DoEvent(DuiLib::TEventUI& event) override {
         if (event.Type != DuiLib::UIEVENT_BUTTONDOWN) {
@@ -36,9 +41,9 @@ public:
         // Run after the menu's own handling: a command that shows another
         // window takes the activation, and the menu closes when it loses it.
         const std::wstring name = GetName().GetData();
-        win::PostTask([frame = frame_, alive = alive_, name] {
+        win::PostTask([run = run_, alive = alive_, name] {
             if (!alive.expired()) {
-                frame->RunTrayCommand(name);
+                run(name);
             }
         });
         if (name != L"update") {
@@ -47,24 +52,26 @@ public:
     }
 
 private:
-    MainFrame* frame_;
+    TrayCommand run_;
     // The command runs a turn later: the window may have gone by then.
     std::weak_ptr<const void> alive_;
 };
 
 class TrayMenuBuilder : public DuiLib::IDialogBuilderCallback {
 public:
-    explicit TrayMenuBuilder(MainFrame& frame) : frame_(frame) {}
+    TrayMenuBuilder(TrayCommand run, std::weak_ptr<const void> alive)
+        : run_(std::move(run)), alive_(std::move(alive)) {}
 
     DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override {
         if (pstrClass && std::wcscmp(pstrClass, L"MenuElement") == 0) {
-            return new TrayMenuElement(frame_);
+            return new TrayMenuElement(run_, alive_);
         }
         return nullptr;
     }
 
 private:
-    MainFrame& frame_;
+    TrayCommand run_;
+    std::weak_ptr<const void> alive_;
 };
 
 }  // namespace
@@ -77,7 +84,8 @@ void MainFrame::OpenTrayMenu() {
     const unsigned alignment = TrayMenuAlignment(work, win::GetSystemMetrics(win::SM_CXSCREEN),
                                                  win::GetSystemMetrics(win::SM_CYSCREEN), cursor);
     if (!m_TrayMenuBuilder) {
-        m_TrayMenuBuilder = std::make_unique<TrayMenuBuilder>(*this);
+        m_TrayMenuBuilder = std::make_unique<TrayMenuBuilder>(
+            [this](const std::wstring& name) { RunTrayCommand(name); }, Lifetime());
     }
     // The menu window deletes itself when it closes.
     auto* menu = new DuiLib::CMenuWnd(GetHWND());

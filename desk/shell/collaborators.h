@@ -51,11 +51,12 @@ public:
     // The school-level chooser, owned by the main window, below the point
     // (screen coordinates).
     virtual void ShowEducationChooser(win::HWND owner, win::POINT at) = 0;
-    // The pointer moved onto the named control of the main window: the user
-    // card opens over the member's picture and closes over anything else.
-    virtual void OnPointerOver(AccountArea& frame, const std::wstring& control) {
+    // The pointer moved over the main window, onto the member's picture or
+    // not: the user card opens over the picture and closes over anything
+    // else.
+    virtual void OnPointerOver(AccountArea& frame, bool on_member_picture) {
         (void)frame;
-        (void)control;
+        (void)on_member_picture;
     }
     // WM_MRDK_CLOSE_USER_CARD: the card, when one is open, closes.
     virtual void CloseUserCard(AccountArea& frame) { (void)frame; }

@@ -6,7 +6,9 @@
 // controls in the region the window lends it (control_region.h). A feature
 // that needs more of the window gets a role of its own that extends this
 // (account_area.h, home_list_area.h, native_page_area.h). The main window
-// implements them all; a feature gets the host or its role in each call of
+// implements the host and the first two, its sections (which answer the
+// host's questions from the window) the native pages' role; a feature gets
+// the host or its role in each call of
 // its collaborator interface (collaborators.h) and keeps it only together
 // with its Lifetime().
 

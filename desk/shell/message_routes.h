@@ -3,8 +3,8 @@
 // How a feature takes the messages that are its own, so that the main
 // window needs no case and no method for them: the program's private
 // window messages (mrdk_messages.h) it handles, and the rows of the main
-// browser's page messages it answers. The main window implements this and
-// hands it to each part it is given (`RouteMessages` of the part's role in
+// browser's page messages it answers. The main window keeps one and hands
+// it to each part it is given (`RouteMessages` of the part's role in
 // collaborators.h); a part built outside those roles registers at wiring
 // the same way.
 

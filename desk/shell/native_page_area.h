@@ -4,8 +4,9 @@
 // into the main window's skin) ask of the window beyond its host: its
 // section browsers and tabs, each page's region of the skin (where it
 // builds and finds its controls), and the address the personal centre
-// handed over. The main window implements it;
-// each NativePages call (collaborators.h) hands it over.
+// handed over. The main window's sections implement it
+// (desk/mainwnd/main_sections.h); each NativePages call (collaborators.h)
+// hands them over.
 
 #include <string>
 

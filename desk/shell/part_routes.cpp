@@ -1,7 +1,7 @@
 // The messages each role of collaborators.h takes itself: the program's
 // window messages its own code posts to the main window, and the rows of the
 // pages' messages that are its work. The main window routes them to the
-// part it is given (MainFrame::Route...), so every implementation of a role,
+// part it is given (MainFrame::RoutePartMessages), so every implementation of a role,
 // the feature's and a test's, answers the same messages; a feature adds its
 // own in an override that calls these first.
 

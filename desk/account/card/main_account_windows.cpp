@@ -202,8 +202,8 @@ void MainAccountWindows::HideChangeUser() {
     }
 }
 
-void MainAccountWindows::OnPointerOver(AccountArea& frame, const std::wstring& control) {
-    if (control != L"ButtonLoginPic") {
+void MainAccountWindows::OnPointerOver(AccountArea& frame, bool on_member_picture) {
+    if (!on_member_picture) {
         if (m_Card) {
             LoginToolTip* card = m_Card;
             m_Card = nullptr;

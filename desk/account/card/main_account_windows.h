@@ -48,7 +48,7 @@ public:
     void ApplyLoginSession(AccountArea& frame) override;
     void SetEducation(AccountArea& frame, int level, bool tell) override;
     void ShowEducationChooser(win::HWND owner, win::POINT at) override;
-    void OnPointerOver(AccountArea& frame, const std::wstring& control) override;
+    void OnPointerOver(AccountArea& frame, bool on_member_picture) override;
     void CloseUserCard(AccountArea& frame) override;
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;

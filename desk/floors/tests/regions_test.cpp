@@ -54,17 +54,10 @@ const std::vector<FeatureRegion>& Regions() {
 // names the folder of its pictures, and the feedback window compares the
 // size notices of its own window with the name the browser area has in
 // every window that lays a browser out.
-//
-// Known exceptions, folders not yet moved to a region of their own, stand
-// here too: the account feature's user card opens over the caption's member
-// picture, which the window reports to it by name
-// (AccountWindows::OnPointerOver), while the caption's member area is lent
-// to the user panel alone.
 const std::map<std::string, std::set<std::string>>& KnownExceptions() {
     static const std::map<std::string, std::set<std::string>> known = {
         {"desk/pages/famous", {"mxhj"}},
         {"desk/feedback", {"layout_browser"}},
-        {"desk/account", {"ButtonLoginPic"}},
     };
     return known;
 }

@@ -209,7 +209,7 @@ TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_TRUE(SectionShows(kSectionCtbj, "/html/ctbj/index.html"));
     EXPECT_EQ(frame_->Navigator().CurrentTab(), kSectionCtbj);
-    EXPECT_EQ(frame_->TabTitle(), L"错题笔记");
+    EXPECT_EQ(frame_->Sections().TabTitle(), L"错题笔记");
 }
 
 // The province strip goes by the buttons' texts, which it relabels; the
@@ -224,7 +224,7 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=1&areaName=%E5%8C%97%E4%BA%AC"));
     EXPECT_EQ(MainFrameTestAccess::KeptAreaId(*frame_), L"1");
     EXPECT_EQ(MainFrameTestAccess::KeptAreaName(*frame_), L"北京");
-    EXPECT_TRUE(frame_->GetTabFlag("msct"));
+    EXPECT_TRUE(frame_->Sections().GetTabFlag("msct"));
 
     frame_->Navigator().SetCurrentTab(kSectionSy);
     Click(L"ButtonMSCT1");
@@ -244,7 +244,7 @@ TEST_F(ClicksMessagesTest, AProvinceButtonOpensTheTeachersOfItsCurrentText) {
     EXPECT_EQ(MainFrameTestAccess::KeptAreaId(*frame_), L"");
 
     // A name that holds a query's own characters stays one value.
-    frame_->OpenAllTeachersPage(L"7", L"a&b=c#d");
+    frame_->Sections().OpenAllTeachersPage(L"7", L"a&b=c#d");
     EXPECT_TRUE(SectionShows(kSectionMsct, "allTeacher.html?id=7&areaName=a%26b%3Dc%23d"));
 }
 
@@ -273,8 +273,8 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     Click(L"school_name", &school);
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"OnRecommendedSchool 31"});
     EXPECT_TRUE(SectionShows(kSectionMxhj, "/html/mxhj/SchoolPaper.html?flag=1&schoolId=31"));
-    EXPECT_TRUE(frame_->GetTabFlag("mxhj"));
-    EXPECT_EQ(frame_->TabTitle(), L"名校好卷");
+    EXPECT_TRUE(frame_->Sections().GetTabFlag("mxhj"));
+    EXPECT_EQ(frame_->Sections().TabTitle(), L"名校好卷");
     EXPECT_TRUE(RunUntil([&] { return Selected(kSectionMxhj); }));
 }
 
@@ -395,7 +395,7 @@ TEST_F(ClicksMessagesTest, EachMessageOfTheTableDoesItsPart) {
     // The question-selection page, its tab flag and nothing else.
     win::SendMessageW(window, WM_MRDK_SHOW_XT_PAGE, 0, 0);
     EXPECT_TRUE(SectionShows(kSectionTx, "/html/xt/index.html"));
-    EXPECT_TRUE(frame_->GetTabFlag("tx"));
+    EXPECT_TRUE(frame_->Sections().GetTabFlag("tx"));
 }
 
 // A change of user from the famous-teacher section goes back to the home
@@ -406,11 +406,11 @@ TEST_F(ClicksMessagesTest, AChangeOfUserShowsTheHomeSectionAlone) {
     CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
     ASSERT_TRUE(msct);
     MainFrameTestAccess::Controls(*frame_).SelectQuickbarItem(kSectionMsct);
-    frame_->LayoutCurrentBrowser();
+    frame_->Sections().LayoutCurrentBrowser();
     ASSERT_TRUE(Visible(msct));
 
     frame_->LoadHomePage();
-    frame_->LayoutCurrentBrowser();
+    frame_->Sections().LayoutCurrentBrowser();
     EXPECT_FALSE(Visible(msct));
     EXPECT_TRUE(Visible(web_client_->GetBrowser()));
     EXPECT_TRUE(Selected(kSectionSy));
@@ -524,7 +524,8 @@ TEST_F(ClicksMessagesTest, AnOutsideProgramsPayloadMessagesAreRefusedItsOthersHa
     outside.join();
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(RunUntil([&] {
-        return frame_->LatestVersionHwnd() && win::IsWindowVisible(frame_->LatestVersionHwnd());
+        return MainFrameTestAccess::LatestVersionHwnd(*frame_) &&
+               win::IsWindowVisible(MainFrameTestAccess::LatestVersionHwnd(*frame_));
     })) << "the updater's message is handled";
     EXPECT_EQ(MainFrameTestAccess::ReturnUrlSet(*frame_), 0);
     // The lists are told the number and find nothing under it.
@@ -549,7 +550,7 @@ TEST_F(ClicksMessagesTest, AnAddressOffTheServiceIsRefused) {
         MainFrameTestAccess::ReturnUrlText(*frame_) = row.return_url;
         MainFrameTestAccess::ReturnUrlSet(*frame_) = 1;
         std::wstring url;
-        EXPECT_EQ(frame_->TakeReturnUrl(url), row.taken);
+        EXPECT_EQ(frame_->Sections().TakeReturnUrl(url), row.taken);
         EXPECT_EQ(MainFrameTestAccess::ReturnUrlSet(*frame_), 0) << "taken once, followed or not";
     }
 }

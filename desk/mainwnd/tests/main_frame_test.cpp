@@ -50,12 +50,12 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
     WebClient& client = *web_client_;
     CefRefPtr<CefBrowser> msct = client.Sections().Browsers().find(2)->second;
     EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
-    EXPECT_EQ(frame->TabTitle(), L"名师辅导");
+    EXPECT_EQ(frame->Sections().TabTitle(), L"名师辅导");
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(client.GetBrowser()));
 
     // A section never opened: a browser of its own, made current.
-    frame->NavigateTab(Url("/html/xt/index.html"), 1);
+    frame->Sections().NavigateTab(Url("/html/xt/index.html"), 1);
     ASSERT_TRUE(RunUntil([&] { return client.Sections().Browsers().count(1) == 1; }));
     CefRefPtr<CefBrowser> xt = client.Sections().Browsers().find(1)->second;
     ASSERT_TRUE(RunUntil([&] { return Visible(xt) && !Visible(msct); }));
@@ -63,17 +63,17 @@ TEST_F(MainFrameTest, OneSectionBrowserIsShownAtATime) {
 
     // Back to a loaded section that is not current: switched, not reloaded.
     frame->Navigator().SetCurrentTab(1);
-    frame->NavigateTab(Url("/html/msct/index.html?currentEdu=2"), 2);
+    frame->Sections().NavigateTab(Url("/html/msct/index.html?currentEdu=2"), 2);
     EXPECT_EQ(frame->Navigator().CurrentTab(), 2);
     EXPECT_TRUE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
     EXPECT_EQ(client.Sections().Browsers().count(2), 1u);
 
     // The home section shows the main browser and hides the others.
-    frame->SetTabTitle(L"选题");
+    frame->Sections().SetTabTitle(L"选题");
     frame->LoadHomePage();
     EXPECT_EQ(frame->Navigator().CurrentTab(), 0);
-    EXPECT_EQ(frame->TabTitle(), L"检测");
+    EXPECT_EQ(frame->Sections().TabTitle(), L"检测");
     EXPECT_TRUE(Visible(client.GetBrowser()));
     EXPECT_FALSE(Visible(msct));
     EXPECT_FALSE(Visible(xt));
@@ -94,8 +94,8 @@ TEST_F(MainFrameTest, EachRegionFindsItsOwnControlsAndNoneOfAnothers) {
     MainFrame* frame = Open();
     const ControlRegion home = static_cast<HomeListArea&>(*frame).HomeListRegion();
     const ControlRegion member = static_cast<MainWindowHost&>(*frame).MemberArea();
-    ControlRegion famous = static_cast<NativePageArea&>(*frame).FamousSchoolRegion();
-    const ControlRegion search = static_cast<NativePageArea&>(*frame).CodeSearchRegion();
+    ControlRegion famous = frame->Sections().FamousSchoolRegion();
+    const ControlRegion search = frame->Sections().CodeSearchRegion();
     struct Case {
         const ControlRegion* region;
         const wchar_t* own;
@@ -134,7 +134,7 @@ TEST_F(MainFrameTest, EachRegionFindsItsOwnControlsAndNoneOfAnothers) {
 
 TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
     MainFrame* frame = Open();
-    frame->ShowArea(0);
+    frame->Sections().ShowArea(0);
     EXPECT_TRUE(ControlVisible(frame, L"mainchildlayout"));
     EXPECT_TRUE(ControlVisible(frame, L"TopNavigator"));
     EXPECT_TRUE(ControlVisible(frame, L"RightNavigator"));
@@ -142,23 +142,23 @@ TEST_F(MainFrameTest, AreasSwitchTheNativeContainers) {
     EXPECT_FALSE(ControlVisible(frame, L"MXHJTopLayout"));
     EXPECT_FALSE(MainFrameTestAccess::Controls(*frame).m_MsctPage->IsVisible());
 
-    frame->ShowArea(2);
+    frame->Sections().ShowArea(2);
     EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
     EXPECT_TRUE(MainFrameTestAccess::Controls(*frame).m_MsctPage->IsVisible());
 
-    frame->ShowArea(3);
+    frame->Sections().ShowArea(3);
     EXPECT_TRUE(ControlVisible(frame, L"MXHJTopLayout"));
     EXPECT_FALSE(MainFrameTestAccess::Controls(*frame).m_MsctPage->IsVisible());
     EXPECT_FALSE(ControlVisible(frame, L"layoutSY"));
 
-    frame->ShowArea(9);
+    frame->Sections().ShowArea(9);
     EXPECT_TRUE(ControlVisible(frame, L"MXHJTopLayout"));
     EXPECT_TRUE(ControlVisible(frame, L"layoutSY"));
     EXPECT_FALSE(ControlVisible(frame, L"TopNavigator"));
 
-    frame->ShowArea(1);
+    frame->Sections().ShowArea(1);
     EXPECT_FALSE(ControlVisible(frame, L"mainchildlayout"));
-    frame->ShowArea(7);
+    frame->Sections().ShowArea(7);
     EXPECT_TRUE(ControlVisible(frame, L"mainchildlayout"));
     EXPECT_FALSE(ControlVisible(frame, L"RightNavigator"));
     EXPECT_FALSE(ControlVisible(frame, L"layoutXT")) << "always hidden";
@@ -176,7 +176,7 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
     // own if it were pasted in as it is.
     const std::wstring url =
         Url("/html/ctbj/index.html?q=');app.sendMessage('owned',[]);('\\");  //</script>");
-    frame->NavigateTab(url, 5);
+    frame->Sections().NavigateTab(url, 5);
     ASSERT_TRUE(RunUntil([&] { return client.Sections().Browsers().count(5) == 1; }));
     CefRefPtr<CefBrowser> ctbj = client.Sections().Browsers().find(5)->second;
     ASSERT_TRUE(
@@ -215,14 +215,14 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     frame_parts_ = parts;
     MainFrame* frame = Open();
     WebClient& client = *web_client_;
-    frame->NavigateTab(Url("/html/test_a/section.html"), 5);
+    frame->Sections().NavigateTab(Url("/html/test_a/section.html"), 5);
     ASSERT_TRUE(RunUntil([&] { return client.Sections().Browsers().count(5) == 1; }));
     CefRefPtr<CefBrowser> ctbj = client.Sections().Browsers().find(5)->second;
     ASSERT_TRUE(RunUntil([&] { return ctbj->GetFrame(CefString("right")) != nullptr; }));
 
     // The page message and the press travel the same way to the page, so
     // the button is hooked before it is pressed.
-    SendDomPageMessage(ctbj, 2, frame);
+    SendDomPageMessage(ctbj, 2, &frame->Sections());
     ctbj->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     ASSERT_TRUE(RunUntil([&] { return !recorder.paths.empty(); }));
     EXPECT_EQ(recorder.paths, std::vector<std::wstring>{GetAppDataDir() + L"/mr.mp3"});
@@ -230,14 +230,14 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
 
     // The folder the chooser gives is the run's (the settings window's
     // field follows the settings).
-    frame->SetDownloadFolder(L"/data/下载/");
+    frame->Sections().SetDownloadFolder(L"/data/下载/");
     EXPECT_EQ(user_settings_.GetDownloadFolder(), L"/data/下载/");
     frame->SetParts(MainFrameParts());
 }
 
 TEST_F(MainFrameTest, ExitClosesEveryBrowserThroughTheLayerBeforeTheWindowGoes) {
     MainFrame* frame = Open();
-    frame->NavigateTab(Url("/html/xt/index.html"), 1);
+    frame->Sections().NavigateTab(Url("/html/xt/index.html"), 1);
     ASSERT_TRUE(RunUntil([this] { return web_client_->BrowserCount() == 3; }));
     win::HWND hwnd = frame->GetHWND();
 
@@ -264,7 +264,7 @@ TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts)
     MainFrame* frame = Open();
     win::HWND hwnd = frame->GetHWND();
     win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
-    win::HWND latest = frame->LatestVersionHwnd();
+    win::HWND latest = MainFrameTestAccess::LatestVersionHwnd(*frame);
     ASSERT_TRUE(latest);
     ASSERT_TRUE(latest);
     EXPECT_EQ(win::GetWindowTextString(latest), L"提示窗口");
@@ -273,7 +273,7 @@ TEST_F(MainFrameTest, TheUpdatersMessagesShowTheLatestVersionWindowAndTheAlerts)
     // Every further message shows the same window again.
     win::ShowWindow(latest, win::SW_HIDE);
     win::SendMessageW(hwnd, WM_MRDK_SHOW_LATEST_VERSION, 0, 0);
-    EXPECT_EQ(frame->LatestVersionHwnd(), latest);
+    EXPECT_EQ(MainFrameTestAccess::LatestVersionHwnd(*frame), latest);
     EXPECT_TRUE(win::IsWindowVisible(latest));
 
     // Each alert message makes an alert of its own.
@@ -456,19 +456,19 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
         win::SendMessageW(frame->GetHWND(), win::WM_LBUTTONUP, 0, at);
     };
     click_feedback();
-    win::HWND feedback = frame->FeedbackHwnd();
+    win::HWND feedback = MainFrameTestAccess::FeedbackHwnd(*frame);
     ASSERT_NE(feedback, nullptr);
     EXPECT_EQ(win::GetClassNameString(feedback), L"FeedbackWnd");
     EXPECT_EQ(win::GetWindowOwner(feedback), frame->GetHWND());
     EXPECT_EQ(web_client_->FeedbackWindow(), feedback);
     win::ShowWindow(feedback, win::SW_HIDE);
     click_feedback();
-    EXPECT_EQ(frame->FeedbackHwnd(), feedback) << "the open one is shown again";
+    EXPECT_EQ(MainFrameTestAccess::FeedbackHwnd(*frame), feedback) << "the open one is shown again";
     EXPECT_TRUE(win::IsWindowVisible(feedback));
 
     // Gone, it leaves nothing behind in the main window or the browser client.
     win::DestroyWindow(feedback);
-    EXPECT_EQ(frame->FeedbackHwnd(), nullptr);
+    EXPECT_EQ(MainFrameTestAccess::FeedbackHwnd(*frame), nullptr);
     EXPECT_EQ(web_client_->FeedbackWindow(), nullptr);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the tests read and set of the main window's own state that no
-// operation of the window gives: the controls it keeps, the close choice,
-// the kept province, the home subject, the address the personal centre
-// handed over and the window the account windows post to.
+// operation of the window gives: the controls it keeps, the kept province,
+// the home subject, the address the personal centre handed over, the
+// routes of its parts, the tray menu's commands and the windows it opened.
 
 #include <string>
 
@@ -12,10 +12,27 @@
 class MainFrameTestAccess {
 public:
     static MainFrameControls& Controls(MainFrame& frame) { return frame.m_Controls; }
-    static const std::wstring& KeptAreaId(const MainFrame& frame) { return frame.m_KeptAreaId; }
-    static const std::wstring& KeptAreaName(const MainFrame& frame) { return frame.m_KeptAreaName; }
-    static const std::wstring& SubjectCode(const MainFrame& frame) { return frame.m_SubjectCode; }
-    static std::string& ReturnUrlText(MainFrame& frame) { return frame.m_ReturnUrlText; }
-    static unsigned char& ReturnUrlSet(MainFrame& frame) { return frame.m_ReturnUrlSet; }
-    static void SetMainHwnd(MainFrame& frame, DuiLib::HWND hwnd) { frame.m_hWndMain = hwnd; }
+    static const std::wstring& KeptAreaId(const MainFrame& frame) {
+        return frame.m_Sections.m_KeptAreaId;
+    }
+    static const std::wstring& KeptAreaName(const MainFrame& frame) {
+        return frame.m_Sections.m_KeptAreaName;
+    }
+    static const std::wstring& SubjectCode(const MainFrame& frame) {
+        return frame.m_Sections.m_SubjectCode;
+    }
+    static std::string& ReturnUrlText(MainFrame& frame) { return frame.m_Sections.m_ReturnUrlText; }
+    static unsigned char& ReturnUrlSet(MainFrame& frame) { return frame.m_Sections.m_ReturnUrlSet; }
+    static MessageRoutes& Routes(MainFrame& frame) { return frame.m_Routes; }
+    static void RunTrayCommand(MainFrame& frame, const std::wstring& name) {
+        frame.RunTrayCommand(name);
+    }
+    static win::HWND OpenSubjectChooser(const MainFrame& frame) {
+        return frame.OpenSubjectChooser();
+    }
+    static DuiLib::HWND FeedbackHwnd(const MainFrame& frame) { return frame.FeedbackHwnd(); }
+    static DuiLib::HWND FeedbackBoxHwnd(const MainFrame& frame) { return frame.FeedbackBoxHwnd(); }
+    static DuiLib::HWND LatestVersionHwnd(const MainFrame& frame) {
+        return frame.LatestVersionHwnd();
+    }
 };

@@ -74,7 +74,7 @@ protected:
         MainFrame* frame = Open();
         // The transfer windows', the recorder's and the video pop-up's rows,
         // as each feature adds its own, over the recording parts.
-        frame->AddPageRows([this, frame](PageMessageTable& rows) {
+        MainFrameTestAccess::Routes(*frame).AddPageRows([this, frame](PageMessageTable& rows) {
             AddTransferPageRows(rows, parts_);
             AddVoicePageRows(rows, parts_, *frame);
             AddVideoPageRows(rows, parts_, *frame);
@@ -89,7 +89,7 @@ protected:
                               page.arguments->GetString(1).ToString());
             return true;
         });
-        frame->NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
+        frame->Sections().NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
         EXPECT_TRUE(RunUntil([&] {
             page_ = client.Sections().BrowserOf(kPageKind);
             return page_ && !page_->IsLoading() &&
@@ -300,7 +300,7 @@ TEST_F(PageMessagesTest, AHomePageThatReplacedWindowOpenTakesNoSectionAndStartsN
                 {kSectionXfdjq, "/html/xfdq/index.html"}};
     for (int round = 0; round < 3; ++round) {
         for (const auto& tab : tabs) {
-            frame->NavigateTab(Url(tab.page), tab.kind);
+            frame->Sections().NavigateTab(Url(tab.page), tab.kind);
             CefRefPtr<CefBrowser> section;
             ASSERT_TRUE(RunUntil([&] { return (section = sections.BrowserOf(tab.kind)); }))
                 << tab.page;
@@ -415,7 +415,7 @@ TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     ASSERT_TRUE(RunUntil([&] { return MainFrameTestAccess::ReturnUrlSet(*frame) == 1; }));
     EXPECT_EQ(MainFrameTestAccess::ReturnUrlText(*frame), "http://back/");
     EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionGrzx);
-    EXPECT_EQ(frame->TabTitle(), L"个人中心");
+    EXPECT_EQ(frame->Sections().TabTitle(), L"个人中心");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
+#include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tray_icon.h"
 #include "desk/mainwnd/tray_window.h"
 #include "desk/pages/answer/answer_desk.h"
@@ -144,7 +145,7 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     frame_parts_ = parts;
     MainFrame* frame = Open();
     ChooseHideToTray();
-    frame->RunTrayCommand(L"exit");
+    MainFrameTestAccess::RunTrayCommand(*frame, L"exit");
     EXPECT_TRUE(frame->IsExiting());
     EXPECT_EQ(lists.stopped, 1);
     win::UINT_PTR guard = win::SetTimer(
@@ -173,7 +174,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
     win::HWND chooser = nullptr;
     modal.WhenShows(L"ZNJFSelectSubject", [&](win::HWND shown) {
         chooser = shown;
-        EXPECT_EQ(frame->OpenSubjectChooser(), chooser);
+        EXPECT_EQ(MainFrameTestAccess::OpenSubjectChooser(*frame), chooser);
         struct Way {
             const char* away;
             std::function<void()> hide;
@@ -185,7 +186,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
              [&] { win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN); }},
             {"the close button, back from the menu",
              [&] { win::SendMessageW(hwnd, win::WM_CLOSE, 1, 0); },
-             [&] { frame->RunTrayCommand(L"showmain"); }},
+             [&] { MainFrameTestAccess::RunTrayCommand(*frame, L"showmain"); }},
         };
         for (const Way& way : ways) {
             way.hide();
@@ -195,14 +196,14 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
             EXPECT_TRUE(Shown(hwnd)) << way.away;
             EXPECT_TRUE(Shown(chooser)) << way.away;
         }
-        frame->RunTrayCommand(L"exit");
+        MainFrameTestAccess::RunTrayCommand(*frame, L"exit");
         EXPECT_FALSE(win::IsWindow(chooser));
     });
     // Returns once the chooser has closed.
     answers.ShowSubjectChooser(hwnd, L"语文", L"数学");
     ASSERT_TRUE(chooser);
     EXPECT_FALSE(win::IsWindow(chooser));
-    EXPECT_FALSE(frame->OpenSubjectChooser());
+    EXPECT_FALSE(MainFrameTestAccess::OpenSubjectChooser(*frame));
     EXPECT_EQ(RunUntilClosed(), 0);
 }
 
@@ -240,12 +241,12 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
         skin->SendNotify(button, DUI_MSGTYPE_CLICK);
     };
     frame->OpenFeedbackWindow();
-    const win::HWND feedback = frame->FeedbackHwnd();
+    const win::HWND feedback = MainFrameTestAccess::FeedbackHwnd(*frame);
     ASSERT_TRUE(feedback);
     window_test::ModalAnswers modal;
     bool asked = false;
     modal.WhenShows(L"MsgBoxWnd", [&](win::HWND box) {
-        asked = frame->FeedbackBoxHwnd() == box;
+        asked = MainFrameTestAccess::FeedbackBoxHwnd(*frame) == box;
         for (const wchar_t* name : {L"minbtn", L"maxbtn", L"restorebtn", L"closebtn"}) {
             click(name);
             win::PumpMessages(50);
@@ -262,7 +263,8 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     DuiLib::WindowImplBase* form = window_test::ModalAnswers::DialogOf(feedback);
     ASSERT_TRUE(form);
     window_test::ClickControl(feedback, form->GetPaintManager()->FindControl(L"closebtn"));
-    ASSERT_TRUE(RunUntil([&] { return modal.Empty() && !frame->FeedbackBoxHwnd(); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return modal.Empty() && !MainFrameTestAccess::FeedbackBoxHwnd(*frame); }));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(win::IsWindow(feedback)) << "the question was answered: keep editing";
     click(L"minbtn");

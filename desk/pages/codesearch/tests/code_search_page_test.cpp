@@ -406,12 +406,12 @@ TEST_F(CodeSearchPageTest, AnUnreachableServiceIsShownAsSuch) {
               0xFF0000u);
     EXPECT_EQ(page_->ViewState(), kZnjfStart);
 
-    pages_.ReloadSearchHistory(*frame_);
+    pages_.ReloadSearchHistory(frame_->Sections());
     ASSERT_TRUE(Settled());
     ASSERT_EQ(HistoryNames().size(), 3u) << "the member's cached books";
     EXPECT_EQ(HistoryNames()[0], L"高中数学同步练习");
     SignIn(kMemberB);
-    pages_.ReloadSearchHistory(*frame_);
+    pages_.ReloadSearchHistory(frame_->Sections());
     ASSERT_TRUE(Settled());
     EXPECT_TRUE(HistoryNames().empty()) << "another member never sees them";
 }
@@ -649,7 +649,8 @@ struct OptionPick {
                 chooser->Close(0);
                 return G_SOURCE_REMOVE;
             }
-            pick.main_window_knew = pick.frame->OpenSubjectChooser() == chooser->GetHWND();
+            pick.main_window_knew =
+                MainFrameTestAccess::OpenSubjectChooser(*pick.frame) == chooser->GetHWND();
             DuiLib::CPaintManagerUI* pm = chooser->GetPaintManager();
             pick.offered = std::wstring(pm->FindControl(L"OptionSubject1")->GetText().GetData()) +
                            L"|" + pm->FindControl(L"OptionSubject2")->GetText().GetData();
@@ -697,7 +698,7 @@ TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) 
         EXPECT_TRUE(Shown(L"btnZNJFanswer"));
         EXPECT_EQ(answers_->SubjectChooser(), nullptr);
         EXPECT_TRUE(pick->main_window_knew);
-        EXPECT_EQ(frame_->OpenSubjectChooser(), nullptr);
+        EXPECT_EQ(MainFrameTestAccess::OpenSubjectChooser(*frame_), nullptr);
         ClickControl(frame_, L"BtnZNJFBack");
         ASSERT_TRUE(Settled());
     }

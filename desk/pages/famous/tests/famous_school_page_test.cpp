@@ -338,7 +338,7 @@ TEST_F(FamousSchoolPageTest, OfflineTheProvinceCacheShowsAndWithoutOneNothing) {
     ASSERT_TRUE(ListsShown(2));
     EXPECT_EQ(page_.Items().size(), 6u);
     EXPECT_EQ(Text(Tile(21)->name), L"衡水中学");
-    page_.OnProvinceChosen(*frame_, L"广东");
+    page_.OnProvinceChosen(frame_->Sections(), L"广东");
     ASSERT_TRUE(ListsShown(3));
     EXPECT_TRUE(page_.Items().empty());
 }
@@ -377,7 +377,7 @@ TEST_F(FamousSchoolPageTest, FollowOnlyOnTheReplyZeroAndUnfollowLeavesTheFollowe
 
     // A recommended school opened over the followed list keeps that list
     // behind its papers (never a province list of area 0 cached as Beijing's).
-    page_.OnRecommendedSchool(*frame_, 22);
+    page_.OnRecommendedSchool(frame_->Sections(), 22);
     ASSERT_TRUE(ListsShown(3));
     EXPECT_EQ(service_.CountRequests("/service/mxhj/nmxhj/attenschool?mid=1001"), 2u);
     EXPECT_EQ(service_.CountRequests("/service/mxhj/nmxhj/schoolPage?mid=1001&areaId=0"), 0u);
@@ -389,7 +389,7 @@ TEST_F(FamousSchoolPageTest, SchoolOpensItsPapersAndBackReturnsToTheList) {
     Click(Control(L"mxhj"));
     ASSERT_TRUE(ListsShown(1));
     Click(Tile(21)->picture);
-    EXPECT_TRUE(frame_->GetTabFlag("mxhj"));
+    EXPECT_TRUE(frame_->Sections().GetTabFlag("mxhj"));
     EXPECT_TRUE(ControlVisible(frame_, L"ButtonBackMXHJ"));
     EXPECT_FALSE(ControlVisible(frame_, L"ButtonAreaWndMXHJ"));
     ASSERT_TRUE(RunUntil([&] {
@@ -399,7 +399,7 @@ TEST_F(FamousSchoolPageTest, SchoolOpensItsPapersAndBackReturnsToTheList) {
                    "/html/mxhj/SchoolPaper.html?flag=1&schoolId=21") != std::string::npos;
     }));
     Click(Control(L"ButtonBackMXHJ"));
-    EXPECT_FALSE(frame_->GetTabFlag("mxhj"));
+    EXPECT_FALSE(frame_->Sections().GetTabFlag("mxhj"));
     EXPECT_TRUE(ControlVisible(frame_, L"ButtonAreaWndMXHJ"));
     ASSERT_TRUE(ListsShown(2));
     EXPECT_EQ(page_.Items().size(), 6u);
@@ -413,7 +413,7 @@ TEST_F(FamousSchoolPageTest, SchoolOpensItsPapersAndBackReturnsToTheList) {
 TEST_F(FamousSchoolPageTest, ThePagesHandOversAreThePagesOwnAndTheWayBackFollowsThem) {
     OpenSignedIn();
     constexpr int kPageKind = 12;
-    frame_->NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
+    frame_->Sections().NavigateTab(Url("/html/test_c/binding.html"), kPageKind);
     CefRefPtr<CefBrowser> page;
     ASSERT_TRUE(RunUntil([&] {
         page = web_client_->Sections().BrowserOf(kPageKind);
@@ -462,7 +462,7 @@ TEST_F(FamousSchoolPageTest, ThePagesHandOversAreThePagesOwnAndTheWayBackFollows
         CefRefPtr<CefBrowser> browser = web_client_->Sections().BrowserOf(kSectionMxhj);
         return browser && browser->GetMainFrame()->GetURL().ToString() == service_.BaseUrl() + back;
     }));
-    EXPECT_TRUE(frame_->GetTabFlag("mxhj")) << "the papers still show";
+    EXPECT_TRUE(frame_->Sections().GetTabFlag("mxhj")) << "the papers still show";
 
     // The papers' follow buttons follow the school they are of.
     ASSERT_EQ(Text(Tile(22)->follow), L"+ 关注");

@@ -102,7 +102,7 @@ protected:
 
     // The home column shown, the long lists in it.
     void ShowLongLists() {
-        frame_->ShowArea(kSections[kSectionSy].area);
+        frame_->Sections().ShowArea(kSections[kSectionSy].area);
         lists_.LoadHomeLists(*frame_, kLongLists);
         ASSERT_TRUE(WaitForLoads());
         ASSERT_EQ(Rows(kTeacherList), 100);
@@ -209,7 +209,7 @@ TEST_F(HomeListsWindowTest, AnIntroductionAskingForMoreThanItsRowShowsIsDrawnAsI
     }
     ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kTeachersPath +
                                  R"(", "times": 1, "body": "[)" + teachers + R"(]"})"));
-    frame_->ShowArea(kSections[kSectionSy].area);
+    frame_->Sections().ShowArea(kSections[kSectionSy].area);
     lists_.LoadHomeLists(*frame_, 1);
     ASSERT_TRUE(WaitForLoads());
     ASSERT_EQ(Rows(kTeacherList), 3);
@@ -359,7 +359,7 @@ TEST_F(HomeListsWindowTest, SignInsFromAPageKeepOneLoadOfEachList) {
 
 // WM_MRDK_REFRESH_HOME_LIST: the shown list ends on a whole row.
 TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
-    frame_->ShowArea(kSections[kSectionSy].area);
+    frame_->Sections().ShowArea(kSections[kSectionSy].area);
     DuiLib::CControlUI* navigator = MainFrameTestAccess::Controls(*frame_).m_RightNavigator;
     ASSERT_TRUE(RunUntil([&] { return navigator->GetHeight() > 45; }));
     const int rest = (navigator->GetHeight() - 45) % 70;
@@ -373,7 +373,7 @@ TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
 // not at all with the window hidden or minimised or the home column away.
 TEST_F(HomeListsWindowTest, TheScrollTimerRunsOnlyWhileAListCanMoveOnScreen) {
     using Phase = HomeListScroller::Phase;
-    frame_->ShowArea(kSections[kSectionSy].area);
+    frame_->Sections().ShowArea(kSections[kSectionSy].area);
     cef_test::RunFor(200);
     // The service's own lists (3 and 4 rows) never move.
     EXPECT_EQ(ScrollPhase(), Phase::kIdle);
@@ -394,8 +394,8 @@ TEST_F(HomeListsWindowTest, TheScrollTimerRunsOnlyWhileAListCanMoveOnScreen) {
          [&] { win::ShowWindow(hwnd, win::SW_SHOW); }},
         {"minimised", [&] { win::ShowWindow(hwnd, win::SW_MINIMIZE); },
          [&] { win::ShowWindow(hwnd, win::SW_RESTORE); }},
-        {"another section", [&] { frame_->ShowArea(kSections[kSectionMsct].area); },
-         [&] { frame_->ShowArea(kSections[kSectionSy].area); }},
+        {"another section", [&] { frame_->Sections().ShowArea(kSections[kSectionMsct].area); },
+         [&] { frame_->Sections().ShowArea(kSections[kSectionSy].area); }},
     };
     for (const Away& away : aways) {
         SCOPED_TRACE(away.what);

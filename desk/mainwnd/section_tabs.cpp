@@ -1,63 +1,15 @@
-// Clicks on the main window: the caption buttons and the eight section
-// tabs; the other controls' clicks are control_clicks.cpp's.
+// The eight section tabs' clicks: each tab's section opens as its kind
+// asks, behind the click guard where it has one.
 
 #include <iterator>
 
-#include "common/settings/settings_file.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/feedback/feedback_wnd.h"
-#include "desk/mainwnd/main_frame.h"
+#include "desk/mainwnd/main_frame_tables.h"
+#include "desk/mainwnd/main_sections.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
-void MainFrame::OnClick(DuiLib::TNotifyUI& msg) {
-    // The caption buttons first.
-    WindowImplBase::OnClick(msg);
-    const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
-    const Section* tab = FindSectionByKey(win::ToSystemPath(name.GetData()));
-    if (m_WebClient) {
-        // A click on the msct, grzx or mxhj tab marks that section's page as
-        // asked for; any other click clears the three marks.
-        m_WebClient->Sections().SetOnlyPending(tab ? static_cast<int>(tab->kind) : kPopupNone);
-    }
-    if (tab && !OnSectionTabClick(*tab)) {
-        return;
-    }
-    const std::wstring clicked = name.GetData();
-    if (!OnControlClick(msg, clicked)) {
-        return;
-    }
-    AfterClick(msg, clicked);
-}
-
-void MainFrame::OpenFeedbackWindow() {
-    if (m_FeedbackWnd) {
-        if (win::IsWindow(m_FeedbackWnd->GetHWND())) {
-            win::ShowWindow(m_FeedbackWnd->GetHWND(), win::SW_SHOWNORMAL);
-        }
-        return;
-    }
-    // The window tells when it is gone; it deletes itself then.
-    auto* feedback =
-        new CFeedBackWnd(CFeedBackWnd::Owner{[] { return ReadVersionString(); },
-                                             [this] {
-                                                 m_FeedbackWnd = nullptr;
-                                                 if (m_WebClient) {
-                                                     m_WebClient->SetFeedbackWindow(nullptr);
-                                                 }
-                                             }});
-    win::HWND hwnd = feedback->CreateFeedbackWindow(m_hWnd);
-    if (!hwnd) {
-        delete feedback;
-        return;
-    }
-    m_FeedbackWnd = feedback;
-    if (m_WebClient) {
-        m_WebClient->SetFeedbackWindow(hwnd);
-    }
-}
-
-void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
+void MainSections::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
     if (m_WebClient) {
         m_WebClient->Sections().MakeOnlyActive(kind);
     }
@@ -71,17 +23,17 @@ void MainFrame::OpenSectionTab(int kind, const std::wstring& url, bool watch) {
 
 // The section tabs, by kind. False when the click guard refused a repeated
 // click, which ends the click's handling.
-bool MainFrame::OnSectionTabClick(const Section& tab) {
-    using Click = bool (MainFrame::*)(const Section&);
+bool MainSections::OnSectionTabClick(const Section& tab) {
+    using Click = bool (MainSections::*)(const Section&);
     static constexpr Click kTabClicks[] = {
-        &MainFrame::ClickHomeTab,          // sy
-        &MainFrame::ClickGuardedPageTab,   // tx
-        &MainFrame::ClickGuardedPageTab,   // msct
-        &MainFrame::ClickFamousSchoolTab,  // mxhj
-        &MainFrame::ClickCodeSearchTab,    // znjf
-        &MainFrame::ClickMemberPageTab,    // ctbj
-        &MainFrame::ClickMemberPageTab,    // xfdjq
-        &MainFrame::ClickMemberPageTab,    // grzx
+        &MainSections::ClickHomeTab,          // sy
+        &MainSections::ClickGuardedPageTab,   // tx
+        &MainSections::ClickGuardedPageTab,   // msct
+        &MainSections::ClickFamousSchoolTab,  // mxhj
+        &MainSections::ClickCodeSearchTab,    // znjf
+        &MainSections::ClickMemberPageTab,    // ctbj
+        &MainSections::ClickMemberPageTab,    // xfdjq
+        &MainSections::ClickMemberPageTab,    // grzx
     };
     static_assert(std::size(kTabClicks) == std::size(kSections), "one click per section");
     if (tab.kind < 0 || tab.kind >= static_cast<int>(std::size(kTabClicks))) {
@@ -90,7 +42,7 @@ bool MainFrame::OnSectionTabClick(const Section& tab) {
     return (this->*kTabClicks[tab.kind])(tab);
 }
 
-bool MainFrame::GuardTabClick(const Section& tab) {
+bool MainSections::GuardTabClick(const Section& tab) {
     const bool accepted = m_Navigator.AllowTabClick(tab.title);
     if (m_WebClient) {
         m_WebClient->Sections().SetCurrentKind(tab.kind);
@@ -98,7 +50,7 @@ bool MainFrame::GuardTabClick(const Section& tab) {
     return accepted;
 }
 
-bool MainFrame::ClickHomeTab(const Section& tab) {
+bool MainSections::ClickHomeTab(const Section& tab) {
     if (!GuardTabClick(tab)) {
         return false;
     }
@@ -108,7 +60,7 @@ bool MainFrame::ClickHomeTab(const Section& tab) {
 
 // The question and famous-teacher sections: their browser page, loaded
 // anew when the tab is current already or its page has not loaded.
-bool MainFrame::ClickGuardedPageTab(const Section& tab) {
+bool MainSections::ClickGuardedPageTab(const Section& tab) {
     const int kind = tab.kind;
     SectionState* sections = m_WebClient ? &m_WebClient->Sections() : nullptr;
     const bool accepted = GuardTabClick(tab);
@@ -134,7 +86,7 @@ bool MainFrame::ClickGuardedPageTab(const Section& tab) {
     return true;
 }
 
-bool MainFrame::ClickFamousSchoolTab(const Section& tab) {
+bool MainSections::ClickFamousSchoolTab(const Section& tab) {
     if (!GuardTabClick(tab)) {
         return false;
     }
@@ -152,7 +104,7 @@ bool MainFrame::ClickFamousSchoolTab(const Section& tab) {
     return true;
 }
 
-bool MainFrame::ClickCodeSearchTab(const Section& tab) {
+bool MainSections::ClickCodeSearchTab(const Section& tab) {
     if (!m_Navigator.AllowTabClick(tab.title)) {
         return false;
     }
@@ -174,10 +126,10 @@ bool MainFrame::ClickCodeSearchTab(const Section& tab) {
 // ctbj, xfdjq and grzx: no guard; the personal-centre page mark set. Made
 // current before the navigation, xfdjq and grzx reload their page on every
 // click; the notebook asks a signed-out user to sign in first.
-bool MainFrame::ClickMemberPageTab(const Section& tab) {
+bool MainSections::ClickMemberPageTab(const Section& tab) {
     const int kind = tab.kind;
     if (kind == kSectionCtbj && !m_Account.IsSignedIn()) {
-        win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+        win::PostMessageW(GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
     }
     if (kind != kSectionCtbj) {
         m_Navigator.SetCurrentTab(kind);
@@ -193,6 +145,55 @@ bool MainFrame::ClickMemberPageTab(const Section& tab) {
     return true;
 }
 
-DuiLib::HWND MainFrame::FeedbackBoxHwnd() const {
-    return m_FeedbackWnd ? m_FeedbackWnd->FeedbackBoxHwnd() : nullptr;
+// A section's page is on show in its own browser (select: its tab alone),
+// or a load elsewhere puts the current section's tab back (restore).
+win::LRESULT MainSections::OnSectionTabMessage(win::UINT message, int current) {
+    const SectionTabMessages* found = nullptr;
+    for (const SectionTabMessages& messages : kSectionTabMessages) {
+        if (message == messages.select || message == messages.restore) {
+            found = &messages;
+        }
+    }
+    if (!found) {
+        return 0;
+    }
+    const SectionTabMessages& messages = *found;
+    if (message == messages.restore) {
+        // The video view is the code-search section's; a number that is no
+        // tab puts the current section's tab back instead.
+        auto tab_of = [](int tab) { return tab == kVideoPageKind ? int{kSectionZnjf} : tab; };
+        if (m_Controls.SelectQuickbarItem(tab_of(current), messages.kind) ||
+            m_Controls.SelectQuickbarItem(tab_of(m_Navigator.CurrentTab()), messages.kind)) {
+            return 1;
+        }
+        return -1;
+    }
+    if (messages.kind == kSectionGrzx) {
+        m_TabTitle = kSections[kSectionGrzx].title;
+        if (m_Hooks.member_page_shown) {
+            m_Hooks.member_page_shown();
+        }
+    }
+    return m_Controls.SelectQuickbarItem(messages.kind) ? 1 : -1;
+}
+
+// It runs when the first browser exists, before the window has taken any
+// input: no section can have been opened before it.
+void MainSections::OpenSignedOutSections() {
+    if (m_Parts.lists) {
+        m_Parts.lists->LoadHomeLists(m_Home, 1);
+    }
+    if (m_Navigator.CurrentTab() != kSectionMsct) {
+        m_Navigator.LetNextTabClickPass();
+    }
+    if (m_WebClient) {
+        SectionState& sections = m_WebClient->Sections();
+        sections.SetCurrentKind(kSectionMsct);
+        sections.SetOnlyPending(kSectionMsct);
+        OpenSectionTab(
+            kSectionMsct, MsctHomeUrl(),
+            m_Navigator.CurrentTab() == kSectionMsct || !sections.IsLoaded(kSectionMsct));
+    }
+    m_Navigator.SetCurrentTab(kSectionMsct);
+    m_TabTitle = kSections[kSectionMsct].title;
 }

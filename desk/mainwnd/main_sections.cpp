@@ -1,9 +1,12 @@
 // Sections and navigation: which browser is current, where the browsers
 // lie, which native containers show, and the home (detection) page.
 
+#include "desk/mainwnd/main_sections.h"
+#include "common/logger/logger.h"
+#include "desk/browser/js_invoke.h"
+#include "desk/browser/load_watch.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/main_frame.h"
 #include "desk/shell/collaborators.h"
 #include "platform/win/files.h"
 
@@ -52,17 +55,45 @@ void LoadInto(const CefRefPtr<CefBrowser>& browser, const std::wstring& url) {
 
 }  // namespace
 
-void MainFrame::CreateMainBrowser() {
+MainSections::MainSections(MainWindowHost& window, HomeListArea& home,
+                           DuiLib::CPaintManagerUI& skin, MainFrameControls& controls,
+                           Session& session, UserSettings& settings, const MainFrameParts& parts,
+                           WindowHooks hooks)
+    : m_Window(window),
+      m_Home(home),
+      m_PaintManager(skin),
+      m_Controls(controls),
+      m_Account(session),
+      m_Settings(settings),
+      m_Parts(parts),
+      m_Hooks(std::move(hooks)) {
+    m_Navigator.SetTabClickInterval(m_Settings.TabClickInterval());
+    m_Navigator.SetMsctSkipHome(m_Settings.ReadSkipHomeFlag());
+    for (const Section& section : kSections) {
+        m_TabFlags[section.key] = section.shows_browser;
+    }
+}
+
+MainSections::~MainSections() {
+    if (TransferWindows* transfers = m_Parts.transfers) {
+        transfers->SetMainClient(nullptr);
+    }
+    if (m_WebClient) {
+        m_WebClient->WithdrawOwner(this);
+    }
+}
+
+void MainSections::CreateMainBrowser(const PageMessageTable* rows) {
     LoadWatchdog* watchdog = m_Parts.watchdog;
     CefRefPtr<WebClient> client = new WebClient(watchdog ? &watchdog->Watches() : nullptr);
     m_WebClient = client;
-    client->SetOwner(m_hWnd, this, &m_FeatureRows);
+    client->SetOwner(GetHWND(), this, rows);
     client->SetTransfers(m_Parts.transfers, m_Parts.turns);
     if (TransferWindows* transfers = m_Parts.transfers) {
         transfers->SetMainClient(client.get());
     }
     CefWindowInfo info;
-    info.SetAsChild(m_hWnd, CefRect(0, 0, 1, 1));
+    info.SetAsChild(GetHWND(), CefRect(0, 0, 1, 1));
     CefBrowserSettings settings;
     settings.default_encoding = "UTF-8";
     settings.universal_access_from_file_urls = STATE_ENABLED;
@@ -73,7 +104,7 @@ void MainFrame::CreateMainBrowser() {
     WatchPageLoad(-1, ServiceRootW() + L"/html/home/question/indexleft.html?subject=YW&flag=1");
 }
 
-void MainFrame::LayoutCurrentBrowser() {
+void MainSections::LayoutCurrentBrowser() {
     if (!m_WebClient) {
         return;
     }
@@ -100,7 +131,7 @@ void MainFrame::LayoutCurrentBrowser() {
     }
 }
 
-void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
+void MainSections::NavigateTab(const std::wstring& url, int kind, bool show) {
     if (!m_WebClient || kind < 0 || kind >= kKindFlags) {
         return;
     }
@@ -130,7 +161,7 @@ void MainFrame::NavigateTab(const std::wstring& url, int kind, bool show) {
     }
 }
 
-void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
+void MainSections::NavigateTabQuiet(const std::wstring& url, int kind) {
     if (!m_WebClient || kind < 0 || kind >= kKindFlags) {
         return;
     }
@@ -149,7 +180,7 @@ void MainFrame::NavigateTabQuiet(const std::wstring& url, int kind) {
     LoadInto(before, url);
 }
 
-void MainFrame::ShowArea(int area) {
+void MainSections::ShowArea(int area) {
     // Per area: main child layout, top navigator, right navigator, layoutSY,
     // famous-teacher page, famous-school header, code-search container
     // (1 shown, 0 hidden, -1 left as it is). The native pages show and hide
@@ -177,7 +208,7 @@ void MainFrame::ShowArea(int area) {
     SetVisible(c.m_LayoutXT, 0);
 }
 
-void MainFrame::LoadHomePage() {
+void MainSections::LoadHomePage() {
     const Section& home = kSections[kSectionSy];
     // Not only a click on its tab comes here (a change of user, a dead web
     // process): the home section becomes the one every later layout shows,
@@ -200,7 +231,7 @@ void MainFrame::LoadHomePage() {
             static_cast<DuiLib::CButtonUI*>(button)->SetNormalImage(L"mainWnd/btn1a.png");
         }
         if (lists) {
-            lists->SelectSubjectButton(*this, L"语文");
+            lists->SelectSubjectButton(m_Home, L"语文");
         }
         m_SyFlag = L"2";
         m_SubjectCode = L"YW";
@@ -208,19 +239,39 @@ void MainFrame::LoadHomePage() {
         WatchPageLoad(kSectionSy, url);
         LoadMainBrowserPage(url);
         if (lists) {
-            lists->LoadHomeLists(*this, m_Account.HomeAreaId());
+            lists->LoadHomeLists(m_Home, m_Account.HomeAreaId());
         }
     } else {
         const std::wstring page =
             m_SyFlag == L"1" ? L"question/indexleft.html" : L"detector/detectleft.html";
         LoadHomeSectionPage(ServiceRootW() + home.folder, page, m_SubjectCode, m_SyFlag);
-        win::PostMessageW(m_hWnd, WM_MRDK_REFRESH_HOME_LIST, 0, 0);
+        win::PostMessageW(GetHWND(), WM_MRDK_REFRESH_HOME_LIST, 0, 0);
     }
     m_TabTitle = home.title;
     m_Navigator.SetCurrentTab(kSectionSy);
 }
 
-void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
+void MainSections::ResetHomeSubject(DuiLib::CControlUI* button) {
+    if (auto* switch_button = dynamic_cast<DuiLib::CButtonUI*>(button)) {
+        switch_button->SetNormalImage(L"mainWnd/btn1a.png");
+    }
+    LoadDetectorPage(L"YW");
+    if (HomeLists* lists = m_Parts.lists) {
+        lists->SelectSubjectButton(m_Home, L"语文");
+    }
+    m_SyFlag = L"2";
+    m_SubjectCode = L"YW";
+}
+
+void MainSections::ChooseHomeSubject(const std::wstring& name, const std::wstring& code) {
+    if (HomeLists* lists = m_Parts.lists) {
+        lists->SelectSubjectButton(m_Home, name);
+    }
+    LoadDetectorPage(code);
+    m_SubjectCode = code;
+}
+
+void MainSections::LoadMainBrowserPage(const std::wstring& url) {
     if (!m_WebClient) {
         return;
     }
@@ -243,17 +294,17 @@ void MainFrame::LoadMainBrowserPage(const std::wstring& url) {
     }
 }
 
-void MainFrame::LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
-                                    const std::wstring& code, const std::wstring& flag) {
+void MainSections::LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
+                                       const std::wstring& code, const std::wstring& flag) {
     LoadMainBrowserPage(base + path + L"?subject=" + code + L"&flag=" + flag);
 }
 
-void MainFrame::LoadDetectorPage(const std::wstring& code) {
+void MainSections::LoadDetectorPage(const std::wstring& code) {
     LoadHomeSectionPage(ServiceRootW() + kSections[kSectionSy].folder, L"detector/detectleft.html",
                         code, L"2");
 }
 
-void MainFrame::LoadMainBrowserUrl(const std::wstring& url) {
+void MainSections::LoadMainBrowserUrl(const std::wstring& url) {
     if (!m_WebClient || !m_WebClient->GetBrowser()) {
         return;
     }
@@ -261,7 +312,7 @@ void MainFrame::LoadMainBrowserUrl(const std::wstring& url) {
     m_WebClient->GetBrowser()->GetMainFrame()->LoadURL(url);
 }
 
-void MainFrame::SendJsContextClear() {
+void MainSections::SendJsContextClear() {
     if (!m_WebClient || !m_WebClient->GetBrowser()) {
         return;
     }
@@ -272,7 +323,7 @@ void MainFrame::SendJsContextClear() {
     m_WebClient->GetBrowser()->SendProcessMessage(PID_RENDERER, message);
 }
 
-void MainFrame::ResetTabBrowsers() {
+void MainSections::ResetTabBrowsers() {
     if (!m_WebClient) {
         return;
     }
@@ -297,7 +348,7 @@ void MainFrame::ResetTabBrowsers() {
     LoadMainBrowserUrl(HomeDetectorUrl());
 }
 
-void MainFrame::HideAllBrowsers() {
+void MainSections::HideAllBrowsers() {
     if (!m_WebClient) {
         return;
     }
@@ -307,12 +358,12 @@ void MainFrame::HideAllBrowsers() {
     }
 }
 
-void BlankZnjfVideoPages(WebClient* client) {
-    if (!client) {
+void MainSections::BlankZnjfVideoPages() {
+    if (!m_WebClient) {
         return;
     }
     const std::wstring address = VideoPagePseudoUrl();
-    for (const auto& [kind, browser] : client->Sections().Browsers()) {
+    for (const auto& [kind, browser] : m_WebClient->Sections().Browsers()) {
         if (kind == kSectionZnjf || kind == kVideoPageKind) {
             browser->GetMainFrame()->LoadString("<html>\n<body></body>\n</html>", address);
             win::ShowWindow(WindowOf(browser), win::SW_HIDE);
@@ -320,7 +371,7 @@ void BlankZnjfVideoPages(WebClient* client) {
     }
 }
 
-void MainFrame::HideTabBrowsers() {
+void MainSections::HideTabBrowsers() {
     if (!m_WebClient) {
         return;
     }
@@ -328,11 +379,11 @@ void MainFrame::HideTabBrowsers() {
     ShowCurrentKind(*m_WebClient);
 }
 
-void MainFrame::SelectMsctTab() {
+void MainSections::SelectMsctTab() {
     m_Controls.SelectQuickbarItem(kSectionMsct);
 }
 
-std::wstring MainFrame::MsctHomeUrl() const {
+std::wstring MainSections::MsctHomeUrl() const {
     std::wstring url = SectionPageUrl(kSections[kSectionMsct], m_Account.EducationLevel());
     if (m_Navigator.MsctSkipHome()) {
         url += L"&msctSkipHome=1";
@@ -340,7 +391,7 @@ std::wstring MainFrame::MsctHomeUrl() const {
     return url;
 }
 
-void MainFrame::ReopenMsctSection() {
+void MainSections::ReopenMsctSection() {
     ShowArea(kSections[kSectionMsct].area);
     LayoutCurrentBrowser();
     if (!m_WebClient) {
@@ -358,18 +409,18 @@ void MainFrame::ReopenMsctSection() {
     NavigateTab(MsctHomeUrl(), kSectionMsct);
 }
 
-void MainFrame::OpenMsctPage() {
+void MainSections::OpenMsctPage() {
     ReopenMsctSection();
     // A code-search video still playing in its hidden browser stops.
-    ::BlankZnjfVideoPages(m_WebClient.get());
+    BlankZnjfVideoPages();
     m_TabTitle = kSections[kSectionMsct].title;
     m_Navigator.SetCurrentTab(kSectionMsct);
-    win::PostMessageW(m_hWnd, WM_MRDK_MSCT_TAB_SELECT, 0, 0);
+    win::PostMessageW(GetHWND(), WM_MRDK_MSCT_TAB_SELECT, 0, 0);
 }
 
 // Another member: the current section's page is loaded again for them. The
 // native pages look after their own (they follow the session).
-void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
+void MainSections::ReloadCurrentTab(bool msct_opens_next) {
     if (m_Navigator.CurrentTab() == kSectionTx && m_WebClient) {
         m_WebClient->Sections().MakeOnlyActive(kSectionTx);
         NavigateTab(SectionPageUrl(kSections[kSectionTx], m_Account.EducationLevel()), kSectionTx);
@@ -380,7 +431,7 @@ void MainFrame::ReloadCurrentTab(bool msct_opens_next) {
     }
 }
 
-void MainFrame::OpenGrzxPage(bool navigate) {
+void MainSections::OpenGrzxPage(bool navigate) {
     const Section& grzx = kSections[kSectionGrzx];
     m_Navigator.SetCurrentTab(kSectionGrzx);
     ShowArea(grzx.area);
@@ -394,8 +445,56 @@ void MainFrame::OpenGrzxPage(bool navigate) {
         }
     }
     m_TabTitle = grzx.title;
-    if (m_Controls.m_LoginOutsidePic) {
-        m_Controls.m_LoginOutsidePic->SetBkImage(L"mainWnd/outsideImgHover.png");
+    if (m_Hooks.member_page_shown) {
+        m_Hooks.member_page_shown();
     }
-    m_OutsidePicHot = 1;
+}
+
+void MainSections::OnLoadTimeout(int id) {
+    // The main browser (ids -1 and 0) is not among the section browsers:
+    // a late home page is only logged.
+    const LoadWatchList* watches = m_WebClient ? m_WebClient->LoadWatches() : nullptr;
+    if (watches && watches->FindLoadWatch(id, nullptr)) {
+        if (CefRefPtr<CefBrowser> browser = m_WebClient->Sections().BrowserOf(id)) {
+            m_WebClient->ShowLoadTimeoutPage(browser->GetMainFrame(), id);
+        }
+    }
+    LogWarn(GetLogger(L"MirelDesk"), L"加载URL：%d超时！", id);
+}
+
+// Once per run the home page checks who is signed in.
+void MainSections::CheckSignedInOnce() {
+    if (!m_HomePageChecked && m_WebClient && m_WebClient->GetBrowser()) {
+        m_HomePageChecked = true;
+        SendJsInvoke(m_WebClient->GetBrowser(), "checkUserj", 0);
+    }
+}
+
+bool MainSections::GetTabFlag(const std::string& key) const {
+    if (key.empty()) {
+        return false;
+    }
+    auto it = m_TabFlags.find(key);
+    return it != m_TabFlags.end() && it->second;
+}
+
+void MainSections::SetTabFlag(const std::string& key, bool value) {
+    m_TabFlags[key] = value;
+}
+
+void MainSections::WatchPageLoad(int id, const std::wstring& url) {
+    if (LoadWatchdog* watchdog = m_Parts.watchdog) {
+        watchdog->StartLoadWatch(id, url);
+    }
+}
+
+void MainSections::SetDownloadFolder(const std::wstring& folder) {
+    // The settings window's path field follows the settings.
+    m_Settings.SetDownloadFolder(folder);
+}
+
+void MainSections::OnMainPageLoading() {
+    if (m_Hooks.main_page_loading) {
+        m_Hooks.main_page_loading();
+    }
 }
