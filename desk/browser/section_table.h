@@ -41,7 +41,7 @@ struct Section {
     const char* key;
     // The tab title (MainFrame::m_TabTitle while the section is on show).
     const wchar_t* title;
-    // The area of MainFrame::ShowArea that its tab shows.
+    // The area of MainSections::ShowArea that its tab shows.
     int area;
     // The service's folder of the section's pages and the page its browser
     // starts with, both paths after the service root.
