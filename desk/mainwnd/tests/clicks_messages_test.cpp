@@ -37,15 +37,24 @@ protected:
         frame_parts_ = parts_.Parts();
         frame_ = Open();
         // Past the start-up's own page and requests.
-        EXPECT_TRUE(RunUntil([this] {
-            CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
-            return !msct->IsLoading() && msct->GetMainFrame()->GetURL().ToString().find(
-                                             "/html/msct/index.html") != std::string::npos;
-        }));
-        cef_test::RunFor(300);
+        EXPECT_TRUE(FamousTeacherSectionSettled());
         parts_.calls.clear();
         parts_.notes.clear();
         return frame_;
+    }
+
+    // The famous-teacher section, which the start and a sign-out open, has
+    // loaded its page in its browser and the window has handled what that
+    // load posted.
+    bool FamousTeacherSectionSettled() {
+        const bool loaded = RunUntil([this] {
+            CefRefPtr<CefBrowser> msct = web_client_->Sections().BrowserOf(kSectionMsct);
+            return msct && !msct->IsLoading() &&
+                   msct->GetMainFrame()->GetURL().ToString().find("/html/msct/index.html") !=
+                       std::string::npos;
+        });
+        cef_test::RunFor(300);
+        return loaded;
     }
 
     // A click as the skin kit reports it: on the skin's control of that
@@ -205,6 +214,9 @@ TEST_F(ClicksMessagesTest, AWindowHiddenAtTheStartStaysHiddenUntilShown) {
 TEST_F(ClicksMessagesTest, TheWrongQuestionTabOpensBehindTheSignIn) {
     OpenWithParts();
     frame_->Account().SignOut();
+    // The sign-out opens the famous-teacher section anew; a click before
+    // its page came would have that page take the current section back.
+    ASSERT_TRUE(FamousTeacherSectionSettled());
     Click(L"ctbj");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
     EXPECT_TRUE(SectionShows(kSectionCtbj, "/html/ctbj/index.html"));
