@@ -265,6 +265,7 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     UserRecord member;
     member.mid = 5;
     frame_->Account().SignIn(member);
+    ASSERT_TRUE(FamousTeacherSectionSettled()) << "the sections open for the member first";
     DuiLib::CContainerUI item;
     item.SetName(L"77&x");
     item.SetUserData(L"SX");
@@ -333,6 +334,7 @@ TEST_F(ClicksMessagesTest, ARefusedTabClickLeavesEverythingAsItWas) {
     // The user panel is guarded as the personal centre's tab: a member's
     // click opens the centre and closes the user card.
     frame_->Account().SignIn(UserRecord());
+    ASSERT_TRUE(FamousTeacherSectionSettled()) << "the sections open for the member first";
     frame_->Navigator().ForgetLastTabClick();
     Click(L"ButtonLoginPic");
     EXPECT_EQ(parts_.notes, std::vector<std::string>{"CloseUserCard"});
