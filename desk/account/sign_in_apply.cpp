@@ -4,7 +4,7 @@
 #include "desk/account/sign_in_reply.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
-#include "desk/shell/collaborators.h"
+#include "desk/shell/account_area.h"
 
 void GiveSessionKeyToPages(AccountArea& frame, const std::wstring& key) {
     WebClient* client = frame.GetWebClient();

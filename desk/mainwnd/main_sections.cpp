@@ -8,6 +8,10 @@
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/home_lists.h"
+#include "desk/shell/load_watchdog.h"
+#include "desk/shell/native_pages.h"
+#include "desk/shell/transfer_windows.h"
 #include "platform/win/files.h"
 
 namespace {

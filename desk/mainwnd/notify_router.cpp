@@ -5,7 +5,7 @@
 
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/shell/collaborators.h"
+#include "desk/shell/native_pages.h"
 
 namespace {
 

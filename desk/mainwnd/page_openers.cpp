@@ -7,7 +7,6 @@
 #include "common/net/url_encode.h"
 #include "desk/browser/web_client_addresses.h"
 #include "desk/mainwnd/main_sections.h"
-#include "desk/shell/collaborators.h"
 #include "platform/win/utf8.h"
 
 namespace {

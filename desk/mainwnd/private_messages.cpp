@@ -19,7 +19,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/shell/collaborators.h"
 #include "platform/win/spawn.h"
 #include "platform/win/utf8.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "desk/shell/collaborators.h"
+#include "desk/shell/native_pages.h"
 
 // The famous-school section's page, its province chooser and its tiles.
 class FamousSchoolSection {

@@ -9,7 +9,7 @@
 // implements the host and the first two, its sections (which answer the
 // host's questions from the window) the native pages' role; a feature gets
 // the host or its role in each call of
-// its collaborator interface (collaborators.h) and keeps it only together
+// its role's interface (collaborators.h lists them) and keeps it only together
 // with its Lifetime().
 
 #include <memory>

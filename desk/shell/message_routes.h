@@ -5,7 +5,7 @@
 // window messages (mrdk_messages.h) it handles, and the rows of the main
 // browser's page messages it answers. The main window keeps one and hands
 // it to each part it is given (`RouteMessages` of the part's role in
-// collaborators.h); a part built outside those roles registers at wiring
+// its own header); a part built outside those roles registers at wiring
 // the same way.
 
 #include <functional>

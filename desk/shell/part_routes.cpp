@@ -1,4 +1,4 @@
-// The messages each role of collaborators.h takes itself: the program's
+// The messages each role of the main window's parts takes itself: the program's
 // window messages its own code posts to the main window, and the rows of the
 // pages' messages that are its work. The main window routes them to the
 // part it is given (MainFrame::RoutePartMessages), so every implementation of a role,
@@ -9,11 +9,15 @@
 #include <string>
 
 #include "common/logger/logger.h"
+#include "desk/browser/page_binding.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/shell/collaborators.h"
+#include "desk/shell/account_windows.h"
+#include "desk/shell/home_lists.h"
 #include "desk/shell/message_routes.h"
+#include "desk/shell/native_pages.h"
+#include "desk/shell/voice_recorder.h"
 
 namespace {
 

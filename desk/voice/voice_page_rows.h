@@ -7,7 +7,7 @@
 // the main window's loop, never inside the engine's call).
 
 #include "desk/browser/page_messages.h"
-#include "desk/shell/collaborators.h"
+#include "desk/shell/voice_recorder.h"
 
 // Adds the rows over `recorder`, working with `window` (both borrowed: the
 // rows are made anew with the window's parts and go with them).

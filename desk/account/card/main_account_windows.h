@@ -23,7 +23,7 @@
 #include <string>
 
 #include "common/sysutil/background_jobs.h"
-#include "desk/shell/collaborators.h"
+#include "desk/shell/account_windows.h"
 #include "desk/shell/level_choice.h"
 
 class LoginToolTip;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/sysutil/app_folders.h"
+#include "desk/browser/page_binding.h"
 #include "desk/browser/third_platform_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"

@@ -27,6 +27,8 @@
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
+#include "desk/shell/load_watchdog.h"
+#include "desk/shell/voice_recorder.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "desk/voice/voice_page_rows.h"
 #include "platform/cef/tests/cef_harness.h"

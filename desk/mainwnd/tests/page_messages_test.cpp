@@ -21,7 +21,6 @@
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"
-#include "desk/shell/collaborators.h"
 #include "desk/transfer_windows/download/transfer_page_rows.h"
 #include "desk/video/video_page_rows.h"
 #include "desk/voice/voice_page_rows.h"

@@ -6,7 +6,6 @@
 #include "desk/browser/web_client_addresses.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
-#include "desk/shell/collaborators.h"
 #include "desk/shell/native_page_area.h"
 #include "platform/duilib/ui_html_text.h"
 #include "platform/win/ui/window.h"

@@ -9,7 +9,6 @@
 #include "desk/core/user/subjects.h"
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/pages/codesearch/page_controls.h"
-#include "desk/shell/collaborators.h"
 #include "desk/shell/native_page_area.h"
 #include "platform/win/ui/window.h"
 

@@ -1,8 +1,8 @@
 #include "desk/pages/panel/member_panel.h"
 
 #include "common/sysutil/text_conversion.h"
-#include "desk/shell/collaborators.h"
 #include "desk/shell/message_routes.h"
+#include "desk/shell/user_panel.h"
 
 namespace {
 

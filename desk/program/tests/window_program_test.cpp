@@ -92,10 +92,20 @@ TEST_F(WindowProgramTest, AMainWindowDestroyedFromOutsideEndsTheProgramCleanly) 
         win::HWND main = program->WaitForMainWindow();
         ASSERT_TRUE(main);
         if (with_feedback) {
-            // The caption's feedback button, the first of its four.
-            program->Click(980 - 168 + 21, 20);
-            ASSERT_TRUE(
-                Poll([] { return win::FindWindowW(L"FeedbackWnd", nullptr) != nullptr; }, 10000));
+            // The caption's feedback button, the first of its four, clicked
+            // again until the window comes: one click was once lost in a
+            // whole-suite run. A click while the window is open only shows
+            // it again.
+            ASSERT_TRUE(Poll(
+                [&] {
+                    if (win::FindWindowW(L"FeedbackWnd", nullptr)) {
+                        return true;
+                    }
+                    program->Click(980 - 168 + 21, 20);
+                    desk_test::Sleep(250);
+                    return false;
+                },
+                10000));
             desk_test::Sleep(1000);
         }
         const mirel::test::XTopLevel top = XWindowOf(*program, main);

@@ -1,0 +1,26 @@
+#pragma once
+
+// The signed-in user panel as the main window installs it.
+// desk/pages/panel implements it (MainUserPanel).
+
+#include <string>
+
+#include "desk/core/user/user_record.h"
+#include "desk/shell/main_window_host.h"
+#include "desk/shell/message_routes.h"
+
+// The signed-in user panel's display: texts by user type and the member's
+// picture, downloaded for the panel.
+class UserPanel {
+public:
+    virtual ~UserPanel() = default;
+    virtual void Fill(MainWindowHost& frame, const UserRecord& user) = 0;
+    virtual void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) = 0;
+    // The window installs the panel: it follows the window's session and
+    // adds its page rows (desk/pages/panel: MemberPanel); nothing for a
+    // display alone.
+    virtual void FollowWindow(MessageRoutes& routes, MainWindowHost& window) {
+        (void)routes;
+        (void)window;
+    }
+};
