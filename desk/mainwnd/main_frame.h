@@ -132,7 +132,11 @@ private:
     ControlRegion HomeListRegion() override { return m_Controls.HomeListRegion(m_PaintManager); }
     // The window's state: its member functions use it, the rest of the
     // program asks through the operations above.
+    // The window's handle, kept first thing in its start-up.
+    DuiLib::HWND m_hWndMain = nullptr;
     int m_Initialised = 0;
+    // 1 when the start-up's probe reached the service.
+    int m_NetworkOk = 0;
     unsigned m_OsMajorVersion = 6;
     // The signed-in member (borrowed: the program owns it).
     Session& m_Account;

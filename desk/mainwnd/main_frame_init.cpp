@@ -37,6 +37,7 @@ void RestartUpdater() {
 }  // namespace
 
 void MainFrame::InitWindow() {
+    m_hWndMain = m_hWnd;
     const MainFrameParts& parts = m_Parts;
     // The timers serve the home lists and the tray icon, which come with
     // the lists. The lists' scroll timer runs only while a list can move on
@@ -109,7 +110,8 @@ void MainFrame::CacheControls() {
 }
 
 void MainFrame::ProbeService() {
-    if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
+    m_NetworkOk = mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str()) ? 1 : 0;
+    if (m_NetworkOk) {
         return;
     }
     if (CLogger* logger = GetLogger(L"MirelDesk")) {

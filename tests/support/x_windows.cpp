@@ -15,6 +15,27 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// The tests read other clients' windows, which may go while they are read
+// (tests run side by side on one display): an error fails that read instead
+// of ending the test process, as Xlib's default handler would.
+class ErrorsFailTheRead {
+public:
+    explicit ErrorsFailTheRead(Display* display)
+        : display_(display), previous_(XSetErrorHandler(&Ignore)) {}
+    ~ErrorsFailTheRead() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    ErrorsFailTheRead(const ErrorsFailTheRead&) = delete;
+    ErrorsFailTheRead& operator=(const ErrorsFailTheRead&) = delete;
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+
+    Display* display_;
+    XErrorHandler previous_;
+};
+
 // A property of up to `max_items` items; the caller frees it with XFree.
 unsigned char* ReadProperty(Display* display, Window window, const char* name, Atom type,
                             unsigned long* items) {
@@ -104,6 +125,7 @@ std::vector<XTopLevel> XTopLevelsOf(pid_t pid) {
     std::vector<XTopLevel> found;
     DisplayPtr display(XOpenDisplay(nullptr));
     if (display) {
+        ErrorsFailTheRead guard(display.get());
         Collect(display.get(), DefaultRootWindow(display.get()), pid, 0, &found);
     }
     return found;
@@ -124,6 +146,7 @@ bool XMinimumSize(unsigned long xid, int* width, int* height) {
     if (!display) {
         return false;
     }
+    ErrorsFailTheRead guard(display.get());
     XSizeHints hints{};
     long supplied = 0;
     if (!XGetWMNormalHints(display.get(), xid, &hints, &supplied) || !(hints.flags & PMinSize)) {
