@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -16,12 +15,6 @@
 #include "grablet/url.h"
 
 namespace {
-
-// The file system has no room for more: the disk is full, the user's quota
-// is used up, or the file met the process's size limit.
-bool IsNoRoomError(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
-}
 
 // GBK text: 创建任务失败
 const char kCreateTaskFailed[] = "\xB4\xB4\xBD\xA8\xC8\xCE\xCE\xF1\xCA\xA7\xB0\xDC";
@@ -258,11 +251,9 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
     using std::chrono::steady_clock;
     const uint32_t total = record->total_size;
     const int64_t remaining = static_cast<int64_t>(total) - record->resume_offset;
-    const seconds silence_limit(record->socket->TimeoutSeconds());
     int64_t received = 0;
     int64_t since_report = 0;
     steady_clock::time_point next_report = steady_clock::now() + seconds(1);
-    steady_clock::time_point last_arrival = steady_clock::now();
     char* const block = record->block.get();
     auto percent = [&] { return Percent(record->resume_offset + received, total); };
     auto report_progress = [&] {
@@ -275,40 +266,26 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         if (run.control->Stopped()) {
             return;
         }
-        // A report is due each second whether or not a block arrives, so a
-        // stalled run still shows the bytes it holds (and no speed); the
-        // network time-out still counts from the last byte.
-        bool silent_too_long = false;
-        while (run.HasCallback() && !record->socket->ReadableBefore(next_report)) {
-            if (run.control->Stopped()) {
-                return;
-            }
-            if (steady_clock::now() - last_arrival >= silence_limit) {
-                silent_too_long = true;
-                break;
-            }
+        // Bytes of a burst that a stall follows are told once, when their
+        // second is up, so the caller shows them; the silence itself tells
+        // nothing. The receive's own time-out still bounds the silence.
+        if (run.HasCallback() && since_report > 0 && !record->socket->ReadableBefore(next_report)) {
             report_progress();
         }
         // Never more than the file still misses, whatever the server sends.
         const size_t wanted = static_cast<size_t>(
             std::min<int64_t>(static_cast<int64_t>(kBlockSize), remaining - received));
-        const ssize_t n = silent_too_long ? -1 : record->socket->Receive(block, wanted);
+        const ssize_t n = record->socket->Receive(block, wanted);
         if (run.control->Stopped()) {
             return;
         }
-        errno = 0;
         const bool written = n > 0 && std::fwrite(block, 1, static_cast<size_t>(n),
                                                   record->file.get()) == static_cast<size_t>(n);
         if (!written) {
-            const bool no_room = n > 0 && IsNoRoomError(errno);
-            // Closed first, so the temporary file is complete on disk when
-            // the caller hears of the failure and resumes.
+            // Closed first, so the temporary file holds every byte written
+            // when the caller hears of the failure: a resume continues from
+            // them, also once a full disk has room again.
             CloseFile(record->file);
-            // A full disk (or quota) is not helped by the bytes kept: they
-            // go, so the failure frees what the download took.
-            if (no_room) {
-                std::remove(record->temporary_path.c_str());
-            }
             record->socket->Close();
             run.control->End();
             Report(run, kDownloadFailed, total, percent(), static_cast<int>(since_report >> 10),
@@ -317,11 +294,10 @@ void grbDownLoad::ReceiveThreadProc(const DownLoadThreadParam& run, ReceiveThrea
         }
         received += n;
         since_report += n;
-        last_arrival = steady_clock::now();
         // The block that completes the file is told by the completion report
         // alone: a progress report of 100 would read as the end before the
         // file has its final name.
-        if (run.HasCallback() && received < remaining && last_arrival >= next_report) {
+        if (run.HasCallback() && received < remaining && steady_clock::now() >= next_report) {
             report_progress();
         }
     }

@@ -51,10 +51,12 @@ TEST_F(ControlTest, PauseThenStartTaskEndsByteExact) {
     EXPECT_LE(RangeStart(requests[3]), 262144);
 }
 
-TEST_F(ControlTest, AStallShowsTheBytesOfTheBurstBeforeIt) {
+// The bytes of a burst are told once when a stall follows them; the
+// silence after makes no reports.
+TEST_F(ControlTest, AStallAfterABurstIsToldOnceThenNothing) {
     const size_t size = 2 * 1024 * 1024;
     Serve("burst.bin", MakeBytes(size, 22));
-    // Half the file at once, then a silence far longer than the wait below.
+    // Half the file at once, then a silence far longer than the waits below.
     auto task = StartStalled(205, "burst.bin", size / 2, 60);
     ASSERT_TRUE(task);
     auto burst_told = [] {
@@ -67,14 +69,18 @@ TEST_F(ControlTest, AStallShowsTheBytesOfTheBurstBeforeIt) {
     };
     ASSERT_TRUE(WaitUntil(burst_told)) << "the stalled run never showed its bytes";
     EXPECT_EQ(ReadFile(TempPath("burst.bin")).size(), size / 2);
-    int reports_after_burst = 0;
-    for (const Report& report : ReportLog::Get().For(205)) {
+    const size_t reports_at_burst = ReportLog::Get().For(205).size();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const std::vector<Report> reports = ReportLog::Get().For(205);
+    EXPECT_EQ(reports.size(), reports_at_burst) << "the silence made reports";
+    int reports_of_burst = 0;
+    for (const Report& report : reports) {
         EXPECT_EQ(report.message, "");
         EXPECT_EQ(report.total, size);
         EXPECT_LE(report.percent, 50);
-        reports_after_burst += report.percent == 50 ? 1 : 0;
+        reports_of_burst += report.percent == 50 ? 1 : 0;
     }
-    EXPECT_GE(reports_after_burst, 1);
+    EXPECT_EQ(reports_of_burst, 1);
     EXPECT_TRUE(task->PauseTask());
 }
 

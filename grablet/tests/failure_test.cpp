@@ -321,10 +321,12 @@ TEST_F(FailureTest, AReplyPastTheTasksBoundWritesNothing) {
 }
 
 // The disk fills during the download (here the process's file size limit,
-// which fails a write as a full disk does): the failure is reported and the
-// partial file goes.
-TEST_F(FailureTest, AFullDiskFailsTheDownloadAndRemovesThePartialFile) {
-    Serve("big.bin", MakeBytes(1 << 20, 13));
+// which fails a write as a full disk does): the failure is reported, the
+// partial file keeps what was written, and once there is room again the
+// task resumes from it to the whole file.
+TEST_F(FailureTest, AFullDiskFailsTheDownloadAndItResumesOnceThereIsRoom) {
+    const std::string data = MakeBytes(1 << 20, 13);
+    Serve("big.bin", data);
     auto task = NewTask(180, "big.bin");
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -333,17 +335,28 @@ TEST_F(FailureTest, AFullDiskFailsTheDownloadAndRemovesThePartialFile) {
     void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     task->CreateDownLoadTask(Url("big.bin").c_str(), Folder().c_str(), "big.bin", true);
-    const bool ended = ReportLog::Get().WaitForEnds(180, 1);
+    Report failure;
+    const bool ended = ReportLog::Get().WaitForEnds(180, 1, &failure);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, old_handler);
     ASSERT_TRUE(ended);
+    EXPECT_EQ(failure.message, kDownloadFailed);
+    const std::string partial = ReadFile(TempPath("big.bin"));
+    EXPECT_EQ(partial.size(), small.rlim_cur);
+    EXPECT_TRUE(partial == data.substr(0, partial.size())) << "the partial file differs";
+    EXPECT_FALSE(PathExists(FinalPath("big.bin")));
+
+    task->StartTask();
+    Report last;
+    ASSERT_TRUE(ReportLog::Get().WaitForEnds(180, 2, &last));
     task.reset();
-    const std::vector<Report> reports = ReportLog::Get().For(180);
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back().message, kDownloadFailed);
-    struct stat info {};
-    EXPECT_NE(stat(TempPath("big.bin").c_str(), &info), 0);
-    EXPECT_NE(stat(FinalPath("big.bin").c_str(), &info), 0);
+    EXPECT_EQ(last.message, "");
+    EXPECT_EQ(last.percent, 100);
+    EXPECT_TRUE(ReadFile(FinalPath("big.bin")) == data) << "the file differs";
+    EXPECT_FALSE(PathExists(TempPath("big.bin")));
+    const std::vector<CapturedRequest> requests = Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().Header("Range"), "bytes=" + std::to_string(partial.size()) + "-");
 }
 
 TEST_F(FailureTest, EmptyTextsStartNothing) {
