@@ -85,6 +85,7 @@ void RecordReport(const DownloadList& list, const callbackParam& report, Downloa
             report.message == kDownloadFailedGbk ? kDownloadFailedText : kCreateTaskFailedText;
         return;
     }
+    const DownloadTaskInfo before = entry;
     entry.size = report.totalSize;
     if (report.percent >= 100) {
         entry.progress = 100;
@@ -92,7 +93,7 @@ void RecordReport(const DownloadList& list, const callbackParam& report, Downloa
     } else {
         entry.progress = report.percent;
     }
-    QueueDownloadRecord(entry, list.Path());
+    QueueDownloadRecordChange(before, entry, list.Path());
 }
 
 }  // namespace

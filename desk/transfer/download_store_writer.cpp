@@ -1,5 +1,6 @@
 #include "desk/transfer/download_store_writer.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -7,9 +8,34 @@
 #include <utility>
 #include <vector>
 
+#include "common/logger/logger.h"
 #include "desk/transfer/download_store.h"
 
 namespace {
+
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+// Set while this thread's turn writes the records it took. The write takes
+// a turn of its own, which must not take what was queued since and write
+// it first: the turn's older states would then land over it.
+thread_local bool t_WritingTaken = false;
+
+class WritingTaken {
+public:
+    WritingTaken() { t_WritingTaken = true; }
+    ~WritingTaken() { t_WritingTaken = false; }
+    WritingTaken(const WritingTaken&) = delete;
+    WritingTaken& operator=(const WritingTaken&) = delete;
+};
+
+// The two states make the same record in the store.
+bool SameRecord(const DownloadTaskInfo& a, const DownloadTaskInfo& b) {
+    return a.name == b.name && a.dir == b.dir && a.extension == b.extension &&
+           a.progress == b.progress && a.status == b.status && a.timeText == b.timeText &&
+           a.size == b.size && a.url == b.url;
+}
 
 // What waits to be written to one store, in the order it was queued.
 struct QueuedRecords {
@@ -57,10 +83,20 @@ public:
         return tasks;
     }
 
-    std::recursive_mutex& Turn() { return m_Turn; }
+    std::recursive_timed_mutex& Turn() { return m_Turn; }
 
-    // At the program's end: what is still queued is written.
+    // At the program's end: the write in progress ends, then what is still
+    // queued is written, within kStoreEndWait. The turn is kept then, so no
+    // write begins while the process ends; a write cut off would leave the
+    // store as its last whole write left it.
     void WriteAll() {
+        const auto deadline = std::chrono::steady_clock::now() + kStoreEndWait;
+        std::unique_lock<std::recursive_timed_mutex> turn(m_Turn, deadline);
+        if (!turn.owns_lock()) {
+            LogWarn(Log(), L"download store still being written at the end; newer states are lost");
+            return;
+        }
+        turn.release();
         for (;;) {
             std::wstring path;
             {
@@ -70,7 +106,12 @@ public:
                 }
                 path = m_Queued.begin()->first;
             }
-            DownloadStoreTurn turn(path);
+            if (std::chrono::steady_clock::now() >= deadline) {
+                LogWarn(Log(), L"download store %ls not written at the end: no time left",
+                        path.c_str());
+                return;
+            }
+            DownloadStoreTurn store_turn(path);
         }
     }
 
@@ -101,7 +142,7 @@ private:
     std::mutex m_Lock;  // guards m_Queued; never held while a store is written
     std::condition_variable m_Wake;
     std::map<std::wstring, QueuedRecords> m_Queued;
-    std::recursive_mutex m_Turn;  // held while a store is read or written
+    std::recursive_timed_mutex m_Turn;  // held while a store is read or written
 };
 
 }  // namespace
@@ -114,10 +155,21 @@ bool FlushDownloadRecords(const std::wstring& path) {
     return DownloadStoreTurn(path).QueueWritten();
 }
 
+void QueueDownloadRecordChange(const DownloadTaskInfo& before, const DownloadTaskInfo& task,
+                               const std::wstring& path) {
+    if (!SameRecord(before, task)) {
+        QueueDownloadRecord(task, path);
+    }
+}
+
 DownloadStoreTurn::DownloadStoreTurn(const std::wstring& path)
     : m_Turn(StoreWriter::Instance().Turn()) {
+    if (t_WritingTaken) {
+        return;
+    }
     const std::vector<DownloadTaskInfo> queued = StoreWriter::Instance().Take(path);
     if (!queued.empty()) {
+        WritingTaken writing;
         m_Written = SaveDownloadRecords(queued, path);
     }
 }

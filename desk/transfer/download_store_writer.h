@@ -8,22 +8,33 @@
 // write). The write itself stays the store's: the file is replaced in one
 // step, so a crash or a kill leaves the previous store or the new one,
 // never half of one; at most the states queued since the last write are
-// lost, and the program's end writes them.
+// lost. The program's end waits for a write in progress and then writes
+// what is queued, within kStoreEndWait.
 //
 // Every other store operation (download_store.h) first takes the store's
 // turn (DownloadStoreTurn), which writes what is queued for that store: a
 // record queued and then deleted is deleted, one queued and then read is
-// read back, and two writers never overlap.
+// read back, and two writers never overlap. A turn writes what it took in
+// one write and in the order it was queued; what is queued meanwhile waits
+// for the next turn, so an older state never lands over a newer one.
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "desk/transfer/download_task.h"
 
+// The longest the program's end waits for the store's writes.
+constexpr std::chrono::milliseconds kStoreEndWait{1000};
+
 // Queues the task's state for the store at `path` (the state queued last
 // for the same file name and folder wins, in the place of the first).
 // Never waits for a write.
 void QueueDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
+// As QueueDownloadRecord, and nothing when the task's record would stay as
+// it was before: a report that changes nothing writes nothing.
+void QueueDownloadRecordChange(const DownloadTaskInfo& before, const DownloadTaskInfo& task,
+                               const std::wstring& path);
 
 // Writes what is queued for the store now, on the calling thread. False
 // when a queued record could not be written (the store has told the user).
@@ -41,6 +52,6 @@ public:
     bool QueueWritten() const { return m_Written; }
 
 private:
-    std::unique_lock<std::recursive_mutex> m_Turn;
+    std::unique_lock<std::recursive_timed_mutex> m_Turn;
     bool m_Written = true;
 };

@@ -287,12 +287,13 @@ void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
     SetText(FindSizeText(copy.id), ProgressSizeText(copy.size, copy.progress));
     SetText(FindSpeedText(copy.id), SpeedText(copy.speed));
     SetProgress(FindProgress(copy.id), copy.progress);
+    const DownloadTaskInfo before = task;
     task.progress = copy.progress;
     task.status = kDownloadRunning;
     task.size = copy.size;
     // Reports come once a second per run: the store's worker writes them,
     // so a long store costs this thread nothing per report.
-    QueueDownloadRecord(task, m_List.Path());
+    QueueDownloadRecordChange(before, task, m_List.Path());
 }
 
 void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {

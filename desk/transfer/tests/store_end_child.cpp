@@ -1,0 +1,37 @@
+// A program that queues one download record and ends at once, the way
+// MirelDesk's end can follow a progress report: the test reloads the store
+// afterwards. With a hold, its worker's write is in progress (held for that
+// long) when main returns.
+// Arguments: store path, folder (ending with "/"), file name, hold in ms.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/tests/held_store_write.h"
+#include "platform/win/files.h"
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: store_end_child STORE FOLDER NAME HOLD_MS\n");
+        return 2;
+    }
+    DownloadTaskInfo task;
+    task.dir = argv[2];
+    task.name = argv[3];
+    task.extension = ".pdf";
+    task.url = "http://example.invalid/" + task.name;
+    task.progress = 40;
+    task.status = kDownloadRunning;
+    task.size = 3000;
+    const std::chrono::milliseconds hold(std::atoi(argv[4]));
+    if (hold.count() > 0) {
+        store_writer_test::HoldNextWriteOf(task.name, hold);
+    }
+    QueueDownloadRecord(task, win::FromSystemPath(argv[1]));
+    if (hold.count() > 0 && !store_writer_test::WaitUntilHeld(std::chrono::seconds(10))) {
+        return 3;
+    }
+    return 0;
+}
