@@ -7,6 +7,7 @@
 
 #include "common/logger/logger.h"
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/log_budget.h"
 #include "platform/cef/cef_string.h"
 #include "platform/win/debug.h"
 
@@ -18,12 +19,21 @@ std::wstring Format(const char* format, va_list args) {
     return CefString(text).ToWString();
 }
 
+LineBudget& Budget() {
+    static LineBudget budget;
+    return budget;
+}
+
 }  // namespace
 
 void BridgeLog(BridgeLogLevel level, const char* format, ...) {
+    std::string note;
+    if (!Budget().Take(format, note)) {
+        return;
+    }
     va_list args;
     va_start(args, format);
-    std::wstring text = Format(format, args);
+    std::wstring text = Format(format, args) + CefString(note).ToWString();
     va_end(args);
     CLogger* logger = GetLogger(L"MirelDesk");
     switch (level) {

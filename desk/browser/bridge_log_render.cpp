@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desk/browser/bridge_log.h"
+#include "desk/browser/log_budget.h"
 
 namespace {
 
@@ -42,15 +43,24 @@ bool DebugOn() {
     return on;
 }
 
+LineBudget& Budget() {
+    static LineBudget budget;
+    return budget;
+}
+
 }  // namespace
 
 void BridgeLog(BridgeLogLevel level, const char* format, ...) {
+    std::string note;
+    if (!Budget().Take(format, note)) {
+        return;
+    }
     va_list args;
     va_start(args, format);
     std::string text = Format(format, args);
     va_end(args);
-    std::fprintf(stderr, "[render %d] [%s] - %s\n", static_cast<int>(getpid()), LevelName(level),
-                 text.c_str());
+    std::fprintf(stderr, "[render %d] [%s] - %s%s\n", static_cast<int>(getpid()), LevelName(level),
+                 text.c_str(), note.c_str());
 }
 
 void BridgeTrace(const char* format, ...) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "desk/transfer/download_task.h"
+#include "desk/transfer/page_byte_budget.h"
 #include "platform/win/ui/types.h"
 
 using DownloadListGuard = std::lock_guard<std::recursive_mutex>;
@@ -79,6 +80,8 @@ public:
     // The tasks a page added on its own, with no user's choice behind them:
     // their runs and their waiting have bounds of their own (download_queue.h).
     std::unordered_set<int>& PageAloneIds() { return m_PageAlone; }
+    // The bytes those tasks may still write this run (page_byte_budget.h).
+    PageByteBudget& PageBytes() { return m_PageBytes; }
 
     // The store file (download_store.h) that the callback and the window
     // save to; set once at start-up. Until then the user's store when the
@@ -111,6 +114,7 @@ private:
     std::deque<int> m_Waiting;
     std::deque<int> m_PageWaiting;
     std::unordered_set<int> m_PageAlone;
+    PageByteBudget m_PageBytes;
     std::wstring m_Path;
     std::atomic<int> m_NextId{0};
     std::atomic<win::HWND> m_ManagerWindow{nullptr};

@@ -82,6 +82,21 @@ DownloadCause CauseOfDownload(DownloadList& list, int id) {
     return list.PageAloneIds().count(id) ? DownloadCause::kPageAlone : DownloadCause::kUserAction;
 }
 
+void SettleStoppedPageRuns(DownloadList& list) {
+    PageByteBudget& budget = list.PageBytes();
+    for (int id : budget.ReservedIds()) {
+        const int index = list.FindIndexById(id);
+        if (index < 0) {
+            budget.Settle(id, 0);
+            continue;
+        }
+        const DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
+        if (task.status != kDownloadRunning && task.status != kDownloadStarted) {
+            budget.Settle(id, BytesOnDisk(task));
+        }
+    }
+}
+
 bool PageMayAddDownload(DownloadList& list, const std::string& url) {
     // Stale ids are dropped on the way, so the walk stays as short as the
     // bound.
@@ -94,6 +109,15 @@ bool PageMayAddDownload(DownloadList& list, const std::string& url) {
         } else {
             it = waiting.erase(it);
         }
+    }
+    SettleStoppedPageRuns(list);
+    if (!list.PageBytes().HasRoomFor(kMaxPaperBytes)) {
+        LogWarn(GetLogger(L"MirelDesk"),
+                L"page download of %ls refused: pages have downloaded on their own all this "
+                L"run may (%llu bytes)",
+                win::FromSystemPath(url).c_str(),
+                static_cast<unsigned long long>(PageByteBudget::kBytesPerRun));
+        return false;
     }
     if (live < kPageDownloadsWaiting) {
         return true;

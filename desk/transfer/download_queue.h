@@ -49,8 +49,14 @@ int RunningDownloads(DownloadList& list, DownloadCause cause, int leaving = -1);
 // Why the task was added (a task of the user's once the user resumed it).
 DownloadCause CauseOfDownload(DownloadList& list, int id);
 
+// A page's run that was paused, stopped or removed reports no end: what it
+// reserved of the pages' bytes (page_byte_budget.h) goes back now, but for
+// what its files hold.
+void SettleStoppedPageRuns(DownloadList& list);
+
 // True while fewer than kPageDownloadsWaiting of the tasks pages added on
-// their own wait; otherwise the request for `url` is logged as refused.
+// their own wait and a paper's bytes are left of what pages may download
+// on their own; otherwise the request for `url` is logged as refused.
 bool PageMayAddDownload(DownloadList& list, const std::string& url);
 
 // Puts the task at the end of its cause's queue (`first`: at its head, for

@@ -108,15 +108,29 @@ void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warn
     host.prompter->ShowPrompt(host.owner, text, warning);
 }
 
-std::wstring StripPathParts(std::wstring name) {
+std::wstring StripPathParts(const std::wstring& name) {
+    // Taking ".." out pair by pair leaves each run of dots (once the
+    // separators are gone) with its length's parity: one dot or none. Kept
+    // that way in one pass, where erasing pairs in place was quadratic.
     std::wstring out;
+    out.reserve(name.size());
+    bool odd_dot_run = false;
     for (wchar_t c : name) {
-        if (c != L'/' && c != L'\\') {
-            out += c;
+        if (c == L'/' || c == L'\\') {
+            continue;
         }
+        if (c == L'.') {
+            odd_dot_run = !odd_dot_run;
+            continue;
+        }
+        if (odd_dot_run) {
+            out += L'.';
+            odd_dot_run = false;
+        }
+        out += c;
     }
-    for (size_t at = out.find(L".."); at != std::wstring::npos; at = out.find(L"..")) {
-        out.erase(at, 2);
+    if (odd_dot_run) {
+        out += L'.';
     }
     return out;
 }

@@ -65,7 +65,7 @@ RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filter
 std::string PreparedDownloadName(DownloadList* list, const std::string& dir,
                                  const std::wstring& page_name);
 // `name` with every "/", "\" and ".." taken out.
-std::wstring StripPathParts(std::wstring name);
+std::wstring StripPathParts(const std::wstring& name);
 // The folder resolved (links, "..") as UTF-8 with a trailing "/" when it is
 // an existing folder inside `root` (or `root` itself); empty otherwise.
 std::string FolderInside(const std::wstring& folder, const std::wstring& root);

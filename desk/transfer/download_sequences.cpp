@@ -1,6 +1,9 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/core/posted/posted_payload.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 
@@ -136,8 +139,19 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     // The run has ended: its place goes to a waiting task now, not when the
     // window gets round to the report.
     if (ended) {
+        list.PageBytes().Settle(report->id,
+                                report->message.empty() ? report->totalSize : BytesOnDisk(entry));
         StartWaitingDownloads(list, report->id);
     }
+}
+
+uint64_t BytesOnDisk(const DownloadTaskInfo& task) {
+    struct stat partial {};
+    if (stat(PartialPath(task).c_str(), &partial) == 0) {
+        return static_cast<uint64_t>(partial.st_size);
+    }
+    struct stat whole {};
+    return stat(task.FullPath().c_str(), &whole) == 0 ? static_cast<uint64_t>(whole.st_size) : 0;
 }
 
 DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task) {
@@ -158,6 +172,17 @@ bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     std::string url, dir, name;
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone || !ToGbk(task.url, &url) ||
         !ToGbk(task.dir, &dir) || !ToGbk(task.name, &name)) {
+        return false;
+    }
+    if (CauseOfDownload(list, task.id) == DownloadCause::kPageAlone) {
+        SettleStoppedPageRuns(list);
+    }
+    if (CauseOfDownload(list, task.id) == DownloadCause::kPageAlone &&
+        !list.PageBytes().Reserve(task.id, kMaxPaperBytes)) {
+        LogWarn(Log(),
+                L"page download of %ls not started: pages have downloaded on their own "
+                L"all this run may",
+                win::FromSystemPath(task.url).c_str());
         return false;
     }
     grbDownLoadManager* manager = list.KeepManager(std::make_unique<grbDownLoadManager>());
@@ -191,7 +216,9 @@ bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone) {
         return false;
     }
-    // The earlier run's manager stays with the list; the run is a new one.
+    // The earlier run's manager stays with the list; the run is a new one,
+    // the user's: what a page's run reserved goes back but for what it wrote.
+    list.PageBytes().Settle(task.id, BytesOnDisk(task));
     task.manager = nullptr;
     task.status = kDownloadRunning;
     task.message.clear();

@@ -30,6 +30,9 @@ void DownloadTaskCallback(callbackParam* report, void* list);
 // fill the disk. Other files are chosen by the user in the Save dialog.
 inline constexpr uint32_t kMaxPaperBytes = 256u << 20;
 
+// What the task's files hold now: its partial file, or the finished one.
+uint64_t BytesOnDisk(const DownloadTaskInfo& task);
+
 // A new manager object runs the task (the previous one is left alone); false
 // when Grablet cannot take its texts (see DownloadTextProblem), with nothing
 // started.

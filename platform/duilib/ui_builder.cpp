@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/duilib/skin_shape.h"
 #include "platform/duilib/ui_container.h"
 #include "platform/duilib/ui_factory.h"
 #include "platform/duilib/ui_parse.h"
@@ -185,6 +186,18 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
     // Skins are UTF-8, with or without a byte-order mark.
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
+    switch (ReadSkinShape(text)) {
+        case SkinShape::kFits:
+            break;
+        case SkinShape::kTooDeep:
+            m_sError = L"skin refused, its elements nest deeper than " +
+                       std::to_wstring(kMaxSkinElementDepth) + L": " + source;
+            return nullptr;
+        case SkinShape::kTooManyAttributes:
+            m_sError = L"skin refused, an element carries more than " +
+                       std::to_wstring(kMaxSkinAttributes) + L" attributes: " + source;
+            return nullptr;
+    }
     m_impl->doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (m_impl->doc.Error()) {
         m_sError = L"skin is not valid XML: " + FromUtf8(m_impl->doc.ErrorDesc());

@@ -160,24 +160,22 @@ Document Document::Parse(std::string_view bytes) {
         document.byteOrderMark_ = true;
         bytes.remove_prefix(3);
     }
-    document.finalNewline_ = bytes.empty() || bytes.back() == '\n';
-    // The first line end sets the style; only in a CRLF file is a carriage
-    // return before a line feed part of the line end. A line feed byte is
-    // one in UTF-8 and GBK alike, never part of a character.
-    std::string_view::size_type firstEnd = bytes.find('\n');
+    document.finalNewline_ = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    // A line ends at a CR LF, a lone CR or a LF, as the system's own reader
+    // reads it; each keeps its end, so what is not changed is written back
+    // as it was. The first end sets the style of lines made since. Neither
+    // byte is ever part of a character in UTF-8 or GBK.
+    std::string_view::size_type firstEnd = bytes.find_first_of("\r\n");
     document.crlf_ =
-        firstEnd != std::string_view::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
+        firstEnd != std::string_view::npos && bytes.substr(firstEnd, 2) == std::string_view("\r\n");
     std::string_view::size_type start = 0;
     while (start < bytes.size()) {
-        std::string_view::size_type end = bytes.find('\n', start);
-        bool terminated = end != std::string_view::npos;
-        if (!terminated) {
+        std::string_view::size_type end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
             end = bytes.size();
         }
         std::string_view raw = bytes.substr(start, end - start);
-        if (document.crlf_ && terminated && !raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
+        std::string_view lineEnd = bytes.substr(end, bytes.substr(end, 2) == "\r\n" ? 2 : 1);
         std::optional<std::wstring> text = DecodeLine(raw);
         // A damaged line reads with U+FFFD for its bad bytes; what it means
         // is then a guess.
@@ -186,8 +184,9 @@ Document Document::Parse(std::string_view bytes) {
             document.certain_ = false;
         }
         line.bytes = std::string(raw);
+        line.end = std::string(lineEnd);
         document.lines_.push_back(std::move(line));
-        start = end + 1;
+        start = end + lineEnd.size();
     }
     return document;
 }
@@ -336,7 +335,9 @@ std::string Document::SerializeBytes() const {
         } else {
             bytes += WideToMultiByte(CodePage::Utf8, line.text);
         }
-        if (i + 1 < lines_.size() || finalNewline_) {
+        if (!line.end.empty()) {
+            bytes += line.end;
+        } else if (i + 1 < lines_.size() || finalNewline_) {
             bytes += newline;
         }
     }

@@ -63,6 +63,9 @@ private:
         // The line as the file held it; empty for a line made or changed
         // since, which is written from its text.
         std::optional<std::string> bytes;
+        // The line's end as the file held it ("\r\n", "\n" or a lone "\r");
+        // empty for a line made since, which ends as the file's lines do.
+        std::string end;
     };
 
     // The file's text as bytes read line by line, or UTF-16 of either order.

@@ -223,48 +223,73 @@ size_t FindLinkStart(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
-// The "<link" tags that are hints: their start and their end.
-std::vector<std::pair<size_t, size_t>> FindHints(std::string_view text) {
-    std::vector<std::pair<size_t, size_t>> hints;
+// One "<link" of the text, read from its start as a tag, or found nested:
+// inside the tag read before it (in an attribute, or after an unclosed one).
+struct FoundLink {
+    size_t start = 0;
+    size_t end = 0;  // of the tag read; unused when nested
+    bool hint = false;
+    bool nested = false;
+};
+
+// Every "<link" of the text in one reading: a tag's own attributes are read
+// once, so a "<link" inside them is marked nested rather than read again
+// (reading each to its tag's end made text full of them quadratic).
+std::vector<FoundLink> FindLinks(std::string_view text) {
+    std::vector<FoundLink> links;
+    size_t read_to = 0;
     for (size_t at = FindLinkStart(text, 0); at != std::string_view::npos;
          at = FindLinkStart(text, at + 1)) {
-        const LinkTag tag = ReadLinkTag(text, at + 5);
-        for (const std::string& rel : tag.rels) {
-            if (IsHintRel(rel)) {
-                hints.emplace_back(at, tag.end == std::string::npos ? text.size() : tag.end);
-                break;
-            }
+        FoundLink link;
+        link.start = at;
+        if (at < read_to) {
+            link.nested = true;
+            links.push_back(link);
+            continue;
         }
+        const LinkTag tag = ReadLinkTag(text, at + 5);
+        link.end = tag.end == std::string::npos ? text.size() : tag.end;
+        link.hint = std::any_of(tag.rels.begin(), tag.rels.end(), IsHintRel);
+        read_to = link.end;
+        links.push_back(link);
     }
-    return hints;
+    return links;
+}
+
+bool AnyToChange(const std::vector<FoundLink>& links) {
+    return std::any_of(links.begin(), links.end(),
+                       [](const FoundLink& link) { return link.hint || link.nested; });
+}
+
+// The page with its hints replaced by a blank and its nested links turned
+// to text ("&lt;link", which reads back as "<link" inside a value and forms
+// a tag nowhere).
+std::string WithoutHints(const std::string& page, const std::vector<FoundLink>& links) {
+    std::string kept;
+    kept.reserve(page.size());
+    size_t copied = 0;
+    for (const FoundLink& link : links) {
+        if (link.start < copied || (!link.hint && !link.nested)) {
+            continue;  // inside a hint already taken out, or kept
+        }
+        kept.append(page, copied, link.start - copied);
+        kept += link.hint ? " " : "&lt;";
+        copied = link.hint ? link.end : link.start + 1;
+    }
+    kept.append(page, copied, std::string::npos);
+    return kept;
 }
 
 }  // namespace
 
 void RemoveResourceHints(std::string& page) {
-    std::vector<std::pair<size_t, size_t>> hints = FindHints(page);
-    if (hints.empty()) {
-        return;
-    }
-    std::string kept;
-    kept.reserve(page.size());
-    size_t copied = 0;
-    for (const auto& [start, end] : hints) {
-        if (start < copied) {
-            continue;  // inside a hint already taken out
-        }
-        kept.append(page, copied, start - copied);
-        kept += ' ';
-        copied = end;
-    }
-    kept.append(page, copied, std::string::npos);
-    page = std::move(kept);
-    // Turning a tag's "<" into a reference changes no tag's bounds, so this
-    // ends; each round leaves one "<link" fewer at least.
-    for (hints = FindHints(page); !hints.empty(); hints = FindHints(page)) {
-        for (auto hint = hints.rbegin(); hint != hints.rend(); ++hint) {
-            page.replace(hint->first, 1, "&lt;");
-        }
+    // A second reading finds nothing to change: a blank joins no tag (every
+    // tag before a hint ended before it), and the text put for a nested link
+    // changes no tag's bounds. It is read again all the same, so what is
+    // kept is what a reading of it finds.
+    for (std::vector<FoundLink> links = FindLinks(page); AnyToChange(links);
+         links = FindLinks(page)) {
+        page = WithoutHints(page, links);
     }
 }
 

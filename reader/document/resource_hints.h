@@ -15,9 +15,11 @@ namespace mirel::reader {
 // it: a link the engine could see anywhere is judged with the attributes
 // the engine would give it. A rel whose character references cannot be read
 // for sure counts as a hint. A hint is replaced by one blank, so no new tag
-// forms across the gap; should taking one out change how another reads (one
-// nested in the other's quotes), the links still found are left as text
-// ("&lt;link").
+// forms across the gap. A "<link" inside the tag read before it (in one of
+// its values, or after one that never closes) is left as text ("&lt;link"):
+// it reads back the same inside a value, and wherever else the engine may
+// see it, it sees no tag; so taking a hint out never lets another reach
+// further, and each character is read once.
 void RemoveResourceHints(std::string& page);
 
 }  // namespace mirel::reader

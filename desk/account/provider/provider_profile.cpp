@@ -1,8 +1,11 @@
 #include "desk/account/provider/provider_profile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/json/json_reader.h"
 #include "common/json/json_value.h"
@@ -14,24 +17,70 @@ std::string MapGender(const std::string& gender) {
     return gender == "0" || gender == "m" || gender == "男" ? "0" : "1";
 }
 
+namespace {
+
+// One "name=value" of an address's query or fragment.
+struct AddressValue {
+    std::wstring_view name;
+    std::wstring_view value;
+    bool has_equals = false;
+    bool first = false;  // the first of its part ("?name" or "#name")
+};
+
+// The values of one part, split at "&"; a name runs to its first "=".
+void SplitPart(std::wstring_view part, std::vector<AddressValue>& out) {
+    bool first = true;
+    for (size_t at = 0; at <= part.size(); first = false) {
+        const size_t end = std::min(part.find(L'&', at), part.size());
+        const std::wstring_view item = part.substr(at, end - at);
+        const size_t equals = item.find(L'=');
+        AddressValue value;
+        value.name = item.substr(0, equals);
+        value.has_equals = equals != std::wstring_view::npos;
+        value.value = value.has_equals ? item.substr(equals + 1) : std::wstring_view();
+        value.first = first;
+        out.push_back(value);
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
 std::wstring ParseUrlQueryValue(const std::wstring& url, const std::wstring& key) {
-    size_t start = std::wstring::npos;
-    for (const wchar_t* mark : {L"#", L"&", L"?"}) {
-        start = url.find(mark + key);
-        if (start != std::wstring::npos) {
-            break;
+    // The query ends at the first "#"; the fragment runs to the end.
+    const std::wstring_view address(url);
+    const size_t hash = address.find(L'#');
+    const size_t question = address.substr(0, hash).find(L'?');
+    std::vector<AddressValue> query;
+    std::vector<AddressValue> fragment;
+    if (question != std::wstring_view::npos) {
+        SplitPart(
+            address.substr(question + 1, hash == std::wstring_view::npos ? std::wstring_view::npos
+                                                                         : hash - question - 1),
+            query);
+    }
+    if (hash != std::wstring_view::npos) {
+        SplitPart(address.substr(hash + 1), fragment);
+    }
+    // The fragment's first value, then any value after a "&" in address
+    // order, then the query's first: the order the providers' callbacks are
+    // read in.
+    const AddressValue* found = nullptr;
+    auto named = [&](const AddressValue& value) { return value.name == key; };
+    if (!fragment.empty() && named(fragment.front())) {
+        found = &fragment.front();
+    }
+    for (const std::vector<AddressValue>* part : {&query, &fragment}) {
+        for (const AddressValue& value : *part) {
+            if (!found && !value.first && named(value)) {
+                found = &value;
+            }
         }
     }
-    if (start == std::wstring::npos) {
-        return std::wstring();
+    if (!found && !query.empty() && named(query.front())) {
+        found = &query.front();
     }
-    const size_t equals = url.find(L'=', start);
-    if (equals == std::wstring::npos) {
-        return std::wstring();
-    }
-    const size_t end = url.find(L'&', equals + 1);
-    return url.substr(equals + 1,
-                      end == std::wstring::npos ? std::wstring::npos : end - equals - 1);
+    return found && found->has_equals ? std::wstring(found->value) : std::wstring();
 }
 
 std::string PercentDecode(const std::string& text) {

@@ -27,9 +27,11 @@ struct ProviderProfile {
 // "0", "m" and "男" give "0" (male), anything else "1".
 std::string MapGender(const std::string& gender);
 
-// The value of `key` in the query or fragment of an address: the first of
-// "#key", "&key" and "?key" found (in that order) starts it; the value runs
-// from the next "=" to the next "&" or the end. Empty when none is found.
+// The value of `key` in the query or fragment of an address, read as names
+// and values (a name is matched whole; "#" ends the query): the fragment's
+// first value named so, else the first one after a "&", else the query's
+// first; the value runs from its "=" to the next "&" or the part's end.
+// Empty when none is found or it has no "=".
 std::wstring ParseUrlQueryValue(const std::wstring& url, const std::wstring& key);
 
 // "+" as a blank and "%" with two hexadecimal digits as that byte; every

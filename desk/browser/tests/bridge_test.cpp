@@ -2,11 +2,14 @@
 // web views, with MirelDesk's render side loaded into the engine's web
 // processes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -444,6 +447,50 @@ TEST_F(BridgeTest, PagesOfAnotherOriginCannotUseTheBridge) {
     SendJsInvoke(browser, "done", 1, "back");
     ASSERT_TRUE(client_->WaitForMessage("done-called"));
     EXPECT_EQ(client_->MessagesNamed("done-called")[0].browser_id, browser->GetIdentifier());
+}
+
+// A frame of another host that calls the bridge a million times gets a few
+// lines in the web process's standard error, not one a call: where a session
+// keeps that stream in a file, the frame would fill the disk.
+TEST_F(BridgeTest, RefusalsOfAnotherOriginWriteABoundedNumberOfLines) {
+    mirel::test::TestService::Options elsewhere;
+    elsewhere.host = mirel::test::UniqueLoopbackAddress();
+    mirel::test::TestService foreign(elsewhere);
+    ASSERT_TRUE(foreign.Running());
+    // The web process started for the page writes into this file.
+    const std::string path = home_.Root() + "/render-stderr.txt";
+    const int file = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = dup(2);
+    dup2(file, 2);
+    CefRefPtr<CefBrowser> browser =
+        runtime_->Open(client_, foreign.BaseUrl() + "/bridge/foreign.html");
+    const bool looped =
+        browser && RunUntil([&] {
+            return !client_->titles.empty() && client_->titles.back().rfind("refused", 0) == 0;
+        });
+    if (looped) {
+        browser->GetMainFrame()->ExecuteJavaScript(
+            "for (let i = 0; i < 1000000; ++i) {"
+            "  try { app.sendMessage('foreign-says', ['x'.repeat(500)]); } catch (e) {}"
+            "}"
+            "show('looped');",
+            "", 0);
+    }
+    const bool done =
+        looped && RunUntil([&] { return client_->titles.back() == "looped"; }, 120000);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    ASSERT_TRUE(done);
+
+    std::ifstream lines(path);
+    size_t refusals = 0;
+    for (std::string line; std::getline(lines, line);) {
+        refusals += line.find("page bridge refused") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(refusals, 1u);
+    EXPECT_LE(refusals, 20u);
 }
 
 TEST_F(BridgeTest, MalformedMessagesFromTheProgramAreRefusedAndThePageGoesOn) {

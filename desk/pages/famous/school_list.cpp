@@ -53,12 +53,19 @@ std::string FromCrLf(const std::string& text) {
 
 }  // namespace
 
-std::wstring StripParagraphTags(std::wstring text) {
+std::wstring StripParagraphTags(const std::wstring& text) {
+    // One pass that copies what lies between the marks: erasing each mark in
+    // place moved the rest of a long text once a mark.
     static const std::wstring kTag = L"<p>";
-    for (std::size_t at = text.find(kTag); at != std::wstring::npos; at = text.find(kTag, at)) {
-        text.erase(at, kTag.size());
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(kTag); at != std::wstring::npos; at = text.find(kTag, copied)) {
+        out.append(text, copied, at - copied);
+        copied = at + kTag.size();
     }
-    return text;
+    out.append(text, copied, std::wstring::npos);
+    return out;
 }
 
 PaperCountLayout LayoutForPaperCount(const std::string& paper_count) {

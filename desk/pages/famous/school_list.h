@@ -42,7 +42,7 @@ bool ParseMxhjSchoolList(const std::string& text, MxhjSchoolList& list);
 std::string GetSchoolSumText(const std::vector<MxhjSchoolSum>& sums, int school_id);
 
 // The text with every "<p>" removed; other tags stay.
-std::wstring StripParagraphTags(std::wstring text);
+std::wstring StripParagraphTags(const std::wstring& text);
 
 // Where the paper count and the "LabelMXHJLast" label go for a count of
 // papers K (the paper count text read as an integer).

@@ -221,5 +221,58 @@ TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
     EXPECT_EQ(PageRuns(), kDownloadsAtOnce);
 }
 
+// A page that asks again as each paper lands writes no more than a run lets
+// pages write on their own; past that its requests are refused, and a
+// download the user chose still runs.
+TEST_F(QueueTest, PagesDownloadOnTheirOwnNoMoreBytesThanARunAllows) {
+    constexpr size_t kPaper = 100 * 1024;
+    // A paper's bound and two and a half papers: three papers land.
+    const uint64_t bound = kMaxPaperBytes + 5 * kPaper / 2;
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(bound);
+    }
+    const std::string bytes = Serve("paper.mr", kPaper, 11);
+    std::vector<int> landed;
+    int refused = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int id = TryStart(L"卷", "/paper.mr");
+        if (id < 0) {
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+        landed.push_back(id);
+    }
+    EXPECT_EQ(landed.size(), 3u);
+    EXPECT_EQ(refused, 7);
+    uint64_t written = 0;
+    for (int id : landed) {
+        written += BytesOnDisk(Entry(id));
+    }
+    EXPECT_LE(written, bound);
+
+    // A paused page's run gives back what it did not write.
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(bound + kPaper);
+    }
+    StallFirst("/paper.mr", 1);
+    const int stalled = Start(L"停", "/paper.mr");
+    Pause(stalled);
+    EXPECT_GE(TryStart(L"又", "/paper.mr"), 0);
+
+    // The user's own choice is not the page's to spend.
+    DownloadTaskInfo task;
+    task.dir = folder_;
+    task.name = "mine.mr";
+    task.extension = ".mr";
+    task.url = Url("/paper.mr");
+    int mine = -1;
+    ASSERT_EQ(CreateDownloadTask(list_, task, &mine), TaskCreation::kStarted);
+    ASSERT_TRUE(WaitForStatus(mine, kDownloadFinished));
+    EXPECT_EQ(ReadFile(folder_ + "mine.mr"), bytes);
+}
+
 }  // namespace
 }  // namespace transfer_test

@@ -299,5 +299,23 @@ TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {
     EXPECT_EQ(StripPathParts(L"../a/..\\b..c"), L"abc");
 }
 
+TEST(DownloadNames, PathPartsTakenOutInOneReading) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* stripped;
+    };
+    const Case cases[] = {
+        {L"...", L"."},       {L"....", L""},         {L"./.", L""},
+        {L"a.b", L"a.b"},     {L"a..b...c", L"ab.c"}, {L"../../x.mr", L"x.mr"},
+        {L".\\.\\.x", L".x"}, {L"卷.mr.", L"卷.mr."}, {L"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StripPathParts(c.name), c.stripped) << c.name;
+    }
+    // A page's name of 100 KB of dots, odd and even.
+    EXPECT_EQ(StripPathParts(std::wstring(100 * 1024 + 1, L'.') + L"x"), L".x");
+    EXPECT_EQ(StripPathParts(std::wstring(100 * 1024, L'.') + L"x"), L"x");
+}
+
 }  // namespace
 }  // namespace transfer_test

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/duilib/skin_shape.h"
 #include "platform/duilib/tests/kit_fixture.h"
 #include "platform/duilib/ui_text.h"
 
@@ -79,6 +80,54 @@ TEST_F(Builder, SkinsNestedWithoutEndStopAtTheDepthBound) {
     EXPECT_GT(nester.made, 1);
     EXPECT_LT(nester.made, 64);
     EXPECT_EQ(reports_.Count(SkinProblem::kIncludeRefused), 1);
+}
+
+// Elements nested ten thousand deep would overflow the stack inside TinyXML,
+// and tens of thousands of attributes on one element take minutes: both are
+// refused before TinyXML reads them, with the reason.
+TEST_F(Builder, SkinsBeyondTheElementBoundsAreRefusedBeforeTheyAreParsed) {
+    std::wstring deep = L"<Window>";
+    for (int i = 0; i < 10000; ++i) {
+        deep += L"<VerticalLayout>";
+    }
+    std::wstring many = L"<Window><VerticalLayout";
+    for (int i = 0; i < 32809; ++i) {
+        many += L" a" + std::to_wstring(i) + L"=\"1\"";
+    }
+    many += L" /></Window>";
+    struct Case {
+        std::wstring skin;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {deep, L"skin refused, its elements nest deeper than 16"},
+        {many, L"skin refused, an element carries more than 64 attributes"},
+    };
+    for (const Case& c : cases) {
+        CDialogBuilder builder;
+        EXPECT_EQ(builder.Create(STRINGorID(c.skin.c_str()), nullptr, nullptr, &pm_), nullptr);
+        const std::wstring error = builder.GetLastErrorMessage();
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << ToUtf8(error);
+    }
+}
+
+// What is no element is not counted: comments, CDATA, quoted values, and
+// elements that close themselves or close before the next opens.
+TEST(SkinShapeReading, CountsOnlyWhatNests) {
+    std::string siblings = "<Window>";
+    std::string quoted = "<Window>";
+    for (int i = 0; i < 100; ++i) {
+        siblings += "<Label /><Button></Button>";
+        quoted += "<!-- <a> --><![CDATA[<b>]]><Label text=\"<c> = '>'\" />";
+    }
+    EXPECT_EQ(ReadSkinShape(siblings + "</Window>"), SkinShape::kFits);
+    EXPECT_EQ(ReadSkinShape(quoted + "</Window>"), SkinShape::kFits);
+    std::string nested;
+    for (int i = 0; i < kMaxSkinElementDepth + 1; ++i) {
+        nested += "<a>";
+    }
+    EXPECT_EQ(ReadSkinShape(nested), SkinShape::kTooDeep);
+    EXPECT_EQ(ReadSkinShape(nested.substr(3)), SkinShape::kFits);
 }
 
 TEST_F(Builder, AnIncludeRepeatedIntoAParentAddsEachCopyOnce) {

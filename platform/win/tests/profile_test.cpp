@@ -220,11 +220,32 @@ TEST_F(Profile, RefusedWritesLeaveTheFileAlone) {
     EXPECT_FALSE(PathExists(home_.Root() + "/none"));
 }
 
+// A lone carriage return ends a line as a CR LF or a LF does: a remembered
+// name that ends in one reads without what follows it.
+TEST_F(Profile, ALoneCarriageReturnEndsALine) {
+    struct Case {
+        const char* file;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {"[UserInfo]\nusername=stu\re[", L"stu"},
+        {"[UserInfo]\rusername=stu\r", L"stu"},
+        {"[UserInfo]\r\nusername=stu\r\n", L"stu"},
+        {"[Other]\rusername=x\r[UserInfo]\rusername=stu", L"stu"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(file_, c.file);
+        EXPECT_EQ(win::GetPrivateProfileString(L"UserInfo", L"username", L"", path_), c.name)
+            << c.file;
+    }
+}
+
 TEST_F(Profile, LineEndsStayAsTheyWere) {
-    // A file with LF line ends may hold stray carriage returns: kept as they are.
+    // Each line keeps the end it had (a lone carriage return among them);
+    // a line made since ends as the file's first line does.
     WriteFile(file_, "[S]\nk=v\r\r\n; note\r\n");
     ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"n", L"1", path_));
-    EXPECT_EQ(ReadFile(file_), "[S]\nk=v\r\r\nn=1\n; note\r\n");
+    EXPECT_EQ(ReadFile(file_), "[S]\nk=v\rn=1\n\r\n; note\r\n");
     EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"", path_), L"v");
 }
 

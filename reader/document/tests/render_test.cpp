@@ -135,9 +135,15 @@ TEST(DocumentPage, ResourceHintsAreTakenOut) {
         // A gap joins nothing into a tag.
         {"<li<link rel=preconnect>nk rel=preconnect href=http://x/>",
          "<li nk rel=preconnect href=http://x/>"},
-        // Taking one out lets another reach further: left as text.
+        // A link inside another link's tag is left as text, so taking one
+        // out can never let another reach further; where the engine sees
+        // the inner one as a tag (after raw text ends), it sees text.
         {"<link rel=\"a <link rel=preconnect x='\">' > preconnect \">",
-         "&lt;link rel=\"a   preconnect \">"},
+         "<link rel=\"a &lt;link rel=preconnect x='\">' > preconnect \">"},
+        {"<textarea><link title=\"</textarea><link rel=preconnect href=//x>\">",
+         "<textarea><link title=\"</textarea>&lt;link rel=preconnect href=//x>\">"},
+        {"<link title='<link rel=preconnect href=//x>' rel=preload>", " "},
+        {"<link <link <link rel=preconnect", " "},
         // Not hints.
         {"<link rel=stylesheet href=\"/s.css\">", "<link rel=stylesheet href=\"/s.css\">"},
         {"<link rel=\"preconnected\"><linkx rel=preconnect><link>",
@@ -150,6 +156,38 @@ TEST(DocumentPage, ResourceHintsAreTakenOut) {
         std::string page = c.in;
         RemoveResourceHints(page);
         EXPECT_EQ(page, c.out) << c.in;
+        RemoveResourceHints(page);
+        EXPECT_EQ(page, c.out) << "read again: " << c.in;
+    }
+}
+
+// Pages made to be read tag by tag to their end (100 KB of unclosed links,
+// of links nested in one value, of values that never close) are read once;
+// the benchmark holds the speed.
+TEST(DocumentPage, LongRunsOfLinksAreReadOnce) {
+    struct Case {
+        std::string unit;
+        std::string tail;
+        std::string kept_unit;
+    };
+    const std::vector<Case> cases = {
+        {"<link ", "", "&lt;link "},
+        {"<link rel=\"", "", "&lt;link rel=\""},
+        {"<link/rel=", " rel=preload>", ""},
+    };
+    for (const Case& c : cases) {
+        std::string page;
+        const size_t count = 100 * 1024 / c.unit.size();
+        for (size_t i = 0; i < count; ++i) {
+            page += c.unit;
+        }
+        page += c.tail;
+        RemoveResourceHints(page);
+        std::string expected = c.kept_unit.empty() ? " " : c.unit;
+        for (size_t i = 1; !c.kept_unit.empty() && i < count; ++i) {
+            expected += c.kept_unit;
+        }
+        EXPECT_EQ(page, expected) << c.unit;
     }
 }
 

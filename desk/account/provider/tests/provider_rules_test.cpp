@@ -91,6 +91,27 @@ TEST(ProviderProfile, AddressValuesDecodingAndGender) {
               L"T1");
     EXPECT_EQ(ParseUrlQueryValue(L"http://s/sina?nocode", L"code"), L"");
     EXPECT_EQ(ParseUrlQueryValue(L"http://s/sina?state=1", L"code"), L"");
+    // Names are matched whole, and "#" ends the query: a name that only
+    // begins with the key, or a fragment, reads as nothing of the query's.
+    struct Case {
+        const wchar_t* address;
+        const wchar_t* code;
+    };
+    const Case cases[] = {
+        {L"http://s/sina?a=1&codeX=EVIL&code=REAL", L"REAL"},
+        {L"http://s/sina?codeX=EVIL&code=REAL", L"REAL"},
+        {L"http://s/sina?xcode=EVIL", L""},
+        {L"http://s/sina?code=REAL#tail", L"REAL"},
+        {L"http://s/sina?code&state=EVIL", L""},
+        {L"http://s/sina?code=a=b&x", L"a=b"},
+        {L"http://s/sina?a=1#codeX=EVIL&code=H", L"H"},
+        {L"http://s/sina#code=H#x", L"H#x"},
+        {L"http://s/sina?code=", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseUrlQueryValue(c.address, L"code"), c.code) << c.address;
+    }
 
     EXPECT_EQ(provider::PercentDecode("%4a%4A+a%2"), "JJ a%2");
     EXPECT_EQ(provider::PercentDecode("%zz%"), "%zz%");

@@ -305,6 +305,21 @@ TEST(SchoolReply, HugeListReadsWhole) {
 TEST(TileTexts, OnlyOpeningParagraphMarksAreRemoved) {
     EXPECT_EQ(famous::StripParagraphTags(L"<p>百年</p><p>名校<P>x<p"), L"百年</p>名校<P>x<p");
     EXPECT_EQ(famous::StripParagraphTags(L"<<p>p>>"), L"<p>>");
+    EXPECT_EQ(famous::StripParagraphTags(L"<p<p>>"), L"<p>");
+    EXPECT_EQ(famous::StripParagraphTags(L""), L"");
+}
+
+// A reply's content of 100 KB of marks (and of marks around text) comes out
+// whole in one reading; the benchmark holds the speed.
+TEST(TileTexts, LongContentOfMarks) {
+    std::wstring marks;
+    std::wstring words;
+    for (int i = 0; i < 100 * 1024 / 3; ++i) {
+        marks += L"<p>";
+        words += L"<p>字";
+    }
+    EXPECT_EQ(famous::StripParagraphTags(marks), L"");
+    EXPECT_EQ(famous::StripParagraphTags(words), std::wstring(100 * 1024 / 3, L'字'));
 }
 
 TEST(TileTexts, PaperCountLayoutByNumberOfDigits) {

@@ -1,0 +1,26 @@
+#pragma once
+
+// A bound on the lines one place of the bridge's log may write: pages and
+// frames of other hosts can make the same refusal happen millions of times,
+// and each would be a line on disk. A place writes its first lines in full,
+// then only now and then (its 100th, 1,000th, 10,000th... time) with how
+// often it was asked.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class LineBudget {
+public:
+    static constexpr uint64_t kFullLines = 10;
+
+    // Whether the line asked for at `place` (its format: one per place in the
+    // code) is written; `note` is then what to add to it, empty for the
+    // full lines.
+    bool Take(const void* place, std::string& note);
+
+private:
+    std::mutex m_Mutex;
+    std::unordered_map<const void*, uint64_t> m_Asked;
+};
