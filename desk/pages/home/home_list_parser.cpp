@@ -70,7 +70,9 @@ std::size_t ElementEnd(const std::string& text, std::size_t pos) {
 }
 
 // Reads the array's elements with `read`, stopping after `keep` of them;
-// the output holds nothing unless all of them were read.
+// the output holds nothing unless all of them were read. Between elements,
+// and after the array, the text is read as jsoncpp reads it: a comma may
+// come before the end, and what follows the array is let be.
 template <typename Record, typename Read>
 bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, std::size_t keep,
                bool* more) {
@@ -103,12 +105,16 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
         if (pos == reply.size() || (reply[pos] != ',' && reply[pos] != ']')) {
             return false;
         }
-        closed = reply[pos] == ']';
-        pos = closed ? pos + 1 : SkipSpace(reply, pos + 1);
+        if (reply[pos] == ',') {
+            // A comma before the end closes the array as jsoncpp reads it.
+            pos = SkipSpace(reply, pos + 1);
+        }
+        closed = pos < reply.size() && reply[pos] == ']';
+        if (closed) {
+            ++pos;
+        }
     }
-    if (closed && SkipSpace(reply, pos) != reply.size()) {
-        return false;
-    }
+    // What follows the array (a server's notice) is not read.
     if (more) {
         *more = !closed;
     }

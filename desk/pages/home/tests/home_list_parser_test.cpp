@@ -84,8 +84,10 @@ TEST(HomeListParserTest, OnlyTheItemsAListShowsAreRead) {
         {"cut short past them", "[" + items + R"({"schoolId":"1)", true, 3, true},
         {"exactly as many", "[" + items.substr(0, items.size() - 1) + "]", true, 3, false},
         {"fewer, cut short", "[" + items.substr(0, items.size() - 1), false, 0, false},
-        {"fewer, then something else", "[" + items.substr(0, items.size() - 1) + "]x", false, 0,
-         false},
+        {"as many, then a comma before the end", "[" + items + "]", true, 3, false},
+        {"as many, then a server's notice", "[" + items.substr(0, items.size() - 1) + "]\n<br />-",
+         true, 3, false},
+        {"a comma in place of an item", R"([{"schoolId":1},,])", false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
