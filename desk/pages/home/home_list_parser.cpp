@@ -70,12 +70,13 @@ std::size_t ElementEnd(const std::string& text, std::size_t pos) {
 }
 
 // Reads the array's elements with `read`, stopping after `keep` of them;
-// the output holds nothing unless all of them were read. Between elements,
-// and after the array, the text is read as jsoncpp reads it: a comma may
-// come before the end, and what follows the array is let be.
+// the output holds nothing unless all of them were read, or the reply was
+// cut and all those whole before the cut were. Between elements, and after
+// the array, the text is read as jsoncpp reads it: a comma may come before
+// the end, and what follows the array is let be.
 template <typename Record, typename Read>
 bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, std::size_t keep,
-               bool* more) {
+               bool* more, bool cut) {
     out.clear();
     if (more) {
         *more = false;
@@ -93,7 +94,10 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
     while (!closed && records.size() < keep) {
         const std::size_t end = ElementEnd(reply, pos);
         if (end == std::string::npos) {
-            return false;
+            if (!cut) {
+                return false;
+            }
+            break;  // the rows whole before the cut
         }
         Json::Value element;
         Record record;
@@ -102,6 +106,9 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
         }
         records.push_back(std::move(record));
         pos = SkipSpace(reply, end);
+        if (pos == reply.size() && cut) {
+            break;
+        }
         if (pos == reply.size() || (reply[pos] != ',' && reply[pos] != ']')) {
             return false;
         }
@@ -125,7 +132,7 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
 }  // namespace
 
 bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers,
-                      std::size_t keep, bool* more) {
+                      std::size_t keep, bool* more, bool cut) {
     return ParseList(
         reply, teachers,
         [](const Json::Value& element, RecommendedTeacher& t) {
@@ -136,16 +143,38 @@ bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>&
                                     {"subject", &t.subject}};
             return ReadFields(element, fields);
         },
-        keep, more);
+        keep, more, cut);
 }
 
 bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools,
-                     std::size_t keep, bool* more) {
+                     std::size_t keep, bool* more, bool cut) {
     return ParseList(
         reply, schools,
         [](const Json::Value& element, RecommendedSchool& s) {
             const Field fields[] = {{"schoolId", &s.schoolId}, {"shortName", &s.shortName}};
             return ReadFields(element, fields);
         },
-        keep, more);
+        keep, more, cut);
+}
+
+bool HomeListExtent::Feed(const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size && !done_; ++i) {
+        const char c = bytes[i];
+        if (quoted_) {
+            quoted_ = escaped_ || c != '"';
+            escaped_ = !escaped_ && c == '\\';
+        } else if (ended_ == keep_) {
+            // What follows the last element read tells whether there are more.
+            done_ = c != ' ' && c != '\t' && c != '\r' && c != '\n';
+        } else if (c == '"') {
+            quoted_ = true;
+        } else if (c == '[' || c == '{') {
+            ++depth_;
+        } else if (c == ']' || c == '}') {
+            done_ = --depth_ <= 0;
+        } else if (c == ',' && depth_ == 1) {
+            ++ended_;
+        }
+    }
+    return done_;
 }

@@ -104,6 +104,65 @@ TEST(HomeListParserTest, OnlyTheItemsAListShowsAreRead) {
     EXPECT_FALSE(ParseSchoolList("[" + items.substr(0, items.size() - 1), schools, 4));
 }
 
+// A reply the job cut at its byte bound is the rows whole before the cut;
+// one that merely ends early is refused as ever.
+TEST(HomeListParserTest, ACutReplyIsItsWholeRows) {
+    const std::string two = R"([{"schoolId":1},{"schoolId":2})";
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"cut inside the third", two + R"(,{"schoolId":")", 2},
+        {"cut after a comma", two + ",", 2},
+        {"cut after the second", two, 2},
+        {"cut inside the first", R"([{"shortName":"一)", 0},
+        {"cut after the bracket", "[", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RecommendedSchool> schools;
+        bool more = false;
+        EXPECT_FALSE(ParseSchoolList(c.reply, schools));
+        ASSERT_TRUE(ParseSchoolList(c.reply, schools, kMaxHomeListItems, &more, true));
+        EXPECT_EQ(schools.size(), c.rows);
+        EXPECT_TRUE(more);
+    }
+    std::vector<RecommendedSchool> schools;
+    EXPECT_FALSE(ParseSchoolList(two + ",{]", schools, kMaxHomeListItems, nullptr, true));
+}
+
+// The job keeps a reply up to the end of what its parse reads: the first
+// items and the character after them, or the end of the array.
+TEST(HomeListParserTest, TheExtentEndsWithWhatIsRead) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::size_t read_at;  // the length at which it holds what is read; 0: never
+    };
+    const std::string three = R"([{"a":"},\"]"}, [1,2] ,{})";
+    const Case cases[] = {
+        {"the keep-th comma and what follows it", three + ", {}]", three.size() + 3},
+        {"the array closed before", R"([{"a":"]"}])", 11},
+        {"a comma before the end", three + ",]", three.size() + 2},
+        {"cut short", three, 0},
+        {"not JSON, read to the bound", "<html>busy, </html>", 0},
+        {"never closed", "[" + std::string(1000, '{'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeListExtent extent(3);
+        std::size_t read_at = 0;
+        for (std::size_t i = 0; i < c.reply.size() && read_at == 0; ++i) {
+            if (extent.Feed(&c.reply[i], 1)) {
+                read_at = i + 1;
+            }
+        }
+        EXPECT_EQ(read_at, c.read_at);
+    }
+}
+
 TEST(HomeListParserTest, MembersOfAnyPlainTypeBecomeTexts) {
     std::vector<RecommendedTeacher> teachers;
     ASSERT_TRUE(ParseTeacherList(
