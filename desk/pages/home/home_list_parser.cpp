@@ -26,6 +26,8 @@ bool ReadFields(const Json::Value& element, const Field (&fields)[N]) {
     return true;
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 std::size_t SkipSpace(const std::string& text, std::size_t pos) {
     while (pos < text.size() &&
            (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
@@ -72,8 +74,8 @@ std::size_t ElementEnd(const std::string& text, std::size_t pos) {
 // Reads the array's elements with `read`, stopping after `keep` of them;
 // the output holds nothing unless all of them were read, or the reply was
 // cut and all those whole before the cut were. Between elements, and after
-// the array, the text is read as jsoncpp reads it: a comma may come before
-// the end, and what follows the array is let be.
+// the array, the text is read as jsoncpp reads it: a byte-order mark may
+// come first, a comma before the end, and what follows the array is let be.
 template <typename Record, typename Read>
 bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, std::size_t keep,
                bool* more, bool cut) {
@@ -81,7 +83,8 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
     if (more) {
         *more = false;
     }
-    std::size_t pos = SkipSpace(reply, 0);
+    const bool marked = reply.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0;
+    std::size_t pos = SkipSpace(reply, marked ? sizeof kByteOrderMark - 1 : 0);
     if (pos == reply.size() || reply[pos] != '[') {
         return false;
     }

@@ -25,6 +25,7 @@ inline constexpr std::size_t kMaxHomeListItems = 100;
 // that ends before them must be a whole array, unless it is `cut` (the job
 // kept no more of it): then its elements that are whole before the cut are
 // the list. `more`, when given, tells whether the reply went on past them.
+// A leading byte-order mark is skipped.
 bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers,
                       std::size_t keep = kMaxHomeListItems, bool* more = nullptr, bool cut = false);
 bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools,

@@ -22,6 +22,7 @@ damaged reply by the area number:
     912  80 rows of 30 KiB each (2.35 MiB)
     913  24 rows of 1,000,000 bytes each (24 MB): past the 16 MiB a client
          keeps, whole for the first 16 rows
+    914  the fixtures after a UTF-8 byte-order mark
 """
 
 import json
@@ -85,6 +86,9 @@ def damaged(kind, teachers):
         return endless(teachers)
     if kind in LONG_ROWS:
         return long_rows(teachers, *LONG_ROWS[kind])
+    if kind == "914":
+        name = "teachers.json" if teachers else "schools.json"
+        return b"\xef\xbb\xbf" + json.dumps(fixture(name), ensure_ascii=False).encode("utf-8")
     if kind == "908":
         return b'[1, "two", null]'
     if kind == "909":

@@ -38,6 +38,24 @@ TEST(HomeListParserTest, RepliesAreReadWholeOrRefused) {
     }
 }
 
+// A member named twice (the last one counts), a comma before the end, a
+// server's notice after the list and a byte-order mark before it read as
+// jsoncpp reads them: the same rows.
+TEST(HomeListParserTest, ToleratedRepliesGiveTheSameRows) {
+    const std::string valid = R"([{"mid":"1","tname":"a"},{"mid":2,"tname":"b"}])";
+    for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(valid)) {
+        SCOPED_TRACE(tolerated.name);
+        std::vector<RecommendedTeacher> teachers;
+        ASSERT_TRUE(ParseTeacherList(tolerated.body, teachers));
+        ASSERT_EQ(teachers.size(), 2u);
+        EXPECT_EQ(teachers[0].mid, L"1");
+        EXPECT_EQ(teachers[1].tname, L"b");
+    }
+    std::vector<RecommendedSchool> schools;
+    EXPECT_TRUE(ParseSchoolList("\xEF\xBB\xBF \r\n[]", schools));
+    EXPECT_FALSE(ParseSchoolList("\xEF\xBB\xBF\xEF\xBB\xBF[]", schools));
+}
+
 // Any member holding a value of another type or past 64 bits: a plain
 // value becomes its text (a whole number its digits), an array or an object
 // refuses the reply.
