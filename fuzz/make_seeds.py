@@ -278,6 +278,14 @@ json_seeds("home_list_parser_fuzz", [
     '[{"mid":"1"},{"tname":{"zh":"x"}}]',
     '{"list":[{"mid":"1"}]}',
 ])
+# The test service's teacher list after a byte-order mark, as a service
+# that writes one sends it.
+write("home_list_parser_fuzz", "fixture-bom",
+      b"\xef\xbb\xbf" + open(os.path.join(ROOT, "tests", "service", "fixtures", "home_lists",
+                                             "teachers.json"), "rb").read())
+# The parse reads the first hundred elements only: what follows is no
+# concern of the list, a "/" among it.
+write("home_list_parser_fuzz", "past-100-then-comment", "[" + "{}," * 100 + "/")
 write("home_list_parser_fuzz", "markup-info-4000",
       '[{"mid":1,"tname":"t","personalInfo":"' + "{x 99999}" * 4000 + '"}]')
 reply_seeds("home_list_parser_fuzz", '[{"mid":5002,"tname":"张晓","photoPath":"/p/t.png",'

@@ -1,6 +1,7 @@
-// One home list reply parsed: a reply at the load's byte bound, and one of
-// 16 MB as a hostile service sends it (the load never reads past the bound;
-// the parse alone is measured here). peak_bytes: the resident memory the
+// One home list reply parsed: a reply of 2 MB, and one at the load's byte
+// bound (16 MB) as a hostile service sends it (the load never keeps more than
+// the hundred items a list shows, nor past the bound; the parse alone is
+// measured here). peak_bytes: the resident memory the
 // parse added at its peak (VmHWM after the peak is reset through
 // /proc/self/clear_refs); the aim is a few times the reply, never a tree of
 // the whole document.
@@ -71,8 +72,8 @@ void BM_HomeListParse(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HomeListParse)
+    ->Arg(2 << 20)
     ->Arg(static_cast<int64_t>(kMaxHomeListReplyBytes))
-    ->Arg(16 << 20)
     ->Unit(benchmark::kMillisecond);
 
 // For comparison: the whole reply read into one document tree, as a parser

@@ -42,6 +42,36 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the value begins: past a byte-order mark (jsoncpp skips one) and the
+// white space jsoncpp skips.
+std::size_t ValueStart(std::string_view text) {
+    std::size_t i =
+        text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) {
+        ++i;
+    }
+    return i;
+}
+
+// Where a value that is no array or object ends: past the quote that closes
+// a text, else at the first white space or character that takes a bare
+// number or literal no further.
+std::size_t BareValueEnd(std::string_view text, std::size_t i) {
+    if (i < text.size() && text[i] == '"') {
+        return SkipString(text, i);
+    }
+    const std::size_t end = text.find_first_of(" \t\r\n[]{},:\"/", i);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+struct Scan {
+    JsonStatus status = JsonStatus::kRead;
+    std::size_t end = 0;  // the text the parser is given ends here
+};
+
 // Whether the arrays and objects of the text nest no deeper than the rules
 // allow. Looked at before parsing, in one pass without recursion, so that a
 // deep text never reaches the parser's recursion. Most text that is not JSON
@@ -51,7 +81,18 @@ bool IsDigit(char c) {
 // sign without digits, which jsoncpp reads as the number 0 (so
 // "{"result":-}" would answer 0, a success). Outside texts, this pass and the
 // parser see the same characters only when no comment can hide any.
-JsonStatus Prescan(std::string_view text, const JsonRules& rules) {
+//
+// Where text after the value is let be and no comment is allowed, the pass
+// ends with the value (the bracket that closes it), and the parser is given
+// no more than the pass looked at: a notice after the value may hold a "/".
+Scan Prescan(std::string_view text, const JsonRules& rules) {
+    const bool toValueEnd = !rules.failIfExtra && !rules.allowComments;
+    if (toValueEnd) {
+        const std::size_t start = ValueStart(text);
+        if (start < text.size() && text[start] != '[' && text[start] != '{') {
+            text = text.substr(0, BareValueEnd(text, start));
+        }
+    }
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -62,24 +103,26 @@ JsonStatus Prescan(std::string_view text, const JsonRules& rules) {
         }
         if (c == '/') {
             if (!rules.allowComments) {
-                return JsonStatus::kNotJson;
+                return {JsonStatus::kNotJson, 0};
             }
             i = SkipComment(text, i);
             continue;
         }
         if (c == '[' || c == '{') {
             if (++depth > rules.maxNesting) {
-                return JsonStatus::kTooDeep;
+                return {JsonStatus::kTooDeep, 0};
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+            if (--depth == 0 && toValueEnd) {
+                return {JsonStatus::kRead, i + 1};
+            }
         } else if (c == '-' && rules.refuseBareMinus &&
                    (i + 1 == text.size() || !IsDigit(text[i + 1]))) {
-            return JsonStatus::kNotJson;
+            return {JsonStatus::kNotJson, 0};
         }
         ++i;
     }
-    return JsonStatus::kRead;
+    return {JsonStatus::kRead, text.size()};
 }
 
 std::unique_ptr<Json::CharReader> MakeCharReader(const JsonRules& rules) {
@@ -124,13 +167,13 @@ JsonStatus JsonReader::Read(std::string_view text, Json::Value& root) {
     if (text.size() > rules_.maxBytes) {
         return JsonStatus::kTooLarge;
     }
-    const JsonStatus scanned = Prescan(text, rules_);
-    if (scanned != JsonStatus::kRead) {
-        return scanned;
+    const Scan scanned = Prescan(text, rules_);
+    if (scanned.status != JsonStatus::kRead) {
+        return scanned.status;
     }
     Json::Value parsed;
     try {
-        if (!reader_->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) {
+        if (!reader_->parse(text.data(), text.data() + scanned.end, &parsed, nullptr)) {
             return JsonStatus::kNotJson;
         }
     } catch (const Json::Exception&) {

@@ -38,26 +38,28 @@ inline constexpr int kMaxJsonNesting = 64;
 struct JsonRules {
     std::size_t maxBytes = kMaxJsonReplyBytes;
     int maxNesting = kMaxJsonNesting;  // arrays and objects inside each other
-    // The rest holds a text to JSON as the service writes it, so that a text
-    // means one thing to every reader of it: jsoncpp reads comments in some
-    // places even when told not to, and a "-" without digits as the number 0,
-    // so a text the pass before the parser took for a failed answer could
-    // parse as a success. A reader of files the user already has (documents)
-    // turns them off and reads what jsoncpp reads.
+    // Comments and a "-" without digits are refused, so that a text means one
+    // thing to every reader of it: jsoncpp reads comments in some places even
+    // when told not to, and a "-" without digits as the number 0, so a text
+    // the pass before the parser took for a failed answer could parse as a
+    // success. The rest reads as jsoncpp's default reader reads it: a
+    // trailing comma, a member named twice (the last one counts), any value at
+    // the root, and text after the value (a server's notice on the line after
+    // it), which neither the pass nor the parser looks at. A reader that needs
+    // more (a one-value answer compared whole) asks for it.
 
     // "//" and "/* */" count as white space; off, a "/" outside a text fails
     // the read.
     bool allowComments = false;
-    bool allowTrailingCommas = false;  // a "," before "]" or "}"
-    bool failIfExtra = true;           // nothing but white space after the value
-    bool rejectDupKeys = true;         // a member named twice fails the read
-    bool strictRoot = true;            // the value is an object or an array
-    bool refuseBareMinus = true;       // a "-" without digits fails the read
+    bool allowTrailingCommas = true;  // a "," before "]" or "}"
+    bool failIfExtra = false;         // nothing but white space after the value
+    bool rejectDupKeys = false;       // a member named twice fails the read
+    bool strictRoot = false;          // the value is an object or an array
+    bool refuseBareMinus = true;      // a "-" without digits fails the read
 };
 
-// The rules of a text the user already has: comments, trailing commas,
-// members named twice, text after the value and a bare "-" read as jsoncpp
-// reads them; the bounds as given.
+// The rules of a text the user already has: comments and a bare "-" read as
+// jsoncpp reads them too; the bounds as given.
 JsonRules LenientJsonRules(std::size_t maxBytes, int maxNesting);
 
 // One reader for many reads under the same rules (a document reads a text of

@@ -30,13 +30,16 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last + 1 - first);
 }
 
-// One JSON value, strictly, and nothing after it. The value may stand alone
-// ("\"true\"", 0): an answer is one value. A reply past a record's size or
-// nesting is none, and stands as its text.
+// One JSON value and nothing after it, with no member named twice: an
+// answer is compared whole, so a reply that holds more than one value, or
+// one value under a name twice, is none. The value may stand alone
+// ("\"true\"", 0). A reply past a record's size or nesting is none, and
+// stands as its text.
 bool ParseStrictJson(std::string_view text, Json::Value* root) {
     JsonRules rules;
     rules.maxBytes = kMaxJsonRecordBytes;
-    rules.strictRoot = false;
+    rules.failIfExtra = true;
+    rules.rejectDupKeys = true;
     return ReadJson(text, *root, rules) == JsonStatus::kRead;
 }
 

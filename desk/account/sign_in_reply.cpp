@@ -16,7 +16,7 @@ constexpr char kDefaultGrade[] = "高三";
 constexpr char kDefaultNickname[] = "-请完善信息";
 constexpr char kDefaultSchool[] = "学校未知";
 
-// A member reply is one small object in strict JSON; anything larger or
+// A member reply is one small object with no comment; anything larger or
 // deeper is no reply of the service.
 bool ParseObject(const std::string& text, Json::Value& root) {
     mirel::JsonRules rules;

@@ -77,9 +77,10 @@ bool IsFeedbackAccepted(int post_result, const std::string& reply) {
         return true;
     }
     // The service's own form: an object whose "status" is 0, with its
-    // message beside it, in strict JSON: a page of HTML is no answer.
+    // message beside it, and nothing after it: a page of HTML is no answer.
     mirel::JsonRules rules;
     rules.maxBytes = mirel::kMaxJsonRecordBytes;
+    rules.failIfExtra = true;
     Json::Value root;
     if (mirel::ReadJson(reply, root, rules) != mirel::JsonStatus::kRead) {
         return false;

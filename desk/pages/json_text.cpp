@@ -35,10 +35,8 @@ std::optional<int> ParseIntText(const std::string& text) {
 bool ParseJson(const std::string& text, Json::Value& root) {
     // Any value parses: a reply of another shape is its reader's to judge
     // (an answer list that is null is an empty list, not a failed read).
-    JsonRules rules;
-    rules.strictRoot = false;
     Json::Value parsed;
-    if (ReadJson(text, parsed, rules) != JsonStatus::kRead) {
+    if (ReadJson(text, parsed) != JsonStatus::kRead) {
         return false;
     }
     root = std::move(parsed);

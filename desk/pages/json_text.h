@@ -10,10 +10,9 @@
 
 namespace mirel {
 
-// Parses a list reply, one value in strict JSON (no comments, no member
-// named twice, no trailing comma, nothing after it), within the bounds of a reply
-// (mirel::ReadJson); false, with `root` as it was, when it is not JSON or
-// passes a bound.
+// Parses a list reply under the rules of the service's replies (no
+// comment; mirel::JsonRules) within the bounds of a reply (mirel::ReadJson);
+// false, with `root` as it was, when it is not JSON or passes a bound.
 bool ParseJson(const std::string& text, Json::Value& root);
 
 // The member as text: a string as it is, a number as its decimal text, a

@@ -9,6 +9,11 @@ namespace mirel::test {
 namespace {
 
 constexpr std::size_t kTenMegabytes = 10u << 20;
+// What a script language's server writes after its page's own output when a
+// warning is on: lines of HTML, with "/" and "-" in them.
+constexpr char kScriptNotice[] =
+    "\n<br />\n<b>Notice</b>:  Undefined index: area-id in /srv/www/api/list.php on line "
+    "12<br />\n";
 
 bool IsObject(const std::string& valid) {
     return !valid.empty() && valid.front() == '{';
@@ -65,8 +70,6 @@ std::vector<HostileJson> HostileJsonBodies(const std::string& valid) {
         // know comments; jsoncpp skips some comments even when told not to.
         {"a comment holding a quote", valid.substr(0, 1) + "/*\"*/" + valid.substr(1)},
         {"a line comment holding a quote", valid.substr(0, 1) + "//\"\n" + valid.substr(1)},
-        {"a member named twice", WithFirstMemberTwice(valid)},
-        {"a comma before the end", valid.substr(0, valid.size() - 1) + "," + valid.back()},
         {"a number", "1001"},
         {"the other shape", object ? "[" + valid + "]" : "{\"list\":" + valid + "}"},
     };
@@ -77,6 +80,15 @@ std::vector<HostileJson> HostileJsonBodies(const std::string& valid) {
         bodies.push_back({"10 MB", DeepArrays(static_cast<int>(kTenMegabytes / 2))});
     }
     return bodies;
+}
+
+std::vector<HostileJson> ToleratedJsonBodies(const std::string& valid) {
+    return {
+        {"a member named twice", WithFirstMemberTwice(valid)},
+        {"a comma before the end", valid.substr(0, valid.size() - 1) + "," + valid.back()},
+        {"a notice after the value", valid + kScriptNotice},
+        {"a byte-order mark", "\xEF\xBB\xBF" + valid},
+    };
 }
 
 std::vector<HostileValue> HostileValues() {

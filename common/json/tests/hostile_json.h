@@ -23,12 +23,19 @@ std::string DeepObjects(int depth = 2000);
 // array): empty, nesting of arrays and of objects far past any bound (bare,
 // 10,000 levels, and as the first member or element of `valid`), `valid` cut
 // short, with a byte that is no UTF-8 between its tokens, with a comment
-// that holds a quote (a block and a line comment), with its first member
-// named twice, with a comma before its end, a bare number, `valid` in the
+// that holds a quote (a block and a line comment), a bare number, `valid` in the
 // other shape (an array around an object, an object around an array), and a
 // reply of 10 MB: `valid` with a 10 MB text as its first member (an object),
 // or 10 MB of nested arrays (an array).
 std::vector<HostileJson> HostileJsonBodies(const std::string& valid);
+
+// The bodies made from `valid` that jsoncpp reads as it reads `valid`, as a
+// real service may send them: its first member (an object) or its first
+// element's (an array of objects) named twice, the first time as null (the
+// last one counts), a comma before its end, a script language's notice on
+// the lines after it (with a "/" and a "-" in it), and a byte-order mark
+// before it.
+std::vector<HostileJson> ToleratedJsonBodies(const std::string& valid);
 
 // A value a reader may find under a name it reads, where it expects another
 // type or a smaller number.

@@ -66,39 +66,91 @@ TEST(JsonReader, CommentsHideNoNestingFromTheBound) {
     EXPECT_EQ(ReadJson("// c\n[1]", root, rules), JsonStatus::kNotJson);
 }
 
-// The service's replies are read strictly, so that the pass before the
-// parser and the parser read one text: jsoncpp skips a comment before a
+// The service's replies are read with no comment, so that the pass before
+// the parser and the parser read one text: jsoncpp skips a comment before a
 // member's name or after a value even when comments are off, and a quote in
-// it once hid a bare "-" (read as 0, a success) from the pass. A text the
-// user already has reads as jsoncpp reads it.
-TEST(JsonReader, RepliesAreStrictJsonAndLenientRulesReadWhatJsoncppReads) {
-    const char* const texts[] = {
-        R"({/*"*/"status":-})",
-        R"({//"
-"result":-})",
-        R"({"a":1 /* c */})",
-        R"([1 /* c */,2])",
-        R"({"a":1,"a":2})",
-        R"({"a":{"b":1,"b":1}})",
-        "[1,2,]",
-        R"({"a":1,})",
-        R"({"a":1} x)",
-        R"({"result":-})",
-        R"("text")",
-        "0",
+// it once hid a bare "-" (read as 0, a success) from the pass. The rest reads
+// as jsoncpp's default reader reads it; a text the user already has reads
+// comments too.
+TEST(JsonReader, RepliesRefuseCommentsAndReadTheRestAsJsoncppDoes) {
+    struct Case {
+        const char* text;
+        bool read;  // under the rules of a reply
+    };
+    const Case cases[] = {
+        {R"({/*"*/"status":-})", false},
+        {"{//\"\n\"result\":-}", false},
+        {R"({"a":1 /* c */})", false},
+        {R"([1 /* c */,2])", false},
+        {R"({"result":-})", false},
+        {R"({"a":1,"a":2})", true},
+        {R"({"a":{"b":1,"b":1}})", true},
+        {"[1,2,]", true},
+        {R"({"a":1,})", true},
+        {R"({"a":1} x)", true},
+        {R"("text")", true},
+        {"0", true},
     };
     const JsonRules lenient = mirel::LenientJsonRules(mirel::kMaxJsonReplyBytes, 64);
-    for (const char* text : texts) {
+    for (const Case& c : cases) {
         Json::Value root;
-        EXPECT_EQ(Name(ReadJson(text, root)), std::string(Name(JsonStatus::kNotJson))) << text;
-        EXPECT_TRUE(root.isNull()) << text;
-        EXPECT_EQ(Name(ReadJson(text, root, lenient)), std::string(Name(JsonStatus::kRead)))
-            << text;
+        EXPECT_EQ(Name(ReadJson(c.text, root)),
+                  std::string(Name(c.read ? JsonStatus::kRead : JsonStatus::kNotJson)))
+            << c.text;
+        EXPECT_EQ(root.isNull(), !c.read) << c.text;
+        EXPECT_EQ(Name(ReadJson(c.text, root, lenient)), std::string(Name(JsonStatus::kRead)))
+            << c.text;
     }
     // A "/" or a "-" inside a text is no comment and no number.
     Json::Value root;
     ASSERT_EQ(ReadJson(R"({"url":"http://h/a/*b*/","sign":"-"})", root), JsonStatus::kRead);
     EXPECT_EQ(root["url"].asString(), "http://h/a/*b*/");
+    ASSERT_EQ(ReadJson(R"({"a":1,"a":2})", root), JsonStatus::kRead);
+    EXPECT_EQ(root["a"].asInt(), 2);  // the last one counts
+}
+
+// A server's notice after the value is not read, "/" and "-" in it or not;
+// a reader that asks for nothing after the value refuses it. Neither the
+// pass nor the parser reads past the value, whatever follows it.
+TEST(JsonReader, TextAfterTheValueIsLetBe) {
+    for (const std::string& valid :
+         {std::string(R"({"mid":1,"name":"a"})"), std::string(R"([{"id":1},{"id":2}])")}) {
+        Json::Value expected;
+        ASSERT_EQ(ReadJson(valid, expected), JsonStatus::kRead);
+        for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(valid)) {
+            Json::Value root;
+            EXPECT_EQ(ReadJson(tolerated.body, root), JsonStatus::kRead) << tolerated.name;
+            EXPECT_EQ(root, expected) << valid << ": " << tolerated.name;
+            JsonRules whole;
+            whole.failIfExtra = true;
+            const bool after = tolerated.name == "a notice after the value";
+            EXPECT_EQ(ReadJson(tolerated.body, root, whole) == JsonStatus::kRead, !after)
+                << valid << ": " << tolerated.name;
+        }
+    }
+    struct Case {
+        std::string text;
+        JsonStatus status;
+    };
+    const Case cases[] = {
+        {"[1] - /* [[[[", JsonStatus::kRead},
+        {"\"a\"/", JsonStatus::kRead},
+        {"12 -", JsonStatus::kRead},
+        {"true<br />", JsonStatus::kRead},
+        {"[1] " + mirel::test::DeepArrays(), JsonStatus::kRead},
+        // What is before the end of the value is read as ever.
+        {"-/", JsonStatus::kNotJson},
+        {"1-", JsonStatus::kNotJson},
+        {"[-] 1", JsonStatus::kNotJson},
+        {"[1 // ]\n,2]", JsonStatus::kNotJson},
+        {"{\"a\":\"}\" / }", JsonStatus::kNotJson},
+        {"[1", JsonStatus::kNotJson},
+        {"\xEF\xBB\xBF \n", JsonStatus::kNotJson},
+    };
+    for (const Case& c : cases) {
+        Json::Value root;
+        EXPECT_EQ(Name(ReadJson(c.text, root)), std::string(Name(c.status))) << c.text;
+    }
 }
 
 TEST(JsonReader, SizeIsBoundedBeforeAnythingIsParsed) {
@@ -149,9 +201,9 @@ TEST(JsonReader, EveryHostileBodyIsAStatus) {
             rules.maxBytes = mirel::kMaxJsonRecordBytes;
             Json::Value root;
             const JsonStatus status = ReadJson(hostile.body, root, rules);
-            // Only the other shape is strict JSON after all (a bare number
-            // is no object or array).
-            const bool json = hostile.name == "the other shape";
+            // Only the other shape and the bare number are JSON after all:
+            // the value is its reader's to judge.
+            const bool json = hostile.name == "the other shape" || hostile.name == "a number";
             EXPECT_EQ(status == JsonStatus::kRead, json) << valid << ": " << hostile.name;
             EXPECT_EQ(root.isNull(), !json) << valid << ": " << hostile.name;
         }

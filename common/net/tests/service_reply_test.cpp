@@ -25,4 +25,17 @@ TEST(ServiceAnswer, HostileRepliesStandAsTheirText) {
     }
 }
 
+// An answer is compared whole: a trailing comma and a byte-order mark read
+// as jsoncpp reads them, but a reply with a value under a name twice, or
+// with more after its value, is no answer of it.
+TEST(ServiceAnswer, AnAnswerIsOneValueAndNothingAfterIt) {
+    const std::string valid = R"({"result":true})";
+    for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(valid)) {
+        const bool answer =
+            tolerated.name == "a comma before the end" || tolerated.name == "a byte-order mark";
+        EXPECT_EQ(mirel::ServiceAnswer(tolerated.body) == "true", answer) << tolerated.name;
+    }
+    EXPECT_EQ(mirel::ServiceAnswer("\"true\" but"), "\"true\" but");
+}
+
 }  // namespace

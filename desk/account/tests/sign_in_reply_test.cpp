@@ -32,6 +32,21 @@ TEST(SignInReply, AFullReplyFillsTheRecord) {
     EXPECT_EQ(read.level, 1);
 }
 
+// A member named twice (the last one counts), a trailing comma, a server's
+// notice after the object and a byte-order mark read as jsoncpp reads them.
+TEST(SignInReply, ToleratedRepliesReadAsTheFullOne) {
+    for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(kFull)) {
+        SCOPED_TRACE(tolerated.name);
+        SignInReply read;
+        ASSERT_TRUE(ReadSignInReply(tolerated.body, read));
+        EXPECT_EQ(read.user.mid, 1001);
+        EXPECT_EQ(read.authorKey, "KEY-1001");
+        UserRecord user;
+        ASSERT_TRUE(ReadMemberReply(tolerated.body, user));
+        EXPECT_EQ(user.mid, 1001);
+    }
+}
+
 TEST(SignInReply, EmptyTextsGetTheirDefaultsAndTheLevelFollowsEducation) {
     struct Case {
         const char* education;

@@ -115,7 +115,20 @@ TEST(FeedbackForm, HostileRepliesAreFailures) {
     // parser, and the parser read it as 0.
     EXPECT_FALSE(IsFeedbackAccepted(0, R"({/*"*/"status":-})"));
     EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":0 /* ok */})"));
-    EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":1,"status":0})"));
+}
+
+// The service's form read as jsoncpp reads it (a status named twice counts
+// the last time, a trailing comma, a byte-order mark); but a page after it
+// makes the reply no answer, as ever.
+TEST(FeedbackForm, RepliesReadAsJsoncppReadsThemButWithNothingAfterThem) {
+    for (const mirel::test::HostileJson& tolerated :
+         mirel::test::ToleratedJsonBodies(R"({"status":0,"msg":"ok"})")) {
+        EXPECT_EQ(IsFeedbackAccepted(0, tolerated.body),
+                  tolerated.name != "a notice after the value")
+            << tolerated.name;
+    }
+    EXPECT_TRUE(IsFeedbackAccepted(0, R"({"status":1,"status":0})"));
+    EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":0,"status":1})"));
 }
 
 // A status of another type or past any integer is no 0: the form stays for

@@ -21,27 +21,27 @@ std::string ListUrl(const char* path, int area_id) {
 
 struct CappedReply {
     std::string text;
-    bool cut = false;
+    HomeListExtent extent;
+    bool read = false;  // the text holds all that the parse reads
+    bool cut = false;   // the text stopped at kMaxHomeListReplyBytes before that
 };
 
-// Appends to the CappedReply up to kMaxHomeListReplyBytes, then ends the
-// transfer.
+// Appends to the CappedReply until it holds all that the parse reads, or up
+// to kMaxHomeListReplyBytes; then ends the transfer.
 size_t AppendCapped(char* data, size_t size, size_t count, void* user) {
     auto* reply = static_cast<CappedReply*>(user);
     const size_t bytes = size * count;
     const size_t room = kMaxHomeListReplyBytes - reply->text.size();
-    if (bytes > room) {
-        reply->text.append(data, room);
-        reply->cut = true;
-        return 0;
-    }
-    reply->text.append(data, bytes);
-    return bytes;
+    const size_t kept = bytes > room ? room : bytes;
+    reply->text.append(data, kept);
+    reply->read = reply->extent.Feed(data, kept);
+    reply->cut = !reply->read && bytes > room;
+    return reply->read || reply->cut ? 0 : bytes;
 }
 
-// The reply's text, at most kMaxHomeListReplyBytes of it; empty when the
-// request failed or was stopped.
-std::string FetchList(const std::string& url, const std::atomic<bool>& stop) {
+// The reply's text, as much of it as the parse reads and at most
+// kMaxHomeListReplyBytes; empty when the request failed or was stopped.
+CappedReply FetchList(const std::string& url, const std::atomic<bool>& stop) {
     mirel::CurlHandle curl(mirel::NewEasyHandle(&stop));
     if (!curl) {
         return {};
@@ -55,10 +55,10 @@ std::string FetchList(const std::string& url, const std::atomic<bool>& stop) {
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     mirel::SetRequestTimeouts(handle, 10, 10);
     const CURLcode result = mirel::PerformTransfer(handle);
-    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.cut)) {
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && (reply.read || reply.cut))) {
         return {};
     }
-    return std::move(reply.text);
+    return reply;
 }
 
 // The photo's local file once downloaded (or kept from before); empty when
@@ -111,14 +111,14 @@ std::string SchoolListUrl(int area_id) {
 }
 
 std::size_t RunHomeListJob(const HomeListJob& job, const std::atomic<bool>& stop) {
-    const std::string reply = FetchList(job.url, stop);
+    const CappedReply reply = FetchList(job.url, stop);
     if (stop.load()) {
         return 0;
     }
     if (job.kind == kTeacherList) {
         std::vector<RecommendedTeacher> teachers;
         bool more = false;
-        if (!ParseTeacherList(reply, teachers, kMaxHomeListItems, &more)) {
+        if (!ParseTeacherList(reply.text, teachers, kMaxHomeListItems, &more, reply.cut)) {
             return 0;
         }
         return PostRecords(job, WM_MRDK_ADD_TEACHER_ITEM, teachers, more, stop,
@@ -128,7 +128,7 @@ std::size_t RunHomeListJob(const HomeListJob& job, const std::atomic<bool>& stop
     }
     std::vector<RecommendedSchool> schools;
     bool more = false;
-    if (!ParseSchoolList(reply, schools, kMaxHomeListItems, &more)) {
+    if (!ParseSchoolList(reply.text, schools, kMaxHomeListItems, &more, reply.cut)) {
         return 0;
     }
     return PostRecords(job, WM_MRDK_ADD_SCHOOL_ITEM, schools, more, stop,

@@ -12,11 +12,12 @@
 #include "desk/pages/home/home_list_records.h"
 #include "platform/win/ui/types.h"
 
-// The most of a list reply that is read: a hundred items (what a list
-// shows, home_list_parser.h) of up to 20 KB each, the longest introduction
-// a row could hold many times over. The rest of a longer reply is never
-// fetched; its first items are shown when they arrived whole.
-inline constexpr std::size_t kMaxHomeListReplyBytes = 2u * 1024u * 1024u;
+// The most of a list reply that is kept: as much as any reply of the
+// service (mirel::kMaxReplyBytes). Only the text of the items a list shows (a hundred,
+// home_list_parser.h) is fetched and kept, whatever the reply's length; a
+// list whose items pass this bound before their hundredth is cut, and shows
+// the items whole before the cut.
+inline constexpr std::size_t kMaxHomeListReplyBytes = 16u * 1024u * 1024u;
 
 // Where teachers' photos are kept (desk/pages/service_picture.h).
 inline constexpr wchar_t kTeacherPhotoKind[] = L"teachers";

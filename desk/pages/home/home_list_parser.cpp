@@ -26,6 +26,8 @@ bool ReadFields(const Json::Value& element, const Field (&fields)[N]) {
     return true;
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 std::size_t SkipSpace(const std::string& text, std::size_t pos) {
     while (pos < text.size() &&
            (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
@@ -70,15 +72,19 @@ std::size_t ElementEnd(const std::string& text, std::size_t pos) {
 }
 
 // Reads the array's elements with `read`, stopping after `keep` of them;
-// the output holds nothing unless all of them were read.
+// the output holds nothing unless all of them were read, or the reply was
+// cut and all those whole before the cut were. Between elements, and after
+// the array, the text is read as jsoncpp reads it: a byte-order mark may
+// come first, a comma before the end, and what follows the array is let be.
 template <typename Record, typename Read>
 bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, std::size_t keep,
-               bool* more) {
+               bool* more, bool cut) {
     out.clear();
     if (more) {
         *more = false;
     }
-    std::size_t pos = SkipSpace(reply, 0);
+    const bool marked = reply.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0;
+    std::size_t pos = SkipSpace(reply, marked ? sizeof kByteOrderMark - 1 : 0);
     if (pos == reply.size() || reply[pos] != '[') {
         return false;
     }
@@ -91,7 +97,10 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
     while (!closed && records.size() < keep) {
         const std::size_t end = ElementEnd(reply, pos);
         if (end == std::string::npos) {
-            return false;
+            if (!cut) {
+                return false;
+            }
+            break;  // the rows whole before the cut
         }
         Json::Value element;
         Record record;
@@ -100,15 +109,22 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
         }
         records.push_back(std::move(record));
         pos = SkipSpace(reply, end);
+        if (pos == reply.size() && cut) {
+            break;
+        }
         if (pos == reply.size() || (reply[pos] != ',' && reply[pos] != ']')) {
             return false;
         }
-        closed = reply[pos] == ']';
-        pos = closed ? pos + 1 : SkipSpace(reply, pos + 1);
+        if (reply[pos] == ',') {
+            // A comma before the end closes the array as jsoncpp reads it.
+            pos = SkipSpace(reply, pos + 1);
+        }
+        closed = pos < reply.size() && reply[pos] == ']';
+        if (closed) {
+            ++pos;
+        }
     }
-    if (closed && SkipSpace(reply, pos) != reply.size()) {
-        return false;
-    }
+    // What follows the array (a server's notice) is not read.
     if (more) {
         *more = !closed;
     }
@@ -119,7 +135,7 @@ bool ParseList(const std::string& reply, std::vector<Record>& out, Read read, st
 }  // namespace
 
 bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers,
-                      std::size_t keep, bool* more) {
+                      std::size_t keep, bool* more, bool cut) {
     return ParseList(
         reply, teachers,
         [](const Json::Value& element, RecommendedTeacher& t) {
@@ -130,16 +146,38 @@ bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>&
                                     {"subject", &t.subject}};
             return ReadFields(element, fields);
         },
-        keep, more);
+        keep, more, cut);
 }
 
 bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools,
-                     std::size_t keep, bool* more) {
+                     std::size_t keep, bool* more, bool cut) {
     return ParseList(
         reply, schools,
         [](const Json::Value& element, RecommendedSchool& s) {
             const Field fields[] = {{"schoolId", &s.schoolId}, {"shortName", &s.shortName}};
             return ReadFields(element, fields);
         },
-        keep, more);
+        keep, more, cut);
+}
+
+bool HomeListExtent::Feed(const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size && !done_; ++i) {
+        const char c = bytes[i];
+        if (quoted_) {
+            quoted_ = escaped_ || c != '"';
+            escaped_ = !escaped_ && c == '\\';
+        } else if (ended_ == keep_) {
+            // What follows the last element read tells whether there are more.
+            done_ = c != ' ' && c != '\t' && c != '\r' && c != '\n';
+        } else if (c == '"') {
+            quoted_ = true;
+        } else if (c == '[' || c == '{') {
+            ++depth_;
+        } else if (c == ']' || c == '}') {
+            done_ = --depth_ <= 0;
+        } else if (c == ',' && depth_ == 1) {
+            ++ended_;
+        }
+    }
+    return done_;
 }

@@ -22,10 +22,31 @@
 inline constexpr std::size_t kMaxHomeListItems = 100;
 
 // The first `keep` elements once they are whole and well formed; a reply
-// that ends before them (a reply cut at the job's byte bound, too) must be a
-// whole array. `more`, when given, tells whether the reply went on past
-// them.
+// that ends before them must be a whole array, unless it is `cut` (the job
+// kept no more of it): then its elements that are whole before the cut are
+// the list. `more`, when given, tells whether the reply went on past them.
+// A leading byte-order mark is skipped.
 bool ParseTeacherList(const std::string& reply, std::vector<RecommendedTeacher>& teachers,
-                      std::size_t keep = kMaxHomeListItems, bool* more = nullptr);
+                      std::size_t keep = kMaxHomeListItems, bool* more = nullptr, bool cut = false);
 bool ParseSchoolList(const std::string& reply, std::vector<RecommendedSchool>& schools,
-                     std::size_t keep = kMaxHomeListItems, bool* more = nullptr);
+                     std::size_t keep = kMaxHomeListItems, bool* more = nullptr, bool cut = false);
+
+// Follows a list reply as it arrives and tells when it holds all that its
+// parse reads: the first `keep` elements and what comes after them, or the
+// end of the array. The rest need not be fetched.
+class HomeListExtent {
+public:
+    HomeListExtent() = default;
+    explicit HomeListExtent(std::size_t keep) : keep_(keep) {}
+    // Takes the next bytes of the reply; true once the text so far holds
+    // all that is read.
+    bool Feed(const char* bytes, std::size_t size);
+
+private:
+    std::size_t keep_ = kMaxHomeListItems;
+    std::size_t ended_ = 0;  // elements followed by their comma
+    int depth_ = 0;
+    bool quoted_ = false;
+    bool escaped_ = false;
+    bool done_ = false;
+};

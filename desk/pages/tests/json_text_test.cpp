@@ -37,6 +37,19 @@ TEST(JsonTextTest, HostileRepliesFailWithTheRootAsItWas) {
     }
 }
 
+// A list reply with a member named twice (the last one counts), a trailing
+// comma, a server's notice after it or a byte-order mark reads as the reply
+// without them.
+TEST(JsonTextTest, ToleratedRepliesReadAsTheirValue) {
+    const std::string valid = R"([{"id":1,"name":"a"}])";
+    const Json::Value expected = Parsed(valid);
+    for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(valid)) {
+        Json::Value root;
+        EXPECT_TRUE(mirel::ParseJson(tolerated.body, root)) << tolerated.name;
+        EXPECT_EQ(root, expected) << tolerated.name;
+    }
+}
+
 TEST(JsonTextTest, MembersReadAsTextByTheirType) {
     const Json::Value object = Parsed(
         R"({"s":"名校","i":42,"n":-7,"big":12345678901,"f":1.5,"t":true,"z":null,"o":{},"a":[]})");

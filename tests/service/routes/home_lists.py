@@ -18,6 +18,11 @@ damaged reply by the area number:
          (/photos/huge.png, which the test serves by a rule), beside a
          good one
     910  an endless list: rows streamed until the client leaves
+    911  40 rows of 64 KiB each (2.5 MiB)
+    912  80 rows of 30 KiB each (2.35 MiB)
+    913  24 rows of 1,000,000 bytes each (24 MB): past the 16 MiB a client
+         keeps, whole for the first 16 rows
+    914  the fixtures after a UTF-8 byte-order mark
 """
 
 import json
@@ -79,6 +84,11 @@ def damaged(kind, teachers):
         return json.dumps(rows if teachers else []).encode("utf-8")
     if kind == "910":
         return endless(teachers)
+    if kind in LONG_ROWS:
+        return long_rows(teachers, *LONG_ROWS[kind])
+    if kind == "914":
+        name = "teachers.json" if teachers else "schools.json"
+        return b"\xef\xbb\xbf" + json.dumps(fixture(name), ensure_ascii=False).encode("utf-8")
     if kind == "908":
         return b'[1, "two", null]'
     if kind == "909":
@@ -88,6 +98,19 @@ def damaged(kind, teachers):
                  "personalInfo": "", "subject": "SX"} for i, photo in enumerate(photos)]
         return json.dumps(rows if teachers else []).encode("utf-8")
     return None
+
+
+# Area: (rows, bytes of each row's introduction or school name).
+LONG_ROWS = {"911": (40, 64 << 10), "912": (80, 30 << 10), "913": (24, 1000000)}
+
+
+def long_rows(teachers, count, size):
+    if teachers:
+        rows = [{"mid": str(i + 1), "tname": "t%d" % i, "photoPath": "",
+                 "personalInfo": "p" * size, "subject": "SX"} for i in range(count)]
+    else:
+        rows = [{"schoolId": i + 1, "shortName": "s" * size} for i in range(count)]
+    return json.dumps(rows).encode("utf-8")
 
 
 def endless(teachers):

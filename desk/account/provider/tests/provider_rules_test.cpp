@@ -151,6 +151,20 @@ TEST(ProviderProfile, RepliesAreReadAsJson) {
     EXPECT_FALSE(provider::ReadQqUser("[1]", "O", profile));
 }
 
+// A provider's reply with a member named twice (the last one counts), a
+// trailing comma, a notice after it or a byte-order mark reads as jsoncpp
+// reads it.
+TEST(ProviderProfile, ToleratedRepliesReadAsTheirValue) {
+    for (const mirel::test::HostileJson& tolerated :
+         mirel::test::ToleratedJsonBodies(R"({"access_token":"T","uid":5001})")) {
+        std::string uid;
+        std::string token;
+        EXPECT_TRUE(provider::ReadWeiboToken(tolerated.body, uid, token)) << tolerated.name;
+        EXPECT_EQ(token, "T") << tolerated.name;
+        EXPECT_EQ(uid, "5001") << tolerated.name;
+    }
+}
+
 // The providers are outside services too: a hostile reply to any of the four
 // requests is a failed provider sign-in, never an exception.
 TEST(ProviderProfile, HostileRepliesAreFailures) {

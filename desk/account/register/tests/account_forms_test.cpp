@@ -219,14 +219,15 @@ TEST(RecoverForm, RulesAddressesAndReplies) {
     for (const char* reply : {"0", "0\r\n",
                               "\xEF\xBB\xBF"
                               "0",
-                              "\"0\"", "{\"status\": 0}"}) {
+                              "\"0\"", "{\"status\": 0}", R"({"result":0,})"}) {
         EXPECT_TRUE(IsPasswordChangedReply(0, reply)) << reply;
     }
     for (const char* reply : {"10", "<html>0</html>", "0.0", "{\"error\": 0}", "-0", "",
                               // A quote in a comment once hid the "-" that
                               // the parser reads as 0.
                               R"({/*"*/"result":-})", R"({"result":0 /* ok */})",
-                              R"({"result":1,"result":0})", R"({"result":0,})"}) {
+                              // An answer is one value, under its name once.
+                              R"({"result":1,"result":0})", "{\"result\":0}\n<br />"}) {
         EXPECT_FALSE(IsPasswordChangedReply(0, reply)) << reply;
     }
     for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {

@@ -38,6 +38,24 @@ TEST(HomeListParserTest, RepliesAreReadWholeOrRefused) {
     }
 }
 
+// A member named twice (the last one counts), a comma before the end, a
+// server's notice after the list and a byte-order mark before it read as
+// jsoncpp reads them: the same rows.
+TEST(HomeListParserTest, ToleratedRepliesGiveTheSameRows) {
+    const std::string valid = R"([{"mid":"1","tname":"a"},{"mid":2,"tname":"b"}])";
+    for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(valid)) {
+        SCOPED_TRACE(tolerated.name);
+        std::vector<RecommendedTeacher> teachers;
+        ASSERT_TRUE(ParseTeacherList(tolerated.body, teachers));
+        ASSERT_EQ(teachers.size(), 2u);
+        EXPECT_EQ(teachers[0].mid, L"1");
+        EXPECT_EQ(teachers[1].tname, L"b");
+    }
+    std::vector<RecommendedSchool> schools;
+    EXPECT_TRUE(ParseSchoolList("\xEF\xBB\xBF \r\n[]", schools));
+    EXPECT_FALSE(ParseSchoolList("\xEF\xBB\xBF\xEF\xBB\xBF[]", schools));
+}
+
 // Any member holding a value of another type or past 64 bits: a plain
 // value becomes its text (a whole number its digits), an array or an object
 // refuses the reply.
@@ -84,8 +102,10 @@ TEST(HomeListParserTest, OnlyTheItemsAListShowsAreRead) {
         {"cut short past them", "[" + items + R"({"schoolId":"1)", true, 3, true},
         {"exactly as many", "[" + items.substr(0, items.size() - 1) + "]", true, 3, false},
         {"fewer, cut short", "[" + items.substr(0, items.size() - 1), false, 0, false},
-        {"fewer, then something else", "[" + items.substr(0, items.size() - 1) + "]x", false, 0,
-         false},
+        {"as many, then a comma before the end", "[" + items + "]", true, 3, false},
+        {"as many, then a server's notice", "[" + items.substr(0, items.size() - 1) + "]\n<br />-",
+         true, 3, false},
+        {"a comma in place of an item", R"([{"schoolId":1},,])", false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +120,65 @@ TEST(HomeListParserTest, OnlyTheItemsAListShowsAreRead) {
     }
     std::vector<RecommendedSchool> schools;
     EXPECT_FALSE(ParseSchoolList("[" + items.substr(0, items.size() - 1), schools, 4));
+}
+
+// A reply the job cut at its byte bound is the rows whole before the cut;
+// one that merely ends early is refused as ever.
+TEST(HomeListParserTest, ACutReplyIsItsWholeRows) {
+    const std::string two = R"([{"schoolId":1},{"schoolId":2})";
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"cut inside the third", two + R"(,{"schoolId":")", 2},
+        {"cut after a comma", two + ",", 2},
+        {"cut after the second", two, 2},
+        {"cut inside the first", R"([{"shortName":"一)", 0},
+        {"cut after the bracket", "[", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RecommendedSchool> schools;
+        bool more = false;
+        EXPECT_FALSE(ParseSchoolList(c.reply, schools));
+        ASSERT_TRUE(ParseSchoolList(c.reply, schools, kMaxHomeListItems, &more, true));
+        EXPECT_EQ(schools.size(), c.rows);
+        EXPECT_TRUE(more);
+    }
+    std::vector<RecommendedSchool> schools;
+    EXPECT_FALSE(ParseSchoolList(two + ",{]", schools, kMaxHomeListItems, nullptr, true));
+}
+
+// The job keeps a reply up to the end of what its parse reads: the first
+// items and the character after them, or the end of the array.
+TEST(HomeListParserTest, TheExtentEndsWithWhatIsRead) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::size_t read_at;  // the length at which it holds what is read; 0: never
+    };
+    const std::string three = R"([{"a":"},\"]"}, [1,2] ,{})";
+    const Case cases[] = {
+        {"the keep-th comma and what follows it", three + ", {}]", three.size() + 3},
+        {"the array closed before", R"([{"a":"]"}])", 11},
+        {"a comma before the end", three + ",]", three.size() + 2},
+        {"cut short", three, 0},
+        {"not JSON, read to the bound", "<html>busy, </html>", 0},
+        {"never closed", "[" + std::string(1000, '{'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeListExtent extent(3);
+        std::size_t read_at = 0;
+        for (std::size_t i = 0; i < c.reply.size() && read_at == 0; ++i) {
+            if (extent.Feed(&c.reply[i], 1)) {
+                read_at = i + 1;
+            }
+        }
+        EXPECT_EQ(read_at, c.read_at);
+    }
 }
 
 TEST(HomeListParserTest, MembersOfAnyPlainTypeBecomeTexts) {

@@ -196,6 +196,46 @@ TEST_F(HomeListsWindowTest, DamagedRepliesGiveEmptyListsAndNoCrash) {
     EXPECT_EQ(service_.CountRequests(std::string(kTeachersPath) + "?proid=1"), 2u);
 }
 
+// A service that writes a byte-order mark before its lists gets the same
+// rows, photos among them.
+TEST_F(HomeListsWindowTest, RepliesAfterAByteOrderMarkShowTheSameRows) {
+    constexpr int kMarkedLists = 914;
+    lists_.LoadHomeLists(*frame_, kMarkedLists);
+    ASSERT_TRUE(WaitForLoads());
+    ASSERT_EQ(Rows(kTeacherList), 3);
+    ASSERT_EQ(Rows(kSchoolList), 4);
+    EXPECT_EQ(ChildText(RowLayout(kTeacherList, 1), L"teacher_name"), L"张晓");
+    EXPECT_EQ(ChildText(RowLayout(kSchoolList, 1), L"school_name"), L"人大附中");
+    const std::wstring photo =
+        mirel::ServicePictureFile(L"teachers", "/home_lists/photos/teacher1.png");
+    EXPECT_EQ(PhotoImage(0), L"file='" + photo + L"' dest='2,2,52,52'");
+}
+
+// Rows of long introductions (or school names) show whole however long the
+// reply, up to the bytes a list keeps; past them, a list shows the rows
+// whole before its cut, never none.
+TEST_F(HomeListsWindowTest, LongRowsShowAndACutListShowsItsWholeRows) {
+    struct Case {
+        int area;
+        const char* what;
+        int rows;
+    };
+    const Case cases[] = {
+        {911, "40 rows of 64 KiB", 40},
+        {912, "80 rows of 30 KiB", 80},
+        {913, "24 rows of 1 MB, cut at 16 MiB", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lists_.LoadHomeLists(*frame_, c.area);
+        ASSERT_TRUE(WaitForLoads());
+        EXPECT_EQ(Rows(kTeacherList), c.rows);
+        EXPECT_EQ(Rows(kSchoolList), c.rows);
+        EXPECT_EQ(std::wstring(RowLayout(kTeacherList, c.rows - 1)->GetName().GetData()),
+                  std::to_wstring(c.rows));
+    }
+}
+
 // An introduction is the service's mark-up; one that asks for 100 million
 // blanks ("{x 99999}" 4,000 times, 36 KB) once held the main thread in pango
 // with gigabytes. Drawn, the list lays out what its rows show and no more.
