@@ -164,7 +164,17 @@ bool UserSettings::Write(const wchar_t* section, const wchar_t* key, const std::
                                        kMaxSettingsFileBytes)) {
         return true;
     }
-    LogError(GetLogger(L"MirelDesk"), L"[%ls] %ls cannot be written to %ls (error %u)", section,
-             key, m_Path.c_str(), static_cast<unsigned>(win::GetLastError()));
+    const win::DWORD error = win::GetLastError();
+    if (error == win::ERROR_FILE_TOO_LARGE) {
+        LogError(GetLogger(L"MirelDesk"),
+                 L"[%ls] %ls not written: %ls would be larger than %llu bytes, the size it is read "
+                 L"at; the file keeps what it had",
+                 section, key, m_Path.c_str(),
+                 static_cast<unsigned long long>(kMaxSettingsFileBytes));
+    } else {
+        LogError(GetLogger(L"MirelDesk"), L"[%ls] %ls cannot be written to %ls (error %u)", section,
+                 key, m_Path.c_str(), static_cast<unsigned>(error));
+    }
+    win::SetLastError(error);
     return false;
 }

@@ -305,15 +305,18 @@ void SettingsOprater::SelectFolder() {
 }
 
 void SettingsOprater::RestoreDefaults() {
+    const SettingsValues shown = m_Values;
     ReadSettings(UserSettings(ProgramConfigFile(L"configdefault.ini")));
-    const bool saved = WriteSettings(true);
-    SetAutoRun(true);
-    m_Values.autorun = 1;
-    ApplySettingsToControls();
-    if (!saved) {
+    if (!WriteSettings(true)) {
+        // Nothing changes, as the failure says: neither the window, nor the
+        // run's choices, nor the autostart entry.
+        m_Values = shown;
         ShowSaveFailure(L"未能恢复默认设置：");
         return;
     }
+    SetAutoRun(true);
+    m_Values.autorun = 1;
+    ApplySettingsToControls();
     win::MessageBoxW(m_hWnd, L"已成功恢复为默认设置", L"提示", win::MB_OK);
 }
 

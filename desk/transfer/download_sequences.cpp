@@ -309,16 +309,19 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
     task.manager = nullptr;
     task.message.clear();
     task.timeText = GetNowTimeString();
+    // The record reaches the store before the partial file exists, so a run
+    // killed in between leaves a record whose resume makes the file, never a
+    // file in the user's folder that nothing names. A store that cannot be
+    // written does not stop the download; the store tells the user.
+    QueueDownloadRecord(task, list.Path());
+    FlushDownloadRecords(list.Path());
     if (!MakeEmptyFile(PartialPath(task))) {
         LogWarn(Log(), L"partial file %ls cannot be made",
                 win::FromSystemPath(PartialPath(task)).c_str());
+        DeleteDownloadRecord(task, list.Path());
         return TaskCreation::kNotWritable;
     }
     task.id = list.NextId();
-    // Written by the store's worker: however large the store, adding a task
-    // never waits for it. A store that cannot be written does not stop the
-    // download; the store tells the user.
-    QueueDownloadRecord(task, list.Path());
     task.status = kDownloadStarted;
     list.Insert(task);
     QueueDownload(list, task.id, false, cause);

@@ -12,7 +12,6 @@
 #include "common/xmlstore/store_xml.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store_writer.h"
-#include "desk/transfer/orphan_partials.h"
 #include "desk/transfer/store_file.h"
 #include "platform/win/files.h"
 
@@ -242,11 +241,14 @@ bool IsSafeDownloadTarget(const std::string& dir, const std::string& name) {
         name.find('\0') != std::string::npos) {
         return false;
     }
+    // Each step of the folder is a name: no empty one ("//" is the root
+    // again), no "." or "..", and at least one (never the root itself).
     if (dir.size() < 2 || dir.front() != '/' || dir.back() != '/' ||
         dir.find('\0') != std::string::npos) {
         return false;
     }
-    return dir.find("/../") == std::string::npos && dir.find("/./") == std::string::npos;
+    return dir.find("//") == std::string::npos && dir.find("/../") == std::string::npos &&
+           dir.find("/./") == std::string::npos;
 }
 
 bool SaveDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path) {
@@ -339,10 +341,6 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
     TiXmlElement* root = RootOf(&doc);
     bool dropped = false;
     DownloadListGuard guard(list.Lock());
-    OrphanPartialFiles orphans;
-    for (const DownloadTaskInfo& task : list.Copy()) {
-        orphans.Owner(task.dir, task.name);
-    }
     TiXmlElement* next = nullptr;
     for (TiXmlElement* e = root->FirstChildElement(kRecord); e; e = next) {
         next = e->NextSiblingElement(kRecord);
@@ -350,13 +348,11 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
             continue;
         }
         DownloadTaskInfo task = RecordOf(e);
-        orphans.Owner(task.dir, task.name);
         if (!IsSafeDownloadTarget(task.dir, task.name)) {
             LogWarn(Log(), L"download record %ls in %ls names no file of a folder; not listed",
                     Wide(task.name).c_str(), Wide(task.dir).c_str());
             continue;
         }
-        orphans.Sweep(task.dir);
         // Before the folder: a finished record whose folder went has lost
         // its file with it.
         if (FinishedFileGone(task)) {
@@ -377,10 +373,6 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
     }
     if (dropped) {
         WriteStoreFile(path, kStore, doc);
-    }
-    // Before any download runs: no task can be making its partial file.
-    for (const std::string& removed : orphans.Remove()) {
-        LogInfo(Log(), L"empty partial file %ls of no download removed", Wide(removed).c_str());
     }
     return true;
 }

@@ -66,5 +66,6 @@ bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task);
 bool ResetTempFile(const DownloadTaskInfo& task);
 
 // True for a record that may be written to: a plain file name (no "/", not
-// "." or "..") in an absolute folder ending with "/" with no ".." in it.
+// "." or "..") in an absolute folder below the root, ending with "/", each
+// of its steps a name (no empty step as in "//", no "." or "..").
 bool IsSafeDownloadTarget(const std::string& dir, const std::string& name);

@@ -155,7 +155,17 @@ bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const
     } else {
         changed = document.Set(section, key, value);
     }
-    if (changed && !WriteFileAtomic(path, document.Serialize())) {
+    if (!changed) {
+        SetLastError(ERROR_SUCCESS);
+        return true;
+    }
+    const std::string written = document.Serialize();
+    if (written.size() > maxBytes) {
+        // A file past the bound it is read with would read as nothing at all
+        // from then on: the change is refused and the file keeps what it had.
+        return Fail(ERROR_FILE_TOO_LARGE);
+    }
+    if (!WriteFileAtomic(path, written)) {
         return false;
     }
     SetLastError(ERROR_SUCCESS);

@@ -43,7 +43,8 @@ int ProfileIntFromText(std::wstring_view value);
 // entry line neither UTF-8 nor GBK, ini::Document::IsCertain), and with the
 // system's reason (ERROR_PATH_NOT_FOUND for a missing folder, ...) when the
 // file cannot be read or written (ERROR_FILE_TOO_LARGE for a file of more
-// than maxBytes); the file is then unchanged.
+// than maxBytes, or one the change would take past maxBytes); the file is
+// then unchanged.
 bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const wchar_t* value,
                                const std::wstring& path,
                                std::uint64_t maxBytes = kReadWholeFileLimit);

@@ -301,4 +301,42 @@ TEST_F(UserSettingsTest, AHostileFileReadsAsDefaultsAndIsNeverHalfWritten) {
     }
 }
 
+// A file near the bound it is read at: a write that would take it past the
+// bound is refused and logged, and the file keeps every setting it had, so
+// the next start still reads the user's folder and close choice. A change
+// that keeps it within the bound still goes through.
+TEST_F(UserSettingsTest, AWriteThatWouldPassTheReadBoundIsRefusedAndTheFileKept) {
+    const std::string folder = home_.Root() + "/chosen/";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(folder)));
+    const std::string settings_lines =
+        "[DownLoadSettings]\nDefaultFolder=" + folder + "\n[CloseButtonSetting]\nType=1\n";
+    for (size_t size : {kMaxSettingsFileBytes - 20, kMaxSettingsFileBytes}) {
+        SCOPED_TRACE(size);
+        const std::string padding(size - settings_lines.size() - 1, ';');
+        WriteConfig(settings_lines + padding + "\n");
+        const std::string before = ReadFile(File());
+        ASSERT_EQ(before.size(), size);
+
+        UserSettings settings(SettingsFilePath());
+        const std::string log_before = Log();
+        EXPECT_FALSE(settings.SetSkipHome(true));
+        EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_TOO_LARGE);
+        EXPECT_EQ(ReadFile(File()), before);
+        EXPECT_NE(Log().find(win::WideToUtf16Le(L"[SetSkipHomeUrl] MSCTHtml not written"),
+                             log_before.size()),
+                  std::string::npos);
+
+        UserSettings next_start(SettingsFilePath());
+        EXPECT_EQ(next_start.CloseButtonType(), 1);
+        EXPECT_EQ(next_start.GetDownloadFolder(), W(folder));
+        EXPECT_FALSE(next_start.ReadSkipHomeFlag());
+
+        // Type=1 to Type=0: the same size.
+        SettingsValues values;
+        EXPECT_TRUE(settings.Save(values, L"", UserSettings::kCloseKey));
+        EXPECT_EQ(ReadFile(File()).size(), size);
+        EXPECT_EQ(UserSettings(SettingsFilePath()).CloseButtonType(), 0);
+    }
+}
+
 }  // namespace

@@ -249,9 +249,9 @@ TEST_F(ProgramTest, ASettingsFileWithAGbkCommentKeepsItsFolderAndItsLines) {
 }
 
 // Runs killed while they wrote a store or the settings left temporary files
-// beside them, and one killed between making a partial file and saving its
-// record left an empty partial file: the next start removes those, and
-// nothing of a live process, nothing a record names, nothing with bytes.
+// beside them: the next start removes those, and nothing of a live process.
+// The download folder is the user's: nothing goes there, whether a record
+// names it or not, empty or not.
 TEST_F(ProgramTest, LeftoversOfKilledRunsGoAtTheNextStart) {
     const pid_t child = fork();
     if (child == 0) {
@@ -288,8 +288,7 @@ TEST_F(ProgramTest, LeftoversOfKilledRunsGoAtTheNextStart) {
             return std::none_of(std::begin(folders), std::end(folders),
                                 [&](const std::string& folder) {
                                     return mirel::test::PathExists(folder + "/" + stale);
-                                }) &&
-                   !mirel::test::PathExists(downloads + "orphan.pdf.temp");
+                                });
         },
         30000));
     Exit(*program);
@@ -297,7 +296,7 @@ TEST_F(ProgramTest, LeftoversOfKilledRunsGoAtTheNextStart) {
         EXPECT_FALSE(mirel::test::PathExists(folder + "/" + stale)) << folder;
         EXPECT_TRUE(mirel::test::PathExists(folder + "/" + live)) << folder;
     }
-    EXPECT_FALSE(mirel::test::PathExists(downloads + "orphan.pdf.temp"));
+    EXPECT_TRUE(mirel::test::PathExists(downloads + "orphan.pdf.temp"));
     EXPECT_TRUE(mirel::test::PathExists(downloads + "a.pdf.temp"));
     EXPECT_EQ(mirel::test::ReadFile(downloads + "big.pdf.temp"), "bytes");
 }

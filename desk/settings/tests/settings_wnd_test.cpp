@@ -447,13 +447,20 @@ TEST_F(SettingsWindow, WithoutAFileManagerTheFolderButtonSaysSo) {
 }
 
 // A file the settings cannot rewrite: both buttons say so, with what to do,
-// the window stays usable and the file is as it was.
+// the window stays usable and the file is as it was. A restore that was not
+// saved changes nothing, as it says: not the autostart entry, not the window.
 TEST_F(SettingsWindow, ASaveThatFailsIsToldAsAFailure) {
+    WriteFile(program_ + "/config/configdefault.ini",
+              "[CloseButtonSetting]\nType=1\n[UpdateSettings]\nUpdateHint=1\n");
+    const std::string first_run = "[FirstRun]\nFirstTime=1\n";
     struct Case {
         const char* what;
         std::string config;  // empty: a folder in the file's place
     } cases[] = {
-        {"a line of no encoding", "[FirstRun]\nFirstTime=1\n[\xFF\xFF]\nx=1\n"},
+        {"a line of no encoding", first_run + "[\xFF\xFF]\nx=1\n"},
+        // Any key more would take it past the size it is read at.
+        {"a file at its size bound",
+         first_run + std::string(kMaxSettingsFileBytes - first_run.size() - 1, ';') + "\n"},
         {"a folder", ""},
     };
     for (const Case& c : cases) {
@@ -470,6 +477,11 @@ TEST_F(SettingsWindow, ASaveThatFailsIsToldAsAFailure) {
         EXPECT_EQ(box.text.find(L"未能恢复默认设置"), 0u) << win::ToSystemPath(box.text);
         EXPECT_NE(box.text.find(W(ConfigFile())), std::wstring::npos);
         EXPECT_NE(box.text.find(L"然后重试"), std::wstring::npos);
+        EXPECT_FALSE(IsAutoRunSet());
+        EXPECT_FALSE(mirel::test::PathExists(Entry()));
+        EXPECT_TRUE(Selected(L"checknoautorun"));
+        EXPECT_TRUE(Selected(L"exitProgram"));
+        EXPECT_FALSE(Selected(L"autoupdate"));
 
         Click(L"close");
         Click(L"showhide");

@@ -3,9 +3,10 @@
 // service that never answers, with the store already holding 0 or 20,000
 // records (listed, finished). Reported: the calling (UI) thread's busy
 // time for the whole flood and per call, and the rows made (tasks added to
-// the list). The store's worker writes on its own thread and is not
-// counted; `store_wait_ms` is how long the UI thread then waits for the
-// store's turn to read it back (the worker's backlog).
+// the list). Each task made writes its record on the calling thread before
+// its partial file is made, so that write is counted; `store_wait_ms` is
+// how long the UI thread then waits for the store's turn to read it back
+// (what the store's worker still had to write).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 

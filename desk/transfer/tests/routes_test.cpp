@@ -159,7 +159,7 @@ TEST_F(RoutesTest, AFolderThatCannotBeWrittenGetsItsPrompt) {
               RouteResult::kRefused);
     EXPECT_EQ(prompts_.LastPrompt(), kPromptNotWritable);
     EXPECT_EQ(list_.Count(), 0u);
-    EXPECT_FALSE(PathExists(store_)) << "nothing recorded";
+    EXPECT_EQ(ReadFile(store_).find("a.mr"), std::string::npos) << "nothing recorded";
 }
 
 TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <string>
 #include <vector>
@@ -386,53 +388,64 @@ TEST_F(StoreTest, AFullStoreRefusesARecordAndKeepsEveryOneItHad) {
     }
 }
 
-// A run killed between making a partial file and saving its record leaves
-// an empty ".temp" that nothing lists: the next start removes it from the
-// records' folders, and nothing else.
-TEST_F(StoreTest, EmptyPartialFilesOfNoRecordGoAtTheNextStart) {
-    const std::string alias = home_.Tmp() + "/dl-link/";  // the same folder
-    ASSERT_EQ(symlink(dir_.c_str(), alias.substr(0, alias.size() - 1).c_str()), 0);
-    const std::string other = home_.Tmp() + "/other/";  // no record's folder
-    mkdir(other.c_str(), 0755);
-    const std::string outside = home_.Tmp() + "/outside.temp";
-    WriteFile(outside, "");
+// The folders records name are the user's, shared with every program: the
+// start removes nothing there that no record names, whatever its name or
+// size, in a folder named through a link, in a home an old finished record
+// named, or held open by another program that goes on writing to it.
+TEST_F(StoreTest, TheStartRemovesNothingThatNoRecordNames) {
+    const std::string user = home_.Tmp() + "/user/";  // a home, say
+    const std::string elsewhere = home_.Tmp() + "/elsewhere/";
+    const std::string alias = home_.Tmp() + "/dl-link/";  // a link to elsewhere
+    mkdir(user.c_str(), 0755);
+    mkdir(elsewhere.c_str(), 0755);
+    ASSERT_EQ(symlink(elsewhere.c_str(), alias.substr(0, alias.size() - 1).c_str()), 0);
     WriteStore(Reserved() + Record("a.pdf", dir_, "40", "10", "2") +
-               Record("b.pdf", dir_, "100", "10", "0") + Record("c.temp", dir_, "100", "0", "0") +
-               Record("d.pdf", alias, "40", "10", "2") +
-               Record("e.pdf", dir_ + "../dl/", "40", "10", "2"));
-    struct Planted {
-        std::string path;
-        const char* bytes;  // null: made by the case itself
-        bool kept;
+               Record("gone.pdf", user, "100", "10", "0") +  // finished, its file gone
+               Record("d.pdf", alias, "40", "10", "2"));
+    const std::vector<std::string> planted = {
+        dir_ + "x.temp",        dir_ + "report.docx.temp", dir_ + "orphan.pdf.temp",
+        user + "notes.temp",    elsewhere + "e.temp",      dir_ + "film.mp4.temp",
+        user + "gone.pdf.temp",  // beside a record dropped at this start
     };
-    const std::vector<Planted> planted = {
-        {dir_ + "a.pdf.temp", "", true},        // a record's partial file
-        {dir_ + "b.pdf", "x", true},            // a finished download
-        {dir_ + "c.temp", "", true},            // a finished download named so
-        {dir_ + "d.pdf.temp", "", true},        // a record's, through a link
-        {dir_ + "e.pdf.temp", "", true},        // a record's never listed
-        {dir_ + "orphan.pdf.temp", "", false},  // the kill's leftover
-        {dir_ + "big.pdf.temp", "x", true},     // not empty
-        {dir_ + "note.txt", "", true},          // not a partial file
-        {dir_ + "link.pdf.temp", nullptr, true},
-        {dir_ + "folder.temp", nullptr, true},
-        {other + "x.pdf.temp", "", true},  // no record's folder
-    };
-    for (const Planted& p : planted) {
-        if (p.bytes) {
-            WriteFile(p.path, p.bytes);
-        }
+    for (const std::string& path : planted) {
+        WriteFile(path, "");
     }
-    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "link.pdf.temp").c_str()), 0);
-    mkdir((dir_ + "folder.temp").c_str(), 0755);
+    // Another program writes its partial file as it pleases.
+    int opened[2];
+    int go[2];
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        FILE* film = std::fopen((dir_ + "film.mp4.temp").c_str(), "ab");
+        char wait = 0;
+        if (!film || write(opened[1], "o", 1) != 1 || read(go[0], &wait, 1) != 1) {
+            _exit(1);
+        }
+        const std::string megabyte(1 << 20, 'f');
+        _exit(std::fwrite(megabyte.data(), 1, megabyte.size(), film) == megabyte.size() &&
+                      std::fclose(film) == 0
+                  ? 0
+                  : 1);
+    }
+    ASSERT_GT(writer, 0);
+    char ready = 0;
+    ASSERT_EQ(read(opened[0], &ready, 1), 1);
 
     ASSERT_TRUE(LoadDownloadList(list_, Store()));
-    for (const Planted& p : planted) {
-        struct stat info;
-        EXPECT_EQ(lstat(p.path.c_str(), &info) == 0, p.kept) << p.path;
+    ASSERT_EQ(write(go[1], "w", 1), 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(status, 0);
+    for (const std::string& path : planted) {
+        EXPECT_TRUE(PathExists(path)) << path;
     }
-    EXPECT_TRUE(PathExists(outside));
-    EXPECT_EQ(list_.Count(), 4u);
+    EXPECT_EQ(ReadFile(dir_ + "film.mp4.temp").size(), 1u << 20);
+    EXPECT_EQ(list_.Count(), 2u);
+    EXPECT_EQ(Text().find("gone.pdf"), std::string::npos);
+    for (int fd : {opened[0], opened[1], go[0], go[1]}) {
+        close(fd);
+    }
 }
 
 TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {
@@ -445,6 +458,10 @@ TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {
         {"evil.pdf", dir_ + "../outside/"},                   // folder climbs out
         {"evil.pdf", "relative/"},                            // folder not absolute
         {"evil.pdf", outside.substr(0, outside.size() - 1)},  // folder without "/"
+        {"evil.pdf", "//"},                                   // the root, spelled twice
+        {"evil.pdf", "/"},                                    // the root
+        {"evil.pdf", dir_ + "/"},                             // an empty step
+        {"evil.pdf", "/" + dir_},                             // an empty first step
     };
     std::string records = Reserved();
     for (const auto& h : hostile) {
@@ -455,6 +472,8 @@ TEST_F(StoreTest, RecordsThatNameNoFileInAFolderAreNeverListedOrTouched) {
     EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(outside + "evil.pdf.temp"));
     EXPECT_FALSE(PathExists(home_.Tmp() + "/outside/evil.pdf.temp"));
+    EXPECT_FALSE(PathExists(dir_ + "evil.pdf.temp"));
+    EXPECT_FALSE(PathExists("/evil.pdf.temp"));
 }
 
 TEST_F(StoreTest, AStoreThatCannotBeWrittenSaysSo) {
