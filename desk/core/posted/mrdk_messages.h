@@ -56,7 +56,8 @@ inline constexpr win::UINT WM_MRDK_UPLOAD_COURSE_DELETED = 5254;
 inline constexpr win::UINT WM_MRDK_RESET_TO_HOME = 5255;
 inline constexpr win::UINT WM_MRDK_CLOSE_USER_CARD = 5256;
 inline constexpr win::UINT WM_MRDK_EDUCATION_CHOSEN = 5257;
-inline constexpr win::UINT WM_MRDK_SIGNED_IN = 5266;
+// 5266, once the signed-in message, is no longer posted: a sign-in tells
+// the session, and the window ends it (MainFrame::OnLoginFinished).
 // A page's message asks the main window for a call on a later turn of its
 // loop (wParam the key of the call, desk/browser/page_binding.h; lParam 0).
 inline constexpr win::UINT WM_MRDK_PAGE_CALL = 5267;
@@ -170,7 +171,6 @@ inline constexpr win::UINT kProgramMessages[] = {
     WM_MRDK_RESET_TO_HOME,
     WM_MRDK_CLOSE_USER_CARD,
     WM_MRDK_EDUCATION_CHOSEN,
-    WM_MRDK_SIGNED_IN,
     WM_MRDK_PAGE_CALL,
     WM_MRDK_FEEDBACK_BROWSER_CREATED,
     WM_MRDK_SHOW_ACCOUNT_DIALOG,
