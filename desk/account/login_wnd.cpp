@@ -464,11 +464,12 @@ void CLoginWnd::OnReplyReady() {
         ShowLoginError(kWrongPassword);
         return;
     }
+    // The session's sign-in has completed the main window
+    // (MainFrame::OnLoginFinished last).
     if (!ParseSignInReply(m_Main.Frame(), reply, m_User)) {
         ShowLoginError(kFailed);
         return;
     }
-    m_Main.Post(WM_MRDK_SIGNED_IN, 0, 0);
     CloseDialog(1);
 }
 

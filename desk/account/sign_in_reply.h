@@ -55,7 +55,7 @@ void GiveSessionKeyToPages(AccountArea& frame, const std::wstring& key);
 // then the session's sign-in (Session::SignIn) with the record carrying the
 // school level the sign-in applies (`currentEdu`), which the window and its
 // parts follow: the level (not told to the service), the region, the lists,
-// the panel and the sections. The caller posts WM_MRDK_SIGNED_IN afterwards.
+// the panel and the sections; the window ends it (MainFrame::OnLoginFinished).
 void ApplySignIn(AccountArea& frame, const SignInReply& reply);
 
 // ReadSignInReply, then ApplySignIn to the main window; `record` gets the

@@ -20,9 +20,9 @@
 #include "platform/win/utf8.h"
 #include "weburl/web_url.h"
 
-bool PostPageCall(win::HWND main_window, PageCall call) {
+bool PostPageCall(win::HWND main_window, win::UINT message, PageCall call) {
     return main_window &&
-           PostPayload(main_window, WM_MRDK_PAGE_CALL, std::make_unique<PageCall>(std::move(call)));
+           PostPayload(main_window, message, std::make_unique<PageCall>(std::move(call)));
 }
 
 bool RunPostedPageCall(win::WPARAM key) {

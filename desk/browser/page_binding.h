@@ -14,17 +14,18 @@
 #include "desk/browser/page_messages.h"
 #include "platform/win/ui/types.h"
 
-// A row's work that runs on a later turn of the main window's loop, as its
-// window message WM_MRDK_PAGE_CALL, never inside the engine's call that
+// A row's work that runs on a later turn of the main window's loop, as the
+// row's own window message (mrdk_messages.h: WM_MRDK_RECORD_START,
+// WM_MRDK_MXHJ_SCHOOL_FOLLOWED, ...), never inside the engine's call that
 // brought the page's message.
 using PageCall = std::function<void()>;
 
-// Posts the call to the main window; the message carries the key of a
-// payload this process handed over (posted_payload.h), never an address.
-// False when there is no window to post to (the call is dropped).
-bool PostPageCall(win::HWND main_window, PageCall call);
+// Posts the call to the main window as `message`; the message carries the
+// key of a payload this process handed over (posted_payload.h), never an
+// address. False when there is no window to post to (the call is dropped).
+bool PostPageCall(win::HWND main_window, win::UINT message, PageCall call);
 
-// The main window's side of WM_MRDK_PAGE_CALL: runs the call handed over
+// The main window's side of those messages: runs the call handed over
 // under the key. A number this process did not hand over (another
 // program's post, a key taken before) finds nothing; false then.
 bool RunPostedPageCall(win::WPARAM key);

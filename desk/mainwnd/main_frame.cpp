@@ -92,13 +92,23 @@ void MainFrame::RoutePartMessages() {
         parts.video->RouteMessages(m_Routes, *this);
     }
     m_SectionsWatch = m_Account.Listen([this](SessionChange change) {
-        m_Sections.OnSessionChange(change);
-        // Whatever the sections opened for the member, the overlay stays
-        // away from them.
         if (change == SessionChange::kSignedIn) {
-            HideDisableWnd();
+            OnLoginFinished();
+            return;
         }
+        m_Sections.OnSessionChange(change);
     });
+}
+
+// The end of every sign-in (a sign-in window's, a provider's, the sign-up
+// window's, a page's, the automatic one's), heard after the parts: the
+// level, region, lists, panel and upload window are the member's already.
+int MainFrame::OnLoginFinished() {
+    m_Sections.OnLoginFinished();
+    // Whatever the sections opened for the member, the overlay stays away
+    // from them.
+    HideDisableWnd();
+    return 1;
 }
 
 DuiLib::LPCTSTR MainFrame::GetWindowClassName() const {

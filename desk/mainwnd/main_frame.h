@@ -173,6 +173,8 @@ private:
     Session::Subscription m_OverlayWatch;
     Session::Subscription m_SectionsWatch;
     void RoutePartMessages();
+    // A member signed in: the window's own part of it, last (returns 1).
+    int OnLoginFinished();
     // The tray menu's maker of its items, made with the first menu.
     std::unique_ptr<DuiLib::IDialogBuilderCallback> m_TrayMenuBuilder;
     // The account window on show (sign-in, sign-up, password recovery),

@@ -170,7 +170,12 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleProgramMessage(DuiLib::UINT uMsg
             m_Sections.OnLoadTimeout(static_cast<int>(wParam) == -1 ? kSectionSy
                                                                     : static_cast<int>(wParam));
             return 1;
-        case WM_MRDK_PAGE_CALL:
+        case WM_MRDK_RECORD_START:
+        case WM_MRDK_MXHJ_SCHOOL_FOLLOWED:
+        case WM_MRDK_MXHJ_INTRO_OPENED:
+        case WM_MRDK_MXHJ_SCHOOL_PAPER_ARG:
+        case WM_MRDK_GRZX_RETURN_URL:
+        case WM_MRDK_VIDEO_ACTION:
             // What a page's message asks for on a later turn of the loop.
             RunPostedPageCall(wParam);
             return 1;

@@ -118,9 +118,12 @@ public:
     // The row of "grzxReturnUrl", the sections' own page message.
     void RouteReturnUrl(MessageRoutes& routes);
 
-    // The member changed: every section the last member opened goes
-    // (kSignedIn, kPageSignInFailed), the current one and the
-    // famous-teacher section open for the new member.
+    // A member signed in (the window's OnLoginFinished): every section the
+    // last member opened goes, the current one and the famous-teacher
+    // section open for the new member.
+    void OnLoginFinished();
+    // The member went: a page's failed sign-in closes the sections the last
+    // member opened, a sign-out opens the famous-teacher section.
     void OnSessionChange(SessionChange change);
     // Signed out at start: the home lists and the famous-teacher section.
     void OpenSignedOutSections();
@@ -137,8 +140,6 @@ public:
 
 private:
     friend class MainFrameTestAccess;
-    // A member signed in: the sections are theirs.
-    void OnLoginFinished();
     void LoadHomeSectionPage(const std::wstring& base, const std::wstring& path,
                              const std::wstring& code, const std::wstring& flag);
     void LoadMainBrowserUrl(const std::wstring& url);

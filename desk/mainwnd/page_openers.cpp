@@ -6,6 +6,7 @@
 #include "common/logger/logger.h"
 #include "common/net/url_encode.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_sections.h"
 #include "platform/win/utf8.h"
 
@@ -123,10 +124,12 @@ void MainSections::SetReturnUrl(const std::string& url) {
 
 void MainSections::RouteReturnUrl(MessageRoutes& routes) {
     routes.AddPageRows([this](PageMessageTable& rows) {
-        rows.Add("grzxReturnUrl", "|s", LaterWithMainWindow(*this, [this](const PageMessage& page) {
-                     return [this, url = page_values::Utf8(page, 0)](MainWindowHost&) {
-                         SetReturnUrl(url);
-                     };
-                 }));
+        rows.Add(
+            "grzxReturnUrl", "|s",
+            LaterWithMainWindow(*this, WM_MRDK_GRZX_RETURN_URL, [this](const PageMessage& page) {
+                return [this, url = page_values::Utf8(page, 0)](MainWindowHost&) {
+                    SetReturnUrl(url);
+                };
+            }));
     });
 }

@@ -1,8 +1,8 @@
 // The sections follow the member's session (Session::Listen): what is
-// theirs of a sign-in, a failed page sign-in and a sign-out. The parts
-// follow it themselves; the window has the sections hear it after them
-// (MainFrame::RoutePartMessages), so they reload with the member's level
-// and region in force.
+// theirs of a sign-in (MainFrame::OnLoginFinished), a failed page sign-in
+// and a sign-out. The parts follow it themselves; the window has the
+// sections hear it after them (MainFrame::RoutePartMessages), so they
+// reload with the member's level and region in force.
 
 #include "desk/mainwnd/main_sections.h"
 
@@ -20,9 +20,6 @@ void MainSections::OnLoginFinished() {
 
 void MainSections::OnSessionChange(SessionChange change) {
     switch (change) {
-        case SessionChange::kSignedIn:
-            OnLoginFinished();
-            return;
         case SessionChange::kPageSignInFailed:
             ResetTabBrowsers();
             return;

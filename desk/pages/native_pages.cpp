@@ -95,7 +95,14 @@ void MainNativePages::RouteMessages(MessageRoutes& routes, NativePageArea& windo
 }
 
 void MainNativePages::OnSessionChange(NativePageArea& frame, SessionChange change) {
-    if (change == SessionChange::kSignedIn || change == SessionChange::kSignedOut) {
+    if (change == SessionChange::kSignedIn) {
         ReloadForUser(frame);
+        return;
+    }
+    // The member who went leaves no video view, history or answer-detail
+    // window behind: the section's tab would bring them back to whoever uses
+    // the window signed out, and the next member would find them.
+    if (change == SessionChange::kSignedOut && m_Search) {
+        m_Search->ReloadForUser(frame);
     }
 }

@@ -74,8 +74,8 @@ public:
     void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
     // The window's messages, the famous-school section's own pages' rows,
-    // and its session: a sign-in or a sign-out has both pages reload for
-    // the member, or for nobody (ReloadForUser).
+    // and its session: a sign-in has both pages reload for the member
+    // (ReloadForUser); a sign-out resets the code-search page.
     void RouteMessages(MessageRoutes& routes, NativePageArea& window) override;
 
 private:

@@ -39,8 +39,9 @@ protected:
 
 // A feature row whose work must not run inside the engine's call that
 // brought the page's message: the work runs on a later turn of the main
-// window's loop (WM_MRDK_PAGE_CALL), with the window that took it. Dropped
-// when the client has no main window any more. The row answers false.
+// window's loop as `message` (one of the page calls of mrdk_messages.h),
+// with the window that took it. Dropped when the client has no main window
+// any more. The row answers false.
 PageMessageTable::Handler LaterWithMainWindow(
-    MainWindowHost& window,
+    MainWindowHost& window, win::UINT message,
     std::function<std::function<void(MainWindowHost&)>(const PageMessage&)> read);

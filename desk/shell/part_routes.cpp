@@ -38,12 +38,13 @@ int Int(win::LPARAM value) {
 }  // namespace
 
 PageMessageTable::Handler LaterWithMainWindow(
-    MainWindowHost& window,
+    MainWindowHost& window, win::UINT message,
     std::function<std::function<void(MainWindowHost&)>(const PageMessage&)> read) {
     // The call reaches the window's loop only while the window lives, and
     // the client's table that holds this row is the window's.
-    return [&window, read](const PageMessage& page) {
-        PostPageCall(page.client.MainWindow(), [&window, work = read(page)] { work(window); });
+    return [&window, message, read](const PageMessage& page) {
+        PostPageCall(page.client.MainWindow(), message,
+                     [&window, work = read(page)] { work(window); });
         return false;
     };
 }

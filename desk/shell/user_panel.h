@@ -14,7 +14,9 @@
 class UserPanel {
 public:
     virtual ~UserPanel() = default;
-    virtual void Fill(MainWindowHost& frame, const UserRecord& user) = 0;
+    // The panel's texts, its student or teacher layout and its picture from
+    // the member's record, at every sign-in.
+    virtual void FillUserPanel(MainWindowHost& frame, const UserRecord& user) = 0;
     virtual void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) = 0;
     // The window installs the panel: it follows the window's session and
     // adds its page rows (desk/pages/panel: MemberPanel); nothing for a

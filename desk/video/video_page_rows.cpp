@@ -4,6 +4,7 @@
 
 #include "common/logger/logger.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/video/video_popup.h"
 
 namespace {
@@ -24,7 +25,8 @@ void PlayVideo(VideoPopup& video, MainWindowHost& window, const std::wstring& ti
 }  // namespace
 
 void AddVideoPageRows(PageMessageTable& rows, VideoPopup& video, MainWindowHost& window) {
-    rows.Add("playVideo", "|ss", LaterWithMainWindow(window, [&video](const PageMessage& page) {
+    rows.Add("playVideo", "|ss",
+             LaterWithMainWindow(window, WM_MRDK_VIDEO_ACTION, [&video](const PageMessage& page) {
                  return [&video, title = page_values::Wide(page, 0),
                          url = page_values::Wide(page, 1)](MainWindowHost& host) {
                      PlayVideo(video, host, title, url);

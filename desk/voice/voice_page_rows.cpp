@@ -6,6 +6,7 @@
 #include "common/sysutil/path_join.h"
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/web_client.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/voice/voice_recorder.h"
 
 namespace {
@@ -41,7 +42,7 @@ void AddVoicePageRows(PageMessageTable& rows, VoiceRecorder& recorder, MainWindo
         return true;
     });
     const PageMessageTable::Handler start =
-        LaterWithMainWindow(window, [&recorder](const PageMessage&) {
+        LaterWithMainWindow(window, WM_MRDK_RECORD_START, [&recorder](const PageMessage&) {
             return [&recorder](MainWindowHost& host) { StartVoiceRecording(recorder, host); };
         });
     // Taken, as the render side's own messages are.

@@ -213,9 +213,8 @@ int ProviderPagesImpl::ApplyThirdPartyReply(const std::string& reply) {
     ApplySignIn(frame, read);
     frame.SetOutsidePicture(false, true);
     // The window and its parts followed the session's sign-in
-    // (ApplySignIn); the signed-in message ends it as a member sign-in's
-    // does, and the sign-in window closes.
-    win::PostMessageW(frame.GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);
+    // (ApplySignIn, MainFrame::OnLoginFinished last); the sign-in window
+    // closes.
     win::SendMessageW(m_Host.PageWindow(), WM_MRDK_ACCOUNT_CHANGED, 0, 0);
     return 1;
 }

@@ -282,7 +282,7 @@ void CRegisterWnd::OnSignInReply(const JobResult& result) {
         ShowLoginFailed();  // the account exists; the sign-in window can take it from here
         return;
     }
-    m_Main.Post(WM_MRDK_SIGNED_IN, 0, 0);
+    // The session's sign-in has completed the main window.
     CloseDialog(1);
 }
 

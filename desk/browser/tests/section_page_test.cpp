@@ -142,7 +142,7 @@ protected:
     int RecordStarts() {
         for (; calls_run_ < g_posted.size(); ++calls_run_) {
             const auto& posted = g_posted[calls_run_];
-            if (posted.msg == WM_MRDK_PAGE_CALL) {
+            if (posted.msg == WM_MRDK_RECORD_START) {
                 EXPECT_EQ(posted.lparam, 0);
                 EXPECT_TRUE(RunPostedPageCall(posted.wparam));
             }
@@ -156,7 +156,7 @@ protected:
     struct RecorderTarget : web_client_test::StandInRows {
         RecorderTarget() {
             rows.Add(kRecordStartMessage, "", [this](const PageMessage& page) {
-                PostPageCall(page.client.MainWindow(), [this] { ++starts; });
+                PostPageCall(page.client.MainWindow(), WM_MRDK_RECORD_START, [this] { ++starts; });
                 return true;
             });
         }
@@ -240,7 +240,7 @@ TEST_F(SectionPageTest, ThePressOfTheRecordButtonStartsTheRecordingOnceAndTheRel
     RunAndSettle("press('mousedown'); press('mouseup')");
     EXPECT_EQ(State()[1], "0");
     EXPECT_EQ(RecordStarts(), 2);
-    EXPECT_EQ(CountPosted(WM_MRDK_PAGE_CALL), 2u) << "nothing else was asked";
+    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 2u) << "nothing else was asked";
     EXPECT_TRUE(g_decoy_got.empty()) << "only the client's own main window is asked";
     win::DestroyWindow(decoy);
 }
@@ -266,7 +266,7 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
     main_browser_->GetFrame(CefString("right"))->ExecuteJavaScript("press('mousedown');", "", 0);
     State();
     Settle();
-    EXPECT_EQ(CountPosted(WM_MRDK_PAGE_CALL), 0u);
+    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 0u);
 
     // A whole page of another origin: its folder field stays empty and its
     // own button starts nothing. It tells its own server what it holds.
@@ -286,7 +286,7 @@ TEST_F(SectionPageTest, PagesAndFramesOfAnotherOriginAreNeitherWrittenNorHooked)
     size_t at = requests.find(marker) + marker.size();
     EXPECT_EQ(Decoded(requests.substr(at, requests.find('"', at) - at)), "[\"\",\"\"]");
     Settle();
-    EXPECT_EQ(CountPosted(WM_MRDK_PAGE_CALL), 0u);
+    EXPECT_EQ(CountPosted(WM_MRDK_RECORD_START), 0u);
 }
 
 TEST_F(SectionPageTest, TheChosenFolderBecomesTheDownloadFolderAndGoesBackToThePage) {

@@ -22,6 +22,18 @@ inline constexpr win::UINT WM_MRDK_GRZX_TAB_SELECT = 5154;
 inline constexpr win::UINT WM_MRDK_GRZX_TAB_RESTORE = 5155;
 inline constexpr win::UINT WM_MRDK_MXHJ_TAB_SELECT = 5156;
 inline constexpr win::UINT WM_MRDK_MXHJ_TAB_RESTORE = 5157;
+// The pages' messages whose work runs on a later turn of the main window's
+// loop: wParam the key of the call a row of this process handed over
+// (PostPageCall, desk/browser/page_binding.h), never a bare number or an
+// address, so no other program can start them; lParam 0. A page's record
+// button; the famous-school pages' follow button, introduction and school
+// papers' path; the personal centre's address to return to; "playVideo".
+inline constexpr win::UINT WM_MRDK_RECORD_START = 5159;
+inline constexpr win::UINT WM_MRDK_MXHJ_SCHOOL_FOLLOWED = 5225;
+inline constexpr win::UINT WM_MRDK_MXHJ_INTRO_OPENED = 5232;
+inline constexpr win::UINT WM_MRDK_MXHJ_SCHOOL_PAPER_ARG = 5235;
+inline constexpr win::UINT WM_MRDK_GRZX_RETURN_URL = 5237;
+inline constexpr win::UINT WM_MRDK_VIDEO_ACTION = 5251;
 inline constexpr win::UINT WM_MRDK_RECORD_STOP = 5160;
 inline constexpr win::UINT WM_MRDK_RECORD_FINISHED = 5161;
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_LAYOUT = 5170;
@@ -56,10 +68,8 @@ inline constexpr win::UINT WM_MRDK_UPLOAD_COURSE_DELETED = 5254;
 inline constexpr win::UINT WM_MRDK_RESET_TO_HOME = 5255;
 inline constexpr win::UINT WM_MRDK_CLOSE_USER_CARD = 5256;
 inline constexpr win::UINT WM_MRDK_EDUCATION_CHOSEN = 5257;
-inline constexpr win::UINT WM_MRDK_SIGNED_IN = 5266;
-// A page's message asks the main window for a call on a later turn of its
-// loop (wParam the key of the call, desk/browser/page_binding.h; lParam 0).
-inline constexpr win::UINT WM_MRDK_PAGE_CALL = 5267;
+// 5266, once the signed-in message, is no longer posted: a sign-in tells
+// the session, and the window ends it (MainFrame::OnLoginFinished).
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_CREATED = 5169;
 inline constexpr win::UINT WM_MRDK_SHOW_ACCOUNT_DIALOG = 9236;
 // The settings window follows the section its page is scrolled to (sent by
@@ -170,8 +180,12 @@ inline constexpr win::UINT kProgramMessages[] = {
     WM_MRDK_RESET_TO_HOME,
     WM_MRDK_CLOSE_USER_CARD,
     WM_MRDK_EDUCATION_CHOSEN,
-    WM_MRDK_SIGNED_IN,
-    WM_MRDK_PAGE_CALL,
+    WM_MRDK_RECORD_START,
+    WM_MRDK_MXHJ_SCHOOL_FOLLOWED,
+    WM_MRDK_MXHJ_INTRO_OPENED,
+    WM_MRDK_MXHJ_SCHOOL_PAPER_ARG,
+    WM_MRDK_GRZX_RETURN_URL,
+    WM_MRDK_VIDEO_ACTION,
     WM_MRDK_FEEDBACK_BROWSER_CREATED,
     WM_MRDK_SHOW_ACCOUNT_DIALOG,
     WM_MRDK_SETTINGS_SCROLL_SECTION,

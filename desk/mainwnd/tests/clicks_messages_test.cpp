@@ -457,21 +457,26 @@ TEST_F(ClicksMessagesTest, APayloadMessageTakesOnlyWhatThisProcessHandedOver) {
     const win::HWND window = frame_->GetHWND();
     int forged_runs = 0;
     PageCall on_stack = [&forged_runs] { ++forged_runs; };
-    win::SendMessageW(window, WM_MRDK_PAGE_CALL, reinterpret_cast<win::WPARAM>(&on_stack), 0);
-    win::SendMessageW(window, WM_MRDK_PAGE_CALL, 12345, 0);
+    for (win::UINT message :
+         {WM_MRDK_RECORD_START, WM_MRDK_MXHJ_SCHOOL_FOLLOWED, WM_MRDK_MXHJ_INTRO_OPENED,
+          WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, WM_MRDK_GRZX_RETURN_URL, WM_MRDK_VIDEO_ACTION}) {
+        win::SendMessageW(window, message, reinterpret_cast<win::WPARAM>(&on_stack), 0);
+        win::SendMessageW(window, message, 12345, 0);
+    }
     win::SendMessageW(window, WM_MRDK_PROVINCE_CHOSEN, 0, 0);
     EXPECT_EQ(forged_runs, 0);
     EXPECT_TRUE(parts_.notes.empty());
 
     // A page's call runs once, on the window's loop.
     int runs = 0;
-    ASSERT_TRUE(PostPageCall(window, [&runs] { ++runs; }));
+    ASSERT_TRUE(PostPageCall(window, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, [&runs] { ++runs; }));
     ASSERT_TRUE(RunUntil([&] { return runs > 0; }));
     cef_test::RunFor(100);
     EXPECT_EQ(runs, 1);
 
     // Of another type: refused, and gone.
-    ASSERT_TRUE(PostPayload(window, WM_MRDK_PAGE_CALL, std::make_unique<std::wstring>(L"wide")));
+    ASSERT_TRUE(
+        PostPayload(window, WM_MRDK_GRZX_RETURN_URL, std::make_unique<std::wstring>(L"wide")));
     const win::WPARAM key = HandOverPayload(std::make_unique<std::wstring>(L"湖南"));
     win::PostMessageW(window, WM_MRDK_PROVINCE_CHOSEN, key, 0);
     win::PostMessageW(window, WM_MRDK_PROVINCE_CHOSEN, key, 0);
@@ -527,8 +532,9 @@ TEST_F(ClicksMessagesTest, AnOutsideProgramsPayloadMessagesAreRefusedItsOthersHa
     // By its handle: the window of this test, not another program's.
     std::vector<std::wstring> args = {
         std::to_wstring(reinterpret_cast<std::uintptr_t>(frame_->GetHWND()))};
-    for (win::UINT message : {WM_MRDK_PAGE_CALL, WM_MRDK_PROVINCE_CHOSEN, WM_MRDK_OPEN_TMP_FILE,
-                              WM_MRDK_ADD_SCHOOL_ITEM, WM_MRDK_SHOW_LATEST_VERSION}) {
+    for (win::UINT message :
+         {WM_MRDK_RECORD_START, WM_MRDK_VIDEO_ACTION, WM_MRDK_PROVINCE_CHOSEN,
+          WM_MRDK_OPEN_TMP_FILE, WM_MRDK_ADD_SCHOOL_ITEM, WM_MRDK_SHOW_LATEST_VERSION}) {
         args.push_back(std::to_wstring(message));
         args.push_back(win::FromSystemPath(address));
         args.push_back(L"1");

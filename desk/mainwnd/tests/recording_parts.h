@@ -245,7 +245,7 @@ public:
     }
     void CloseVideo() override { Record("CloseVideo"); }
     // UserPanel
-    void Fill(MainWindowHost&, const UserRecord& user) override {
+    void FillUserPanel(MainWindowHost&, const UserRecord& user) override {
         Record("FillUserPanel " + std::to_string(user.mid) + " " + user.nickname);
     }
     void UpdateUserPicture(MainWindowHost&, const std::wstring& url) override {

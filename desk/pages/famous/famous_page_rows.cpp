@@ -9,6 +9,7 @@
 
 #include "common/logger/logger.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/shell/message_routes.h"
 #include "platform/win/utf8.h"
@@ -36,18 +37,22 @@ bool FamousSchoolPage::TakeSchoolPaperUrl(std::wstring& url) {
 void FamousSchoolPage::RouteMessages(MessageRoutes& routes, NativePageArea& frame) {
     routes.AddPageRows([this, &frame](PageMessageTable& rows) {
         rows.Add("mxOnclickIntroduction", "|v*",
-                 LaterWithMainWindow(frame, [this](const PageMessage&) {
+                 LaterWithMainWindow(frame, WM_MRDK_MXHJ_INTRO_OPENED, [this](const PageMessage&) {
                      return [this](MainWindowHost&) { MarkIntroductionOpened(); };
                  }));
-        rows.Add("mxSchoolPaper", "|s", LaterWithMainWindow(frame, [this](const PageMessage& page) {
-                     return [this, text = page_values::Utf8(page, 0)](MainWindowHost&) {
-                         SetSchoolPaperText(text);
-                     };
-                 }));
-        for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
-            rows.Add(name, "|v*", LaterWithMainWindow(frame, [this, &frame](const PageMessage&) {
-                         return [this, &frame](MainWindowHost&) { OnSchoolFollowed(frame); };
+        rows.Add("mxSchoolPaper", "|s",
+                 LaterWithMainWindow(
+                     frame, WM_MRDK_MXHJ_SCHOOL_PAPER_ARG, [this](const PageMessage& page) {
+                         return [this, text = page_values::Utf8(page, 0)](MainWindowHost&) {
+                             SetSchoolPaperText(text);
+                         };
                      }));
+        for (const char* name : {"mxRelaAttention", "mxRelaAttention1"}) {
+            rows.Add(name, "|v*",
+                     LaterWithMainWindow(
+                         frame, WM_MRDK_MXHJ_SCHOOL_FOLLOWED, [this, &frame](const PageMessage&) {
+                             return [this, &frame](MainWindowHost&) { OnSchoolFollowed(frame); };
+                         }));
         }
     });
 }

@@ -110,7 +110,7 @@ void MainUserPanel::FollowWindow(MessageRoutes& routes, MainWindowHost& window) 
     member_panel_ = std::make_unique<MemberPanel>(routes, window, *this);
 }
 
-void MainUserPanel::Fill(MainWindowHost& frame, const UserRecord& user) {
+void MainUserPanel::FillUserPanel(MainWindowHost& frame, const UserRecord& user) {
     const ControlRegion area = frame.MemberArea();
     const PanelTexts texts = MakePanelTexts(user);
     Apply(area, L"ChangeCount", texts.nickname);

@@ -19,7 +19,7 @@ public:
     MainUserPanel();
     ~MainUserPanel() override;
 
-    void Fill(MainWindowHost& frame, const UserRecord& user) override;
+    void FillUserPanel(MainWindowHost& frame, const UserRecord& user) override;
     // The personal centre changed the member's picture.
     void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) override;
     // The window installs the panel: it follows that window's session and

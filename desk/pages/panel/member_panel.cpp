@@ -72,7 +72,7 @@ void MemberPanel::OnSessionChange(SessionChange change) {
     const Session& session = window->Account();
     switch (change) {
         case SessionChange::kSignedIn:
-            m_Display.Fill(*window, session.User());
+            m_Display.FillUserPanel(*window, session.User());
             ShowLoginPanel(*window);
             break;
         case SessionChange::kSignedOut:

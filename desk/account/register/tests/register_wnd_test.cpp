@@ -104,13 +104,12 @@ TEST_F(RegisterWindow, AFreeIdMakesTheAccountAndSignsTheMemberIn) {
     EXPECT_EQ(session_.User().loginName, "newbie_07");
     EXPECT_NE(session_.MemberId(), 0);
     EXPECT_EQ(LoadSavedUserName(), L"newbie_07");
-    // The window's sections follow the session's sign-in, and their tab
-    // message reaches the stand-in window first; of the register window
-    // only the sign-in comes.
+    // The window's sections follow the session's sign-in: their tab
+    // message reaches the stand-in window; the register window posts
+    // nothing of its own.
     const auto posted = PostedToMain();
-    ASSERT_EQ(posted.size(), 2u);
+    ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, WM_MRDK_MSCT_TAB_SELECT);
-    EXPECT_EQ(posted[1].message, WM_MRDK_SIGNED_IN);
 }
 
 TEST_F(RegisterWindow, ATeachersChoicesAreSentAndRequired) {

@@ -378,6 +378,26 @@ TEST_F(CodeSearchPageTest, TheHistoryIsEachMembersOwn) {
     EXPECT_EQ(Sent("/service/snmr/znjf/history").size(), asked);
 }
 
+// The member signs out on the video view with the answers open: nothing of
+// theirs stays, neither now nor when the section's tab is clicked signed out.
+TEST_F(CodeSearchPageTest, ASignOutLeavesNoVideoViewOrAnswersBehind) {
+    OpenSignedIn(kMemberA);
+    ClickTab();
+    SearchFor(L"VIDEO1");
+    ASSERT_EQ(page_->ViewState(), kZnjfVideoView);
+    answers_->ShowAnswerDetail(frame_->GetHWND());
+    ASSERT_NE(answers_->DetailWindow(), nullptr);
+
+    SignIn(0);
+    ASSERT_TRUE(RunUntil([this] { return answers_->DetailWindow() == nullptr; }));
+    ClickTab();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(page_->ViewState(), kZnjfStart);
+    EXPECT_FALSE(page_->VideoShown());
+    EXPECT_FALSE(Shown(L"TextVidoTitle"));
+    EXPECT_EQ(answers_->DetailWindow(), nullptr);
+}
+
 // The service out of reach: the search says so and sends nothing; the
 // history comes from the member's own cache.
 TEST_F(CodeSearchPageTest, AnUnreachableServiceIsShownAsSuch) {

@@ -87,12 +87,10 @@ TEST_F(SignOutTest, TheUploadsGoOnAndTheChosenFilesStay) {
         return true;
     });
     ASSERT_TRUE(SectionShowsItsHome());
-    // Signed in by the page, then as the sign-in window ends: the upload
-    // window is made.
+    // Signed in by the page: the upload window is made.
     Section()->GetMainFrame()->ExecuteJavaScript(
         "app.sendMessage('login', [9, 2, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1]);", "", 0);
     ASSERT_TRUE(RunUntil([&] { return frame->Account().IsSignedIn(); }));
-    win::PostMessageW(frame->GetHWND(), WM_MRDK_SIGNED_IN, 0, 0);
     ASSERT_TRUE(RunUntil([&] { return transfers_.Uploads() != nullptr; }));
     ASSERT_TRUE(SectionShowsItsHome());
     Section()->GetMainFrame()->LoadURL(service_.BaseUrl() + "/html/msct/upload.html");
