@@ -58,6 +58,7 @@ Answer AskQuestion(DuiLib::HWND owner, const wchar_t* question) {
     if (!box->Create(owner, L"MessageBoxWnd", kMessageBoxStyle, win::WS_EX_WINDOWEDGE)) {
         return Answer::kNoWindow;
     }
+    box->ShowCaptionOnDesktop(L"boxCaption");
     if (!box->HasButtons()) {
         win::DestroyWindow(box->GetHWND());
         return Answer::kNoWindow;

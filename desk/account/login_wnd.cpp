@@ -13,7 +13,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/ui/button_gif.h"
 #include "desk/ui/mr_tooltip.h"
-#include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;
@@ -87,12 +86,7 @@ int CLoginWnd::Create(HWND owner) {
     if (!hwnd) {
         return 0;
     }
-    // The desktop shows the caption's text; the window's own text stays the
-    // name the program knows it by.
-    if (auto* caption = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"loginCaption"));
-        caption && caption->GetCount() > 0) {
-        win::SetDesktopTitle(hwnd, caption->GetItemAt(0)->GetText().GetData());
-    }
+    ShowCaptionOnDesktop(L"loginCaption");
     CenterWindow();
     ShowWindow(false, false);
     m_Main.NoteAccountWindow(hwnd);

@@ -4,7 +4,6 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/ui/find_controls.h"
 #include "platform/win/ui/dialogs.h"
-#include "platform/win/ui/native.h"
 #include "platform/win/ui/window.h"
 
 using namespace DuiLib;
@@ -74,13 +73,8 @@ CDuiString CFeedBackWnd::GetSkinFile() {
 
 HWND CFeedBackWnd::CreateFeedbackWindow(HWND owner) {
     HWND hwnd = Create(owner, L"FeedBackWnd", kFeedbackStyle, 0, 0, 0, 605, 454);
-    // The desktop shows the caption's text; the window's own text stays the
-    // name the program knows it by.
-    if (auto* caption = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"feedbackCaption"));
-        hwnd && caption && caption->GetCount() > 0) {
-        win::SetDesktopTitle(hwnd, caption->GetItemAt(0)->GetText().GetData());
-    }
     if (hwnd) {
+        ShowCaptionOnDesktop(L"feedbackCaption");
         CenterWindow();
         ShowWindow(true, true);
     }

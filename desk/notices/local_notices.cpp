@@ -219,6 +219,7 @@ void NoticeWindows::CreateWindows(win::HWND main_window, const std::wstring& cli
     m_AboutDialog = std::make_unique<AboutDialog>(client_version, marks);
     if (win::HWND about =
             m_AboutDialog->Create(main_window, L"AboutUs", kSmallWindowStyle, 0, 0, 0, 653, 455)) {
+        m_AboutDialog->ShowCaptionOnDesktop(L"aboutCaption");
         const win::POINT at = ScreenCentredOrigin(about);
         win::SetWindowPos(
             about, win::HWND_TOPMOST, at.x, at.y, 0, 0,

@@ -11,7 +11,9 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr DWORD kPopUpStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
+// Pop-up, caption, system menu, clipping; made hidden, as a notice shows
+// itself without taking the keyboard.
+constexpr DWORD kPopUpStyle = 0x86C80000;
 constexpr DWORD kPopUpExStyle = win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST;
 constexpr int kMargin = 5;
 
@@ -192,7 +194,9 @@ void CPopUpServerMessage::SlideStep() {
         win::KillTimer(m_hWnd, kSlideTimerId);
         m_bSliding = false;
     }
-    ShowWindow(true, true);
+    // A notice never takes the keyboard from what the user types into; a
+    // click on it makes it the active window.
+    ShowWindow(true, false);
     win::MoveWindow(m_hWnd, m_nCurrentX, m_nCurrentY, kWidth, kHeight, TRUE);
 }
 

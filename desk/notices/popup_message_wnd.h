@@ -46,7 +46,8 @@ public:
     void SetOwner(NoticeWindows* owner) { m_Owner = owner; }
 
     // Creates the window (no owner, "消息", a tool window on top of the
-    // others, 0 x 0 at (0, 0)).
+    // others, 0 x 0 at (0, 0), hidden). The slide shows it without taking
+    // the keyboard.
     DuiLib::HWND CreatePopUp();
 
     DuiLib::LPCTSTR GetWindowClassName() const override;

@@ -1,5 +1,7 @@
 #include "desk/ui/gm_prompts_wnd.h"
 
+#include <algorithm>
+
 #include "desk/ui/modal_turn.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/window.h"
@@ -9,6 +11,30 @@ using namespace DuiLib;
 namespace {
 
 constexpr DWORD kPromptStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
+// The tallest the box grows to for a long text; past it the label's
+// ellipsis ends the text. It fits the smallest screen the program runs on.
+constexpr int kMaxPromptHeight = 480;
+
+// The height the label's text takes, wrapped at the label's width.
+int WrappedTextHeight(CPaintManagerUI& manager, CLabelUI& label) {
+    const RECT pad = label.GetTextPadding();
+    RECT need{0, 0, std::max(label.GetFixedWidth() - pad.left - pad.right, 1), 0};
+    CRenderEngine::DrawText(nullptr, &manager, need, label.GetText().c_str(), 0, label.GetFont(),
+                            DT_CALCRECT | DT_WORDBREAK);
+    return need.bottom - need.top + pad.top + pad.bottom;
+}
+
+// The floating controls that lie below `label` move down by `extra`.
+void MoveDownBelow(const CControlUI& label, int extra) {
+    auto* parent = dynamic_cast<CContainerUI*>(label.GetParent());
+    const int below = label.GetFixedXY().cy + label.GetFixedHeight();
+    for (int i = 0; parent && i < parent->GetCount(); ++i) {
+        CControlUI* item = parent->GetItemAt(i);
+        if (item != &label && item->IsFloat() && item->GetFixedXY().cy >= below) {
+            item->SetFixedXY(item->GetFixedXY().cx, item->GetFixedXY().cy + extra);
+        }
+    }
+}
 
 }  // namespace
 
@@ -53,6 +79,29 @@ void GmPromptsWnd::SetPromptText(const char* text) {
         return;
     std::wstring wide = win::MultiByteToWide(win::CodePage::Ansi, text ? text : "");
     m_pText->SetText(wide.c_str());
+    FitToText();
+}
+
+// A prompt that says why is read whole: a text longer than the label's lines
+// makes the box and its label taller, with the controls below the label
+// (the OK button) moved down, up to the box's bound.
+void GmPromptsWnd::FitToText() {
+    auto* label = dynamic_cast<CLabelUI*>(m_pText);
+    if (!label || !label->IsFloat()) {
+        return;
+    }
+    RECT client{};
+    win::GetClientRect(m_hWnd, &client);
+    const int height = client.bottom - client.top;
+    const int extra = std::min(WrappedTextHeight(m_PaintManager, *label) - label->GetFixedHeight(),
+                               kMaxPromptHeight - height);
+    if (extra <= 0) {
+        return;
+    }
+    MoveDownBelow(*label, extra);
+    label->SetFixedHeight(label->GetFixedHeight() + extra);
+    ResizeClient(client.right - client.left, height + extra);
+    CenterWindow();
 }
 
 void GmPromptsWnd::SetPromptIcon(std::wstring image) {

@@ -6,7 +6,8 @@
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/types.h"
 
-// The modal prompt box: one line of text, an icon and an OK button.
+// The modal prompt box: a text, an icon and an OK button. A text longer
+// than the skin's label shows grows the box downward to a bound.
 // Construct, CreatePrompt, SetPromptText, optionally SetPromptIcon, then
 // ShowModal, which returns 1 when "closebtn" or "ButtonOK" closed it.
 class GmPromptsWnd : public SkinWindow {
@@ -20,6 +21,7 @@ public:
     // The pop-up window, 343 x 168, titled "提示", centred over the owner.
     void CreatePrompt();
     // Text in the ANSI code page (GBK); nothing without "LabelInformation".
+    // The box grows to show the whole text, up to a bound.
     void SetPromptText(const char* text);
     // A picture string of the kit, shown by "GmPromptsLable" at 25,52-58,84.
     void SetPromptIcon(std::wstring image);
@@ -35,6 +37,8 @@ protected:
                                         DuiLib::LPARAM lParam, DuiLib::BOOL& bHandled) override;
 
 private:
+    void FitToText();
+
     DuiLib::HWND m_hParent;
     DuiLib::CControlUI* m_pText = nullptr;
     DuiLib::CButtonUI* m_pIcon = nullptr;

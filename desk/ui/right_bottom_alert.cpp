@@ -8,7 +8,9 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr DWORD kAlertStyle = 0x96C80000;  // pop-up, visible, caption, system menu, clipping
+// Pop-up, caption, system menu, clipping; made hidden and shown once in
+// place, without taking the keyboard.
+constexpr DWORD kAlertStyle = 0x86C80000;
 constexpr int kBelowWorkArea = 40;
 constexpr int kFromRightEdge = 10;
 
@@ -42,6 +44,7 @@ RightBottomAlert::RightBottomAlert(HWND owner) : m_hOwner(owner) {
     const SIZE size = m_PaintManager.GetInitSize();
     win::MoveWindow(m_hWnd, m_rcWork.right - size.cx - kFromRightEdge,
                     m_rcWork.bottom - size.cy + kBelowWorkArea, size.cx, size.cy, TRUE);
+    ShowWindow(true, false);
     win::SetTimer(m_hWnd, kSlideTimerId, 40, nullptr);
 }
 

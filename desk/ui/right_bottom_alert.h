@@ -35,7 +35,8 @@ protected:
 
 // A small notice that rises from behind the taskbar into the bottom-right
 // corner of the work area, 10 pixels every 40 ms, and rests 20 pixels above
-// its bottom edge and 10 from its right edge. "restart" starts the launcher
+// its bottom edge and 10 from its right edge; it shows without taking the
+// keyboard, and a click makes it the active window. "restart" starts the launcher
 // with "/updatecomplated"; the close button (or the desktop's close) ends
 // the alert, which then deletes itself.
 class RightBottomAlert : public PromptWnd {

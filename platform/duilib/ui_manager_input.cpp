@@ -13,6 +13,15 @@ namespace DuiLib {
 
 namespace {
 
+// Whether the window is, or lies in, the active top-level window.
+bool InActiveWindow(HWND hwnd) {
+    HWND top = hwnd;
+    while (top && (win::GetWindowLongW(top, win::GWL_STYLE) & win::WS_CHILD)) {
+        top = win::GetParent(top);
+    }
+    return top && top == win::GetForegroundWindow();
+}
+
 bool IsInputMessage(UINT msg) {
     return (msg >= win::WM_KEYDOWN && msg <= win::WM_SYSCHAR) ||
            (msg >= win::WM_MOUSEMOVE && msg <= win::WM_MOUSEHWHEEL);
@@ -129,7 +138,10 @@ void CPaintManagerUI::Paint() {
             SendNotify(m_pRoot.get(), DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
         }
     }
-    if (m_bFocusNeeded) {
+    // The first tab stop takes the focus once the window is the active one:
+    // a window shown without activation (a notice) leaves the keyboard with
+    // the window the user types into.
+    if (m_bFocusNeeded && InActiveWindow(m_hWndPaint)) {
         m_bFocusNeeded = false;
         if (!m_pFocus)
             SetNextTabControl();

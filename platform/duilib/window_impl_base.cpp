@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "platform/win/ui/native.h"
 #include "platform/win/ui/region.h"
 
 namespace DuiLib {
@@ -95,6 +96,16 @@ void WindowImplBase::OnClick(TNotifyUI& msg) {
         SendMessage(win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
     } else if (name == L"restorebtn") {
         SendMessage(win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    }
+}
+
+void WindowImplBase::ShowCaptionOnDesktop(LPCTSTR caption) {
+    CControlUI* control = m_PaintManager.FindControl(caption);
+    if (auto* box = dynamic_cast<CContainerUI*>(control)) {
+        control = box->GetCount() > 0 ? box->GetItemAt(0) : nullptr;
+    }
+    if (m_hWnd && control) {
+        win::SetDesktopTitle(m_hWnd, control->GetText().GetData());
     }
 }
 

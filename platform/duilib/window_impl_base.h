@@ -101,6 +101,12 @@ public:
     virtual void OnClick(TNotifyUI& msg);
     CPaintManagerUI* GetPaintManager() { return &m_PaintManager; }
 
+    // The desktop (its task bar, window list and switcher) names the window
+    // by the text of the skin's control `caption`, or of its first item when
+    // it is a container; the window's own text stays the name the program
+    // finds it by. Nothing without the control.
+    void ShowCaptionOnDesktop(LPCTSTR caption);
+
     DUI_DECLARE_MESSAGE_MAP()
 
 protected:

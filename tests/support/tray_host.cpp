@@ -173,4 +173,22 @@ void ClickScreen(int x, int y, int button) {
     XFlush(display.get());
 }
 
+bool TypeOnScreen(const std::string& keys) {
+    DisplayPtr display = OpenDisplay();
+    if (!display) {
+        return false;
+    }
+    for (char key : keys) {
+        const char name[] = {key, '\0'};
+        const KeyCode code = XKeysymToKeycode(display.get(), XStringToKeysym(name));
+        if (code == 0) {
+            return false;
+        }
+        XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
+        XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
+    }
+    XFlush(display.get());
+    return true;
+}
+
 }  // namespace mirel::test

@@ -48,4 +48,9 @@ bool WaitForTrayIcon(const std::string& wm_class, win::RECT* rect, int timeout_m
 // button there (1 left, 3 right).
 void ClickScreen(int x, int y, int button);
 
+// Presses and releases the keys of the lower-case letters and digits of
+// `keys`, one after another, as the keyboard does: they go to the window
+// that has the display's keyboard focus. False when a key has no code.
+bool TypeOnScreen(const std::string& keys);
+
 }  // namespace mirel::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,7 +18,9 @@
 #include "platform/duilib/ui_lib.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/poll.h"
 #include "tests/support/test_home.h"
+#include "tests/support/x_windows.h"
 #include "uninstall/message_box_frame.h"
 #include "uninstall/process_routines.h"
 #include "uninstall/tests/uninstall_fixture.h"
@@ -230,6 +233,8 @@ TEST_F(UninstallWindows, TheCloseButtonAsksFirstAndTheCancelButtonLeavesWithoutR
     EXPECT_FALSE(Exists(opened_));
 }
 
+// The question box's window: its own text stays the name the program knows
+// it by, and the desktop lists it by its caption.
 TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
     struct Case {
         const char* what;
@@ -245,6 +250,7 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
     for (const Case& c : cases) {
         std::atomic<bool> shown{false};
         std::wstring text;
+        std::string title;
         std::thread helper([&] {
             win::HWND box = WaitForShownBox();
             if (!box) {
@@ -252,6 +258,14 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
             }
             shown = true;
             text = win::GetWindowTextString(box);
+            mirel::test::Poll(
+                [&] {
+                    win::RECT rect{};
+                    win::GetWindowRect(box, &rect);
+                    title = mirel::test::XTopLevelAt(getpid(), rect).title;
+                    return !title.empty();
+                },
+                10000);
             AnswerUntilGone(box, [&] {
                 if (c.x == 0) {
                     win::SendMessageW(box, win::WM_KEYDOWN, win::VK_RETURN, 0);
@@ -264,6 +278,7 @@ TEST_F(UninstallWindows, TheQuestionBoxAnswersYesOnlyForItsYesButtonAndEnter) {
         helper.join();
         EXPECT_TRUE(shown) << c.what;
         EXPECT_EQ(text, L"MessageBoxWnd") << c.what;
+        EXPECT_EQ(title, "提示") << c.what;
         EXPECT_EQ(answer, c.yes) << c.what;
         win::PumpMessages(20);
     }

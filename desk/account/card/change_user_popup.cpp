@@ -6,7 +6,10 @@
 DuiLib::HWND LoginChangeUser::CreatePopup() {
     constexpr DuiLib::DWORD kStyle =
         win::WS_POPUP | win::WS_SYSMENU | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
-    return Create(m_Owner, L"LoginChangeUser", kStyle, 0, 0, 0, kWidth, kHeight);
+    DuiLib::HWND hwnd = Create(m_Owner, L"LoginChangeUser", kStyle, 0, 0, 0, kWidth, kHeight);
+    // It has no caption: the desktop names it by what it is for.
+    ShowCaptionOnDesktop(L"changeuserBtn");
+    return hwnd;
 }
 
 void LoginChangeUser::Show() {

@@ -1,9 +1,12 @@
 // The About window, the pop-up notice and the message centre as start-up
 // creates them, on the product's skins, with the message store on disk in a
 // scratch home. Headless windows, except the notices' whole path, which runs
-// on the display when there is one (Xvfb under CTest).
+// on the display when there is one (Xvfb under CTest), and the notices that
+// come while the user types, which need one.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,18 +16,21 @@
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/core/messages/message_store.h"
+#include "desk/feedback/feedback_wnd.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
+#include "desk/ui/right_bottom_alert.h"
 #include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/paint.h"
 #include "tests/support/test_home.h"
+#include "tests/support/tray_host.h"
 
 using namespace DuiLib;
 
@@ -637,6 +643,79 @@ TEST_F(SecondaryWindows, NoticesWholePath) {
     ASSERT_TRUE(ReadUserNotices(centre_file, "2048", &stored));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].text, "他人的消息");
+}
+
+}  // namespace
+
+namespace {
+
+// A notice that comes while the user types into the feedback box takes no
+// letter: the pop-up and the update alert appear without taking the
+// keyboard, on the display, from keys pressed as a keyboard presses them.
+// A click on the pop-up makes it the active window.
+TEST_F(SecondaryWindows, NoticesThatComeWhileTheUserTypesTakeNoLetter) {
+    Prepare(win::UiMode::Gtk);
+    if (win::IsHeadless()) {
+        GTEST_SKIP() << "no display";
+    }
+    MakeWindows();
+    auto* feedback = new CFeedBackWnd();
+    HWND box = feedback->CreateFeedbackWindow(main_);
+    ASSERT_NE(box, nullptr);
+    Settle(box);
+    CControlUI* suggestion = feedback->GetPaintManager()->FindControl(L"SuggestionRichEdit");
+    ASSERT_NE(suggestion, nullptr);
+    auto centre_on_screen = [](HWND hwnd, const RECT& r) {
+        const RECT at = WindowRect(hwnd);
+        mirel::test::ClickScreen(at.left + (r.left + r.right) / 2, at.top + (r.top + r.bottom) / 2,
+                                 1);
+    };
+    auto typed = [&] { return std::wstring(suggestion->GetText().GetData()); };
+    // The user clicks into the box and types; the letters show.
+    ASSERT_TRUE(win::PumpUntil(
+        [&] {
+            centre_on_screen(box, suggestion->GetPos());
+            win::PumpMessages(100);
+            return mirel::test::TypeOnScreen("a") &&
+                   win::PumpUntil([&] { return !typed().empty(); }, 500);
+        },
+        10000))
+        << "the feedback box never took the keyboard";
+    const std::wstring before = typed();
+    ASSERT_EQ(before.back(), L'a');
+
+    // Notices come while the letters go on.
+    std::atomic<bool> done{false};
+    std::thread typist([&done] {
+        for (char key : std::string("bcdefghijklmnopqrstuvwxyz0123456789")) {
+            mirel::test::TypeOnScreen(std::string(1, key));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        done = true;
+    });
+    win::PumpMessages(100);
+    notices_->PushLocalNotice(kDownloadFailedNotice, L"语文试卷(a.mr)");
+    win::PumpMessages(300);
+    RightBottomAlert* alert = CreateRightBottomAlert(main_);
+    ASSERT_NE(alert, nullptr);
+    const HWND alert_hwnd = alert->GetHWND();
+    EXPECT_TRUE(win::PumpUntil([&] { return done.load(); }, 20000));
+    typist.join();
+    EXPECT_TRUE(SlideEnds());
+    EXPECT_TRUE(win::IsWindowVisible(alert_hwnd));
+    EXPECT_TRUE(win::PumpUntil(
+        [&] { return typed() == before + L"bcdefghijklmnopqrstuvwxyz0123456789"; }, 5000))
+        << "the box holds " << WideToUtf8(typed());
+    EXPECT_EQ(win::GetForegroundWindow(), box);
+
+    // The user clicks the pop-up: now it is the active window.
+    win::DestroyWindow(alert_hwnd);
+    win::PumpMessages(100);
+    const HWND popup = notices_->PopUp()->GetHWND();
+    RECT client{};
+    win::GetClientRect(popup, &client);
+    centre_on_screen(popup, client);
+    EXPECT_TRUE(win::PumpUntil([&] { return win::GetForegroundWindow() == popup; }, 5000));
 }
 
 }  // namespace

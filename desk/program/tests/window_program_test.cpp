@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -134,6 +135,11 @@ TEST_F(WindowProgramTest, TheDesktopShowsTheCaptionsTitlesAndTheMainWindowsSmall
     program->Click(980 - 168 + 21, 20);  // the caption's feedback button
     win::HWND feedback = WaitForWindowOf(*program, L"FeedbackWnd");
     ASSERT_TRUE(feedback);
+    // The About window waits hidden for the tray menu; shown here as it
+    // shows it.
+    win::HWND about = win::FindWindowW(L"aboutWnd", nullptr);
+    ASSERT_TRUE(about);
+    win::ShowWindow(about, win::SW_SHOWNOACTIVATE);
     struct Case {
         win::HWND hwnd;
         const char* shown;
@@ -143,6 +149,7 @@ TEST_F(WindowProgramTest, TheDesktopShowsTheCaptionsTitlesAndTheMainWindowsSmall
         {main, "MirelDesk", L"MirelDesk"},
         {login, "登录", L"MRDK_LoginWnd"},
         {feedback, "意见反馈", L"FeedBackWnd"},
+        {about, "关于", L"AboutUs"},
     };
     for (const Case& c : cases) {
         const mirel::test::XTopLevel top = XWindowOf(*program, c.hwnd);
@@ -156,6 +163,41 @@ TEST_F(WindowProgramTest, TheDesktopShowsTheCaptionsTitlesAndTheMainWindowsSmall
         << "the main window asks for no smallest size";
     EXPECT_EQ(width, 980);
     EXPECT_EQ(height, 640);
+    win::PostMessageW(main, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
+    EXPECT_EQ(program->WaitForExit(30000), 0);
+}
+
+// Signed in from a saved session, the member's change-user pop-up (it has
+// no caption) is named on the desktop by what it is for.
+TEST_F(WindowProgramTest, TheChangeUserPopUpIsNamedForWhatItIsFor) {
+    const std::string folder = home_.DataHome() + "/Mirel/main/userinfo/Temp";
+    std::filesystem::create_directories(folder);
+    mirel::test::WriteFile(folder + "/FileInfoTemp.ini", "[Cookie]\nMyCookie=\"AKsaved1001\"\n");
+    auto program = std::make_unique<DeskProgram>(service_.BaseUrl());
+    win::HWND main = program->WaitForMainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
+    win::HWND overlay = win::FindWindowW(L"DisableWnd", nullptr);
+    ASSERT_FALSE(overlay && win::IsWindowVisible(overlay)) << "the saved session signed nobody in";
+    // The switch sits right of the member's name, whose width the font
+    // decides: clicked from the right of the caption's account area
+    // leftwards, in steps narrower than the switch, until the pop-up opens.
+    win::HWND popup = nullptr;
+    for (int x = 980 - 168 - 24; x > 560 && !popup; x -= 10) {
+        program->Click(x, 22);
+        Poll(
+            [&] {
+                popup = win::FindWindowW(L"LoginChangeUserWnd", nullptr);
+                popup = popup && win::IsWindowVisible(popup) ? popup : nullptr;
+                return popup != nullptr;
+            },
+            300);
+    }
+    ASSERT_TRUE(popup) << "no change-user pop-up came";
+    const mirel::test::XTopLevel top = XWindowOf(*program, popup);
+    ASSERT_NE(top.xid, 0u);
+    EXPECT_EQ(top.title, "切换用户");
+    EXPECT_EQ(win::GetWindowTextString(popup), L"LoginChangeUser");
     win::PostMessageW(main, win::WM_CLOSE, CloseParam(MainWindowClose::kExit), 0);
     EXPECT_EQ(program->WaitForExit(30000), 0);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -160,6 +161,8 @@ TEST_F(SharedWindows, PromptShowsTextAndIconAndReturnsOneFromEitherButton) {
         prompt.SetPromptText(gbk.c_str());
         ASSERT_NE(prompt.GetTextLabel(), nullptr);
         EXPECT_EQ(prompt.GetTextLabel()->GetText(), L"下载任务创建失败！");
+        win::GetWindowRect(hwnd, &rc);
+        EXPECT_EQ(rc.bottom - rc.top, 168);  // a short text keeps the box's size
         prompt.SetPromptIcon(L"file='upload\\warring.png'");
         EXPECT_STREQ(prompt.GetIconControl()->GetNormalImage(), L"file='upload\\warring.png'");
         win::PostTask([&, button] {
@@ -175,6 +178,80 @@ TEST_F(SharedWindows, PromptShowsTextAndIconAndReturnsOneFromEitherButton) {
         });
         EXPECT_EQ(prompt.ShowModal(), 1u);
         EXPECT_FALSE(win::IsWindow(hwnd));
+    }
+    win::DestroyWindow(parent);
+}
+
+// The prompt box drawn off-screen with a text: the picture, the window's
+// and the label's and OK button's places.
+struct DrawnPrompt {
+    win::SurfacePtr picture;
+    RECT window{};
+    RECT label{};
+    RECT ok{};
+};
+
+DrawnPrompt DrawPrompt(HWND parent, const std::wstring& text) {
+    GmPromptsWnd prompt(parent);
+    prompt.CreatePrompt();
+    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
+    HWND hwnd = prompt.GetHWND();
+    win::PumpMessages(0);
+    DrawnPrompt drawn;
+    drawn.picture = win::RenderWindowToSurface(hwnd);
+    win::GetWindowRect(hwnd, &drawn.window);
+    drawn.label = prompt.GetTextLabel()->GetPos();
+    drawn.ok = prompt.GetPaintManager()->FindControl(L"ButtonOK")->GetPos();
+    win::DestroyWindow(hwnd);
+    return drawn;
+}
+
+bool SamePictures(cairo_surface_t* a, cairo_surface_t* b) {
+    const int height = cairo_image_surface_get_height(a);
+    const int stride = cairo_image_surface_get_stride(a);
+    return height == cairo_image_surface_get_height(b) &&
+           stride == cairo_image_surface_get_stride(b) &&
+           std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                       static_cast<size_t>(height * stride)) == 0;
+}
+
+// The prompts that say why and what to do are read whole: the box grows to
+// its text with the OK button below it, and the text's last character is
+// drawn (the picture changes with it). A text past the box's bound stops it
+// there, ended by the ellipsis.
+TEST_F(SharedWindows, APromptGrowsToShowItsWholeText) {
+    Owner owner;
+    HWND parent = owner.Create(nullptr, L"owner", kPopup, 0, 0, 0, 980, 640);
+    const std::wstring folder = L"“/home/zhangsan/MirelDesk/build/debug/tests/scratch/下载”";
+    struct Case {
+        std::wstring text;
+        bool whole;
+    } cases[] = {
+        {L"下载路径不正确，请重新选择下载路径！没有填写保存的文件夹；文件可以保存在下载文件夹" +
+             folder + L"或其中的文件夹里。",
+         true},
+        {L"下载路径不正确，请重新选择下载路径！文件只能保存在下载文件夹" + folder +
+             L"或其中已有的文件夹里。",
+         true},
+        {L"文件打开失败！为这类文件登记的程序没能打开它，请检查这个程序，或换一个程序打开。", true},
+        {std::wstring(600, L'长') + L"。", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.size() << " characters");
+        DrawnPrompt drawn = DrawPrompt(parent, c.text);
+        std::wstring other = c.text;
+        other.back() = L'？';
+        DrawnPrompt with_other_end = DrawPrompt(parent, other);
+        ASSERT_TRUE(drawn.picture && with_other_end.picture);
+        EXPECT_EQ(!SamePictures(drawn.picture.get(), with_other_end.picture.get()), c.whole)
+            << "the last character " << (c.whole ? "is not drawn" : "is drawn past the bound");
+        const int height = drawn.window.bottom - drawn.window.top;
+        EXPECT_GT(height, 168);
+        EXPECT_LE(height, 480);
+        EXPECT_EQ(drawn.window.right - drawn.window.left, 343);
+        EXPECT_LE(drawn.label.bottom, drawn.ok.top) << "the text runs into the OK button";
+        EXPECT_LE(drawn.ok.bottom, height);
+        EXPECT_EQ(height - drawn.ok.bottom, 168 - 152) << "the button keeps its place at the foot";
     }
     win::DestroyWindow(parent);
 }
