@@ -598,6 +598,62 @@ TEST_F(UninstallProgram, TheMenuEntryStaysWhileTheInstallCannotBeReached) {
     EXPECT_TRUE(AllRecordedFilesExist());
 }
 
+// The menu entries name the programs of any prefix the install takes, as
+// the desktop's launcher reads them: a "%" in a path is no field code. A
+// prefix that no entry or record can hold is refused before anything is
+// laid out.
+TEST_F(UninstallProgram, TheMenuEntriesLaunchTheProgramsOfAnyPrefixTheInstallTakes) {
+    const std::string prefix = home_.Root() + "/p%kq%c%f%%r";
+    std::string log;
+    ASSERT_EQ(
+        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix}, &log), 0)
+        << log;
+    // Each program is replaced by a stand-in that notes the path it was
+    // started by.
+    const std::string notes = home_.Root() + "/launched.txt";
+    for (const char* name : {"MirelDesk", "MirelReader", "MirelUni"}) {
+        const std::string program = prefix + "/lib/mirel/" + name;
+        ASSERT_EQ(unlink(program.c_str()), 0);
+        WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" > '" + notes + ".part'\nmv '" + notes +
+                               ".part' '" + notes + "'\n");
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    }
+    for (const auto& [entry, name] :
+         std::map<std::string, std::string>{{"mirel-desk.desktop", "MirelDesk"},
+                                            {"mirel-reader.desktop", "MirelReader"},
+                                            {"mirel-uninstall.desktop", "MirelUni"}}) {
+        unlink(notes.c_str());
+        std::string output;
+        EXPECT_EQ(RunTool({"gio", "launch", prefix + "/share/applications/" + entry}, &output), 0)
+            << output;
+        EXPECT_TRUE(Poll([&] { return Exists(notes); }, 10000)) << entry;
+        EXPECT_EQ(ReadFile(notes), prefix + "/lib/mirel/" + name + "\n") << entry;
+    }
+    EXPECT_TRUE(Exists(prefix + "/share/applications/mirel-uninstall.desktop"));
+
+    for (const std::string& refused : {home_.Root() + "/a;b", home_.Root() + "/a\nb"}) {
+        log.clear();
+        EXPECT_NE(
+            RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", refused}, &log),
+            0);
+        // The message as it reads, wherever CMake broke its lines.
+        std::string text;
+        for (char c : log) {
+            if (!std::isspace(static_cast<unsigned char>(c))) {
+                text += c;
+            } else if (!text.empty() && text.back() != ' ') {
+                text += ' ';
+            }
+        }
+        EXPECT_NE(text.find("holds a line break or \";\", which the menu entries and the "
+                            "uninstall record cannot hold; nothing was installed."),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(Exists(refused)) << "nothing is laid out";
+        EXPECT_FALSE(Exists(home_.Root() + "/a")) << "nothing is laid out";
+    }
+}
+
 TEST_F(UninstallProgram, AFirstStageThatCannotStartItsCopySaysSoAndFails) {
     const std::string odd = home_.Root() + "/\xC0\xFE tmp";
     MakeFolder(odd);
