@@ -73,6 +73,11 @@ int RunTool(const std::vector<std::string>& args, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The install step of the build into a prefix; its exit code.
+int InstallInto(const std::string& prefix, std::string* log) {
+    return RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix}, log);
+}
+
 bool ProcessAlive(pid_t pid) {
     std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');
@@ -96,10 +101,7 @@ protected:
         prefix_ = home_.Root() + "/install root";
         programDir_ = prefix_ + "/lib/mirel";
         std::string log;
-        ASSERT_EQ(
-            RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log),
-            0)
-            << log;
+        ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
         ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
         // The desktop's opener, a stand-in that notes its arguments.
         const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
@@ -478,18 +480,14 @@ TEST_F(UninstallProgram, AnInstallUnderAFolderWhoseNameIsNotUtf8IsUninstalled) {
 // same place, which finds the folders already there.
 TEST_F(UninstallProgram, LeavesNoFolderTheInstallMadeAndNoTypeRegistered) {
     std::string log;
-    ASSERT_EQ(
-        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log), 0)
-        << log;
+    ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
     ASSERT_TRUE(UninstallFromMenu());
     std::string left;
     RunTool({"find", prefix_, "-mindepth", "1"}, &left);
     EXPECT_EQ(left, "");
 
     // Another program's menu entry and MIME type share the folders.
-    ASSERT_EQ(
-        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log), 0)
-        << log;
+    ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
     const std::string share = prefix_ + "/share";
     const std::string other = share + "/applications/other.desktop";
     const std::string otherType = share + "/mime/packages/other.xml";
@@ -605,9 +603,7 @@ TEST_F(UninstallProgram, TheMenuEntryStaysWhileTheInstallCannotBeReached) {
 TEST_F(UninstallProgram, TheMenuEntriesLaunchTheProgramsOfAnyPrefixTheInstallTakes) {
     const std::string prefix = home_.Root() + "/p%kq%c%f%%r";
     std::string log;
-    ASSERT_EQ(
-        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix}, &log), 0)
-        << log;
+    ASSERT_EQ(InstallInto(prefix, &log), 0) << log;
     // Each program is replaced by a stand-in that notes the path it was
     // started by.
     const std::string notes = home_.Root() + "/launched.txt";
@@ -633,9 +629,7 @@ TEST_F(UninstallProgram, TheMenuEntriesLaunchTheProgramsOfAnyPrefixTheInstallTak
 
     for (const std::string& refused : {home_.Root() + "/a;b", home_.Root() + "/a\nb"}) {
         log.clear();
-        EXPECT_NE(
-            RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", refused}, &log),
-            0);
+        EXPECT_NE(InstallInto(refused, &log), 0);
         // The message as it reads, wherever CMake broke its lines.
         std::string text;
         for (char c : log) {
