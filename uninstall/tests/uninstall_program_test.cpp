@@ -999,6 +999,8 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
         return !win::IsWindow(wizard);
     })) << "killed";
     ASSERT_TRUE(Exists(at.at(GetParam()))) << "killed before it went";
+    EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000))
+        << "the killed copy's work folder goes";
     const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
     if (std::string(GetParam()) == "the program folder") {
         // The entry goes before the folder it removes itself with: this kill
