@@ -14,6 +14,18 @@
 # prefix are brought up to date afterwards; packages run those triggers
 # themselves.
 
+# The menu entries and the uninstall record name the prefix. A line break
+# would end a record line or an entry's key, and CMake reads ";" as a list
+# separator, which would scatter the install's file list: a prefix with
+# either is refused before anything is laid out.
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX MATCHES "[\n\r;]")
+    message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a line break "
+      "or \";\", which the menu entries and the uninstall record cannot hold; nothing was "
+      "installed. Choose a prefix without them.")
+  endif()
+]])
+
 set(MIREL_INSTALL_PROGRAM_DIR "lib/mirel" CACHE STRING
   "The program folder, relative to the install prefix")
 cmake_path(SET program_dir NORMALIZE "${MIREL_INSTALL_PROGRAM_DIR}")
@@ -125,11 +137,19 @@ install(CODE [[
     set(MIREL_EXEC_ENTRY "${CMAKE_INSTALL_PREFIX}/share/applications/${entry_file}")
     foreach(argument IN ITEMS MIREL_EXEC MIREL_EXEC_FOLDER MIREL_EXEC_ENTRY)
       # A quoted argument of the entry's Exec key: \ " ` $ escaped inside
-      # the quotes, then every \ doubled for the key's string value.
+      # the quotes and % written %% (the launcher expands field codes inside
+      # quotes too), then every \ doubled for the key's string value.
       string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${${argument}}")
+      string(REPLACE "%" "%%" quoted "${quoted}")
       string(REPLACE "\\" "\\\\" quoted "${quoted}")
       set(${argument} "\"${quoted}\"")
     endforeach()
+    # The launcher looks the program up by the Exec key's first word before
+    # it expands "%%", so a program whose path holds "%" is started by the
+    # shell, with its path as an argument.
+    if(NOT program_name STREQUAL "MirelUni" AND "${folder}" MATCHES "%")
+      set(MIREL_EXEC "/bin/sh -c \"exec \\\\\"\\\\$0\\\\\" \\\\\"\\\\$@\\\\\"\" ${MIREL_EXEC}")
+    endif()
     set(MIREL_READER_EXEC "${MIREL_EXEC}")
     configure_file(${template} ${MIREL_DESKTOP_WORK}/${entry_file} @ONLY)
     file(INSTALL ${MIREL_DESKTOP_WORK}/${entry_file}

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "common/skin_log/skin_failure_log.h"
@@ -25,6 +27,20 @@ constexpr DuiLib::DWORD kMainFrameStyle = 0x10CF0000u;
 constexpr int kMainFrameWidth = 400;
 constexpr int kMainFrameHeight = 303;
 
+// The names the descriptors' paths below were given, as the desktop shows
+// a name that is no UTF-8 (each stray byte a U+FFFD): a message names the
+// file the user chose, never the descriptor. One entry for each argument
+// taken, so a run holds one.
+struct ShownNames {
+    std::mutex lock;
+    std::map<std::wstring, std::wstring> byPath;
+};
+
+ShownNames& GivenNames() {
+    static ShownNames names;
+    return names;
+}
+
 // A name that is no UTF-8 (GBK from a Windows medium, stray bytes) has no
 // wide form that leads back to its bytes. The file is opened by those bytes
 // once and from then on named by its descriptor, which stays open for the
@@ -36,7 +52,11 @@ std::wstring PathOfFileOpenedByBytes(const std::string& bytes) {
     if (descriptor < 0) {
         return win::FromSystemPath(bytes);
     }
-    return L"/proc/self/fd/" + std::to_wstring(descriptor);
+    std::wstring path = L"/proc/self/fd/" + std::to_wstring(descriptor);
+    ShownNames& names = GivenNames();
+    std::lock_guard<std::mutex> hold(names.lock);
+    names.byPath[path] = win::FromSystemPath(bytes);
+    return path;
 }
 
 }  // namespace
@@ -53,6 +73,13 @@ std::wstring DocumentPathFromArgument(const char* argument) {
         return PathOfFileOpenedByBytes(bytes);
     }
     return path;
+}
+
+std::wstring ShownDocumentName(const std::wstring& path) {
+    ShownNames& names = GivenNames();
+    std::lock_guard<std::mutex> hold(names.lock);
+    const auto found = names.byPath.find(path);
+    return found == names.byPath.end() ? path : found->second;
 }
 
 void SetReaderSkinFolder() {

@@ -22,6 +22,10 @@ int wWinMain(int argc, char** argv);
 // UTF-8 is opened by its bytes here, and the path given names the open file
 // (its descriptor stays open for the run).
 std::wstring DocumentPathFromArgument(const char* argument);
+// The name a message gives the document of that path: the path itself, or
+// for a descriptor's path from above, the name given as the desktop shows
+// it.
+std::wstring ShownDocumentName(const std::wstring& path);
 // The skin kit reads the reader's skins from skin/MirelReader/ of the
 // program folder.
 void SetReaderSkinFolder();

@@ -9,6 +9,7 @@
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/page_envelope.h"
+#include "reader/reader_app.h"
 
 namespace mirel::reader {
 
@@ -18,8 +19,8 @@ namespace {
 // hold the browser's requests while the user reads it.
 void ShowOpenError(const std::wstring& path, DocumentStatus status) {
     win::PostTask([path, status] {
-        win::MessageBoxW(nullptr, MakeDocumentErrorText(path, status).c_str(), kReaderCaption,
-                         win::MB_OK);
+        win::MessageBoxW(nullptr, MakeDocumentErrorText(ShownDocumentName(path), status).c_str(),
+                         kReaderCaption, win::MB_OK);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "uninstall/uninstall_app.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,40 @@ void RemoveWorkFolder() {
         DeleteDirectory(work);
     }
     SelfDelete();
+}
+
+// A copy killed before its end would leave its work folder for good: once
+// the product has gone, no first stage runs again to sweep it. So the copy
+// first forks a watcher, before it holds any lock or thread, that waits for
+// the copy to end, however it ends (the pipe's write end closes with it),
+// and then deletes the folder. The watcher runs from the folder too, so no
+// first stage's sweep takes the folder while it waits.
+void WatchWorkFolder() {
+    const std::string work = WorkFolderOfProgram();
+    int ends[2];
+    if (work.empty() || pipe2(ends, O_CLOEXEC) != 0) {
+        return;
+    }
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        close(ends[1]);
+        char byte;
+        while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        struct stat info;
+        if (lstat(work.c_str(), &info) == 0) {
+            WriteLog(L"the work folder of a copy that ended is removed: %ls",
+                     win::FromSystemPath(work).c_str());
+            DeleteDirectory(work);
+        }
+        _exit(0);
+    }
+    close(ends[0]);
+    if (watcher < 0) {
+        close(ends[1]);
+    }
+    // Otherwise the write end stays open for the copy's whole run; no
+    // program it starts inherits it.
 }
 
 // A work folder's name: the fixed part, "-" and mkdtemp's six characters.
@@ -282,6 +317,9 @@ int RunSecondStage(const std::string& skinFolder, const std::string& installFold
 }
 
 int wWinMain(int argc, char** argv) {
+    if (argc >= 2) {
+        WatchWorkFolder();
+    }
     win::MutexHandle mutex = win::CreateMutexW(kFirstStageMutex, true);
     if (win::GetLastError() == win::ERROR_ALREADY_EXISTS && argc < 2) {
         return -1;

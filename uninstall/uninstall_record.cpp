@@ -325,16 +325,13 @@ RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord
     return RecordCheck::kAccepted;
 }
 
-RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
-                             std::wstring* shown) {
-    *shown = win::FromSystemPath(installFolder);
-    UninstallRecord record;
-    std::string location;
-    const RecordCheck found = GetInstallLocation(installFolder, &record, &location);
-    if (found != RecordCheck::kAccepted) {
-        return found;
-    }
-    const std::string folder = ResolvePath(installFolder);
+namespace {
+
+// The checks of a whole record (or last-step file) found in `folder`
+// (resolved) that names `location`, and the plan it makes; the rights to
+// remove are checked apart.
+RecordCheck CheckRecord(const UninstallRecord& record, const std::string& location,
+                        const std::string& folder, UninstallPlan* plan, std::wstring* shown) {
     *shown = win::FromSystemPath(location);
     const std::string resolved = ResolvePath(location);
     if (IsUnsafeLocation(location) || (!resolved.empty() && IsUnsafeLocation(resolved))) {
@@ -364,19 +361,89 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
     accepted.prefix = record.prefix;
     accepted.begun = record.begun;
     accepted.keep = record.keep;
-    for (const std::string& folder : record.made) {
+    for (const std::string& made : record.made) {
         const bool holdsAFile =
             std::any_of(record.files.begin(), record.files.end(),
-                        [&](const std::string& file) { return IsUnder(file, folder); });
-        if (!IsUnder(folder, record.prefix) || !holdsAFile) {
+                        [&](const std::string& file) { return IsUnder(file, made); });
+        if (!IsUnder(made, record.prefix) || !holdsAFile) {
             return RecordCheck::kMismatch;
         }
         // Never one the system or the user's home needs, even when empty.
-        if (!IsUnsafeLocation(folder)) {
-            accepted.made.push_back(folder);
+        if (!IsUnsafeLocation(made)) {
+            accepted.made.push_back(made);
         }
     }
     accepted.share = ResolvePath(share);
+    *plan = std::move(accepted);
+    return RecordCheck::kAccepted;
+}
+
+// The rest of a last step that its last-step file describes.
+bool PlanFromLastStepFile(const std::string& folder, UninstallPlan* plan) {
+    std::string text;
+    UninstallRecord record;
+    if (ReadRegularFile(folder + "/" + win::ToSystemPath(kLastStepFileName), kMaxRecordBytes,
+                        &text) != ReadResult::kRead ||
+        ReadRecordText(text, &record) != RecordText::kWhole || !record.begun) {
+        return false;
+    }
+    std::wstring shown;
+    const std::string location = record.location.empty() ? folder : record.location;
+    return CheckRecord(record, location, folder, plan, &shown) == RecordCheck::kAccepted;
+}
+
+// The rest of a last step cut short after its last-step file went: MirelUni
+// alone in the program folder of a prefix that still has the uninstaller's
+// menu entry.
+bool PlanFromUninstallerAlone(const std::string& folder, UninstallPlan* plan) {
+    std::vector<std::string> names;
+    if (!ListNames(folder, &names) || names != std::vector<std::string>{kMarkerPrograms[1]}) {
+        return false;
+    }
+    const std::string programDir = MIREL_INSTALL_PROGRAM_DIR;
+    const std::string tail = "/" + programDir;
+    if (programDir.empty() || programDir[0] == '/' || folder.size() <= tail.size() ||
+        folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    UninstallPlan left;
+    left.prefix = folder.substr(0, folder.size() - tail.size());
+    if (left.prefix.empty()) {
+        left.prefix = "/";
+    }
+    const std::string share = (left.prefix == "/" ? "" : left.prefix) + "/share";
+    const std::string entry = share + "/applications/mirel-uninstall.desktop";
+    if (InstallLocationOf(left.prefix) != folder || !IsRegularFile(entry)) {
+        return false;
+    }
+    left.location = folder;
+    left.recordedLocation = folder;
+    left.begun = true;
+    left.fromRecord = false;
+    left.share = ResolvePath(share);
+    left.programFiles.push_back(folder + "/" + kMarkerPrograms[1]);
+    left.desktopFiles.push_back(entry);
+    *plan = std::move(left);
+    return true;
+}
+
+}  // namespace
+
+RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
+                             std::wstring* shown) {
+    *shown = win::FromSystemPath(installFolder);
+    UninstallRecord record;
+    std::string location;
+    const RecordCheck found = GetInstallLocation(installFolder, &record, &location);
+    if (found != RecordCheck::kAccepted) {
+        return found;
+    }
+    UninstallPlan accepted;
+    const RecordCheck checked =
+        CheckRecord(record, location, ResolvePath(installFolder), &accepted, shown);
+    if (checked != RecordCheck::kAccepted) {
+        return checked;
+    }
     bool readOnly = false;
     const std::string locked = FolderNotRemovable(accepted, &readOnly);
     if (!locked.empty()) {
@@ -395,30 +462,7 @@ bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* pla
         !IsRegularFile(folder + "/" + kMarkerPrograms[1])) {
         return false;
     }
-    // The prefix whose program folder this is.
-    const std::string programDir = MIREL_INSTALL_PROGRAM_DIR;
-    const std::string tail = "/" + programDir;
-    if (programDir.empty() || programDir[0] == '/' || folder.size() <= tail.size() ||
-        folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0) {
-        return false;
-    }
-    UninstallPlan left;
-    left.prefix = folder.substr(0, folder.size() - tail.size());
-    if (left.prefix.empty()) {
-        left.prefix = "/";
-    }
-    if (InstallLocationOf(left.prefix) != folder) {
-        return false;
-    }
-    left.location = folder;
-    left.recordedLocation = folder;
-    left.begun = true;
-    const std::string share = (left.prefix == "/" ? "" : left.prefix) + "/share";
-    left.share = ResolvePath(share);
-    left.programFiles.push_back(folder + "/" + kMarkerPrograms[1]);
-    left.desktopFiles.push_back(share + "/applications/mirel-uninstall.desktop");
-    *plan = std::move(left);
-    return true;
+    return PlanFromLastStepFile(folder, plan) || PlanFromUninstallerAlone(folder, plan);
 }
 
 std::wstring RefusalText(RecordCheck check, const std::wstring& location) {

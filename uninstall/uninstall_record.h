@@ -28,6 +28,11 @@
 namespace mirel::uninstall {
 
 inline constexpr wchar_t kRecordFileName[] = L"uninstall.record";
+// Written by the uninstall's last step before it removes the record, in the
+// record's own form, and removed again just before the uninstaller: while it
+// is there, the step was cut short and its rest may be finished without a
+// question.
+inline constexpr wchar_t kLastStepFileName[] = L"uninstall.finishing";
 // Beside the record while it is written anew.
 inline constexpr char kRecordTempSuffix[] = ".new";
 
@@ -98,6 +103,9 @@ struct UninstallPlan {
     // Folders of the prefix the install made, each above a listed file:
     // they go once they are empty.
     std::vector<std::string> made;
+    // False for the rest of a last step that no record or last-step file
+    // describes: nothing of the desktop's caches is touched then.
+    bool fromRecord = true;
 };
 
 // The program folder an install into `prefix` has.
@@ -122,13 +130,15 @@ RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord
 RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
                              std::wstring* shown);
 
-// The uninstall's last step removes the record first, then the uninstaller's
-// skin, MirelUni, the program folder and its menu entry. A program folder
-// without a record and without MirelDesk, holding this MirelUni, is one
-// whose last step was cut short: true, with the plan of what is left of it
-// (MirelUni and the uninstaller's menu entry of the prefix; the skin's
-// folder goes whole, whatever is left in it), when `installFolder` is such a folder of an install's
-// prefix and no folder the system or the user's home needs.
+// The uninstall's last step writes the last-step file, removes the record,
+// the uninstaller's skin and the last-step file, then MirelUni, its menu
+// entry and the program folder. A program folder without a record and
+// without MirelDesk, holding this MirelUni, is one whose last step was cut
+// short when it also holds a last-step file that passes every check a
+// record passes (the plan is then the record's), or when MirelUni is all it
+// holds and the prefix still has the uninstaller's menu entry (the plan is
+// then those two). True with that plan; any other folder, whatever it
+// holds, is no such folder.
 bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* plan);
 
 // The message that tells the user why nothing was removed.

@@ -136,8 +136,13 @@ bool RemoveRecordedFiles(const std::vector<std::string>& files, const std::strin
     return ok;
 }
 
-// The desktop's caches of the install's share folder forget what went.
-void RefreshDesktopCaches(const std::string& share) {
+// The desktop's caches of the install's share folder forget what went: only
+// those of the folders the record named a file in, since others share them.
+void RefreshDesktopCaches(const UninstallPlan& plan) {
+    if (!plan.fromRecord || plan.share.empty()) {
+        return;
+    }
+    const std::string& share = plan.share;
     struct Tool {
         const wchar_t* name;
         std::vector<std::string> arguments;
@@ -150,8 +155,13 @@ void RefreshDesktopCaches(const std::string& share) {
          {"-q", "-t", "-f", share + "/icons/hicolor"},
          share + "/icons/hicolor"},
     };
+    const std::string recordedShare = (plan.prefix == "/" ? "" : plan.prefix) + "/share";
     for (const Tool& tool : tools) {
-        if (!DirectoryExists(tool.folder)) {
+        const std::string named = recordedShare + tool.folder.substr(share.size());
+        const bool recorded =
+            std::any_of(plan.desktopFiles.begin(), plan.desktopFiles.end(),
+                        [&](const std::string& file) { return IsUnder(file, named); });
+        if (!recorded || !DirectoryExists(tool.folder)) {
             continue;
         }
         std::wstring program = win::FindProgramOnPath(tool.name);
@@ -217,12 +227,14 @@ bool RemoveCachesOnly(const UninstallPlan& plan, const std::string& folder) {
 // once what the desktop's tools wrote in them is all that is left. A
 // folder with anything else in it stays, and so do its caches, which other
 // programs share; one that has become a link, or lies outside the prefix
-// by one, is left alone.
-void RemoveMadeFolders(const UninstallPlan& plan) {
+// by one, is left alone. One that cannot be removed for another reason is
+// added to `stayed`: false then.
+bool RemoveMadeFolders(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     std::vector<std::string> folders = plan.made;
     std::sort(folders.begin(), folders.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     const std::string prefix = ResolvePath(plan.prefix);
+    const size_t before = stayed->size();
     for (const std::string& folder : folders) {
         struct stat info;
         if (prefix.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
@@ -232,9 +244,12 @@ void RemoveMadeFolders(const UninstallPlan& plan) {
         if (rmdir(folder.c_str()) == 0) {
             WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(folder).c_str());
         } else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST) {
+            NoteFailure();
             WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(folder).c_str());
+            stayed->push_back(folder);
         }
     }
+    return stayed->size() == before;
 }
 
 // Ends the run as failed: the finish page says why and what stayed.
@@ -325,6 +340,20 @@ std::wstring LastFilesStayedText(const std::vector<std::string>& stayed) {
            LogText();
 }
 
+// What stayed in the last step. Until the uninstaller's menu entry goes, it
+// can run the uninstall again; after that only folders are left, which the
+// user removes.
+std::wstring LastStepStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
+    const bool entryLeft = std::any_of(
+        plan.desktopFiles.begin(), plan.desktopFiles.end(),
+        [](const std::string& file) { return IsUninstallerEntry(file) && IsThere(file); });
+    if (entryLeft) {
+        return LastFilesStayedText(stayed);
+    }
+    return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
+           std::to_wstring(stayed.size()) + L"个文件夹未能删除，请排除问题后手动删除。" + LogText();
+}
+
 // The user's configuration folder's "Mirel" settings file.
 std::string SettingsFile() {
     return win::ToSystemPath(SettingsFilePath());
@@ -376,28 +405,24 @@ std::vector<std::string> DownloadFoldersToKeep(const UninstallPlan& plan) {
     return resolved;
 }
 
-// Writes the record anew, saying that the removal has begun and which
-// download folders stay, before anything is removed: a run killed or
-// stopped later can always be run again, and keeps the same folders once
-// the settings that name them have gone. The new text replaces the old in
-// one step.
-bool MarkRemovalBegun(const UninstallPlan& plan, const std::vector<std::string>& keep) {
+// The record of what the plan removes.
+UninstallRecord RecordOf(const UninstallPlan& plan) {
     UninstallRecord record;
     record.location = plan.recordedLocation;
     record.prefix = plan.prefix;
     record.files = plan.programFiles;
     record.files.insert(record.files.end(), plan.desktopFiles.begin(), plan.desktopFiles.end());
     record.begun = true;
+    record.keep = plan.keep;
     record.made = plan.made;
-    for (const std::string& folder : keep) {
-        // A name the record cannot hold keeps the user's folders whole.
-        if (folder.find('\n') != std::string::npos) {
-            record.keep = UserFolders();
-            break;
-        }
-        record.keep.push_back(folder);
-    }
-    const std::string path = plan.location + "/" + win::ToSystemPath(kRecordFileName);
+    return record;
+}
+
+// Writes a record file of the program folder: beside it, then renamed over
+// it, so a reader finds it whole or as it was.
+bool WriteRecordFile(const UninstallPlan& plan, const wchar_t* name,
+                     const UninstallRecord& record) {
+    const std::string path = plan.location + "/" + win::ToSystemPath(name);
     const std::string temp = path + kRecordTempSuffix;
     const std::string text = UninstallRecordText(record);
     win::UniqueFd out(
@@ -411,11 +436,30 @@ bool MarkRemovalBegun(const UninstallPlan& plan, const std::vector<std::string>&
     written = written && fsync(out.get()) == 0;
     out.reset();
     if (!written || rename(temp.c_str(), path.c_str()) != 0) {
+        NoteFailure();
         WriteLog(L"[Failed] the uninstall record %ls cannot be written", Wide(path).c_str());
         unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+// Writes the record anew, saying that the removal has begun and which
+// download folders stay, before anything is removed: a run killed or
+// stopped later can always be run again, and keeps the same folders once
+// the settings that name them have gone.
+bool MarkRemovalBegun(const UninstallPlan& plan, const std::vector<std::string>& keep) {
+    UninstallRecord record = RecordOf(plan);
+    record.keep.clear();
+    for (const std::string& folder : keep) {
+        // A name the record cannot hold keeps the user's folders whole.
+        if (folder.find('\n') != std::string::npos) {
+            record.keep = UserFolders();
+            break;
+        }
+        record.keep.push_back(folder);
+    }
+    return WriteRecordFile(plan, kRecordFileName, record);
 }
 
 std::vector<std::string> RankedFiles(const UninstallPlan& plan, int from, int to) {
@@ -428,6 +472,27 @@ std::vector<std::string> RankedFiles(const UninstallPlan& plan, int from, int to
         }
     }
     return files;
+}
+
+// The last step up to the uninstaller: the last-step file is written, then
+// the record, the uninstaller's skin (and the folders it leaves empty), the
+// last-step file and MirelUni go.
+bool RemoveLastStepUpToUninstaller(const UninstallPlan& plan, std::vector<std::string>* out) {
+    const std::string record = plan.location + "/" + win::ToSystemPath(kRecordFileName);
+    const std::string lastStep = plan.location + "/" + win::ToSystemPath(kLastStepFileName);
+    if (plan.fromRecord && !WriteRecordFile(plan, kLastStepFileName, RecordOf(plan))) {
+        out->push_back(record);
+        return false;
+    }
+    const size_t before = out->size();
+    if (!RemoveRecordedFiles({record + kRecordTempSuffix, record, lastStep + kRecordTempSuffix},
+                             plan.location, out) ||
+        !RemoveRecordedFiles(RankedFiles(plan, 2, 2), plan.location, out)) {
+        return false;
+    }
+    RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, out);
+    return out->size() == before && RemoveRecordedFiles({lastStep}, plan.location, out) &&
+           RemoveRecordedFiles(RankedFiles(plan, 3, 3), plan.location, out);
 }
 
 }  // namespace
@@ -492,7 +557,7 @@ int UninstallThreadProc(UninstallRun& run) {
     }
     // The very last: what lets the uninstall run again.
     if (!DeleteUninstallKey(plan, &stayed)) {
-        FinishFailed(run, LastFilesStayedText(stayed));
+        FinishFailed(run, LastStepStayedText(plan, stayed));
         return 0;
     }
     run.Flags().allDone = 1;
@@ -541,12 +606,10 @@ bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>*
     std::vector<std::string> files;
     std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(), std::back_inserter(files),
                  [](const std::string& file) { return !IsUninstallerEntry(file); });
-    const bool ok = RemoveRecordedFiles(files, plan.share, stayed ? stayed : &list);
-    RefreshDesktopCaches(plan.share);
-    if (ok) {
-        RemoveMadeFolders(plan);
-    }
-    return ok;
+    std::vector<std::string>& out = stayed ? *stayed : list;
+    const bool ok = RemoveRecordedFiles(files, plan.share, &out);
+    RefreshDesktopCaches(plan);
+    return ok && RemoveMadeFolders(plan, &out);
 }
 
 bool DeleteDesktopShortcuts(std::vector<std::string>* stayed) {
@@ -564,25 +627,30 @@ bool DeleteDesktopShortcuts(std::vector<std::string>* stayed) {
 bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     std::vector<std::string> list;
     std::vector<std::string>& out = stayed ? *stayed : list;
-    const size_t before = out.size();
     // Ordered so that a kill between any two removals leaves what the menu
-    // entry can finish: the record goes first (MirelUni then finishes a
-    // program folder without a record and without MirelDesk by itself,
-    // skin or not), MirelUni after its skin, and the menu entry very last,
-    // once MirelUni has gone (the entry runs MirelUni only while it is
-    // there, and otherwise removes itself). Each removal that fails stops
-    // the step, so what stays is always such a state.
+    // entry can finish: the last-step file first (while it is there,
+    // MirelUni finishes the step by itself, skin or not), then the record,
+    // the skin, the last-step file, MirelUni (alone in its folder, it still
+    // finishes the step), and the menu entry before the program folder: the
+    // entry removes itself only once it can remove that folder, so it never
+    // removes itself from an install that is merely out of reach. Each
+    // removal that fails stops the step, so what stays is always such a
+    // state.
+    if (!plan.location.empty() && !RemoveLastStepUpToUninstaller(plan, &out)) {
+        return false;
+    }
+    if (!plan.share.empty()) {
+        std::vector<std::string> entries;
+        std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(),
+                     std::back_inserter(entries), IsUninstallerEntry);
+        if (!RemoveRecordedFiles(entries, plan.share, &out)) {
+            return false;
+        }
+        if (!entries.empty()) {
+            RefreshDesktopCaches(plan);
+        }
+    }
     if (!plan.location.empty()) {
-        const std::string record = plan.location + "/" + win::ToSystemPath(kRecordFileName);
-        if (!RemoveRecordedFiles({record + kRecordTempSuffix, record}, plan.location, &out) ||
-            !RemoveRecordedFiles(RankedFiles(plan, 2, 2), plan.location, &out)) {
-            return false;
-        }
-        RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, &out);
-        if (out.size() != before ||
-            !RemoveRecordedFiles(RankedFiles(plan, 3, 3), plan.location, &out)) {
-            return false;
-        }
         if (rmdir(plan.location.c_str()) == 0) {
             WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
         } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
@@ -592,20 +660,7 @@ bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* sta
             return false;
         }
     }
-    if (!plan.share.empty()) {
-        std::vector<std::string> entries;
-        std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(),
-                     std::back_inserter(entries), IsUninstallerEntry);
-        if (!entries.empty()) {
-            RemoveRecordedFiles(entries, plan.share, &out);
-            RefreshDesktopCaches(plan.share);
-        }
-    }
-    if (out.size() != before) {
-        return false;
-    }
-    RemoveMadeFolders(plan);
-    return true;
+    return RemoveMadeFolders(plan, &out);
 }
 
 std::wstring FinishLastStep(const UninstallPlan& plan) {
@@ -619,24 +674,11 @@ std::wstring FinishLastStep(const UninstallPlan& plan) {
         WriteLog(L"[Failed] %ls", text.c_str());
         return text;
     }
-    // The kill may have left the skin anywhere between whole and gone, with
-    // folders emptied: it goes whole, its folder only while it still lies
-    // in the program folder.
     std::vector<std::string> stayed;
-    const std::string skins = plan.location + "/" + kSkinFolder;
-    const std::string skinParent = skins.substr(0, skins.rfind('/'));
-    if (ResolvePath(skinParent) == skinParent || !IsThere(skinParent)) {
-        if (!DeleteDirectory(skins)) {
-            stayed.push_back(skins);
-        } else if (rmdir(skinParent.c_str()) != 0 && errno != ENOENT && errno != ENOTEMPTY &&
-                   errno != EEXIST) {
-            stayed.push_back(skinParent);
-        }
-    }
-    if (stayed.empty() && DeleteUninstallKey(plan, &stayed)) {
+    if (DeleteUninstallKey(plan, &stayed)) {
         return L"";
     }
-    const std::wstring text = LastFilesStayedText(stayed);
+    const std::wstring text = LastStepStayedText(plan, stayed);
     WriteLog(L"[Failed] %ls", text.c_str());
     return text;
 }

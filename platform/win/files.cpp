@@ -21,8 +21,9 @@ namespace {
 
 constexpr char kTempPrefix[] = ".~mirel.";
 
+// A number as std::to_string writes it: no sign, no leading zero.
 bool IsDecimal(std::string_view text) {
-    return !text.empty() && text.size() <= 10 &&
+    return !text.empty() && text.size() <= 10 && (text[0] != '0' || text.size() == 1) &&
            text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 

@@ -206,6 +206,18 @@ TEST_F(ReaderWindow, ADocumentWhoseNameIsNoUtf8IsOpenedByItsBytes) {
     std::string bytes;
     EXPECT_FALSE(win::ReadWholeFile(missing, &bytes));
 
+    // One that is opened but cannot be read is named as given, each stray
+    // byte shown as the desktop shows it.
+    const std::string folder = home_.Tmp() + "/papers\xFF.mr";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    {
+        DialogAnswerer box(win::IDOK);
+        ReaderRun reader(DocumentPathFromArgument(folder.c_str()));
+        ASSERT_TRUE(reader.started());
+        EXPECT_EQ(box.Seen().text, L"Ostrel阅读器无法打开" + Wide(home_.Tmp()) +
+                                       L"/papers\uFFFD.mr,因为文件不存在或者无法读取。");
+    }
+
     const std::wstring path = DocumentPathFromArgument(gbk.c_str());
     std::string expected;
     QuestionEntryList entries;

@@ -73,6 +73,11 @@ int RunTool(const std::vector<std::string>& args, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The install step of the build into a prefix; its exit code.
+int InstallInto(const std::string& prefix, std::string* log) {
+    return RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix}, log);
+}
+
 bool ProcessAlive(pid_t pid) {
     std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');
@@ -96,10 +101,7 @@ protected:
         prefix_ = home_.Root() + "/install root";
         programDir_ = prefix_ + "/lib/mirel";
         std::string log;
-        ASSERT_EQ(
-            RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log),
-            0)
-            << log;
+        ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
         ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
         // The desktop's opener, a stand-in that notes its arguments.
         const std::string bin = test::InstallFakeOpener(home_.Root(), opened_);
@@ -478,18 +480,14 @@ TEST_F(UninstallProgram, AnInstallUnderAFolderWhoseNameIsNotUtf8IsUninstalled) {
 // same place, which finds the folders already there.
 TEST_F(UninstallProgram, LeavesNoFolderTheInstallMadeAndNoTypeRegistered) {
     std::string log;
-    ASSERT_EQ(
-        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log), 0)
-        << log;
+    ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
     ASSERT_TRUE(UninstallFromMenu());
     std::string left;
     RunTool({"find", prefix_, "-mindepth", "1"}, &left);
     EXPECT_EQ(left, "");
 
     // Another program's menu entry and MIME type share the folders.
-    ASSERT_EQ(
-        RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix_}, &log), 0)
-        << log;
+    ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
     const std::string share = prefix_ + "/share";
     const std::string other = share + "/applications/other.desktop";
     const std::string otherType = share + "/mime/packages/other.xml";
@@ -510,6 +508,144 @@ TEST_F(UninstallProgram, LeavesNoFolderTheInstallMadeAndNoTypeRegistered) {
     EXPECT_EQ(ReadFile(share + "/applications/mimeinfo.cache").find("mirel"), std::string::npos);
     EXPECT_FALSE(Exists(prefix_ + "/lib"));
     EXPECT_FALSE(Exists(share + "/icons"));
+}
+
+// Every path under the folder with its size and change time, so that a
+// file rewritten in place shows too.
+std::string TreeState(const std::string& folder) {
+    std::string state;
+    RunTool({"find", folder, "-printf", "%p %s %C@\\n"}, &state);
+    return state;
+}
+
+// A program folder without its record and without MirelDesk is not taken
+// for one whose last step a kill cut short: the first stage starts the
+// copy, which refuses as it refuses any folder without a record, and
+// nothing anywhere is removed or rewritten (no cache of the prefix's
+// share/, which other programs share).
+TEST_F(UninstallProgram, AFolderWithoutItsRecordIsNoUnfinishedUninstall) {
+    const std::string hicolor = prefix_ + "/share/icons/hicolor";
+    WriteFile(hicolor + "/48x48/apps/other.png", "another program's icon");
+    const std::string docs = home_.Root() + "/Documents";
+    const std::string papers = docs + "/lib/mirel";
+    MakeFolder(papers + "/skin/MirelUninstallSkin");
+    WriteFile(papers + "/paper.mr", "the user's paper");
+    WriteFile(papers + "/skin/MirelUninstallSkin/my.xml", "the user's");
+    ASSERT_TRUE(win::CopyFile(W(programDir_ + "/MirelUni"), W(papers + "/MirelUni"), true));
+    for (const char* folder : {"/share/applications", "/share/mime/packages"}) {
+        MakeFolder(docs + folder);
+    }
+    WriteFile(docs + "/share/applications/mirel-uninstall.desktop", "[Desktop Entry]\n");
+    WriteFile(docs + "/share/mime/packages/mine.xml", "the user's");
+    const std::string record = ReadFile(programDir_ + "/uninstall.record");
+    struct Case {
+        std::string name;
+        std::string folder;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"the install without its record and MirelDesk", programDir_,
+         [&] {
+             ASSERT_EQ(unlink((programDir_ + "/uninstall.record").c_str()), 0);
+             ASSERT_EQ(unlink((programDir_ + "/MirelDesk").c_str()), 0);
+         }},
+        {"the install with MirelDesk renamed", programDir_,
+         [&] { WriteFile(programDir_ + "/MirelDesk.old", "the renamed program"); }},
+        {"the user's folder of that name", papers, [] {}},
+        // The install's record, planted as the last step's file.
+        {"the user's folder with a last-step file", papers,
+         [&] { WriteFile(papers + "/uninstall.finishing", record); }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        const std::string before = TreeState(c.folder == papers ? docs : prefix_);
+        pid_t first = Start(c.folder + "/MirelUni", {}, {{"MIREL_UI_HEADLESS", "1"}});
+        EXPECT_EQ(WaitForExit(first), 0) << c.name << ": the copy starts";
+        EXPECT_TRUE(Poll(
+            [&] {
+                return test::ReadLog().find(L"在“" + W(c.folder) + L"”中找不到卸载记录") !=
+                           std::wstring::npos &&
+                       WorkFolders().empty();
+            },
+            30000))
+            << c.name;
+        EXPECT_EQ(TreeState(c.folder == papers ? docs : prefix_), before) << c.name;
+        EXPECT_EQ(test::ReadLog().find(L"the last step of an earlier uninstall"),
+                  std::wstring::npos)
+            << c.name;
+    }
+    EXPECT_TRUE(Exists(prefix_ + "/share/applications/mirel-uninstall.desktop"));
+}
+
+// The uninstaller's menu entry removes itself only with the empty program
+// folder: while the folder is out of reach (a disk not mounted yet, here
+// moved away) or MirelUni cannot run, a click leaves the entry and the
+// install as they are.
+TEST_F(UninstallProgram, TheMenuEntryStaysWhileTheInstallCannotBeReached) {
+    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    const std::string uninstaller = programDir_ + "/MirelUni";
+    const std::string away = prefix_ + "/lib/away";
+    ASSERT_EQ(chmod(uninstaller.c_str(), 0644), 0);
+    EXPECT_NE(WaitForExit(StartMenuEntry()), 0);
+    EXPECT_TRUE(Exists(entry)) << "MirelUni cannot run";
+    ASSERT_EQ(chmod(uninstaller.c_str(), 0755), 0);
+    ASSERT_EQ(rename(programDir_.c_str(), away.c_str()), 0);
+    EXPECT_NE(WaitForExit(StartMenuEntry()), 0);
+    EXPECT_TRUE(Exists(entry)) << "the program folder is out of reach";
+    ASSERT_EQ(rename(away.c_str(), programDir_.c_str()), 0);
+    EXPECT_TRUE(AllRecordedFilesExist());
+}
+
+// The menu entries name the programs of any prefix the install takes, as
+// the desktop's launcher reads them: a "%" in a path is no field code. A
+// prefix that no entry or record can hold is refused before anything is
+// laid out.
+TEST_F(UninstallProgram, TheMenuEntriesLaunchTheProgramsOfAnyPrefixTheInstallTakes) {
+    const std::string prefix = home_.Root() + "/p%kq%c%f%%r";
+    std::string log;
+    ASSERT_EQ(InstallInto(prefix, &log), 0) << log;
+    // Each program is replaced by a stand-in that notes the path it was
+    // started by.
+    const std::string notes = home_.Root() + "/launched.txt";
+    for (const char* name : {"MirelDesk", "MirelReader", "MirelUni"}) {
+        const std::string program = prefix + "/lib/mirel/" + name;
+        ASSERT_EQ(unlink(program.c_str()), 0);
+        WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" > '" + notes + ".part'\nmv '" + notes +
+                               ".part' '" + notes + "'\n");
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    }
+    for (const auto& [entry, name] :
+         std::map<std::string, std::string>{{"mirel-desk.desktop", "MirelDesk"},
+                                            {"mirel-reader.desktop", "MirelReader"},
+                                            {"mirel-uninstall.desktop", "MirelUni"}}) {
+        unlink(notes.c_str());
+        std::string output;
+        EXPECT_EQ(RunTool({"gio", "launch", prefix + "/share/applications/" + entry}, &output), 0)
+            << output;
+        EXPECT_TRUE(Poll([&] { return Exists(notes); }, 10000)) << entry;
+        EXPECT_EQ(ReadFile(notes), prefix + "/lib/mirel/" + name + "\n") << entry;
+    }
+    EXPECT_TRUE(Exists(prefix + "/share/applications/mirel-uninstall.desktop"));
+
+    for (const std::string& refused : {home_.Root() + "/a;b", home_.Root() + "/a\nb"}) {
+        log.clear();
+        EXPECT_NE(InstallInto(refused, &log), 0);
+        // The message as it reads, wherever CMake broke its lines.
+        std::string text;
+        for (char c : log) {
+            if (!std::isspace(static_cast<unsigned char>(c))) {
+                text += c;
+            } else if (!text.empty() && text.back() != ' ') {
+                text += ' ';
+            }
+        }
+        EXPECT_NE(text.find("holds a line break or \";\", which the menu entries and the "
+                            "uninstall record cannot hold; nothing was installed."),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(Exists(refused)) << "nothing is laid out";
+        EXPECT_FALSE(Exists(home_.Root() + "/a")) << "nothing is laid out";
+    }
 }
 
 TEST_F(UninstallProgram, AFirstStageThatCannotStartItsCopySaysSoAndFails) {
@@ -779,6 +915,9 @@ TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
     const Case cases[] = {
         {programDir_ + "/webext", "EIO",
          L"个文件未能删除，如“" + W(programDir_ + "/webext") + L"”"},
+        // A folder of the prefix that the install made.
+        {prefix_ + "/share/mime", "EIO",
+         L"个菜单项、文件类型或图标文件未能删除，如“" + W(prefix_ + "/share/mime") + L"”"},
         {data_ + "/main/.cookies", "EIO", L"但“" + W(data_) + L"”未能删除"},
         // A disk that turned read-only says so, not that a right is missing;
         // in the last step, the record goes first and stays here.
@@ -809,6 +948,23 @@ TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
     ExpectOnlyTheDownloadsLeft();
 }
 
+// The last folder the install made, which fails once everything else has
+// gone: a failure on the finish page too, naming it.
+TEST_F(UninstallWithUserFiles, AFolderTheInstallMadeThatCannotGoIsAFailure) {
+    std::map<std::string, std::string> env = faults_;
+    env["MIREL_FAULT_PATH"] = prefix_ + "/lib";
+    pid_t first = StartMenuEntry(env);
+    ASSERT_EQ(WaitForExit(first), 0);
+    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(RunWizardToItsEnd(wizard));
+    EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000));
+    EXPECT_NE(test::ReadLog().find(L"[Failed] MirelDesk已删除，但“" + W(prefix_ + "/lib") +
+                                   L"”等1个文件夹未能删除"),
+              std::wstring::npos);
+    EXPECT_TRUE(Exists(prefix_ + "/lib"));
+}
+
 // A kill at each step of the removal (the program dies just before it
 // removes the named path), then the retry from the menu entry: it finishes
 // the job, also once MirelDesk and the settings that name the download
@@ -827,6 +983,7 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
         {"the settings", config_ + "/config.ini"},
         {"the record", programDir_ + "/uninstall.record"},
         {"the uninstaller's skin", programDir_ + "/skin/MirelUninstallSkin/UninstallPackages.xml"},
+        {"the last step's file", programDir_ + "/uninstall.finishing"},
         {"MirelUni", programDir_ + "/MirelUni"},
         {"the program folder", programDir_},
         {"the uninstaller's menu entry", prefix_ + "/share/applications/mirel-uninstall.desktop"},
@@ -842,8 +999,18 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
         return !win::IsWindow(wizard);
     })) << "killed";
     ASSERT_TRUE(Exists(at.at(GetParam()))) << "killed before it went";
-    EXPECT_TRUE(Exists(prefix_ + "/share/applications/mirel-uninstall.desktop"))
-        << "the menu entry stays while anything else does";
+    EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000))
+        << "the killed copy's work folder goes";
+    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    if (std::string(GetParam()) == "the program folder") {
+        // The entry goes before the folder it removes itself with: this kill
+        // leaves the empty folder and no entry.
+        EXPECT_FALSE(Exists(entry));
+        ASSERT_EQ(rmdir(programDir_.c_str()), 0) << "only the empty program folder is left";
+        ExpectOnlyTheDownloadsLeft();
+        return;
+    }
+    EXPECT_TRUE(Exists(entry)) << "the menu entry stays while anything else does";
 
     if (Exists(programDir_ + "/uninstall.record")) {
         ASSERT_TRUE(UninstallFromMenu());
@@ -859,8 +1026,9 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
                          ::testing::Values("a program file", "MirelDesk", "a menu entry",
                                            "the user's menu entry", "the autostart entry",
                                            "the data", "the settings", "the record",
-                                           "the uninstaller's skin", "MirelUni",
-                                           "the program folder", "the uninstaller's menu entry"),
+                                           "the uninstaller's skin", "the last step's file",
+                                           "MirelUni", "the program folder",
+                                           "the uninstaller's menu entry"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {

@@ -393,7 +393,8 @@ TEST(TempFiles, OnlyStaleLeftoversOfTheProgramAreRemoved) {
     mirel::test::WriteFile(target, "kept");
     for (const std::string& name :
          {".~mirel." + dead + ".0", ".~mirel." + dead + ".17", ".~mirel." + live + ".3",
-          ".~mirel." + dead + ".x", ".~mirel." + dead, std::string("config.ini")}) {
+          ".~mirel." + dead + ".x", ".~mirel." + dead, ".~mirel.0" + dead + ".1",
+          ".~mirel." + dead + ".01", std::string("config.ini")}) {
         mirel::test::WriteFile(folder + "/" + name, "bytes");
     }
     ASSERT_EQ(symlink(target.c_str(), (folder + "/.~mirel." + dead + ".4").c_str()), 0);
@@ -405,7 +406,8 @@ TEST(TempFiles, OnlyStaleLeftoversOfTheProgramAreRemoved) {
               (std::vector<std::string>{".~mirel." + dead + ".0", ".~mirel." + dead + ".17"}));
     for (const std::string& kept :
          {".~mirel." + live + ".3", ".~mirel." + dead + ".x", ".~mirel." + dead,
-          std::string("config.ini"), ".~mirel." + dead + ".4", ".~mirel." + dead + ".5"}) {
+          ".~mirel.0" + dead + ".1", ".~mirel." + dead + ".01", std::string("config.ini"),
+          ".~mirel." + dead + ".4", ".~mirel." + dead + ".5"}) {
         EXPECT_TRUE(mirel::test::PathExists(folder + "/" + kept)) << kept;
     }
     EXPECT_EQ(mirel::test::ReadFile(target), "kept");
