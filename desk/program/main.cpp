@@ -214,7 +214,8 @@ std::optional<int> Gate(DeskRun& run) {
 // browser runtime opens any of its files. The check mostly waits for the
 // service's version file and touches no window: it runs on a thread of its
 // own beside the display's connection and the skin, and the engine waits
-// for the service's answer only briefly (StartupCacheCheck).
+// for it: a service that keeps the version file longer than the fetch's few
+// seconds counts as a failed fetch (StartupCacheCheck).
 std::optional<int> Folders(DeskRun& run) {
     InitAppDataDir();
     // The files the program replaces in one step: a run killed while it

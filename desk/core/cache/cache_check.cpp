@@ -26,9 +26,11 @@ namespace mirel {
 
 namespace {
 
-// Start-up waits for the version file at most this long.
-constexpr long kFetchConnectSeconds = 5;
-constexpr long kFetchTotalSeconds = 8;
+// The browser runtime's start waits for the version file at most this long:
+// a service that is silent or slower is a failed fetch, which cleans and
+// leaves the file to the background job.
+constexpr long kFetchConnectSeconds = 3;
+constexpr long kFetchTotalSeconds = 4;
 // The version file holds a few short keys; a reply of more is no version file.
 constexpr std::uint64_t kVersionFileMaxBytes = 64 * 1024;
 constexpr size_t kMaxVersionText = 259;
@@ -245,14 +247,22 @@ bool BrowserCacheCheck::WriteRunLogEntry(bool withDeletion) {
 }
 
 bool BrowserCacheCheck::Run(HttpFileDownloader& downloader) {
-    Prepare();
     const std::atomic<bool> never_stopped{false};
-    const bool fetch_failed = FetchServiceVersionFile(never_stopped) != FetchResult::kAnswered;
-    const bool cleaned = CleaningNeeded(fetch_failed) && CleanBrowserFolder();
-    if (fetch_failed) {
+    const Outcome outcome = CheckAndClean(never_stopped);
+    if (outcome.fetch == FetchResult::kFailed) {
         QueueBackgroundFetch(downloader);
     }
-    return cleaned;
+    return outcome.cleaned;
+}
+
+BrowserCacheCheck::Outcome BrowserCacheCheck::CheckAndClean(const std::atomic<bool>& stop) {
+    Prepare();
+    const FetchResult fetched = FetchServiceVersionFile(stop);
+    if (fetched == FetchResult::kStopped) {
+        return {fetched, false};
+    }
+    const bool failed = fetched == FetchResult::kFailed;
+    return {fetched, CleaningNeeded(failed) && CleanBrowserFolder()};
 }
 
 void BrowserCacheCheck::Prepare() {
@@ -264,22 +274,6 @@ void BrowserCacheCheck::Prepare() {
     if (!FolderExists(data + L"/tmp")) {
         win::CreateDirectoryTree(data + L"/tmp/");
     }
-    CleanLeftFromLastStart();
-}
-
-bool BrowserCacheCheck::CleanLeftFromLastStart() {
-    const std::wstring mark = PendingCleaningFile();
-    if (!win::PathFileExists(mark)) {
-        return false;
-    }
-    // The texts of the run log's header; the cache version to record is
-    // the one the late answer named (none after a late failure).
-    ReadClientVersionFiles(LocalVersionFile(), ServiceVersionFile());
-    m_ServerCacheVersion = ReadVersionKey(L"cachedel", L"version", mark);
-    m_ServerCacheNumber = ParseVersion(m_ServerCacheVersion);
-    const bool cleaned = CleanBrowserFolder();
-    win::DeleteFile(mark);
-    return cleaned;
 }
 
 BrowserCacheCheck::FetchResult BrowserCacheCheck::FetchServiceVersionFile(
@@ -328,11 +322,6 @@ bool BrowserCacheCheck::CleanBrowserFolder() {
     return cleaned;
 }
 
-bool BrowserCacheCheck::KeepCleaningForNextStart() {
-    return win::WritePrivateProfileString(L"cachedel", L"version", m_ServerCacheVersion.c_str(),
-                                          PendingCleaningFile());
-}
-
 void BrowserCacheCheck::QueueBackgroundFetch(HttpFileDownloader& downloader) {
     // A later start may find the file this background job fetches.
     downloader.SetExpectedSize(std::trunc(downloader.GetRemoteVersionFileSize()));
@@ -346,10 +335,6 @@ std::wstring BrowserCacheCheck::LocalVersionFile() {
 
 std::wstring BrowserCacheCheck::ServiceVersionFile() {
     return GetAppDataDir() + L"/tmp/clientversion.ini";
-}
-
-std::wstring BrowserCacheCheck::PendingCleaningFile() {
-    return GetAppDataDir() + L"/tmp/cacheclean.ini";
 }
 
 std::string BrowserCacheCheck::ServiceVersionUrl() {

@@ -34,21 +34,25 @@ public:
     BrowserCacheCheck(const BrowserCacheCheck&) = delete;
     BrowserCacheCheck& operator=(const BrowserCacheCheck&) = delete;
 
-    // The whole check, waiting for the service's version file. True when
-    // the browser folder was cleaned. A failed fetch of the version file is
-    // queued on `background`.
+    // The whole check, waiting for the service's version file (a few
+    // seconds at most). True when the browser folder was cleaned. A failed
+    // fetch of the version file is queued on `background`.
     bool Run(HttpFileDownloader& background);
 
-    // The check's steps, for a start that does not wait for the service
-    // (StartupCacheCheck).
-    //
-    // Empties the update folder, makes the folder the version file goes to
-    // and does the cleaning that the last start could not do any more.
-    void Prepare();
-    // The cleaning a late answer left for this start (KeepCleaningForNextStart):
-    // done, with the cache version it named recorded. True when cleaned.
-    bool CleanLeftFromLastStart();
     enum class FetchResult { kAnswered, kFailed, kStopped };
+    struct Outcome {
+        FetchResult fetch;
+        bool cleaned;
+    };
+    // The check up to its cleaning, all of it before the browser runtime
+    // starts: empties the update folder, fetches the service's version file
+    // (a fetch that outlasts its bound has failed) and cleans the browser
+    // folder when the versions or a failed fetch call for it. `stop` ends
+    // the fetch (kStopped), and nothing is cleaned then.
+    Outcome CheckAndClean(const std::atomic<bool>& stop);
+
+    // Empties the update folder and makes the folder the version file goes to.
+    void Prepare();
     // Fetches the service's version file; `stop` ends it (kStopped).
     FetchResult FetchServiceVersionFile(const std::atomic<bool>& stop);
     // Reads both version files: true when the service's cache version is
@@ -57,9 +61,6 @@ public:
     // Deletes the browser folder's files, logged, and records the service's
     // cache version when the folder could be listed. True when cleaned.
     bool CleanBrowserFolder();
-    // The cleaning is due but the browser runtime has the folder open: the
-    // next start does it before the runtime (CleanLeftFromLastStart).
-    bool KeepCleaningForNextStart();
     // Asks the service for the file's size and queues its fetch on the
     // background downloader, for a later start.
     void QueueBackgroundFetch(HttpFileDownloader& downloader);
@@ -91,7 +92,6 @@ public:
 private:
     static std::wstring LocalVersionFile();
     static std::wstring ServiceVersionFile();
-    static std::wstring PendingCleaningFile();
     static std::string ServiceVersionUrl();
     bool DeleteFilesIn(const std::string& folder, const std::wstring& widePattern,
                        bool deleteCookieFiles, bool writeLog, int depth);

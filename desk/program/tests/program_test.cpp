@@ -595,28 +595,75 @@ TEST_F(ProgramTest, SignedOutTheSignInWindowTheListsAndTheFamousTeacherSectionCo
     Exit(*program);
 }
 
-// A service that holds its version file back holds back neither window:
-// the main window and the sign-in window are up while the version request
-// still waits for its answer, which is kept when it comes.
-TEST_F(ProgramTest, ASilentVersionFileHoldsUpNoWindow) {
-    const std::string version_file = "/source/upgrade/client/clientversion.ini";
-    ASSERT_TRUE(
-        service_.SetRule(R"({"path": ")" + version_file +
-                         R"(", "hold": true, "body": "[cachedel]\r\nversion=v1.0.0.7\r\n"})"));
-    StartOptions options;
-    // Long enough that the request is still waiting when it is answered.
-    options.environment = {"MIREL_REQUEST_TIMEOUT=30"};
-    auto program = Start(options);
-    ASSERT_TRUE(program->WaitForMainWindow());
-    EXPECT_TRUE(WaitForWindowOf(*program, L"CLoginWnd")) << "no sign-in window";
-    EXPECT_EQ(service_.CountRequests(version_file), 1u);
-    EXPECT_EQ(service_.HeldRequests(), 1u) << "the version file was answered before the windows";
-    ASSERT_TRUE(service_.ReleaseHeld());
-    const std::string kept = DataHome() + "/Mirel/tmp/clientversion.ini";
-    EXPECT_TRUE(mirel::test::Poll(
-        [&] { return mirel::test::ReadFile(kept).find("v1.0.0.7") != std::string::npos; }, 15000))
-        << "the late answer was not kept";
-    Exit(*program);
+constexpr char kVersionFile[] = "/source/upgrade/client/clientversion.ini";
+
+// The product folder's version file, set for one test (the cache version of
+// the last cleaning v1.0.0.2) and put back as it was after it.
+class ProductVersionFile {
+public:
+    ProductVersionFile() : saved_(mirel::test::ReadFile(path_)) {
+        mirel::test::WriteFile(path_, "[version]\r\nversion=V1.0.0.1\r\nversion1=v1.0.0.2\r\n");
+    }
+    ~ProductVersionFile() { mirel::test::WriteFile(path_, saved_); }
+    ProductVersionFile(const ProductVersionFile&) = delete;
+    ProductVersionFile& operator=(const ProductVersionFile&) = delete;
+
+    std::string CacheVersion() const {
+        return win::WideToMultiByte(
+            win::CodePage::Utf8,
+            win::GetPrivateProfileString(L"version", L"version1", nullptr,
+                                         win::MultiByteToWide(win::CodePage::Utf8, path_)));
+    }
+
+private:
+    static std::string Folder() {
+        const char* product = std::getenv("MIREL_PRODUCT_DIR");
+        return product ? product : ".";
+    }
+    const std::string path_ = Folder() + "/config/clientversion.ini";
+    const std::string saved_;
+};
+
+// When the start has a reason to clean the browser folder, the window comes
+// with the folder cleaned: a raised cache version that takes a second to
+// come, and a version file the service never sends (until well after the
+// window), which counts as a failed fetch once the fetch's few seconds are
+// over: the background job asks for the file's size (and, told none,
+// fetches nothing).
+TEST_F(ProgramTest, TheStartCleansTheBrowserFolderBeforeTheWindowWhenItHasAReason) {
+    const std::string body = R"("body": "[cachedel]\r\nversion=v1.0.0.7\r\n")";
+    struct Case {
+        const char* name;
+        std::string rule;
+        const char* recorded;  // version1 once the window is up
+        size_t requests;       // of the version file, the background job's size request included
+    };
+    const Case cases[] = {
+        {"a raised cache version answered in 1 s", R"("delay": 1, )" + body, "v1.0.0.7", 1},
+        {"a silent version file", R"("stall": true, "stall_seconds": 120, )" + body, "v1.0.0.2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(service_.Reset());
+        std::filesystem::remove_all(DataHome() + "/Mirel");
+        const std::string main = DataHome() + "/Mirel/main";
+        std::filesystem::create_directories(main + "/Cache");
+        mirel::test::WriteFile(main + "/Cache/left_by_the_last_run", "x");
+        mirel::test::WriteFile(main + "/Cookies", "x");
+        ASSERT_TRUE(service_.SetRule(R"({"path": ")" + std::string(kVersionFile) + R"(", )" +
+                                     c.rule + "}"));
+        ProductVersionFile versions;
+        auto program = Start();
+        // Within the wait, long before the silence ends.
+        ASSERT_TRUE(program->WaitForMainWindow(60000));
+        EXPECT_FALSE(mirel::test::PathExists(main + "/Cache/left_by_the_last_run"));
+        EXPECT_TRUE(mirel::test::PathExists(main + "/Cookies"));
+        EXPECT_EQ(versions.CacheVersion(), c.recorded);
+        EXPECT_TRUE(mirel::test::Poll(
+            [&] { return service_.CountRequests(kVersionFile) >= c.requests; }, 30000));
+        Exit(*program);
+        EXPECT_EQ(service_.CountRequests(kVersionFile), c.requests);
+    }
 }
 
 TEST_F(ProgramTest, ABrowserRuntimeThatCannotStartEndsTheProgramWithAnError) {

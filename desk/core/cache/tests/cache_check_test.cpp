@@ -185,39 +185,26 @@ TEST_F(CacheCheck, AServiceThatNeverAnswersDelaysTheStartOnlyBriefly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << "the limits set were not kept";
 }
 
-// The start's check waits for a version file that answers in time and
-// cleans before the browser runtime starts, as the whole check does.
-TEST_F(CacheCheck, AtStartAnAnswerInTimeCleansBeforeTheRuntime) {
-    FillBrowserFolder();
-    ServiceVersions("v1.0.0.3");
-    mirel::StartupCacheCheck check(downloader_, 30s);
-    check.Start();
-    check.WaitBeforeRuntime();
-    EXPECT_FALSE(Exists("main/Cache/data_1"));
-    EXPECT_TRUE(Exists("main/Cookies"));
-    EXPECT_EQ(LocalCacheVersion(), "v1.0.0.3");
-}
-
-// A service that holds its version file back holds back nothing of the
-// start: the runtime's start goes on while the request waits for its
-// answer. The answer, when it comes, is used: the cleaning it calls for
-// (as the whole check would have done) is done by the next start, before
-// the runtime, even while the service is silent again then.
-TEST_F(CacheCheck, AtStartASilentVersionFileHoldsNothingAndItsLateAnswerIsUsedNextTime) {
+// The start's check cleans before the browser runtime starts whenever
+// this start has a reason to: a raised cache version that takes a second
+// to come, or a service that keeps the version file past the fetch's bound,
+// which counts as a failed fetch (the file is then left to the background
+// job, for a later start). Were the start not to wait for the cleaning, the
+// cache file would still be there; were the fetch unbounded, the held
+// answer (after a minute) would record its version.
+TEST_F(CacheCheck, AtStartTheCleaningThatTheStartCallsForIsDoneBeforeTheRuntime) {
+    const std::string body =
+        R"("body": "[version]\r\nversion=v1.0.0.5\r\n[cachedel]\r\nversion=v1.0.0.3\r\n")";
     struct Case {
         const char* name;
-        std::string late_rule;  // the held reply's status and body
-        bool cleaned_next_time;
-        const char* recorded;  // version1 after the next start
+        std::string rule;
+        const char* recorded;  // version1 when the runtime may start
+        bool failed;           // the background job fetches the file
     };
-    const std::string newer =
-        R"("body": "[version]\r\nversion=v1.0.0.5\r\n[cachedel]\r\nversion=v1.0.0.3\r\n")";
-    const std::string equal =
-        R"("body": "[version]\r\nversion=v1.0.0.5\r\n[cachedel]\r\nversion=v1.0.0.2\r\n")";
     const Case cases[] = {
-        {"a newer cache version", newer, true, "v1.0.0.3"},
-        {"the same cache version", equal, false, "v1.0.0.2"},
-        {"a failure", R"("status": 500, "body": "no")", true, "v1.0.0.2"},
+        {"a raised cache version answered in 1 s", R"("delay": 1, )" + body, "v1.0.0.3", false},
+        {"a silent version file", R"("hold": true, "stall_seconds": 60, )" + body, "v1.0.0.2",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,44 +212,32 @@ TEST_F(CacheCheck, AtStartASilentVersionFileHoldsNothingAndItsLateAnswerIsUsedNe
         std::filesystem::remove_all(data_);
         LocalVersions("v1.0.0.1", "v1.0.0.2");
         FillBrowserFolder();
-        ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
-                                     R"(", "hold": true, "times": 1, )" + c.late_rule + "}"));
-        {
-            mirel::StartupCacheCheck check(downloader_);
-            check.Start();
-            check.WaitBeforeRuntime();
-            ASSERT_TRUE(mirel::test::Poll([&] { return service_.HeldRequests() == 1; }, 10000))
-                << "the version file was not asked for, or answered";
-            EXPECT_FALSE(Exists("update/setup.bin")) << "the local work comes first";
-            ASSERT_TRUE(service_.ReleaseHeld());
-            ASSERT_TRUE(check.WaitForEnd(30s));
-            EXPECT_TRUE(Exists("main/Cache/data_1")) << "the runtime has the folder open";
-            EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2");
-            EXPECT_EQ(service_.HeldRequests(), 0u);
-        }
-        downloader_.WaitForWorker(20s);
-        // The next start, with the service silent until it answers that
-        // version.
-        ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath +
-                                     R"(", "hold": true, "body": "[cachedel]\r\nversion=)" +
-                                     c.recorded + R"(\r\n"})"));
-        mirel::StartupCacheCheck next(downloader_);
-        next.Start();
-        next.WaitBeforeRuntime();
-        EXPECT_EQ(Exists("main/Cache/data_1"), !c.cleaned_next_time);
+        ASSERT_TRUE(service_.SetRule(std::string(R"({"path": ")") + kVersionFilePath + R"(", )" +
+                                     c.rule + "}"));
+        mirel::StartupCacheCheck check(downloader_);
+        check.Start();
+        check.WaitBeforeRuntime();
+        EXPECT_FALSE(Exists("main/Cache/data_1"));
+        EXPECT_FALSE(Exists("update/setup.bin"));
         EXPECT_TRUE(Exists("main/Cookies"));
+        EXPECT_TRUE(Exists("main/userinfo/Temp/FileInfoTemp.ini"));
         EXPECT_EQ(LocalCacheVersion(), c.recorded);
-        ASSERT_TRUE(mirel::test::Poll([&] { return service_.HeldRequests() == 1; }, 10000));
-        // The start after it cleans only for a reason of its own.
-        ASSERT_TRUE(service_.ReleaseHeld());
-        ASSERT_TRUE(next.WaitForEnd(30s));
-        WriteFile(data_ + "/main/Cache/data_1", "x");
+        EXPECT_NE(RunLog().find(Utf16(L"INFO：正在删除文件")), std::string::npos);
+        if (!c.failed) {
+            ASSERT_TRUE(check.WaitForEnd(30s));
+            EXPECT_EQ(service_.CountRequests(kVersionFilePath), 1u) << "nothing left to fetch";
+            continue;
+        }
+        // The service answers again: the size request and the background
+        // job bring the file that a later start reads.
         ASSERT_TRUE(service_.Reset());
-        ServiceVersions(c.recorded);
-        mirel::StartupCacheCheck third(downloader_, 30s);
-        third.Start();
-        third.WaitBeforeRuntime();
-        EXPECT_TRUE(Exists("main/Cache/data_1"));
+        ServiceVersions("v1.0.0.3");
+        ASSERT_TRUE(mirel::test::Poll(
+            [&] { return service_.ReleaseHeld() && check.WaitForEnd(100ms); }, 30000));
+        ASSERT_TRUE(downloader_.WaitForWorker(30s));
+        EXPECT_NE(ReadFile(data_ + "/tmp/clientversion.ini").find("version=v1.0.0.3"),
+                  std::string::npos);
+        EXPECT_EQ(LocalCacheVersion(), "v1.0.0.2") << "the background file waits for a later start";
     }
 }
 
