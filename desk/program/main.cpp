@@ -89,7 +89,7 @@ struct Companions {
     UserSettings user_settings{SettingsFilePath()};
     MainSettingsWindow settings_window{user_settings};
     // What the settings window sets of the main window, once it is made.
-    std::unique_ptr<MainWindowLink> main_window_link;
+    std::unique_ptr<MainWindowSettingsLink> main_window_link;
     NoticeWindows notices{[this] { return session.UserIdText(); }, &session};
 };
 
@@ -354,7 +354,7 @@ std::optional<int> SecondaryWindows(DeskRun& run) {
     MainFrame* frame = run.frame;
     Companions& companions = *run.companions;
     const win::HWND main_window = frame->GetHWND();
-    companions.main_window_link = std::make_unique<MainWindowLink>(
+    companions.main_window_link = std::make_unique<MainWindowSettingsLink>(
         *frame, [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
     companions.settings_window.CreateSettingsWindow(main_window, companions.main_window_link.get());
     companions.notices.CreateWindows(main_window, companions.settings_window.GetClientVersion(),

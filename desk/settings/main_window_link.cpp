@@ -11,18 +11,18 @@ WebClient* ClientOf(const MainWindowRef& window) {
 
 }  // namespace
 
-std::wstring MainWindowLink::GetPageDownloadFolder() const {
+std::wstring MainWindowSettingsLink::GetPageDownloadFolder() const {
     const WebClient* client = ClientOf(m_Window);
     return client ? client->PageDownload().m_DownloadFolder : std::wstring();
 }
 
-void MainWindowLink::SetPageDownloadFolder(const std::wstring& folder) {
+void MainWindowSettingsLink::SetPageDownloadFolder(const std::wstring& folder) {
     if (WebClient* client = ClientOf(m_Window)) {
         client->PageDownload().m_DownloadFolder = folder;
     }
 }
 
-void MainWindowLink::SetCloseChoice(unsigned char choice) {
+void MainWindowSettingsLink::SetCloseChoice(unsigned char choice) {
     if (m_Window.Get() && m_SetCloseChoice) {
         m_SetCloseChoice(choice);
     }

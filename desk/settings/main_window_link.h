@@ -26,11 +26,12 @@ public:
 // The main window's: the next page download of its browser client (none
 // before the main browser is made) and the close choice it keeps; nothing
 // once the window has gone.
-class MainWindowLink final : public SettingsMainWindow {
+class MainWindowSettingsLink final : public SettingsMainWindow {
 public:
     // `set_close_choice` sets the window's close choice; it is called only
     // while the window's object is there.
-    MainWindowLink(MainWindowHost& window, std::function<void(unsigned char)> set_close_choice)
+    MainWindowSettingsLink(MainWindowHost& window,
+                           std::function<void(unsigned char)> set_close_choice)
         : m_Window(window), m_SetCloseChoice(std::move(set_close_choice)) {}
 
     std::wstring GetPageDownloadFolder() const override;

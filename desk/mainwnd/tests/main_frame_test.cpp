@@ -490,7 +490,8 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     MainSettingsWindow settings_window(user_settings_);
-    MainWindowLink link(*frame, [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
+    MainWindowSettingsLink link(*frame,
+                                [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
     ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), &link));
     SettingsOprater* settings_object = settings_window.Window();
     ASSERT_NE(settings_object, nullptr);

@@ -114,7 +114,7 @@ protected:
     win::HWND CloseAfterChoosing(int saved, const wchar_t* option) {
         SaveCloseChoice(saved);
         MainFrame* frame = Open();
-        link_ = std::make_unique<MainWindowLink>(
+        link_ = std::make_unique<MainWindowSettingsLink>(
             *frame, [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
         EXPECT_TRUE(settings_.CreateSettingsWindow(frame->GetHWND(), link_.get()));
         settings_.ShowSettings();
@@ -135,7 +135,7 @@ protected:
         return frame->GetHWND();
     }
 
-    std::unique_ptr<MainWindowLink> link_;
+    std::unique_ptr<MainWindowSettingsLink> link_;
     MainSettingsWindow settings_{user_settings_};
     int browsers_ = 0;
 };
