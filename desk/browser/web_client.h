@@ -56,8 +56,6 @@ public:
     // section pages; ends with "/") and where the pages' choices are kept.
     // Null: no download folder, and a page's choice lasts for the run only.
     virtual UserSettings* Settings() const { return nullptr; }
-    // The main browser started loading a page: its request is on its way.
-    virtual void OnMainPageLoading() {}
     // The main window's sections: the current one, which the client's
     // hand-over of a section page changes and its load reports name.
     virtual SectionNavigator& Navigator() = 0;

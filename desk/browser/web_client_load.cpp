@@ -174,8 +174,6 @@ void WebClient::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoadi
         if (SectionNavigator* navigator = Navigator()) {
             navigator->SetPageLoadDone();
         }
-    } else if (m_Owner && browser->GetIdentifier() == m_MainBrowserId) {
-        m_Owner->OnMainPageLoading();
     }
     const int uploads = m_Transfers ? m_Transfers->UploadItemCount() : 0;
     if (uploads > 0 && IsServicePage(browser->GetMainFrame()->GetURL().ToWString(),

@@ -35,10 +35,12 @@ MainFrame::MainFrame(Session& session, UserSettings& settings, const MainFramePa
       m_Settings(settings),
       m_Parts(parts),
       m_Sections(*this, *this, m_PaintManager, m_Controls, session, settings, m_Parts,
-                 MainSections::WindowHooks{[this] { MarkMemberPageShown(); },
-                                           [this] { ReleaseStartupTail(); }}) {
+                 MainSections::WindowHooks{[this] { MarkMemberPageShown(); }}) {
     // The run's download folder is the one saved when the window is made.
     m_Settings.GetDownloadFolder();
+    // A close that comes before the settings window is made follows the
+    // saved choice too.
+    m_CloseChoice = m_Settings.CloseButtonType() != 0 ? 0 : 1;
     if (TransferWindows* transfers = m_Parts.transfers) {
         // The store is the user's, never the shared program folder's.
         transfers->LoadDownloadList(DownloadListFilePath());

@@ -5,7 +5,6 @@
 // private window messages. Start-up constructs it and creates its window;
 // the window deletes the object after its final message.
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +18,6 @@
 #include "desk/mainwnd/hover_effects.h"
 #include "desk/mainwnd/main_frame_controls.h"
 #include "desk/mainwnd/main_sections.h"
-#include "desk/mainwnd/startup_tail.h"
 #include "desk/mainwnd/window_routes.h"
 #include "desk/shell/account_area.h"
 #include "desk/shell/collaborators.h"
@@ -86,13 +84,12 @@ public:
         m_Parts = parts;
         RoutePartMessages();
     }
+    // The settings window's close options: 0 hides the window to the tray
+    // when it is closed ("showhide"), 1 exits ("exitProgram").
+    void SetCloseChoice(unsigned char choice) { m_CloseChoice = choice; }
     // The program was started by the updater once an update was installed:
     // the updater is not started again. Set before the window is created.
     void SetStartedAfterUpdate(bool after_update) { m_StartedAfterUpdate = after_update; }
-    // Start-up work that need not come before the first page's request: run
-    // once the main browser has started loading its page (or, without one,
-    // 3 seconds after the window's start-up), one job per turn of the loop.
-    void AfterFirstPageRequest(std::function<void()> job);
     // The feedback button: makes the feedback window (owned by this window,
     // centred) or shows the one that is open.
     void OpenFeedbackWindow();
@@ -145,6 +142,9 @@ private:
     UserSettings& m_Settings;
     MainFrameControls m_Controls;
     unsigned char m_ClosingForUpdate = 0;
+    // 0 hides the window to the tray on close, 1 exits: the saved choice
+    // from the moment the window is made, then the settings window's.
+    unsigned char m_CloseChoice = 1;
     // SetStartedAfterUpdate.
     bool m_StartedAfterUpdate = false;
     unsigned char m_Exiting = 0;
@@ -158,7 +158,6 @@ private:
     void MarkMemberPageShown();
     // The hover feedback's remembered controls (hover_effects.h).
     MainFrameHover m_Hover;
-    StartupTail m_StartupTail;
     // What Lifetime() hands out: reset first thing in the destructor.
     std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
     MainFrameParts m_Parts;
@@ -183,11 +182,6 @@ private:
 
     void CacheControls();
     void ProbeService();
-    // The start-up tail's jobs may run: the first page's request left, or
-    // the fallback time passed without a page.
-    void ReleaseStartupTail();
-    static constexpr win::UINT_PTR kStartupTailTimer = 1003;
-    static constexpr win::UINT kStartupTailFallbackMs = 3000;
     void OnMainBrowserCreated();
     // The start without a session asks for the sign-in window; a window the
     // user hid meanwhile waits until it is shown again.
@@ -205,16 +199,15 @@ private:
     std::optional<DuiLib::LRESULT> HandleSessionMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                                         DuiLib::LPARAM lParam);
     // Their handlers (main_frame_messages.cpp, private_messages.cpp).
-    // OnPointerMoved, OnSystemCommand and OnWindowTimer answer whether the
-    // message ends there.
-    bool OnWindowTimer(DuiLib::WPARAM id);
+    // OnPointerMoved and OnSystemCommand answer whether the message ends
+    // there.
     void OnWindowDestroyed();
     void OnWindowMoved();
     bool OnPointerMoved(DuiLib::LPARAM lParam);
     void OnWindowSized(DuiLib::WPARAM kind);
     bool OnSystemCommand(DuiLib::WPARAM command);
-    // The user's close choice (the settings' CloseButtonType) is "hide to the tray".
-    bool ClosesToTray() const;
+    // The close choice is "hide to the tray".
+    bool ClosesToTray() const { return m_CloseChoice == 0; }
     void OpenTemporaryFile(DuiLib::WPARAM key, DuiLib::LPARAM open);
     void TellUploadPage(DuiLib::UINT message, DuiLib::WPARAM value);
     void ShowLatestVersion();

@@ -1,8 +1,6 @@
 // The main window's start-up, run once inside the window's creation before
 // it is first shown.
 
-#include <utility>
-
 #include "common/logger/logger.h"
 #include "common/net/reachability.h"
 #include "common/net/service_root.h"
@@ -49,29 +47,18 @@ void MainFrame::InitWindow() {
     if (parts.accounts) {
         parts.accounts->SetEducation(*this, m_Account.User().currentEdu, false);
     }
-    // The tray icon, the updater and the microphone wait until the first
-    // page has been asked for: the window and the page come first.
-    if (parts.tray) {
-        AfterFirstPageRequest([this] {
-            if (TrayIcon* tray = m_Parts.tray) {
-                tray->Update(m_hWnd);
-            }
-        });
-    }
-    win::SetTimer(m_hWnd, kStartupTailTimer, kStartupTailFallbackMs, nullptr);
+    // Before the window shows: a close to the tray in its first moments
+    // leaves the icon that brings it back.
+    UpdateTrayIcon();
     CacheControls();
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
     m_Sections.CreateMainBrowser(m_Routes.PageRowTable());
     if (!m_StartedAfterUpdate) {
-        AfterFirstPageRequest(&RestartUpdater);
+        RestartUpdater();
     }
     if (parts.recorder) {
-        AfterFirstPageRequest([this] {
-            if (VoiceRecorder* recorder = m_Parts.recorder) {
-                recorder->InitDevices(m_hWnd);
-            }
-        });
+        parts.recorder->InitDevices(m_hWnd);
     }
     if (parts.lists) {
         parts.lists->InitSubjectButtons(*this);
@@ -82,17 +69,6 @@ void MainFrame::InitWindow() {
     }
     m_Logger = GetLogger(L"MirelDesk");
     m_Initialised = 1;
-}
-
-void MainFrame::AfterFirstPageRequest(std::function<void()> job) {
-    m_StartupTail.Add(std::move(job));
-}
-
-void MainFrame::ReleaseStartupTail() {
-    if (!m_StartupTail.Released()) {
-        win::KillTimer(m_hWnd, kStartupTailTimer);
-        m_StartupTail.Release();
-    }
 }
 
 void MainFrame::CacheControls() {

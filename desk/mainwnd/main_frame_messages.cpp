@@ -84,8 +84,9 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleDesktopMessage(DuiLib::UINT uMsg
             }
             break;
         case win::WM_TIMER:
-            if (OnWindowTimer(wParam)) {
-                return 0;
+            // The window's timers are the home lists'.
+            if (m_Parts.lists) {
+                m_Parts.lists->OnTimer(*this, wParam);
             }
             break;
         case win::WM_SHOWWINDOW:
@@ -226,18 +227,6 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg
     }
 }
 
-// The start-up tails' timers are the window's; the others the home lists'.
-bool MainFrame::OnWindowTimer(DuiLib::WPARAM id) {
-    if (id == kStartupTailTimer) {
-        ReleaseStartupTail();
-        return true;
-    }
-    if (m_Parts.lists) {
-        m_Parts.lists->OnTimer(*this, id);
-    }
-    return false;
-}
-
 void MainFrame::OnWindowDestroyed() {
     const MainFrameParts& parts = m_Parts;
     if (parts.watchdog) {
@@ -297,13 +286,6 @@ void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {
     if (m_DisableWnd) {
         m_DisableWnd->FollowOwner();
     }
-}
-
-// The user's choice as it stands when the close comes (the window once kept
-// a copy, m_CloseChoice, which a close before the settings window was made
-// found still at "exit"): the settings window may change it at any time.
-bool MainFrame::ClosesToTray() const {
-    return m_Settings.CloseButtonType() != 0;
 }
 
 bool MainFrame::OnSystemCommand(DuiLib::WPARAM command) {

@@ -496,9 +496,3 @@ void MainSections::SetDownloadFolder(const std::wstring& folder) {
     // The settings window's path field follows the settings.
     m_Settings.SetDownloadFolder(folder);
 }
-
-void MainSections::OnMainPageLoading() {
-    if (m_Hooks.main_page_loading) {
-        m_Hooks.main_page_loading();
-    }
-}

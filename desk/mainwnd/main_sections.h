@@ -28,8 +28,6 @@ public:
     struct WindowHooks {
         // The personal centre shows: the caption's picture ring stays hot.
         std::function<void()> member_page_shown;
-        // The main browser started loading a page.
-        std::function<void()> main_page_loading;
     };
     // Everything borrowed is the window's, which owns the sections; `home`
     // is the window as the home lists see it, `parts` the window's parts as
@@ -86,7 +84,6 @@ public:
     void LoadHomePage() override;
     void SetDownloadFolder(const std::wstring& folder) override;
     UserSettings* Settings() const override { return &m_Settings; }
-    void OnMainPageLoading() override;
 
     // The section tabs: a click (false when the click guard refused a
     // repeated one), and the messages that select a section's tab or put

@@ -82,14 +82,14 @@ DownloadList& Downloads() {
 }
 
 // The signed-in member and the windows beside the main window for the whole
-// run (made hidden once the first page has been asked for).
+// run (made hidden right after the main window).
 struct Companions {
     Session session;
     // The user's settings file, read and written through this one object.
     UserSettings user_settings{SettingsFilePath()};
     MainSettingsWindow settings_window{user_settings};
     // What the settings window sets of the main window, once it is made.
-    std::unique_ptr<MainWindowPageFolder> main_page_folder;
+    std::unique_ptr<MainWindowSettingsLink> main_window_link;
     NoticeWindows notices{[this] { return session.UserIdText(); }, &session};
 };
 
@@ -349,19 +349,17 @@ std::optional<int> Window(DeskRun& run) {
     return std::nullopt;
 }
 
-// The windows beside the main window wait until the first page has been
-// asked for: hidden until the user opens them.
-std::optional<int> FirstPageTail(DeskRun& run) {
+// The windows beside the main window, made hidden right after it, before
+// the loop runs: the tray menu shows them.
+std::optional<int> SecondaryWindows(DeskRun& run) {
     MainFrame* frame = run.frame;
     Companions& companions = *run.companions;
-    frame->AfterFirstPageRequest([frame, &companions] {
-        const win::HWND main_window = frame->GetHWND();
-        companions.main_page_folder = std::make_unique<MainWindowPageFolder>(*frame);
-        companions.settings_window.CreateSettingsWindow(main_window,
-                                                        companions.main_page_folder.get());
-        companions.notices.CreateWindows(main_window, companions.settings_window.GetClientVersion(),
-                                         MainFrameMarksRef(*frame));
-    });
+    const win::HWND main_window = frame->GetHWND();
+    companions.main_window_link = std::make_unique<MainWindowSettingsLink>(
+        *frame, [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
+    companions.settings_window.CreateSettingsWindow(main_window, companions.main_window_link.get());
+    companions.notices.CreateWindows(main_window, companions.settings_window.GetClientVersion(),
+                                     MainFrameMarksRef(*frame));
     return std::nullopt;
 }
 
@@ -387,8 +385,8 @@ int Exit(DeskRun& run) {
 
 // The start, step by step; each may end it with the program's exit code.
 constexpr StartStep kStartSteps[] = {
-    &Logs,   &Settings, &Gate,       &Folders, &EngineProcess, &Skin,          &Display,
-    &Engine, &Stores,   &SingleOpen, &Parts,   &Window,        &FirstPageTail,
+    &Logs,   &Settings,   &Gate,  &Folders, &EngineProcess,    &Skin, &Display, &Engine,
+    &Stores, &SingleOpen, &Parts, &Window,  &SecondaryWindows,
 };
 
 int RunMirelDesk(int argc, char** argv) {

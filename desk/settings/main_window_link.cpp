@@ -11,13 +11,19 @@ WebClient* ClientOf(const MainWindowRef& window) {
 
 }  // namespace
 
-std::wstring MainWindowPageFolder::GetPageDownloadFolder() const {
+std::wstring MainWindowSettingsLink::GetPageDownloadFolder() const {
     const WebClient* client = ClientOf(m_Window);
     return client ? client->PageDownload().m_DownloadFolder : std::wstring();
 }
 
-void MainWindowPageFolder::SetPageDownloadFolder(const std::wstring& folder) {
+void MainWindowSettingsLink::SetPageDownloadFolder(const std::wstring& folder) {
     if (WebClient* client = ClientOf(m_Window)) {
         client->PageDownload().m_DownloadFolder = folder;
+    }
+}
+
+void MainWindowSettingsLink::SetCloseChoice(unsigned char choice) {
+    if (m_Window.Get() && m_SetCloseChoice) {
+        m_SetCloseChoice(choice);
     }
 }

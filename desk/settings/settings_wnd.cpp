@@ -36,6 +36,12 @@ void SetPageDownloadFolder(SettingsMainWindow* main, const std::wstring& folder)
     }
 }
 
+void SetMainWindowCloseChoice(SettingsMainWindow* main, unsigned char choice) {
+    if (main) {
+        main->SetCloseChoice(choice);
+    }
+}
+
 std::wstring Limited(std::wstring text) {
     if (text.size() > 259) {
         text.resize(259);
@@ -194,7 +200,13 @@ void SettingsOprater::ApplySettingsToControls() {
     SelectOption(m_Values.autorun != 0 ? L"checkautorun" : L"checknoautorun", true);
     SetPathText(m_FolderText);
     SetPageDownloadFolder(MainWindow(), m_FolderText);
-    SelectOption(m_Values.close_type != 0 ? L"showhide" : L"exitProgram", true);
+    if (m_Values.close_type != 0) {
+        SelectOption(L"showhide", true);
+        SetMainWindowCloseChoice(MainWindow(), 0);
+    } else {
+        SelectOption(L"exitProgram", true);
+        SetMainWindowCloseChoice(MainWindow(), 1);
+    }
     SelectOption(L"autoupdate", m_Values.update_hint != 0);
 }
 
@@ -356,8 +368,10 @@ bool SettingsOprater::OnSelectChanged(TNotifyUI& msg) {
         }
     } else if (name == L"showhide" || name == L"exitProgram") {
         if (selected) {
+            // The main window follows at once; the file waits for "ensure".
             const bool hide = name == L"showhide";
             m_Values.close_type = hide ? 1 : 0;
+            SetMainWindowCloseChoice(MainWindow(), hide ? 0 : 1);
         }
     } else if (name == L"autoupdate") {
         // The hint follows the option both ways.

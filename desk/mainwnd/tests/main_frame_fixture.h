@@ -110,11 +110,12 @@ protected:
                                   false));
     }
 
-    // The user's close choice in config.ini: "hide to the tray".
-    void ChooseHideToTray() {
+    // The user's close choice in config.ini, read when the window is made:
+    // 1 hides to the tray, 0 exits.
+    void SaveCloseChoice(int type) {
         ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(home_.ConfigHome() + "/Mirel")));
         mirel::test::WriteFile(home_.ConfigHome() + "/Mirel/config.ini",
-                               "[CloseButtonSetting]\nType=1\n");
+                               "[CloseButtonSetting]\nType=" + std::to_string(type) + "\n");
     }
 
     // A fake desktop opener first on PATH that appends its arguments, one a

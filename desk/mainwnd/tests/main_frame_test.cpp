@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/download_folder.h"
@@ -28,6 +29,7 @@
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
 #include "desk/shell/load_watchdog.h"
+#include "desk/shell/tray_icon.h"
 #include "desk/shell/voice_recorder.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "desk/voice/voice_page_rows.h"
@@ -38,6 +40,7 @@
 #include "platform/win/spawn.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/poll.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
 
@@ -392,6 +395,55 @@ TEST_F(MainFrameTest, TheUpdaterOfThisInstallationIsRestartedAndNoOtherIsTouched
     kill(static_cast<pid_t>(std::stoi(started)), SIGKILL);
 }
 
+// The window's start-up makes the tray icon, restarts the installation's
+// updater and sets the microphone up before the window first shows, and
+// before the loop runs: a close to the tray in the first moments leaves the
+// icon that brings the window back.
+TEST_F(MainFrameTest, TheTrayIconTheUpdaterAndTheMicrophoneComeBeforeTheWindowShows) {
+    struct Tray : TrayIcon {
+        void Update(win::HWND window) override {
+            calls.push_back(win::IsWindowVisible(window) ? "Update shown" : "Update hidden");
+        }
+        void Remove(win::HWND) override { calls.push_back("Remove"); }
+        std::vector<std::string> calls;
+    } tray;
+    struct Recorder : RecorderStandIn {
+        void InitDevices(win::HWND window) override {
+            calls.push_back(win::IsWindowVisible(window) ? "InitDevices shown"
+                                                         : "InitDevices hidden");
+        }
+        std::vector<std::string> calls;
+    } recorder;
+    const std::string updater = program_folder_ + "/Update";
+    ASSERT_TRUE(
+        win::CopyFile(win::FromSystemPath(FakeUpdater()), win::FromSystemPath(updater), false));
+    MainFrameParts parts;
+    parts.tray = &tray;
+    parts.recorder = &recorder;
+    frame_parts_ = parts;
+
+    auto* frame = new MainFrame(session_, user_settings_, frame_parts_);
+    frame_alive_ = frame->Lifetime();
+    main_window_ = frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW,
+                                 0, 0, 0, 980, 640);
+    ASSERT_TRUE(main_window_);
+    EXPECT_EQ(tray.calls, std::vector<std::string>{"Update hidden"});
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"InitDevices hidden"});
+    // Started already: no turn of the loop has run.
+    EXPECT_TRUE(mirel::test::Poll([&] { return !ReadPid(updater + ".pid").empty(); }, 5000))
+        << "the updater was not started";
+    web_client_ = frame->GetWebClient();
+    EXPECT_TRUE(RunUntil([this] { return web_client_ && web_client_->GetBrowser(); }));
+    EXPECT_TRUE(RunUntil([this] { return web_client_->Sections().Browsers().count(2) == 1; }));
+    const std::string started = ReadPid(updater + ".pid");
+    if (!started.empty()) {
+        kill(static_cast<pid_t>(std::stoi(started)), SIGKILL);
+    }
+    win::DestroyWindow(main_window_);
+    EXPECT_EQ(tray.calls.back(), "Remove");
+    EXPECT_EQ(recorder.calls.size(), 1u);
+}
+
 TEST_F(MainFrameTest, AMissingSkinLeavesAnEmptyWindowThatStillCloses) {
     DuiLib::CPaintManagerUI::SetResourcePath(win::FromSystemPath(home_.Root() + "/").c_str());
     auto* frame = new MainFrame(session_, user_settings_);
@@ -438,8 +490,9 @@ TEST_F(MainFrameTest, TheSettingsAndFeedbackWindowsServeTheMainWindow) {
                            "[version]\nversion=V2.3.4.5\n");
     MainFrame* frame = Open();
     MainSettingsWindow settings_window(user_settings_);
-    MainWindowPageFolder page_folder(*frame);
-    ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), &page_folder));
+    MainWindowSettingsLink link(*frame,
+                                [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
+    ASSERT_TRUE(settings_window.CreateSettingsWindow(frame->GetHWND(), &link));
     SettingsOprater* settings_object = settings_window.Window();
     ASSERT_NE(settings_object, nullptr);
     EXPECT_EQ(settings_object->GetClientVersion(), L"V2.3.4.5");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
@@ -16,6 +18,8 @@
 #include "desk/mainwnd/tray_window.h"
 #include "desk/pages/answer/answer_desk.h"
 #include "desk/pages/codesearch/code_search_page.h"
+#include "desk/settings/main_settings_window.h"
+#include "desk/settings/settings_wnd.h"
 #include "desk/shell/home_lists.h"
 #include "desk/shell/native_pages.h"
 #include "desk/shell/video_popup.h"
@@ -49,10 +53,21 @@ int RunUntilClosed() {
     return code;
 }
 
+// A close that hid the window to the tray: no browser closes (an exit
+// closes them all), and a left press on the icon brings the window back.
+void ExpectHiddenAndBackFromTheIcon(WebClient& client, win::HWND hwnd, int browsers) {
+    EXPECT_FALSE(RunUntil([&] { return client.BrowserCount() != browsers; }, 3000))
+        << "an exit closes the browsers";
+    ASSERT_TRUE(win::IsWindow(hwnd));
+    EXPECT_FALSE(Shown(hwnd));
+    win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN);
+    EXPECT_TRUE(Shown(hwnd));
+}
+
 TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    ChooseHideToTray();
+    frame->SetCloseChoice(0);  // the settings window's "showhide"
     struct Close {
         win::UINT message;
         win::WPARAM wparam;
@@ -80,23 +95,66 @@ TEST_F(TrayWindowTest, CloseToTheTrayAndBackFromTheIcon) {
 // The choice is the file's from the first moment: no settings window has
 // been made when this close comes.
 TEST_F(TrayWindowTest, ACloseRightAfterTheStartFollowsTheSavedChoice) {
-    ChooseHideToTray();
+    SaveCloseChoice(1);
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
     const int browsers = web_client_->BrowserCount();
     win::SendMessageW(hwnd, win::WM_CLOSE, 1, 0);
-    EXPECT_FALSE(RunUntil([&] { return web_client_->BrowserCount() != browsers; }, 3000))
-        << "an exit closes the browsers";
-    ASSERT_TRUE(win::IsWindow(hwnd));
-    EXPECT_FALSE(Shown(hwnd));
-    win::SendMessageW(hwnd, WM_MRDK_TRAY_NOTIFY, 121, win::WM_LBUTTONDOWN);
-    EXPECT_TRUE(Shown(hwnd));
+    ExpectHiddenAndBackFromTheIcon(*web_client_, hwnd, browsers);
+}
+
+// The settings window's close options hold for the main window at once,
+// before "确定", against the saved choice: the window opens with `saved` in
+// the settings file, the settings window beside it (as start-up makes it)
+// is shown as the tray menu shows it, `option` is chosen in its close
+// section and it is left with its own close button, which saves nothing;
+// then the main window's close button is pressed.
+class SettingsChoiceTest : public TrayWindowTest {
+protected:
+    win::HWND CloseAfterChoosing(int saved, const wchar_t* option) {
+        SaveCloseChoice(saved);
+        MainFrame* frame = Open();
+        link_ = std::make_unique<MainWindowSettingsLink>(
+            *frame, [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
+        EXPECT_TRUE(settings_.CreateSettingsWindow(frame->GetHWND(), link_.get()));
+        settings_.ShowSettings();
+        SettingsOprater* settings = settings_.Window();
+        EXPECT_TRUE(settings);
+        for (const wchar_t* name : {L"close", option, L"closebtn"}) {
+            DuiLib::CControlUI* control =
+                settings ? settings->GetPaintManager()->FindControl(name) : nullptr;
+            EXPECT_TRUE(control) << win::ToSystemPath(name);
+            window_test::ClickControl(settings_.Window()->GetHWND(), control);
+            win::PumpMessages(0);
+        }
+        EXPECT_FALSE(Shown(settings->GetHWND()));
+        EXPECT_EQ(user_settings_.CloseButtonType(), saved) << "saved only by 确定";
+        browsers_ = web_client_->BrowserCount();
+        win::SendMessageW(frame->GetHWND(), win::WM_CLOSE, CloseParam(MainWindowClose::kAsChosen),
+                          0);
+        return frame->GetHWND();
+    }
+
+    std::unique_ptr<MainWindowSettingsLink> link_;
+    MainSettingsWindow settings_{user_settings_};
+    int browsers_ = 0;
+};
+
+TEST_F(SettingsChoiceTest, HideToTrayHoldsAtOnce) {
+    const win::HWND hwnd = CloseAfterChoosing(0, L"showhide");
+    ExpectHiddenAndBackFromTheIcon(*web_client_, hwnd, browsers_);
+}
+
+TEST_F(SettingsChoiceTest, ExitHoldsAtOnce) {
+    CloseAfterChoosing(1, L"exitProgram");
+    EXPECT_EQ(RunUntilClosed(), 0) << "the last browser's close ends the loop";
+    EXPECT_EQ(web_client_->BrowserCount(), 0);
 }
 
 TEST_F(TrayWindowTest, KeysAndCommandsBeforeAndAfterSignIn) {
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    ChooseHideToTray();
+    frame->SetCloseChoice(0);  // the settings window's "showhide"
     // Nobody signed in: every key ends in the window, Alt+F4 too.
     EXPECT_EQ(win::SendMessageW(hwnd, win::WM_KEYDOWN, 'A', 0), 1);
     win::SendMessageW(hwnd, win::WM_SYSKEYDOWN, win::VK_F4, 0);
@@ -147,7 +205,7 @@ TEST_F(TrayWindowTest, TheMenusExitStopsTheWorkersAndClosesForReal) {
     parts.lists = &lists;
     frame_parts_ = parts;
     MainFrame* frame = Open();
-    ChooseHideToTray();
+    frame->SetCloseChoice(0);  // the settings window's "showhide"
     MainFrameTestAccess::RunTrayCommand(*frame, L"exit");
     EXPECT_TRUE(frame->IsExiting());
     EXPECT_EQ(lists.stopped, 1);
@@ -171,7 +229,7 @@ TEST_F(TrayWindowTest, TheSubjectChooserGoesToTheTrayComesBackAndClosesAtTheExit
     frame_parts_ = parts;
     MainFrame* frame = Open();
     const win::HWND hwnd = frame->GetHWND();
-    ChooseHideToTray();
+    frame->SetCloseChoice(0);  // the settings window's "showhide"
     frame->Account().SignIn(UserRecord());
     window_test::ModalAnswers modal;
     win::HWND chooser = nullptr;

@@ -44,8 +44,10 @@ class MainWindowStandIn : public SettingsMainWindow {
 public:
     std::wstring GetPageDownloadFolder() const override { return page_folder; }
     void SetPageDownloadFolder(const std::wstring& f) override { page_folder = f; }
+    void SetCloseChoice(unsigned char c) override { close_choice = c; }
 
     std::wstring page_folder;
+    int close_choice = -1;
 };
 
 class SettingsWindow : public ::testing::Test {
@@ -177,6 +179,7 @@ TEST_F(SettingsWindow, TheFirstStartCountsItselfAndOffersTheDefaultFolder) {
     // Nothing chosen yet: no autostart, the close button exits.
     EXPECT_TRUE(Selected(L"checknoautorun"));
     EXPECT_TRUE(Selected(L"exitProgram"));
+    EXPECT_EQ(main_.close_choice, 1);
     EXPECT_FALSE(Selected(L"autoupdate"));
     Close();
 
@@ -193,6 +196,7 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_TRUE(IsAutoRunSet());
     Click(L"close");
     Click(L"showhide");
+    EXPECT_EQ(main_.close_choice, 0) << "the main window follows at once";
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"<none>") << "the file waits for ensure";
     Click(L"update");
     Click(L"autoupdate");
@@ -211,9 +215,11 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     Close();
 
     // Read back by the next start.
+    main_.close_choice = -1;
     Open();
     EXPECT_TRUE(Selected(L"checkautorun"));
     EXPECT_TRUE(Selected(L"showhide"));
+    EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
     EXPECT_EQ(Find(L"downloadpath")->GetText(), W(chosen)) << "the main window's folder";
 
@@ -223,6 +229,8 @@ TEST_F(SettingsWindow, ChoicesRoundTripThroughTheControlsAndTheFile) {
     EXPECT_FALSE(mirel::test::PathExists(Entry()));
     Click(L"close");
     Click(L"exitProgram");
+    EXPECT_EQ(main_.close_choice, 1);
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1") << "the file waits for ensure";
     Click(L"update");
     Click(L"autoupdate");
     Click(L"ensure");
@@ -286,6 +294,7 @@ TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsVa
     EXPECT_TRUE(IsAutoRunSet()) << "whatever the defaults say";
     EXPECT_TRUE(Selected(L"checkautorun"));
     EXPECT_TRUE(Selected(L"showhide"));
+    EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
     EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
@@ -295,6 +304,7 @@ TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsVa
     win::DeleteFile(W(program_ + "/config/configdefault.ini"));
     Click(L"restoredefualtsetting");
     EXPECT_TRUE(Selected(L"exitProgram"));
+    EXPECT_EQ(main_.close_choice, 1);
     EXPECT_FALSE(Selected(L"autoupdate"));
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"0");
     EXPECT_TRUE(IsAutoRunSet());
