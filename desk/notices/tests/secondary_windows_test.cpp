@@ -16,7 +16,6 @@
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/core/messages/message_store.h"
-#include "desk/feedback/feedback_wnd.h"
 #include "desk/notices/about_dialog.h"
 #include "desk/notices/local_notices.h"
 #include "desk/notices/message_centre_wnd.h"
@@ -24,6 +23,7 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/ui/right_bottom_alert.h"
+#include "desk/ui/skin_window.h"
 #include "desk/ui/tests/main_frame_marks_stand_in.h"
 #include "desk/ui/text_width.h"
 #include "platform/win/files.h"
@@ -50,6 +50,18 @@ protected:
         return L"<Window size=\"980,640\"><VerticalLayout bkcolor=\"#FFF0F0F0\"/></Window>";
     }
     LPCTSTR GetWindowClassName() const override { return L"TestMainWnd"; }
+};
+
+// The feedback window's own skin, as the feature shows it to type in: the
+// feature itself is not this folder's to include.
+class FeedbackBox : public SkinWindow {
+protected:
+    CDuiString GetSkinFile() override { return L"Feedback.xml"; }
+    LPCTSTR GetWindowClassName() const override { return L"TestFeedbackWnd"; }
+    void OnFinalMessage(HWND hwnd) override {
+        WindowImplBase::OnFinalMessage(hwnd);
+        delete this;
+    }
 };
 
 class SecondaryWindows : public ::testing::Test {
@@ -659,9 +671,11 @@ TEST_F(SecondaryWindows, NoticesThatComeWhileTheUserTypesTakeNoLetter) {
         GTEST_SKIP() << "no display";
     }
     MakeWindows();
-    auto* feedback = new CFeedBackWnd();
-    HWND box = feedback->CreateFeedbackWindow(main_);
+    auto* feedback = new FeedbackBox();
+    HWND box = feedback->Create(main_, L"FeedBackWnd", 0x96C80000, 0, 0, 0, 605, 454);
     ASSERT_NE(box, nullptr);
+    feedback->CenterWindow();
+    feedback->ShowWindow(true, true);
     Settle(box);
     CControlUI* suggestion = feedback->GetPaintManager()->FindControl(L"SuggestionRichEdit");
     ASSERT_NE(suggestion, nullptr);
