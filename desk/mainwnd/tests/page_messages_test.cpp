@@ -324,6 +324,46 @@ TEST_F(PageMessagesTest, AHomePageThatReplacedWindowOpenTakesNoSectionAndStartsN
     EXPECT_EQ(mirel::test::ReadFile(log), "") << "launches of the desktop's web browser";
 }
 
+// The famous-teacher section opened again and again before the loop has a
+// turn (as a page's asks can make the program do): the browser on its way
+// takes each new ask, so one browser is alive and one closing at most, and
+// it shows the last address asked for. Once it has settled, the next
+// opening makes a new browser again and the old one goes.
+TEST_F(PageMessagesTest, ReopeningASectionInALoopKeepsOneBrowserOnItsWay) {
+    MainFrame* frame = OpenWithPage();
+    ASSERT_TRUE(page_);
+    WebClient& client = *web_client_;
+    const SectionState& sections = client.Sections();
+    ASSERT_TRUE(RunUntil([&] { return !sections.IsSettling(kSectionMsct); }));
+    const int browsers = client.BrowserCount();
+    const size_t views = cef_test::WebViewCount();
+    CefRefPtr<CefBrowser> first = sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 200; ++i) {
+        frame->OpenMsctPage();
+    }
+    EXPECT_LE(client.BrowserCount(), browsers + 1);
+    EXPECT_LE(cef_test::WebViewCount(), views + 1);
+    CefRefPtr<CefBrowser> second = sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->IsSame(first)) << "the section opened anew";
+    EXPECT_EQ(sections.Browsers().count(kSectionMsct), 1u);
+    // The newest ask is the address it shows.
+    frame->Navigator().SetMsctSkipHome(true);
+    frame->OpenMsctPage();
+    ASSERT_TRUE(RunUntil(
+        [&] { return !sections.IsSettling(kSectionMsct) && client.BrowserCount() == browsers; }));
+    EXPECT_TRUE(sections.BrowserOf(kSectionMsct)->IsSame(second));
+    EXPECT_NE(second->GetMainFrame()->GetURL().ToString().find("msctSkipHome=1"), std::string::npos)
+        << "[" << second->GetMainFrame()->GetURL().ToString() << "] " << second->IsLoading();
+
+    frame->OpenMsctPage();
+    CefRefPtr<CefBrowser> third = sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third->IsSame(second)) << "a settled section opens anew";
+    EXPECT_TRUE(RunUntil([&] { return client.BrowserCount() == browsers; }));
+}
+
 TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     MainFrame* frame = OpenWithPage();
     ASSERT_TRUE(page_);
