@@ -78,7 +78,7 @@ class PageSessionAsks : public std::enable_shared_from_this<PageSessionAsks> {
 public:
     using Ask = std::function<void(AccountArea&)>;
 
-    explicit PageSessionAsks(AccountArea& frame) : m_Frame(frame) {}
+    explicit PageSessionAsks(AccountArea& frame) : m_Frame(frame), m_FrameAlive(frame.Lifetime()) {}
 
     void Listen() {
         m_Listening = m_Frame.Account().Listen([this](SessionChange change) {
@@ -108,7 +108,8 @@ public:
 private:
     void EndTurn() {
         m_TurnTaken = false;
-        if (m_Waiting) {
+        // The window may have gone meanwhile, and its session asks with it.
+        if (m_Waiting && !m_FrameAlive.expired()) {
             Ask waiting = std::move(m_Waiting);
             m_Waiting = nullptr;
             Take(std::move(waiting));
@@ -116,6 +117,7 @@ private:
     }
 
     AccountArea& m_Frame;
+    std::weak_ptr<const void> m_FrameAlive;
     Session::Subscription m_Listening;
     Ask m_Waiting;
     bool m_TurnTaken = false;
