@@ -1,11 +1,16 @@
 #include "desk/account/page_session.h"
 
+#include <functional>
+#include <memory>
+
 #include "common/logger/logger.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/session/session.h"
 #include "desk/shell/account_area.h"
 #include "desk/shell/message_routes.h"
+#include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
 namespace {
@@ -61,6 +66,64 @@ UserRecord RecordOf(const PageLoginFields& login) {
     return user;
 }
 
+// The pages' sign-ins and sign-outs as fast as a page sends them: the
+// first of a turn of the UI loop is done at once; those that come before
+// the loop has had its turn wait in one place, where the newest takes the
+// place of the one before, and the one waiting is done at the next turn.
+// Each is a whole sign-in (home lists, panel, sections), which a page's
+// loop would otherwise ask for far faster than it can be done. A sign-in or
+// sign-out from elsewhere (the sign-in window, the user's own sign-out) is
+// newer than any page's ask still waiting, which it drops.
+class PageSessionAsks : public std::enable_shared_from_this<PageSessionAsks> {
+public:
+    using Ask = std::function<void(AccountArea&)>;
+
+    explicit PageSessionAsks(AccountArea& frame) : m_Frame(frame), m_FrameAlive(frame.Lifetime()) {}
+
+    void Listen() {
+        m_Listening = m_Frame.Account().Listen([this](SessionChange change) {
+            if (!m_Doing &&
+                (change == SessionChange::kSignedIn || change == SessionChange::kSignedOut)) {
+                m_Waiting = nullptr;
+            }
+        });
+    }
+
+    void Take(Ask ask) {
+        if (m_TurnTaken) {
+            m_Waiting = std::move(ask);
+            return;
+        }
+        m_TurnTaken = true;
+        win::PostTask([weak = weak_from_this()] {
+            if (std::shared_ptr<PageSessionAsks> self = weak.lock()) {
+                self->EndTurn();
+            }
+        });
+        m_Doing = true;
+        ask(m_Frame);
+        m_Doing = false;
+    }
+
+private:
+    void EndTurn() {
+        m_TurnTaken = false;
+        // The window may have gone meanwhile, and its session asks with it.
+        if (m_Waiting && !m_FrameAlive.expired()) {
+            Ask waiting = std::move(m_Waiting);
+            m_Waiting = nullptr;
+            Take(std::move(waiting));
+        }
+    }
+
+    AccountArea& m_Frame;
+    std::weak_ptr<const void> m_FrameAlive;
+    Session::Subscription m_Listening;
+    Ask m_Waiting;
+    bool m_TurnTaken = false;
+    bool m_Doing = false;
+};
+
 }  // namespace
 
 void OnPageLogin(AccountArea& frame, const PageLoginFields& login) {
@@ -98,14 +161,16 @@ void Logout(AccountArea& frame) {
 }
 
 void AddPageSessionRoutes(MessageRoutes& routes, AccountArea& frame) {
-    routes.AddPageRows([&frame](PageMessageTable& rows) {
-        rows.Add("login", "|iissssssissii", [&frame](const PageMessage& page) {
-            OnPageLogin(frame, ReadLogin(page));
+    auto asks = std::make_shared<PageSessionAsks>(frame);
+    asks->Listen();
+    routes.AddPageRows([asks](PageMessageTable& rows) {
+        rows.Add("login", "|iissssssissii", [asks](const PageMessage& page) {
+            asks->Take([login = ReadLogin(page)](AccountArea& on) { OnPageLogin(on, login); });
             return true;
         });
         rows.Add("logins", "|v*", [](const PageMessage&) { return false; });
-        rows.Add("logout", "|v*", [&frame](const PageMessage&) {
-            Logout(frame);
+        rows.Add("logout", "|v*", [asks](const PageMessage&) {
+            asks->Take([](AccountArea& on) { Logout(on); });
             return true;
         });
     });

@@ -100,6 +100,7 @@ void SectionState::File(int kind, CefRefPtr<CefBrowser> browser) {
 int SectionState::FilePending(CefRefPtr<CefBrowser> browser) {
     const int kind = m_PendingPopupKind;
     File(kind, browser);
+    m_MakingIds.insert(browser->GetIdentifier());
     SetPendingKind(kPopupNone);
     return kind;
 }
@@ -111,6 +112,8 @@ void SectionState::FilePagePopup(CefRefPtr<CefBrowser> browser) {
 
 bool SectionState::Forget(CefRefPtr<CefBrowser> browser) {
     m_PagePopupIds.erase(browser->GetIdentifier());
+    m_MakingIds.erase(browser->GetIdentifier());
+    m_ClosingKinds.erase(browser->GetIdentifier());
     for (auto it = m_PopupBrowsers.begin(); it != m_PopupBrowsers.end(); ++it) {
         if (it->second->IsSame(browser)) {
             m_PopupBrowsers.erase(it);
@@ -133,4 +136,23 @@ CefRefPtr<CefBrowser> SectionState::Remove(int kind) {
 CefRefPtr<CefBrowser> SectionState::BrowserOf(int kind) const {
     auto it = m_PopupBrowsers.find(kind);
     return it == m_PopupBrowsers.end() ? nullptr : it->second;
+}
+
+void SectionState::NoteClosing(int kind, CefRefPtr<CefBrowser> browser) {
+    m_MakingIds.erase(browser->GetIdentifier());
+    m_ClosingKinds[browser->GetIdentifier()] = kind;
+}
+
+void SectionState::NoteMade(CefRefPtr<CefBrowser> browser) {
+    m_MakingIds.erase(browser->GetIdentifier());
+}
+
+bool SectionState::IsSettling(int kind) const {
+    for (const auto& [id, closing_kind] : m_ClosingKinds) {
+        if (closing_kind == kind) {
+            return true;
+        }
+    }
+    const CefRefPtr<CefBrowser> browser = BrowserOf(kind);
+    return browser && m_MakingIds.count(browser->GetIdentifier()) != 0;
 }

@@ -88,6 +88,15 @@ public:
     bool Forget(CefRefPtr<CefBrowser> browser);
     // Takes the first browser of the kind out; null when there is none.
     CefRefPtr<CefBrowser> Remove(int kind);
+    // The program asked the browser of the kind, taken out, to close; it
+    // counts as closing until it is forgotten.
+    void NoteClosing(int kind, CefRefPtr<CefBrowser> browser);
+    // The browser's page has finished loading, or failed to (a load that a
+    // newer one replaced does not count).
+    void NoteMade(CefRefPtr<CefBrowser> browser);
+    // The kind's browser is still on its way: the one the program opened
+    // last has not finished its first page, or one it closed has not gone.
+    bool IsSettling(int kind) const;
     // The first browser of the kind; null when there is none.
     CefRefPtr<CefBrowser> BrowserOf(int kind) const;
     // Every filed browser, in ascending kind order.
@@ -124,4 +133,8 @@ private:
     // The identifiers of the live pop-ups that pages opened on their own,
     // filed or already taken out by Remove.
     std::set<int> m_PagePopupIds;
+    // The program's own browsers whose first page is still loading.
+    std::set<int> m_MakingIds;
+    // The program's browsers closing, by identifier, with their kind.
+    std::map<int, int> m_ClosingKinds;
 };

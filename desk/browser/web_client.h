@@ -195,6 +195,10 @@ public:
     // pop-ups. Null without a main browser, or for an address that becomes
     // no browser of the program's (logged).
     CefRefPtr<CefBrowser> OpenProgramPopup(int kind, const std::wstring& url);
+    // Takes the first browser of the section kind out and closes it through
+    // the browser layer; it counts as closing (SectionState::IsSettling)
+    // until it has gone. False when the kind has none.
+    bool CloseSectionBrowser(int kind);
 
     // CefLifeSpanHandler
     bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,

@@ -66,6 +66,9 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     const std::wstring main_url = browser->GetMainFrame()->GetURL().ToWString();
     const std::wstring frame_url = frame->GetURL().ToWString();
     const win::LPARAM window = reinterpret_cast<win::LPARAM>(browser->GetHost()->GetWindowHandle());
+    if (frame->IsMain()) {
+        m_Sections.NoteMade(browser);
+    }
     // The section whose page the main window asked for is now on show; any
     // other load puts the tab of the current section back.
     const SectionNavigator* navigator = Navigator();
@@ -112,12 +115,15 @@ void WebClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     }
 }
 
-void WebClient::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
+void WebClient::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                             ErrorCode errorCode, const CefString& /*errorText*/,
                             const CefString& failedUrl) {
     BridgeLog(BridgeLogLevel::kError, "OnLoadError:%d", static_cast<int>(errorCode));
     if (errorCode == ERR_ABORTED) {
         return;
+    }
+    if (frame && frame->IsMain()) {
+        m_Sections.NoteMade(browser);
     }
     const std::string failed = failedUrl.ToString();
     // A music player's link: the page stays as it is (no program is

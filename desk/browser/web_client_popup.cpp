@@ -83,6 +83,16 @@ CefRefPtr<CefBrowser> WebClient::OpenProgramPopup(int kind, const std::wstring& 
     return popup;
 }
 
+bool WebClient::CloseSectionBrowser(int kind) {
+    CefRefPtr<CefBrowser> browser = m_Sections.Remove(kind);
+    if (!browser) {
+        return false;
+    }
+    m_Sections.NoteClosing(kind, browser);
+    browser->GetHost()->CloseBrowser(true);
+    return true;
+}
+
 bool WebClient::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                               const CefString& target_url, const CefString& /*target_frame_name*/,
                               const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,

@@ -344,10 +344,9 @@ void MainSections::ResetTabBrowsers() {
             continue;
         }
         // Closed through the browser layer, which takes its window down.
-        CefRefPtr<CefBrowser> browser = sections.Remove(kind);
+        m_WebClient->CloseSectionBrowser(kind);
         sections.SetLoaded(kind, false);
         sections.SetActive(kind, false);
-        browser->GetHost()->CloseBrowser(true);
     }
     LoadMainBrowserUrl(HomeDetectorUrl());
 }
@@ -403,12 +402,20 @@ void MainSections::ReopenMsctSection() {
     }
     SectionState& sections = m_WebClient->Sections();
     sections.MakeOnlyActive(kSectionMsct);
-    sections.SetLoaded(kSectionMsct, false);
     sections.SetPending(kSectionMsct, true);
+    if (sections.IsSettling(kSectionMsct) && sections.BrowserOf(kSectionMsct)) {
+        // The last reopen's browser is still on its way (or the one before
+        // it still closing): it takes this ask in place of another browser.
+        sections.SetCurrentKind(kSectionMsct);
+        SendJsContextClear();
+        LoadInto(sections.BrowserOf(kSectionMsct), MsctHomeUrl());
+        ShowCurrentKind(*m_WebClient);
+        return;
+    }
+    sections.SetLoaded(kSectionMsct, false);
     // The section opens in a new browser; the old one is closed rather
     // than left open (and shown) behind it.
-    while (CefRefPtr<CefBrowser> old = sections.Remove(kSectionMsct)) {
-        old->GetHost()->CloseBrowser(true);
+    while (m_WebClient->CloseSectionBrowser(kSectionMsct)) {
     }
     NavigateTab(MsctHomeUrl(), kSectionMsct);
 }

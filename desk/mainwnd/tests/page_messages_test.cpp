@@ -324,6 +324,124 @@ TEST_F(PageMessagesTest, AHomePageThatReplacedWindowOpenTakesNoSectionAndStartsN
     EXPECT_EQ(mirel::test::ReadFile(log), "") << "launches of the desktop's web browser";
 }
 
+// A page that signs members in (and out) in a loop, with no user action:
+// each sign-in opens the famous-teacher section again. A sign-in that comes
+// before the last one has finished only takes its place, and so does a
+// reopening of the section while its browser is still on its way: the
+// browsers and views alive stay one over the window's own all along (the
+// section's browser closing), and the member at the end is the last one
+// the page asked for.
+TEST_F(PageMessagesTest, APagesBurstOfSignInsKeepsAFewBrowsersAndTheLastMember) {
+    MainFrame* frame = OpenWithPage();
+    ASSERT_TRUE(page_);
+    const Session& account = frame->Account();
+    WebClient& client = *web_client_;
+    const int browsers = client.BrowserCount();
+    const size_t views = cef_test::WebViewCount();
+    int most_browsers = browsers;
+    size_t most_views = views;
+    auto sample = [&] {
+        most_browsers = std::max(most_browsers, client.BrowserCount());
+        most_views = std::max(most_views, cef_test::WebViewCount());
+    };
+    int changes = 0;
+    const Session::Subscription sampling = frame->Account().Listen([&](SessionChange) {
+        ++changes;
+        sample();
+    });
+    const std::string login =
+        "send('login', [1000 + i, 2, '', 'SX', '', 'n', 'teacher_' + i, 's', 1, '', '', 1, 2]);";
+    const struct {
+        const char* name;
+        std::string loop;
+        int last_mid;  // 0: signed out
+    } bursts[] = {
+        {"1000 sign-ins", "for (var i = 1; i <= 1000; ++i) { " + login + " }", 2000},
+        {"500 pairs", "for (var i = 1; i <= 500; ++i) { " + login + " send('logout', []); }", 0},
+        {"500 pairs and a sign-in",
+         "for (var i = 1; i <= 500; ++i) { " + login + " send('logout', []); } i = 7; " + login,
+         1007},
+    };
+    for (const auto& burst : bursts) {
+        SCOPED_TRACE(burst.name);
+        const int want = done_ + 1;
+        changes = 0;
+        page_->GetMainFrame()->ExecuteJavaScript(burst.loop + "send('done', []);", "", 0);
+        // The UI thread busy, as with the program's own sign-in (its home
+        // lists come over the network on this thread): the page's asks pile
+        // up meanwhile.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                sample();
+                return done_ == want;
+            },
+            180000));
+        // The section settles: its one browser alive, the closed ones gone.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                sample();
+                CefRefPtr<CefBrowser> msct = client.Sections().BrowserOf(kSectionMsct);
+                return msct && !msct->IsLoading() && client.BrowserCount() == browsers;
+            },
+            60000))
+            << client.BrowserCount() << " browsers, at most " << most_browsers << " browsers and "
+            << most_views << " views";
+        // The sign-ins that came faster than the program could do them made
+        // way for the newest: a few were done, not one for each.
+        EXPECT_LT(changes, 100);
+        EXPECT_LE(most_browsers, browsers + 1);
+        EXPECT_LE(most_views, views + 1);
+        EXPECT_EQ(client.Sections().Browsers().count(kSectionMsct), 1u);
+        EXPECT_EQ(account.IsSignedIn(), burst.last_mid != 0);
+        EXPECT_EQ(account.MemberId(), burst.last_mid);
+        if (burst.last_mid != 0) {
+            EXPECT_EQ(account.User().loginName, "teacher_" + std::to_string(burst.last_mid - 1000));
+        }
+        EXPECT_EQ(frame->Navigator().CurrentTab(), kSectionMsct);
+    }
+}
+
+// The famous-teacher section opened again and again before the loop has a
+// turn (as a page's asks can make the program do): the browser on its way
+// takes each new ask, so one browser is alive and one closing at most, and
+// it shows the last address asked for. Once it has settled, the next
+// opening makes a new browser again and the old one goes.
+TEST_F(PageMessagesTest, ReopeningASectionInALoopKeepsOneBrowserOnItsWay) {
+    MainFrame* frame = OpenWithPage();
+    ASSERT_TRUE(page_);
+    WebClient& client = *web_client_;
+    const SectionState& sections = client.Sections();
+    ASSERT_TRUE(RunUntil([&] { return !sections.IsSettling(kSectionMsct); }));
+    const int browsers = client.BrowserCount();
+    const size_t views = cef_test::WebViewCount();
+    CefRefPtr<CefBrowser> first = sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 200; ++i) {
+        frame->OpenMsctPage();
+    }
+    EXPECT_LE(client.BrowserCount(), browsers + 1);
+    EXPECT_LE(cef_test::WebViewCount(), views + 1);
+    CefRefPtr<CefBrowser> second = sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->IsSame(first)) << "the section opened anew";
+    EXPECT_EQ(sections.Browsers().count(kSectionMsct), 1u);
+    // The newest ask is the address it shows.
+    frame->Navigator().SetMsctSkipHome(true);
+    frame->OpenMsctPage();
+    ASSERT_TRUE(RunUntil(
+        [&] { return !sections.IsSettling(kSectionMsct) && client.BrowserCount() == browsers; }));
+    EXPECT_TRUE(sections.BrowserOf(kSectionMsct)->IsSame(second));
+    EXPECT_NE(second->GetMainFrame()->GetURL().ToString().find("msctSkipHome=1"), std::string::npos)
+        << "[" << second->GetMainFrame()->GetURL().ToString() << "] " << second->IsLoading();
+
+    frame->OpenMsctPage();
+    CefRefPtr<CefBrowser> third = sections.BrowserOf(kSectionMsct);
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third->IsSame(second)) << "a settled section opens anew";
+    EXPECT_TRUE(RunUntil([&] { return client.BrowserCount() == browsers; }));
+}
+
 TEST_F(PageMessagesTest, EachMessageReachesItsTargetAndNoOther) {
     MainFrame* frame = OpenWithPage();
     ASSERT_TRUE(page_);
