@@ -19,26 +19,29 @@ namespace {
 
 // Waits on a thread of its own for the next dialog, looks at it on the UI
 // thread, then answers it, while the UI thread sits in the dialog's loop.
+// It waits as long as the dialog takes, with no clock of its own: the first
+// file chooser of a process can take many seconds to build on a busy machine
+// under the sanitizers, and an answerer that gave up left that dialog open
+// with nobody to answer it. A dialog that never shows is caught when the call
+// returns without it (or by the test runner's limit, which catches a hang).
 class Answerer {
 public:
     // `ready`, when given, is asked on the UI thread until it answers true
-    // (3 s at most) before the dialog is inspected: GTK fills some dialogs
-    // in after they show (a file chooser's folder comes from an
-    // asynchronous query).
+    // before the dialog is inspected: GTK fills some dialogs in after they
+    // show (a file chooser's folder and selection come from an asynchronous
+    // query).
     Answerer(std::function<void(GtkWidget*)> inspect, std::function<void()> answer,
              std::function<bool(GtkWidget*)> ready = nullptr)
         : thread_([this, inspect, answer, ready] {
-              auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
               while (GetOpenDialog().kind == DialogKind::kNone) {
-                  if (std::chrono::steady_clock::now() > deadline) {
+                  if (returned_) {
                       return;
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
               seen_ = GetOpenDialog();
-              auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(3);
               bool is_ready = !ready;
-              while (!is_ready && std::chrono::steady_clock::now() < settled) {
+              while (!is_ready) {
                   RunOnUiThread([&] {
                       GtkWidget* dialog = TopDialog();
                       is_ready = dialog && ready(dialog);
@@ -50,7 +53,12 @@ public:
               RunOnUiThread([&] { inspect(TopDialog()); });
               answer();
           }) {}
-    ~Answerer() { thread_.join(); }
+    // Runs once the call that shows the dialog has returned.
+    ~Answerer() {
+        returned_ = true;
+        thread_.join();
+        EXPECT_NE(seen_.kind, DialogKind::kNone) << "the call returned without showing a dialog";
+    }
     const DialogRecord& seen() const { return seen_; }
 
     // The newest visible GtkDialog.
@@ -67,6 +75,7 @@ public:
     }
 
 private:
+    std::atomic<bool> returned_{false};
     DialogRecord seen_;
     std::thread thread_;
 };
@@ -213,6 +222,13 @@ protected:
     OPENFILENAMEW ofn_;
 };
 
+std::string SelectedFile(GtkWidget* dialog) {
+    gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    std::string path = file ? file : "";
+    g_free(file);
+    return path;
+}
+
 bool Matches(GtkFileFilter* filter, const char* name) {
     GtkFileFilterInfo info{};
     info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
@@ -233,18 +249,12 @@ TEST_F(OpenFile, StartsFromThePreviousFileAndReturnsTheChosenOne) {
             filter_name = gtk_file_filter_get_name(filter);
             mr_upper = Matches(filter, "B.MR");
             txt = Matches(filter, "c.txt");
-            // The chooser selects the start file once its folder is read.
-            PumpUntil(
-                [&] {
-                    gchar* file = gtk_file_chooser_get_filename(chooser);
-                    selected = file ? file : "";
-                    g_free(file);
-                    return !selected.empty();
-                },
-                5000);
+            selected = SelectedFile(dialog);
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
         },
-        [] {});
+        [] {},
+        // The chooser selects the start file once its folder is read.
+        [](GtkWidget* dialog) { return !SelectedFile(dialog).empty(); });
     EXPECT_TRUE(GetOpenFileNameW(&ofn_));
     EXPECT_EQ(answerer.seen().kind, DialogKind::kOpenFile);
     EXPECT_EQ(answerer.seen().caption, L"打开试题");
@@ -374,6 +384,14 @@ TEST_F(OpenFile, TheFolderChooserGivesTheFolderItsNameAndNothingOnCancel) {
     EXPECT_FALSE(SHGetPathFromIDListW(nullptr, path));
 }
 
+// GTK learns a chooser's folder from an asynchronous query after it shows.
+bool KnowsItsFolder(GtkWidget* dialog) {
+    gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+    const bool known = current != nullptr;
+    g_free(current);
+    return known;
+}
+
 // The chooser opens on the folder it is given (the home folder without
 // one), and a name typed there names a folder inside it.
 TEST_F(OpenFile, TheFolderChooserOpensOnItsFolderAndTakesATypedName) {
@@ -397,13 +415,7 @@ TEST_F(OpenFile, TheFolderChooserOpensOnItsFolderAndTakesATypedName) {
                 opened = current ? current : "(not a folder)";
                 g_free(current);
             },
-            [] { EndOpenDialog(IDCANCEL); },
-            [](GtkWidget* dialog) {
-                gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
-                const bool known = current != nullptr;
-                g_free(current);
-                return known;
-            });
+            [] { EndOpenDialog(IDCANCEL); }, KnowsItsFolder);
         EXPECT_FALSE(SHBrowseForFolderW(&info));
         EXPECT_EQ(opened, c.opens_on);
     }
@@ -423,13 +435,13 @@ TEST_F(OpenFile, TheFolderChooserOpensOnItsFolderAndTakesATypedName) {
                 g_signal_emit_by_name(chooser, "location-popup", "新建文件夹");
             },
             [&] {
-                // The location entry takes its text a moment after it shows.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 RunOnUiThread([&] {
                     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(
                         GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT)));
                 });
-            });
+            },
+            // A typed name is taken inside the folder the chooser knows.
+            KnowsItsFolder);
         item = SHBrowseForFolderW(&info);
     }
     ASSERT_TRUE(item);
