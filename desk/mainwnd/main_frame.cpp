@@ -95,7 +95,13 @@ void MainFrame::RoutePartMessages() {
     }
     m_SectionsWatch = m_Account.Listen([this](SessionChange change) {
         if (change == SessionChange::kSignedIn) {
-            OnLoginFinished();
+            if (!m_hWnd) {
+                OnLoginFinished();
+                return;
+            }
+            m_SendingSignedIn = true;
+            win::SendMessageW(m_hWnd, WM_MRDK_SIGNED_IN, 0, 0);
+            m_SendingSignedIn = false;
             return;
         }
         m_Sections.OnSessionChange(change);
@@ -103,8 +109,9 @@ void MainFrame::RoutePartMessages() {
 }
 
 // The end of every sign-in (a sign-in window's, a provider's, the sign-up
-// window's, a page's, the automatic one's), heard after the parts: the
-// level, region, lists, panel and upload window are the member's already.
+// window's, a page's, the automatic one's), on WM_MRDK_SIGNED_IN once the
+// parts followed the session: the level, region, lists, panel and upload
+// window are the member's already.
 int MainFrame::OnLoginFinished() {
     m_Sections.OnLoginFinished();
     // Whatever the sections opened for the member, the overlay stays away

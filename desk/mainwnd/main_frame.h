@@ -171,6 +171,9 @@ private:
     // failed page sign-in and a sign-out (heard after them).
     Session::Subscription m_OverlayWatch;
     Session::Subscription m_SectionsWatch;
+    // Set while the window sends itself WM_MRDK_SIGNED_IN: another program's
+    // message of that number ends no sign-in.
+    bool m_SendingSignedIn = false;
     void RoutePartMessages();
     // A member signed in: the window's own part of it, last (returns 1).
     int OnLoginFinished();

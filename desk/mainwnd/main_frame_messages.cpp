@@ -206,6 +206,11 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleSessionMessage(DuiLib::UINT uMsg
             }
             HideDisableWnd();
             return 1;
+        case WM_MRDK_SIGNED_IN:
+            if (m_SendingSignedIn) {
+                OnLoginFinished();
+            }
+            return 1;
         case WM_MRDK_SIGNED_OUT:
             win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
             return 1;

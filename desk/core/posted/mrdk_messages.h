@@ -68,8 +68,11 @@ inline constexpr win::UINT WM_MRDK_UPLOAD_COURSE_DELETED = 5254;
 inline constexpr win::UINT WM_MRDK_RESET_TO_HOME = 5255;
 inline constexpr win::UINT WM_MRDK_CLOSE_USER_CARD = 5256;
 inline constexpr win::UINT WM_MRDK_EDUCATION_CHOSEN = 5257;
-// 5266, once the signed-in message, is no longer posted: a sign-in tells
-// the session, and the window ends it (MainFrame::OnLoginFinished).
+// A member signed in (wParam, lParam 0): the window ends the sign-in
+// (MainFrame::OnLoginFinished) once every part has followed the session.
+// Sent by the window to itself as the session tells the sign-in; one it
+// did not send does nothing.
+inline constexpr win::UINT WM_MRDK_SIGNED_IN = 5266;
 inline constexpr win::UINT WM_MRDK_FEEDBACK_BROWSER_CREATED = 5169;
 inline constexpr win::UINT WM_MRDK_SHOW_ACCOUNT_DIALOG = 9236;
 // The settings window follows the section its page is scrolled to (sent by
@@ -172,6 +175,7 @@ inline constexpr win::UINT kProgramMessages[] = {
     WM_MRDK_ADD_SCHOOL_ITEM,
     WM_MRDK_PAGE_LOAD_TIMEOUT,
     WM_MRDK_SIGNED_OUT,
+    WM_MRDK_SIGNED_IN,
     WM_MRDK_REFRESH_HOME_LIST,
     WM_MRDK_ZNJF_PAGE_LOADED,
     WM_MRDK_UPLOAD_COMPLETED,
