@@ -61,7 +61,9 @@ SkinShape ReadSkinShape(std::string_view text) {
         } else if (rest.rfind("<?", 0) == 0 || rest.rfind("<!", 0) == 0) {
             at = After(text, at + 2, ">");
         } else if (rest.rfind("</", 0) == 0) {
-            --depth;
+            // Outside every element TinyXML takes an end tag for something
+            // unknown and goes on: it ends no level there.
+            depth = depth > 0 ? depth - 1 : 0;
             at = After(text, at + 2, ">");
         } else {
             const Tag tag = ReadStartTag(text, at + 1);

@@ -128,6 +128,12 @@ TEST(SkinShapeReading, CountsOnlyWhatNests) {
     }
     EXPECT_EQ(ReadSkinShape(nested), SkinShape::kTooDeep);
     EXPECT_EQ(ReadSkinShape(nested.substr(3)), SkinShape::kFits);
+    // End tags before any element end no level of what follows.
+    std::string stray;
+    for (int i = 0; i < 100; ++i) {
+        stray += "</a>";
+    }
+    EXPECT_EQ(ReadSkinShape(stray + nested), SkinShape::kTooDeep);
 }
 
 TEST_F(Builder, AnIncludeRepeatedIntoAParentAddsEachCopyOnce) {
