@@ -10,7 +10,6 @@ SectionState::SectionState() {
 
 int SectionState::NextPaymentKind() {
     m_PendingPopupKind = ++m_PaymentCounter;
-    m_ProgramAsked = false;
     SetLoaded(m_PendingPopupKind, true);
     return m_PendingPopupKind;
 }

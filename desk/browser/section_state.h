@@ -29,13 +29,7 @@ public:
     // just before the program opens one, back to kPopupNone once it has
     // been filed.
     int PendingKind() const { return m_PendingPopupKind; }
-    void SetPendingKind(int kind) {
-        m_PendingPopupKind = kind;
-        m_ProgramAsked = kind != kPopupNone;
-    }
-    // The program set the pending kind and its pop-up has not been filed
-    // yet (a payment page's number is no such request).
-    bool ProgramAskedForPopup() const { return m_ProgramAsked; }
+    void SetPendingKind(int kind) { m_PendingPopupKind = kind; }
     // The kind whose browser is current (shown over the others).
     int CurrentKind() const { return m_CurrentKind; }
     void SetCurrentKind(int kind) { m_CurrentKind = kind; }
@@ -82,7 +76,6 @@ public:
     void FilePagePopup(CefRefPtr<CefBrowser> browser);
     // How many pop-ups that pages opened on their own are alive.
     size_t PagePopups() const { return m_PagePopupIds.size(); }
-    bool HasRoomForPagePopup() const { return PagePopups() < kPagePopupsMax; }
     // Forgets a browser that has gone (its first entry, and its place among
     // the pages' pop-ups); false when it was not filed.
     bool Forget(CefRefPtr<CefBrowser> browser);
@@ -123,7 +116,6 @@ private:
     int m_GrzxRedirecting = 0;
     int m_MxhjRedirecting = 0;
     int m_PendingPopupKind = kPopupNone;
-    bool m_ProgramAsked = false;
     int m_CurrentKind = kPopupNone;
     int m_PaymentCounter = kFirstPaymentKind - 1;
     int m_MsctBrowserId = kNoBrowserId;

@@ -59,6 +59,16 @@ MainFrame::~MainFrame() {
     }
 }
 
+void MainFrame::SetParts(const MainFrameParts& parts) {
+    m_Parts = parts;
+    // A transfers part given now follows this window as the first one did:
+    // without it, its upload window would never be made at a sign-in.
+    if (m_Parts.transfers) {
+        m_Parts.transfers->AttachMainWindow(*this);
+    }
+    RoutePartMessages();
+}
+
 // Each part the window is given routes its messages anew, so that nothing
 // routed outlives the part that handles it. The parts follow the session
 // too: the overlay goes before they hear of a sign-in, the sections follow

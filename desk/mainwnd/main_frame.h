@@ -1,9 +1,11 @@
 #pragma once
 
-// MirelDesk's one main window: the section tab strip, the browser area and
-// the native pages, the account area and the dispatch of the program's
-// private window messages. Start-up constructs it and creates its window;
-// the window deletes the object after its final message.
+// MirelDesk's one main window: its caption, the account area and overlay,
+// the tray, the close, and the dispatch of the program's private window
+// messages to itself and to its parts. The section tab strip, the browser
+// area and the native pages' area are its sections' (main_sections.h).
+// Start-up constructs it and creates its window; the window deletes the
+// object after its final message.
 
 #include <map>
 #include <memory>
@@ -29,7 +31,6 @@
 class CLogger;
 class DisableWnd;
 class CFeedBackWnd;
-class CPlayVideo;
 class LatestVersionRemindWnd;
 
 class MainFrame : public SkinWindow, public AccountArea, public HomeListArea {
@@ -42,6 +43,8 @@ public:
     ~MainFrame() override;
 
     // MainWindowHost: the window, its browsers and the member.
+    // The handle the program's other parts post to (m_hWndMain): the
+    // window's own, from its creation on.
     win::HWND GetHWND() const override { return m_hWnd; }
     std::weak_ptr<const void> Lifetime() const override { return m_Lifetime; }
     bool IsExiting() const override { return m_Exiting != 0; }
@@ -80,10 +83,7 @@ public:
     // not installed is skipped. Given again, they replace the ones before
     // (withdrawn with an empty set before they go).
     const MainFrameParts& Parts() const { return m_Parts; }
-    void SetParts(const MainFrameParts& parts) {
-        m_Parts = parts;
-        RoutePartMessages();
-    }
+    void SetParts(const MainFrameParts& parts);
     // The settings window's close options: 0 hides the window to the tray
     // when it is closed ("showhide"), 1 exits ("exitProgram").
     void SetCloseChoice(unsigned char choice) { m_CloseChoice = choice; }
@@ -129,9 +129,6 @@ private:
     ControlRegion HomeListRegion() override { return m_Controls.HomeListRegion(m_PaintManager); }
     // The window's state: its member functions use it, the rest of the
     // program asks through the operations above.
-    // The window's handle, kept first thing in its start-up.
-    DuiLib::HWND m_hWndMain = nullptr;
-    int m_Initialised = 0;
     // 1 when the start-up's probe reached the service.
     int m_NetworkOk = 0;
     unsigned m_OsMajorVersion = 6;
@@ -149,7 +146,6 @@ private:
     bool m_StartedAfterUpdate = false;
     unsigned char m_Exiting = 0;
     CFeedBackWnd* m_FeedbackWnd = nullptr;
-    CPlayVideo* m_VideoWnd = nullptr;
     // Made by the first WM_MRDK_SHOW_LATEST_VERSION, shown by every one.
     std::unique_ptr<LatestVersionRemindWnd> m_LatestVersionWnd;
     std::unique_ptr<DisableWnd> m_DisableWnd;
@@ -206,6 +202,8 @@ private:
     // there.
     void OnWindowDestroyed();
     void OnWindowMoved();
+    // Shown or hidden (WM_SHOWWINDOW).
+    void OnWindowShown(bool shown);
     bool OnPointerMoved(DuiLib::LPARAM lParam);
     void OnWindowSized(DuiLib::WPARAM kind);
     bool OnSystemCommand(DuiLib::WPARAM command);

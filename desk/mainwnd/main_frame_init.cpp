@@ -35,7 +35,6 @@ void RestartUpdater() {
 }  // namespace
 
 void MainFrame::InitWindow() {
-    m_hWndMain = m_hWnd;
     const MainFrameParts& parts = m_Parts;
     // The timers serve the home lists and the tray icon, which come with
     // the lists. The lists' scroll timer runs only while a list can move on
@@ -68,7 +67,8 @@ void MainFrame::InitWindow() {
         parts.watchdog->Start(m_hWnd);
     }
     m_Logger = GetLogger(L"MirelDesk");
-    m_Initialised = 1;
+    // No initialised flag (m_Initialised) for the list workers to wait on:
+    // the lists load only once the main page has loaded, after this start.
 }
 
 void MainFrame::CacheControls() {

@@ -90,16 +90,7 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleDesktopMessage(DuiLib::UINT uMsg
             }
             break;
         case win::WM_SHOWWINDOW:
-            if (wParam && m_SignInWaitsForWindow) {
-                m_SignInWaitsForWindow = false;
-                if (!m_Account.IsSignedIn()) {
-                    win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
-                }
-            }
-            if (m_Parts.lists) {
-                m_Parts.lists->OnWindowChange(*this, wParam ? HomeLists::WindowChange::kShown
-                                                            : HomeLists::WindowChange::kHidden);
-            }
+            OnWindowShown(wParam != 0);
             break;
         case win::WM_PAINT:
             if (m_Parts.lists) {
@@ -260,6 +251,19 @@ void MainFrame::OnWindowMoved() {
     }
     if (parts.accounts) {
         parts.accounts->HideChangeUser();
+    }
+}
+
+void MainFrame::OnWindowShown(bool shown) {
+    if (shown && m_SignInWaitsForWindow) {
+        m_SignInWaitsForWindow = false;
+        if (!m_Account.IsSignedIn()) {
+            win::PostMessageW(m_hWnd, WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 0);
+        }
+    }
+    if (m_Parts.lists) {
+        m_Parts.lists->OnWindowChange(
+            *this, shown ? HomeLists::WindowChange::kShown : HomeLists::WindowChange::kHidden);
     }
 }
 

@@ -9,8 +9,9 @@
 // implements the host and the first two, its sections (which answer the
 // host's questions from the window) the native pages' role; a feature gets
 // the host or its role in each call of
-// its role's interface (collaborators.h lists them) and keeps it only together
-// with its Lifetime().
+// its part's interface (one header per part's role in this folder;
+// collaborators.h holds one part of each) and keeps it only together with
+// its Lifetime().
 
 #include <memory>
 #include <string>

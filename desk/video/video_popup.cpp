@@ -18,8 +18,8 @@ PlayVideoPopup::PlayVideoPopup(Session& session) {
 }
 
 PlayVideoPopup::~PlayVideoPopup() {
-    if (m_Window && win::IsWindow(m_Window->GetHWND())) {
-        win::DestroyWindow(m_Window->GetHWND());
+    if (m_VideoWnd && win::IsWindow(m_VideoWnd->GetHWND())) {
+        win::DestroyWindow(m_VideoWnd->GetHWND());
     }
 }
 
@@ -30,8 +30,8 @@ void PlayVideoPopup::ShowVideoPopup(win::HWND owner, WebClient* main_client,
         return;
     }
     m_MainClient = main_client;
-    if (!m_Window) {
-        auto* window = new CPlayVideo({[this] { m_Window = nullptr; }, this, main_client, this});
+    if (!m_VideoWnd) {
+        auto* window = new CPlayVideo({[this] { m_VideoWnd = nullptr; }, this, main_client, this});
         window->m_Title = title;
         window->m_VideoUrl = url;
         if (!window->ShowVideoWindow(owner)) {
@@ -39,26 +39,26 @@ void PlayVideoPopup::ShowVideoPopup(win::HWND owner, WebClient* main_client,
             delete window;
             return;
         }
-        m_Window = window;
+        m_VideoWnd = window;
     } else {
-        m_Window->m_Title = title;
+        m_VideoWnd->m_Title = title;
         // The video already playing goes on where it is.
-        if (url != m_Window->m_VideoUrl) {
-            m_Window->m_VideoUrl = url;
-            m_Window->LoadVideo();
+        if (url != m_VideoWnd->m_VideoUrl) {
+            m_VideoWnd->m_VideoUrl = url;
+            m_VideoWnd->LoadVideo();
         }
     }
-    m_Window->ShowWindow(true, true);
-    win::SetForegroundWindow(m_Window->GetHWND());
+    m_VideoWnd->ShowWindow(true, true);
+    win::SetForegroundWindow(m_VideoWnd->GetHWND());
 }
 
 win::HWND PlayVideoPopup::VideoWindow() const {
-    return m_Window ? m_Window->GetHWND() : nullptr;
+    return m_VideoWnd ? m_VideoWnd->GetHWND() : nullptr;
 }
 
 void PlayVideoPopup::CloseVideo() {
-    if (m_Window) {
-        m_Window->CloseVideo();
+    if (m_VideoWnd) {
+        m_VideoWnd->CloseVideo();
     }
 }
 

@@ -36,14 +36,15 @@ public:
                   const std::string& third) override;
 
     // The open video window, or null (borrowed: the window frees itself).
-    CPlayVideo* Window() const { return m_Window; }
+    CPlayVideo* Window() const { return m_VideoWnd; }
     // Its handle while it is on show (from its creation until it starts to
     // close), else null: the owner of the download dialogs of the pop-up's
     // page and of the Save dialog of the main page's "downloadObject".
     win::HWND VideoWindow() const override;
 
 private:
-    CPlayVideo* m_Window = nullptr;
+    // The video pop-up, null when none: the pop-up clears it as it ends.
+    CPlayVideo* m_VideoWnd = nullptr;
     CefRefPtr<WebClient> m_MainClient;
     Session::Subscription m_SignOutWatch;
 };

@@ -25,6 +25,7 @@
 #include "desk/mainwnd/load_watchdog.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
+#include "desk/mainwnd/tests/recording_parts.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/settings_wnd.h"
 #include "desk/shell/collaborators.h"
@@ -237,6 +238,23 @@ TEST_F(MainFrameTest, ThePressOfAPagesRecordButtonStartsTheRecorder) {
     // field follows the settings).
     frame->Sections().SetDownloadFolder(L"/data/下载/");
     EXPECT_EQ(user_settings_.GetDownloadFolder(), L"/data/下载/");
+    frame->SetParts(MainFrameParts());
+}
+
+// Transfers that keep the window they were attached to.
+class AttachedTransfers : public main_frame_test::RecordingParts {
+public:
+    void AttachMainWindow(MainWindowHost& frame) override { attached = &frame; }
+    MainWindowHost* attached = nullptr;
+};
+
+TEST_F(MainFrameTest, TransfersGivenAfterTheWindowIsMadeFollowItAsTheFirstOnesDid) {
+    MainFrame* frame = Open();
+    AttachedTransfers transfers;
+    MainFrameParts parts = frame->Parts();
+    parts.transfers = &transfers;
+    frame->SetParts(parts);
+    EXPECT_EQ(transfers.attached, static_cast<MainWindowHost*>(frame));
     frame->SetParts(MainFrameParts());
 }
 
