@@ -56,17 +56,17 @@ bool PostCopy(win::HWND window, win::UINT msg, std::unique_ptr<DownloadTaskInfo>
     return window && PostPayload(window, msg, std::move(copy), lparam);
 }
 
-// The callback's copy of the report, named after the list entry.
+// The window's copy of the entry as the report finds it: the entry whole,
+// with what the run reports.
 std::unique_ptr<DownloadTaskInfo> CopyOfReport(const callbackParam& report,
                                                const DownloadTaskInfo& entry) {
-    auto copy = std::make_unique<DownloadTaskInfo>();
+    auto copy = std::make_unique<DownloadTaskInfo>(entry);
+    copy->manager = nullptr;  // the list's: the window never runs it
     copy->status = kDownloadRunning;
     copy->progress = report.percent;
     copy->extension = FromGbk(report.extension);
-    copy->name = entry.name;
-    copy->dir = entry.dir;
-    copy->url = entry.url;
     copy->size = report.totalSize;
+    copy->message.clear();
     if (report.message == kDownloadFailedGbk) {
         copy->message = kDownloadFailedText;
     } else if (report.message == kCreateTaskFailedGbk) {

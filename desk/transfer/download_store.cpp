@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <variant>
 
 #include "common/logger/logger.h"
 #include "common/sysutil/app_folders.h"
@@ -17,16 +20,37 @@
 
 namespace {
 
+// The number of members of an aggregate: the most values its braces take.
+struct AnyValue {
+    template <typename T>
+    operator T() const;  // never called: only asked whether it converts
+};
+template <typename T, typename... Values>
+constexpr size_t MemberCount(long) {
+    return sizeof...(Values);
+}
+template <typename T, typename... Values>
+constexpr auto MemberCount(int) -> decltype(void(T{Values{}..., AnyValue{}}), size_t{}) {
+    return MemberCount<T, Values..., AnyValue>(0);
+}
+static_assert(MemberCount<DownloadRecord>(0) == std::size(kStoredDownloadFields),
+              "each member of DownloadRecord needs its row in kStoredDownloadFields");
+
+constexpr const StoredDownloadField* FieldOf(StoredDownloadMember member) {
+    for (const StoredDownloadField& field : kStoredDownloadFields) {
+        if (field.member == member) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
 constexpr char kRoot[] = "下载文件信息";
 constexpr char kRecord[] = "文件信息";
-constexpr char kName[] = "文件名";
-constexpr char kDir[] = "文件路径";
-constexpr char kExtension[] = "后缀名";
-constexpr char kProgress[] = "进度";
-constexpr char kStatus[] = "状态";
-constexpr char kTime[] = "时间";
-constexpr char kSize[] = "大小";
-constexpr char kUrl[] = "URL";
+constexpr const char* kName = FieldOf(&DownloadRecord::name)->attribute;
+constexpr const char* kDir = FieldOf(&DownloadRecord::dir)->attribute;
+constexpr const char* kProgress = FieldOf(&DownloadRecord::progress)->attribute;
+constexpr const char* kStatus = FieldOf(&DownloadRecord::status)->attribute;
 constexpr char kReserved[] = "保留";
 // A store this large was not written by the program.
 constexpr size_t kMaxStoreBytes = 32u << 20;
@@ -67,30 +91,61 @@ int ProgressInt(double progress) {
     return progress > 100 ? 100 : static_cast<int>(progress);
 }
 
-TiXmlElement NewRecord(const DownloadTaskInfo& task) {
+// A field's value as the store writes it, and back.
+std::string StoredText(const std::string& text) {
+    return text;
+}
+std::string StoredText(double percent) {
+    return IntText(ProgressInt(percent));
+}
+std::string StoredText(int32_t number) {
+    return IntText(number);
+}
+std::string StoredText(int64_t number) {
+    return IntText(number);
+}
+void ReadStored(const std::string& text, std::string* value) {
+    *value = text;
+}
+void ReadStored(const std::string& text, double* percent) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    *percent = std::isfinite(value) ? std::min(std::max(value, 0.0), 100.0) : 0;
+}
+// Counts: never below 0.
+template <typename Int>
+void ReadStored(const std::string& text, Int* count) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    *count = value > 0
+                 ? static_cast<Int>(std::min<long long>(value, std::numeric_limits<Int>::max()))
+                 : 0;
+}
+
+void SetStored(TiXmlElement* element, const StoredDownloadField& field,
+               const DownloadRecord& task) {
+    std::visit(
+        [&](auto member) { element->SetAttribute(field.attribute, StoredText(task.*member)); },
+        field.member);
+}
+
+TiXmlElement NewRecord(const DownloadRecord& task) {
     TiXmlElement element(kRecord);
-    element.SetAttribute(kName, task.name);
-    element.SetAttribute(kDir, task.dir);
-    element.SetAttribute(kExtension, task.extension);
-    element.SetAttribute(kProgress, IntText(ProgressInt(task.progress)));
-    element.SetAttribute(kStatus, IntText(task.status));
-    element.SetAttribute(kTime, task.timeText);
-    element.SetAttribute(kSize, IntText(task.size));
-    element.SetAttribute(kUrl, task.url);
+    for (const StoredDownloadField& field : kStoredDownloadFields) {
+        SetStored(&element, field, task);
+    }
     return element;
 }
 
-DownloadTaskInfo ReservedTask() {
-    DownloadTaskInfo task;
+DownloadRecord ReservedTask() {
+    DownloadRecord task;
     task.name = task.dir = task.extension = kReserved;
     return task;
 }
 
-bool IsKeyOf(const TiXmlElement* element, const DownloadTaskInfo& task) {
+bool IsKeyOf(const TiXmlElement* element, const DownloadRecord& task) {
     return Attribute(element, kName) == task.name && Attribute(element, kDir) == task.dir;
 }
 
-TiXmlElement* FindRecord(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+TiXmlElement* FindRecord(TiXmlDocument* doc, const DownloadRecord& task) {
     TiXmlElement* root = RootOf(doc);
     for (TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement()) {
@@ -101,21 +156,24 @@ TiXmlElement* FindRecord(TiXmlDocument* doc, const DownloadTaskInfo& task) {
     return nullptr;
 }
 
-bool UpdateIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+bool UpdateIn(TiXmlDocument* doc, const DownloadRecord& task) {
     TiXmlElement* e = FindRecord(doc, task);
     if (!e) {
         return false;
     }
-    e->SetAttribute(kStatus, IntText(task.status));
-    e->SetAttribute(kProgress, IntText(ProgressInt(task.progress)));
-    e->SetAttribute(kExtension, task.extension);
-    e->SetAttribute(kTime, task.timeText);
-    e->SetAttribute(kSize, IntText(task.size));
-    e->SetAttribute(kUrl, task.url);
+    // An attribute the record lacks is added at its end: the status and
+    // the progress go first, as they always went.
+    SetStored(e, *FieldOf(&DownloadRecord::status), task);
+    SetStored(e, *FieldOf(&DownloadRecord::progress), task);
+    for (const StoredDownloadField& field : kStoredDownloadFields) {
+        if (field.use != StoredDownloadField::kKey) {
+            SetStored(e, field, task);
+        }
+    }
     return true;
 }
 
-bool AppendIn(TiXmlDocument* doc, const DownloadTaskInfo& task) {
+bool AppendIn(TiXmlDocument* doc, const DownloadRecord& task) {
     TiXmlElement* root = RootOf(doc);
     TiXmlElement* first = root ? root->FirstChildElement() : nullptr;
     return first && root->InsertBeforeChild(first, NewRecord(task));
@@ -217,20 +275,26 @@ void MakePartialFileWhenMissing(const DownloadTaskInfo& task) {
 
 DownloadTaskInfo RecordOf(const TiXmlElement* e) {
     DownloadTaskInfo task;
-    task.name = Attribute(e, kName);
-    task.dir = Attribute(e, kDir);
-    task.extension = Attribute(e, kExtension);
-    double progress = std::strtod(Attribute(e, kProgress).c_str(), nullptr);
-    task.progress = std::isfinite(progress) ? std::min(std::max(progress, 0.0), 100.0) : 0;
+    for (const StoredDownloadField& field : kStoredDownloadFields) {
+        if (field.use != StoredDownloadField::kNotLoaded) {
+            std::visit(
+                [&](auto member) { ReadStored(Attribute(e, field.attribute), &(task.*member)); },
+                field.member);
+        }
+    }
     task.status = task.progress >= 100 ? kDownloadFinished : kDownloadPaused;
-    task.timeText = Attribute(e, kTime);
-    long long size = std::strtoll(Attribute(e, kSize).c_str(), nullptr, 10);
-    task.size = size > 0 ? size : 0;
-    task.url = Attribute(e, kUrl);
     return task;
 }
 
 }  // namespace
+
+bool SameDownloadRecord(const DownloadRecord& a, const DownloadRecord& b) {
+    return std::all_of(std::begin(kStoredDownloadFields), std::end(kStoredDownloadFields),
+                       [&](const StoredDownloadField& field) {
+                           return std::visit([&](auto member) { return a.*member == b.*member; },
+                                             field.member);
+                       });
+}
 
 std::wstring DownloadListFilePath() {
     return GetAppDataDir() + L"/config/DownLoad.xml";

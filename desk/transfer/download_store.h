@@ -15,16 +15,54 @@
 // what is queued for its store, and holds the store's turn, so two writers
 // never overlap.
 //
-// Layout: root "下载文件信息", children "文件信息" with the attributes
-// "文件名", "文件路径", "后缀名", "进度", "状态", "时间", "大小", "URL" in
-// that order; texts UTF-8. A record is found by its ("文件名", "文件路径")
-// pair. The reserved entry (name, folder and extension "保留") keeps the
-// root from ever being empty and is never listed.
+// Layout: root "下载文件信息", children "文件信息" with the attributes of
+// kStoredDownloadFields in that order; texts UTF-8. A record is found by its
+// ("文件名", "文件路径") pair. The reserved entry (name, folder and extension
+// "保留") keeps the root from ever being empty and is never listed.
 
+#include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "desk/transfer/download_task.h"
+
+// A member of DownloadRecord, of one of the types the store knows.
+using StoredDownloadMember = std::variant<std::string DownloadRecord::*, double DownloadRecord::*,
+                                          int32_t DownloadRecord::*, int64_t DownloadRecord::*>;
+
+// A field of DownloadRecord in the store: the attribute that holds it and
+// its member. Texts are stored as they are, numbers in decimal; a double is
+// a percent, stored as a whole number from 0 to 100.
+struct StoredDownloadField {
+    enum Use {
+        kKey,       // finds the record, so it never changes in place
+        kValue,     // written, changed in place and read back
+        kNotLoaded  // written and changed in place; the loader makes it
+    };
+    const char* attribute;
+    StoredDownloadMember member;
+    Use use;
+};
+
+// Every member of DownloadRecord, in the order of the record's attributes:
+// the one list of what the store writes, changes in place, reads back and
+// compares. A member without its row does not build (download_store.cpp).
+inline constexpr StoredDownloadField kStoredDownloadFields[] = {
+    {"文件名", &DownloadRecord::name, StoredDownloadField::kKey},
+    {"文件路径", &DownloadRecord::dir, StoredDownloadField::kKey},
+    {"后缀名", &DownloadRecord::extension, StoredDownloadField::kValue},
+    {"进度", &DownloadRecord::progress, StoredDownloadField::kValue},
+    // Read back from the progress: finished or paused, as no run goes on.
+    {"状态", &DownloadRecord::status, StoredDownloadField::kNotLoaded},
+    {"时间", &DownloadRecord::timeText, StoredDownloadField::kValue},
+    {"大小", &DownloadRecord::size, StoredDownloadField::kValue},
+    {"URL", &DownloadRecord::url, StoredDownloadField::kValue},
+};
+
+// True when the two make the same record in the store: every field of
+// kStoredDownloadFields is equal.
+bool SameDownloadRecord(const DownloadRecord& a, const DownloadRecord& b);
 
 class DownloadList;
 
@@ -40,8 +78,8 @@ bool SaveDownloadRecords(const std::vector<DownloadTaskInfo>& tasks, const std::
 bool CreateDownloadListFile(const DownloadTaskInfo& task, const std::wstring& path);
 bool AddOrUpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
 bool DownloadRecordExists(const DownloadTaskInfo& task, const std::wstring& path);
-// Status, progress, extension, time, size and address of the task's record,
-// in place. False when there is no such record.
+// Every field of the task's record but its key, in place. False when there
+// is no such record.
 bool UpdateDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
 // A new record before every other element.
 bool AppendDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);

@@ -30,13 +30,6 @@ public:
     WritingTaken& operator=(const WritingTaken&) = delete;
 };
 
-// The two states make the same record in the store.
-bool SameRecord(const DownloadTaskInfo& a, const DownloadTaskInfo& b) {
-    return a.name == b.name && a.dir == b.dir && a.extension == b.extension &&
-           a.progress == b.progress && a.status == b.status && a.timeText == b.timeText &&
-           a.size == b.size && a.url == b.url;
-}
-
 // What waits to be written to one store, in the order it was queued.
 struct QueuedRecords {
     std::vector<DownloadTaskInfo> tasks;
@@ -157,7 +150,7 @@ bool FlushDownloadRecords(const std::wstring& path) {
 
 void QueueDownloadRecordChange(const DownloadTaskInfo& before, const DownloadTaskInfo& task,
                                const std::wstring& path) {
-    if (!SameRecord(before, task)) {
+    if (!SameDownloadRecord(before, task)) {
         QueueDownloadRecord(task, path);
     }
 }

@@ -24,7 +24,9 @@ enum DownloadStatus : int32_t {
     kDownloadStarted = 5,  // created and started in this run
 };
 
-struct DownloadTaskInfo {
+// What the download store keeps of a task (download_store.h lists how each
+// field is stored). Wherever a task's state is handed on, it goes whole.
+struct DownloadRecord {
     std::string name;       // file name with its extension, no folder
     std::string dir;        // destination folder, ending with "/"
     std::string extension;  // "." and the extension of name
@@ -32,7 +34,11 @@ struct DownloadTaskInfo {
     std::string url;        // the download address
     double progress = 0;    // percent, 0 to 100
     int32_t status = 0;
-    int64_t size = 0;   // total bytes, 0 until known
+    int64_t size = 0;  // total bytes, 0 until known
+};
+
+// The task: its record and what only this run knows of it.
+struct DownloadTaskInfo : DownloadRecord {
     int32_t id = 0;     // NextDownloadTaskId(); what Grablet reports back
     int32_t speed = 0;  // KiB received since the previous report
     // The object that runs the download; borrowed: the task list keeps every

@@ -13,6 +13,7 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/tests/record_fields.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/ui/window.h"
@@ -160,6 +161,40 @@ TEST_F(SequencesTest, WithTheWindowReportsOfRunningTasksArePostedAsCopies) {
     EXPECT_EQ(g_received[2].task.message, "下载失败");
     EXPECT_EQ(g_received[2].lparam, 0);
     EXPECT_FALSE(PathExists(store_)) << "the window keeps the store";
+    list_.SetManagerWindow(nullptr);
+    win::DestroyWindow(window);
+}
+
+// The window's copy of a report is the entry whole but for what the run
+// reports, so every field of the record reaches the rows.
+TEST_F(SequencesTest, AReportsCopyIsTheEntryWithWhatTheRunReported) {
+    win::HWND window = MakeManagerWindow();
+    ASSERT_TRUE(window);
+    list_.SetManagerWindow(window);
+    DownloadTaskInfo entry;
+    entry.name = "every.pdf";
+    entry.dir = folder_;
+    FillStoredFields(&entry, 1);
+    entry.status = kDownloadRunning;
+    entry.id = list_.NextId();
+    list_.Insert(entry);
+    g_received.clear();
+    Report(entry.id, 50);
+    win::PumpUntil([] { return !g_received.empty(); }, 5000);
+    ASSERT_EQ(g_received.size(), 1u);
+    const DownloadTaskInfo& copy = g_received[0].task;
+    DownloadTaskInfo expected = entry;
+    expected.progress = 50;
+    expected.size = 3000;
+    expected.extension = ".pdf";  // as Grablet reads the name
+    expected.timeText = copy.timeText;
+    ExpectSameFields(expected, copy);
+    EXPECT_NE(copy.timeText, entry.timeText);
+    EXPECT_EQ(copy.timeText.size(), GetNowTimeString().size()) << "the time of the report";
+    EXPECT_EQ(copy.id, entry.id);
+    EXPECT_EQ(copy.speed, 7);
+    EXPECT_EQ(copy.message, "");
+    EXPECT_EQ(copy.manager, nullptr);
     list_.SetManagerWindow(nullptr);
     win::DestroyWindow(window);
 }

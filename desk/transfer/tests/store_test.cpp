@@ -18,6 +18,7 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/tests/record_fields.h"
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"
 
@@ -161,6 +162,46 @@ TEST_F(StoreTest, QueuedRecordsAreWrittenAsTheSavesOneByOneWouldBe) {
     EXPECT_TRUE(FlushDownloadRecords(Store()));
     ASSERT_TRUE(LoadDownloadList(list_, Store()));
     EXPECT_EQ(list_.Count(), 3u);
+}
+
+// Every field of the record: written to a new store and read back by a
+// fresh list, then each changed alone, queued as a report's change is, and
+// read back again.
+TEST_F(StoreTest, EveryFieldIsWrittenChangedAloneAndReadBack) {
+    auto expect_stored = [&](const DownloadRecord& expected) {
+        DownloadList fresh;
+        ASSERT_TRUE(LoadDownloadList(fresh, Store()));
+        DownloadListGuard guard(fresh.Lock());
+        ASSERT_EQ(fresh.Count(), 1u);
+        transfer_test::ExpectSameFields(expected, fresh.At(0), true);
+        // The one the loader makes itself is in the file all the same.
+        for (const StoredDownloadField& field : kStoredDownloadFields) {
+            EXPECT_NE(Text().find(transfer_test::StoredAttribute(field, expected)),
+                      std::string::npos)
+                << Text();
+        }
+    };
+    DownloadTaskInfo task = Task("every.pdf");
+    transfer_test::FillStoredFields(&task, 1);
+    ASSERT_TRUE(SaveDownloadRecord(task, Store()));
+    {
+        SCOPED_TRACE("a new record");
+        expect_stored(task);
+    }
+    DownloadTaskInfo other = task;
+    transfer_test::FillStoredFields(&other, 2);
+    for (const StoredDownloadField& field : kStoredDownloadFields) {
+        if (field.use == StoredDownloadField::kKey) {
+            continue;
+        }
+        SCOPED_TRACE(field.attribute);
+        DownloadTaskInfo changed = task;
+        transfer_test::CopyField(field, other, &changed);
+        QueueDownloadRecordChange(task, changed, Store());
+        ASSERT_TRUE(FlushDownloadRecords(Store()));
+        expect_stored(changed);
+        task = changed;
+    }
 }
 
 TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {

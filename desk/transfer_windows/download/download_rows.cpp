@@ -287,6 +287,7 @@ void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
     SetText(FindSizeText(copy.id), ProgressSizeText(copy.size, copy.progress));
     SetText(FindSpeedText(copy.id), SpeedText(copy.speed));
     SetProgress(FindProgress(copy.id), copy.progress);
+    // The entry takes what the run reports; the rest of its record is its own.
     const DownloadTaskInfo before = task;
     task.progress = copy.progress;
     task.status = kDownloadRunning;
@@ -331,6 +332,9 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
             m_Notices->PushLocalNotice(kDownloadFailedNotice, Wide(task.name));
         return;
     }
+    // What the run reports: the time of its end and the size. The rest of
+    // the record stays the entry's (the copy's extension is Grablet's
+    // reading of the name, for the row's picture).
     task.progress = 100;
     task.status = kDownloadFinished;
     task.timeText = copy.timeText;

@@ -9,7 +9,9 @@
 #include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/tests/record_fields.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/ui/message_loop.h"
@@ -152,6 +154,46 @@ TEST_F(DownloadManagerTest, AProgressReportShowsInTheRowAndTheStore) {
     // The store's worker writes it; the store's turn waits for that.
     EXPECT_TRUE(FlushDownloadRecords(list_.Path()));
     EXPECT_NE(Store().find("进度=\"50\" 状态=\"3\""), std::string::npos);
+}
+
+// A run's reports, through the window's copies, bring the entry and the
+// store what the run reports; every other field of the record stays the
+// entry's, and a fresh list reads it all back.
+TEST_F(DownloadManagerTest, ReportsThroughTheWindowKeepEveryOtherFieldOfTheRecord) {
+    DownloadTaskInfo task = NewTask("every.pdf", Url("every.pdf"), Folder());
+    transfer_test::FillStoredFields(&task, 1);
+    task.status = kDownloadRunning;
+    WriteFile(task.FullPath(), "whole");  // a finished record is listed with its file
+    {
+        DownloadListGuard lock(list_.Lock());
+        task.id = list_.NextId();
+        list_.Insert(task);
+    }
+    Manager();
+    for (int percent : {50, 100}) {
+        callbackParam report;
+        report.totalSize = 3000000;
+        report.percent = percent;
+        report.id = task.id;
+        report.extension = ".pdf";
+        DownloadTaskCallback(&report, &list_);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Entry(task.id).status == kDownloadFinished; }));
+    ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
+    DownloadTaskInfo expected = task;
+    expected.progress = 100;
+    expected.status = kDownloadFinished;
+    expected.size = 3000000;
+    expected.timeText = Entry(task.id).timeText;  // the end's, which the row shows
+    EXPECT_NE(expected.timeText, task.timeText);
+    EXPECT_EQ(RowControl(task.id, L"LabelTime")->GetText(),
+              std::wstring(expected.timeText.begin(), expected.timeText.end()));
+    transfer_test::ExpectSameFields(expected, Entry(task.id));
+    DownloadList fresh;
+    ASSERT_TRUE(LoadDownloadList(fresh, list_.Path()));
+    DownloadListGuard lock(fresh.Lock());
+    ASSERT_EQ(fresh.Count(), 1u);
+    transfer_test::ExpectSameFields(expected, fresh.At(0));
 }
 
 TEST_F(DownloadManagerTest, AFailureTurnsTheSizeRedAndOffersToResume) {
