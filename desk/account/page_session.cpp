@@ -80,13 +80,16 @@ public:
 
     explicit PageSessionAsks(AccountArea& frame) : m_Frame(frame), m_FrameAlive(frame.Lifetime()) {}
 
+    // What waits is the session's next change: it is settled before any
+    // view hears a sign-in or sign-out.
     void Listen() {
-        m_Listening = m_Frame.Account().Listen([this](SessionChange change) {
-            if (!m_Doing &&
-                (change == SessionChange::kSignedIn || change == SessionChange::kSignedOut)) {
-                m_Waiting = nullptr;
-            }
-        });
+        m_Listening =
+            m_Frame.Account().Listen(SessionStage::kStateOwners, [this](SessionChange change) {
+                if (!m_Doing &&
+                    (change == SessionChange::kSignedIn || change == SessionChange::kSignedOut)) {
+                    m_Waiting = nullptr;
+                }
+            });
     }
 
     void Take(Ask ask) {

@@ -71,11 +71,12 @@ void MainFrame::SetParts(const MainFrameParts& parts) {
 
 // Each part the window is given routes its messages anew, so that nothing
 // routed outlives the part that handles it. The parts follow the session
-// too: the overlay goes before they hear of a sign-in, the sections follow
-// after them.
+// too, each at its stage; the order of the lines here says nothing of
+// whom the session tells first.
 void MainFrame::RoutePartMessages() {
     m_Routes.Clear();
-    m_OverlayWatch = m_Account.Listen([this](SessionChange change) {
+    // The overlay is a view: it goes once the member's state is complete.
+    m_OverlayWatch = m_Account.Listen(SessionStage::kViews, [this](SessionChange change) {
         if (change == SessionChange::kSignedIn) {
             HideDisableWnd();
         }
@@ -103,7 +104,9 @@ void MainFrame::RoutePartMessages() {
     if (parts.video) {
         parts.video->RouteMessages(m_Routes, *this);
     }
-    m_SectionsWatch = m_Account.Listen([this](SessionChange change) {
+    // The sections hear last, after every part: they reload with the
+    // member's level and region in force and the views already theirs.
+    m_SectionsWatch = m_Account.Listen(SessionStage::kSections, [this](SessionChange change) {
         if (change == SessionChange::kSignedIn) {
             if (!m_hWnd) {
                 OnLoginFinished();

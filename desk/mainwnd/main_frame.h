@@ -162,9 +162,9 @@ private:
     // The sections, which the window lends the native pages and the browser
     // client: made after everything of the window they borrow.
     MainSections m_Sections;
-    // The window follows the session: the overlay goes at once at a
-    // sign-in (heard before the parts), the sections follow a sign-in, a
-    // failed page sign-in and a sign-out (heard after them).
+    // The window follows the session: the overlay, a view, goes at a
+    // sign-in; the sections follow a sign-in, a failed page sign-in and a
+    // sign-out at the last stage, after every part.
     Session::Subscription m_OverlayWatch;
     Session::Subscription m_SectionsWatch;
     // Set while the window sends itself WM_MRDK_SIGNED_IN: another program's

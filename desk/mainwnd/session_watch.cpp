@@ -1,8 +1,9 @@
 // The sections follow the member's session (Session::Listen): what is
 // theirs of a sign-in (MainFrame::OnLoginFinished), a failed page sign-in
-// and a sign-out. The parts follow it themselves; the window has the
-// sections hear it after them (MainFrame::RoutePartMessages), so they
-// reload with the member's level and region in force.
+// and a sign-out. The parts follow it themselves; the sections hear it at
+// the session's last stage (SessionStage::kSections), after every part,
+// whatever the order of listening, so they reload with the member's level
+// and region in force.
 
 #include "desk/mainwnd/main_sections.h"
 

@@ -59,7 +59,8 @@ NoticeWindows::NoticeWindows(std::function<std::wstring()> user_id, Session* ses
     if (!session) {
         return;
     }
-    m_SignOutWatch = session->Listen([this](SessionChange change) {
+    // The pop-ups are a view of the member who went.
+    m_SignOutWatch = session->Listen(SessionStage::kViews, [this](SessionChange change) {
         if (change == SessionChange::kSignedOut) {
             HideMessagePopups();
         }

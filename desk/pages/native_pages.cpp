@@ -87,11 +87,13 @@ void MainNativePages::RouteMessages(MessageRoutes& routes, NativePageArea& windo
         m_Famous->RouteMessages(routes, window);
     }
     const MainWindowRefTo<NativePageArea> frame(window);
-    m_SignInWatch = window.Account().Listen([this, frame](SessionChange change) {
-        if (NativePageArea* area = frame.Get()) {
-            OnSessionChange(*area, change);
-        }
-    });
+    // The pages are views: they reload with the member's region in force.
+    m_SignInWatch =
+        window.Account().Listen(SessionStage::kViews, [this, frame](SessionChange change) {
+            if (NativePageArea* area = frame.Get()) {
+                OnSessionChange(*area, change);
+            }
+        });
 }
 
 void MainNativePages::OnSessionChange(NativePageArea& frame, SessionChange change) {

@@ -64,15 +64,16 @@ void AccountWindows::RouteMessages(MessageRoutes& routes, AccountArea& area) {
                               [this, &area](MainWindowHost&, win::WPARAM level, win::LPARAM) {
                                   SetEducation(area, Int(level), true);
                               });
-    // A sign-in's level applies before the window's sections open for the
-    // member (the window hears the session after its parts).
+    // A sign-in's level completes the session's state: it is in force
+    // before the views and the window's sections hear the sign-in.
     MainWindowRefTo<AccountArea> window(area);
-    m_SignInWatch = area.Account().Listen([this, window](SessionChange change) {
-        AccountArea* frame = window.Get();
-        if (change == SessionChange::kSignedIn && frame) {
-            SetEducation(*frame, frame->Account().User().currentEdu, false);
-        }
-    });
+    m_SignInWatch =
+        area.Account().Listen(SessionStage::kStateOwners, [this, window](SessionChange change) {
+            AccountArea* frame = window.Get();
+            if (change == SessionChange::kSignedIn && frame) {
+                SetEducation(*frame, frame->Account().User().currentEdu, false);
+            }
+        });
 }
 
 void HomeLists::RouteMessages(MessageRoutes& routes, HomeListArea& area) {

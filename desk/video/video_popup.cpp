@@ -10,7 +10,8 @@
 PlayVideoPopup::PlayVideoPopup() = default;
 
 PlayVideoPopup::PlayVideoPopup(Session& session) {
-    m_SignOutWatch = session.Listen([this](SessionChange change) {
+    // The video is a view of the member who went.
+    m_SignOutWatch = session.Listen(SessionStage::kViews, [this](SessionChange change) {
         if (change == SessionChange::kSignedOut) {
             CloseVideo();
         }

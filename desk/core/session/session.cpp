@@ -1,13 +1,44 @@
 #include "desk/core/session/session.h"
 
+#include <cstddef>
 #include <utility>
 
 Session::Session() = default;
 
 Session::~Session() = default;
 
-Session::Subscription Session::Listen(Listener listener) {
-    return m_Listeners.Add(std::move(listener));
+Session::Subscription Session::Listen(SessionStage stage, Listener listener) {
+    const unsigned long long joined = ++m_ListenersJoined;
+    return m_Stages[static_cast<std::size_t>(stage)].Add(
+        [joined, listener = std::move(listener)](const Notice& notice) {
+            if (joined <= notice.last_listener) {
+                listener(notice.change);
+            }
+        });
+}
+
+void Session::Tell(SessionChange change) {
+    m_Waiting.push_back({change, m_ListenersJoined});
+    if (m_Telling) {
+        return;
+    }
+    // A listener that throws leaves no change waiting, and the next change
+    // is told again.
+    struct TellingMark {
+        Session& session;
+        ~TellingMark() {
+            session.m_Telling = false;
+            session.m_Waiting.clear();
+        }
+    } mark{*this};
+    m_Telling = true;
+    while (!m_Waiting.empty()) {
+        const Notice notice = m_Waiting.front();
+        m_Waiting.pop_front();
+        for (const mirel::ListenerList<const Notice&>& stage : m_Stages) {
+            stage.Tell(notice);
+        }
+    }
 }
 
 void Session::TakeMember(const UserRecord& user) {
@@ -25,13 +56,13 @@ void Session::TakeMember(const UserRecord& user) {
 
 void Session::SignIn(const UserRecord& user) {
     TakeMember(user);
-    m_Listeners.Tell(SessionChange::kSignedIn);
+    Tell(SessionChange::kSignedIn);
 }
 
 void Session::SignIn(const UserRecord& user, const std::wstring& key) {
     TakeMember(user);
     m_SessionKey = key;
-    m_Listeners.Tell(SessionChange::kSignedIn);
+    Tell(SessionChange::kSignedIn);
 }
 
 void Session::PageSignedIn(const UserRecord& user) {
@@ -42,7 +73,7 @@ void Session::PageSignedIn(const UserRecord& user) {
 void Session::PageSignInFailed() {
     m_PageLoginMid = 0;
     m_SignedIn = false;
-    m_Listeners.Tell(SessionChange::kPageSignInFailed);
+    Tell(SessionChange::kPageSignInFailed);
 }
 
 void Session::SignOut() {
@@ -50,7 +81,7 @@ void Session::SignOut() {
     m_MemberId = 0;
     m_UserType = 0;
     m_UserIdText = L"0";
-    m_Listeners.Tell(SessionChange::kSignedOut);
+    Tell(SessionChange::kSignedOut);
 }
 
 void Session::TakeAutoSignIn(const SessionUserRecord& session) {
@@ -59,7 +90,7 @@ void Session::TakeAutoSignIn(const SessionUserRecord& session) {
         CopyUserRecord(m_User, session);
         m_SessionKey = session.sessionKey;
     }
-    m_Listeners.Tell(SessionChange::kAutoSignInTaken);
+    Tell(SessionChange::kAutoSignInTaken);
 }
 
 void Session::ApplyAutoSignIn() {
@@ -71,7 +102,7 @@ void Session::ChooseLevel(int level) {
         return;
     }
     m_EducationLevel = level;
-    m_Listeners.Tell(SessionChange::kLevelChosen);
+    Tell(SessionChange::kLevelChosen);
 }
 
 void Session::ChooseArea(int area) {
@@ -79,7 +110,7 @@ void Session::ChooseArea(int area) {
         return;
     }
     m_MxhjAreaId = area;
-    m_Listeners.Tell(SessionChange::kAreaChosen);
+    Tell(SessionChange::kAreaChosen);
 }
 
 void Session::EditRecord(const UserRecord& user) {
@@ -88,5 +119,5 @@ void Session::EditRecord(const UserRecord& user) {
     CopyUserRecord(m_User, user);
     m_User.mid = mid;
     m_User.type = type;
-    m_Listeners.Tell(SessionChange::kRecordEdited);
+    Tell(SessionChange::kRecordEdited);
 }

@@ -10,6 +10,10 @@
 // what happened; whoever must act on a change listens for it (Listen).
 // Every change and every listener lives on the UI thread.
 
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <string>
 
 #include "common/notice/listener_list.h"
@@ -26,9 +30,29 @@ enum class SessionChange {
     kRecordEdited,      // EditRecord
 };
 
+// When a listener hears a change beside the others: every listener of a
+// stage hears it before any listener of the next stage does. Within a stage
+// they hear it in the order they started listening, which nothing may rely
+// on. A listener's stage follows from what it does with the change, never
+// from where it happens to start listening.
+enum class SessionStage {
+    // Completes the session's state from the change (the school level a
+    // sign-in brings, the member's stored region) or keeps what depends on
+    // the session's next change (the pages' sign-in asks still waiting):
+    // every later stage reads the state complete.
+    kStateOwners,
+    // Shows the member and what is theirs (the overlay, the notices, the
+    // video pop-up, the upload window, the home lists, the user panel, the
+    // native pages), with the state the owners completed.
+    kViews,
+    // The main window's sections, which reload their pages last, with the
+    // member's level and region in force.
+    kSections,
+};
+
 class Session {
 public:
-    using Listener = mirel::ListenerList<SessionChange>::Listener;
+    using Listener = std::function<void(SessionChange)>;
     // A listener's registration: while it lives, the listener hears every
     // change; destroyed (or Reset), it hears none, even in the middle of a
     // change. It may outlive the session, and then does nothing.
@@ -40,8 +64,13 @@ public:
     Session& operator=(const Session&) = delete;
     ~Session();
 
-    // A listener added while a change is being told hears the next one.
-    [[nodiscard]] Subscription Listen(Listener listener);
+    // The listener hears, at its stage, every change made from now on, and
+    // none made before, also one still waiting to be told. A change made
+    // while another is being told (a listener signs in, chooses the area)
+    // waits until that one has reached every listener: every listener hears
+    // the changes in the order they were made. The state is the newest
+    // whenever a listener reads it. No listener ends the session itself.
+    [[nodiscard]] Subscription Listen(SessionStage stage, Listener listener);
 
     // ---- what happened ----
 
@@ -109,7 +138,18 @@ public:
     const std::wstring& UserIdText() const { return m_UserIdText; }
 
 private:
+    // A change, and the last listener that had started listening when it
+    // was made.
+    struct Notice {
+        SessionChange change;
+        unsigned long long last_listener;
+    };
+    static constexpr std::size_t kStages = 3;
+
     void TakeMember(const UserRecord& user);
+    // Tells the change to every stage in turn, or, while another is being
+    // told, after it.
+    void Tell(SessionChange change);
 
     UserRecord m_User;
     std::wstring m_SessionKey;
@@ -122,5 +162,10 @@ private:
     int m_HomeAreaId = 1;
     int m_PageLoginMid = -1;
     std::wstring m_UserIdText = L"0";
-    mirel::ListenerList<SessionChange> m_Listeners;
+    std::array<mirel::ListenerList<const Notice&>, kStages> m_Stages;
+    // The number of listeners that ever started listening.
+    unsigned long long m_ListenersJoined = 0;
+    // The changes made while one is being told, oldest first.
+    std::deque<Notice> m_Waiting;
+    bool m_Telling = false;
 };

@@ -202,8 +202,8 @@ TEST_F(PageMessagesTest, APageSignsMembersInAndOut) {
     // A member id beyond 32 bits is no whole number: it reads as 0, a
     // failed sign-in, like any other value of the wrong kind.
     std::vector<SessionChange> heard;
-    const Session::Subscription listening =
-        frame->Account().Listen([&heard](SessionChange change) { heard.push_back(change); });
+    const Session::Subscription listening = frame->Account().Listen(
+        SessionStage::kViews, [&heard](SessionChange change) { heard.push_back(change); });
     parts_.calls.clear();
     PageSends("send('login', [3e9, 1, '', '', '', 'n', 'n', 's', 2, '', '', 1, 1])");
     EXPECT_TRUE(RunUntil([&] { return parts_.Called("ShowAccountDialog 1 0"); }));
@@ -345,10 +345,11 @@ TEST_F(PageMessagesTest, APagesBurstOfSignInsKeepsAFewBrowsersAndTheLastMember) 
         most_views = std::max(most_views, cef_test::WebViewCount());
     };
     int changes = 0;
-    const Session::Subscription sampling = frame->Account().Listen([&](SessionChange) {
-        ++changes;
-        sample();
-    });
+    const Session::Subscription sampling =
+        frame->Account().Listen(SessionStage::kSections, [&](SessionChange) {
+            ++changes;
+            sample();
+        });
     const std::string login =
         "send('login', [1000 + i, 2, '', 'SX', '', 'n', 'teacher_' + i, 's', 1, '', '', 1, 2]);";
     const struct {

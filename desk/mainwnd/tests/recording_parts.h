@@ -65,7 +65,7 @@ public:
     // pop-up, which hide and close at a sign-out.
     void FollowSession(Session& session) {
         regions.emplace(session, *this);
-        sign_out_watch = session.Listen([this](SessionChange change) {
+        sign_out_watch = session.Listen(SessionStage::kViews, [this](SessionChange change) {
             if (change == SessionChange::kSignedOut) {
                 HideMessagePopups();
                 CloseVideo();
@@ -123,12 +123,13 @@ public:
     void RouteMessages(MessageRoutes& routes, HomeListArea& window) override {
         HomeLists::RouteMessages(routes, window);
         const MainWindowRefTo<HomeListArea> frame(window);
-        lists_watch = window.Account().Listen([this, frame](SessionChange change) {
-            HomeListArea* area = frame.Get();
-            if (change == SessionChange::kSignedIn && area) {
-                LoadHomeLists(*area, area->Account().HomeAreaId());
-            }
-        });
+        lists_watch =
+            window.Account().Listen(SessionStage::kViews, [this, frame](SessionChange change) {
+                HomeListArea* area = frame.Get();
+                if (change == SessionChange::kSignedIn && area) {
+                    LoadHomeLists(*area, area->Account().HomeAreaId());
+                }
+            });
     }
     // TransferWindows
     void LoadDownloadList(const std::wstring&) override {}
@@ -212,14 +213,15 @@ public:
     void RouteMessages(MessageRoutes& routes, NativePageArea& window) override {
         NativePages::RouteMessages(routes, window);
         const MainWindowRefTo<NativePageArea> frame(window);
-        pages_watch = window.Account().Listen([this, frame](SessionChange change) {
-            NativePageArea* area = frame.Get();
-            const bool member_changed =
-                change == SessionChange::kSignedIn || change == SessionChange::kSignedOut;
-            if (member_changed && area) {
-                ReloadForUser(*area);
-            }
-        });
+        pages_watch =
+            window.Account().Listen(SessionStage::kViews, [this, frame](SessionChange change) {
+                NativePageArea* area = frame.Get();
+                const bool member_changed =
+                    change == SessionChange::kSignedIn || change == SessionChange::kSignedOut;
+                if (member_changed && area) {
+                    ReloadForUser(*area);
+                }
+            });
     }
     // MessagePopups
     void HideMessagePopups() override { Record("HideMessagePopups"); }

@@ -167,7 +167,9 @@ bool ReadAreaId(const std::string& text, int& area) {
 
 MemberRegions::MemberRegions(Session& session, RegionStore& store)
     : session_(session), store_(store) {
-    sign_in_watch_ = session_.Listen([this](SessionChange change) {
+    // The member's stored region completes the session's state: the views
+    // and the sections that hear the sign-in after it read it in force.
+    sign_in_watch_ = session_.Listen(SessionStage::kStateOwners, [this](SessionChange change) {
         if (change == SessionChange::kSignedIn) {
             ApplyUserRegion(session_.MemberId(), session_.HomeAreaId());
         }

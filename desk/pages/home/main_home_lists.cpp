@@ -104,11 +104,13 @@ void MainHomeLists::ScrollProvinceStrip(HomeListArea&, bool left) {
 void MainHomeLists::RouteMessages(MessageRoutes& routes, HomeListArea& window) {
     HomeLists::RouteMessages(routes, window);
     const MainWindowRefTo<HomeListArea> frame(window);
-    sign_in_watch_ = window.Account().Listen([this, frame](SessionChange change) {
-        if (HomeListArea* area = frame.Get()) {
-            OnSessionChange(*area, change);
-        }
-    });
+    // The lists are a view of the member's province.
+    sign_in_watch_ =
+        window.Account().Listen(SessionStage::kViews, [this, frame](SessionChange change) {
+            if (HomeListArea* area = frame.Get()) {
+                OnSessionChange(*area, change);
+            }
+        });
 }
 
 void MainHomeLists::OnSessionChange(HomeListArea& frame, SessionChange change) {

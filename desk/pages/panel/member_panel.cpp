@@ -53,8 +53,9 @@ void ShowDefaultUserPicture(MainWindowHost& window) {
 
 MemberPanel::MemberPanel(MessageRoutes& routes, MainWindowHost& window, UserPanel& display)
     : m_Window(window), m_Display(display) {
-    m_SessionWatch =
-        window.Account().Listen([this](SessionChange change) { OnSessionChange(change); });
+    // The panel is a view of the member.
+    m_SessionWatch = window.Account().Listen(
+        SessionStage::kViews, [this](SessionChange change) { OnSessionChange(change); });
     routes.AddPageRows([this](PageMessageTable& rows) {
         rows.Add("upgrzxinfo", "|iss", [this](const PageMessage& page) {
             OnProfileChange(page_values::Int(page, 0), page_values::Wide(page, 1),

@@ -28,12 +28,14 @@ void TransferWindowsWithUploads::CloseUploadWindow() {
 void TransferWindowsWithUploads::AttachMainWindow(MainWindowHost& frame) {
     DownloadTransferWindows::AttachMainWindow(frame);
     const MainWindowRef window(frame);
-    m_SignInWatch = frame.Account().Listen([this, window](SessionChange change) {
-        MainWindowHost* main = window.Get();
-        if (change == SessionChange::kSignedIn && main && !m_UploadManager) {
-            ShowUploadManager(main->GetHWND(), true, false);
-        }
-    });
+    // The upload window is the member's view: made once the state is theirs.
+    m_SignInWatch =
+        frame.Account().Listen(SessionStage::kViews, [this, window](SessionChange change) {
+            MainWindowHost* main = window.Get();
+            if (change == SessionChange::kSignedIn && main && !m_UploadManager) {
+                ShowUploadManager(main->GetHWND(), true, false);
+            }
+        });
 }
 
 void TransferWindowsWithUploads::ShowUploadManager(win::HWND parent, bool create, bool show) {

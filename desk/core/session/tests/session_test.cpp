@@ -4,10 +4,21 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desk/core/session/session.h"
+
+// A change by its name in a failure's message.
+void PrintTo(SessionChange change, std::ostream* out) {
+    static const char* const kNames[] = {"kSignedIn",        "kSignedOut",   "kPageSignInFailed",
+                                         "kAutoSignInTaken", "kLevelChosen", "kAreaChosen",
+                                         "kRecordEdited"};
+    *out << kNames[static_cast<int>(change)];
+}
 
 namespace {
 
@@ -24,8 +35,9 @@ UserRecord Member(int mid, int province) {
 
 // Records what a session tells, for as long as it lives.
 struct Ear {
-    explicit Ear(Session& session)
-        : subscription(session.Listen([this](SessionChange change) { heard.push_back(change); })) {}
+    explicit Ear(Session& session, SessionStage stage = SessionStage::kViews)
+        : subscription(
+              session.Listen(stage, [this](SessionChange change) { heard.push_back(change); })) {}
     Heard heard;
     Session::Subscription subscription;
 };
@@ -198,8 +210,9 @@ TEST(Session, ARemovedListenerHearsNothingEvenInTheMiddleOfAChange) {
     // not told, this time or after.
     int later_told = 0;
     Session::Subscription later;
-    Session::Subscription remover = session.Listen([&later](SessionChange) { later.Reset(); });
-    later = session.Listen([&later_told](SessionChange) { ++later_told; });
+    Session::Subscription remover =
+        session.Listen(SessionStage::kViews, [&later](SessionChange) { later.Reset(); });
+    later = session.Listen(SessionStage::kViews, [&later_told](SessionChange) { ++later_told; });
     session.SignOut();
     session.SignIn(Member(1, 1));
     EXPECT_EQ(later_told, 0);
@@ -212,7 +225,7 @@ TEST(Session, AListenerThatChangesTheSessionOrListensAgainSeesItThrough) {
     std::unique_ptr<Ear> late_owner;
     // On a sign-in the stored area is chosen, and a new listener joins:
     // the area is heard by all, the joiner hears from the next change on.
-    Session::Subscription chooser = session.Listen([&](SessionChange change) {
+    Session::Subscription chooser = session.Listen(SessionStage::kViews, [&](SessionChange change) {
         if (change != SessionChange::kSignedIn) {
             return;
         }
@@ -231,11 +244,138 @@ TEST(Session, AListenerThatChangesTheSessionOrListensAgainSeesItThrough) {
     EXPECT_EQ(late->heard, Heard{SessionChange::kSignedOut});
 }
 
+// The stages, not the order in which the listeners started, say who hears a
+// change first: the owners that complete the state, then the views, then
+// the sections, which read the level an owner applied.
+TEST(Session, EveryStageHearsAChangeBeforeTheNextWhateverTheOrderOfListening) {
+    Session session;
+    std::vector<std::string> told;
+    auto listen = [&](SessionStage stage, std::string name) {
+        return session.Listen(stage, [&, name](SessionChange change) {
+            if (change == SessionChange::kSignedIn) {
+                told.push_back(name + " " + std::to_string(session.EducationLevel()));
+            }
+        });
+    };
+    const Session::Subscription sections = listen(SessionStage::kSections, "sections");
+    const Session::Subscription panel = listen(SessionStage::kViews, "panel");
+    const Session::Subscription level =
+        session.Listen(SessionStage::kStateOwners, [&](SessionChange change) {
+            if (change == SessionChange::kSignedIn) {
+                told.push_back("level");
+                session.ChooseLevel(1);
+            }
+        });
+    const Session::Subscription lists = listen(SessionStage::kViews, "lists");
+    const Session::Subscription region = listen(SessionStage::kStateOwners, "region");
+    session.SignIn(Member(5, 3));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"level", "region 1", "panel 1", "lists 1", "sections 1"}));
+}
+
+// A change made while another is being told waits until that one has
+// reached every listener, so that every listener, of whatever stage, hears
+// the changes in the order they were made.
+TEST(Session, AChangeMadeWhileAnotherIsToldIsHeardAfterItByEveryone) {
+    using Step = std::function<void(Session&)>;
+    const struct Case {
+        const char* what;
+        Step before;
+        Step change;
+        // What the listener that changes the session does as it hears each
+        // change.
+        std::vector<std::pair<SessionChange, Step>> reactions;
+        Heard heard;
+    } cases[] = {
+        {"the area chosen on a sign-in",
+         [](Session&) {},
+         [](Session& s) { s.SignIn(Member(5, 3)); },
+         {{SessionChange::kSignedIn, [](Session& s) { s.ChooseArea(12); }}},
+         {SessionChange::kSignedIn, SessionChange::kAreaChosen}},
+        {"a member signed in on a sign-out",
+         [](Session& s) { s.SignIn(Member(5, 3)); },
+         [](Session& s) { s.SignOut(); },
+         {{SessionChange::kSignedOut, [](Session& s) { s.SignIn(Member(6, 4)); }}},
+         {SessionChange::kSignedOut, SessionChange::kSignedIn}},
+        {"two changes on a sign-in, and one more on the first of them",
+         [](Session&) {},
+         [](Session& s) { s.SignIn(Member(5, 3)); },
+         {{SessionChange::kSignedIn,
+           [](Session& s) {
+               s.ChooseLevel(1);
+               s.ChooseArea(12);
+           }},
+          {SessionChange::kLevelChosen, [](Session& s) { s.EditRecord(Member(5, 3)); }}},
+         {SessionChange::kSignedIn, SessionChange::kLevelChosen, SessionChange::kAreaChosen,
+          SessionChange::kRecordEdited}},
+    };
+    for (const Case& c : cases) {
+        Session session;
+        c.before(session);
+        Ear earlier(session, SessionStage::kStateOwners);
+        const Session::Subscription reacting =
+            session.Listen(SessionStage::kStateOwners, [&](SessionChange change) {
+                for (const auto& [on, step] : c.reactions) {
+                    if (on == change) {
+                        step(session);
+                    }
+                }
+            });
+        Ear owner(session, SessionStage::kStateOwners);
+        Ear view(session, SessionStage::kViews);
+        Ear sections(session, SessionStage::kSections);
+        c.change(session);
+        EXPECT_EQ(earlier.heard, c.heard) << c.what;
+        EXPECT_EQ(owner.heard, c.heard) << c.what;
+        EXPECT_EQ(view.heard, c.heard) << c.what;
+        EXPECT_EQ(sections.heard, c.heard) << c.what;
+    }
+}
+
+// A listener that starts while a change is being told hears the changes
+// made after it started, also those still waiting to be told, and none
+// before.
+TEST(Session, AListenerThatStartsDuringANoticeHearsTheChangesMadeAfterIt) {
+    Session session;
+    std::unique_ptr<Ear> late;
+    const Session::Subscription joining =
+        session.Listen(SessionStage::kStateOwners, [&](SessionChange change) {
+            if (change != SessionChange::kSignedIn) {
+                return;
+            }
+            session.ChooseLevel(1);
+            late = std::make_unique<Ear>(session, SessionStage::kStateOwners);
+            session.ChooseArea(12);
+        });
+    session.SignIn(Member(5, 3));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->heard, Heard{SessionChange::kAreaChosen});
+}
+
+// A listener that throws leaves no change waiting, and the next change is
+// told to everyone.
+TEST(Session, AListenerThatThrowsLeavesTheSessionTellingTheNextChange) {
+    Session session;
+    bool thrown = false;
+    const Session::Subscription throwing =
+        session.Listen(SessionStage::kStateOwners, [&](SessionChange change) {
+            if (change == SessionChange::kSignedIn && !thrown) {
+                thrown = true;
+                session.ChooseArea(12);
+                throw std::runtime_error("a listener's fault");
+            }
+        });
+    Ear ear(session);
+    EXPECT_THROW(session.SignIn(Member(5, 3)), std::runtime_error);
+    session.SignOut();
+    EXPECT_EQ(ear.heard, Heard{SessionChange::kSignedOut});
+}
+
 TEST(Session, ASubscriptionThatOutlivesItsSessionDoesNothing) {
     Session::Subscription left;
     {
         Session session;
-        left = session.Listen([](SessionChange) {});
+        left = session.Listen(SessionStage::kViews, [](SessionChange) {});
     }
     left.Reset();
     Session::Subscription moved = std::move(left);
