@@ -123,33 +123,10 @@ void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
     ShowSignedOutControls(*frame.GetPaintManager());
 }
 
-// The recommended lists' tabs: the chosen one's line marked, its page of
-// the list tab shown, and its rows fitted to the navigator's height.
+// The recommended lists' tabs, which are the home lists' controls.
 void ShowRecommendedList(MainFrame& frame, bool teachers) {
-    DuiLib::CPaintManagerUI& manager = *frame.GetPaintManager();
-    DuiLib::CControlUI* chosen =
-        manager.FindControl(teachers ? L"TeacherselectedLine" : L"SchoolselectedLine");
-    DuiLib::CControlUI* other =
-        manager.FindControl(teachers ? L"SchoolselectedLine" : L"TeacherselectedLine");
-    if (chosen) {
-        chosen->SetBkColor(0xFF0872BA);
-        if (other) {
-            other->SetBkColor(0xFFD3D3D3);
-        }
-    }
-    if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"))) {
-        tabs->SelectItem(teachers ? 0 : 1);
-    }
-    DuiLib::CControlUI* navigator = manager.FindControl(L"RightNavigator");
-    auto* list = dynamic_cast<DuiLib::CListUI*>(
-        manager.FindControl(teachers ? L"teacher_list_tab" : L"school_list_tab"));
-    if (!navigator || !list) {
-        return;
-    }
-    const int row = teachers ? 70 : 36;
-    const int rest = (navigator->GetHeight() - 45) % row;
-    if (rest != 0) {
-        list->SetInset(DuiLib::RECT{3, 3, 3, rest + 1});
+    if (HomeLists* lists = frame.Parts().lists) {
+        lists->ShowRecommendedList(frame, teachers);
     }
 }
 

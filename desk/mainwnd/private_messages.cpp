@@ -1,7 +1,7 @@
 // The handlers of the main window's private messages that carry a payload
 // or speak to a page: the temporary file and the upload list's changes (the
 // dispatch is in main_frame_messages.cpp; the province choice is the native
-// pages' own, desk/shell/part_routes.cpp).
+// pages' own, desk/pages/native_pages.cpp).
 //
 // A message that carries a payload (a name, a record) carries the key of a
 // payload this process handed over (posted_payload.h), never an address: a

@@ -1,5 +1,12 @@
 #include "desk/pages/native_pages.h"
 
+#include <memory>
+#include <string>
+
+#include "common/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
+
 void MainNativePages::OnFamousSchoolTab(NativePageArea& frame) {
     if (m_Famous) {
         m_Famous->OnTab(frame);
@@ -81,8 +88,24 @@ win::HWND MainNativePages::SubjectChooser() const {
     return m_Search ? m_Search->SubjectChooser() : nullptr;
 }
 
+void RouteNativePageMessages(MessageRoutes& routes, NativePages& pages, NativePageArea& area) {
+    routes.RouteWindowMessage(
+        WM_MRDK_PROVINCE_CHOSEN, [&pages, &area](MainWindowHost&, win::WPARAM key, win::LPARAM) {
+            std::unique_ptr<std::wstring> province = TakePayload<std::wstring>(key);
+            if (!province) {
+                LogWarn(GetLogger(L"MirelDesk"), L"refused a province choice");
+                return;
+            }
+            pages.OnProvinceChosen(area, *province);
+        });
+    routes.RouteWindowMessage(WM_MRDK_ZNJF_SUBJECT_CHOSEN,
+                              [&pages, &area](MainWindowHost&, win::WPARAM, win::LPARAM option) {
+                                  pages.ShowVideoList(area, static_cast<int>(option));
+                              });
+}
+
 void MainNativePages::RouteMessages(MessageRoutes& routes, NativePageArea& window) {
-    NativePages::RouteMessages(routes, window);
+    RouteNativePageMessages(routes, *this, window);
     if (m_Famous) {
         m_Famous->RouteMessages(routes, window);
     }

@@ -73,7 +73,8 @@ public:
     void OnAreaShown(NativePageArea& frame, int area) override;
     void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
-    // The window's messages, the famous-school section's own pages' rows,
+    // The window's messages (RouteNativePageMessages), the famous-school
+    // section's own pages' rows,
     // and its session: a sign-in has both pages reload for the member
     // (ReloadForUser); a sign-out resets the code-search page.
     void RouteMessages(MessageRoutes& routes, NativePageArea& window) override;
@@ -85,3 +86,11 @@ private:
     CodeSearchSection* m_Search;
     Session::Subscription m_SignInWatch;
 };
+
+// The native pages' window messages, routed to `pages` (any NativePages)
+// with the window's sections `area` (both borrowed: the routes go with the
+// window's parts): WM_MRDK_PROVINCE_CHOSEN, the province chooser's choice as
+// the key of its name (posted_payload.h; a key of nothing handed over is
+// refused), and WM_MRDK_ZNJF_SUBJECT_CHOSEN, the code-search subject
+// chooser's option (ShowVideoList).
+void RouteNativePageMessages(MessageRoutes& routes, NativePages& pages, NativePageArea& area);

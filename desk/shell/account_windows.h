@@ -4,7 +4,6 @@
 // password-recovery windows, the user card, the change-user pop-up and the
 // school level. desk/account implements it (MainAccountWindows).
 
-#include "desk/core/session/session.h"
 #include "desk/shell/account_area.h"
 #include "desk/shell/message_routes.h"
 #include "platform/win/ui/types.h"
@@ -46,12 +45,13 @@ public:
     // WM_MRDK_CHANGE_USER_REQUEST: once the service is known to be reachable,
     // the sign-in window for another member.
     virtual void ChangeUser(AccountArea& frame) { (void)frame; }
-    // Routes WM_MRDK_SHOW_ACCOUNT_DIALOG, WM_MRDK_CHANGE_USER_REQUEST,
-    // WM_MRDK_CLOSE_USER_CARD and WM_MRDK_EDUCATION_CHOSEN here
-    // (part_routes.cpp), and follows the window's session: a sign-in
-    // applies the school level its record carries (`currentEdu`, quietly).
-    virtual void RouteMessages(MessageRoutes& routes, AccountArea& window);
-
-private:
-    Session::Subscription m_SignInWatch;
+    // WM_MRDK_SHOW_ACCOUNT_DIALOG, WM_MRDK_CHANGE_USER_REQUEST,
+    // WM_MRDK_CLOSE_USER_CARD and WM_MRDK_EDUCATION_CHOSEN, the level a
+    // sign-in applies and the pages' sign-in and sign-out, which the feature
+    // routes itself, beside their work (desk/account/card/
+    // main_account_windows.h); none by default.
+    virtual void RouteMessages(MessageRoutes& routes, AccountArea& window) {
+        (void)routes;
+        (void)window;
+    }
 };

@@ -46,11 +46,23 @@ public:
         (void)frame;
         (void)record;
     }
+    // "recommendteacher" (`teachers`) and "recommendschool": the chosen
+    // list's line is marked, its page of "tab_main" shown and its rows
+    // fitted to the column's height.
+    virtual void ShowRecommendedList(HomeListArea& frame, bool teachers) {
+        (void)frame;
+        (void)teachers;
+    }
     // "ButtonLeft" and "ButtonRight": the province strip moves by one.
     virtual void ScrollProvinceStrip(HomeListArea& frame, bool left) {
         (void)frame;
         (void)left;
     }
-    // Routes WM_MRDK_REFRESH_HOME_LIST and the records here.
-    virtual void RouteMessages(MessageRoutes& routes, HomeListArea& window);
+    // WM_MRDK_REFRESH_HOME_LIST and the records, which the feature routes
+    // itself, beside their work (desk/pages/home/main_home_lists.h); none by
+    // default.
+    virtual void RouteMessages(MessageRoutes& routes, HomeListArea& window) {
+        (void)routes;
+        (void)window;
+    }
 };

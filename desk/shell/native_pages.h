@@ -74,7 +74,12 @@ public:
     // The code-search subject chooser while it is open, else null: the
     // window hides and shows it with itself and closes it at the exit.
     virtual win::HWND SubjectChooser() const { return nullptr; }
-    // Routes WM_MRDK_PROVINCE_CHOSEN, WM_MRDK_ZNJF_SUBJECT_CHOSEN and the
-    // follow buttons' page messages here.
-    virtual void RouteMessages(MessageRoutes& routes, NativePageArea& window);
+    // WM_MRDK_PROVINCE_CHOSEN, WM_MRDK_ZNJF_SUBJECT_CHOSEN and the
+    // famous-school page's rows of the pages' messages, which the feature
+    // routes itself, beside their work (desk/pages/native_pages.h); none by
+    // default.
+    virtual void RouteMessages(MessageRoutes& routes, NativePageArea& window) {
+        (void)routes;
+        (void)window;
+    }
 };

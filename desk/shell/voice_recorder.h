@@ -40,13 +40,14 @@ public:
         (void)main_browser;
         (void)answer;
     }
-    // WM_MRDK_RECORD_STOP and "Message.CTBJ": a running recording ends and a
-    // muted or silent analog input line is switched back on.
-    void StopAndRestoreLine();
-    // Routes WM_MRDK_RECORD_STOP, WM_MRDK_RECORD_FINISHED and
-    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER here; the pages' rows ("Message.CTBJ",
-    // the record button's start) the feature adds itself (desk/voice).
-    virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window);
+    // The window's messages WM_MRDK_RECORD_STOP, WM_MRDK_RECORD_FINISHED and
+    // WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER and the pages' rows ("Message.CTBJ",
+    // the record button's start), which the feature routes itself, beside
+    // their work (desk/voice/voice_page_rows.h); none by default.
+    virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window) {
+        (void)routes;
+        (void)window;
+    }
 };
 
 // The mixer's component type of the analog source line.

@@ -7,6 +7,7 @@
 #include "desk/browser/dom_page_message.h"
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
+#include "desk/shell/main_window_host.h"
 #include "desk/voice/voice_recorder.h"
 
 namespace {
@@ -31,10 +32,26 @@ void StartVoiceRecording(VoiceRecorder& recorder, MainWindowHost& window) {
 void StopVoiceRecording(VoiceRecorder& recorder, const PageMessage& page) {
     using page_values::Utf8;
     page.client.PendingVoiceAnswer() = {AnswerPath(), Utf8(page, 0), Utf8(page, 1), Utf8(page, 2)};
-    recorder.StopAndRestoreLine();
+    StopAndRestoreLine(recorder);
+}
+
+// The spoken answer the pages described to the client; the start values
+// while there is no client.
+VoiceAnswer AnswerToSend(const WebClient* client) {
+    return client ? client->PendingVoiceAnswer() : VoiceAnswer();
 }
 
 }  // namespace
+
+void StopAndRestoreLine(VoiceRecorder& recorder) {
+    if (recorder.IsReady()) {
+        recorder.Stop();
+    }
+    // A muted or silent analog input line is switched back on.
+    if (recorder.GetLineControl(kAnalogSourceLine)) {
+        recorder.SetLineControl(kAnalogSourceLine, false);
+    }
+}
 
 void AddVoicePageRows(PageMessageTable& rows, VoiceRecorder& recorder, MainWindowHost& window) {
     rows.Add("Message.CTBJ", "|sss", [&recorder](const PageMessage& page) {
@@ -52,8 +69,25 @@ void AddVoicePageRows(PageMessageTable& rows, VoiceRecorder& recorder, MainWindo
     });
 }
 
+void RouteVoiceWindowMessages(MessageRoutes& routes, VoiceRecorder& recorder) {
+    routes.RouteWindowMessage(
+        WM_MRDK_RECORD_STOP,
+        [&recorder](MainWindowHost&, win::WPARAM, win::LPARAM) { StopAndRestoreLine(recorder); });
+    routes.RouteWindowMessage(WM_MRDK_RECORD_FINISHED,
+                              [&recorder](MainWindowHost& window, win::WPARAM, win::LPARAM) {
+                                  recorder.UploadAnswer(AnswerToSend(window.GetWebClient()));
+                              });
+    routes.RouteWindowMessage(WM_MRDK_UPLOAD_ANSWER_VIA_BROWSER,
+                              [&recorder](MainWindowHost& window, win::WPARAM, win::LPARAM) {
+                                  WebClient* client = window.GetWebClient();
+                                  recorder.UploadAnswerThroughBrowser(
+                                      client ? client->GetBrowser() : nullptr,
+                                      AnswerToSend(client));
+                              });
+}
+
 void MainVoiceRecorder::RouteMessages(MessageRoutes& routes, MainWindowHost& window) {
-    VoiceRecorder::RouteMessages(routes, window);
+    RouteVoiceWindowMessages(routes, *this);
     routes.AddPageRows(
         [this, &window](PageMessageTable& rows) { AddVoicePageRows(rows, *this, window); });
 }

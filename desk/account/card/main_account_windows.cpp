@@ -20,6 +20,14 @@ namespace {
 
 constexpr int kUserCardLeftOfPicture = 92;
 
+int Int(win::WPARAM value) {
+    return static_cast<int>(value);
+}
+
+int Int(win::LPARAM value) {
+    return static_cast<int>(value);
+}
+
 bool LeftButtonHeld() {
     return (win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0;
 }
@@ -286,4 +294,48 @@ void MainAccountWindows::ChangeUser(AccountArea& frame) {
             win::PostMessageW(frame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
         });
     });
+}
+
+void MainAccountWindows::RouteMessages(MessageRoutes& routes, AccountArea& window) {
+    RouteAccountWindowMessages(routes, *this, window);
+    m_SignInWatch = ApplyLevelAtSignIn(*this, window);
+    AddPageSessionRoutes(routes, window);
+}
+
+void RouteAccountWindowMessages(MessageRoutes& routes, AccountWindows& windows, AccountArea& area) {
+    // Every ask for an account window arrives here, a sign-out's too: the
+    // window takes WM_MRDK_SIGNED_OUT itself and posts this message (1, 1)
+    // to itself, so that the modal sign-in window opens on a later turn of
+    // the loop, once the sign-out has been handled in full, as every ask
+    // posted to the window is. The round through the window is that
+    // message's own handling, kept as it stands.
+    routes.RouteWindowMessage(
+        WM_MRDK_SHOW_ACCOUNT_DIALOG,
+        [&windows, &area](MainWindowHost&, win::WPARAM which, win::LPARAM page) {
+            windows.ShowAccountDialog(area, Int(which), Int(page));
+        });
+    routes.RouteWindowMessage(
+        WM_MRDK_CHANGE_USER_REQUEST,
+        [&windows, &area](MainWindowHost&, win::WPARAM, win::LPARAM) { windows.ChangeUser(area); });
+    routes.RouteWindowMessage(WM_MRDK_CLOSE_USER_CARD,
+                              [&windows, &area](MainWindowHost&, win::WPARAM, win::LPARAM) {
+                                  windows.CloseUserCard(area);
+                              });
+    routes.RouteWindowMessage(WM_MRDK_EDUCATION_CHOSEN,
+                              [&windows, &area](MainWindowHost&, win::WPARAM level, win::LPARAM) {
+                                  windows.SetEducation(area, Int(level), true);
+                              });
+}
+
+Session::Subscription ApplyLevelAtSignIn(AccountWindows& windows, AccountArea& area) {
+    const MainWindowRefTo<AccountArea> window(area);
+    // A sign-in's level completes the session's state: it is in force
+    // before the views and the window's sections hear the sign-in.
+    return area.Account().Listen(
+        SessionStage::kStateOwners, [&windows, window](SessionChange change) {
+            AccountArea* frame = window.Get();
+            if (change == SessionChange::kSignedIn && frame) {
+                windows.SetEducation(*frame, frame->Account().User().currentEdu, false);
+            }
+        });
 }

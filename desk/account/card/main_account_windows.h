@@ -23,6 +23,7 @@
 #include <string>
 
 #include "common/sysutil/background_jobs.h"
+#include "desk/core/session/session.h"
 #include "desk/shell/account_windows.h"
 #include "desk/shell/level_choice.h"
 
@@ -53,7 +54,8 @@ public:
     void ToggleChangeUser(win::HWND owner, win::POINT at) override;
     void HideChangeUser() override;
     void ChangeUser(AccountArea& frame) override;
-    // The window's messages and, beside them, the pages' sign-in and
+    // The window's messages (RouteAccountWindowMessages), the level of a
+    // sign-in (ApplyLevelAtSignIn) and, beside them, the pages' sign-in and
     // sign-out (page_session.h).
     void RouteMessages(MessageRoutes& routes, AccountArea& window) override;
     // LevelChoice: the last SetEducation changed the level.
@@ -105,4 +107,20 @@ private:
     // Tasks posted back hold it weakly: they do nothing once it is gone.
     std::shared_ptr<MainAccountWindows*> m_Self;
     BackgroundJobs m_Jobs;
+    // Declared last: it goes first, before any state its handler reads.
+    Session::Subscription m_SignInWatch;
 };
+
+// The account side's window messages, routed to `windows` (any
+// AccountWindows) with the window's account role `area` (both borrowed: the
+// routes go with the window's parts): WM_MRDK_SHOW_ACCOUNT_DIALOG
+// (ShowAccountDialog), WM_MRDK_CHANGE_USER_REQUEST (ChangeUser),
+// WM_MRDK_CLOSE_USER_CARD (CloseUserCard) and WM_MRDK_EDUCATION_CHOSEN
+// (SetEducation, told to the service).
+void RouteAccountWindowMessages(MessageRoutes& routes, AccountWindows& windows, AccountArea& area);
+
+// Follows the window's session: a sign-in applies the school level its
+// record carries (`currentEdu`, quietly) before the window's sections open
+// for the member, as the window hears the session after its parts. Nothing
+// once the window has gone.
+Session::Subscription ApplyLevelAtSignIn(AccountWindows& windows, AccountArea& area);

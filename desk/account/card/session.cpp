@@ -36,11 +36,6 @@ void MainAccountWindows::ApplyLoginSession(AccountArea& frame) {
     frame.Account().ApplyAutoSignIn();
 }
 
-void MainAccountWindows::RouteMessages(MessageRoutes& routes, AccountArea& window) {
-    AccountWindows::RouteMessages(routes, window);
-    AddPageSessionRoutes(routes, window);
-}
-
 void MainAccountWindows::SetEducation(AccountArea& frame, int level, bool tell) {
     if (level == frame.Account().EducationLevel()) {
         m_LevelChanged = false;

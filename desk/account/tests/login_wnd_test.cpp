@@ -23,6 +23,7 @@
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/account/auto_sign_in_request.h"
+#include "desk/account/card/main_account_windows.h"
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
@@ -61,8 +62,15 @@ public:
         levels.push_back(level * (tell ? -1 : 1));
     }
     void ShowEducationChooser(win::HWND, win::POINT) override {}
+    // The account side's window messages and a sign-in's level, routed as
+    // the feature routes its own.
+    void RouteMessages(MessageRoutes& routes, AccountArea& window) override {
+        RouteAccountWindowMessages(routes, *this, window);
+        level_watch = ApplyLevelAtSignIn(*this, window);
+    }
     std::vector<int> levels;
     std::vector<int> dialogs;  // which * 10 + page
+    Session::Subscription level_watch;
 };
 
 class LoginWindow : public main_frame_test::MainFrameFixture {

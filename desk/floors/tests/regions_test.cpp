@@ -1,10 +1,12 @@
 // Each feature of the main window finds its controls only in the region of
 // the window's skin that the window lends it (desk/shell/control_region.h):
-// no feature names a control of the window's tree outside its region. The
-// test reads the skins (the main window's, the pages the window builds into
-// it and the pages the native pages build there) and every wide string of a
-// feature's sources that names a control of that tree: such a name must lie
-// inside the feature's region or in a skin file the feature builds itself.
+// no feature names a control of the window's tree outside its region, and
+// the window names none inside a region it lends. The test reads the skins
+// (the main window's, the pages the window builds into it and the pages the
+// native pages build there) and every wide string of a feature's sources and
+// of the window's own that names a control of that tree: a feature's name
+// must lie inside its region or in a skin file it builds itself; the
+// window's must lie outside every lent region.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -58,6 +60,62 @@ const std::map<std::string, std::set<std::string>>& KnownExceptions() {
     static const std::map<std::string, std::set<std::string>> known = {
         {"desk/pages/famous", {"mxhj"}},
         {"desk/feedback", {"layout_browser"}},
+    };
+    return known;
+}
+
+// The main window's own sources (tests aside).
+constexpr const char* kWindowFolder = "desk/mainwnd";
+
+// Names inside a lent region that a file of the window writes, with the
+// reason. The window takes every notice of its skin: it compares the
+// sender's name to pass a click, a focus or the pointer on to the part
+// whose control it is (the home lists' buttons and tabs, the native pages'
+// buttons that need a member signed in first, the user panel's rows that
+// open the personal centre, the change-user button), and reads where the
+// member's picture and name stand to put the user card and the change-user
+// pop-up there; it does not change those controls. The hover effects of the
+// native pages' cells, tiles and links, the user panel's controls that a
+// sign-out shows and hides and the home subject switch's picture are still
+// changed by the window as well as by their features: listed so, they are
+// the ones left to move to their features.
+const std::map<std::string, std::set<std::string>>& WindowExceptions() {
+    static const std::map<std::string, std::set<std::string>> known = {
+        {"desk/mainwnd/control_clicks.cpp",
+         {"ButtonLeft",
+          "ButtonRight",
+          "ButtonSee",
+          "ButtonSwitch",
+          "recommendteacher",
+          "recommendschool",
+          "loginBtn",
+          "registerBtn",
+          "ButtonSwitchLogin",
+          "AttentionButton",
+          "CancelAttentionButton",
+          "ButtonCareMXHJ",
+          "ButtonCareMXHJ1",
+          "btnZNJFOK",
+          "ButtonLoginPic",
+          "LoginSchoolLabel",
+          "loginGradeLabel",
+          "loginTeacherSchool",
+          "loginKeMu",
+          "ChangeCount"}},
+        {"desk/mainwnd/main_frame.cpp", {"ButtonLoginPic"}},
+        {"desk/mainwnd/main_frame_messages.cpp", {"ButtonLoginPic"}},
+        {"desk/mainwnd/main_frame_tray.cpp", {"ButtonSwitchLogin", "ChangeCount"}},
+        {"desk/mainwnd/notify_router.cpp", {"ButtonAreaWndMXHJ"}},
+        {"desk/mainwnd/user_panel.cpp", {"ButtonLoginPic"}},
+        // Still changed by the window too.
+        {"desk/mainwnd/hover_effects.cpp",
+         {"ButtonLoginPic", "ButtonSwitchLogin", "registerBtn", "VerticalLayoutSchoolMXHJ",
+          "vLayoutZNJFhistory", "vLayoutZNJFtransparent", "btnZNJFShPic", "TextZNJFBookName",
+          "TextZNJFProNane", "TextZNJFDis", "TextZNJFQusNum", "TextZNJFdao", "TextZNJFxzst",
+          "layoutZNJFsbook", "layoutZNJFvideo", "btnZNJFOK", "vLayoutZNJF13"}},
+        {"desk/mainwnd/main_frame_tables.h",
+         {"beforeLoginControl", "loginBtn", "registerBtn", "registerText", "userPictureControl"}},
+        {"desk/mainwnd/main_sections.cpp", {"ButtonSwitch"}},
     };
     return known;
 }
@@ -260,6 +318,78 @@ std::set<std::string> RegionNames(const FeatureRegion& region, const Node& windo
     return names;
 }
 
+// The window's sources (relative path, text).
+FeatureSources ReadWindow(const fs::path& root) {
+    FeatureSources sources;
+    for (const auto& entry : fs::recursive_directory_iterator(root / kWindowFolder)) {
+        const std::string path = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_regular_file() && IsProductSource(path)) {
+            sources.files.emplace_back(path, ReadFile(entry.path()));
+        }
+    }
+    return sources;
+}
+
+bool IsRootOfAny(const std::map<const FeatureRegion*, FeatureSources>& features,
+                 const std::string& name) {
+    for (const auto& [feature, sources] : features) {
+        for (const char* root : feature->roots) {
+            if (name == root) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The window's own names: its tree's, but none inside a region's root.
+void AddOwnNames(const Node& node, const std::map<const FeatureRegion*, FeatureSources>& features,
+                 std::set<std::string>& names) {
+    if (!node.name.empty()) {
+        names.insert(node.name);
+    }
+    if (IsRootOfAny(features, node.name)) {
+        return;
+    }
+    for (const Node& child : node.children) {
+        AddOwnNames(child, features, names);
+    }
+}
+
+// The names the window lends in its tree `frame` (its skin and its own
+// pages): inside each region's roots, not the roots themselves (the window
+// lays a root out: shows, hides and sizes it, as it does the places where
+// the pages go), and the pages the features build into their regions. A
+// name the window's own part of the tree holds too is the window's.
+std::set<std::string> LentNames(const Node& frame,
+                                const std::map<const FeatureRegion*, FeatureSources>& features,
+                                const Skins& skins) {
+    std::set<std::string> lent;
+    for (const auto& [feature, sources] : features) {
+        for (const char* root : feature->roots) {
+            if (const Node* node = FindNode(frame, root)) {
+                for (const Node& child : node->children) {
+                    AddNames(child, lent);
+                }
+            }
+        }
+        if (feature->roots.empty()) {
+            continue;
+        }
+        for (const std::string& skin : sources.skins) {
+            if (std::optional<Node> tree = skins.Load(skin)) {
+                AddNames(*tree, lent);
+            }
+        }
+    }
+    std::set<std::string> own;
+    AddOwnNames(frame, features, own);
+    for (const std::string& name : own) {
+        lent.erase(name);
+    }
+    return lent;
+}
+
 // The names a feature's sources write that are the window's and not in its
 // region: "<path>: <name>".
 std::vector<std::string> Trespasses(const FeatureSources& sources,
@@ -294,6 +424,7 @@ TEST(FeatureRegions, EachFeatureNamesOnlyTheControlsOfItsOwnRegion) {
         window->children.push_back(std::move(*tree));
     }
     const auto features = ReadFeatures(root, skins);
+    const Node frame = *window;
     // The pages a feature builds into the window's region are of the
     // window's tree too: another feature may not name them either.
     for (const auto& [feature, sources] : features) {
@@ -321,13 +452,27 @@ TEST(FeatureRegions, EachFeatureNamesOnlyTheControlsOfItsOwnRegion) {
                           << feature->folder;
         }
     }
+    const std::set<std::string> lent = LentNames(frame, features, skins);
+    ASSERT_TRUE(lent.count("tab_main"));
+    const FeatureSources window_sources = ReadWindow(root);
+    for (const auto& [path, text] : window_sources.files) {
+        FeatureSources file;
+        file.files.emplace_back(path, text);
+        const auto known = WindowExceptions().find(path);
+        const std::set<std::string> none;
+        for (const std::string& trespass : Trespasses(
+                 file, lent, none, known == WindowExceptions().end() ? none : known->second)) {
+            ADD_FAILURE() << trespass << " is a control of a region the main window lends";
+        }
+    }
 }
 
 // The rule on a made-up window of two regions, so that a change to it is a
 // change seen.
 TEST(FeatureRegions, ANameOfAnotherRegionIsATrespass) {
     Node window{"root",
-                {Node{"left", {Node{"leftButton", {}}}}, Node{"right", {Node{"rightList", {}}}}}};
+                {Node{"left", {Node{"leftButton", {}}, Node{"close", {}}}},
+                 Node{"right", {Node{"rightList", {}}}}, Node{"close", {}}}};
     std::set<std::string> window_names;
     AddNames(window, window_names);
     const FeatureRegion left{"desk/left", {"left"}};
@@ -338,6 +483,16 @@ TEST(FeatureRegions, ANameOfAnotherRegionIsATrespass) {
     EXPECT_EQ(Trespasses(sources, window_names, region_names, {}),
               std::vector<std::string>{"desk/left/a.cpp: rightList"});
     EXPECT_TRUE(Trespasses(sources, window_names, region_names, {"rightList"}).empty());
+
+    // The window lays the region's root out; what is inside is the feature's,
+    // but for a name the window's own part holds too.
+    std::map<const FeatureRegion*, FeatureSources> features;
+    features[&left];
+    FeatureSources window_sources;
+    window_sources.files.emplace_back("desk/mainwnd/b.cpp",
+                                      "Find(L\"left\"); Find(L\"leftButton\"); Find(L\"close\");");
+    EXPECT_EQ(Trespasses(window_sources, LentNames(window, features, Skins(fs::path())), {}, {}),
+              std::vector<std::string>{"desk/mainwnd/b.cpp: leftButton"});
 }
 
 }  // namespace

@@ -292,23 +292,14 @@ TEST_F(ClicksMessagesTest, TeacherAndSchoolItemsOpenTheirPagesAndTheirTab) {
     EXPECT_TRUE(RunUntil([&] { return Selected(kSectionMxhj); }));
 }
 
-TEST_F(ClicksMessagesTest, TheRecommendedListsTabsMarkTheirLineAndFitTheirRows) {
+// The tabs' lines, pages and rows are the home lists' own
+// (desk/pages/home/tests/home_lists_window_test.cpp): the window asks them.
+TEST_F(ClicksMessagesTest, TheRecommendedListsTabsAskTheHomeLists) {
     OpenWithParts();
-    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
     Click(L"recommendschool");
-    EXPECT_EQ(manager.FindControl(L"SchoolselectedLine")->GetBkColor(), 0xFF0872BAu);
-    EXPECT_EQ(manager.FindControl(L"TeacherselectedLine")->GetBkColor(), 0xFFD3D3D3u);
-    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"));
-    EXPECT_EQ(tabs->GetCurSel(), 1);
-    const int height = MainFrameTestAccess::Controls(*frame_).m_RightNavigator->GetHeight();
-    const int rest = (height - 45) % 36;
-    auto* schools = static_cast<DuiLib::CListUI*>(manager.FindControl(L"school_list_tab"));
-    if (rest != 0) {
-        EXPECT_EQ(schools->GetInset().bottom, rest + 1);
-    }
     Click(L"recommendteacher");
-    EXPECT_EQ(manager.FindControl(L"TeacherselectedLine")->GetBkColor(), 0xFF0872BAu);
-    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_EQ(parts_.notes, (std::vector<std::string>{"ShowRecommendedList schools",
+                                                      "ShowRecommendedList teachers"}));
 }
 
 // A repeated tab click within the guard's interval ends the handling at

@@ -200,7 +200,6 @@ TEST_F(MainFrameTest, TheAddressGivenToWindowOpenIsOnlyAnAddress) {
 class RecorderStandIn : public VoiceRecorder {
 public:
     void RouteMessages(MessageRoutes& routes, MainWindowHost& window) override {
-        VoiceRecorder::RouteMessages(routes, window);
         routes.AddPageRows(
             [this, &window](PageMessageTable& rows) { AddVoicePageRows(rows, *this, window); });
     }

@@ -4,8 +4,11 @@
 // as start-up's real ones would be asked; the region store keeps one
 // member's region as the real one does. The real ones follow the session
 // themselves; these follow it the same way (FollowSession, and the install
-// calls the window makes), and the account side's and the user panel's page
-// rows are the features' own (page_session.h, member_panel.h).
+// calls the window makes). The routes of the window's messages, the level a
+// sign-in applies and the account side's and the user panel's page rows are
+// the features' own, over these calls (main_account_windows.h,
+// main_home_lists.h, native_pages.h, voice_page_rows.h, page_session.h,
+// member_panel.h).
 
 #include <algorithm>
 #include <string>
@@ -14,9 +17,12 @@
 #include <memory>
 #include <optional>
 
+#include "desk/account/card/main_account_windows.h"
 #include "desk/account/page_session.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/pages/famous/region_store.h"
+#include "desk/pages/home/main_home_lists.h"
+#include "desk/pages/native_pages.h"
 #include "desk/pages/panel/member_panel.h"
 #include "desk/shell/account_windows.h"
 #include "desk/shell/collaborators.h"
@@ -28,6 +34,7 @@
 #include "desk/shell/user_panel.h"
 #include "desk/shell/video_popup.h"
 #include "desk/shell/voice_recorder.h"
+#include "desk/voice/voice_page_rows.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 
@@ -37,10 +44,19 @@ inline std::string Narrow(const std::wstring& text) {
     return win::ToSystemPath(text);
 }
 
+// The recorder's role on its own, so that its routes are not the transfer
+// windows' and the video pop-up's, whose routes share the signature.
+class RoutedRecorder : public VoiceRecorder {
+public:
+    void RouteMessages(MessageRoutes& routes, MainWindowHost&) override {
+        RouteVoiceWindowMessages(routes, *this);
+    }
+};
+
 class RecordingParts : public AccountWindows,
                        public HomeLists,
                        public TransferWindows,
-                       public VoiceRecorder,
+                       public RoutedRecorder,
                        public NativePages,
                        public MessagePopups,
                        public RegionStore,
@@ -95,7 +111,8 @@ public:
     void ToggleChangeUser(win::HWND, win::POINT) override { Note("ToggleChangeUser"); }
     void HideChangeUser() override { ++change_user_hidden; }
     void RouteMessages(MessageRoutes& routes, AccountArea& window) override {
-        AccountWindows::RouteMessages(routes, window);
+        RouteAccountWindowMessages(routes, *this, window);
+        level_watch = ApplyLevelAtSignIn(*this, window);
         AddPageSessionRoutes(routes, window);
     }
     // HomeLists
@@ -116,12 +133,15 @@ public:
     void AddSchoolItem(HomeListArea&, win::WPARAM record) override {
         Note("AddSchoolItem " + std::to_string(record));
     }
+    void ShowRecommendedList(HomeListArea&, bool teachers) override {
+        Note(teachers ? "ShowRecommendedList teachers" : "ShowRecommendedList schools");
+    }
     void ScrollProvinceStrip(HomeListArea&, bool left) override {
         Note(left ? "ScrollProvinceStrip left" : "ScrollProvinceStrip right");
     }
     // A sign-in loads the lists of the member's home province.
     void RouteMessages(MessageRoutes& routes, HomeListArea& window) override {
-        HomeLists::RouteMessages(routes, window);
+        RouteHomeListMessages(routes, *this, window);
         const MainWindowRefTo<HomeListArea> frame(window);
         lists_watch =
             window.Account().Listen(SessionStage::kViews, [this, frame](SessionChange change) {
@@ -211,7 +231,7 @@ public:
     }
     // A sign-in or a sign-out has both pages reload for the member.
     void RouteMessages(MessageRoutes& routes, NativePageArea& window) override {
-        NativePages::RouteMessages(routes, window);
+        RouteNativePageMessages(routes, *this, window);
         const MainWindowRefTo<NativePageArea> frame(window);
         pages_watch =
             window.Account().Listen(SessionStage::kViews, [this, frame](SessionChange change) {
@@ -273,6 +293,7 @@ public:
 private:
     std::optional<famous::MemberRegions> regions;
     Session::Subscription sign_out_watch;
+    Session::Subscription level_watch;
     Session::Subscription lists_watch;
     Session::Subscription pages_watch;
     std::unique_ptr<MemberPanel> member_panel;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "common/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/home_list_job.h"
@@ -101,8 +102,25 @@ void MainHomeLists::ScrollProvinceStrip(HomeListArea&, bool left) {
     }
 }
 
+void RouteHomeListMessages(MessageRoutes& routes, HomeLists& lists, HomeListArea& area) {
+    routes.RouteWindowMessage(WM_MRDK_REFRESH_HOME_LIST,
+                              [&lists, &area](MainWindowHost&, win::WPARAM, win::LPARAM) {
+                                  lists.RefreshListPage(area);
+                              });
+    // The lists take their own records: a key of nothing they handed over
+    // finds nothing there.
+    routes.RouteWindowMessage(WM_MRDK_ADD_TEACHER_ITEM,
+                              [&lists, &area](MainWindowHost&, win::WPARAM record, win::LPARAM) {
+                                  lists.AddTeacherItem(area, record);
+                              });
+    routes.RouteWindowMessage(WM_MRDK_ADD_SCHOOL_ITEM,
+                              [&lists, &area](MainWindowHost&, win::WPARAM record, win::LPARAM) {
+                                  lists.AddSchoolItem(area, record);
+                              });
+}
+
 void MainHomeLists::RouteMessages(MessageRoutes& routes, HomeListArea& window) {
-    HomeLists::RouteMessages(routes, window);
+    RouteHomeListMessages(routes, *this, window);
     const MainWindowRefTo<HomeListArea> frame(window);
     // The lists are a view of the member's province.
     sign_in_watch_ =
@@ -192,6 +210,34 @@ void MainHomeLists::RefreshListPage(HomeListArea& frame) {
     }
     if (DuiLib::CListUI* list = scroller_.List(teachers ? kTeacherList : kSchoolList)) {
         list->SetInset(DuiLib::RECT{3, 3, 3, bottom});
+    }
+}
+
+void MainHomeLists::ShowRecommendedList(HomeListArea& frame, bool teachers) {
+    const ControlRegion region = frame.HomeListRegion();
+    DuiLib::CControlUI* chosen =
+        region.Find(teachers ? L"TeacherselectedLine" : L"SchoolselectedLine");
+    DuiLib::CControlUI* other =
+        region.Find(teachers ? L"SchoolselectedLine" : L"TeacherselectedLine");
+    if (chosen) {
+        chosen->SetBkColor(0xFF0872BA);
+        if (other) {
+            other->SetBkColor(0xFFD3D3D3);
+        }
+    }
+    if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(region.Find(L"tab_main"))) {
+        tabs->SelectItem(teachers ? 0 : 1);
+    }
+    DuiLib::CControlUI* navigator = region.Find(L"RightNavigator");
+    auto* list = dynamic_cast<DuiLib::CListUI*>(
+        region.Find(teachers ? L"teacher_list_tab" : L"school_list_tab"));
+    if (!navigator || !list) {
+        return;
+    }
+    const int row = teachers ? 70 : 36;
+    const int rest = (navigator->GetHeight() - 45) % row;
+    if (rest != 0) {
+        list->SetInset(DuiLib::RECT{3, 3, 3, rest + 1});
     }
 }
 

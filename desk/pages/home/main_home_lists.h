@@ -28,13 +28,14 @@ public:
     // one dropped) and its queued records are dropped.
     void LoadHomeLists(HomeListArea& frame, int province) override;
     void RefreshListPage(HomeListArea& frame) override;
+    void ShowRecommendedList(HomeListArea& frame, bool teachers) override;
     void SelectSubjectButton(HomeListArea& frame, const std::wstring& subject) override;
     void StopWorkers() override;
     void AddTeacherItem(HomeListArea& frame, win::WPARAM record) override;
     void AddSchoolItem(HomeListArea& frame, win::WPARAM record) override;
     void ScrollProvinceStrip(HomeListArea& frame, bool left) override;
-    // The window's messages, and its session: a sign-in loads the lists of
-    // the member's home province.
+    // The window's messages (RouteHomeListMessages), and its session: a
+    // sign-in loads the lists of the member's home province.
     void RouteMessages(MessageRoutes& routes, HomeListArea& window) override;
 
     // Threads started and not yet joined, and those still working (for
@@ -63,3 +64,10 @@ private:
     // Declared last: it goes first, before any state its handler reads.
     Session::Subscription sign_in_watch_;
 };
+
+// The lists' window messages, routed to `lists` (any HomeLists) with the
+// window's role `area` (both borrowed: the routes go with the window's
+// parts): WM_MRDK_REFRESH_HOME_LIST (RefreshListPage), and the workers'
+// records, WM_MRDK_ADD_TEACHER_ITEM (AddTeacherItem) and
+// WM_MRDK_ADD_SCHOOL_ITEM (AddSchoolItem).
+void RouteHomeListMessages(MessageRoutes& routes, HomeLists& lists, HomeListArea& area);

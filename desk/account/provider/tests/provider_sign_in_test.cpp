@@ -19,6 +19,7 @@
 #include "common/net/tests/captured.h"
 #include "common/net/url_encode.h"
 #include "common/sysutil/text_conversion.h"
+#include "desk/account/card/main_account_windows.h"
 #include "desk/account/provider/provider_pages.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -47,7 +48,14 @@ public:
     void ApplyLoginSession(AccountArea&) override {}
     void SetEducation(AccountArea&, int, bool) override {}
     void ShowEducationChooser(win::HWND, win::POINT) override {}
+    // The account side's window messages and a sign-in's level, routed as
+    // the feature routes its own.
+    void RouteMessages(MessageRoutes& routes, AccountArea& window) override {
+        RouteAccountWindowMessages(routes, *this, window);
+        level_watch = ApplyLevelAtSignIn(*this, window);
+    }
     std::vector<int> dialogs;
+    Session::Subscription level_watch;
 };
 
 std::set<std::string> Lines(const std::string& text) {

@@ -111,6 +111,16 @@ protected:
             RunUntil([&] { return ScrollPhase() == HomeListScroller::Phase::kPausing; }, 5000));
     }
 
+    // A click on the window's control of that name, as the skin kit
+    // reports it.
+    void Click(const wchar_t* name) {
+        DuiLib::TNotifyUI click;
+        click.sType = L"click";
+        click.pSender = frame_->GetPaintManager()->FindControl(name);
+        ASSERT_TRUE(click.pSender) << name;
+        static_cast<DuiLib::WindowImplBase*>(frame_)->OnClick(click);
+    }
+
     HomeListScroller::Phase ScrollPhase() const { return lists_.Scroller().phase(); }
     int Position(HomeListKind kind) { return List(kind)->GetScrollPos().cy; }
 
@@ -407,6 +417,25 @@ TEST_F(HomeListsWindowTest, TheShownListIsPagedToWholeRows) {
     ASSERT_NE(rest, 0) << "the skin's navigator holds whole rows already";
     win::PostMessageW(frame_->GetHWND(), WM_MRDK_REFRESH_HOME_LIST, 0, 0);
     EXPECT_TRUE(RunUntil([&] { return List(kTeacherList)->GetInset().bottom == rest + 1; }));
+}
+
+// The lists' tabs, clicked in the window: the chosen one's line marked, its
+// page shown and its rows fitted to the column.
+TEST_F(HomeListsWindowTest, TheRecommendedListsTabsMarkTheirLineAndFitTheirRows) {
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    Click(L"recommendschool");
+    EXPECT_EQ(manager.FindControl(L"SchoolselectedLine")->GetBkColor(), 0xFF0872BAu);
+    EXPECT_EQ(manager.FindControl(L"TeacherselectedLine")->GetBkColor(), 0xFFD3D3D3u);
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(manager.FindControl(L"tab_main"));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    const int height = MainFrameTestAccess::Controls(*frame_).m_RightNavigator->GetHeight();
+    const int rest = (height - 45) % 36;
+    if (rest != 0) {
+        EXPECT_EQ(List(kSchoolList)->GetInset().bottom, rest + 1);
+    }
+    Click(L"recommendteacher");
+    EXPECT_EQ(manager.FindControl(L"TeacherselectedLine")->GetBkColor(), 0xFF0872BAu);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
 }
 
 // The scroll timer wakes the program only while a list can move on screen:
