@@ -20,10 +20,10 @@
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/mainwnd/main_frame_tables.h"
-#include "desk/shell/account_windows.h"
+#include "desk/shell/account_windows_role.h"
 #include "desk/shell/collaborators.h"
-#include "desk/shell/home_lists.h"
-#include "desk/shell/native_pages.h"
+#include "desk/shell/home_lists_role.h"
+#include "desk/shell/native_pages_role.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 

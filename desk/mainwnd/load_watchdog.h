@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "desk/browser/load_watch.h"
-#include "desk/shell/load_watchdog.h"
+#include "desk/shell/load_watchdog_role.h"
 
 class PageLoadWatchdog : public LoadWatchdog {
 public:

@@ -8,10 +8,10 @@
 #include "desk/browser/web_client_addresses.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/shell/collaborators.h"
-#include "desk/shell/home_lists.h"
-#include "desk/shell/load_watchdog.h"
-#include "desk/shell/native_pages.h"
-#include "desk/shell/transfer_windows.h"
+#include "desk/shell/home_lists_role.h"
+#include "desk/shell/load_watchdog_role.h"
+#include "desk/shell/native_pages_role.h"
+#include "desk/shell/transfer_windows_role.h"
 #include "platform/win/files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/shell/native_pages.h"
+#include "desk/shell/native_pages_role.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/mainwnd/main_frame_tables.h"
 #include "desk/mainwnd/main_sections.h"
-#include "desk/shell/home_lists.h"
-#include "desk/shell/native_pages.h"
+#include "desk/shell/home_lists_role.h"
+#include "desk/shell/native_pages_role.h"
 #include "platform/win/files.h"
 
 void MainSections::OpenSectionTab(int kind, const std::wstring& url, bool watch) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "desk/shell/tray_icon.h"
+#include "desk/shell/tray_icon_role.h"
 
 // The icon's number among the main window's icons.
 inline constexpr unsigned kMainTrayIconId = 121;

@@ -12,7 +12,7 @@
 
 #include "desk/core/messages/message_store.h"
 #include "desk/core/session/session.h"
-#include "desk/shell/message_popups.h"
+#include "desk/shell/message_popups_role.h"
 #include "desk/ui/main_frame_marks.h"
 #include "platform/win/ui/types.h"
 

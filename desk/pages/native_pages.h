@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "desk/shell/native_pages.h"
+#include "desk/shell/native_pages_role.h"
 
 // The famous-school section's page, its province chooser and its tiles.
 class FamousSchoolSection {

@@ -10,7 +10,7 @@
 
 #include "common/settings/user_settings.h"
 #include "desk/settings/main_window_link.h"
-#include "desk/shell/settings_window.h"
+#include "desk/shell/settings_window_role.h"
 #include "platform/win/ui/types.h"
 
 class SettingsOprater;

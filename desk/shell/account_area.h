@@ -6,7 +6,7 @@
 // opens, the overlay, and the caption's member picture and school level,
 // which the window lays out itself. A sign-in or sign-out is told to the
 // session (Session), which the window and the parts follow. The main window
-// implements it; each AccountWindows call (account_windows.h) hands it over,
+// implements it; each AccountWindows call (account_windows_role.h) hands it over,
 // and the account windows keep it as long as the window lives.
 
 #include "desk/shell/main_window_host.h"

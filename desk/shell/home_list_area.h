@@ -4,7 +4,7 @@
 // its host: the home section's region of the skin, the overlay
 // they take away once a member is signed in, the tray icon they bring up to
 // date and the system's version their rows are drawn for. The main window
-// implements it; each HomeLists call (home_lists.h) hands it over.
+// implements it; each HomeLists call (home_lists_role.h) hands it over.
 
 #include "desk/shell/control_region.h"
 #include "desk/shell/main_window_host.h"

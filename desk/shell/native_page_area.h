@@ -5,7 +5,7 @@
 // section browsers and tabs, each page's region of the skin (where it
 // builds and finds its controls), and the address the personal centre
 // handed over. The main window's sections implement it
-// (desk/mainwnd/main_sections.h); each NativePages call (native_pages.h)
+// (desk/mainwnd/main_sections.h); each NativePages call (native_pages_role.h)
 // hands them over.
 
 #include <string>

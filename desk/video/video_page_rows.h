@@ -6,7 +6,7 @@
 // of the service.
 
 #include "desk/browser/page_messages.h"
-#include "desk/shell/video_popup.h"
+#include "desk/shell/video_popup_role.h"
 
 // Adds the row over `video`, owned by `window` (both borrowed: the rows are
 // made anew with the window's parts and go with them).

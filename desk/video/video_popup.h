@@ -12,7 +12,7 @@
 
 #include "desk/browser/answer_client.h"
 #include "desk/core/session/session.h"
-#include "desk/shell/video_popup.h"
+#include "desk/shell/video_popup_role.h"
 
 class CPlayVideo;
 

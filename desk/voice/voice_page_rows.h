@@ -14,7 +14,7 @@
 
 #include "desk/browser/page_messages.h"
 #include "desk/shell/message_routes.h"
-#include "desk/shell/voice_recorder.h"
+#include "desk/shell/voice_recorder_role.h"
 
 // Adds the rows over `recorder`, working with `window` (both borrowed: the
 // rows are made anew with the window's parts and go with them).

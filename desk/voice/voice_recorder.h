@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "desk/shell/voice_recorder.h"
+#include "desk/shell/voice_recorder_role.h"
 #include "desk/voice/mixer.h"
 #include "desk/voice/record_device.h"
 #include "desk/voice/sound_upload.h"

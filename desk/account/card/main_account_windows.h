@@ -24,7 +24,7 @@
 
 #include "common/sysutil/background_jobs.h"
 #include "desk/core/session/session.h"
-#include "desk/shell/account_windows.h"
+#include "desk/shell/account_windows_role.h"
 #include "desk/shell/level_choice.h"
 
 class LoginToolTip;

@@ -27,7 +27,7 @@
 #include "desk/account/session_file.h"
 #include "desk/account/tests/login_driver.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/shell/account_windows.h"
+#include "desk/shell/account_windows_role.h"
 #include "platform/cef/cef_cookie.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/profile.h"

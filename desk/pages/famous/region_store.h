@@ -13,7 +13,7 @@
 #include <string>
 
 #include "desk/core/session/session.h"
-#include "desk/shell/region_store.h"
+#include "desk/shell/region_store_role.h"
 
 namespace famous {
 

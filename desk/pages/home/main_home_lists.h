@@ -11,7 +11,7 @@
 #include "desk/pages/home/home_list_records.h"
 #include "desk/pages/home/list_scroller.h"
 #include "desk/pages/home/newest_job.h"
-#include "desk/shell/home_lists.h"
+#include "desk/shell/home_lists_role.h"
 
 class MainHomeLists : public HomeLists {
 public:

@@ -12,7 +12,7 @@
 
 #include "desk/pages/home/newest_job.h"
 #include "desk/pages/panel/member_panel.h"
-#include "desk/shell/user_panel.h"
+#include "desk/shell/user_panel_role.h"
 
 class MainUserPanel : public UserPanel {
 public:

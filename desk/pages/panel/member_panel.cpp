@@ -2,7 +2,7 @@
 
 #include "common/sysutil/text_conversion.h"
 #include "desk/shell/message_routes.h"
-#include "desk/shell/user_panel.h"
+#include "desk/shell/user_panel_role.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The rows of the download manager: built from the list, added for a new
 // task, and kept current by the progress and finished reports.
 #include "desk/core/messages/message_store.h"
-#include "desk/shell/message_popups.h"
+#include "desk/shell/message_popups_role.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"

@@ -9,7 +9,7 @@
 // false.
 
 #include "desk/browser/page_messages.h"
-#include "desk/shell/transfer_windows.h"
+#include "desk/shell/transfer_windows_role.h"
 
 // Adds the rows over `transfers` (borrowed: the rows are made anew with the
 // main window's parts and go with them).

@@ -7,7 +7,7 @@
 #include "desk/browser/web_client.h"
 #include "desk/core/messages/message_store.h"
 #include "desk/shell/main_window_host.h"
-#include "desk/shell/message_popups.h"
+#include "desk/shell/message_popups_role.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer_windows/download/download_manager.h"

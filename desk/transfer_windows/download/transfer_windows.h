@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "desk/shell/message_popups.h"
-#include "desk/shell/transfer_windows.h"
+#include "desk/shell/message_popups_role.h"
+#include "desk/shell/transfer_windows_role.h"
 #include "desk/transfer_windows/download/download_prompt_windows.h"
 
 class DownloadList;

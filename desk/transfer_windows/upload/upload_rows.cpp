@@ -6,7 +6,7 @@
 #include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
-#include "desk/shell/message_popups.h"
+#include "desk/shell/message_popups_role.h"
 #include "desk/transfer/upload/upload_store.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_row_controls.h"

@@ -28,7 +28,7 @@
 #include "desk/account/run_login_window.h"
 #include "desk/browser/session_cookie.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/shell/account_windows.h"
+#include "desk/shell/account_windows_role.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/codepage.h"

@@ -25,7 +25,7 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/user/subjects.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
-#include "desk/shell/account_windows.h"
+#include "desk/shell/account_windows_role.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 

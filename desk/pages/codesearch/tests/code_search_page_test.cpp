@@ -25,7 +25,7 @@
 #include "desk/pages/codesearch/page_controls.h"
 #include "desk/pages/codesearch/search_requests.h"
 #include "desk/pages/service_picture.h"
-#include "desk/shell/native_pages.h"
+#include "desk/shell/native_pages_role.h"
 #include "platform/duilib/ui_html_text.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/codepage.h"

@@ -17,7 +17,7 @@
 #include "desk/pages/famous/famous_school_page.h"
 #include "desk/pages/famous/region_store.h"
 #include "desk/pages/native_pages.h"
-#include "desk/shell/native_pages.h"
+#include "desk/shell/native_pages_role.h"
 #include "desk/ui/tests/window_driver.h"
 #include "platform/win/codepage.h"
 #include "platform/win/ui/window.h"

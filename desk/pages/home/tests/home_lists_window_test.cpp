@@ -20,7 +20,7 @@
 #include "desk/pages/home/home_list_items.h"
 #include "desk/pages/home/main_home_lists.h"
 #include "desk/pages/service_picture.h"
-#include "desk/shell/home_lists.h"
+#include "desk/shell/home_lists_role.h"
 #include "platform/duilib/ui_render.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"

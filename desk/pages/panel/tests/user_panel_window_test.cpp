@@ -13,7 +13,7 @@
 
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/pages/panel/main_user_panel.h"
-#include "desk/shell/user_panel.h"
+#include "desk/shell/user_panel_role.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "tests/support/process_counts.h"

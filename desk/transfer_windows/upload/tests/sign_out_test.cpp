@@ -13,7 +13,7 @@
 #include "desk/core/posted/posted_payload.h"
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/recording_parts.h"
-#include "desk/shell/transfer_windows.h"
+#include "desk/shell/transfer_windows_role.h"
 #include "desk/transfer_windows/upload/tests/upload_fixture.h"
 #include "desk/transfer_windows/upload/upload_manager.h"
 #include "desk/transfer_windows/upload/upload_transfer_windows.h"

@@ -8,7 +8,7 @@
 #include "desk/browser/load_watch.h"
 #include "platform/win/ui/types.h"
 
-// The watch over section page loads (20 s limit; load_watchdog.h).
+// The watch over section page loads (20 s limit; desk/mainwnd/load_watchdog.h).
 class LoadWatchdog {
 public:
     virtual ~LoadWatchdog() = default;
