@@ -231,10 +231,8 @@ void MainSections::LoadHomePage() {
     HomeLists* lists = m_Parts.lists;
     if (m_TabTitle == home.title) {
         // The home section again: back to its first subject and mode.
-        if (DuiLib::CControlUI* button = m_PaintManager.FindControl(L"ButtonSwitch")) {
-            static_cast<DuiLib::CButtonUI*>(button)->SetNormalImage(L"mainWnd/btn1a.png");
-        }
         if (lists) {
+            lists->ResetSwitchButton(m_Home);
             lists->SelectSubjectButton(m_Home, L"语文");
         }
         m_SyFlag = L"2";
@@ -255,12 +253,13 @@ void MainSections::LoadHomePage() {
     m_Navigator.SetCurrentTab(kSectionSy);
 }
 
-void MainSections::ResetHomeSubject(DuiLib::CControlUI* button) {
-    if (auto* switch_button = dynamic_cast<DuiLib::CButtonUI*>(button)) {
-        switch_button->SetNormalImage(L"mainWnd/btn1a.png");
+void MainSections::ResetHomeSubject() {
+    HomeLists* lists = m_Parts.lists;
+    if (lists) {
+        lists->ResetSwitchButton(m_Home);
     }
     LoadDetectorPage(L"YW");
-    if (HomeLists* lists = m_Parts.lists) {
+    if (lists) {
         lists->SelectSubjectButton(m_Home, L"语文");
     }
     m_SyFlag = L"2";

@@ -96,8 +96,8 @@ public:
     void LoadDetectorPage(const std::wstring& code);
     void ChooseHomeSubject(const std::wstring& name, const std::wstring& code);
     // The "ButtonSwitch" click: the home section's subject back to Chinese
-    // and its detector page.
-    void ResetHomeSubject(DuiLib::CControlUI* button);
+    // and its detector page (the button's picture is the home lists').
+    void ResetHomeSubject();
 
     // The sections' pages that several callers open.
     void OpenMsctPage();

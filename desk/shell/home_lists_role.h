@@ -30,6 +30,9 @@ public:
     virtual void RefreshListPage(HomeListArea& frame) = 0;
     // Marks the subject button of the name (the home section's subject).
     virtual void SelectSubjectButton(HomeListArea& frame, const std::wstring& subject) = 0;
+    // "ButtonSwitch" back to its first picture (the home section's subject
+    // reset to Chinese); none by default.
+    virtual void ResetSwitchButton(HomeListArea& frame) { (void)frame; }
     // Ends the list workers (the tray menu's exit): each is asked to stop
     // and joined, waiting a bounded time; none is killed, so none leaves a
     // lock held that the closing window needs. Their remaining records

@@ -62,7 +62,7 @@ void MainHomeLists::InitSubjectButtons(HomeListArea& frame) {
             subject_buttons_.push_back(button);
         }
     }
-    switch_button_ = region.Find(L"ButtonSwitch");
+    switch_button_ = dynamic_cast<DuiLib::CButtonUI*>(region.Find(L"ButtonSwitch"));
     marked_subject_ = dynamic_cast<DuiLib::CButtonUI*>(region.Find(L"Buttonyuwen"));
     if (marked_subject_) {
         marked_subject_->SetBkImage(kMarkedSubjectImage);
@@ -80,6 +80,12 @@ void MainHomeLists::SelectSubjectButton(HomeListArea&, const std::wstring& subje
             marked_subject_ = button;
             return;
         }
+    }
+}
+
+void MainHomeLists::ResetSwitchButton(HomeListArea&) {
+    if (switch_button_) {
+        switch_button_->SetNormalImage(L"mainWnd/btn1a.png");
     }
 }
 

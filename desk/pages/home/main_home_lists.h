@@ -30,6 +30,7 @@ public:
     void RefreshListPage(HomeListArea& frame) override;
     void ShowRecommendedList(HomeListArea& frame, bool teachers) override;
     void SelectSubjectButton(HomeListArea& frame, const std::wstring& subject) override;
+    void ResetSwitchButton(HomeListArea& frame) override;
     void StopWorkers() override;
     void AddTeacherItem(HomeListArea& frame, win::WPARAM record) override;
     void AddSchoolItem(HomeListArea& frame, win::WPARAM record) override;
@@ -57,7 +58,7 @@ private:
     HomeListScroller scroller_;
     std::vector<DuiLib::CButtonUI*> subject_buttons_;
     DuiLib::CButtonUI* marked_subject_ = nullptr;
-    DuiLib::CControlUI* switch_button_ = nullptr;
+    DuiLib::CButtonUI* switch_button_ = nullptr;
     std::vector<DuiLib::CControlUI*> strip_buttons_;
     int strip_offset_ = 0;
     bool workers_joined_ = true;

@@ -537,6 +537,21 @@ TEST_F(HomeListsWindowTest, SubjectButtonsMarkTheNamedSubjectOrNone) {
     }
 }
 
+// The subject switch's click puts the subject back to Chinese: its picture
+// back to the first one, and "语文" marked.
+TEST_F(HomeListsWindowTest, TheSubjectSwitchGoesBackToItsFirstPictureAndChinese) {
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    auto* button = dynamic_cast<DuiLib::CButtonUI*>(manager.FindControl(L"ButtonSwitch"));
+    ASSERT_TRUE(button);
+    button->SetNormalImage(L"mainWnd/btn1b.png");
+    lists_.SelectSubjectButton(*frame_, L"数学");
+    ClickControl(frame_, L"ButtonSwitch");
+    EXPECT_EQ(std::wstring(button->GetNormalImage()), L"mainWnd/btn1a.png");
+    EXPECT_EQ(std::wstring(manager.FindControl(L"Buttonyuwen")->GetBkImage()),
+              L"mainWnd/sub_bg.png");
+    EXPECT_EQ(std::wstring(manager.FindControl(L"Buttonshuxue")->GetBkImage()), L"");
+}
+
 TEST_F(HomeListsWindowTest, TheStripArrowsTurnTheProvinceNames) {
     DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
     auto text = [&](int k) {
