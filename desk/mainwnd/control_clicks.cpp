@@ -19,11 +19,11 @@
 #include "desk/core/user/subjects.h"
 #include "desk/feedback/feedback_wnd.h"
 #include "desk/mainwnd/main_frame.h"
-#include "desk/mainwnd/main_frame_tables.h"
 #include "desk/shell/account_windows_role.h"
 #include "desk/shell/collaborators.h"
 #include "desk/shell/home_lists_role.h"
 #include "desk/shell/native_pages_role.h"
+#include "desk/shell/user_panel_role.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
 
@@ -95,22 +95,8 @@ void OpenWebsite(MainFrame& frame, DuiLib::TNotifyUI&) {
 
 // Signed out locally whatever the service says: with the service there
 // the page tells it and comes back with its own sign-out; without, the
-// window signs the member out itself.
-void SetControlsVisible(DuiLib::CPaintManagerUI& manager, const wchar_t* const* names,
-                        std::size_t count, bool visible) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (DuiLib::CControlUI* control = manager.FindControl(names[i])) {
-            control->SetVisible(visible);
-        }
-    }
-}
-
-void ShowSignedOutControls(DuiLib::CPaintManagerUI& manager) {
-    SetControlsVisible(manager, kSignedOutControls, std::size(kSignedOutControls), true);
-    SetControlsVisible(manager, kSignedInControls, std::size(kSignedInControls), false);
-    SetControlsVisible(manager, kTeacherSchoolControls, std::size(kTeacherSchoolControls), false);
-}
-
+// window signs the member out itself. The member area's controls are the
+// user panel's.
 void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
     if (mirel::IsUrlHostReachable(mirel::ServiceRoot().c_str())) {
         if (WebClient* client = frame.GetWebClient(); client && client->GetBrowser()) {
@@ -120,7 +106,9 @@ void SignOut(MainFrame& frame, DuiLib::TNotifyUI&) {
         // The account side's sign-out, while a member is signed in.
         win::SendMessageW(frame.GetHWND(), WM_MRDK_LOGOUT_REQUEST, 0, 0);
     }
-    ShowSignedOutControls(*frame.GetPaintManager());
+    if (UserPanel* panel = frame.Parts().panel) {
+        panel->ShowSignedOutControls(frame);
+    }
 }
 
 // The recommended lists' tabs, which are the home lists' controls.

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "desk/core/posted/mrdk_messages.h"
-#include "desk/mainwnd/main_frame_tables.h"
 #include "desk/mainwnd/main_sections.h"
 #include "desk/shell/home_lists_role.h"
 #include "desk/shell/native_pages_role.h"

@@ -18,6 +18,10 @@ public:
     // the member's record, at every sign-in.
     virtual void FillUserPanel(MainWindowHost& frame, const UserRecord& user) = 0;
     virtual void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) = 0;
+    // The "logoutBtn" click: the member area's signed-out controls shown,
+    // its signed-in ones hidden, whatever the service then says; nothing
+    // for a display alone.
+    virtual void ShowSignedOutControls(MainWindowHost& frame) { (void)frame; }
     // The window installs the panel: it follows the window's session and
     // adds its page rows (desk/pages/panel: MemberPanel); nothing for a
     // display alone.

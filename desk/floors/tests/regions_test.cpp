@@ -75,10 +75,9 @@ constexpr const char* kWindowFolder = "desk/mainwnd";
 // open the personal centre, the change-user button), and reads where the
 // member's picture and name stand to put the user card and the change-user
 // pop-up there; it does not change those controls. The hover effects of the
-// native pages' cells, tiles and links and the user panel's controls that a
-// sign-out shows and hides are still changed by the window as well as by
-// their features: listed so, they are the ones left to move to their
-// features.
+// native pages' cells, tiles and links and of the user panel's pictures are
+// still changed by the window as well as by their features: listed so, they
+// are the ones left to move to their features.
 const std::map<std::string, std::set<std::string>>& WindowExceptions() {
     static const std::map<std::string, std::set<std::string>> known = {
         {"desk/mainwnd/control_clicks.cpp",
@@ -113,8 +112,6 @@ const std::map<std::string, std::set<std::string>>& WindowExceptions() {
           "vLayoutZNJFhistory", "vLayoutZNJFtransparent", "btnZNJFShPic", "TextZNJFBookName",
           "TextZNJFProNane", "TextZNJFDis", "TextZNJFQusNum", "TextZNJFdao", "TextZNJFxzst",
           "layoutZNJFsbook", "layoutZNJFvideo", "btnZNJFOK", "vLayoutZNJF13"}},
-        {"desk/mainwnd/main_frame_tables.h",
-         {"beforeLoginControl", "loginBtn", "registerBtn", "registerText", "userPictureControl"}},
     };
     return known;
 }

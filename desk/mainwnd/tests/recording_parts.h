@@ -273,6 +273,8 @@ public:
     void UpdateUserPicture(MainWindowHost&, const std::wstring& url) override {
         Record("UpdateUserPicture " + Narrow(url));
     }
+    // The member area's controls as the real panel shows them.
+    void ShowSignedOutControls(MainWindowHost& window) override { ::ShowSignedOutControls(window); }
     void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override {
         member_panel.reset();
         member_panel = std::make_unique<MemberPanel>(routes, window, *this);

@@ -135,6 +135,10 @@ void MainUserPanel::FillUserPanel(MainWindowHost& frame, const UserRecord& user)
     }
 }
 
+void MainUserPanel::ShowSignedOutControls(MainWindowHost& frame) {
+    ::ShowSignedOutControls(frame);
+}
+
 void MainUserPanel::UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) {
     if (url.empty() || !PictureButton(frame)) {
         return;

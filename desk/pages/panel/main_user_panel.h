@@ -22,6 +22,7 @@ public:
     void FillUserPanel(MainWindowHost& frame, const UserRecord& user) override;
     // The personal centre changed the member's picture.
     void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) override;
+    void ShowSignedOutControls(MainWindowHost& frame) override;
     // The window installs the panel: it follows that window's session and
     // takes its "upgrzxinfo" (MemberPanel), in place of an earlier window's.
     void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override;

@@ -20,7 +20,42 @@ void SetVisible(MainWindowHost& window, const wchar_t* name, bool visible) {
     }
 }
 
+// The member area's controls by state: shown while signed out, shown while
+// signed in, and a teacher's school controls.
+constexpr const wchar_t* kSignedOutControls[] = {
+    L"loginBtn",     L"registerText", L"registerBtn", L"beforeLoginControl",
+    L"favouriteBtn", L"accountBtn",   L"serviceBtn",
+};
+constexpr const wchar_t* kSignedInControls[] = {
+    L"userPictureControl",
+    L"userAccount",
+    L"static_school",
+    L"static_gradeOrSubContent",
+    L"logoutBtn",
+    L"login_favouriteBtn",
+    L"login_PersonalInfoBtn",
+    L"login_accountBtn",
+    L"login_serviceBtn",
+    L"static_grade",
+};
+constexpr const wchar_t* kTeacherSchoolControls[] = {
+    L"schoolInfoComBtn",
+    L"static_schoolContent",
+};
+
 }  // namespace
+
+void ShowSignedOutControls(MainWindowHost& window) {
+    for (const wchar_t* name : kSignedOutControls) {
+        SetVisible(window, name, true);
+    }
+    for (const wchar_t* name : kSignedInControls) {
+        SetVisible(window, name, false);
+    }
+    for (const wchar_t* name : kTeacherSchoolControls) {
+        SetVisible(window, name, false);
+    }
+}
 
 void ShowLoginPanel(MainWindowHost& window) {
     const ControlRegion area = window.MemberArea();

@@ -51,3 +51,6 @@ void ShowLoginPanel(MainWindowHost& window);
 // texts and picture gone, the signed-in area hidden.
 void ShowSignedOutPanel(MainWindowHost& window);
 void ShowDefaultUserPicture(MainWindowHost& window);
+// The member area's signed-out controls shown and its signed-in ones (a
+// teacher's school too) hidden, each that the skin holds.
+void ShowSignedOutControls(MainWindowHost& window);

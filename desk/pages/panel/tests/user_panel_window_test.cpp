@@ -144,6 +144,41 @@ TEST_F(UserPanelWindowTest, TheCaptionFollowsTheSessionAlone) {
     signed_out();
 }
 
+// The sign-out button, with the service out of reach: the member area's
+// signed-out controls show and its signed-in ones hide, whatever showed
+// before.
+TEST_F(UserPanelWindowTest, TheSignOutClickShowsTheSignedOutControls) {
+    frame_->Account().SignIn(Member(1, ""));
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    const struct {
+        const wchar_t* name;
+        bool shown_signed_out;
+    } controls[] = {{L"loginBtn", true},
+                    {L"registerBtn", true},
+                    {L"registerText", true},
+                    {L"beforeLoginControl", true},
+                    {L"userPictureControl", false}};
+    for (const auto& control : controls) {
+        ASSERT_TRUE(manager.FindControl(control.name)) << control.name;
+        manager.FindControl(control.name)->SetVisible(!control.shown_signed_out);
+    }
+    // The button stands in the change-user pop-up, not in the window's skin.
+    DuiLib::CButtonUI logout;
+    logout.SetName(L"logoutBtn");
+    DuiLib::TNotifyUI click;
+    click.sType = L"click";
+    click.pSender = &logout;
+    setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
+    static_cast<DuiLib::WindowImplBase*>(frame_)->OnClick(click);
+    setenv("MIREL_SERVICE_ROOT", service_.BaseUrl().c_str(), 1);
+    // The account side's sign-out, which this window has not: the panel
+    // shows its signed-out area, where the controls stand.
+    frame_->Account().SignOut();
+    for (const auto& control : controls) {
+        EXPECT_EQ(ControlVisible(frame_, control.name), control.shown_signed_out) << control.name;
+    }
+}
+
 // Each picture under a name of its own making; the newest replaces the one
 // before it, in the button and in the folder; a failed download, or a path
 // that is no address, leaves both as they were.
