@@ -152,7 +152,7 @@ private:
     CLogger* m_Logger = nullptr;
     unsigned char m_OutsidePicHot = 0;
     void MarkMemberPageShown();
-    // The hover feedback's remembered controls (hover_effects.h).
+    // The window's own hover feedback (hover_effects.h).
     MainFrameHover m_Hover;
     // What Lifetime() hands out: reset first thing in the destructor.
     std::shared_ptr<int> m_Lifetime = std::make_shared<int>(0);
@@ -205,6 +205,8 @@ private:
     // Shown or hidden (WM_SHOWWINDOW).
     void OnWindowShown(bool shown);
     bool OnPointerMoved(DuiLib::LPARAM lParam);
+    // WM_MOUSELEAVE: the hot pictures, the window's and the member area's, rest.
+    void OnPointerLeft();
     void OnWindowSized(DuiLib::WPARAM kind);
     bool OnSystemCommand(DuiLib::WPARAM command);
     // The close choice is "hide to the tray".

@@ -20,6 +20,7 @@
 #include "desk/shell/load_watchdog_role.h"
 #include "desk/shell/native_pages_role.h"
 #include "desk/shell/tray_icon_role.h"
+#include "desk/shell/user_panel_role.h"
 #include "desk/shell/video_popup_role.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
@@ -70,7 +71,7 @@ std::optional<DuiLib::LRESULT> MainFrame::HandleDesktopMessage(DuiLib::UINT uMsg
             }
             break;
         case win::WM_MOUSELEAVE:
-            m_Hover.OnMouseLeave(m_PaintManager);
+            OnPointerLeft();
             break;
         case win::WM_SIZE:
             OnWindowSized(wParam);
@@ -277,6 +278,13 @@ bool MainFrame::OnPointerMoved(DuiLib::LPARAM lParam) {
         accounts->OnPointerOver(*this, control && control->GetName() == L"ButtonLoginPic");
     }
     return true;
+}
+
+void MainFrame::OnPointerLeft() {
+    m_Hover.OnMouseLeave(m_PaintManager);
+    if (UserPanel* panel = m_Parts.panel) {
+        panel->OnPointerLeave(*this);
+    }
 }
 
 void MainFrame::OnWindowSized(DuiLib::WPARAM kind) {

@@ -10,6 +10,7 @@
 #include "desk/shell/account_windows_role.h"
 #include "desk/shell/native_pages_role.h"
 #include "desk/shell/settings_window_role.h"
+#include "desk/shell/user_panel_role.h"
 #include "desk/ui/disable_wnd.h"
 #include "desk/ui/latest_version_wnd.h"
 #include "platform/win/ui/window.h"
@@ -178,6 +179,15 @@ bool MainFrame::HoverFollowsPointer(win::LPARAM lparam) {
     hover.manager = GetPaintManager();
     hover.outside_picture = m_Controls.m_LoginOutsidePic;
     hover.outside_picture_hot = m_OutsidePicHot != 0;
+    // The lent regions' controls take their look in their features.
+    if (UserPanel* panel = m_Parts.panel) {
+        hover.member_area = [this, panel](DuiLib::CControlUI* c) {
+            panel->OnPointerOver(*this, c);
+        };
+    }
+    if (NativePages* pages = m_Parts.pages) {
+        hover.pages = [this, pages](DuiLib::CControlUI* c) { pages->OnPointerOver(m_Sections, c); };
+    }
     const win::POINT at{win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam)};
     std::wstring control;
     if (!m_Hover.OnMouseMove(hover, at, &control)) {

@@ -84,6 +84,15 @@ void MainNativePages::OnSizeChanged(NativePageArea& frame, const std::wstring& c
     }
 }
 
+void MainNativePages::OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) {
+    if (m_Famous) {
+        m_Famous->OnPointerOver(frame, control);
+    }
+    if (m_Search) {
+        m_Search->OnPointerOver(frame, control);
+    }
+}
+
 win::HWND MainNativePages::SubjectChooser() const {
     return m_Search ? m_Search->SubjectChooser() : nullptr;
 }

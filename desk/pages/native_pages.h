@@ -29,6 +29,11 @@ public:
     virtual void OnAreaShown(NativePageArea& frame, int area) = 0;
     // Adds the page's rows of the pages' messages it takes itself.
     virtual void RouteMessages(MessageRoutes& routes, NativePageArea& frame) = 0;
+    // The pointer over a control of the window: the tile under it.
+    virtual void OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) {
+        (void)frame;
+        (void)control;
+    }
 };
 
 // The code and book search section's page and its video results.
@@ -50,6 +55,12 @@ public:
     virtual void OnSizeChanged(NativePageArea& frame, const std::wstring& control) = 0;
     // The subject chooser while it is open, else null.
     virtual win::HWND SubjectChooser() const = 0;
+    // The pointer over a control of the window: the history cell, book
+    // card and search button under it.
+    virtual void OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) {
+        (void)frame;
+        (void)control;
+    }
 };
 
 // Forwards each of the window's calls to the section it belongs to; a
@@ -73,6 +84,7 @@ public:
     void OnAreaShown(NativePageArea& frame, int area) override;
     void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
+    void OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) override;
     // The window's messages (RouteNativePageMessages), the famous-school
     // section's own pages' rows,
     // and its session: a sign-in has both pages reload for the member

@@ -73,9 +73,25 @@ public:
 
     bool Empty() const { return roots_.empty(); }
 
+    // The control is a root or inside one: a control a feature remembers
+    // that has left the region (its list was built anew) is not, and is
+    // compared only, never touched.
+    bool Holds(const DuiLib::CControlUI* control) const {
+        for (DuiLib::CControlUI* root : roots_) {
+            if (control && root->FindControl(&Itself, const_cast<DuiLib::CControlUI*>(control),
+                                             DuiLib::UIFIND_ALL)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     static DuiLib::CControlUI* ByName(DuiLib::CControlUI* control, void* name) {
         return control->GetName() == static_cast<const wchar_t*>(name) ? control : nullptr;
+    }
+    static DuiLib::CControlUI* Itself(DuiLib::CControlUI* control, void* wanted) {
+        return control == wanted ? control : nullptr;
     }
 
     std::vector<DuiLib::CControlUI*> roots_;

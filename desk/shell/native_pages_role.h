@@ -71,6 +71,14 @@ public:
         (void)frame;
         (void)control;
     }
+    // The pointer moved over `control` of the window (never its skin's
+    // root): the pages' controls under it take their look (the
+    // famous-school tile, the code-search history cell, book card and
+    // search button).
+    virtual void OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) {
+        (void)frame;
+        (void)control;
+    }
     // The code-search subject chooser while it is open, else null: the
     // window hides and shows it with itself and closes it at the exit.
     virtual win::HWND SubjectChooser() const { return nullptr; }

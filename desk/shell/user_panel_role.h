@@ -22,6 +22,14 @@ public:
     // its signed-in ones hidden, whatever the service then says; nothing
     // for a display alone.
     virtual void ShowSignedOutControls(MainWindowHost& frame) { (void)frame; }
+    // The pointer moved over `control` of the window (null where no control
+    // is): the member area's controls under it take their look; and it left
+    // the window: they rest. Nothing for a display alone.
+    virtual void OnPointerOver(MainWindowHost& frame, DuiLib::CControlUI* control) {
+        (void)frame;
+        (void)control;
+    }
+    virtual void OnPointerLeave(MainWindowHost& frame) { (void)frame; }
     // The window installs the panel: it follows the window's session and
     // adds its page rows (desk/pages/panel: MemberPanel); nothing for a
     // display alone.

@@ -74,10 +74,10 @@ constexpr const char* kWindowFolder = "desk/mainwnd";
 // buttons that need a member signed in first, the user panel's rows that
 // open the personal centre, the change-user button), and reads where the
 // member's picture and name stand to put the user card and the change-user
-// pop-up there; it does not change those controls. The hover effects of the
-// native pages' cells, tiles and links and of the user panel's pictures are
-// still changed by the window as well as by their features: listed so, they
-// are the ones left to move to their features.
+// pop-up there, and tells the member's picture under the pointer from the
+// rest (the personal-centre picture rests away from it); it does not change
+// those controls. Each pointer move reaches the features, whose controls
+// take their look there.
 const std::map<std::string, std::set<std::string>>& WindowExceptions() {
     static const std::map<std::string, std::set<std::string>> known = {
         {"desk/mainwnd/control_clicks.cpp",
@@ -106,12 +106,7 @@ const std::map<std::string, std::set<std::string>>& WindowExceptions() {
         {"desk/mainwnd/main_frame_tray.cpp", {"ButtonSwitchLogin", "ChangeCount"}},
         {"desk/mainwnd/notify_router.cpp", {"ButtonAreaWndMXHJ"}},
         {"desk/mainwnd/user_panel.cpp", {"ButtonLoginPic"}},
-        // Still changed by the window too.
-        {"desk/mainwnd/hover_effects.cpp",
-         {"ButtonLoginPic", "ButtonSwitchLogin", "registerBtn", "VerticalLayoutSchoolMXHJ",
-          "vLayoutZNJFhistory", "vLayoutZNJFtransparent", "btnZNJFShPic", "TextZNJFBookName",
-          "TextZNJFProNane", "TextZNJFDis", "TextZNJFQusNum", "TextZNJFdao", "TextZNJFxzst",
-          "layoutZNJFsbook", "layoutZNJFvideo", "btnZNJFOK", "vLayoutZNJF13"}},
+        {"desk/mainwnd/hover_effects.cpp", {"ButtonLoginPic"}},
     };
     return known;
 }

@@ -1,6 +1,8 @@
-// The main window's hover feedback on a small skin of its own: the tiles of
-// the famous-school list, the code-search history cells, the ends of a
-// pass, and the controls that leave the window while remembered.
+// The main window's hover feedback on a small skin of its own, with the
+// features' looks the window's moves reach (the famous-school page's
+// tiles, the code-search page's history cells, the member area's link
+// button): the ends of a pass, and the controls that leave the window while
+// remembered.
 
 #include "desk/mainwnd/hover_effects.h"
 
@@ -9,7 +11,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "desk/pages/codesearch/history_cell_hover.h"
+#include "desk/pages/famous/school_tile_hover.h"
+#include "desk/pages/panel/member_area_hover.h"
 #include "platform/duilib/tests/kit_fixture.h"
 
 namespace {
@@ -71,8 +78,15 @@ protected:
         return MoveTo(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     bool MoveTo(win::POINT at) {
+        // The window lends the whole small skin to each feature.
+        const ControlRegion region({window_.pm().GetRoot()});
         MainFrameHover::Frame frame;
         frame.manager = &window_.pm();
+        frame.member_area = [&](DuiLib::CControlUI* c) { member_hover_.OnPointerOver(region, c); };
+        frame.pages = [&](DuiLib::CControlUI* c) {
+            tile_hover_.OnPointerOver(region, c);
+            cell_hover_.OnPointerOver(region, c);
+        };
         return hover_.OnMouseMove(frame, at, &last_);
     }
     DuiLib::CControlUI* Named(const wchar_t* name) { return window_.pm().FindControl(name); }
@@ -93,6 +107,9 @@ protected:
 
     kittest::TestWindow window_{kSkin};
     MainFrameHover hover_;
+    MemberAreaHover member_hover_;
+    SchoolTileHover tile_hover_;
+    HistoryCellHover cell_hover_;
     std::wstring last_;
     DuiLib::CControlUI* cells_[2] = {};
     DuiLib::CControlUI* tiles_[2] = {};
@@ -111,7 +128,7 @@ TEST_F(HoverTest, TheHighlightFollowsThePointerFromTileToTile) {
     };
     for (const Step& step : steps) {
         EXPECT_TRUE(MoveOnto(Named(step.onto))) << step.onto;
-        EXPECT_EQ(hover_.Tile(), tiles_[step.highlighted]) << step.onto;
+        EXPECT_EQ(tile_hover_.Tile(), tiles_[step.highlighted]) << step.onto;
     }
     EXPECT_EQ(tiles_[1]->GetBorderColor(), kTileHot);
     EXPECT_EQ(tiles_[0]->GetBorderColor(), kTilePlain);
@@ -121,7 +138,7 @@ TEST_F(HoverTest, TheLinkButtonTakesItsFontUnderThePointerOnly) {
     auto* link = static_cast<DuiLib::CLabelUI*>(Named(L"registerBtn"));
     EXPECT_TRUE(MoveOnto(link));
     EXPECT_EQ(link->GetFont(), 5);
-    EXPECT_EQ(hover_.LinkButton(), link);
+    EXPECT_EQ(member_hover_.LinkButton(), link);
     // Off it, even where no control is, it takes the resting font.
     EXPECT_FALSE(MoveTo(win::POINT{-50, -50}));
     EXPECT_EQ(link->GetFont(), 2);
@@ -139,7 +156,7 @@ TEST_F(HoverTest, HistoryCellsRestOnceThePointerCrossesTheList) {
     EXPECT_TRUE(MoveTo(win::POINT{list.left + 5, list.bottom - 5}));
     EXPECT_EQ(last_, L"layoutZNJFvideo");
     EXPECT_TRUE(LooksResting(cells_[1]));
-    EXPECT_EQ(hover_.HistoryCell(), cells_[1]);
+    EXPECT_EQ(cell_hover_.HistoryCell(), cells_[1]);
     // Back on the cell's own area it keeps resting; on a child it is hovered.
     const DuiLib::RECT cell = cells_[1]->GetPos();
     EXPECT_TRUE(MoveTo(win::POINT{cell.right - 5, cell.top + 5}));
@@ -152,8 +169,8 @@ TEST_F(HoverTest, HistoryCellsRestOnceThePointerCrossesTheList) {
 TEST_F(HoverTest, ControlsThatLeaveTheWindowAreForgotten) {
     EXPECT_TRUE(MoveOnto(Sub(cells_[0], L"TextZNJFBookName")));
     EXPECT_TRUE(MoveOnto(Named(L"tile1button")));
-    ASSERT_EQ(hover_.HistoryCell(), cells_[0]);
-    ASSERT_EQ(hover_.Tile(), tiles_[0]);
+    ASSERT_EQ(cell_hover_.HistoryCell(), cells_[0]);
+    ASSERT_EQ(tile_hover_.Tile(), tiles_[0]);
     // The list and the tiles are built anew: the old controls are deleted.
     static_cast<DuiLib::CContainerUI*>(Named(L"layoutZNJFvideo")->GetInterface(L"Container"))
         ->RemoveAll();
@@ -163,8 +180,8 @@ TEST_F(HoverTest, ControlsThatLeaveTheWindowAreForgotten) {
     kittest::Settle(window_.GetHWND());
     // The next move touches neither (the leak checker sees any use).
     EXPECT_TRUE(MoveOnto(Named(L"tile2button")));
-    EXPECT_EQ(hover_.HistoryCell(), nullptr);
-    EXPECT_EQ(hover_.Tile(), tiles_[1]);
+    EXPECT_EQ(cell_hover_.HistoryCell(), nullptr);
+    EXPECT_EQ(tile_hover_.Tile(), tiles_[1]);
 }
 
 TEST_F(HoverTest, APassEndsWithoutAControlOrOnTheRoot) {
@@ -176,7 +193,7 @@ TEST_F(HoverTest, APassEndsWithoutAControlOrOnTheRoot) {
     const DuiLib::RECT root = Named(L"root")->GetPos();
     EXPECT_FALSE(MoveTo(win::POINT{root.left + 5, root.bottom - 3}));
     EXPECT_EQ(last_, L"root");
-    EXPECT_EQ(hover_.Tile(), tiles_[0]);
+    EXPECT_EQ(tile_hover_.Tile(), tiles_[0]);
 }
 
 // The pictures the hover and the leave give are in the skin under exactly
@@ -184,29 +201,26 @@ TEST_F(HoverTest, APassEndsWithoutAControlOrOnTheRoot) {
 TEST(HoverPictures, EveryPictureIsInTheSkinUnderItsExactName) {
     const char* product = std::getenv("MIREL_PRODUCT_DIR");
     ASSERT_TRUE(product);
-    const wchar_t* controls[] = {L"sy",
-                                 L"tx",
-                                 L"msct",
-                                 L"mxhj",
-                                 L"znjf",
-                                 L"closebtn",
-                                 L"fdbkbtn",
-                                 L"minbtn",
-                                 L"maxbtn",
-                                 L"restorebtn",
-                                 L"ButtonSwitchLogin"};
+    const wchar_t* controls[] = {L"sy",       L"tx",      L"msct",   L"mxhj",   L"znjf",
+                                 L"closebtn", L"fdbkbtn", L"minbtn", L"maxbtn", L"restorebtn"};
+    std::vector<std::pair<std::wstring, std::wstring>> pictures;
     for (const wchar_t* control : controls) {
-        for (const std::wstring& image : {HoverHotImage(control), RestingHotImage(control)}) {
-            ASSERT_FALSE(image.empty()) << control;
-            std::wstring file = image;
-            const size_t quote = image.find(L"file='");
-            if (quote != std::wstring::npos) {
-                file = image.substr(quote + 6, image.find(L'\'', quote + 6) - quote - 6);
-            }
-            const std::string path =
-                std::string(product) + "/skin/MirelDesk/" + std::string(file.begin(), file.end());
-            EXPECT_EQ(access(path.c_str(), R_OK), 0) << path;
+        pictures.emplace_back(control, HoverHotImage(control));
+        pictures.emplace_back(control, RestingHotImage(control));
+    }
+    // The member area's switch-user button, whose pictures are the panel's.
+    pictures.emplace_back(L"ButtonSwitchLogin", SwitchUserHotImage(true));
+    pictures.emplace_back(L"ButtonSwitchLogin", SwitchUserHotImage(false));
+    for (const auto& [control, image] : pictures) {
+        ASSERT_FALSE(image.empty()) << control;
+        std::wstring file = image;
+        const size_t quote = image.find(L"file='");
+        if (quote != std::wstring::npos) {
+            file = image.substr(quote + 6, image.find(L'\'', quote + 6) - quote - 6);
         }
+        const std::string path =
+            std::string(product) + "/skin/MirelDesk/" + std::string(file.begin(), file.end());
+        EXPECT_EQ(access(path.c_str(), R_OK), 0) << path;
     }
     EXPECT_EQ(HoverHotImage(L"ctbj"), L"") << "the other tabs have no hot picture";
 }

@@ -167,6 +167,10 @@ void CodeSearchPage::OnAreaShown(NativePageArea& frame, int area) {
     }
 }
 
+void CodeSearchPage::OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) {
+    m_Hover.OnPointerOver(m_Region.Empty() ? frame.CodeSearchRegion() : m_Region, control);
+}
+
 win::HWND CodeSearchPage::SubjectChooser() const {
     CZNJFSelectSubject* chooser = m_Answers ? m_Answers->SubjectChooser() : nullptr;
     return chooser ? chooser->GetHWND() : nullptr;

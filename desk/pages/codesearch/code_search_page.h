@@ -21,6 +21,7 @@
 
 #include "common/sysutil/background_jobs.h"
 #include "desk/pages/answer/answer_desk.h"
+#include "desk/pages/codesearch/history_cell_hover.h"
 #include "desk/pages/codesearch/search_records.h"
 #include "desk/pages/codesearch/search_requests.h"
 #include "desk/pages/native_pages.h"
@@ -69,6 +70,8 @@ public:
     void OnAreaShown(NativePageArea& frame, int area) override;
     void OnSizeChanged(NativePageArea& frame, const std::wstring& control) override;
     win::HWND SubjectChooser() const override;
+    void OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) override;
+    const HistoryCellHover& Hover() const { return m_Hover; }
 
     // The code box's notifications ("setfocus", "killfocus",
     // "textchanged", "return").
@@ -156,6 +159,7 @@ private:
     // The page's region of that window: its bar in the window's skin and,
     // once built, its own page and view.
     ControlRegion m_Region;
+    HistoryCellHover m_Hover;
     // The page ("znjfPage.xml") and its view's root ("layoutZNJFView.xml").
     DuiLib::CControlUI* m_ZnjfPage = nullptr;
     DuiLib::CControlUI* m_ZnjfViewRoot = nullptr;

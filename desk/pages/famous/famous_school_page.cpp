@@ -234,6 +234,10 @@ void FamousSchoolPage::OnTab(NativePageArea& frame) {
     frame.OpenSchoolPaperPage(PaperSchool());
 }
 
+void FamousSchoolPage::OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) {
+    tile_hover_.OnPointerOver(region_.Empty() ? frame.FamousSchoolRegion() : region_, control);
+}
+
 void FamousSchoolPage::OnAreaShown(NativePageArea& frame, int area) {
     if (&frame != frame_ || !frame_ref_.Get() || !m_MxhjPage || area == kPageKeepsItsLookArea) {
         return;

@@ -17,6 +17,7 @@
 
 #include "desk/pages/famous/school_list.h"
 #include "desk/pages/famous/school_requests.h"
+#include "desk/pages/famous/school_tile_hover.h"
 #include "desk/pages/famous/worker_pool.h"
 #include "desk/pages/native_pages.h"
 #include "desk/shell/control_region.h"
@@ -56,6 +57,8 @@ public:
     void OnRecommendedSchool(NativePageArea& frame, int school_id) override;
     void OnProvinceChosen(NativePageArea& frame, const std::wstring& province) override;
     void OnAreaShown(NativePageArea& frame, int area) override;
+    void OnPointerOver(NativePageArea& frame, DuiLib::CControlUI* control) override;
+    const SchoolTileHover& Hover() const { return tile_hover_; }
     // "mxOnclickIntroduction" and "mxSchoolPaper" (famous_page_rows.cpp).
     void RouteMessages(MessageRoutes& routes, NativePageArea& frame) override;
 
@@ -135,6 +138,7 @@ private:
     // The page's region of the window (its header in the window's skin and
     // the page it built), lent when the page is built.
     ControlRegion region_;
+    SchoolTileHover tile_hover_;
     DuiLib::CControlUI* m_MxhjPage = nullptr;
     DuiLib::CContainerUI* tiles_ = nullptr;
     DuiLib::CControlUI* area_button_ = nullptr;

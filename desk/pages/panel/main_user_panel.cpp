@@ -139,6 +139,14 @@ void MainUserPanel::ShowSignedOutControls(MainWindowHost& frame) {
     ::ShowSignedOutControls(frame);
 }
 
+void MainUserPanel::OnPointerOver(MainWindowHost& frame, DuiLib::CControlUI* control) {
+    hover_.OnPointerOver(frame.MemberArea(), control);
+}
+
+void MainUserPanel::OnPointerLeave(MainWindowHost& frame) {
+    hover_.OnPointerLeave(frame.MemberArea());
+}
+
 void MainUserPanel::UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) {
     if (url.empty() || !PictureButton(frame)) {
         return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desk/pages/home/newest_job.h"
+#include "desk/pages/panel/member_area_hover.h"
 #include "desk/pages/panel/member_panel.h"
 #include "desk/shell/user_panel_role.h"
 
@@ -23,6 +24,9 @@ public:
     // The personal centre changed the member's picture.
     void UpdateUserPicture(MainWindowHost& frame, const std::wstring& url) override;
     void ShowSignedOutControls(MainWindowHost& frame) override;
+    void OnPointerOver(MainWindowHost& frame, DuiLib::CControlUI* control) override;
+    void OnPointerLeave(MainWindowHost& frame) override;
+    const MemberAreaHover& Hover() const { return hover_; }
     // The window installs the panel: it follows that window's session and
     // takes its "upgrzxinfo" (MemberPanel), in place of an earlier window's.
     void FollowWindow(MessageRoutes& routes, MainWindowHost& window) override;
@@ -48,4 +52,5 @@ private:
     std::shared_ptr<Requests> requests_;
     NewestJob picture_fetch_;
     std::unique_ptr<MemberPanel> member_panel_;
+    MemberAreaHover hover_;
 };

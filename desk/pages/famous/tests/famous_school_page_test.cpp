@@ -105,6 +105,14 @@ protected:
 
     std::string DataFile(const std::string& name) { return home_.DataHome() + "/Mirel/" + name; }
 
+    // The pointer moves to the middle of the rectangle, as the display
+    // tells the window.
+    void MoveTo(const win::RECT& over) {
+        const int x = (over.left + over.right) / 2;
+        const int y = (over.top + over.bottom) / 2;
+        win::SendMessageW(frame_->GetHWND(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(x, y));
+    }
+
     famous::FamousSchoolPage page_{win::FromSystemPath(home_.Root() + "/regions.xml")};
     famous::XmlRegionStore regions_{win::FromSystemPath(home_.Root() + "/regions.xml")};
     std::optional<famous::MemberRegions> member_regions_;
@@ -478,17 +486,31 @@ TEST_F(FamousSchoolPageTest, FollowedTileUnderThePointerShowsItsUnfollowButton) 
     Click(Control(L"mxhj"));
     ASSERT_TRUE(ListsShown(1));
     cef_test::RunFor(300);  // laid out
-    auto move_to = [&](const win::RECT& over) {
-        const int x = (over.left + over.right) / 2;
-        const int y = (over.top + over.bottom) / 2;
-        win::SendMessageW(frame_->GetHWND(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(x, y));
-    };
-    move_to(Tile(21)->information->GetPos());
+    MoveTo(Tile(21)->information->GetPos());
     EXPECT_TRUE(Tile(21)->unfollow->IsVisible());
     EXPECT_TRUE(Tile(21)->line->IsVisible());
     // Not followed: nothing to undo.
-    move_to(Tile(22)->name->GetPos());
+    MoveTo(Tile(22)->name->GetPos());
     EXPECT_FALSE(Tile(21)->unfollow->IsVisible());
     EXPECT_FALSE(Tile(22)->unfollow->IsVisible());
 }
+
+// The window's pointer moves reach the page: the tile under the pointer
+// takes the highlight from the one before.
+TEST_F(FamousSchoolPageTest, TheTileUnderThePointerTakesTheHighlight) {
+    OpenSignedIn();
+    Click(Control(L"mxhj"));
+    ASSERT_TRUE(ListsShown(1));
+    cef_test::RunFor(300);  // laid out
+    constexpr DuiLib::DWORD kHot = 0xFFFCA717;
+    constexpr DuiLib::DWORD kPlain = 0xFFE1E1E1;
+    MoveTo(Tile(21)->information->GetPos());
+    EXPECT_EQ(page_.Hover().Tile(), Tile(21)->root);
+    EXPECT_EQ(Tile(21)->root->GetBorderColor(), kHot);
+    MoveTo(Tile(22)->name->GetPos());
+    EXPECT_EQ(page_.Hover().Tile(), Tile(22)->root);
+    EXPECT_EQ(Tile(22)->root->GetBorderColor(), kHot);
+    EXPECT_EQ(Tile(21)->root->GetBorderColor(), kPlain);
+}
+
 }  // namespace

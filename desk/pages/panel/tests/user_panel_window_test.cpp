@@ -272,4 +272,34 @@ TEST_F(UserPanelWindowTest, ABurstOfRequestsForAStalledPictureHoldsOneDownload) 
     EXPECT_EQ(PictureFiles().size(), 1u);
 }
 
+// The window's pointer moves reach the member area: a link button takes its
+// font only while the pointer is on it, and the switch-user button its hot
+// picture, which goes back when the pointer leaves the window.
+TEST_F(UserPanelWindowTest, TheMemberAreasControlsTakeTheirLookUnderThePointer) {
+    const win::HWND hwnd = frame_->GetHWND();
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    auto move_onto = [&](DuiLib::CControlUI* control) {
+        const DuiLib::RECT r = control->GetPos();
+        win::SendMessageW(hwnd, win::WM_MOUSEMOVE, 0,
+                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    auto* link = dynamic_cast<DuiLib::CLabelUI*>(manager.FindControl(L"registerBtn"));
+    ASSERT_TRUE(link);
+    cef_test::RunFor(100);  // laid out
+    move_onto(link);
+    EXPECT_EQ(link->GetFont(), 5);
+    EXPECT_EQ(panel_.Hover().LinkButton(), link);
+    move_onto(manager.FindControl(L"closebtn"));
+    EXPECT_EQ(link->GetFont(), 2);
+
+    frame_->Account().SignIn(Member(1, ""));
+    cef_test::RunFor(100);
+    auto* switch_user = dynamic_cast<DuiLib::CButtonUI*>(manager.FindControl(L"ButtonSwitchLogin"));
+    ASSERT_TRUE(switch_user);
+    move_onto(switch_user);
+    EXPECT_EQ(std::wstring(switch_user->GetHotImage()), L"mainWnd/loginchangeuser.png");
+    win::SendMessageW(hwnd, win::WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(std::wstring(switch_user->GetHotImage()), L"mainWnd/loginchangeuserhover.png");
+}
+
 }  // namespace
