@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/net/tests/captured.h"
 #include "desk/browser/web_client_addresses.h"
@@ -299,6 +300,39 @@ TEST_F(CodeSearchPageTest, AHistoryBookIsLookedUpByItsWholeCode) {
     EXPECT_EQ(Text(L"TextZNJFbname"), L"英语阅读训练");
     ASSERT_TRUE(
         RunUntil([&] { return Sent("/service/snmr/findbook/addHistory").size() > recorded; }));
+}
+
+// The window's pointer moves reach the page: the history cell under the
+// pointer takes the hovered look (its shade hidden) from the one before.
+TEST_F(CodeSearchPageTest, TheHistoryCellUnderThePointerLooksHovered) {
+    OpenSignedIn(kMemberA);
+    ClickTab();
+    ASSERT_TRUE(RunUntil([this] { return HistoryNames().size() == 3; }));
+    cef_test::RunFor(300);  // laid out
+    std::vector<DuiLib::CControlUI*> cells;
+    auto* list = codesearch::AsContainer(Control(L"layoutZNJFvideo"));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        if (list->GetItemAt(i)->GetName() == L"vLayoutZNJFhistory") {
+            cells.push_back(list->GetItemAt(i));
+        }
+    }
+    ASSERT_GE(cells.size(), 2u);
+    DuiLib::CPaintManagerUI& manager = *frame_->GetPaintManager();
+    auto sub = [&](DuiLib::CControlUI* cell, const wchar_t* name) {
+        return manager.FindSubControlByName(cell, name);
+    };
+    auto move_onto = [&](DuiLib::CControlUI* control) {
+        const DuiLib::RECT r = control->GetPos();
+        win::SendMessageW(frame_->GetHWND(), win::WM_MOUSEMOVE, 0,
+                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    move_onto(sub(cells[0], L"TextZNJFBookName"));
+    EXPECT_EQ(page_->Hover().HistoryCell(), cells[0]);
+    EXPECT_FALSE(sub(cells[0], L"vLayoutZNJFtransparent")->IsVisible());
+    move_onto(sub(cells[1], L"TextZNJFBookName"));
+    EXPECT_EQ(page_->Hover().HistoryCell(), cells[1]);
+    EXPECT_FALSE(sub(cells[1], L"vLayoutZNJFtransparent")->IsVisible());
+    EXPECT_TRUE(sub(cells[0], L"vLayoutZNJFtransparent")->IsVisible());
 }
 
 // A book named in the mark-up of the title ("{x 99999}" 4,000 times, 36 KB:
