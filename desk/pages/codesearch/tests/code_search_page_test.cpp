@@ -673,7 +673,8 @@ TEST_F(CodeSearchPageTest, TheCodeBoxKeepsACode) {
 // Clicks an option of the subject chooser once it shows, again until it
 // has gone; a chooser that stays open through 100 clicks is closed and one
 // that never shows is given up after a minute, so a test fails rather than
-// waits in the chooser's loop. It stops once its test has gone.
+// waits in the chooser's loop. It stops once its test has gone or its case
+// is over: a pick left running would answer the next case's chooser first.
 struct OptionPick {
     const wchar_t* option = L"OptionSubject2";
     std::wstring offered;
@@ -683,6 +684,7 @@ struct OptionPick {
     MainFrame* frame = nullptr;
     int ticks = 0;
     int clicks = 0;
+    bool case_over = false;
     // The main window knew the open chooser (it hides, shows and closes it
     // with itself).
     bool main_window_knew = false;
@@ -695,7 +697,7 @@ struct OptionPick {
 
     static gboolean Tick(gpointer data) {
         OptionPick& pick = **static_cast<std::shared_ptr<OptionPick>*>(data);
-        if (pick.test.expired()) {
+        if (pick.test.expired() || pick.case_over) {
             return G_SOURCE_REMOVE;
         }
         CZNJFSelectSubject* chooser = pick.desk->SubjectChooser();
@@ -756,6 +758,7 @@ TEST_F(CodeSearchPageTest, EachOptionOfTheSubjectChooserPlaysTheSubjectItNames) 
         EXPECT_EQ(MainFrameTestAccess::OpenSubjectChooser(*frame_), nullptr);
         ClickControl(frame_, L"BtnZNJFBack");
         ASSERT_TRUE(Settled());
+        pick->case_over = true;
     }
 }
 
