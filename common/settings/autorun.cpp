@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "common/logger/logger.h"
 #include "platform/duilib/ui_base.h"
 #include "platform/glib/gobject_ptr.h"
@@ -110,4 +113,34 @@ bool SetAutoRun(bool enable) {
         return DeleteAutoRunValue();
     }
     return true;
+}
+
+namespace {
+// An entry is a few lines; anything larger is no entry this program wrote.
+constexpr std::uint64_t kMaxEntryBytes = 64u << 10;
+}  // namespace
+
+AutoRunEntryCopy::AutoRunEntryCopy() {
+    std::string bytes;
+    if (win::ReadWholeFile(AutoRunEntryPath(), &bytes, kMaxEntryBytes)) {
+        m_Bytes = std::move(bytes);
+        m_Held = true;
+    } else {
+        const win::DWORD error = win::GetLastError();
+        m_Held = error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND;
+    }
+}
+
+bool AutoRunEntryCopy::PutBack() const {
+    if (!m_Held) {
+        return false;
+    }
+    const std::wstring path = AutoRunEntryPath();
+    if (m_Bytes ? win::WriteFileAtomic(path, *m_Bytes)
+                : (win::DeleteFile(path) || !win::PathFileExists(path))) {
+        return true;
+    }
+    LogError(GetLogger(L"MirelDesk"), L"the autostart entry %ls cannot be put back as it was",
+             path.c_str());
+    return false;
 }

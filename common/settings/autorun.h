@@ -12,6 +12,7 @@
 // a launcher that has gone counts as not set. The uninstaller removes the
 // same file.
 
+#include <optional>
 #include <string>
 
 // The entry's file.
@@ -38,3 +39,21 @@ bool IsAutoRunValueEqual(const std::wstring& command_line);
 // missing, file replaced in one step).
 bool WriteAutoRunValue(const std::wstring& command_line);
 bool DeleteAutoRunValue();
+
+// The entry's file as it stood when this was made, to put back when what a
+// change of the entry belonged to failed (a restore of the defaults whose
+// settings file could not be written).
+class AutoRunEntryCopy {
+public:
+    AutoRunEntryCopy();
+    // False when the entry's file exists but could not be read: there is
+    // nothing to put back, so it must not be changed.
+    bool IsHeld() const { return m_Held; }
+    // The entry's file as it was: written back in one step, or removed when
+    // there was none.
+    bool PutBack() const;
+
+private:
+    bool m_Held = false;
+    std::optional<std::string> m_Bytes;  // nullopt: there was no entry
+};

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "common/logger/logger.h"
 #include "common/settings/autorun.h"
@@ -137,20 +138,23 @@ void UserSettings::SetDownloadFolder(const std::wstring& folder) {
 }
 
 bool UserSettings::Save(const SettingsValues& values, const std::wstring& folder, unsigned keys) {
-    bool ok = true;
+    std::vector<win::ProfileEntry> entries;
     if (keys & kAutoRunKey) {
-        ok = Write(L"StartupSettings", L"AutoRun", std::to_wstring(values.autorun)) && ok;
+        entries.push_back({L"StartupSettings", L"AutoRun", std::to_wstring(values.autorun)});
     }
     if ((keys & kFolderKey) && IsSavableDownloadFolder(folder)) {
-        ok = Write(L"DownLoadSettings", L"DefaultFolder", folder) && ok;
+        entries.push_back({L"DownLoadSettings", L"DefaultFolder", folder});
     }
     if (keys & kCloseKey) {
-        ok = Write(L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)) && ok;
+        entries.push_back({L"CloseButtonSetting", L"Type", std::to_wstring(values.close_type)});
     }
     if (keys & kUpdateHintKey) {
-        ok = Write(L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)) && ok;
+        entries.push_back({L"UpdateSettings", L"UpdateHint", std::to_wstring(values.update_hint)});
     }
+    const bool ok = entries.empty() || Write(entries);
+    const win::DWORD error = win::GetLastError();
     m_Listeners.Tell();
+    win::SetLastError(error);
     return ok;
 }
 
@@ -159,21 +163,29 @@ UserSettings::Subscription UserSettings::Listen(Listener listener) {
 }
 
 bool UserSettings::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    return Write({{section, key, value}});
+}
+
+bool UserSettings::Write(const std::vector<win::ProfileEntry>& entries) {
     if (MakePrivateFolderOf(m_Path) &&
-        win::WritePrivateProfileString(section, key, value.c_str(), m_Path,
-                                       kMaxSettingsFileBytes)) {
+        win::WritePrivateProfileStrings(entries, m_Path, kMaxSettingsFileBytes)) {
         return true;
     }
     const win::DWORD error = win::GetLastError();
+    std::wstring names;
+    for (const win::ProfileEntry& entry : entries) {
+        names += (names.empty() ? L"[" : L", [") + entry.section + L"] " + entry.key;
+    }
     if (error == win::ERROR_FILE_TOO_LARGE) {
         LogError(GetLogger(L"MirelDesk"),
-                 L"[%ls] %ls not written: %ls would be larger than %llu bytes, the size it is read "
-                 L"at; the file keeps what it had",
-                 section, key, m_Path.c_str(),
+                 L"%ls not written: %ls would be larger than %llu bytes, the size it is read at; "
+                 L"the file keeps what it had",
+                 names.c_str(), m_Path.c_str(),
                  static_cast<unsigned long long>(kMaxSettingsFileBytes));
     } else {
-        LogError(GetLogger(L"MirelDesk"), L"[%ls] %ls cannot be written to %ls (error %u)", section,
-                 key, m_Path.c_str(), static_cast<unsigned>(error));
+        LogError(GetLogger(L"MirelDesk"),
+                 L"%ls cannot be written to %ls (error %u); the file keeps what it had",
+                 names.c_str(), m_Path.c_str(), static_cast<unsigned>(error));
     }
     win::SetLastError(error);
     return false;

@@ -7,10 +7,10 @@
 // each getter looks at the file's identity, size and time and reads from
 // the text already parsed. A file larger than kMaxSettingsFileBytes is left
 // alone: it reads as the defaults (with a log line) and is never
-// rewritten. Each setter writes its key in one step through the
-// profile layer, which keeps lines it does not change byte for byte, reads a
-// value in the encoding it was written in and never rewrites a file it
-// cannot read with certainty. A failed write is answered false and logged.
+// rewritten. Each setter writes its key, and Save all of its keys, in one
+// step through the profile layer, which keeps lines it does not change byte
+// for byte, reads a value in the encoding it was written in and never
+// rewrites a file it cannot read with certainty. A failed write is answered false and logged.
 //
 // The download folder is the one value the run keeps: the saved folder as
 // the run first asks for it, then whatever the run chooses (a page's folder
@@ -20,9 +20,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/notice/listener_list.h"
 #include "platform/win/ini_document.h"
+#include "platform/win/profile.h"
 
 // The settings window's values, as it edits them before it saves.
 struct SettingsValues {
@@ -85,8 +87,11 @@ public:
     // The settings window's save of the `keys` asked for, in this order:
     // [StartupSettings] AutoRun, [DownLoadSettings] DefaultFolder (only when
     // `folder` is savable, IsSavableDownloadFolder), [CloseButtonSetting]
-    // Type, [UpdateSettings] UpdateHint. Every key is tried; false when one
-    // was not written. The listeners are told once, whatever was written.
+    // Type, [UpdateSettings] UpdateHint, all in one replacement of the file:
+    // either every key is written or none is and the file keeps what it had
+    // (false, the last error telling why: ERROR_FILE_TOO_LARGE when the keys
+    // together would take it past kMaxSettingsFileBytes). The listeners are
+    // told once, either way.
     bool Save(const SettingsValues& values, const std::wstring& folder, unsigned keys = kAllKeys);
 
     // ---- The change notice ----
@@ -94,6 +99,8 @@ public:
 
 private:
     bool Write(const wchar_t* section, const wchar_t* key, const std::wstring& value);
+    // Every entry or none, in one replacement of the file; a refusal logged.
+    bool Write(const std::vector<win::ProfileEntry>& entries);
     // The value of a key as the file holds it now (nullopt: missing).
     std::optional<std::wstring> Value(const wchar_t* section, const wchar_t* key) const;
     int IntValue(const wchar_t* section, const wchar_t* key, int def) const;

@@ -158,10 +158,15 @@ bool SettingsOprater::WriteSettings(bool all) {
     return true;
 }
 
-void SettingsOprater::ShowSaveFailure(const wchar_t* what) {
-    const std::wstring text = std::wstring(what) + L"设置文件“" + m_Settings.Path() +
-                              L"”无法写入，其中的设置没有改变。请确认该文件可以修改（或将它删除），"
-                              L"然后重试。";
+void SettingsOprater::ShowSaveFailure(const wchar_t* what, win::DWORD error) {
+    std::wstring text = std::wstring(what) + L"设置文件“" + m_Settings.Path() + L"”";
+    if (error == win::ERROR_FILE_TOO_LARGE) {
+        text += L"写入这些设置后将超过 " + std::to_wstring(kMaxSettingsFileBytes) +
+                L" 字节的上限，无法写入，其中的设置没有改变。请删去其中多余的内容（或将它删除），"
+                L"然后重试。";
+    } else {
+        text += L"无法写入，其中的设置没有改变。请确认该文件可以修改（或将它删除），然后重试。";
+    }
     win::MessageBoxW(m_hWnd, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
 }
 
@@ -319,15 +324,28 @@ void SettingsOprater::SelectFolder() {
 void SettingsOprater::RestoreDefaults() {
     const SettingsValues shown = m_Values;
     ReadSettings(UserSettings(ProgramConfigFile(L"configdefault.ini")));
-    if (!WriteSettings(true)) {
-        // Nothing changes, as the failure says: neither the window, nor the
-        // run's choices, nor the autostart entry.
+    // A restore always starts the program with the desktop session, and the
+    // file's mark tells what the entry does.
+    m_Values.autorun = 1;
+    // All or nothing, as the failure says: the entry goes back as it was
+    // when the file could not take the defaults; neither the window nor
+    // the run's choices change.
+    const AutoRunEntryCopy entry;
+    if (!entry.IsHeld() || !SetAutoRun(true)) {
         m_Values = shown;
-        ShowSaveFailure(L"未能恢复默认设置：");
+        const std::wstring text = L"未能恢复默认设置：开机自动启动项“" + AutoRunEntryPath() +
+                                  L"”无法写入，设置没有改变。请确认该文件可以修改（或将它删除），"
+                                  L"然后重试。";
+        win::MessageBoxW(m_hWnd, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
         return;
     }
-    SetAutoRun(true);
-    m_Values.autorun = 1;
+    if (!WriteSettings(true)) {
+        const win::DWORD error = win::GetLastError();
+        entry.PutBack();
+        m_Values = shown;
+        ShowSaveFailure(L"未能恢复默认设置：", error);
+        return;
+    }
     ApplySettingsToControls();
     win::MessageBoxW(m_hWnd, L"已成功恢复为默认设置", L"提示", win::MB_OK);
 }
@@ -346,7 +364,7 @@ void SettingsOprater::Ensure() {
     m_Settings.SetDownloadFolder(folder);
     if (!WriteSettings()) {
         // The window stays, so the user can try again once the file is mended.
-        ShowSaveFailure(L"设置未能保存：");
+        ShowSaveFailure(L"设置未能保存：", win::GetLastError());
         return;
     }
     ShowWindow(false, true);

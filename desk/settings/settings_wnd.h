@@ -15,6 +15,7 @@
 #include "common/settings/user_settings.h"
 #include "desk/ui/skin_window.h"
 #include "platform/duilib/ui_lib.h"
+#include "platform/win/last_error.h"
 
 class MainSettingsWindow;
 class SettingsMainWindow;
@@ -94,8 +95,10 @@ private:
     void RestoreDefaults();
     void Ensure();
     void SelectOption(const wchar_t* name, bool selected);
-    // The box that tells the user the settings could not be saved.
-    void ShowSaveFailure(const wchar_t* what);
+    // The box that tells the user the settings could not be saved: `what`
+    // failed, the settings file could not be written for `error` (the last
+    // error of the save), and none of its settings changed.
+    void ShowSaveFailure(const wchar_t* what, win::DWORD error);
     // "OpenFolder": the download folder in the file manager, or why not.
     void OpenDownloadFolder();
     void SetPathText(const std::wstring& text);

@@ -87,6 +87,42 @@ bool Fail(DWORD code) {
     return false;
 }
 
+// Reads the file under its folder's lock, lets `change` edit it and replaces
+// it in one step when something changed and the result fits in maxBytes.
+template <typename Change>
+bool ChangeProfile(const std::wstring& path, std::uint64_t maxBytes, Change change) {
+    FolderLock lock(path);
+    if (lock.error() != ERROR_SUCCESS) {
+        return Fail(lock.error());
+    }
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, maxBytes) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        // An unreadable file is left alone rather than replaced.
+        return false;
+    }
+    ini::Document document = ini::Document::Parse(bytes);
+    if (!document.IsCertain()) {
+        // Writing back what was read as a guess could turn it into text the
+        // user never wrote.
+        return Fail(ERROR_INVALID_DATA);
+    }
+    if (!change(document)) {
+        SetLastError(ERROR_SUCCESS);
+        return true;
+    }
+    const std::string written = document.Serialize();
+    if (written.size() > maxBytes) {
+        // A file past the bound it is read with would read as nothing at all
+        // from then on: the change is refused and the file keeps what it had.
+        return Fail(ERROR_FILE_TOO_LARGE);
+    }
+    if (!WriteFileAtomic(path, written)) {
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
 }  // namespace
 
 std::wstring GetPrivateProfileString(const wchar_t* section, const wchar_t* key, const wchar_t* def,
@@ -132,44 +168,32 @@ bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const
         (key && value && !ini::IsWritableValue(value))) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    FolderLock lock(path);
-    if (lock.error() != ERROR_SUCCESS) {
-        return Fail(lock.error());
+    return ChangeProfile(path, maxBytes, [&](ini::Document& document) {
+        if (!key) {
+            return document.DeleteSection(section);
+        }
+        if (!value) {
+            return document.DeleteKey(section, key);
+        }
+        return document.Set(section, key, value);
+    });
+}
+
+bool WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const std::wstring& path,
+                                std::uint64_t maxBytes) {
+    for (const ProfileEntry& entry : entries) {
+        if (!ini::IsWritableSection(entry.section) || !ini::IsWritableKey(entry.key) ||
+            !ini::IsWritableValue(entry.value)) {
+            return Fail(ERROR_INVALID_PARAMETER);
+        }
     }
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes, maxBytes) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        // An unreadable file is left alone rather than replaced.
-        return false;
-    }
-    ini::Document document = ini::Document::Parse(bytes);
-    if (!document.IsCertain()) {
-        // Writing back what was read as a guess could turn it into text the
-        // user never wrote.
-        return Fail(ERROR_INVALID_DATA);
-    }
-    bool changed = false;
-    if (!key) {
-        changed = document.DeleteSection(section);
-    } else if (!value) {
-        changed = document.DeleteKey(section, key);
-    } else {
-        changed = document.Set(section, key, value);
-    }
-    if (!changed) {
-        SetLastError(ERROR_SUCCESS);
-        return true;
-    }
-    const std::string written = document.Serialize();
-    if (written.size() > maxBytes) {
-        // A file past the bound it is read with would read as nothing at all
-        // from then on: the change is refused and the file keeps what it had.
-        return Fail(ERROR_FILE_TOO_LARGE);
-    }
-    if (!WriteFileAtomic(path, written)) {
-        return false;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return true;
+    return ChangeProfile(path, maxBytes, [&](ini::Document& document) {
+        bool changed = false;
+        for (const ProfileEntry& entry : entries) {
+            changed = document.Set(entry.section, entry.key, entry.value) || changed;
+        }
+        return changed;
+    });
 }
 
 std::vector<std::wstring> GetPrivateProfileSectionNames(const std::wstring& path) {

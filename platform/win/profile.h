@@ -49,6 +49,20 @@ bool WritePrivateProfileString(const wchar_t* section, const wchar_t* key, const
                                const std::wstring& path,
                                std::uint64_t maxBytes = kReadWholeFileLimit);
 
+// One key of a write of several: its section, its key and its value.
+struct ProfileEntry {
+    std::wstring section;
+    std::wstring key;
+    std::wstring value;
+};
+
+// Sets every key of `entries`, in their order, in one replacement of the
+// file: all of them or, with the same errors as WritePrivateProfileString
+// (the size bound checked for the file with all of them), none; the file is
+// then unchanged. Keys that already hold their values write nothing.
+bool WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const std::wstring& path,
+                                std::uint64_t maxBytes = kReadWholeFileLimit);
+
 // The names of the sections, and of the keys of one section, in file order.
 std::vector<std::wstring> GetPrivateProfileSectionNames(const std::wstring& path);
 std::vector<std::wstring> GetPrivateProfileKeyNames(const wchar_t* section,

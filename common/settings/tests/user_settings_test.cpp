@@ -339,4 +339,60 @@ TEST_F(UserSettingsTest, AWriteThatWouldPassTheReadBoundIsRefusedAndTheFileKept)
     }
 }
 
+// The settings window's save of several keys: near the bound, where the
+// first keys would fit and the last would not, the file keeps every byte and
+// every setting (the close choice to hide included), and says so in the log;
+// with room for all of them, all of them land.
+TEST_F(UserSettingsTest, ASaveOfSeveralKeysIsWholeOrNothing) {
+    const std::string folder = home_.Root() + "/chosen/";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(folder)));
+    const std::string lines = "[FirstRun]\nFirstTime=1\n[CloseButtonSetting]\nType=1\n";
+    // "[StartupSettings]\nAutoRun=0\n", "[DownLoadSettings]\nDefaultFolder=<folder>\n"
+    // and "[UpdateSettings]\nUpdateHint=0\n" are new; Type=0 takes what Type=1 took.
+    const size_t added = 28 + 34 + folder.size() + 30;
+    struct Case {
+        const char* what;
+        size_t size;
+        bool lands;
+    } cases[] = {
+        {"the issue's file: the autorun mark fits, the rest does not", 1048531, false},
+        {"one byte short", kMaxSettingsFileBytes - added + 1, false},
+        {"room for all, to the byte", kMaxSettingsFileBytes - added, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteConfig(lines + std::string(c.size - lines.size() - 1, ';') + "\n");
+        const std::string before = ReadFile(File());
+        const std::string log_before = Log();
+        UserSettings settings(SettingsFilePath());
+        ASSERT_EQ(settings.CloseButtonType(), 1);
+
+        int told = 0;
+        UserSettings::Subscription heard = settings.Listen([&] { ++told; });
+        const SettingsValues values;  // all zero: exit on close, no hint, no autorun
+        EXPECT_EQ(settings.Save(values, W(folder)), c.lands);
+        EXPECT_EQ(told, 1);
+        UserSettings next_start(SettingsFilePath());
+        if (!c.lands) {
+            EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_TOO_LARGE);
+            EXPECT_TRUE(ReadFile(File()) == before) << "the file changed";
+            EXPECT_EQ(next_start.CloseButtonType(), 1);
+            EXPECT_NE(Log().find(win::WideToUtf16Le(L"[StartupSettings] AutoRun, "
+                                                    L"[DownLoadSettings] DefaultFolder, "
+                                                    L"[CloseButtonSetting] Type, "
+                                                    L"[UpdateSettings] UpdateHint not written"),
+                                 log_before.size()),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(ReadFile(File()).size(), kMaxSettingsFileBytes);
+        EXPECT_EQ(next_start.CloseButtonType(), 0);
+        EXPECT_EQ(next_start.GetDownloadFolder(), W(folder));
+        EXPECT_EQ(win::GetPrivateProfileString(L"StartupSettings", L"AutoRun", L"", W(File())),
+                  L"0");
+        EXPECT_EQ(win::GetPrivateProfileString(L"UpdateSettings", L"UpdateHint", L"", W(File())),
+                  L"0");
+    }
+}
+
 }  // namespace

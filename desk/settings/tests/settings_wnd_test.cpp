@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -293,6 +294,7 @@ TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsVa
     EXPECT_EQ(box.caption, L"提示");
     EXPECT_TRUE(IsAutoRunSet()) << "whatever the defaults say";
     EXPECT_TRUE(Selected(L"checkautorun"));
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1") << "the file tells the same";
     EXPECT_TRUE(Selected(L"showhide"));
     EXPECT_EQ(main_.close_choice, 0);
     EXPECT_TRUE(Selected(L"autoupdate"));
@@ -308,6 +310,136 @@ TEST_F(SettingsWindow, RestoreDefaultsTurnsAutostartOnAndTakesTheInstallationsVa
     EXPECT_FALSE(Selected(L"autoupdate"));
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"0");
     EXPECT_TRUE(IsAutoRunSet());
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1");
+}
+
+// A new user's restore with the installation's own defaults: the window, the
+// file and the autostart entry all say the program starts with the desktop
+// session, and the next start reads it so.
+TEST_F(SettingsWindow, AfterARestoreTheFileTheWindowAndTheEntryTellOneState) {
+    Open();
+    ASSERT_FALSE(mirel::test::PathExists(Entry()));
+    Click(L"restoredefualtsetting");
+    ASSERT_EQ(win::GetLastDialog().text, L"已成功恢复为默认设置");
+    EXPECT_TRUE(Selected(L"checkautorun"));
+    EXPECT_TRUE(mirel::test::PathExists(Entry()));
+    EXPECT_TRUE(IsAutoRunSet());
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1");
+    EXPECT_EQ(win::GetPrivateProfileString(L"StartupSettings", L"AutoRun", L"",
+                                           W(program_ + "/config/configdefault.ini")),
+              L"1");
+    EXPECT_TRUE(Selected(L"exitProgram"));
+    EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"0");
+    EXPECT_TRUE(Selected(L"autoupdate"));
+    EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
+    Close();
+    EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1") << "the end writes nothing else";
+    Open();
+    EXPECT_TRUE(Selected(L"checkautorun"));
+}
+
+// Near the settings file's bound, where some of the keys would fit and not
+// all: restore and "ensure" keep the file byte for byte, the window, the
+// run's close choice and the autostart entry as they were, and the box says
+// why; so does the end of the program. With room, every key lands.
+TEST_F(SettingsWindow, AtTheBoundRestoreAndEnsureKeepTheFileWholeAndSaySo) {
+    const std::string lines = "[FirstRun]\nFirstTime=1\n[CloseButtonSetting]\nType=1\n";
+    const std::string folder = home_.Root() + "/a folder chosen by the user";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(folder)));
+    struct Case {
+        const char* what;
+        size_t size;
+        bool lands;
+    } cases[] = {
+        // The autorun mark and the close type would fit, the update hint not.
+        {"the file of the report", 1048531, false},
+        {"room for all", kMaxSettingsFileBytes - 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteConfig(lines + std::string(c.size - lines.size() - 1, ';') + "\n");
+        const std::string before = ReadFile(ConfigFile());
+        Open();
+        ASSERT_TRUE(Selected(L"showhide"));
+        ASSERT_EQ(main_.close_choice, 0);
+
+        Click(L"restoredefualtsetting");
+        const std::wstring restored = win::GetLastDialog().text;
+        Click(L"close");
+        Click(L"exitProgram");
+        TypePath(W(folder));
+        Click(L"ensure");
+        const std::wstring ensured = win::GetLastDialog().text;
+        if (c.lands) {
+            EXPECT_EQ(restored, L"已成功恢复为默认设置");
+            EXPECT_TRUE(IsAutoRunSet());
+            EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1");
+            EXPECT_EQ(Setting(L"UpdateSettings", L"UpdateHint"), L"1");
+            EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"0");
+            EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(folder));
+            EXPECT_FALSE(win::IsWindowVisible(hwnd_));
+            Close();
+            SetAutoRun(false);
+            continue;
+        }
+        for (const std::wstring& text : {restored, ensured}) {
+            SCOPED_TRACE(win::ToSystemPath(text));
+            EXPECT_NE(text.find(W(ConfigFile())), std::wstring::npos);
+            EXPECT_NE(text.find(L"1048576 字节的上限"), std::wstring::npos);
+            EXPECT_NE(text.find(L"其中的设置没有改变"), std::wstring::npos);
+        }
+        EXPECT_EQ(restored.find(L"未能恢复默认设置："), 0u);
+        EXPECT_EQ(ensured.find(L"设置未能保存："), 0u);
+        EXPECT_TRUE(ReadFile(ConfigFile()) == before) << "the file changed";
+        EXPECT_FALSE(mirel::test::PathExists(Entry()));
+        EXPECT_TRUE(win::IsWindowVisible(hwnd_));
+        Close();
+        EXPECT_TRUE(ReadFile(ConfigFile()) == before) << "changed by halves at the end";
+        EXPECT_EQ(UserSettings(SettingsFilePath()).CloseButtonType(), 1);
+    }
+}
+
+// A restore whose autostart entry cannot be written, or whose settings file
+// cannot take the defaults, changes neither: an entry the user had (here
+// one of an older installation) stays as it was to the byte.
+TEST_F(SettingsWindow, ARestoreChangesNeitherTheEntryNorTheFileWhenOneCannotBeWritten) {
+    const std::string config = "[FirstRun]\nFirstTime=1\n[CloseButtonSetting]\nType=1\n";
+    const std::string old_entry =
+        "[Desktop Entry]\nType=Application\nName=MirelDesk\nExec=\"/opt/old/Kickstand\" "
+        "\"AutoStartMR\"\n";
+    struct Case {
+        const char* what;
+        bool entry_blocked;  // else the settings file is a folder
+        const wchar_t* told;
+    } cases[] = {
+        {"the autostart folder is a file", true, L"未能恢复默认设置：开机自动启动项"},
+        {"the settings file is a folder", false, L"未能恢复默认设置：设置文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(home_.ConfigHome());
+        if (c.entry_blocked) {
+            WriteConfig(config);
+            WriteFile(home_.ConfigHome() + "/autostart", "not a folder");
+        } else {
+            ASSERT_TRUE(win::CreateDirectoryTree(W(ConfigFile())));
+            ASSERT_TRUE(win::CreateDirectoryTree(W(home_.ConfigHome() + "/autostart")));
+            WriteFile(Entry(), old_entry);
+        }
+        Open();
+        const bool shown_hide = Selected(L"showhide");
+        Click(L"restoredefualtsetting");
+        EXPECT_EQ(win::GetLastDialog().text.find(c.told), 0u)
+            << win::ToSystemPath(win::GetLastDialog().text);
+        EXPECT_TRUE(Selected(L"checknoautorun"));
+        EXPECT_EQ(Selected(L"showhide"), shown_hide);
+        if (c.entry_blocked) {
+            EXPECT_EQ(ReadFile(ConfigFile()), config);
+        } else {
+            EXPECT_EQ(ReadFile(Entry()), old_entry);
+        }
+        Close();
+    }
 }
 
 TEST_F(SettingsWindow, TheMenuScrollsThePageAndFollowsIt) {

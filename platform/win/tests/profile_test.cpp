@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +219,63 @@ TEST_F(Profile, RefusedWritesLeaveTheFileAlone) {
         EXPECT_EQ(ReadFile(file_), original) << c.what;
     }
     EXPECT_FALSE(PathExists(home_.Root() + "/none"));
+}
+
+// Several keys go in one replacement of the file or not at all: a file that
+// takes some of them within its bound but not all keeps every byte, as it
+// does for a key that may not be written or a file that cannot be read for
+// sure; with room for all of them, all land, up to the bound exactly.
+TEST_F(Profile, SeveralKeysLandTogetherOrNotAtAll) {
+    const std::vector<win::ProfileEntry> entries = {
+        {L"StartupSettings", L"AutoRun", L"1"},    // a new section: 28 bytes
+        {L"CloseButtonSetting", L"Type", L"0"},    // the same size
+        {L"UpdateSettings", L"UpdateHint", L"1"},  // a new section: 30 bytes
+    };
+    const std::string head = "[CloseButtonSetting]\nType=1\n";
+    auto padded = [&](std::size_t size) {
+        return head + std::string(size - head.size() - 1, ';') + "\n";
+    };
+    constexpr std::uint64_t kBound = 4096;
+    struct Case {
+        const char* what;
+        std::string original;
+        std::vector<win::ProfileEntry> entries;
+        win::DWORD error;  // ERROR_SUCCESS: all land
+    } cases[] = {
+        {"room for the first two only", padded(kBound - 28), entries, win::ERROR_FILE_TOO_LARGE},
+        {"one byte short", padded(kBound - 57), entries, win::ERROR_FILE_TOO_LARGE},
+        {"a key that would change the file's lines",
+         head,
+         {entries[0], {L"UpdateSettings", L"UpdateHint", L"1\n[Evil]"}},
+         win::ERROR_INVALID_PARAMETER},
+        {"a line of no encoding", head + "[\xFF]\n", entries, win::ERROR_INVALID_DATA},
+        {"room for all, to the byte", padded(kBound - 58), entries, win::ERROR_SUCCESS},
+        {"a new file", "", entries, win::ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.original.empty()) {
+            std::remove(file_.c_str());
+        } else {
+            WriteFile(file_, c.original);
+        }
+        const bool written = win::WritePrivateProfileStrings(c.entries, path_, kBound);
+        EXPECT_EQ(win::GetLastError(), c.error);
+        if (c.error != win::ERROR_SUCCESS) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(ReadFile(file_), c.original);
+            continue;
+        }
+        EXPECT_TRUE(written);
+        for (const win::ProfileEntry& entry : c.entries) {
+            EXPECT_EQ(win::GetPrivateProfileString(entry.section.c_str(), entry.key.c_str(),
+                                                   L"<none>", path_),
+                      entry.value);
+        }
+        if (!c.original.empty()) {
+            EXPECT_EQ(ReadFile(file_).size(), kBound);
+        }
+    }
 }
 
 // A lone carriage return ends a line as a CR LF or a LF does: a remembered
