@@ -251,6 +251,10 @@ TEST_F(Profile, SeveralKeysLandTogetherOrNotAtAll) {
         {"a line of no encoding", head + "[\xFF]\n", entries, win::ERROR_INVALID_DATA},
         {"room for all, to the byte", padded(kBound - 58), entries, win::ERROR_SUCCESS},
         {"a new file", "", entries, win::ERROR_SUCCESS},
+        {"a byte-order mark", "\xEF\xBB\xBF" + head, entries, win::ERROR_SUCCESS},
+        {"UTF-16 with its mark",
+         "\xFF\xFE" + win::WideToUtf16Le(L"[CloseButtonSetting]\r\nType=1\r\n"), entries,
+         win::ERROR_SUCCESS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,8 +276,14 @@ TEST_F(Profile, SeveralKeysLandTogetherOrNotAtAll) {
                                                    L"<none>", path_),
                       entry.value);
         }
-        if (!c.original.empty()) {
-            EXPECT_EQ(ReadFile(file_).size(), kBound);
+        if (c.original.empty()) {
+            continue;
+        }
+        // The file keeps its mark and encoding; the padded one is full to the byte.
+        const std::string now = ReadFile(file_);
+        EXPECT_EQ(now.substr(0, 3), c.original.substr(0, 3));
+        if (c.original.size() > kBound / 2) {
+            EXPECT_EQ(now.size(), kBound);
         }
     }
 }
