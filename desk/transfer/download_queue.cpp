@@ -33,7 +33,8 @@ CLogger* Log() {
 }
 
 // A page's task that can no longer start this span leaves nothing behind:
-// no record, no partial file (it never ran, so the file is empty), no row.
+// no record in the store, no partial file (it never ran, so the file is
+// empty), no entry that a next start would list.
 void RefuseWaitingPageTask(DownloadList& list, DownloadTaskInfo& task) {
     LogWarn(Log(),
             L"page download of %ls into %ls%ls refused before it ran: pages have downloaded "
