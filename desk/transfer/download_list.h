@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "desk/transfer/download_task.h"
+#include "desk/transfer/page_add_bound.h"
 #include "desk/transfer/page_byte_budget.h"
 #include "platform/win/ui/types.h"
 
@@ -80,8 +81,10 @@ public:
     // The tasks a page added on its own, with no user's choice behind them:
     // their runs and their waiting have bounds of their own (download_queue.h).
     std::unordered_set<int>& PageAloneIds() { return m_PageAlone; }
-    // The bytes those tasks may still write this run (page_byte_budget.h).
+    // The bytes those tasks may still write in the span (page_byte_budget.h).
     PageByteBudget& PageBytes() { return m_PageBytes; }
+    // How many of them pages added in the span (page_add_bound.h).
+    PageAddBound& PageAdds() { return m_PageAdds; }
 
     // The store file (download_store.h) that the callback and the window
     // save to; set once at start-up. Until then the user's store when the
@@ -115,6 +118,7 @@ private:
     std::deque<int> m_PageWaiting;
     std::unordered_set<int> m_PageAlone;
     PageByteBudget m_PageBytes;
+    PageAddBound m_PageAdds;
     std::wstring m_Path;
     std::atomic<int> m_NextId{0};
     std::atomic<win::HWND> m_ManagerWindow{nullptr};

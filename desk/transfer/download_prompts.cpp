@@ -9,6 +9,12 @@ const wchar_t kPromptNotWritable[] = L"当前目录没有写权限,请重新选�
 const wchar_t kPromptBadLink[] = L"创建下载任务失败，服务器提供的下载链接错误！";
 const wchar_t kPromptPathTooLong[] = L"下载路径过长，请重新选择下载路径！";
 const wchar_t kPromptBadName[] = L"下载任务创建失败！";
+const wchar_t kPromptPageBytesSpent[] =
+    L"下载任务创建失败！网页24小时内自动下载的文件已达到1GB的上限，请稍后再试。";
+const wchar_t kPromptPageTooOften[] =
+    L"下载任务创建失败！网页在一分钟内自动下载的文件太多，请稍后再试。";
+const wchar_t kPromptPageTooManyWaiting[] =
+    L"下载任务创建失败！等待下载的文件太多，请等前面的文件下载完成后再试。";
 
 std::wstring PreparedFolderPrompt(FolderProblem problem, const std::wstring& download_folder) {
     const std::wstring text = kPromptBadFolder;

@@ -15,6 +15,11 @@ extern const wchar_t kPromptNotWritable[];  // 当前目录没有写权限,请�
 extern const wchar_t kPromptBadLink[];  // 创建下载任务失败，服务器提供的下载链接错误！
 extern const wchar_t kPromptPathTooLong[];  // 下载路径过长，请重新选择下载路径！
 extern const wchar_t kPromptBadName[];      // 下载任务创建失败！
+// A page's own download refused by the page bounds (download_queue.h): the
+// failure, then why and what the user may do.
+extern const wchar_t kPromptPageBytesSpent[];
+extern const wchar_t kPromptPageTooOften[];
+extern const wchar_t kPromptPageTooManyWaiting[];
 
 // What is wrong with the folder of a download the page prepared.
 enum class FolderProblem {

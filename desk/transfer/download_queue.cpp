@@ -5,6 +5,7 @@
 #include "common/logger/logger.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -27,6 +28,39 @@ DownloadTaskInfo* WaitingEntry(DownloadList& list, int id) {
     return IsWaitingDownload(task) ? &task : nullptr;
 }
 
+CLogger* Log() {
+    return GetLogger(L"MirelDesk");
+}
+
+// A page's task that can no longer start this span leaves nothing behind:
+// no record in the store, no partial file (it never ran, so the file is
+// empty), no entry that a next start would list.
+void RefuseWaitingPageTask(DownloadList& list, DownloadTaskInfo& task) {
+    LogWarn(Log(),
+            L"page download of %ls into %ls%ls refused before it ran: pages have downloaded "
+            L"on their own %llu bytes in %lld hours, and a paper needs %u more than are left",
+            win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
+            win::FromSystemPath(task.name).c_str(),
+            static_cast<unsigned long long>(list.PageBytes().Spent()),
+            static_cast<long long>(PageByteBudget::kSpan.count()), kMaxPaperBytes);
+    DeleteDownloadRecord(task, list.Path());
+    RemoveEmptyPartialFile(task);
+    task.status = kDownloadRemoved;
+    list.TellFailure(task.name);
+}
+
+// Whether the page's task at the head of its queue may start now: it holds
+// a reservation (a run taken back), or a paper's bound is left. kWait: a
+// run's reservation may still come back; kRefuse: the span's bytes are spent.
+enum class PageStart { kStart, kWait, kRefuse };
+PageStart MayStartPageTask(DownloadList& list, int id) {
+    PageByteBudget& budget = list.PageBytes();
+    if (budget.Holds(id) || budget.Left() >= kMaxPaperBytes) {
+        return PageStart::kStart;
+    }
+    return budget.Unspent() >= kMaxPaperBytes ? PageStart::kWait : PageStart::kRefuse;
+}
+
 void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
     std::deque<int>& waiting = WaitingOf(list, cause);
     if (waiting.empty()) {
@@ -35,16 +69,28 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
     int running = RunningDownloads(list, cause, leaving);
     while (running < kDownloadsAtOnce && !waiting.empty()) {
         const int id = waiting.front();
-        waiting.pop_front();
         DownloadTaskInfo* task = WaitingEntry(list, id);
         if (!task || CauseOfDownload(list, id) != cause) {
+            waiting.pop_front();
             continue;
         }
+        if (cause == DownloadCause::kPageAlone) {
+            const PageStart start = MayStartPageTask(list, id);
+            if (start == PageStart::kWait) {
+                return;  // first in line when a run gives its bytes back
+            }
+            if (start == PageStart::kRefuse) {
+                waiting.pop_front();
+                RefuseWaitingPageTask(list, *task);
+                continue;
+            }
+        }
+        waiting.pop_front();
         if (!StartDownloadSequence(list, *task)) {
             // Its texts were checked when it joined the queue; should
             // Grablet still refuse them, the task fails rather than wait
             // for ever.
-            LogWarn(GetLogger(L"MirelDesk"), L"download of %ls%ls cannot start",
+            LogWarn(Log(), L"download of %ls%ls cannot start",
                     win::FromSystemPath(task->dir).c_str(),
                     win::FromSystemPath(task->name).c_str());
             task->status = kDownloadFailed;
@@ -52,6 +98,25 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
             continue;
         }
         ++running;
+    }
+}
+
+// A page's runs that have surely ended give their reservations back;
+// `removed_too`: also those the user removed (the delete is final).
+void SettleEndedPageRuns(DownloadList& list, bool removed_too) {
+    PageByteBudget& budget = list.PageBytes();
+    for (int id : budget.ReservedIds()) {
+        const int index = list.FindIndexById(id);
+        if (index < 0) {
+            // Gone with the list's clear: its files are the user's now.
+            budget.Settle(id, 0);
+            continue;
+        }
+        const DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
+        if (Runs(task) || (task.status == kDownloadRemoved && !removed_too)) {
+            continue;
+        }
+        budget.Settle(id, BytesOnDisk(task));
     }
 }
 
@@ -83,21 +148,10 @@ DownloadCause CauseOfDownload(DownloadList& list, int id) {
 }
 
 void SettleStoppedPageRuns(DownloadList& list) {
-    PageByteBudget& budget = list.PageBytes();
-    for (int id : budget.ReservedIds()) {
-        const int index = list.FindIndexById(id);
-        if (index < 0) {
-            budget.Settle(id, 0);
-            continue;
-        }
-        const DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
-        if (task.status != kDownloadRunning && task.status != kDownloadStarted) {
-            budget.Settle(id, BytesOnDisk(task));
-        }
-    }
+    SettleEndedPageRuns(list, false);
 }
 
-bool PageMayAddDownload(DownloadList& list, const std::string& url) {
+PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
     // Stale ids are dropped on the way, so the walk stays as short as the
     // bound.
     std::deque<int>& waiting = list.PageWaitingIds();
@@ -111,22 +165,37 @@ bool PageMayAddDownload(DownloadList& list, const std::string& url) {
         }
     }
     SettleStoppedPageRuns(list);
-    if (!list.PageBytes().HasRoomFor(kMaxPaperBytes)) {
-        LogWarn(GetLogger(L"MirelDesk"),
-                L"page download of %ls refused: pages have downloaded on their own all this "
-                L"run may (%llu bytes)",
-                win::FromSystemPath(url).c_str(),
-                static_cast<unsigned long long>(PageByteBudget::kBytesPerRun));
-        return false;
+    const std::wstring address = win::FromSystemPath(url);
+    PageByteBudget& bytes = list.PageBytes();
+    if (bytes.Unspent() < kMaxPaperBytes) {
+        LogWarn(Log(),
+                L"page download of %ls refused: pages have downloaded on their own %llu bytes in "
+                L"%lld hours, the most they may is %llu",
+                address.c_str(), static_cast<unsigned long long>(bytes.Spent()),
+                static_cast<long long>(PageByteBudget::kSpan.count()),
+                static_cast<unsigned long long>(PageByteBudget::kBytesPerSpan));
+        return PageRefusal::kBytesSpent;
+    }
+    if (!list.PageAdds().MayAdd()) {
+        LogWarn(Log(),
+                L"page download of %ls refused: pages added %zu downloads on their own in the "
+                L"last %lld seconds",
+                address.c_str(), PageAddBound::kAddsPerSpan,
+                static_cast<long long>(PageAddBound::kSpan.count()));
+        return PageRefusal::kTooOften;
     }
     if (live < kPageDownloadsWaiting) {
-        return true;
+        return PageRefusal::kNone;
     }
     LogWarn(
-        GetLogger(L"MirelDesk"),
+        Log(),
         L"page download of %ls refused: %zu downloads pages asked for on their own wait already",
-        win::FromSystemPath(url).c_str(), kPageDownloadsWaiting);
-    return false;
+        address.c_str(), kPageDownloadsWaiting);
+    return PageRefusal::kTooManyWaiting;
+}
+
+bool PageMayAddDownload(DownloadList& list, const std::string& url) {
+    return CheckPageAdd(list, url) == PageRefusal::kNone;
 }
 
 void QueueDownload(DownloadList& list, int id, bool first, DownloadCause cause) {
@@ -141,10 +210,14 @@ void QueueDownload(DownloadList& list, int id, bool first, DownloadCause cause) 
     } else {
         waiting.push_back(id);
     }
-    StartWaitingDownloads(list);
+    StartWaiting(list, DownloadCause::kUserAction, -1);
+    StartWaiting(list, DownloadCause::kPageAlone, -1);
 }
 
 void StartWaitingDownloads(DownloadList& list, int leaving) {
+    if (leaving < 0) {
+        SettleEndedPageRuns(list, true);
+    }
     StartWaiting(list, DownloadCause::kUserAction, leaving);
     StartWaiting(list, DownloadCause::kPageAlone, leaving);
 }

@@ -10,9 +10,18 @@
 // What a page adds on its own (the prepared route: no dialog, no user's
 // choice) has bounds of its own: its runs are kDownloadsAtOnce of their
 // own, so a page's downloads that a server keeps waiting never hold up a
-// download the user chose or resumed, and no more than
-// kPageDownloadsWaiting of them wait; beyond that a page's request is
-// refused and logged before anything is made for it.
+// download the user chose or resumed; no more than kPageDownloadsWaiting
+// of them wait, no more than PageAddBound allows are added in a span
+// (page_add_bound.h), and they write no more than PageByteBudget allows in
+// a span (page_byte_budget.h). Beyond those a page's request is refused and
+// logged, with its true reason, before anything is made for it.
+//
+// A page's task that the bytes allow waits while runs hold their
+// reservations, and starts when one gives back enough. Once the span's ended
+// runs leave less than a paper's bound, the page's tasks still waiting can
+// never start in it: each is refused as it comes to the head of the queue
+// and leaves nothing (no record, no partial file), and the user is told
+// through the list's FailureNotice.
 //
 // A waiting task is an entry in status 5 (new) or 3 (resumed) without a
 // manager whose id is in the list's WaitingIds() or PageWaitingIds(). Its
@@ -26,6 +35,7 @@
 #include <string>
 
 #include "desk/transfer/download_task.h"
+#include "desk/transfer/page_add_bound.h"
 
 class DownloadList;
 
@@ -49,14 +59,18 @@ int RunningDownloads(DownloadList& list, DownloadCause cause, int leaving = -1);
 // Why the task was added (a task of the user's once the user resumed it).
 DownloadCause CauseOfDownload(DownloadList& list, int id);
 
-// A page's run that was paused, stopped or removed reports no end: what it
-// reserved of the pages' bytes (page_byte_budget.h) goes back now, but for
-// what its files hold.
+// A page's run that the user paused, that failed, finished or left the list
+// reports no end: what it reserved of the pages' bytes (page_byte_budget.h)
+// goes back now, but for what its files hold. A run the user is asked to
+// delete (removed, its question still open) keeps its reservation: the
+// answer may take the delete back.
 void SettleStoppedPageRuns(DownloadList& list);
 
-// True while fewer than kPageDownloadsWaiting of the tasks pages added on
-// their own wait and a paper's bytes are left of what pages may download
-// on their own; otherwise the request for `url` is logged as refused.
+// Whether a page may add a download on its own now (page_add_bound.h), the
+// refusal for `url` logged with its reason. Nothing is counted: the route
+// counts the task once it is made (PageAddBound::Added).
+PageRefusal CheckPageAdd(DownloadList& list, const std::string& url);
+// CheckPageAdd's answer as a yes.
 bool PageMayAddDownload(DownloadList& list, const std::string& url);
 
 // Puts the task at the end of its cause's queue (`first`: at its head, for
@@ -66,6 +80,10 @@ void QueueDownload(DownloadList& list, int id, bool first = false,
                    DownloadCause cause = DownloadCause::kUserAction);
 
 // Starts waiting tasks, oldest first, while fewer than kDownloadsAtOnce of
-// their cause run. Stale ids (a task paused, removed or gone meanwhile)
-// are dropped. A task Grablet cannot take fails as a set-up failure does.
+// their cause run and, for a page's task, its bytes are left. Stale ids (a
+// task paused, removed or gone meanwhile) are dropped. A task Grablet cannot
+// take fails as a set-up failure does.
+// `leaving`: the task whose run's end Grablet reports now. Without one
+// (-1), the caller is the download manager, whose pause or delete of a run
+// is final: the runs it paused or removed give back their reservations.
 void StartWaitingDownloads(DownloadList& list, int leaving = -1);

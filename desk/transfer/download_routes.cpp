@@ -43,7 +43,7 @@ RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, in
         case TaskCreation::kStarted:
             return RouteResult::kStarted;
         case TaskCreation::kTooMany:
-            break;  // logged; a page's flood shows nothing
+            break;  // logged; the route's own check just before tells the user
         case TaskCreation::kNotWritable:
             ShowDownloadPrompt(host, kPromptNotWritable);
             break;
@@ -178,17 +178,45 @@ RouteResult StartPreparedIn(const DownloadHost& host, const std::string& dir,
     if (task.name.empty()) {
         return RefuseName(host, page_name);
     }
-    return StartTask(host, task, id, DownloadCause::kPageAlone);
+    const RouteResult result = StartTask(host, task, id, DownloadCause::kPageAlone);
+    if (result == RouteResult::kStarted) {
+        DownloadListGuard guard(host.list->Lock());
+        host.list->PageAdds().Added();
+    }
+    return result;
+}
+
+const wchar_t* RefusalPrompt(PageRefusal why) {
+    switch (why) {
+        case PageRefusal::kBytesSpent:
+            return kPromptPageBytesSpent;
+        case PageRefusal::kTooOften:
+            return kPromptPageTooOften;
+        case PageRefusal::kTooManyWaiting:
+        case PageRefusal::kNone:
+            break;
+    }
+    return kPromptPageTooManyWaiting;
 }
 
 // Before anything is looked at or made for it: a page's flood costs each
-// refused request next to nothing.
+// refused request next to nothing, and the user is told once.
 bool PageMayAdd(const DownloadHost& host, const std::string& url) {
     if (!host.list) {
         return true;  // refused later, for want of a list
     }
-    DownloadListGuard guard(host.list->Lock());
-    return PageMayAddDownload(*host.list, url);
+    PageRefusal why = PageRefusal::kNone;
+    bool tell = false;
+    {
+        DownloadListGuard guard(host.list->Lock());
+        why = CheckPageAdd(*host.list, url);
+        tell = why != PageRefusal::kNone && host.list->PageAdds().TellRefusal(why);
+    }
+    // Not under the lock: the prompt waits for the user.
+    if (tell) {
+        ShowDownloadPrompt(host, RefusalPrompt(why));
+    }
+    return why == PageRefusal::kNone;
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warn
 enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored };
 
 // The prepared route, a page's own download (no user's choice behind it):
-// refused and logged, with nothing shown or made, while
-// kPageDownloadsWaiting such downloads wait (download_queue.h). `folder`
+// refused and logged, with nothing made, past the pages' bounds
+// (download_queue.h); the user is told of a refusal once (page_add_bound.h)
+// with the prompt of its reason. `folder`
 // must exist and lie inside the user's download
 // folder (links resolved), else the prompt kPromptBadFolder followed by
 // where the file may go (PreparedFolderPrompt). The name is

@@ -513,8 +513,8 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
 
 // A page's flood of its own downloads through the page bridge, from an
 // address the server keeps waiting: a few are taken (rows, partial files),
-// the rest refused; a download the user chooses in the Save dialog
-// meanwhile still lands.
+// the rest refused with one prompt; a download the user chooses in the
+// Save dialog meanwhile still lands.
 TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
     constexpr int kFlood = 5000;
     DownloadPagesTarget target(PagesHost(main_, folder_, list_, prompts_), *client_);
@@ -525,6 +525,14 @@ TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
         "{\"path\": \"/service/mxhj/mxhj/resource*\", \"stall\": true, \"stall_seconds\": 600}"));
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
     ASSERT_TRUE(page);
+    // The refusals' one prompt, closed once the whole flood has arrived
+    // (inside its loop).
+    Watch close_prompt(
+        [&] {
+            win::HWND box = win::FindWindowW(L"CGmPromptsWnd", nullptr);
+            return sent == 1 && box && win::PostMessageW(box, win::WM_CLOSE, 1, 0);
+        },
+        CloseEveryPrompt, 120000);
     Run(page, "prepare('" + folder_ +
                   "', '试卷', 'a.mr');"
                   "for (var i = 0; i < " +
@@ -533,8 +541,13 @@ TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
                   "  app.sendMessage('downloadObject', "
                   "    [location.origin + '/service/mxhj/mxhj/resource?id=' + i, 'a.mr']);"
                   "app.sendMessage('burst-sent', []);");
-    ASSERT_TRUE(RunUntil([&] { return sent == 1; }, 120000));
-    const size_t taken = kDownloadsAtOnce + kPageDownloadsWaiting;
+    ASSERT_TRUE(RunUntil([&] { return close_prompt.Done(); }, 120000));
+    cef_test::RunFor(500);
+    EXPECT_FALSE(win::FindWindowW(L"CGmPromptsWnd", nullptr)) << "another prompt opened";
+    EXPECT_EQ(prompts_.LastPrompt(), kPromptPageTooOften);
+    // What pages may add on their own in a span, fewer than may wait.
+    const size_t taken = PageAddBound::kAddsPerSpan;
+    ASSERT_LT(taken, kDownloadsAtOnce + kPageDownloadsWaiting);
     EXPECT_EQ(list_.Count(), taken);
     EXPECT_TRUE(
         mirel::test::PathExists(folder_ + "试卷(" + std::to_string(taken - 1) + ").mr.temp"));

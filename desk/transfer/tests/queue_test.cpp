@@ -11,6 +11,7 @@
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "tests/support/process_counts.h"
 
@@ -105,6 +106,11 @@ TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneTakenLands) {
     constexpr int kTaken = kDownloadsAtOnce + static_cast<int>(kPageDownloadsWaiting);
     const std::string bytes = Serve("paper.mr", 20 * 1024, 9);
     StallFirst("/paper.mr", kBurst);
+    // The bound on what pages add in a span is not what this burst meets.
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageAdds().SetBound(kBurst);
+    }
     const int idle_threads = mirel::test::CountThreads();
     const int idle_descriptors = mirel::test::CountDescriptors();
 
@@ -168,6 +174,11 @@ TEST_F(QueueTest, ABurstOfPageDownloadsRunsAFewAtATimeAndEveryOneTakenLands) {
 // stop taken back while another task took the place makes the task wait,
 // not run past the bound.
 TEST_F(QueueTest, PausedAndRestartedTasksKeepTheBound) {
+    // Places, not bytes: the bytes allow every run's reservation at once.
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(8 * uint64_t{kMaxPaperBytes});
+    }
     Serve("slow.bin", 10 * 1024, 4);
     const std::string bytes = Serve("quick.pdf", 10 * 1024, 5);
     StallFirst("/slow.bin", 100);
@@ -272,6 +283,221 @@ TEST_F(QueueTest, PagesDownloadOnTheirOwnNoMoreBytesThanARunAllows) {
     ASSERT_EQ(CreateDownloadTask(list_, task, &mine), TaskCreation::kStarted);
     ASSERT_TRUE(WaitForStatus(mine, kDownloadFinished));
     EXPECT_EQ(ReadFile(folder_ + "mine.mr"), bytes);
+}
+
+// What the prompt of `text` leaves in the log when no window shows it.
+std::wstring PromptLine(const wchar_t* text) {
+    return std::wstring(L"download prompt with no window to show it: ") + text;
+}
+
+// A page that asks for a 1 KiB paper twenty times a second for two
+// minutes, with no user action: a few papers a span land, the user is told
+// once, and the folder and the store hold no more than the bound's papers.
+TEST_F(QueueTest, ATwentyASecondPageAddsAFewPapersASpanAndIsToldOnce) {
+    UseTestClock();
+    const std::string bytes = Serve("paper.mr", 1024, 12);
+    const size_t told_before = LogCount(LogFile(), PromptLine(kPromptPageTooOften));
+    const std::wstring refusal = L"refused: pages added 10 downloads on their own in the last 60";
+    const size_t refused_before = LogCount(LogFile(), refusal);
+    constexpr int kSeconds = 120;
+    constexpr int kPerSecond = 20;
+    std::vector<int> ids;
+    for (int second = 0; second < kSeconds; ++second) {
+        for (int i = 0; i < kPerSecond; ++i) {
+            const int id = TryStart(L"试卷", "/paper.mr");
+            if (id >= 0) {
+                ids.push_back(id);
+            }
+            Skip(std::chrono::milliseconds(1000 / kPerSecond));
+        }
+        // A second of the page's: what it added has landed meanwhile.
+        ASSERT_TRUE(WaitForFinished(static_cast<int>(ids.size())));
+    }
+    const size_t bound = PageAddBound::kAddsPerSpan * (kSeconds / PageAddBound::kSpan.count());
+    EXPECT_EQ(ids.size(), bound);
+    EXPECT_EQ(list_.Count(), bound);
+    EXPECT_EQ(FilesEndingIn(folder_, ".mr"), bound);
+    EXPECT_EQ(FilesEndingIn(folder_, ".temp"), 0u);
+    for (int id : ids) {
+        ASSERT_TRUE(ReadFile(Entry(id).FullPath()) == bytes) << Entry(id).name;
+    }
+    ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
+    // The reserved entry and one record a paper.
+    EXPECT_EQ(CountOf(ReadFile(store_), "<文件信息"), bound + 1);
+    EXPECT_EQ(LogCount(LogFile(), refusal) - refused_before, kSeconds * kPerSecond - bound);
+    EXPECT_EQ(LogCount(LogFile(), PromptLine(kPromptPageTooOften)) - told_before, 1u);
+
+    // A quiet span later, a refusal is told again.
+    Skip(PageAddBound::kSpan);
+    for (size_t i = 0; i <= PageAddBound::kAddsPerSpan; ++i) {
+        TryStart(L"试卷", "/paper.mr");
+    }
+    EXPECT_EQ(LogCount(LogFile(), PromptLine(kPromptPageTooOften)) - told_before, 2u);
+}
+
+// Papers clicked while three download from a slow server: the fourth waits
+// for a place and the bytes the runs hold, and all four land.
+TEST_F(QueueTest, FourPaperClicksOnASlowServerAllLand) {
+    const std::string bytes = Serve("paper.mr", 64 * 1024, 13);
+    const int first = Start(L"先", "/paper.mr");
+    ASSERT_TRUE(WaitForStatus(first, kDownloadFinished));
+    ASSERT_TRUE(service_->SetRule(R"({"path": "/paper.mr", "file": "paper.mr", "hold": true})"));
+    std::vector<int> clicks;
+    for (int i = 0; i < 4; ++i) {
+        clicks.push_back(TryStart(L"试卷", "/paper.mr"));
+        ASSERT_GE(clicks.back(), 0) << "click " << i;
+    }
+    EXPECT_EQ(PageRuns(), kDownloadsAtOnce);
+    EXPECT_EQ(Count().waiting, 1);
+    ASSERT_TRUE(win::PumpUntil([&] { return service_->HeldRequests() >= 3; }, 30000));
+    ASSERT_TRUE(service_->Reset());
+    ASSERT_TRUE(service_->ReleaseHeld());
+    ASSERT_TRUE(WaitForFinished(5));
+    for (int id : clicks) {
+        ASSERT_TRUE(ReadFile(Entry(id).FullPath()) == bytes) << Entry(id).name;
+    }
+    DownloadListGuard guard(list_.Lock());
+    EXPECT_EQ(list_.PageBytes().Spent(), 5u * bytes.size());
+    EXPECT_EQ(list_.PageBytes().Left(), PageByteBudget::kBytesPerSpan - 5u * bytes.size());
+}
+
+// Past the bytes of a span a page's request is refused, the log says why
+// and the user is told once; the next span takes papers again.
+TEST_F(QueueTest, ARunPastTheByteBoundRefusesAndTellsAndTheNextSpanAcceptsAgain) {
+    UseTestClock();
+    constexpr size_t kPaper = 100 * 1024;
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(kMaxPaperBytes + 3 * kPaper / 2);
+    }
+    const std::string bytes = Serve("paper.mr", kPaper, 14);
+    const size_t told_before = LogCount(LogFile(), PromptLine(kPromptPageBytesSpent));
+    for (int i = 0; i < 2; ++i) {
+        const int id = Start(L"卷", "/paper.mr");
+        ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+    }
+    const std::wstring why = L"refused: pages have downloaded on their own " +
+                             std::to_wstring(2 * kPaper) + L" bytes in 24 hours";
+    const size_t refused_before = LogCount(LogFile(), why);
+    EXPECT_LT(TryStart(L"卷", "/paper.mr"), 0);
+    Skip(PageAddBound::kSpan / 2);
+    EXPECT_LT(TryStart(L"卷", "/paper.mr"), 0);
+    EXPECT_EQ(LogCount(LogFile(), why) - refused_before, 2u);
+    EXPECT_EQ(LogCount(LogFile(), PromptLine(kPromptPageBytesSpent)) - told_before, 1u);
+    EXPECT_EQ(list_.Count(), 2u);
+
+    Skip(PageByteBudget::kSpan);
+    const int next = Start(L"卷", "/paper.mr");
+    ASSERT_TRUE(WaitForStatus(next, kDownloadFinished));
+    EXPECT_TRUE(ReadFile(Entry(next).FullPath()) == bytes);
+}
+
+// Tasks that wait for bytes a run holds, when that run then spends what the
+// span had left: they can never start in it and leave neither a record nor
+// a partial file, and the user is told of each.
+TEST_F(QueueTest, WaitingPageTasksPastTheBytesLeaveNoRecordNorPartialFile) {
+    constexpr size_t kPaper = 200 * 1024;
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(kMaxPaperBytes + kPaper * 3 / 4);
+    }
+    std::vector<std::string> told;
+    list_.SetFailureNotice([&told](const std::string& name) { told.push_back(name); });
+    const std::string bytes = Serve("paper.mr", kPaper, 15);
+    ASSERT_TRUE(service_->SetRule(R"({"path": "/paper.mr", "file": "paper.mr", "hold": true})"));
+    const int running = Start(L"甲", "/paper.mr");
+    const int second = Start(L"乙", "/paper.mr");
+    const int third = Start(L"丙", "/paper.mr");
+    EXPECT_EQ(PageRuns(), 1);
+    EXPECT_EQ(Count().waiting, 2);
+
+    ASSERT_TRUE(win::PumpUntil([&] { return service_->HeldRequests() >= 1; }, 30000));
+    ASSERT_TRUE(service_->Reset());
+    ASSERT_TRUE(service_->ReleaseHeld());
+    ASSERT_TRUE(WaitForStatus(running, kDownloadFinished));
+    ASSERT_TRUE(WaitForStatus(third, kDownloadRemoved));
+    EXPECT_EQ(Entry(second).status, kDownloadRemoved);
+    EXPECT_TRUE(ReadFile(folder_ + "甲.mr") == bytes);
+    for (const char* name : {"乙.mr", "丙.mr"}) {
+        EXPECT_FALSE(PathExists(folder_ + name)) << name;
+        EXPECT_FALSE(PathExists(folder_ + name + ".temp")) << name;
+    }
+    ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
+    const std::string store = ReadFile(store_);
+    EXPECT_NE(store.find("甲.mr"), std::string::npos);
+    EXPECT_EQ(store.find("乙.mr"), std::string::npos);
+    EXPECT_EQ(store.find("丙.mr"), std::string::npos);
+    DownloadListGuard guard(list_.Lock());
+    EXPECT_EQ(told, (std::vector<std::string>{"乙.mr", "丙.mr"}));
+}
+
+// The download manager's delete of a running page task stops it and asks;
+// meanwhile the page asks for and starts another. Taken back, the run goes
+// on (or waits, its places taken) with the reservation it held, and what
+// each run wrote is charged once.
+TEST_F(QueueTest, ARunTakenBackHoldsItsReservationAndEachByteIsChargedOnce) {
+    constexpr size_t kPaper = 200 * 1024;
+    const std::string bytes = Serve("a.mr", kPaper, 16);
+    const std::string other = Serve("b.mr", 10 * 1024, 17);
+    // The runs' places are what this test fills, not the bytes: every run's
+    // reservation fits at once.
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(8 * uint64_t{kMaxPaperBytes});
+    }
+    for (const bool places_full : {false, true}) {
+        SCOPED_TRACE(places_full ? "places full" : "a place free");
+        list_.Clear();
+        ASSERT_TRUE(service_->Reset());
+        uint64_t spent_before = 0;
+        {
+            DownloadListGuard guard(list_.Lock());
+            spent_before = list_.PageBytes().Spent();
+        }
+        const std::string tag = places_full ? "full" : "free";
+        ASSERT_TRUE(service_->SetRule(
+            R"({"path": "/a.mr", "file": "a.mr", "stall_after": 50000, "stall_seconds": 600})"));
+        ASSERT_TRUE(service_->SetRule(R"({"path": "/b.mr", "file": "b.mr", "hold": true})"));
+        std::vector<int> ids = {Start(win::FromSystemPath("甲" + tag), "/a.mr")};
+        const int taken_back = ids[0];
+        ASSERT_TRUE(win::PumpUntil([&] { return BytesOnDisk(Entry(taken_back)) > 0; }, 30000));
+        if (places_full) {
+            ids.push_back(Start(win::FromSystemPath("乙" + tag), "/b.mr"));
+            ids.push_back(Start(win::FromSystemPath("丙" + tag), "/b.mr"));
+        }
+        int before = 0;
+        {
+            DownloadListGuard guard(list_.Lock());
+            DownloadTaskInfo& task = list_.At(list_.FindIndexById(taken_back));
+            before = task.status;
+            StopDownloadSequence(task);
+            task.status = kDownloadRemoved;
+        }
+        // While the question waits: the page asks, and its task takes the
+        // stopped run's place.
+        ids.push_back(Start(win::FromSystemPath("丁" + tag), "/b.mr"));
+        ASSERT_EQ(PageRuns(), places_full ? kDownloadsAtOnce : 1);
+        ASSERT_TRUE(service_->Reset());
+        {
+            DownloadListGuard guard(list_.Lock());
+            DownloadTaskInfo& task = list_.At(list_.FindIndexById(taken_back));
+            task.status = before;
+            RestartDownloadSequence(list_, task);
+            task.status = kDownloadRunning;
+            EXPECT_EQ(IsWaitingDownload(task), places_full);
+            EXPECT_TRUE(list_.PageBytes().Holds(taken_back));
+        }
+        ASSERT_TRUE(service_->ReleaseHeld());
+        ASSERT_TRUE(WaitForFinished(static_cast<int>(ids.size())));
+        uint64_t written = 0;
+        for (int id : ids) {
+            written += BytesOnDisk(Entry(id));
+        }
+        EXPECT_TRUE(ReadFile(Entry(taken_back).FullPath()) == bytes);
+        DownloadListGuard guard(list_.Lock());
+        EXPECT_EQ(list_.PageBytes().Spent() - spent_before, written);
+        EXPECT_TRUE(list_.PageBytes().ReservedIds().empty());
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // prepared download may go, what its name becomes, the prompts of a missing
 // or read-only folder, and the dialog's choice made free.
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <vector>
@@ -205,29 +204,6 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
               win::OFN_EXPLORER | win::OFN_ENABLEHOOK | win::OFN_HIDEREADONLY);
 }
 
-// How often `text` is in the program's log.
-size_t LogCount(const std::string& log_file, const std::wstring& text) {
-    const std::string log = ReadFile(log_file);
-    const std::string needle = win::WideToUtf16Le(text);
-    size_t count = 0;
-    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-size_t PartialFilesIn(const std::string& folder) {
-    size_t count = 0;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            count += name.size() > 5 && name.compare(name.size() - 5, 5, ".temp") == 0;
-        }
-        closedir(dir);
-    }
-    return count;
-}
-
 // A page's flood of its own downloads from a server that keeps them
 // waiting: a few run, a few more wait, every further request is refused
 // and logged with nothing made for it (no row, no partial file, no
@@ -240,9 +216,16 @@ TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
     const std::string bytes = Serve("mine.pdf", 64 * 1024, 3);
     ASSERT_TRUE(
         service_->SetRule("{\"path\": \"/paper.mr\", \"stall\": true, \"stall_seconds\": 600}"));
-    const std::string log_file = home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
+    const std::string log_file = LogFile();
     const std::wstring refusal = L"refused: 16 downloads pages asked for on their own wait";
     const size_t refused_before = LogCount(log_file, refusal);
+    // The bound on what pages add in a span is not what this flood meets.
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageAdds().SetBound(kFlood);
+    }
+    // The first refusal is told; the rest are not.
+    AnswerNextPrompt();
 
     size_t taken = 0;
     for (int i = 0; i < kFlood; ++i) {
@@ -252,8 +235,11 @@ TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
     }
     EXPECT_EQ(taken, kTaken);
     EXPECT_EQ(list_.Count(), kTaken);
-    EXPECT_EQ(PartialFilesIn(folder_), kTaken);
+    EXPECT_EQ(FilesEndingIn(folder_, ".temp"), kTaken);
     EXPECT_EQ(LogCount(log_file, refusal) - refused_before, kFlood - kTaken);
+    EXPECT_EQ(prompts_.LastPrompt(), kPromptPageTooManyWaiting);
+    EXPECT_EQ(LogCount(log_file, std::wstring(L"download prompt: ") + kPromptPageTooManyWaiting),
+              1u);
 
     // The user's download: chosen in the Save dialog while the page's runs
     // still wait on the server.
@@ -271,13 +257,7 @@ TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
 
     // The store holds the reserved entry and one record per task taken.
     ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
-    const std::string store = ReadFile(store_);
-    size_t records = 0;
-    for (size_t at = store.find("<文件信息"); at != std::string::npos;
-         at = store.find("<文件信息", at + 1)) {
-        ++records;
-    }
-    EXPECT_EQ(records, kTaken + 2);
+    EXPECT_EQ(CountOf(ReadFile(store_), "<文件信息"), kTaken + 2);
 }
 
 TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {

@@ -5,14 +5,18 @@
 // only), serving files the test makes, a download folder, and the store in
 // the test's data folder.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "desk/transfer/download_list.h"
 #include "grablet/grbDownLoadManager.h"
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "tests/support/test_home.h"
@@ -25,6 +29,34 @@ using mirel::test::ReadFile;
 using mirel::test::WriteFile;
 
 using mirel::test::MakeBytes;
+
+// How many names in the folder end with `tail`.
+inline size_t FilesEndingIn(const std::string& folder, const std::string& tail) {
+    size_t count = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            count += name.size() > tail.size() &&
+                     name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+// How often `needle` is in `text`.
+inline size_t CountOf(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// How often `text` is in the log file (UTF-16LE, as the program writes it).
+inline size_t LogCount(const std::string& log_file, const std::wstring& text) {
+    return CountOf(ReadFile(log_file), win::WideToUtf16Le(text));
+}
 
 class TransferTest : public ::testing::Test {
 protected:
@@ -71,12 +103,33 @@ protected:
     bool WaitForStatus(int id, int status, int timeout_ms = 60000) {
         return win::PumpUntil([&] { return Entry(id).status == status; }, timeout_ms);
     }
+    // The program's log.
+    std::string LogFile() const {
+        return home_.DataHome() + "/Mirel/crashdump/MRlog/MirelDesk.log";
+    }
+
+    // The page bounds read the test's clock, which moves only when the test
+    // says (Skip), so no test waits a whole span.
+    void UseTestClock() {
+        const auto start = std::chrono::steady_clock::now();
+        const PageClock clock = [this, start] {
+            return start + std::chrono::milliseconds(clock_ms_.load());
+        };
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetClock(clock);
+        list_.PageAdds().SetClock(clock);
+    }
+    template <typename Duration>
+    void Skip(Duration span) {
+        clock_ms_ += std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+    }
 
     mirel::test::TestHome home_;
     std::string root_;
     std::string folder_;
     std::string store_;
     std::unique_ptr<mirel::test::TestService> service_;
+    std::atomic<long long> clock_ms_{0};
     // Last: it stops and joins its tasks' runs while the service still
     // answers and the folders are still there.
     DownloadList list_;
