@@ -1,5 +1,7 @@
 #include "desk/transfer/download_queue.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 
 #include "common/logger/logger.h"
@@ -33,10 +35,15 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
         return;
     }
     int running = RunningDownloads(list, cause, leaving);
-    while (running < kDownloadsAtOnce && !waiting.empty()) {
-        const int id = waiting.front();
-        waiting.pop_front();
+    // By position: a start may report at once and change the queue.
+    for (size_t at = 0; running < kDownloadsAtOnce && at < waiting.size();) {
+        const int id = waiting[at];
         DownloadTaskInfo* task = WaitingEntry(list, id);
+        if (task && task->recordPending) {
+            ++at;  // starts once its record is stored (CreateDownloadTask)
+            continue;
+        }
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(at));
         if (!task || CauseOfDownload(list, id) != cause) {
             continue;
         }
@@ -119,7 +126,11 @@ bool PageMayAddDownload(DownloadList& list, const std::string& url) {
                 static_cast<unsigned long long>(PageByteBudget::kBytesPerRun));
         return false;
     }
-    if (live < kPageDownloadsWaiting) {
+    // A new task waits for its record to be stored before it may run
+    // (CreateDownloadTask): the page's tasks that run (each holds a
+    // reservation) and those that wait count together.
+    const size_t runs = std::min<size_t>(list.PageBytes().ReservedIds().size(), kDownloadsAtOnce);
+    if (live + runs < kPageDownloadsWaiting + kDownloadsAtOnce) {
         return true;
     }
     LogWarn(

@@ -11,6 +11,7 @@
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "tests/support/process_counts.h"
 
@@ -38,6 +39,8 @@ protected:
         const RouteResult result =
             StartPreparedDownload(host_, host_.user_folder, name, Url(path), &id);
         EXPECT_TRUE(result == RouteResult::kStarted || result == RouteResult::kRefused);
+        // A new task runs or waits once the store's worker has its record.
+        EXPECT_TRUE(FlushDownloadRecords(list_.Path()));
         return result == RouteResult::kStarted ? id : -1;
     }
     int Start(const std::wstring& name, const std::string& path) {
