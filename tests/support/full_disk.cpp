@@ -28,10 +28,9 @@ FullDisk::FullDisk() {
     m_MountPoint = pattern;
     // The superuser mounts in a namespace of its own; anyone else first
     // becomes its own namespace's superuser.
-    std::vector<std::string> args = {"/usr/bin/unshare", geteuid() == 0 ? "-m" : "-Urm",
-                                     "/bin/sh",          "-c",
-                                     kScript,            "full-disk",
-                                     m_MountPoint};
+    std::vector<std::string> args = {
+        "/usr/bin/unshare", geteuid() == 0 ? "-m" : "-Urm", "/bin/sh", "-c", kScript, "full-disk",
+        m_MountPoint};
     m_Child = StartWatchedChild(args, 10000);
     if (m_Child.ready != "ready") {
         return;
