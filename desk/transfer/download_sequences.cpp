@@ -219,6 +219,14 @@ bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone) {
         return false;
     }
+    struct stat final_file {};
+    if (lstat(task.FullPath().c_str(), &final_file) == 0) {
+        // A file the task did not write stands at its name: the run would
+        // fetch it all again and could never put it in place.
+        LogWarn(Log(), L"download of %ls not resumed: a file of that name is there",
+                win::FromSystemPath(task.FullPath()).c_str());
+        return false;
+    }
     // The earlier run's manager stays with the list; the run is a new one,
     // the user's: what a page's run reserved goes back but for what it wrote.
     list.PageBytes().Settle(task.id, BytesOnDisk(task));

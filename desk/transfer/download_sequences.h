@@ -45,7 +45,8 @@ void StopDownloadSequence(DownloadTaskInfo& task);
 // A paused or failed task starts again from its partial file, with a new
 // manager, at once when fewer than kDownloadsAtOnce run, else first among
 // the waiting tasks (download_queue.h); status 3. False when Grablet cannot
-// take its texts (nothing changes).
+// take its texts, or a file stands at the task's name, which the run would
+// never replace (nothing changes).
 bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // After a stop that the user took back: the same manager starts again, or,
 // when its place was taken meanwhile, the task waits first in line. A task
