@@ -66,6 +66,12 @@ void NotSaved(const std::wstring& path, const StoreKind& kind,
     }
 }
 
+// Why a write failed, as the user is to be told: a full disk is no
+// missing permission.
+StoreNotice::Kind WriteFailure(win::DWORD error) {
+    return error == win::ERROR_DISK_FULL ? StoreNotice::kDiskFull : StoreNotice::kNotSaved;
+}
+
 constexpr wchar_t kTooLarge[] = L"is too large";
 
 // Why the file in the store's place is no store, when that is the reason
@@ -151,9 +157,10 @@ bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std:
     const std::size_t slash = path.rfind(L'/');
     if (slash != std::wstring::npos && slash > 0 &&
         !win::CreateDirectoryTree(path.substr(0, slash))) {
+        const win::DWORD error = win::GetLastError();
         LogError(Log(), L"%ls folder of %ls cannot be made (error %lu)", kind.label, path.c_str(),
-                 LastError());
-        NotSaved(path, kind);
+                 static_cast<unsigned long>(error));
+        NotSaved(path, kind, WriteFailure(error));
         return false;
     }
     if (bytes.size() > kind.max_bytes) {
@@ -163,9 +170,11 @@ bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std:
         return false;
     }
     if (!win::WriteFileAtomic(path, bytes)) {
-        LogError(Log(), L"%ls %ls cannot be written (error %lu)", kind.label, path.c_str(),
-                 LastError());
-        NotSaved(path, kind);
+        const win::DWORD error = win::GetLastError();
+        LogError(Log(), L"%ls %ls cannot be written (error %lu%ls)", kind.label, path.c_str(),
+                 static_cast<unsigned long>(error),
+                 error == win::ERROR_DISK_FULL ? L": the disk is full" : L"");
+        NotSaved(path, kind, WriteFailure(error));
         return false;
     }
     Saved(path);
@@ -185,6 +194,8 @@ std::wstring StoreNotice::Text() const {
                    aside + L"，" + title + L"重新开始。";
         case kFull:
             return title + L"已满，最新的改动无法保存到 " + path + L"，请删除一些不再需要的记录。";
+        case kDiskFull:
+            return title + L"无法保存到 " + path + L"：磁盘已满，请腾出一些磁盘空间。";
         case kNotSaved:
             break;
     }

@@ -62,6 +62,7 @@ struct StoreNotice {
     enum Kind {
         kSetAside,  // no store: moved aside
         kNotSaved,  // cannot be written
+        kDiskFull,  // cannot be written: no room left on its disk
         kFull,      // a change would take it past its limit: not saved
     } kind;
     std::wstring title;      // the store's title

@@ -7,6 +7,7 @@
 DownloadList::DownloadList() = default;
 
 DownloadList::~DownloadList() {
+    m_Ref->Forget();
     std::vector<std::unique_ptr<grbDownLoadManager>> managers;
     {
         DownloadListGuard guard(m_Lock);
@@ -36,6 +37,7 @@ void DownloadList::Clear() {
     DownloadListGuard guard(m_Lock);
     m_Tasks.clear();
     m_Slots.clear();
+    m_ByPath.clear();
     m_FirstSlot = 0;
     m_Waiting.clear();
     m_PageWaiting.clear();
@@ -46,6 +48,18 @@ int DownloadList::FindIndexById(int id) const {
     DownloadListGuard guard(m_Lock);
     const auto slot = m_Slots.find(id);
     return slot == m_Slots.end() ? -1 : static_cast<int>(slot->second - m_FirstSlot);
+}
+
+bool DownloadList::HoldsName(const std::string& dir, const std::string& name) const {
+    DownloadListGuard guard(m_Lock);
+    const auto [first, last] = m_ByPath.equal_range(dir + name);
+    for (auto it = first; it != last; ++it) {
+        const int index = FindIndexById(it->second);
+        if (index >= 0 && m_Tasks[static_cast<size_t>(index)].status != kDownloadRemoved) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int FindTaskIndexInCopy(const std::vector<DownloadTaskInfo>& copy, int id) {
@@ -61,12 +75,14 @@ void DownloadList::Insert(const DownloadTaskInfo& task) {
     DownloadListGuard guard(m_Lock);
     m_Tasks.push_front(task);
     m_Slots[task.id] = --m_FirstSlot;
+    m_ByPath.emplace(task.FullPath(), task.id);
 }
 
 void DownloadList::Append(const DownloadTaskInfo& task) {
     DownloadListGuard guard(m_Lock);
     m_Slots.emplace(task.id, m_FirstSlot + static_cast<long long>(m_Tasks.size()));
     m_Tasks.push_back(task);
+    m_ByPath.emplace(task.FullPath(), task.id);
 }
 
 int DownloadList::NextId() {

@@ -16,6 +16,7 @@
 // joins them before anything else goes.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -32,6 +33,39 @@
 #include "platform/win/ui/types.h"
 
 using DownloadListGuard = std::lock_guard<std::recursive_mutex>;
+
+class DownloadList;
+
+// The list as work handed to another thread reaches it (a new task started
+// once the store's worker has written its record). Hold() gives the list,
+// or null once it is being destroyed; the destructor waits for every
+// holder to Release() it. Never held across a wait for the list's lock by
+// the destructor, so a holder may take that lock.
+class DownloadListRef {
+public:
+    explicit DownloadListRef(DownloadList* list) : m_List(list) {}
+    DownloadList* Hold() {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Holders += m_List ? 1 : 0;
+        return m_List;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        --m_Holders;
+        m_Released.notify_all();
+    }
+    void Forget() {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        m_List = nullptr;
+        m_Released.wait(lock, [this] { return m_Holders == 0; });
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Released;
+    DownloadList* m_List;
+    int m_Holders = 0;
+};
 
 class DownloadList {
 public:
@@ -57,6 +91,9 @@ public:
     // Position of the first entry with that id, or -1; takes the same time
     // however long the list is.
     int FindIndexById(int id) const;
+    // True when a task that is not removed holds the name in the folder;
+    // takes the same time however long the list is.
+    bool HoldsName(const std::string& dir, const std::string& name) const;
     bool Exists(int id) const { return FindIndexById(id) >= 0; }
     // New tasks go first; the loader appends in file order.
     void Insert(const DownloadTaskInfo& task);
@@ -65,6 +102,9 @@ public:
     // The id of a new or loaded task: a counter of the list's life, so ids
     // stay unique after removals and after the list is cleared.
     int NextId();
+
+    // What another thread's work holds to reach the list (DownloadListRef).
+    std::shared_ptr<DownloadListRef> Ref() const { return m_Ref; }
 
     // Takes a manager object for the rest of the list's life and lends it
     // back: a stopped or replaced manager may still be finishing a report,
@@ -113,6 +153,9 @@ private:
     // m_FirstSlot + i, which stays when tasks are added at either end.
     std::unordered_map<int, long long> m_Slots;
     long long m_FirstSlot = 0;
+    // The ids of the entries by their full path (folder and name).
+    std::unordered_multimap<std::string, int> m_ByPath;
+    std::shared_ptr<DownloadListRef> m_Ref = std::make_shared<DownloadListRef>(this);
     std::vector<std::unique_ptr<grbDownLoadManager>> m_Managers;
     std::deque<int> m_Waiting;
     std::deque<int> m_PageWaiting;

@@ -1,5 +1,7 @@
 #include "desk/transfer/download_queue.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 
 #include "common/logger/logger.h"
@@ -67,11 +69,17 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
         return;
     }
     int running = RunningDownloads(list, cause, leaving);
-    while (running < kDownloadsAtOnce && !waiting.empty()) {
-        const int id = waiting.front();
+    // By position: a start may report at once and change the queue.
+    for (size_t at = 0; running < kDownloadsAtOnce && at < waiting.size();) {
+        const int id = waiting[at];
         DownloadTaskInfo* task = WaitingEntry(list, id);
+        if (task && task->recordPending) {
+            ++at;  // starts once its record is stored (CreateDownloadTask)
+            continue;
+        }
+        const auto here = waiting.begin() + static_cast<std::ptrdiff_t>(at);
         if (!task || CauseOfDownload(list, id) != cause) {
-            waiting.pop_front();
+            waiting.erase(here);
             continue;
         }
         if (cause == DownloadCause::kPageAlone) {
@@ -80,12 +88,12 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
                 return;  // first in line when a run gives its bytes back
             }
             if (start == PageStart::kRefuse) {
-                waiting.pop_front();
+                waiting.erase(here);
                 RefuseWaitingPageTask(list, *task);
                 continue;
             }
         }
-        waiting.pop_front();
+        waiting.erase(here);
         if (!StartDownloadSequence(list, *task)) {
             // Its texts were checked when it joined the queue; should
             // Grablet still refuse them, the task fails rather than wait
@@ -184,8 +192,13 @@ PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
                 static_cast<long long>(PageAddBound::kSpan.count()));
         return PageRefusal::kTooOften;
     }
-    if (live < kPageDownloadsWaiting) {
+    // A new task waits for its record to be stored before it may run
+    // (CreateDownloadTask): the page's tasks that run (each holds a
+    // reservation) and those that wait count together.
+    const size_t runs = std::min<size_t>(bytes.ReservedIds().size(), kDownloadsAtOnce);
+    if (live + runs < kPageDownloadsWaiting + kDownloadsAtOnce) {
         return PageRefusal::kNone;
+    }
     }
     LogWarn(
         Log(),

@@ -1,11 +1,14 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/core/posted/posted_payload.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <mutex>
 
 #include "common/logger/logger.h"
 #include "desk/core/posted/mrdk_messages.h"
@@ -216,6 +219,14 @@ bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone) {
         return false;
     }
+    struct stat final_file {};
+    if (lstat(task.FullPath().c_str(), &final_file) == 0) {
+        // A file the task did not write stands at its name: the run would
+        // fetch it all again and could never put it in place.
+        LogWarn(Log(), L"download of %ls not resumed: a file of that name is there",
+                win::FromSystemPath(task.FullPath()).c_str());
+        return false;
+    }
     // The earlier run's manager stays with the list; the run is a new one,
     // the user's: what a page's run reserved goes back but for what it wrote.
     list.PageBytes().Settle(task.id, BytesOnDisk(task));
@@ -241,33 +252,17 @@ void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     QueueDownload(list, task.id, true, cause);
 }
 
-namespace {
-
-// The names the list's tasks hold in the folder.
-std::unordered_set<std::string> NamesHeldIn(DownloadList* list, const std::string& dir) {
-    std::unordered_set<std::string> held;
-    if (!list) {
-        return held;
-    }
-    DownloadListGuard guard(list->Lock());
-    for (size_t i = 0; i < list->Count(); ++i) {
-        const DownloadTaskInfo& task = list->At(i);
-        if (task.status != kDownloadRemoved && task.dir == dir) {
-            held.insert(task.name);
-        }
-    }
-    return held;
-}
-
-}  // namespace
-
 std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
                                  const std::string& name) {
-    const std::unordered_set<std::string> held = NamesHeldIn(list, dir);
     auto taken = [&](const std::string& candidate) {
+        if (list) {
+            DownloadListGuard guard(list->Lock());
+            if (list->HoldsName(dir, candidate)) {
+                return true;
+            }
+        }
         const std::wstring path = win::FromSystemPath(dir + candidate);
-        return held.count(candidate) > 0 || win::PathFileExists(path) ||
-               win::PathFileExists(path + L".temp");
+        return win::PathFileExists(path) || win::PathFileExists(path + L".temp");
     };
     if (!taken(name)) {
         return name;
@@ -275,13 +270,119 @@ std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
     const size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    for (unsigned n = 1;; ++n) {
-        std::string candidate = stem + "(" + std::to_string(n) + ")" + extension;
-        if (!taken(candidate)) {
-            return candidate;
-        }
+    auto numbered = [&](uint64_t n) { return stem + "(" + std::to_string(n) + ")" + extension; };
+    // A folder may hold thousands of copies of a name: doubling finds a free
+    // number past them, halving then the first free one after the last
+    // taken, with a few looks however many there are. Where the copies are
+    // numbered without gaps (as this makes them), that is the lowest free.
+    uint64_t low = 0;  // taken (0: the name itself)
+    uint64_t high = 1;
+    while (taken(numbered(high))) {
+        low = high;
+        high *= 2;
+    }
+    while (high - low > 1) {
+        const uint64_t middle = low + (high - low) / 2;
+        (taken(numbered(middle)) ? low : high) = middle;
+    }
+    return numbered(high);
+}
+
+namespace {
+
+// The failure of a new task that never ran, told as a run's failure is:
+// to the window when it exists, else by the list's notice.
+void FailNewTask(DownloadList& list, DownloadTaskInfo& task) {
+    task.status = kDownloadFailed;
+    task.message = kCreateTaskFailedText;
+    if (const win::HWND window = list.ManagerWindow()) {
+        auto copy = std::make_unique<DownloadTaskInfo>(task);
+        copy->manager = nullptr;
+        PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, std::move(copy), 0);
+    } else {
+        list.TellFailure(task.name);
     }
 }
+
+// An unnamed file in the task's folder (O_TMPFILE), which becomes its
+// partial file once the record is stored: made now, it tells at once
+// whether the folder takes the file, and a run killed before the record
+// is there leaves nothing in the folder.
+class UnnamedFile {
+public:
+    enum Made { kMade, kRefused, kUnsupported };
+
+    Made MakeIn(const std::string& dir) {
+        m_Fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        if (m_Fd >= 0) {
+            return kMade;
+        }
+        // A file system without unnamed files: the folder is tried when
+        // the file gets its name.
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kUnsupported : kRefused;
+    }
+    // Gives the file its name; an existing plain file of the user's there
+    // (a partial file left from an earlier attempt) is emptied instead.
+    bool Name(const std::string& path) {
+        if (m_Fd < 0) {
+            return MakeEmptyFile(path);
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        return errno == EEXIST && MakeEmptyFile(path);
+    }
+
+    UnnamedFile() = default;
+    UnnamedFile(const UnnamedFile&) = delete;
+    UnnamedFile& operator=(const UnnamedFile&) = delete;
+    ~UnnamedFile() {
+        if (m_Fd >= 0) {
+            close(m_Fd);
+        }
+    }
+
+private:
+    int m_Fd = -1;
+};
+
+// Once the new task's record is in the store: its partial file, then its
+// place among the runs. A task removed meanwhile is left (its record went
+// with it), one paused meanwhile gets its file and waits for the user.
+void GoOnRecorded(DownloadList& list, int id, bool stored, UnnamedFile& partial) {
+    DownloadListGuard guard(list.Lock());
+    const int index = list.FindIndexById(id);
+    if (index < 0) {
+        return;
+    }
+    DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
+    if (!task.recordPending) {
+        return;
+    }
+    task.recordPending = false;
+    if (task.status == kDownloadRemoved) {
+        return;
+    }
+    if (!stored) {
+        // Not started: a file whose record is lost would be listed nowhere
+        // and never removed. The store has told the user why.
+        LogWarn(Log(), L"download of %ls not started: its record cannot be stored",
+                win::FromSystemPath(task.FullPath()).c_str());
+        FailNewTask(list, task);
+        return;
+    }
+    if (!partial.Name(PartialPath(task))) {
+        LogWarn(Log(), L"partial file %ls cannot be made",
+                win::FromSystemPath(PartialPath(task)).c_str());
+        DeleteDownloadRecord(task, list.Path());
+        FailNewTask(list, task);
+        return;
+    }
+    StartWaitingDownloads(list);
+}
+
+}  // namespace
 
 TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id,
                                 DownloadCause cause) {
@@ -302,6 +403,13 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
     if (cause == DownloadCause::kPageAlone && !PageMayAddDownload(list, task.url)) {
         return TaskCreation::kTooMany;
     }
+    auto partial = std::make_shared<UnnamedFile>();
+    const UnnamedFile::Made made = partial->MakeIn(task.dir);
+    if (made == UnnamedFile::kRefused) {
+        LogWarn(Log(), L"partial file %ls cannot be made",
+                win::FromSystemPath(PartialPath(task)).c_str());
+        return TaskCreation::kNotWritable;
+    }
     task.status = kDownloadPaused;
     task.progress = 0;
     task.size = 0;
@@ -309,22 +417,27 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
     task.manager = nullptr;
     task.message.clear();
     task.timeText = GetNowTimeString();
-    // The record reaches the store before the partial file exists, so a run
-    // killed in between leaves a record whose resume makes the file, never a
-    // file in the user's folder that nothing names. A store that cannot be
-    // written does not stop the download; the store tells the user.
-    QueueDownloadRecord(task, list.Path());
-    FlushDownloadRecords(list.Path());
-    if (!MakeEmptyFile(PartialPath(task))) {
-        LogWarn(Log(), L"partial file %ls cannot be made",
-                win::FromSystemPath(PartialPath(task)).c_str());
-        DeleteDownloadRecord(task, list.Path());
-        return TaskCreation::kNotWritable;
-    }
     task.id = list.NextId();
+    // The record reaches the store before the partial file is named, so a
+    // run killed in between leaves a record whose resume makes the file,
+    // never a file in the user's folder that nothing names. The store's
+    // worker writes it, with whatever else is queued, off this thread.
+    QueueDownloadRecord(task, list.Path(), [ref = list.Ref(), id = task.id, partial](bool stored) {
+        if (DownloadList* held = ref->Hold()) {
+            GoOnRecorded(*held, id, stored, *partial);
+            ref->Release();
+        }
+    });
     task.status = kDownloadStarted;
+    task.recordPending = true;
     list.Insert(task);
-    QueueDownload(list, task.id, false, cause);
+    // It holds its place among the waiting tasks (and counts against their
+    // bound) from now; it starts once its record is stored.
+    (cause == DownloadCause::kPageAlone ? list.PageWaitingIds() : list.WaitingIds())
+        .push_back(task.id);
+    if (cause == DownloadCause::kPageAlone) {
+        list.PageAloneIds().insert(task.id);
+    }
     PostCopy(list.ManagerWindow(), WM_MRDK_DOWNLOAD_ADDED,
              std::make_unique<DownloadTaskInfo>(list.At(0)), 0);
     if (id) {

@@ -45,7 +45,8 @@ void StopDownloadSequence(DownloadTaskInfo& task);
 // A paused or failed task starts again from its partial file, with a new
 // manager, at once when fewer than kDownloadsAtOnce run, else first among
 // the waiting tasks (download_queue.h); status 3. False when Grablet cannot
-// take its texts (nothing changes).
+// take its texts, or a file stands at the task's name, which the run would
+// never replace (nothing changes).
 bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // After a stop that the user took back: the same manager starts again, or,
 // when its place was taken meanwhile, the task waits first in line. A task
@@ -61,17 +62,22 @@ DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task);
 // kTooMany: a page's own request while kPageDownloadsWaiting of pages' own
 // tasks wait (logged).
 enum class TaskCreation { kStarted, kNotWritable, kPathTooLong, kUnsupportedText, kTooMany };
-// Creates and starts a task from its name, dir, extension and url: a new id,
-// the empty partial file, the record queued for the store (status 2,
-// progress 0; download_store_writer.h),
-// status 5, the entry first in the list, the start sequence (or a place in
-// the queue while kDownloadsAtOnce run, download_queue.h) and, when the
-// download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a heap copy.
-// Nothing is recorded or started when the partial file cannot be made or
-// Grablet cannot take the texts. A store that cannot be written does not
-// stop the download: the store tells the user (common/xmlstore) and the
-// task runs without a record. *id (when given) gets the task's id.
-// `cause` says which bounds the task counts against (download_queue.h).
+// Creates and starts a task from its name, dir, extension and url, at a
+// cost to the calling (UI) thread that does not grow with the store: a new
+// id, status 5, the entry first in the list and among its cause's waiting
+// tasks (so it counts against their bound and holds its name), its record
+// queued for the store (status 2, progress 0; download_store_writer.h) and,
+// when the download manager window exists, WM_MRDK_DOWNLOAD_ADDED with a
+// heap copy. Once the store's worker has written the record, the partial
+// file is made and the task runs (or waits while kDownloadsAtOnce run,
+// download_queue.h): a run killed in between leaves a record whose resume
+// makes the file, never a file that nothing names. A task whose record
+// cannot be stored, or whose partial file then cannot be made, is not
+// started: it fails ("创建任务失败", told as a run's failure is) and the
+// store tells the user why. Nothing is recorded or started when the folder
+// takes no file (kNotWritable) or Grablet cannot take the texts. *id (when
+// given) gets the task's id. `cause` says which bounds the task counts
+// against (download_queue.h).
 TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* id = nullptr,
                                 DownloadCause cause = DownloadCause::kUserAction);
 
@@ -81,6 +87,8 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
 // (after the name when it has none). Only the name changes, never the
 // folder. A listed task keeps its name even when its partial file is gone
 // (a failed run's empty one is removed): two tasks never share a name,
-// a store record or a partial file.
+// a store record or a partial file. The number takes a few looks however
+// many copies of the name the folder holds: past numbers without gaps it
+// is the next one, and a free number in a gap may be passed over.
 std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
                                  const std::string& name);

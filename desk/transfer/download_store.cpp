@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -263,14 +264,31 @@ bool FinishedFileGone(const DownloadTaskInfo& task) {
 
 // An unfinished download resumes from its partial file, which is made
 // empty when missing. Whatever else stands there is left for Grablet,
-// which takes only a plain file of the user's.
+// which takes only a plain file of the user's. None is made beside a file
+// at the task's own name: a resume would fetch the file again for nothing
+// (Grablet never replaces it).
 void MakePartialFileWhenMissing(const DownloadTaskInfo& task) {
-    if (task.progress >= 100 || SomethingAt(PartialPath(task))) {
+    if (task.progress >= 100 || SomethingAt(PartialPath(task)) || SomethingAt(task.FullPath())) {
         return;
     }
     if (!MakeEmptyFile(PartialPath(task))) {
         LogWarn(Log(), L"partial file %ls cannot be made", Wide(PartialPath(task)).c_str());
     }
+}
+
+// An unfinished record whose download Grablet did finish: no partial file
+// is left, and the file at its name is a plain one of the user's with the
+// size the record knows (or any size when it knows none). A slow disk at
+// the program's end can keep the record's last state from the store.
+bool FinishedOnDisk(const DownloadTaskInfo& task, int64_t* size) {
+    struct stat info;
+    if (task.progress >= 100 || SomethingAt(PartialPath(task)) ||
+        lstat(task.FullPath().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || (task.size > 0 && info.st_size != task.size)) {
+        return false;
+    }
+    *size = info.st_size;
+    return true;
 }
 
 DownloadTaskInfo RecordOf(const TiXmlElement* e) {
@@ -388,7 +406,8 @@ bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task) 
 }
 
 bool ResetTempFile(const DownloadTaskInfo& task) {
-    if (task.extension != ".mr" || task.progress >= 100) {
+    if (task.extension != ".mr" || task.progress >= 100 ||
+        (!SomethingAt(PartialPath(task)) && SomethingAt(task.FullPath()))) {
         return false;
     }
     return MakeEmptyFile(PartialPath(task));
@@ -400,8 +419,8 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
     if (OpenStoreFile(path, kStore, &doc) != StoreOpened::kRead) {
         return false;
     }
-    // The store is read once and written once: records dropped here leave
-    // the document in memory, however many there are.
+    // The store is read once and written once: records dropped (or found
+    // finished) here change the document in memory, however many there are.
     TiXmlElement* root = RootOf(&doc);
     bool dropped = false;
     DownloadListGuard guard(list.Lock());
@@ -426,6 +445,15 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path) {
         }
         if (!FolderExists(task.dir)) {
             continue;
+        }
+        int64_t size = 0;
+        if (FinishedOnDisk(task, &size)) {
+            // Listed, and stored, as the finished download it is.
+            task.progress = 100;
+            task.status = kDownloadFinished;
+            task.size = size;
+            UpdateIn(&doc, task);
+            dropped = true;
         }
         MakePartialFileWhenMissing(task);
         if (ResetTempFile(task)) {

@@ -92,15 +92,18 @@ bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path
 // Rebuilds the task list from the file, appending in file order: finished
 // records (progress 100) whose file is gone are dropped from the file,
 // records whose folder is gone are kept in the file but not listed, and
-// records that name no plain file in an absolute folder are not listed.
+// records that name no plain file in an absolute folder are not listed. An
+// unfinished record whose partial file is gone and whose whole file is at
+// its name (the size it knows, if any) is listed and stored as finished.
 // False when nothing could be read (no file, or one set aside).
 bool LoadDownloadList(DownloadList& list, const std::wstring& path);
 // The loader's file check: true when the task's record was dropped (its
 // file is gone although it finished); an unfinished task without a partial
-// file gets an empty one.
+// file gets an empty one, unless a file stands at the task's name.
 bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task);
 // An unfinished ".mr" download starts again from its first byte: its partial
-// file is emptied. True when it was.
+// file is emptied (never made beside a file at the task's name). True when
+// it was.
 bool ResetTempFile(const DownloadTaskInfo& task);
 
 // True for a record that may be written to: a plain file name (no "/", not

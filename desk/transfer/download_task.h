@@ -45,6 +45,9 @@ struct DownloadTaskInfo : DownloadRecord {
     // manager alive until the process ends.
     grbDownLoadManager* manager = nullptr;
     std::string message;  // failure text of the last report, or empty
+    // A new task whose record is on its way to the store: its partial file
+    // and its run wait until the record is there (CreateDownloadTask).
+    bool recordPending = false;
 
     // Folder and name: where the finished file goes.
     std::string FullPath() const { return dir + name; }

@@ -14,6 +14,7 @@
 
 #include "common/xmlstore/store_xml.h"
 #include "platform/win/files.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -310,6 +311,22 @@ TEST_F(XmlStore, AStoreThatCannotBeSavedIsToldOnceUntilItIsSavedAgain) {
     WriteFile(path_ + "/inside", "x");
     EXPECT_FALSE(Write());
     EXPECT_EQ(told_.size(), 2u);
+}
+
+// A store whose disk is full is told as such, not as a permission to
+// check; the file keeps what it had.
+TEST_F(XmlStore, AFullDiskIsToldAsAFullDisk) {
+    mirel::test::FullDisk disk;
+    if (disk.Folder().empty()) {
+        GTEST_SKIP() << "no mount namespace for a full disk here";
+    }
+    path_ = disk.Folder() + "/Store.xml";
+    EXPECT_FALSE(Write());
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0].kind, StoreNotice::kDiskFull);
+    EXPECT_NE(told_[0].Text().find(L"磁盘已满"), std::wstring::npos);
+    EXPECT_EQ(told_[0].Text().find(L"权限"), std::wstring::npos);
+    EXPECT_FALSE(mirel::test::PathExists(path_));
 }
 
 }  // namespace

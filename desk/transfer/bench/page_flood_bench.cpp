@@ -2,14 +2,15 @@
 // "downloadObject" asks for them, from an address of the local test
 // service that never answers, with the store already holding 0 or 20,000
 // records (listed, finished). Reported: the calling (UI) thread's busy
-// time for the whole flood and per call, and the rows made (tasks added to
-// the list). Each task made writes its record on the calling thread before
-// its partial file is made, so that write is counted; `store_wait_ms` is
-// how long the UI thread then waits for the store's turn to read it back
-// (what the store's worker still had to write).
+// time (CPU) and wall time for the whole flood, per call, the wall time of
+// each call that made a task, the longest single call (the UI's longest
+// freeze) and the rows made (tasks added to the list); `store_wait_ms` is
+// how long the UI thread then waits for the store's worker to write what
+// was queued and start the tasks.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -71,7 +72,7 @@ void BM_PageFlood(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     const std::wstring store = win::FromSystemPath(scene.store);
     const std::string url = "http://" + scene.service->Host() + "/paper.mr";
-    double busy = 0, waited = 0;
+    double busy = 0, wall = 0, made = 0, longest = 0, waited = 0;
     size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,9 +88,15 @@ void BM_PageFlood(benchmark::State& state) {
         state.ResumeTiming();
 
         const double start = ThreadCpuMs();
+        const double wall_start = WallMs();
         for (int i = 0; i < kFlood; ++i) {
-            StartPreparedDownload(host, host.user_folder, L"试卷", url);
+            const double call_start = WallMs();
+            const RouteResult result = StartPreparedDownload(host, host.user_folder, L"试卷", url);
+            const double call = WallMs() - call_start;
+            longest = std::max(longest, call);
+            made += result == RouteResult::kStarted ? call : 0;
         }
+        wall += WallMs() - wall_start;
         busy += ThreadCpuMs() - start;
 
         state.PauseTiming();
@@ -103,6 +110,9 @@ void BM_PageFlood(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["busy_ms"] = busy / runs;
     state.counters["busy_us_per_call"] = busy * 1e3 / runs / kFlood;
+    state.counters["wall_ms"] = wall / runs;
+    state.counters["wall_ms_per_task_made"] = rows ? made / static_cast<double>(rows) : 0;
+    state.counters["longest_call_ms"] = longest;
     state.counters["rows_made"] = static_cast<double>(rows) / runs;
     state.counters["store_wait_ms"] = waited / runs;
 }

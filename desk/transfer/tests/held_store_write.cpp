@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "desk/transfer/download_store.h"
@@ -28,6 +29,7 @@ struct Writes {
     std::chrono::milliseconds hold{0};
     bool held = false;
     bool released = false;
+    std::chrono::milliseconds slow{0};
 };
 
 // Never destroyed: the store's worker may still write while the process ends.
@@ -62,6 +64,12 @@ void Release() {
     w.changed.notify_all();
 }
 
+void SlowEveryWrite(std::chrono::milliseconds slow) {
+    Writes& w = State();
+    std::lock_guard<std::mutex> lock(w.lock);
+    w.slow = slow;
+}
+
 int WritesOf(const std::string& name) {
     Writes& w = State();
     std::lock_guard<std::mutex> lock(w.lock);
@@ -86,6 +94,10 @@ bool WrappedSaveDownloadRecords(const std::vector<DownloadTaskInfo>& tasks,
             w.held = true;
             w.changed.notify_all();
             w.changed.wait_for(lock, w.hold, [&] { return w.released; });
+        } else if (w.slow.count() > 0) {
+            const std::chrono::milliseconds slow = w.slow;
+            lock.unlock();
+            std::this_thread::sleep_for(slow);
         }
     }
     return RealSaveDownloadRecords(tasks, path);

@@ -16,6 +16,8 @@ void HoldNextWriteOf(const std::string& name, std::chrono::milliseconds hold);
 // True once the held write waits; false when none did within `limit`.
 bool WaitUntilHeld(std::chrono::milliseconds limit);
 void Release();
+// Every write takes this long before it writes (a slow disk); 0: none.
+void SlowEveryWrite(std::chrono::milliseconds slow);
 // The writes so far whose records included `name`.
 int WritesOf(const std::string& name);
 

@@ -39,6 +39,8 @@ protected:
         const RouteResult result =
             StartPreparedDownload(host_, host_.user_folder, name, Url(path), &id);
         EXPECT_TRUE(result == RouteResult::kStarted || result == RouteResult::kRefused);
+        // A new task runs or waits once the store's worker has its record.
+        EXPECT_TRUE(FlushDownloadRecords(list_.Path()));
         return result == RouteResult::kStarted ? id : -1;
     }
     int Start(const std::wstring& name, const std::string& path) {

@@ -4,11 +4,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "common/xmlstore/xml_store.h"
+#include "desk/transfer/bench/bench_store.h"
 
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/transfer_fixture.h"
 #include "desk/transfer_windows/download/tests/prompt_windows_fixture.h"
@@ -16,6 +24,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/full_disk.h"
 
 namespace transfer_test {
 namespace {
@@ -258,6 +267,128 @@ TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
     // The store holds the reserved entry and one record per task taken.
     ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
     EXPECT_EQ(CountOf(ReadFile(store_), "<文件信息"), kTaken + 2);
+}
+
+// A page floods the UI thread with its own downloads while the store
+// holds 20,000 records: the user's click, which comes after the page's
+// asks, still gets its Save dialog within a second, and the user's
+// download lands while the page's runs wait on the server.
+TEST_F(RoutesTest, TheUsersSaveDialogComesAtOnceWhileAPageFloodsALargeStore) {
+    const std::string old = home_.Tmp() + "/old/";
+    ASSERT_EQ(mkdir(old.c_str(), 0755), 0);
+    WriteStoreOfFinished(old, store_, 20000);
+    ASSERT_TRUE(LoadDownloadList(list_, win::FromSystemPath(store_)));
+    ASSERT_EQ(list_.Count(), 20000u);
+    Serve("paper.mr", 1024, 2);
+    const std::string bytes = Serve("mine.pdf", 64 * 1024, 3);
+    ASSERT_TRUE(
+        service_->SetRule("{\"path\": \"/paper.mr\", \"stall\": true, \"stall_seconds\": 600}"));
+
+    // The dialog once before, so that what is timed is the wait for it, not
+    // the toolkit's first start of its file chooser.
+    AnswerNextDialog("");
+    ASSERT_EQ(
+        StartDownloadWithDialog(host_, SaveFilters::kPage, L"mine", L".pdf", Url("/mine.pdf")),
+        RouteResult::kCancelled);
+
+    // Three seconds of a page asking 20 times a second, waiting on the UI
+    // thread's queue before the click.
+    for (int i = 0; i < 60; ++i) {
+        win::PostTask([this, i] {
+            StartPreparedDownload(host_, host_.user_folder, L"试卷",
+                                  Url("/paper.mr?n=" + std::to_string(i)));
+        });
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point clicked = Clock::now();
+    RouteResult result = RouteResult::kRefused;
+    bool answered = false;
+    int id = -1;
+    win::PostTask([&] {
+        result = StartDownloadWithDialog(host_, SaveFilters::kPage, L"mine", L".pdf",
+                                         Url("/mine.pdf"), &id);
+        answered = true;
+    });
+    // The user chooses the file as soon as the dialog shows.
+    std::atomic<bool> stop{false};
+    std::atomic<Clock::rep> shown{0};
+    std::thread user([&] {
+        while (!stop) {
+            if (win::GetOpenDialog().kind == win::DialogKind::kSaveFile) {
+                shown = (Clock::now() - clicked).count();
+                win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder_ + "mine.pdf"));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const bool done = win::PumpUntil([&] { return answered; }, 120000);
+    stop = true;
+    user.join();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(result, RouteResult::kStarted);
+    EXPECT_LT(Clock::duration(shown.load()), std::chrono::seconds(1));
+    ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+    EXPECT_TRUE(ReadFile(folder_ + "mine.pdf") == bytes);
+}
+
+// A download whose record cannot be stored is not started: no partial
+// file, nothing asked of the server, the task fails as a set-up failure
+// does, and the user is told the true cause: a full disk as a full disk,
+// a store that cannot be made as a permission to check.
+TEST_F(RoutesTest, ADownloadWhoseRecordCannotBeStoredIsNotStarted) {
+    mirel::test::FullDisk disk;
+    if (disk.Folder().empty()) {
+        GTEST_SKIP() << "no mount namespace for a full disk here";
+    }
+    Serve("paper.mr", 1024, 2);
+    std::mutex told_lock;
+    std::vector<xml_store::StoreNotice> told;
+    xml_store::SetStoreNoticeSink([&](const xml_store::StoreNotice& notice) {
+        std::lock_guard<std::mutex> lock(told_lock);
+        told.push_back(notice);
+    });
+    const std::string blocked = home_.Tmp() + "/blocked";
+    WriteFile(blocked, "a file where the store's folder goes");
+    struct Case {
+        const char* what;
+        std::string store;
+        xml_store::StoreNotice::Kind kind;
+        const wchar_t* says;
+    };
+    const Case cases[] = {
+        {"full disk", disk.Folder() + "/DownLoad.xml", xml_store::StoreNotice::kDiskFull,
+         L"磁盘已满"},
+        {"no folder for it", blocked + "/DownLoad.xml", xml_store::StoreNotice::kNotSaved, L"权限"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadList list;
+        list.SetPath(win::FromSystemPath(c.store));
+        DownloadHost host = host_;
+        host.list = &list;
+        int id = -1;
+        ASSERT_EQ(StartPreparedDownload(host, host.user_folder, L"卷", Url("/paper.mr"), &id),
+                  RouteResult::kStarted);
+        EXPECT_FALSE(FlushDownloadRecords(list.Path()));
+        DownloadTaskInfo task;
+        {
+            DownloadListGuard guard(list.Lock());
+            ASSERT_GE(list.FindIndexById(id), 0);
+            task = list.At(static_cast<size_t>(list.FindIndexById(id)));
+        }
+        EXPECT_EQ(task.status, kDownloadFailed);
+        EXPECT_EQ(task.message, "创建任务失败");
+        EXPECT_EQ(task.manager, nullptr);
+        EXPECT_FALSE(PathExists(folder_ + "卷.mr.temp"));
+        EXPECT_FALSE(PathExists(folder_ + "卷.mr"));
+        std::lock_guard<std::mutex> lock(told_lock);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back().kind, c.kind);
+        EXPECT_NE(told.back().Text().find(c.says), std::wstring::npos);
+    }
+    xml_store::SetStoreNoticeSink(nullptr);
+    EXPECT_EQ(service_->CountRequests(Url("/paper.mr")), 0u);
 }
 
 TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {

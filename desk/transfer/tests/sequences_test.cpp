@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,6 +353,17 @@ TEST_F(SequencesTest, NamesAreMadeFreeAndGrabletsLimitsRefusedUpFront) {
     EXPECT_EQ(MakeDownloadNameFree(nullptr, folder_, "b.pdf"), "b.pdf");
     WriteFile(folder_ + "noext", "old");
     EXPECT_EQ(MakeDownloadNameFree(nullptr, folder_, "noext"), "noext(1)");
+    // Many copies, as a page's flood leaves them: the next number; with a
+    // gap among them, a name of neither a file nor a partial file.
+    WriteFile(folder_ + "c.mr", "");
+    for (int n = 1; n < 1000; ++n) {
+        WriteFile(folder_ + "c(" + std::to_string(n) + ").mr" + (n % 2 ? "" : ".temp"), "");
+    }
+    EXPECT_EQ(MakeDownloadNameFree(nullptr, folder_, "c.mr"), "c(1000).mr");
+    ASSERT_EQ(std::remove((folder_ + "c(600).mr.temp").c_str()), 0);
+    const std::string free = MakeDownloadNameFree(nullptr, folder_, "c.mr");
+    EXPECT_FALSE(PathExists(folder_ + free)) << free;
+    EXPECT_FALSE(PathExists(folder_ + free + ".temp")) << free;
 
     DownloadTaskInfo task;
     task.dir = folder_;

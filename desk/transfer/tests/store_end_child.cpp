@@ -2,7 +2,9 @@
 // MirelDesk's end can follow a progress report: the test reloads the store
 // afterwards. With a hold, its worker's write is in progress (held for that
 // long) when main returns.
-// Arguments: store path, folder (ending with "/"), file name, hold in ms.
+// Arguments: store path, folder (ending with "/"), file name, hold in ms,
+// and optionally a slow disk's time for every further write in ms: then a
+// second record ("later-" and the name) is queued while the first is held.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,8 @@
 #include "platform/win/files.h"
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: store_end_child STORE FOLDER NAME HOLD_MS\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: store_end_child STORE FOLDER NAME HOLD_MS [SLOW_MS]\n");
         return 2;
     }
     DownloadTaskInfo task;
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
     QueueDownloadRecord(task, win::FromSystemPath(argv[1]));
     if (hold.count() > 0 && !store_writer_test::WaitUntilHeld(std::chrono::seconds(10))) {
         return 3;
+    }
+    if (argc == 6) {
+        store_writer_test::SlowEveryWrite(std::chrono::milliseconds(std::atoi(argv[5])));
+        task.name = "later-" + task.name;
+        QueueDownloadRecord(task, win::FromSystemPath(argv[1]));
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "common/sysutil/app_folders.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/record_fields.h"
@@ -244,6 +245,55 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
     EXPECT_EQ(text.find("gone.pdf"), std::string::npos);
     EXPECT_EQ(text.find("y.pdf"), std::string::npos);
     EXPECT_NE(text.find("x.pdf"), std::string::npos);
+}
+
+// A slow disk at the end kept a finished download's record at its last
+// state: the next start lists it as the finished download it is and makes
+// no partial file beside it. A file at a task's name that is not its whole
+// download (another size) gets no partial file either, and a resume would
+// not replace it.
+TEST_F(StoreTest, AFileAtATasksNameGetsNoPartialFileBesideIt) {
+    WriteFile(dir_ + "paper.mr", std::string(1024, 'm'));
+    WriteFile(dir_ + "known.pdf", std::string(2000, 'k'));
+    WriteFile(dir_ + "other.pdf", "the user's own file");
+    WriteStore(Reserved() + Record("paper.mr", dir_, "0", "0", "2") +
+               Record("known.pdf", dir_, "40", "2000") + Record("other.pdf", dir_, "40", "5000"));
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
+    struct Case {
+        const char* name;
+        int status;
+        double progress;
+        int64_t size;
+    };
+    const Case cases[] = {
+        {"paper.mr", kDownloadFinished, 100, 1024},
+        {"known.pdf", kDownloadFinished, 100, 2000},
+        {"other.pdf", kDownloadPaused, 40, 5000},
+    };
+    const std::vector<DownloadTaskInfo> listed = list_.Copy();
+    ASSERT_EQ(listed.size(), std::size(cases));
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(listed[i].name, cases[i].name);
+        EXPECT_EQ(listed[i].status, cases[i].status);
+        EXPECT_EQ(listed[i].progress, cases[i].progress);
+        EXPECT_EQ(listed[i].size, cases[i].size);
+        EXPECT_FALSE(PathExists(PartialPath(listed[i])));
+    }
+    {
+        DownloadListGuard guard(list_.Lock());
+        EXPECT_FALSE(ResumeDownloadSequence(list_, list_.At(2)));
+        EXPECT_EQ(list_.At(2).status, kDownloadPaused);
+        EXPECT_EQ(list_.At(2).manager, nullptr);
+    }
+    EXPECT_EQ(ReadFile(dir_ + "other.pdf"), "the user's own file");
+    // The next start reads them as this one listed them.
+    DownloadList again;
+    ASSERT_TRUE(LoadDownloadList(again, Store()));
+    ASSERT_EQ(again.Count(), std::size(cases));
+    EXPECT_EQ(again.Copy()[0].status, kDownloadFinished);
+    EXPECT_EQ(again.Copy()[1].status, kDownloadFinished);
+    EXPECT_EQ(again.Copy()[2].status, kDownloadPaused);
 }
 
 // Partial files are made or emptied at the start only when they are plain

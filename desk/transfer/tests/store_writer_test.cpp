@@ -67,12 +67,17 @@ protected:
         }
         return "";
     }
-    int RunChild(const std::string& name, int hold_ms) {
+    int RunChild(const std::string& name, int hold_ms, int slow_ms = 0) {
         const std::string child = ChildPath();
         const std::string hold = std::to_string(hold_ms);
-        char* argv[] = {const_cast<char*>(child.c_str()),   const_cast<char*>(store_.c_str()),
-                        const_cast<char*>(folder_.c_str()), const_cast<char*>(name.c_str()),
-                        const_cast<char*>(hold.c_str()),    nullptr};
+        const std::string slow = std::to_string(slow_ms);
+        char* argv[] = {const_cast<char*>(child.c_str()),
+                        const_cast<char*>(store_.c_str()),
+                        const_cast<char*>(folder_.c_str()),
+                        const_cast<char*>(name.c_str()),
+                        const_cast<char*>(hold.c_str()),
+                        slow_ms > 0 ? const_cast<char*>(slow.c_str()) : nullptr,
+                        nullptr};
         pid_t pid = -1;
         if (posix_spawn(&pid, child.c_str(), nullptr, nullptr, argv, environ) != 0) {
             return -1;
@@ -112,6 +117,23 @@ TEST_F(StoreWriterTest, TheEndWaitsForTheWriteInProgress) {
         records += c.stored ? 1 : 0;
         EXPECT_EQ(Reload().size(), records);
     }
+}
+
+// On a slow disk the end is bounded as a whole: the write in progress
+// ends within the bound, and the write of what was queued meanwhile, which
+// would take longer than is left, is cut off by the process's end rather
+// than keeping it alive; the store keeps its last whole write.
+TEST_F(StoreWriterTest, TheWholeEndIsBoundedOnASlowDisk) {
+    const int hold_ms = static_cast<int>(kStoreEndWait.count()) / 2;
+    const int slow_ms = 3 * static_cast<int>(kStoreEndWait.count());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunChild("slow.pdf", hold_ms, slow_ms), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The child's own start and work before main returns take a fraction
+    // of the bound.
+    EXPECT_LT(took, 2 * kStoreEndWait);
+    EXPECT_EQ(StoredProgress("slow.pdf"), "40");
+    EXPECT_EQ(StoredProgress("later-slow.pdf"), "");
 }
 
 // A task queued at 40 % and then, while the worker holds its write of the

@@ -236,16 +236,22 @@ TEST_F(DownloadActionsTest, WithAStoreThatCannotBeWrittenTheUserIsToldAndDeleteT
     ASSERT_TRUE(win::CreateSystemDirectoryTree(config.substr(0, config.rfind('/'))));
     WriteFile(config, "a file where the store's folder goes");
 
-    std::string bytes;
-    const int id = StalledTask("u.pdf", 2000000, 300000, &bytes);
+    // A download whose record cannot be stored is not started: a file no
+    // record names would be listed nowhere and never removed.
+    Serve("u.pdf", MakeBytes(2000000, 3));
+    Manager();
+    const int id = StartTask("u.pdf");
+    ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFailed; }));
+    ASSERT_TRUE(PumpUntil([&] { return Manager().FindRowIndexById(id) >= 0; }));
     ASSERT_EQ(told_count(), 1u);
     EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kNotSaved);
+    EXPECT_FALSE(PathExists(Folder() + "u.pdf.temp"));
+    EXPECT_FALSE(PathExists(Folder() + "u.pdf"));
     AnswerQuestion(true, true);
     ClickRow(id, L"ButtonDeleteNoComOther");
     EXPECT_EQ(Entry(id).status, kDownloadRemoved);
     EXPECT_FALSE(RowVisible(id));
     EXPECT_TRUE(BackgroundShown());
-    EXPECT_FALSE(PathExists(Folder() + "u.pdf.temp"));
     EXPECT_EQ(told_count(), 1u) << "told once, not at every save";
     xml_store::SetStoreNoticeSink(nullptr);
 }
