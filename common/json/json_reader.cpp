@@ -101,6 +101,11 @@ Scan Prescan(std::string_view text, const JsonRules& rules) {
             i = SkipString(text, i);
             continue;
         }
+        if (c == '\0' && rules.failIfExtra) {
+            // The parser ends the text at a zero byte, and would let be what
+            // follows it.
+            return {JsonStatus::kNotJson, 0};
+        }
         if (c == '/') {
             if (!rules.allowComments) {
                 return {JsonStatus::kNotJson, 0};

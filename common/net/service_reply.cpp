@@ -13,10 +13,14 @@ namespace mirel {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
 // Envelope names that say nothing of the value they carry.
 constexpr const char* kEnvelopeNames[] = {"result", "data", "status"};
+// What ends a bare number or literal written before other text.
+constexpr std::string_view kBareValueEnd = " \t\r\n\f\v\0[]{},:\"/<"sv;
 
 std::string_view Trimmed(std::string_view text) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -30,17 +34,23 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last + 1 - first);
 }
 
-// One JSON value and nothing after it, with no member named twice: an
-// answer is compared whole, so a reply that holds more than one value, or
-// one value under a name twice, is none. The value may stand alone
-// ("\"true\"", 0). A reply past a record's size or nesting is none, and
-// stands as its text.
-bool ParseStrictJson(std::string_view text, Json::Value* root) {
+// The reply's first whole value, read as every other reply of the service
+// is: what follows the value is let be. A member named twice makes it none
+// (an answer is compared whole, and a name twice holds two answers), and so
+// does a reply past a record's size or nesting: it stands as its text.
+bool ParseFirstValue(std::string_view text, Json::Value* root) {
     JsonRules rules;
     rules.maxBytes = kMaxJsonRecordBytes;
-    rules.failIfExtra = true;
     rules.rejectDupKeys = true;
     return ReadJson(text, *root, rules) == JsonStatus::kRead;
+}
+
+// A bare number or literal as it is written, up to the white space, zero
+// byte or punctuation that ends it: "0" of "0\r\n<br />", but all of "0abc"
+// or "0.0", which are no answer "0".
+std::string_view BareValue(std::string_view text) {
+    const size_t end = text.find_first_of(kBareValueEnd);
+    return text.substr(0, end);
 }
 
 // The text of a plain value: a string as it is, true or false, a whole
@@ -80,7 +90,7 @@ bool IsEnvelope(const Json::Value& root) {
 std::string ServiceAnswer(const std::string& reply) {
     const std::string_view trimmed = Trimmed(reply);
     Json::Value root;
-    if (!ParseStrictJson(trimmed, &root)) {
+    if (!ParseFirstValue(trimmed, &root)) {
         return std::string(trimmed);
     }
     std::string text;
@@ -90,7 +100,10 @@ std::string ServiceAnswer(const std::string& reply) {
     if (IsEnvelope(root) && ValueText(*root.begin(), &text)) {
         return text;
     }
-    // A bare number or literal stands as it was written ("0", not "0.0").
+    if (root.isBool() || root.isNumeric()) {
+        // As it was written: "0", not "0.0" or "-0".
+        return std::string(BareValue(trimmed));
+    }
     return std::string(trimmed);
 }
 

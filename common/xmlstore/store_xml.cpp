@@ -1,6 +1,7 @@
 #include "common/xmlstore/store_xml.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win/utf8.h"
 
@@ -259,10 +260,169 @@ XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDo
     return XmlParse::kParsed;
 }
 
-std::size_t PrintedSize(const TiXmlNode& node) {
-    TiXmlPrinter printer;
+namespace {
+
+// A value as the stores write it: every character that is markup, a quote
+// or a control character as a reference, so that it reads back as it was.
+// TinyXML's own printer writes a declaration's values as they are (a
+// "&gt;" read from the file went back as ">") and copies a value's "&#x"
+// through to the next ";" (an "&amp;#x&lt;;" read went back as "&#x<;"):
+// both made a file the stores refuse at the next read.
+void AppendEscaped(std::string* out, const std::string& value) {
+    for (const char c : value) {
+        switch (c) {
+            case '&':
+                *out += "&amp;";
+                break;
+            case '<':
+                *out += "&lt;";
+                break;
+            case '>':
+                *out += "&gt;";
+                break;
+            case '"':
+                *out += "&quot;";
+                break;
+            case '\'':
+                *out += "&apos;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static const char kHex[] = "0123456789ABCDEF";
+                    const unsigned char byte = static_cast<unsigned char>(c);
+                    *out += "&#x";
+                    *out += kHex[byte >> 4];
+                    *out += kHex[byte & 0xF];
+                    *out += ';';
+                } else {
+                    *out += c;
+                }
+        }
+    }
+}
+
+// TinyXML's printer, layout and all (four spaces a level, an element with
+// one text on one line), but with every value escaped as above.
+class StorePrinter : public TiXmlVisitor {
+public:
+    const std::string& Str() const { return out_; }
+
+    bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override {
+        Indent();
+        out_ += '<';
+        out_ += element.ValueStr();
+        for (const TiXmlAttribute* attribute = first; attribute; attribute = attribute->Next()) {
+            out_ += ' ';
+            out_ += attribute->NameTStr();
+            // TinyXML's choice of quote, kept so that the files stay as
+            // they were written.
+            const bool single = attribute->ValueStr().find('"') != std::string::npos;
+            out_ += single ? "='" : "=\"";
+            AppendEscaped(&out_, attribute->ValueStr());
+            out_ += single ? '\'' : '"';
+        }
+        const TiXmlNode* child = element.FirstChild();
+        if (!child) {
+            out_ += " />";
+            LineBreak();
+        } else {
+            out_ += '>';
+            const TiXmlText* text = child->ToText();
+            simple_text_ = text && !text->CDATA() && element.LastChild() == child;
+            if (!simple_text_) {
+                LineBreak();
+            }
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool VisitExit(const TiXmlElement& element) override {
+        --depth_;
+        if (!element.FirstChild()) {
+            return true;
+        }
+        if (simple_text_) {
+            simple_text_ = false;
+        } else {
+            Indent();
+        }
+        out_ += "</";
+        out_ += element.ValueStr();
+        out_ += '>';
+        LineBreak();
+        return true;
+    }
+
+    bool Visit(const TiXmlDeclaration& declaration) override {
+        Indent();
+        out_ += "<?xml ";
+        const std::pair<const char*, const char*> values[] = {
+            {"version", declaration.Version()},
+            {"encoding", declaration.Encoding()},
+            {"standalone", declaration.Standalone()},
+        };
+        for (const auto& [name, value] : values) {
+            if (value && *value) {
+                out_ += name;
+                out_ += "=\"";
+                AppendEscaped(&out_, value);
+                out_ += "\" ";
+            }
+        }
+        out_ += "?>";
+        LineBreak();
+        return true;
+    }
+
+    bool Visit(const TiXmlText& text) override {
+        if (text.CDATA()) {
+            Indent();
+            out_ += "<![CDATA[" + text.ValueStr() + "]]>";
+            LineBreak();
+        } else if (simple_text_) {
+            AppendEscaped(&out_, text.ValueStr());
+        } else {
+            Indent();
+            AppendEscaped(&out_, text.ValueStr());
+            LineBreak();
+        }
+        return true;
+    }
+
+    bool Visit(const TiXmlComment& comment) override {
+        Indent();
+        out_ += "<!--" + comment.ValueStr() + "-->";
+        LineBreak();
+        return true;
+    }
+
+    bool Visit(const TiXmlUnknown& unknown) override {
+        Indent();
+        out_ += "<" + unknown.ValueStr() + ">";
+        LineBreak();
+        return true;
+    }
+
+private:
+    void Indent() { out_.append(static_cast<std::size_t>(depth_) * 4, ' '); }
+    void LineBreak() { out_ += '\n'; }
+
+    std::string out_;
+    int depth_ = 0;
+    bool simple_text_ = false;
+};
+
+}  // namespace
+
+std::string PrintStore(const TiXmlNode& node) {
+    StorePrinter printer;
     node.Accept(&printer);
-    return printer.Size();
+    return printer.Str();
+}
+
+std::size_t PrintedSize(const TiXmlNode& node) {
+    return PrintStore(node).size();
 }
 
 std::size_t DropOldest(TiXmlDocument* doc, const std::vector<TiXmlElement*>& oldest_first,

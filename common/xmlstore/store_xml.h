@@ -52,7 +52,12 @@ enum class XmlParse { kParsed, kNotStoreXml, kTooDeep, kTooManyAttributes };
 // what TinyXML then refuses.
 XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc);
 
-// The size of the node as the stores print it (TiXmlPrinter).
+// The node as the stores write it: laid out as TinyXML's printer lays it
+// out, with every value escaped so that what is written reads back as it
+// was, whatever the file it was read from held.
+std::string PrintStore(const TiXmlNode& node);
+
+// The size of the node as the stores print it.
 std::size_t PrintedSize(const TiXmlNode& node);
 
 // Makes room in a store that prints to `size` bytes, more than `max_bytes`:

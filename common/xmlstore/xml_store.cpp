@@ -182,9 +182,7 @@ bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std:
 }
 
 std::string PrintStoreXml(const TiXmlDocument& doc) {
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return printer.Str();
+    return PrintStore(doc);
 }
 
 std::wstring StoreNotice::Text() const {

@@ -157,8 +157,7 @@ bool CZNJFAnswerBroswerClient::OnBeforePopup(
 // from a page.
 void CZNJFAnswerBroswerClient::OpenOutside(const std::wstring& url, mirel::OpenCause cause) {
     if (!IsWebAddress(url)) {
-        BridgeLog(BridgeLogLevel::kWarn, "a pop-up of the scheme \"%s\" was not opened",
-                  SchemeOf(url).c_str());
+        BridgeRefusal("a pop-up of the scheme \"%s\" was not opened", SchemeOf(url).c_str());
         return;
     }
     mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress, {}, std::wstring(), cause);

@@ -24,17 +24,7 @@ LineBudget& Budget() {
     return budget;
 }
 
-}  // namespace
-
-void BridgeLog(BridgeLogLevel level, const char* format, ...) {
-    std::string note;
-    if (!Budget().Take(format, note)) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
-    std::wstring text = Format(format, args) + CefString(note).ToWString();
-    va_end(args);
+void Write(BridgeLogLevel level, const std::wstring& text) {
     CLogger* logger = GetLogger(L"MirelDesk");
     switch (level) {
         case BridgeLogLevel::kInfo:
@@ -47,6 +37,28 @@ void BridgeLog(BridgeLogLevel level, const char* format, ...) {
             LogError(logger, L"%ls", text.c_str());
             break;
     }
+}
+
+}  // namespace
+
+void BridgeLog(BridgeLogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::wstring text = Format(format, args);
+    va_end(args);
+    Write(level, text);
+}
+
+void BridgeRefusal(const char* format, ...) {
+    std::string note;
+    if (!Budget().Take(format, note)) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::wstring text = Format(format, args) + CefString(note).ToWString();
+    va_end(args);
+    Write(BridgeLogLevel::kWarn, text);
 }
 
 void BridgeTrace(const char* format, ...) {

@@ -48,9 +48,22 @@ LineBudget& Budget() {
     return budget;
 }
 
+void Write(BridgeLogLevel level, const std::string& text) {
+    std::fprintf(stderr, "[render %d] [%s] - %s\n", static_cast<int>(getpid()), LevelName(level),
+                 text.c_str());
+}
+
 }  // namespace
 
 void BridgeLog(BridgeLogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = Format(format, args);
+    va_end(args);
+    Write(level, text);
+}
+
+void BridgeRefusal(const char* format, ...) {
     std::string note;
     if (!Budget().Take(format, note)) {
         return;
@@ -59,8 +72,7 @@ void BridgeLog(BridgeLogLevel level, const char* format, ...) {
     va_start(args, format);
     std::string text = Format(format, args);
     va_end(args);
-    std::fprintf(stderr, "[render %d] [%s] - %s%s\n", static_cast<int>(getpid()), LevelName(level),
-                 text.c_str(), note.c_str());
+    Write(BridgeLogLevel::kWarn, text + note);
 }
 
 void BridgeTrace(const char* format, ...) {

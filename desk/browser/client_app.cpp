@@ -66,19 +66,18 @@ private:
             return false;
         }
         if (IsRenderSideMessage(message_name.ToString())) {
-            BridgeLog(BridgeLogLevel::kWarn,
-                      "page message \"%s\" refused: the program keeps the name for itself",
-                      message_name.c_str());
+            BridgeRefusal("page message \"%s\" refused: the program keeps the name for itself",
+                          message_name.c_str());
             exception = "The program keeps this message name for itself";
             return false;
         }
         CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(message_name);
         if (arguments.size() == 2 && arguments[1]->IsArray()) {
             if (!CopyV8ArrayToList(arguments[1], message->GetArgumentList())) {
-                BridgeLog(BridgeLogLevel::kWarn,
-                          "page message \"%s\" refused: its array nests more than %d deep or "
-                          "holds more than %zu values",
-                          message_name.c_str(), kMaxPageListDepth, kMaxPageValues);
+                BridgeRefusal(
+                    "page message \"%s\" refused: its array nests more than %d deep or "
+                    "holds more than %zu values",
+                    message_name.c_str(), kMaxPageListDepth, kMaxPageValues);
                 exception = "Invalid method arguments";
                 return false;
             }

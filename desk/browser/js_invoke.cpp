@@ -84,8 +84,7 @@ CefRefPtr<CefFrame> FrameOf(CefRefPtr<CefBrowser> browser, const std::string& te
     }
     const std::optional<int64_t> id = ParseFrameId(text);
     if (!id) {
-        BridgeLog(BridgeLogLevel::kWarn, "JsInvoke2 refused: frame \"%s\" is no frame number",
-                  text.c_str());
+        BridgeRefusal("JsInvoke2 refused: frame \"%s\" is no frame number", text.c_str());
         return nullptr;
     }
     return browser->GetFrame(*id);
@@ -132,8 +131,7 @@ void EvaluateCall(const JsCallbackRegistry& registry, CefRefPtr<CefBrowser> brow
     const std::vector<std::string> values(texts.begin() + 2, texts.end());
     std::string code = BuildInvokeScript(function_name, values);
     if (code.empty()) {
-        BridgeLog(BridgeLogLevel::kWarn, "JsInvoke2 refused: \"%s\" is no function name",
-                  function_name.c_str());
+        BridgeRefusal("JsInvoke2 refused: \"%s\" is no function name", function_name.c_str());
         return;
     }
     CefRefPtr<CefFrame> frame = FrameOf(browser, frame_text);

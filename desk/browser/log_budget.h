@@ -1,10 +1,11 @@
 #pragma once
 
-// A bound on the lines one place of the bridge's log may write: pages and
-// frames of other hosts can make the same refusal happen millions of times,
-// and each would be a line on disk. A place writes its first lines in full,
-// then only now and then (its 100th, 1,000th, 10,000th... time) with how
-// often it was asked.
+// A bound on the refusal lines one place of the bridge's log may write
+// (BridgeRefusal): pages and frames of other hosts can make the same refusal
+// happen millions of times, and each would be a line on disk, pushing the
+// lines that matter out of the rotated log. A place writes its first lines
+// in full, then only now and then (its 100th, 1,000th, 10,000th... time)
+// with how often it was asked. Other lines are not counted here.
 
 #include <cstdint>
 #include <mutex>

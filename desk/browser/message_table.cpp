@@ -92,7 +92,7 @@ std::string ArgumentCheck::Check(CefRefPtr<CefListValue> arguments) const {
 }
 
 void LogRefusedMessage(const std::string& name, const std::string& reason) {
-    BridgeLog(BridgeLogLevel::kWarn, "message \"%s\" refused: %s", name.c_str(), reason.c_str());
+    BridgeRefusal("message \"%s\" refused: %s", name.c_str(), reason.c_str());
 }
 
 void TraceMisfitMessage(const std::string& name, const std::string& reason) {

@@ -47,10 +47,10 @@ void OpenPaymentPage(const PageMessage& page) {
     const std::string url = Utf8(page, 0);
     mirel::WebOrigin origin;
     if (!mirel::ParseWebOrigin(url, origin)) {
-        BridgeLog(BridgeLogLevel::kWarn,
-                  "payment page \"%s\" not opened: not an http or https "
-                  "address",
-                  url.c_str());
+        BridgeRefusal(
+            "payment page \"%s\" not opened: not an http or https "
+            "address",
+            url.c_str());
         return;
     }
     page.client.OpenWithDefaultBrowserA(url);

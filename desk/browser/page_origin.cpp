@@ -24,7 +24,6 @@ bool BridgeOrigin::PageMayUseBridge(CefRefPtr<CefV8Context> context) const {
     if (m_ServiceKnown && mirel::ParseWebOrigin(url, page) && page == m_Service) {
         return true;
     }
-    BridgeLog(BridgeLogLevel::kWarn, "page bridge refused to %s (not a page of the service)",
-              url.c_str());
+    BridgeRefusal("page bridge refused to %s (not a page of the service)", url.c_str());
     return false;
 }

@@ -4,13 +4,11 @@
 
 bool MayOpenPagePopup(const std::string& shown, bool user_gesture, size_t alive) {
     if (!user_gesture) {
-        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: a page opened it with no user action",
-                  shown.c_str());
+        BridgeRefusal("pop-up %s refused: a page opened it with no user action", shown.c_str());
         return false;
     }
     if (alive >= kPagePopupsMax) {
-        BridgeLog(BridgeLogLevel::kWarn, "pop-up %s refused: pages hold %zu pop-ups already",
-                  shown.c_str(), alive);
+        BridgeRefusal("pop-up %s refused: pages hold %zu pop-ups already", shown.c_str(), alive);
         return false;
     }
     return true;

@@ -29,7 +29,7 @@ void ShowBrowserWindow(CefRefPtr<CefBrowser> browser, bool show) {
 void OpenInDesktopBrowser(const std::string& url, mirel::OpenCause cause) {
     const std::wstring wide = CefString(url).ToWString();
     if (!IsWebAddress(wide)) {
-        BridgeLog(BridgeLogLevel::kWarn, "a sign-in pop-up that is no web address was refused");
+        BridgeRefusal("a sign-in pop-up that is no web address was refused");
         return;
     }
     mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress, {}, std::wstring(), cause);

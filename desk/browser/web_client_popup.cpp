@@ -138,8 +138,7 @@ void WebClient::ReadDefaultBrowserA() {
 // burst of pop-ups or payment pages starts no burst of programs.
 void WebClient::OpenWithDefaultBrowser(const std::wstring& url, mirel::OpenCause cause) {
     if (!IsWebAddress(url)) {
-        BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s",
-                  win::ToSystemPath(url).c_str());
+        BridgeRefusal("not opened in a web browser: %s", win::ToSystemPath(url).c_str());
         return;
     }
     mirel::OpenOnDesktop(url, mirel::OpenKind::kWebAddress, {}, m_DefaultBrowserW, cause);
@@ -148,7 +147,7 @@ void WebClient::OpenWithDefaultBrowser(const std::wstring& url, mirel::OpenCause
 void WebClient::OpenWithDefaultBrowserA(const std::string& url) {
     const std::wstring wide = win::FromSystemPath(url);
     if (!IsWebAddress(wide)) {
-        BridgeLog(BridgeLogLevel::kWarn, "not opened in a web browser: %s", url.c_str());
+        BridgeRefusal("not opened in a web browser: %s", url.c_str());
         return;
     }
     mirel::OpenOnDesktop(wide, mirel::OpenKind::kWebAddress, {},

@@ -70,17 +70,19 @@ std::wstring FeedbackUrl() {
 }
 
 bool IsFeedbackAccepted(int post_result, const std::string& reply) {
-    if (post_result != 0) {
+    // A page of HTML is an error page of some server on the way, whatever
+    // it holds.
+    if (post_result != 0 || reply.find("<html>") != std::string::npos) {
         return false;
     }
     if (mirel::ServiceAnswer(reply) == "0") {
         return true;
     }
     // The service's own form: an object whose "status" is 0, with its
-    // message beside it, and nothing after it: a page of HTML is no answer.
+    // message beside it; read to the end of the object, as every reply is (a
+    // script language's notice after it is let be).
     mirel::JsonRules rules;
     rules.maxBytes = mirel::kMaxJsonRecordBytes;
-    rules.failIfExtra = true;
     Json::Value root;
     if (mirel::ReadJson(reply, root, rules) != mirel::JsonStatus::kRead) {
         return false;

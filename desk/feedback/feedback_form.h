@@ -43,6 +43,8 @@ std::wstring FeedbackUrl();
 // True only when the post succeeded and the service answered 0: the answer
 // "0" (mirel::ServiceAnswer: the number or the text, with white space, a
 // byte-order mark or a plain envelope around it), or an object whose
-// "status" is 0 (or "0") beside other members. A reply that merely holds a
-// "0" ("10", an HTML page, {"msg": "0"}) is a failure.
+// "status" is 0 (or "0") beside other members. The reply is read to the end
+// of its first value; what follows it is let be, but a reply holding
+// "<html>" is a failure whatever comes before it. A reply that merely holds
+// a "0" ("10", an HTML page, {"msg": "0"}) is a failure.
 bool IsFeedbackAccepted(int post_result, const std::string& reply);

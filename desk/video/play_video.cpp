@@ -83,7 +83,7 @@ void CPlayVideo::LoadVideo() {
         win::SetWindowTextW(m_hWnd, m_Title.c_str());
     }
     if (!IsServiceAddress(m_VideoUrl)) {
-        BridgeLog(BridgeLogLevel::kWarn, "a video address outside the service was not loaded");
+        BridgeRefusal("a video address outside the service was not loaded");
         return;
     }
     browser->GetMainFrame()->LoadURL(m_VideoUrl);

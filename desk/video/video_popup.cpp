@@ -27,7 +27,7 @@ PlayVideoPopup::~PlayVideoPopup() {
 void PlayVideoPopup::ShowVideoPopup(win::HWND owner, WebClient* main_client,
                                     const std::wstring& title, const std::wstring& url) {
     if (!IsServiceAddress(url)) {
-        BridgeLog(BridgeLogLevel::kWarn, "a video address outside the service was refused");
+        BridgeRefusal("a video address outside the service was refused");
         return;
     }
     m_MainClient = main_client;

@@ -7,9 +7,12 @@
 // element (tens of thousands take minutes). Skins are install files, so one
 // beyond the bounds is refused at start with a clear error.
 //
-// The reading steps over comments, CDATA, declarations and quoted values as
-// TinyXML does, and counts an element wherever TinyXML could see one: it
-// may count more than TinyXML, never fewer.
+// The reading follows TinyXML's own parse step for step (UTF-8, white space
+// condensed): declarations with their quoted values, comments, CDATA,
+// unknown tags, character references that run to the next ";", and a
+// character's first byte taken with the bytes after it whatever they are.
+// It stops only where TinyXML stops, and goes on where TinyXML would refuse
+// a name given twice: it may count more than TinyXML, never fewer.
 
 #include <string_view>
 

@@ -198,6 +198,10 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
                        std::to_wstring(kMaxSkinAttributes) + L" attributes: " + source;
             return nullptr;
     }
+    // TinyXML takes a character's first byte together with the bytes after
+    // it, whatever they are: zero bytes after the text stop it at the end
+    // when the last byte is such a first byte.
+    text.append(3, '\0');
     m_impl->doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (m_impl->doc.Error()) {
         m_sError = L"skin is not valid XML: " + FromUtf8(m_impl->doc.ErrorDesc());

@@ -126,6 +126,13 @@ TEST(JsonReader, TextAfterTheValueIsLetBe) {
             const bool after = tolerated.name == "a notice after the value";
             EXPECT_EQ(ReadJson(tolerated.body, root, whole) == JsonStatus::kRead, !after)
                 << valid << ": " << tolerated.name;
+            // A zero byte ends the parser's text: what follows it is as
+            // much after the value as a notice is.
+            EXPECT_EQ(ReadJson(valid + std::string(1, '\0') + valid, root, whole),
+                      JsonStatus::kNotJson)
+                << valid;
+            EXPECT_EQ(ReadJson(valid + std::string(1, '\0') + valid, root), JsonStatus::kRead)
+                << valid;
         }
     }
     struct Case {

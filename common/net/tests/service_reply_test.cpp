@@ -25,17 +25,45 @@ TEST(ServiceAnswer, HostileRepliesStandAsTheirText) {
     }
 }
 
-// An answer is compared whole: a trailing comma and a byte-order mark read
-// as jsoncpp reads them, but a reply with a value under a name twice, or
-// with more after its value, is no answer of it.
-TEST(ServiceAnswer, AnAnswerIsOneValueAndNothingAfterIt) {
+// An answer is the reply's first whole value, read as jsoncpp reads every
+// reply (a trailing comma, a byte-order mark, a notice after it); a value
+// under a name twice is none.
+TEST(ServiceAnswer, AnAnswerIsTheFirstWholeValue) {
     const std::string valid = R"({"result":true})";
     for (const mirel::test::HostileJson& tolerated : mirel::test::ToleratedJsonBodies(valid)) {
-        const bool answer =
-            tolerated.name == "a comma before the end" || tolerated.name == "a byte-order mark";
-        EXPECT_EQ(mirel::ServiceAnswer(tolerated.body) == "true", answer) << tolerated.name;
+        EXPECT_EQ(mirel::ServiceAnswer(tolerated.body) == "true",
+                  tolerated.name != "a member named twice")
+            << tolerated.name;
     }
-    EXPECT_EQ(mirel::ServiceAnswer("\"true\" but"), "\"true\" but");
+}
+
+// Whatever ends the first value (white space, a zero byte, a page's
+// markup), what follows it is read alike: the parser stops at a zero byte,
+// so nothing after one may count where a space would not. A bare value is
+// its text only when it ends there.
+TEST(ServiceAnswer, AZeroByteEndsTheValueAsAnythingElseDoes) {
+    using namespace std::string_literals;
+    const struct {
+        std::string reply;
+        std::string answer;
+    } cases[] = {
+        {"\"true\"\0 but"s, "true"},
+        {"\"true\" but", "true"},
+        {"{\"status\":0}\0{\"status\":1}"s, "0"},
+        {"{\"status\":0} {\"status\":1}", "0"},
+        {"0\0"s, "0"},
+        {"0\0abc"s, "0"},
+        {"true\n<br />\n<b>Notice</b>", "true"},
+        {"0abc", "0abc"},
+        {"truex", "truex"},
+        {"0.0 ok", "0.0"},
+        {"10\0"s, "10"},
+        {"{\"status\":0\0}"s, "{\"status\":0\0}"s},
+        {"{\"status\":1,\"status\":0}\0"s, "{\"status\":1,\"status\":0}\0"s},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mirel::ServiceAnswer(c.reply), c.answer) << c.reply;
+    }
 }
 
 }  // namespace

@@ -201,6 +201,48 @@ TEST(StoreXml, WhatTinyXmlWritesReadsBack) {
                  "<a> & \"b\" 'c'\n\t</下载文件信息>");
 }
 
+// What the stores write reads back as it was, whatever the file they read
+// held: a declaration's values and a "&#x" in a value, which TinyXML's own
+// printer writes back as the markup they stand for, are escaped. Ordinary
+// stores are laid out as TinyXML's printer lays them out.
+TEST(StoreXml, WhatTheStoresPrintReadsBackAsItWas) {
+    using xml_store::XmlParse;
+    const std::string ordinary =
+        "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\n<r>\n    <c a=\"1\" b='&quot;' />\n    "
+        "<d>text &amp; more</d>\n    <!-- note -->\n</r>\n";
+    const std::string cases[] = {
+        ordinary,
+        "<?xml version=\"1.0\" encoding=\"&gt;\"?><r a=\"1\"/>",
+        "<?xml version='&quot;' standalone=\"&lt;&#x0;\" ?><r/>",
+        "<r a=\"&amp;#x&lt;;\" b=\"&#x0;&#x9;x\">&amp;#x&lt;; <c/>&amp;#x3E;</r>",
+    };
+    for (const TiXmlEncoding encoding : {TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY}) {
+        for (const std::string& bytes : cases) {
+            SCOPED_TRACE(bytes);
+            TiXmlDocument doc;
+            ASSERT_EQ(xml_store::ParseStoreXml(bytes, encoding, &doc), XmlParse::kParsed);
+            const std::string printed = xml_store::PrintStore(doc);
+            TiXmlDocument back;
+            ASSERT_EQ(xml_store::ParseStoreXml(printed, encoding, &back), XmlParse::kParsed)
+                << printed;
+            EXPECT_EQ(xml_store::PrintStore(back), printed);
+            const TiXmlElement* root = back.RootElement();
+            ASSERT_NE(root, nullptr);
+            const TiXmlElement* first = doc.RootElement();
+            for (const char* name : {"a", "b"}) {
+                EXPECT_EQ(root->Attribute(name) ? std::string(root->Attribute(name)) : "",
+                          first->Attribute(name) ? std::string(first->Attribute(name)) : "");
+            }
+        }
+    }
+    TiXmlDocument doc;
+    ASSERT_EQ(xml_store::ParseStoreXml(ordinary, TIXML_ENCODING_UTF8, &doc), XmlParse::kParsed);
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    EXPECT_EQ(xml_store::PrintStore(doc), printer.Str());
+    EXPECT_EQ(xml_store::PrintStore(doc), ordinary);
+}
+
 class XmlStore : public ::testing::Test {
 protected:
     void SetUp() override {

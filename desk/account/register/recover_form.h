@@ -57,6 +57,6 @@ bool IsBoundReply(int result, const std::string& reply);
 bool IsCodeRightReply(int result, const std::string& reply);
 // The password was changed only when the service's answer is "0"
 // (mirel::ServiceAnswer: white space, a byte-order mark, a JSON string or a
-// plain envelope around it); a reply that merely holds a "0" ("10", an HTML
-// page) is no change.
+// plain envelope around it, a notice after it); a reply that merely holds a
+// "0" ("10", an HTML page) is no change.
 bool IsPasswordChangedReply(int result, const std::string& reply);

@@ -71,8 +71,9 @@ std::string BuildSignUpBody(const SignUpForm& form);
 
 // The id-availability reply: free only for a successful request whose
 // answer (mirel::ServiceAnswer: white space, a byte-order mark, a JSON
-// string or a plain envelope around it) is "true". A reply that merely
-// contains "true" ("<html>true</html>", "untrue") is no yes.
+// string or a plain envelope around it, a notice after it) is "true". A
+// reply that merely contains "true" ("<html>true</html>", "untrue") is no
+// yes.
 bool IsMemberIdFree(int result, const std::string& reply);
 // The sign-up reply: the account exists only when the service's answer is
 // the new member's id, in any of those shapes. A reply that merely contains

@@ -113,6 +113,38 @@ TEST_F(LoadTest, FailedLoadsShowTheErrorPageUnderTheirAddress) {
     EXPECT_NE(TitleOf(main), kErrorTitle);
 }
 
+// Every failed load leaves its line in the log, however many fail; a
+// refusal that a page can bring about as often as it likes is written in
+// full only at first, then now and then with how often it was asked.
+TEST_F(LoadTest, EveryFailedLoadIsLoggedAndOnlyRefusalsAreThinned) {
+    CefRefPtr<CefBrowser> main = OpenMain("/html/xt/index.html");
+    ASSERT_TRUE(main);
+    const size_t before = LogCount(L"OnLoadError:");
+    constexpr int kFailedLoads = 14;  // past the refusals' full lines
+    for (int i = 0; i < kFailedLoads; ++i) {
+        const std::string url = "http://127.0.0.1:9/html/xt/index.html?try=" + std::to_string(i);
+        main->GetMainFrame()->LoadURL(url);
+        ASSERT_TRUE(RunUntil([&] {
+            return TitleOf(main) == kErrorTitle &&
+                   main->GetMainFrame()->GetURL().ToString() == url && !main->IsLoading();
+        })) << url;
+    }
+    ASSERT_TRUE(RunUntil([&] { return LogCount(L"OnLoadError:") >= before + kFailedLoads; }))
+        << LogCount(L"OnLoadError:") - before << " of " << kFailedLoads << " failed loads logged";
+
+    // A message that no page sent, a thousand times: the first ten, the
+    // 100th and the 1,000th are written.
+    ASSERT_TRUE(
+        client_->MessageDelegates().Add("texts", "|s*", [](const PageMessage&) { return true; }));
+    for (int i = 0; i < 1000; ++i) {
+        client_->OnProcessMessageReceived(
+            main, PID_RENDERER,
+            CefProcessMessage::CreateReceived("texts", CefListValue::Create(), 0));
+    }
+    EXPECT_EQ(LogCount(L"message \"texts\" refused: no page sent it"), 12u);
+    EXPECT_EQ(LogCount(L"(the 1000th time; only some are logged)"), 1u);
+}
+
 // A cancelled load, and a link to a music player's address: the page stays
 // as it was, and no program of the desktop is started for the link.
 TEST_F(LoadTest, CancelledLoadsAndOtherProgramsLinksLeaveThePage) {

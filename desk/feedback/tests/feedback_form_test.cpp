@@ -83,7 +83,9 @@ TEST(FeedbackForm, OnlyTheAnswerZeroIsSuccess) {
         {0, "{\"msg\":\"0\"}", false},
         {0, "<html><body>0</body></html>", false},
         {0, "0<html>", false},
-        {0, "0 // fine", false},
+        {0, "{\"status\":0}\n<html><body>notice</body></html>", false},
+        {0, "0 // fine", true},  // text after the answer is let be
+        {0, "{\"status\":0}\n<br />\n<b>Notice</b>", true},
         {0, "[0]", false},
         {0, "0.0", false},
         // The answer with a line break, a byte-order mark, as a JSON string
@@ -117,15 +119,13 @@ TEST(FeedbackForm, HostileRepliesAreFailures) {
     EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":0 /* ok */})"));
 }
 
-// The service's form read as jsoncpp reads it (a status named twice counts
-// the last time, a trailing comma, a byte-order mark); but a page after it
-// makes the reply no answer, as ever.
-TEST(FeedbackForm, RepliesReadAsJsoncppReadsThemButWithNothingAfterThem) {
+// The service's form read as jsoncpp reads it, as every reply is (a status
+// named twice counts the last time, a trailing comma, a byte-order mark, a
+// script language's notice after it).
+TEST(FeedbackForm, RepliesReadAsJsoncppReadsThem) {
     for (const mirel::test::HostileJson& tolerated :
          mirel::test::ToleratedJsonBodies(R"({"status":0,"msg":"ok"})")) {
-        EXPECT_EQ(IsFeedbackAccepted(0, tolerated.body),
-                  tolerated.name != "a notice after the value")
-            << tolerated.name;
+        EXPECT_TRUE(IsFeedbackAccepted(0, tolerated.body)) << tolerated.name;
     }
     EXPECT_TRUE(IsFeedbackAccepted(0, R"({"status":1,"status":0})"));
     EXPECT_FALSE(IsFeedbackAccepted(0, R"({"status":0,"status":1})"));

@@ -4,9 +4,15 @@
 // left out, and the rest of the skin is built.
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -134,6 +140,104 @@ TEST(SkinShapeReading, CountsOnlyWhatNests) {
         stray += "</a>";
     }
     EXPECT_EQ(ReadSkinShape(stray + nested), SkinShape::kTooDeep);
+}
+
+// The deepest nesting of elements and the most attributes on one element in
+// what TinyXML made of the text (what it linked before any error too).
+struct TreeShape {
+    int depth = 0;
+    int attributes = 0;
+};
+
+TreeShape ShapeOf(const TiXmlNode& node, int depth = 0) {
+    TreeShape shape;
+    if (const TiXmlElement* element = node.ToElement()) {
+        shape.depth = ++depth;
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+            ++shape.attributes;
+    }
+    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        const TreeShape below = ShapeOf(*child, depth);
+        shape.depth = std::max(shape.depth, below.depth);
+        shape.attributes = std::max(shape.attributes, below.attributes);
+    }
+    return shape;
+}
+
+TreeShape TinyXmlShape(std::string text) {
+    text.append(3, '\0');
+    TiXmlDocument doc;
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return ShapeOf(doc);
+}
+
+// Skins whose text reads one way byte by byte and another way to TinyXML: a
+// declaration whose quoted value holds ">" and "<!--", a character reference
+// that runs over a quote and markup to the next ";", and the first byte of a
+// character that TinyXML takes together with the quote after it. Each hides
+// from a plain reading what follows it; the check reads it as TinyXML does.
+TEST_F(Builder, WhatTinyXmlReadsIsCountedHoweverTheTextHidesIt) {
+    auto nested = [](int levels) {
+        std::string inner;
+        for (int i = 0; i < levels; ++i) inner += "<Control>";
+        for (int i = 0; i < levels; ++i) inner += "</Control>";
+        return inner;
+    };
+    auto attributes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> skin;  // with that many levels or attributes
+        SkinShape beyond;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {"a declaration's quoted value",
+         [&](int n) { return "<?xml version=\"><!--\"?><Window>" + nested(n) + "</Window>"; },
+         SkinShape::kTooDeep, L"skin refused, its elements nest deeper than 16"},
+        {"a character reference over a quote",
+         [&](int n) { return "<Window b=\"&#x\"><!--x1;\">" + nested(n) + "</Window>"; },
+         SkinShape::kTooDeep, L"skin refused, its elements nest deeper than 16"},
+        {"a first byte with the quote after it",
+         [&](int n) {
+             return "<Window><Control b=\"\xE4\"><!--\"" + attributes(n) + " /></Window>";
+         },
+         SkinShape::kTooManyAttributes,
+         L"skin refused, an element carries more than 64 attributes"},
+        {"a stack's worth of levels behind a declaration",
+         [&](int n) {
+             return "<?xml version=\"><!--\"?><Window>" +
+                    nested(n < kMaxSkinElementDepth ? n : 25000) + "</Window>";
+         },
+         SkinShape::kTooDeep, L"skin refused, its elements nest deeper than 16"},
+    };
+    const std::string folder = ::testing::TempDir() + "skin_shape_" + std::to_string(getpid());
+    ASSERT_TRUE(std::filesystem::create_directories(folder) ||
+                std::filesystem::is_directory(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Within the bounds TinyXML finds every level and attribute the text
+        // hides, and the check lets the skin through.
+        const bool deep = c.beyond == SkinShape::kTooDeep;
+        const int within = deep ? kMaxSkinElementDepth - 1 : kMaxSkinAttributes - 1;
+        const TreeShape shape = TinyXmlShape(c.skin(within));
+        EXPECT_EQ(deep ? shape.depth : shape.attributes, within + 1);
+        EXPECT_EQ(ReadSkinShape(c.skin(within)), SkinShape::kFits);
+        // Past them, the skin file is refused before TinyXML parses it.
+        const std::string beyond = c.skin(deep ? kMaxSkinElementDepth + 2 : kMaxSkinAttributes + 2);
+        EXPECT_EQ(ReadSkinShape(beyond), c.beyond);
+        const std::string path = folder + "/hidden.xml";
+        std::ofstream(path, std::ios::binary) << beyond;
+        CDialogBuilder builder;
+        const std::wstring file = FromUtf8(path.c_str());
+        EXPECT_EQ(builder.Create(STRINGorID(file.c_str()), nullptr, nullptr, &pm_), nullptr);
+        EXPECT_EQ(builder.GetLastErrorMessage().rfind(c.error, 0), 0u)
+            << ToUtf8(builder.GetLastErrorMessage());
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Builder, AnIncludeRepeatedIntoAParentAddsEachCopyOnce) {

@@ -128,12 +128,14 @@ TEST(RegisterForm, TheLevelListsFollowTheStage) {
 
 TEST(RegisterForm, OnlyTheAnswerCountsInWhateverShape) {
     for (const char* reply : {"true", "true\n", " true \r\n", "\xEF\xBB\xBFtrue\r\n", "\"true\"",
-                              "{\"result\": true}", "{\"data\": \"true\"}", "{\"status\": true}"}) {
+                              "{\"result\": true}", "{\"data\": \"true\"}", "{\"status\": true}",
+                              // The whole answer, then more: let be.
+                              "true, but", "true<br />", "\"true\" but"}) {
         EXPECT_TRUE(IsMemberIdFree(0, reply)) << reply;
     }
-    for (const char* reply : {"false", "<html>true</html>", "untrue", "", "true, but", "\"true\n\"",
-                              "{\"exists\": true}", "{\"result\": true, \"used\": true}", "[true]",
-                              "{\"result\": 1}"}) {
+    for (const char* reply :
+         {"false", "<html>true</html>", "untrue", "", "truex", "\"true\n\"", "{\"exists\": true}",
+          "{\"result\": true, \"used\": true}", "[true]", "{\"result\": 1}"}) {
         EXPECT_FALSE(IsMemberIdFree(0, reply)) << reply;
     }
     EXPECT_FALSE(IsMemberIdFree(22, "true"));
@@ -219,15 +221,17 @@ TEST(RecoverForm, RulesAddressesAndReplies) {
     for (const char* reply : {"0", "0\r\n",
                               "\xEF\xBB\xBF"
                               "0",
-                              "\"0\"", "{\"status\": 0}", R"({"result":0,})"}) {
+                              "\"0\"", "{\"status\": 0}", R"({"result":0,})",
+                              // A notice after the whole answer is let be.
+                              "{\"result\":0}\n<br />", "0\n<br />"}) {
         EXPECT_TRUE(IsPasswordChangedReply(0, reply)) << reply;
     }
-    for (const char* reply : {"10", "<html>0</html>", "0.0", "{\"error\": 0}", "-0", "",
+    for (const char* reply : {"10", "<html>0</html>", "0.0", "{\"error\": 0}", "-0", "", "0abc",
                               // A quote in a comment once hid the "-" that
                               // the parser reads as 0.
                               R"({/*"*/"result":-})", R"({"result":0 /* ok */})",
                               // An answer is one value, under its name once.
-                              R"({"result":1,"result":0})", "{\"result\":0}\n<br />"}) {
+                              R"({"result":1,"result":0})"}) {
         EXPECT_FALSE(IsPasswordChangedReply(0, reply)) << reply;
     }
     for (const mirel::test::HostileValue& hostile : mirel::test::HostileValues()) {

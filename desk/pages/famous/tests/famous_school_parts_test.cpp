@@ -187,6 +187,53 @@ TEST_F(RegionStoreTest, WhatIsNoStoreIsMovedAsideOnceAndAFreshStoreStarts) {
     xml_store::SetStoreNoticeSink(nullptr);
 }
 
+// A store whose values TinyXML reads through references is written so that
+// it reads back the same, written and read twice: none is set aside and no
+// member's choice is lost. The first is the shape of the region store fuzzer's
+// find, a reference in the declaration.
+TEST_F(RegionStoreTest, WhatTheStoreWritesItReadsBack) {
+    std::vector<xml_store::StoreNotice> told;
+    xml_store::SetStoreNoticeSink(
+        [&](const xml_store::StoreNotice& notice) { told.push_back(notice); });
+    const std::string child = Gbk(L"地区信息");
+    const auto store = [&](const std::string& declaration, const std::string& mid) {
+        return declaration + "<" + Gbk(L"名校好卷信息") + "><" + child + " " + Gbk(L"用户ID") +
+               "=\"" + mid + "\" " + Gbk(L"地区ID") + "=\"35\"/></" + Gbk(L"名校好卷信息") + ">";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string mid;  // as read
+    } cases[] = {
+        {"a declaration's reference", store("<?xml version=\"1.0\" encoding=\"&gt;\"?>", "1001"),
+         "1001"},
+        {"a declaration's quote", store("<?xml version='&quot;' encoding=\"gb2312\" ?>", "1001"),
+         "1001"},
+        {"a reference read as text", store("", "&amp;#x&lt;;"), "&#x<;"},
+        {"references of control characters", store("", "&#x9;&#x1;1"),
+         "\t\x01"
+         "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path_, c.bytes);
+        for (int round = 0; round < 2; ++round) {
+            std::string mid;
+            std::string area;
+            ASSERT_TRUE(famous::LoadUserRegion(wpath_, mid, area)) << ReadFile(path_);
+            EXPECT_EQ(mid, c.mid);
+            EXPECT_EQ(area, "35");
+            ASSERT_TRUE(famous::UpdateRegionStore(wpath_, mid, area));
+        }
+        EXPECT_TRUE(famous::SaveUserRegion(c.mid, "18", wpath_));
+        EXPECT_TRUE(famous::IsStoredRegionUser(wpath_, c.mid)) << ReadFile(path_);
+        EXPECT_TRUE(told.empty());
+        struct stat info;
+        EXPECT_NE(lstat((path_ + ".broken").c_str(), &info), 0);
+    }
+    xml_store::SetStoreNoticeSink(nullptr);
+}
+
 TEST_F(RegionStoreTest, SignedOutChoiceNeverReplacesAMembersRecord) {
     WriteFile(path_, StoreWithChild(L"地区信息", "1001", "35"));
     const std::string before = ReadFile(path_);
