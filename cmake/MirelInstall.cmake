@@ -29,6 +29,11 @@ install(CODE [[
       "or \";\", which the menu entries and the uninstall record cannot hold; nothing was "
       "installed. Choose a prefix without them.")
   endif()
+  if(CMAKE_INSTALL_PREFIX MATCHES "\\\\")
+    message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a \"\\\", which "
+      "the install step reads as \"/\", so the files would not go where the menu entries "
+      "and the uninstall record name them; nothing was installed. Choose a prefix without it.")
+  endif()
   string(REGEX REPLACE "(.)/+$" "\\1" mirel_prefix "${CMAKE_INSTALL_PREFIX}")
   if(NOT mirel_prefix MATCHES "^/" OR mirel_prefix MATCHES "//|/\\.\\.?(/|$)")
     message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" is not an absolute "

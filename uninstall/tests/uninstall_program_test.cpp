@@ -178,7 +178,8 @@ protected:
 
     // The command the uninstaller's menu entry runs, its Exec key read as
     // the desktop reads it: the key's string escapes, then the arguments,
-    // each plain or in double quotes with \", \`, \$ and \\ escaped.
+    // each plain or in double quotes with \", \`, \$ and \\ escaped, and "%%"
+    // for "%".
     std::vector<std::string> MenuEntryCommand() {
         const std::string entry = ReadFile(prefix_ + "/share/applications/mirel-uninstall.desktop");
         const size_t exec = entry.find("\nExec=");
@@ -202,6 +203,8 @@ protected:
         for (size_t i = 0; i < value.size(); ++i) {
             const char c = value[i];
             if (quoted && c == '\\' && i + 1 < value.size()) {
+                arg += value[++i];
+            } else if (c == '%' && i + 1 < value.size() && value[i + 1] == '%') {
                 arg += value[++i];
             } else if (c == '"') {
                 quoted = !quoted;
@@ -671,9 +674,21 @@ TEST_F(UninstallProgram, APrefixThatIsNotAbsoluteAndPlainIsRefused) {
     MakeFolder(work + "/deep/real");
     MakeLink(work + "/deep/real", work + "/x/lnk");
     const std::string cmake = MIREL_CMAKE_COMMAND;
-    for (const std::string& prefix :
-         {std::string("rel/p"), std::string(" ") + work + "/p", std::string("x/lnk/../p"),
-          work + "/x/lnk/../p", work + "/x/./p", work + "//x/p"}) {
+    const std::string notPlain =
+        "is not an absolute path without \".\", \"..\" or empty parts, so the menu entries and "
+        "the uninstall record could not name where the files go; nothing was installed.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"rel/p", notPlain},
+        {" " + work + "/p", notPlain},
+        {"x/lnk/../p", notPlain},
+        {work + "/x/lnk/../p", notPlain},
+        {work + "/x/./p", notPlain},
+        {work + "//x/p", notPlain},
+        {work + "/a\\b",
+         "holds a \"\\\", which the install step reads as \"/\", so the files would not go "
+         "where the menu entries and the uninstall record name them; nothing was installed."},
+    };
+    for (const auto& [prefix, message] : cases) {
         // Run from the working folder, where a relative prefix would land.
         std::string log;
         EXPECT_NE(
@@ -682,12 +697,7 @@ TEST_F(UninstallProgram, APrefixThatIsNotAbsoluteAndPlainIsRefused) {
                     &log),
             0)
             << prefix;
-        const std::string text = AsItReads(log);
-        EXPECT_NE(text.find("is not an absolute path without \".\", \"..\" or empty parts, so "
-                            "the menu entries and the uninstall record could not name where the "
-                            "files go; nothing was installed."),
-                  std::string::npos)
-            << log;
+        EXPECT_NE(AsItReads(log).find(message), std::string::npos) << log;
         std::string left;
         RunTool({"find", work, "-mindepth", "1"}, &left);
         EXPECT_EQ(
@@ -1165,6 +1175,33 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
                                            "MirelUni", "the program folder",
                                            "the uninstaller's menu entry"),
                          StepName);
+
+// The entry that finishes the last step, launched as the desktop launches
+// it, for a prefix whose path holds what the Exec key must quote: after a
+// kill before MirelUni's removal it starts MirelUni, after one before the
+// last-step file's removal it finishes the step itself.
+TEST_F(UninstallWithUserFiles, TheDesktopLaunchesTheEntryThatFinishesTheLastStep) {
+    prefix_ = home_.Root() + "/p%f \"q\" $HOME `x`";
+    programDir_ = prefix_ + "/lib/mirel";
+    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    setenv("MIREL_UI_HEADLESS", "1", 1);
+    for (const char* killedAt : {"/MirelUni", "/uninstall.finishing"}) {
+        std::string log;
+        ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+        ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
+        WriteFile(programDir_ + "/mine.txt", "the user's");
+        ASSERT_NO_FATAL_FAILURE(KillAt(programDir_ + killedAt));
+        std::string output;
+        EXPECT_EQ(RunTool({"gio", "launch", entry}, &output), 0) << output;
+        EXPECT_TRUE(Poll([&] { return !Exists(entry); }, 30000)) << killedAt;
+        for (const std::string& file : record_.files) {
+            EXPECT_FALSE(Exists(file)) << file;
+        }
+        EXPECT_EQ(ReadFile(programDir_ + "/mine.txt"), "the user's");
+        EXPECT_FALSE(Exists(prefix_ + "/share")) << killedAt;
+    }
+    unsetenv("MIREL_UI_HEADLESS");
+}
 
 // The last step with a file of the user's in the program folder: a kill at
 // each of its removals is finished by the next click on the menu entry,
