@@ -351,16 +351,21 @@ std::wstring UserFilesStayedText(const std::string& what) {
            L"”未能删除。卸载程序和卸载记录都已保留，" + kRunAgainText + LogText();
 }
 
-// The uninstaller's own files, in the very last step.
-std::wstring LastFilesStayedText(const std::vector<std::string>& stayed) {
+// The head of what stayed in the last step: the first path, and how many
+// files or folders ("个文件夹" when all are folders) stayed with it.
+std::wstring LastStayedHead(const std::vector<std::string>& stayed) {
+    const bool files = std::any_of(stayed.begin(), stayed.end(), [](const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    });
     return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
-           std::to_wstring(stayed.size()) + L"个卸载程序的文件或文件夹未能删除。" + kRunAgainText +
-           LogText();
+           std::to_wstring(stayed.size()) + (files ? L"个文件或文件夹" : L"个文件夹") +
+           L"未能删除。";
 }
 
 // What stayed in the last step. Until the uninstaller's menu entry goes, it
-// can run the uninstall again; after that only folders are left, which the
-// user removes.
+// finishes the uninstall when started again; after that only the folders
+// that held it are left, which the user removes.
 std::wstring LastStepStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
     if (t_LastStepNotWritten) {
         return L"MirelDesk已删除，但卸载最后一步的记录文件“" + Wide(stayed.front()) +
@@ -369,16 +374,8 @@ std::wstring LastStepStayedText(const UninstallPlan& plan, const std::vector<std
     const bool entryLeft = std::any_of(
         plan.desktopFiles.begin(), plan.desktopFiles.end(),
         [](const std::string& file) { return IsUninstallerEntry(file) && IsThere(file); });
-    if (entryLeft) {
-        return LastFilesStayedText(stayed);
-    }
-    const bool files = std::any_of(stayed.begin(), stayed.end(), [](const std::string& path) {
-        struct stat info;
-        return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-    });
-    return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
-           std::to_wstring(stayed.size()) + (files ? L"个文件或文件夹" : L"个文件夹") +
-           L"未能删除，请排除问题后手动删除。" + LogText();
+    return LastStayedHead(stayed) + (entryLeft ? kRunAgainText : L"请排除问题后手动删除。") +
+           LogText();
 }
 
 // The user's configuration folder's "Mirel" settings file.
@@ -785,16 +782,22 @@ bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* sta
     // entry finishes: the last-step file first (while it is there, MirelUni
     // finishes the step by itself, skin or not), then the record and the
     // skin; the menu entry then becomes one that finishes the step without
-    // MirelUni, so MirelUni, the last-step file and the program folder can
-    // go before it, whatever else of the user's the folder holds. The
-    // folders the install made go after the entry they hold. Each removal
-    // that fails stops the step, so what stays is always such a state.
+    // MirelUni, so MirelUni, the last-step file, the program folder and the
+    // folders the install made can go before it, whatever else of the
+    // user's the folder holds. The folders that hold the entry go after it.
+    // Each removal that fails stops the step, so what stays is always such
+    // a state.
     std::vector<std::string> entries;
     if (!plan.share.empty()) {
         std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(),
                      std::back_inserter(entries), IsUninstallerEntry);
     }
     if (!plan.location.empty() && !RemoveLastStepInProgramFolder(plan, entries, &out)) {
+        return false;
+    }
+    // The folders the install made that do not hold the entry go before it
+    // (the entry finishes them too); those that hold it, after it.
+    if (!RemoveMadeFolders(plan, &out)) {
         return false;
     }
     if (!entries.empty()) {

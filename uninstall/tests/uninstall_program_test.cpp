@@ -1065,7 +1065,12 @@ TEST_F(UninstallWithUserFiles, AFolderTheInstallMadeThatCannotGoIsAFailure) {
     };
     for (const Case& c : cases) {
         if (!Exists(programDir_)) {
-            ASSERT_EQ(rmdir((prefix_ + "/lib").c_str()), 0);
+            // Once the cause is gone, the menu entry finishes: then a new
+            // install for the next case.
+            EXPECT_EQ(WaitForExit(StartMenuEntry()), 0);
+            std::string left;
+            RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+            EXPECT_EQ(left, "");
             std::string log;
             ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
         }
@@ -1155,6 +1160,7 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
         {"the last step's file", programDir_ + "/uninstall.finishing"},
         {"MirelUni", programDir_ + "/MirelUni"},
         {"the program folder", programDir_},
+        {"a folder the install made", prefix_ + "/lib"},
         {"the uninstaller's menu entry", prefix_ + "/share/applications/mirel-uninstall.desktop"},
     };
     ASSERT_NO_FATAL_FAILURE(KillAt(at.at(GetParam())));
@@ -1173,6 +1179,7 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
                                            "the data", "the settings", "the record",
                                            "the uninstaller's skin", "the last step's file",
                                            "MirelUni", "the program folder",
+                                           "a folder the install made",
                                            "the uninstaller's menu entry"),
                          StepName);
 
