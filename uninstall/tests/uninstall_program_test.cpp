@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -1182,6 +1183,29 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
                                            "a folder the install made",
                                            "the uninstaller's menu entry"),
                          StepName);
+
+// A new install over one whose last step a kill cut short takes the
+// folders the earlier install made, as its last-step file names them, for
+// its own, and the last-step file goes: the uninstall that follows leaves
+// none of them.
+TEST_F(UninstallWithUserFiles, AReinstallAfterAKillInTheLastStepKeepsTheFoldersItMade) {
+    ASSERT_NO_FATAL_FAILURE(KillAt(programDir_ + "/MirelUni"));
+    ASSERT_TRUE(Exists(programDir_ + "/uninstall.finishing"));
+    std::string log;
+    ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+    EXPECT_FALSE(Exists(programDir_ + "/uninstall.finishing"));
+    UninstallRecord record;
+    ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record));
+    for (const std::string& folder :
+         {prefix_ + "/lib", programDir_, prefix_ + "/share", prefix_ + "/share/applications"}) {
+        EXPECT_NE(std::find(record.made.begin(), record.made.end(), folder), record.made.end())
+            << folder;
+    }
+    ASSERT_TRUE(UninstallFromMenu());
+    std::string left;
+    RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+    EXPECT_EQ(left, "");
+}
 
 // The entry that finishes the last step, launched as the desktop launches
 // it, for a prefix whose path holds what the Exec key must quote: after a
