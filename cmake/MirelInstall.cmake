@@ -17,13 +17,31 @@
 # The menu entries and the uninstall record name the prefix. A line break
 # would end a record line or an entry's key, and CMake reads ";" as a list
 # separator, which would scatter the install's file list: a prefix with
-# either is refused before anything is laid out.
+# either is refused before anything is laid out. So is a prefix that is not
+# absolute and plain (a relative one, a leading space, ".", ".." or an empty
+# part): the files, the menu entries and the record would each take it in a
+# different way (the working folder, a ".." after a link), and no entry or
+# record could name where the files went. Trailing slashes are dropped, so
+# that every step below names the one same prefix.
 install(CODE [[
   if(CMAKE_INSTALL_PREFIX MATCHES "[\n\r;]")
     message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a line break "
       "or \";\", which the menu entries and the uninstall record cannot hold; nothing was "
       "installed. Choose a prefix without them.")
   endif()
+  if(CMAKE_INSTALL_PREFIX MATCHES "\\\\")
+    message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a \"\\\", which "
+      "the install step reads as \"/\", so the files would not go where the menu entries "
+      "and the uninstall record name them; nothing was installed. Choose a prefix without it.")
+  endif()
+  string(REGEX REPLACE "(.)/+$" "\\1" mirel_prefix "${CMAKE_INSTALL_PREFIX}")
+  if(NOT mirel_prefix MATCHES "^/" OR mirel_prefix MATCHES "//|/\\.\\.?(/|$)")
+    message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" is not an absolute "
+      "path without \".\", \"..\" or empty parts, so the menu entries and the uninstall "
+      "record could not name where the files go; nothing was installed. Choose such a "
+      "prefix, for example /opt/mirel.")
+  endif()
+  set(CMAKE_INSTALL_PREFIX "${mirel_prefix}")
 ]])
 
 set(MIREL_INSTALL_PROGRAM_DIR "lib/mirel" CACHE STRING
@@ -199,9 +217,16 @@ if(TARGET MirelUni)
     endforeach()
     # The folders this install made, and those an earlier install into the
     # same place made (its record names them), while they are there.
+    # A last-step file of an uninstall that a kill cut short names them too:
+    # the folders stay the install's own until the last of them has gone.
     set(record "$ENV{DESTDIR}${location}/uninstall.record")
-    if("$ENV{DESTDIR}" STREQUAL "" AND EXISTS "${record}")
-      file(STRINGS "${record}" earlier REGEX "^made=/")
+    set(last_step "$ENV{DESTDIR}${location}/uninstall.finishing")
+    foreach(earlier_record IN ITEMS "${record}" "${last_step}")
+      if(NOT "$ENV{DESTDIR}" STREQUAL "" OR NOT EXISTS "${earlier_record}"
+         OR IS_SYMLINK "${earlier_record}" OR IS_DIRECTORY "${earlier_record}")
+        continue()
+      endif()
+      file(STRINGS "${earlier_record}" earlier REGEX "^made=/")
       foreach(line IN LISTS earlier)
         string(SUBSTRING "${line}" 5 -1 folder)
         list(FIND MIREL_MADE_FOLDERS "${folder}" known)
@@ -209,7 +234,7 @@ if(TARGET MirelUni)
           list(APPEND MIREL_MADE_FOLDERS "${folder}")
         endif()
       endforeach()
-    endif()
+    endforeach()
     foreach(folder IN LISTS MIREL_MADE_FOLDERS)
       if(IS_DIRECTORY "${folder}")
         string(APPEND text "made=${folder}\n")
@@ -218,6 +243,11 @@ if(TARGET MirelUni)
     # The end line counts the files: a record cut short shows it lacks some.
     string(APPEND text "end=${count}\n")
     file(WRITE "${record}" "${text}")
+    # The new record describes the install whole: a last step cut short
+    # before it has nothing left to finish.
+    if(NOT IS_DIRECTORY "${last_step}")
+      file(REMOVE "${last_step}")
+    endif()
     message(STATUS "Uninstall record: ${record}")
   ]])
 endif()

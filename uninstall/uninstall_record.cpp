@@ -392,38 +392,23 @@ bool PlanFromLastStepFile(const std::string& folder, UninstallPlan* plan) {
     return CheckRecord(record, location, folder, plan, &shown) == RecordCheck::kAccepted;
 }
 
-// The rest of a last step cut short after its last-step file went: MirelUni
-// alone in the program folder of a prefix that still has the uninstaller's
-// menu entry.
-bool PlanFromUninstallerAlone(const std::string& folder, UninstallPlan* plan) {
-    std::vector<std::string> names;
-    if (!ListNames(folder, &names) || names != std::vector<std::string>{kMarkerPrograms[1]}) {
+// A last-step file that is there but is no whole record: the step it
+// describes cannot be finished, and the refusal names that file rather than
+// the record that is gone. `shown` gets its path.
+bool LastStepFileDamaged(const std::string& installFolder, std::wstring* shown) {
+    const std::string folder = installFolder.empty() ? "" : ResolvePath(installFolder);
+    if (folder.empty()) {
         return false;
     }
-    const std::string programDir = MIREL_INSTALL_PROGRAM_DIR;
-    const std::string tail = "/" + programDir;
-    if (programDir.empty() || programDir[0] == '/' || folder.size() <= tail.size() ||
-        folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0) {
+    const std::string path = folder + "/" + win::ToSystemPath(kLastStepFileName);
+    std::string text;
+    UninstallRecord record;
+    const ReadResult read = ReadRegularFile(path, kMaxRecordBytes, &text);
+    if (read == ReadResult::kMissing ||
+        (read == ReadResult::kRead && ReadRecordText(text, &record) == RecordText::kWhole)) {
         return false;
     }
-    UninstallPlan left;
-    left.prefix = folder.substr(0, folder.size() - tail.size());
-    if (left.prefix.empty()) {
-        left.prefix = "/";
-    }
-    const std::string share = (left.prefix == "/" ? "" : left.prefix) + "/share";
-    const std::string entry = share + "/applications/mirel-uninstall.desktop";
-    if (InstallLocationOf(left.prefix) != folder || !IsRegularFile(entry)) {
-        return false;
-    }
-    left.location = folder;
-    left.recordedLocation = folder;
-    left.begun = true;
-    left.fromRecord = false;
-    left.share = ResolvePath(share);
-    left.programFiles.push_back(folder + "/" + kMarkerPrograms[1]);
-    left.desktopFiles.push_back(entry);
-    *plan = std::move(left);
+    *shown = win::FromSystemPath(path);
     return true;
 }
 
@@ -435,6 +420,9 @@ RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* pl
     UninstallRecord record;
     std::string location;
     const RecordCheck found = GetInstallLocation(installFolder, &record, &location);
+    if (found == RecordCheck::kNoRecord && LastStepFileDamaged(installFolder, shown)) {
+        return RecordCheck::kLastStepDamaged;
+    }
     if (found != RecordCheck::kAccepted) {
         return found;
     }
@@ -462,7 +450,7 @@ bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* pla
         !IsRegularFile(folder + "/" + kMarkerPrograms[1])) {
         return false;
     }
-    return PlanFromLastStepFile(folder, plan) || PlanFromUninstallerAlone(folder, plan);
+    return PlanFromLastStepFile(folder, plan);
 }
 
 std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
@@ -490,6 +478,9 @@ std::wstring RefusalText(RecordCheck check, const std::wstring& location) {
         case RecordCheck::kReadOnly:
             return head + L"“" + location + L"”所在的磁盘或文件夹是只读的，" + tail +
                    L"请将其改为可写后再卸载。";
+        case RecordCheck::kLastStepDamaged:
+            return head + L"找不到卸载记录，卸载最后一步的记录文件“" + location + L"”已损坏，" +
+                   tail;
     }
     return L"";
 }

@@ -29,9 +29,9 @@ namespace mirel::uninstall {
 
 inline constexpr wchar_t kRecordFileName[] = L"uninstall.record";
 // Written by the uninstall's last step before it removes the record, in the
-// record's own form, and removed again just before the uninstaller: while it
+// record's own form, and removed again just after the uninstaller: while it
 // is there, the step was cut short and its rest may be finished without a
-// question.
+// question. The install reads the folders it made from it too.
 inline constexpr wchar_t kLastStepFileName[] = L"uninstall.finishing";
 // Beside the record while it is written anew.
 inline constexpr char kRecordTempSuffix[] = ".new";
@@ -72,14 +72,15 @@ bool ParseUninstallRecord(std::string_view text, UninstallRecord* record);
 // Why a record is refused.
 enum class RecordCheck {
     kAccepted,
-    kNoRecord,        // no install folder, or no record in it
-    kDamaged,         // the record cannot be read
-    kIncomplete,      // the record was cut short
-    kUnsafeLocation,  // "/", a top-level or system folder, the home folder or above it
-    kNoMarkers,       // the location holds no MirelDesk and MirelUni
-    kMismatch,        // the record describes another install
-    kNotPermitted,    // this user may not remove the program files
-    kReadOnly,        // the program files lie on a read-only disk or folder
+    kNoRecord,         // no install folder, or no record in it
+    kDamaged,          // the record cannot be read
+    kIncomplete,       // the record was cut short
+    kUnsafeLocation,   // "/", a top-level or system folder, the home folder or above it
+    kNoMarkers,        // the location holds no MirelDesk and MirelUni
+    kMismatch,         // the record describes another install
+    kNotPermitted,     // this user may not remove the program files
+    kReadOnly,         // the program files lie on a read-only disk or folder
+    kLastStepDamaged,  // no record, and the last step's file beside it cannot be read
 };
 
 // What an accepted record lets the uninstaller remove. Paths are the
@@ -103,9 +104,6 @@ struct UninstallPlan {
     // Folders of the prefix the install made, each above a listed file:
     // they go once they are empty.
     std::vector<std::string> made;
-    // False for the rest of a last step that no record or last-step file
-    // describes: nothing of the desktop's caches is touched then.
-    bool fromRecord = true;
 };
 
 // The program folder an install into `prefix` has.
@@ -130,14 +128,13 @@ RecordCheck GetInstallLocation(const std::string& installFolder, UninstallRecord
 RecordCheck PrepareUninstall(const std::string& installFolder, UninstallPlan* plan,
                              std::wstring* shown);
 
-// The uninstall's last step writes the last-step file, removes the record,
-// the uninstaller's skin and the last-step file, then MirelUni, its menu
-// entry and the program folder. A program folder without a record and
+// The uninstall's last step writes the last-step file, removes the record
+// and the uninstaller's skin, turns the uninstaller's menu entry into the
+// one that finishes the step, then removes MirelUni, the last-step file, the
+// program folder and the menu entry. A program folder without a record and
 // without MirelDesk, holding this MirelUni, is one whose last step was cut
 // short when it also holds a last-step file that passes every check a
-// record passes (the plan is then the record's), or when MirelUni is all it
-// holds and the prefix still has the uninstaller's menu entry (the plan is
-// then those two). True with that plan; any other folder, whatever it
+// record passes: true with the record's plan. Any other folder, whatever it
 // holds, is no such folder.
 bool PlanUnfinishedLastStep(const std::string& installFolder, UninstallPlan* plan);
 

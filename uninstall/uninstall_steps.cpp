@@ -31,6 +31,9 @@ namespace {
 // Set by a removal of this worker that failed because the disk or folder
 // is read-only, so the finish page names that cause and not another.
 thread_local bool t_ReadOnlyFailure = false;
+// Set when the last step's file could not be written: the last step then
+// removed nothing, and the finish page says that, not what went before.
+thread_local bool t_LastStepNotWritten = false;
 
 // Notes why a removal failed (errno as the failing call left it).
 void NoteFailure() {
@@ -139,7 +142,7 @@ bool RemoveRecordedFiles(const std::vector<std::string>& files, const std::strin
 // The desktop's caches of the install's share folder forget what went: only
 // those of the folders the record named a file in, since others share them.
 void RefreshDesktopCaches(const UninstallPlan& plan) {
-    if (!plan.fromRecord || plan.share.empty()) {
+    if (plan.share.empty()) {
         return;
     }
     const std::string& share = plan.share;
@@ -198,37 +201,51 @@ std::vector<std::string> CacheNamesOf(const UninstallPlan& plan, const std::stri
     return {};
 }
 
+enum class Caches {
+    kRemoved,  // they were all the folder held, and they went
+    kShared,   // something else is in the folder: the caches stay with it
+    kStayed,   // one of them could not be removed: added to `stayed`
+};
+
 // Empties a folder the install made of the desktop's caches, when they are
 // all it holds (besides, in the MIME folder, empty folders of media types):
-// nothing else then shares them. False when anything else is in it.
-bool RemoveCachesOnly(const UninstallPlan& plan, const std::string& folder) {
+// nothing else then shares them.
+Caches RemoveCachesOnly(const UninstallPlan& plan, const std::string& folder,
+                        std::vector<std::string>* stayed) {
     const std::vector<std::string> caches = CacheNamesOf(plan, folder);
     const bool mime = folder == ShareOf(plan) + "/mime";
     std::vector<std::string> names;
     if (!ListNames(folder, &names)) {
-        return false;
+        return Caches::kShared;
     }
     std::vector<std::string> found;
     for (const std::string& name : names) {
         if (std::find(caches.begin(), caches.end(), name) != caches.end()) {
             found.push_back(name);
         } else if (!mime || rmdir((folder + "/" + name).c_str()) != 0) {
-            return false;  // another program's, or a type folder with types in it
+            return Caches::kShared;  // another program's, or a type folder with types in it
         }
     }
     for (const std::string& name : found) {
-        WriteLog(L"DeleteFile strPath=%ls", Wide(folder + "/" + name).c_str());
-        unlink((folder + "/" + name).c_str());
+        const std::string path = folder + "/" + name;
+        WriteLog(L"DeleteFile strPath=%ls", Wide(path).c_str());
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            // Its folder would stay as if another program's files were in it.
+            NoteFailure();
+            WriteLog(L"[Failed] DeleteFile Failed strPath=%ls", Wide(path).c_str());
+            stayed->push_back(path);
+            return Caches::kStayed;
+        }
     }
-    return true;
+    return Caches::kRemoved;
 }
 
 // Removes the folders the install made that are empty now, deepest first,
 // once what the desktop's tools wrote in them is all that is left. A
 // folder with anything else in it stays, and so do its caches, which other
 // programs share; one that has become a link, or lies outside the prefix
-// by one, is left alone. One that cannot be removed for another reason is
-// added to `stayed`: false then.
+// by one, is left alone. One that cannot be removed for another reason, or
+// whose caches cannot, is added to `stayed`: false then.
 bool RemoveMadeFolders(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     std::vector<std::string> folders = plan.made;
     std::sort(folders.begin(), folders.end(),
@@ -238,7 +255,8 @@ bool RemoveMadeFolders(const UninstallPlan& plan, std::vector<std::string>* stay
     for (const std::string& folder : folders) {
         struct stat info;
         if (prefix.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            !IsUnder(ResolvePath(folder), prefix) || !RemoveCachesOnly(plan, folder)) {
+            !IsUnder(ResolvePath(folder), prefix) ||
+            RemoveCachesOnly(plan, folder, stayed) != Caches::kRemoved) {
             continue;
         }
         if (rmdir(folder.c_str()) == 0) {
@@ -333,25 +351,31 @@ std::wstring UserFilesStayedText(const std::string& what) {
            L"”未能删除。卸载程序和卸载记录都已保留，" + kRunAgainText + LogText();
 }
 
-// The uninstaller's own files, in the very last step.
-std::wstring LastFilesStayedText(const std::vector<std::string>& stayed) {
+// The head of what stayed in the last step: the first path, and how many
+// files or folders ("个文件夹" when all are folders) stayed with it.
+std::wstring LastStayedHead(const std::vector<std::string>& stayed) {
+    const bool files = std::any_of(stayed.begin(), stayed.end(), [](const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    });
     return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
-           std::to_wstring(stayed.size()) + L"个卸载程序的文件或文件夹未能删除。" + kRunAgainText +
-           LogText();
+           std::to_wstring(stayed.size()) + (files ? L"个文件或文件夹" : L"个文件夹") +
+           L"未能删除。";
 }
 
 // What stayed in the last step. Until the uninstaller's menu entry goes, it
-// can run the uninstall again; after that only folders are left, which the
-// user removes.
+// finishes the uninstall when started again; after that only the folders
+// that held it are left, which the user removes.
 std::wstring LastStepStayedText(const UninstallPlan& plan, const std::vector<std::string>& stayed) {
+    if (t_LastStepNotWritten) {
+        return L"MirelDesk已删除，但卸载最后一步的记录文件“" + Wide(stayed.front()) +
+               L"”无法写入，卸载程序、卸载记录和菜单项都已保留。" + kRunAgainText + LogText();
+    }
     const bool entryLeft = std::any_of(
         plan.desktopFiles.begin(), plan.desktopFiles.end(),
         [](const std::string& file) { return IsUninstallerEntry(file) && IsThere(file); });
-    if (entryLeft) {
-        return LastFilesStayedText(stayed);
-    }
-    return L"MirelDesk已删除，但“" + Wide(stayed.front()) + L"”等" +
-           std::to_wstring(stayed.size()) + L"个文件夹未能删除，请排除问题后手动删除。" + LogText();
+    return LastStayedHead(stayed) + (entryLeft ? kRunAgainText : L"请排除问题后手动删除。") +
+           LogText();
 }
 
 // The user's configuration folder's "Mirel" settings file.
@@ -418,13 +442,11 @@ UninstallRecord RecordOf(const UninstallPlan& plan) {
     return record;
 }
 
-// Writes a record file of the program folder: beside it, then renamed over
-// it, so a reader finds it whole or as it was.
-bool WriteRecordFile(const UninstallPlan& plan, const wchar_t* name,
-                     const UninstallRecord& record) {
-    const std::string path = plan.location + "/" + win::ToSystemPath(name);
+// Writes a file whole: beside it, then renamed over it, so a reader finds
+// it whole or as it was. A link in the way of the file beside it is never
+// followed.
+bool WriteWhole(const std::string& path, const std::string& text) {
     const std::string temp = path + kRecordTempSuffix;
-    const std::string text = UninstallRecordText(record);
     win::UniqueFd out(
         open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     bool written = static_cast<bool>(out);
@@ -437,8 +459,18 @@ bool WriteRecordFile(const UninstallPlan& plan, const wchar_t* name,
     out.reset();
     if (!written || rename(temp.c_str(), path.c_str()) != 0) {
         NoteFailure();
-        WriteLog(L"[Failed] the uninstall record %ls cannot be written", Wide(path).c_str());
         unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes a record file of the program folder.
+bool WriteRecordFile(const UninstallPlan& plan, const wchar_t* name,
+                     const UninstallRecord& record) {
+    const std::string path = plan.location + "/" + win::ToSystemPath(name);
+    if (!WriteWhole(path, UninstallRecordText(record))) {
+        WriteLog(L"[Failed] the uninstall record %ls cannot be written", Wide(path).c_str());
         return false;
     }
     return true;
@@ -474,14 +506,120 @@ std::vector<std::string> RankedFiles(const UninstallPlan& plan, int from, int to
     return files;
 }
 
-// The last step up to the uninstaller: the last-step file is written, then
-// the record, the uninstaller's skin (and the folders it leaves empty), the
-// last-step file and MirelUni go.
-bool RemoveLastStepUpToUninstaller(const UninstallPlan& plan, std::vector<std::string>* out) {
+// What the uninstaller's menu entry runs once the last step has got as far
+// as MirelUni: MirelUni while it is there (it finishes the step from the
+// last-step file), otherwise the rest of the step itself, with the paths as
+// arguments, never as part of the script: $1 MirelUni, $2 the last-step
+// file, $3 the program folder, $4 the entry, $5 the install's applications
+// folder and then the folders the install made, deepest first. The
+// program folder stays when the user's files are in it; one that cannot
+// be removed for another reason keeps the entry.
+constexpr char kFinishingScript[] =
+    "if [ -e \"$1\" ]; then exec \"$1\"; fi; "
+    "rm -f -- \"$2\" || exit 1; "
+    "rmdir -- \"$3\" 2>/dev/null || [ ! -d \"$3\" ] || [ -n \"$(ls -A -- \"$3\")\" ] || exit 1; "
+    "rm -f -- \"$4\" || exit 1; "
+    "a=$5; shift 5; "
+    "for d do "
+    "if [ \"$d\" = \"$a\" ] && [ \"$(ls -A -- \"$d\" 2>/dev/null)\" = mimeinfo.cache ]; "
+    "then rm -f -- \"$d/mimeinfo.cache\"; fi; "
+    "rmdir -- \"$d\" 2>/dev/null; "
+    "done; exit 0";
+
+// One argument of a desktop entry's Exec key: in double quotes with \ " `
+// and $ escaped and % written %% (the launcher expands field codes inside
+// quotes too), then the key's own escapes.
+std::string ExecArgument(const std::string& value) {
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted += '\\';
+        } else if (c == '%') {
+            quoted += '%';
+        }
+        quoted += c;
+    }
+    quoted += '"';
+    std::string escaped;
+    for (char c : quoted) {
+        switch (c) {
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The uninstaller's menu entry that finishes the last step (see
+// kFinishingScript).
+std::string FinishingEntryText(const UninstallPlan& plan, const std::string& entry) {
+    std::vector<std::string> made = plan.made;
+    std::sort(made.begin(), made.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::string exec = "/bin/sh -c " + ExecArgument(kFinishingScript) + " MirelUni";
+    for (const std::string& argument : {plan.location + "/" + kMarkerPrograms[1],
+                                        plan.location + "/" + win::ToSystemPath(kLastStepFileName),
+                                        plan.location, entry, ShareOf(plan) + "/applications"}) {
+        exec += " " + ExecArgument(argument);
+    }
+    for (const std::string& folder : made) {
+        exec += " " + ExecArgument(folder);
+    }
+    return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=卸载MirelDesk\n"
+           "Name[zh_CN]=卸载MirelDesk\nGenericName=Uninstall MirelDesk\n"
+           "Exec=" +
+           exec +
+           "\nIcon=mirel-desk\nTerminal=false\nCategories=Education;\n"
+           "StartupWMClass=MirelUni\n";
+}
+
+// Turns the uninstaller's menu entries into the ones that finish the last
+// step: from now on MirelUni may go, and a kill leaves an entry that
+// finishes what is left, the user's files in the program folder or not.
+// An entry that is gone stays gone.
+bool WriteFinishingEntries(const UninstallPlan& plan, const std::vector<std::string>& entries,
+                           std::vector<std::string>* out) {
+    for (const std::string& entry : entries) {
+        const std::string::size_type slash = entry.rfind('/');
+        const std::string folder = ResolvePath(entry.substr(0, slash));
+        const std::string path = folder + entry.substr(slash);
+        struct stat info;
+        if (folder.empty() || (folder != plan.share && !IsUnder(folder, plan.share)) ||
+            lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        if (!WriteWhole(path, FinishingEntryText(plan, entry))) {
+            WriteLog(L"[Failed] the menu entry %ls cannot be written", Wide(path).c_str());
+            out->push_back(entry);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The last step in the program folder: the last-step file is written
+// (unless it is what the plan was read from), then the record, the
+// uninstaller's skin (and the folders it leaves empty) go, the menu entry
+// becomes the one that finishes the step, and MirelUni, the last-step file
+// and the program folder go. Whatever a kill leaves, the last-step file or
+// the entry finishes.
+bool RemoveLastStepInProgramFolder(const UninstallPlan& plan,
+                                   const std::vector<std::string>& entries,
+                                   std::vector<std::string>* out) {
     const std::string record = plan.location + "/" + win::ToSystemPath(kRecordFileName);
     const std::string lastStep = plan.location + "/" + win::ToSystemPath(kLastStepFileName);
-    if (plan.fromRecord && !WriteRecordFile(plan, kLastStepFileName, RecordOf(plan))) {
-        out->push_back(record);
+    if (IsThere(record) && !WriteRecordFile(plan, kLastStepFileName, RecordOf(plan))) {
+        t_LastStepNotWritten = true;
+        out->push_back(lastStep);
         return false;
     }
     const size_t before = out->size();
@@ -491,8 +629,20 @@ bool RemoveLastStepUpToUninstaller(const UninstallPlan& plan, std::vector<std::s
         return false;
     }
     RemoveEmptyFolders(plan.programFiles, plan.recordedLocation, plan.location, out);
-    return out->size() == before && RemoveRecordedFiles({lastStep}, plan.location, out) &&
-           RemoveRecordedFiles(RankedFiles(plan, 3, 3), plan.location, out);
+    if (out->size() != before || !WriteFinishingEntries(plan, entries, out) ||
+        !RemoveRecordedFiles(RankedFiles(plan, 3, 3), plan.location, out) ||
+        !RemoveRecordedFiles({lastStep}, plan.location, out)) {
+        return false;
+    }
+    if (rmdir(plan.location.c_str()) == 0) {
+        WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
+    } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+        NoteFailure();
+        WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(plan.location).c_str());
+        out->push_back(plan.location);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -517,6 +667,7 @@ int UninstallThreadProc(UninstallRun& run) {
     WriteLog(L"begin to uninstall path = %ls", Wide(plan.location).c_str());
     // Checked again here: the folders may have changed since the start.
     t_ReadOnlyFailure = false;
+    t_LastStepNotWritten = false;
     bool readOnly = false;
     const std::string locked = plan.location.empty() ? "" : FolderNotRemovable(plan, &readOnly);
     if (!locked.empty()) {
@@ -628,37 +779,32 @@ bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* sta
     std::vector<std::string> list;
     std::vector<std::string>& out = stayed ? *stayed : list;
     // Ordered so that a kill between any two removals leaves what the menu
-    // entry can finish: the last-step file first (while it is there,
-    // MirelUni finishes the step by itself, skin or not), then the record,
-    // the skin, the last-step file, MirelUni (alone in its folder, it still
-    // finishes the step), and the menu entry before the program folder: the
-    // entry removes itself only once it can remove that folder, so it never
-    // removes itself from an install that is merely out of reach. Each
-    // removal that fails stops the step, so what stays is always such a
-    // state.
-    if (!plan.location.empty() && !RemoveLastStepUpToUninstaller(plan, &out)) {
-        return false;
-    }
+    // entry finishes: the last-step file first (while it is there, MirelUni
+    // finishes the step by itself, skin or not), then the record and the
+    // skin; the menu entry then becomes one that finishes the step without
+    // MirelUni, so MirelUni, the last-step file, the program folder and the
+    // folders the install made can go before it, whatever else of the
+    // user's the folder holds. The folders that hold the entry go after it.
+    // Each removal that fails stops the step, so what stays is always such
+    // a state.
+    std::vector<std::string> entries;
     if (!plan.share.empty()) {
-        std::vector<std::string> entries;
         std::copy_if(plan.desktopFiles.begin(), plan.desktopFiles.end(),
                      std::back_inserter(entries), IsUninstallerEntry);
+    }
+    if (!plan.location.empty() && !RemoveLastStepInProgramFolder(plan, entries, &out)) {
+        return false;
+    }
+    // The folders the install made that do not hold the entry go before it
+    // (the entry finishes them too); those that hold it, after it.
+    if (!RemoveMadeFolders(plan, &out)) {
+        return false;
+    }
+    if (!entries.empty()) {
         if (!RemoveRecordedFiles(entries, plan.share, &out)) {
             return false;
         }
-        if (!entries.empty()) {
-            RefreshDesktopCaches(plan);
-        }
-    }
-    if (!plan.location.empty()) {
-        if (rmdir(plan.location.c_str()) == 0) {
-            WriteLog(L"RemoveDirectory RemoveDirectory strPath=%ls", Wide(plan.location).c_str());
-        } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
-            NoteFailure();
-            WriteLog(L"[Failed] RemoveDirectory Failed strPath=%ls", Wide(plan.location).c_str());
-            out.push_back(plan.location);
-            return false;
-        }
+        RefreshDesktopCaches(plan);
     }
     return RemoveMadeFolders(plan, &out);
 }
@@ -667,6 +813,7 @@ std::wstring FinishLastStep(const UninstallPlan& plan) {
     WriteLog(L"the last step of an earlier uninstall is finished: %ls",
              Wide(plan.location).c_str());
     t_ReadOnlyFailure = false;
+    t_LastStepNotWritten = false;
     bool readOnly = false;
     const std::string locked = FolderNotRemovable(plan, &readOnly);
     if (!locked.empty()) {

@@ -86,10 +86,12 @@ bool RemoveProgramFiles(const UninstallPlan& plan, std::vector<std::string>* sta
 bool DeleteStartMenuFolders(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
 // The entries on the user's desktop.
 bool DeleteDesktopShortcuts(std::vector<std::string>* stayed = nullptr);
-// The last step: the last-step file is written, then the record, the
-// uninstaller's skin, the last-step file, the uninstaller, its menu entry,
-// the program folder when nothing else is left in it and the folders the
-// install made go. It stops at the first removal that fails.
+// The last step: the last-step file is written, then the record and the
+// uninstaller's skin go, the uninstaller's menu entry becomes the one that
+// finishes the step without the uninstaller, and the uninstaller, the
+// last-step file, the program folder when nothing else is left in it, the
+// menu entry and the folders the install made go. It stops at the first
+// removal that fails.
 bool DeleteUninstallKey(const UninstallPlan& plan, std::vector<std::string>* stayed = nullptr);
 // What a last step cut short by a kill left (see PlanUnfinishedLastStep),
 // removed by the first stage itself: nothing of it needs the wizard, the

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -76,6 +77,20 @@ int RunTool(const std::vector<std::string>& args, std::string* output) {
 // The install step of the build into a prefix; its exit code.
 int InstallInto(const std::string& prefix, std::string* log) {
     return RunTool({MIREL_CMAKE_COMMAND, "--install", MIREL_BUILD_DIR, "--prefix", prefix}, log);
+}
+
+// A message as it reads, wherever CMake broke its lines: every run of
+// white space one space.
+std::string AsItReads(const std::string& log) {
+    std::string text;
+    for (char c : log) {
+        if (!std::isspace(static_cast<unsigned char>(c))) {
+            text += c;
+        } else if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+        }
+    }
+    return text;
 }
 
 bool ProcessAlive(pid_t pid) {
@@ -164,7 +179,8 @@ protected:
 
     // The command the uninstaller's menu entry runs, its Exec key read as
     // the desktop reads it: the key's string escapes, then the arguments,
-    // each plain or in double quotes with \", \`, \$ and \\ escaped.
+    // each plain or in double quotes with \", \`, \$ and \\ escaped, and "%%"
+    // for "%".
     std::vector<std::string> MenuEntryCommand() {
         const std::string entry = ReadFile(prefix_ + "/share/applications/mirel-uninstall.desktop");
         const size_t exec = entry.find("\nExec=");
@@ -188,6 +204,8 @@ protected:
         for (size_t i = 0; i < value.size(); ++i) {
             const char c = value[i];
             if (quoted && c == '\\' && i + 1 < value.size()) {
+                arg += value[++i];
+            } else if (c == '%' && i + 1 < value.size() && value[i + 1] == '%') {
                 arg += value[++i];
             } else if (c == '"') {
                 quoted = !quoted;
@@ -592,6 +610,13 @@ TEST_F(UninstallProgram, TheMenuEntryStaysWhileTheInstallCannotBeReached) {
     ASSERT_EQ(rename(programDir_.c_str(), away.c_str()), 0);
     EXPECT_NE(WaitForExit(StartMenuEntry()), 0);
     EXPECT_TRUE(Exists(entry)) << "the program folder is out of reach";
+    // The program folder as its own disk, not mounted: its mount point is
+    // an empty folder.
+    MakeFolder(programDir_);
+    EXPECT_NE(WaitForExit(StartMenuEntry()), 0);
+    EXPECT_TRUE(Exists(entry)) << "the disk is not mounted";
+    EXPECT_TRUE(Exists(programDir_)) << "the mount point stays";
+    ASSERT_EQ(rmdir(programDir_.c_str()), 0);
     ASSERT_EQ(rename(away.c_str(), programDir_.c_str()), 0);
     EXPECT_TRUE(AllRecordedFilesExist());
 }
@@ -630,15 +655,7 @@ TEST_F(UninstallProgram, TheMenuEntriesLaunchTheProgramsOfAnyPrefixTheInstallTak
     for (const std::string& refused : {home_.Root() + "/a;b", home_.Root() + "/a\nb"}) {
         log.clear();
         EXPECT_NE(InstallInto(refused, &log), 0);
-        // The message as it reads, wherever CMake broke its lines.
-        std::string text;
-        for (char c : log) {
-            if (!std::isspace(static_cast<unsigned char>(c))) {
-                text += c;
-            } else if (!text.empty() && text.back() != ' ') {
-                text += ' ';
-            }
-        }
+        const std::string text = AsItReads(log);
         EXPECT_NE(text.find("holds a line break or \";\", which the menu entries and the "
                             "uninstall record cannot hold; nothing was installed."),
                   std::string::npos)
@@ -646,6 +663,61 @@ TEST_F(UninstallProgram, TheMenuEntriesLaunchTheProgramsOfAnyPrefixTheInstallTak
         EXPECT_FALSE(Exists(refused)) << "nothing is laid out";
         EXPECT_FALSE(Exists(home_.Root() + "/a")) << "nothing is laid out";
     }
+}
+
+// A prefix that is not absolute and plain would put the files, the menu
+// entries and the record in different places: it is refused before
+// anything is laid out. Trailing slashes are dropped, and every step names
+// the one prefix.
+TEST_F(UninstallProgram, APrefixThatIsNotAbsoluteAndPlainIsRefused) {
+    const std::string work = home_.Root() + "/work";
+    MakeFolder(work + "/x");
+    MakeFolder(work + "/deep/real");
+    MakeLink(work + "/deep/real", work + "/x/lnk");
+    const std::string cmake = MIREL_CMAKE_COMMAND;
+    const std::string notPlain =
+        "is not an absolute path without \".\", \"..\" or empty parts, so the menu entries and "
+        "the uninstall record could not name where the files go; nothing was installed.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"rel/p", notPlain},
+        {" " + work + "/p", notPlain},
+        {"x/lnk/../p", notPlain},
+        {work + "/x/lnk/../p", notPlain},
+        {work + "/x/./p", notPlain},
+        {work + "//x/p", notPlain},
+        {work + "/a\\b",
+         "holds a \"\\\", which the install step reads as \"/\", so the files would not go "
+         "where the menu entries and the uninstall record name them; nothing was installed."},
+    };
+    for (const auto& [prefix, message] : cases) {
+        // Run from the working folder, where a relative prefix would land.
+        std::string log;
+        EXPECT_NE(
+            RunTool({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --install \"$3\" --prefix \"$4\"",
+                     "sh", work, cmake, MIREL_BUILD_DIR, prefix},
+                    &log),
+            0)
+            << prefix;
+        EXPECT_NE(AsItReads(log).find(message), std::string::npos) << log;
+        std::string left;
+        RunTool({"find", work, "-mindepth", "1"}, &left);
+        EXPECT_EQ(
+            left.size(),
+            (work + "/x\n" + work + "/x/lnk\n" + work + "/deep\n" + work + "/deep/real\n").size())
+            << prefix << ": nothing is laid out\n"
+            << left;
+    }
+
+    const std::string trailing = home_.Root() + "/trailing";
+    std::string log;
+    ASSERT_EQ(InstallInto(trailing + "//", &log), 0) << log;
+    UninstallRecord record;
+    ASSERT_TRUE(ParseUninstallRecord(ReadFile(trailing + "/lib/mirel/uninstall.record"), &record));
+    EXPECT_EQ(record.prefix, trailing);
+    EXPECT_EQ(record.location, trailing + "/lib/mirel");
+    const std::string entry = ReadFile(trailing + "/share/applications/mirel-desk.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + trailing + "/lib/mirel/MirelDesk\""), std::string::npos)
+        << entry;
 }
 
 TEST_F(UninstallProgram, AFirstStageThatCannotStartItsCopySaysSoAndFails) {
@@ -893,6 +965,35 @@ protected:
         EXPECT_EQ(ReadFile(data_ + "/download/old.mr"), "downloaded");
     }
 
+    // The uninstall from the menu entry, killed just before it removes
+    // `path`.
+    void KillAt(const std::string& path) {
+        std::map<std::string, std::string> env = faults_;
+        env["MIREL_FAULT_PATH"] = path;
+        env["MIREL_FAULT_ACTION"] = "kill";
+        pid_t first = StartMenuEntry(env);
+        ASSERT_EQ(WaitForExit(first), 0);
+        win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_TRUE(ClickUntil(wizard, kUninstallButtonX, kUninstallButtonY, [wizard] {
+            return !win::IsWindow(wizard);
+        })) << "killed";
+        ASSERT_TRUE(Exists(path)) << "killed before it went";
+        EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000))
+            << "the killed copy's work folder goes";
+    }
+
+    // The next click on the uninstaller's menu entry after a kill.
+    void ClickAgain() {
+        if (Exists(programDir_ + "/uninstall.record")) {
+            ASSERT_TRUE(UninstallFromMenu());
+            return;
+        }
+        // The rest of the last step needs no wizard: the first stage, or
+        // the menu entry itself once MirelUni has gone, finishes it.
+        EXPECT_EQ(WaitForExit(StartMenuEntry({{"MIREL_UI_HEADLESS", "1"}})), 0);
+    }
+
     std::string data_;
     std::string config_;
     std::map<std::string, std::string> faults_;
@@ -948,27 +1049,101 @@ TEST_F(UninstallWithUserFiles, AFolderThatCannotGoIsAFailure) {
     ExpectOnlyTheDownloadsLeft();
 }
 
-// The last folder the install made, which fails once everything else has
-// gone: a failure on the finish page too, naming it.
+// The last folder the install made, or the desktop's cache in one, that
+// fails once everything else has gone: a failure on the finish page too,
+// naming it.
 TEST_F(UninstallWithUserFiles, AFolderTheInstallMadeThatCannotGoIsAFailure) {
-    std::map<std::string, std::string> env = faults_;
-    env["MIREL_FAULT_PATH"] = prefix_ + "/lib";
-    pid_t first = StartMenuEntry(env);
-    ASSERT_EQ(WaitForExit(first), 0);
-    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
-    ASSERT_NE(wizard, nullptr);
-    EXPECT_TRUE(RunWizardToItsEnd(wizard));
-    EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000));
-    EXPECT_NE(test::ReadLog().find(L"[Failed] MirelDesk已删除，但“" + W(prefix_ + "/lib") +
-                                   L"”等1个文件夹未能删除"),
+    const std::string cache = prefix_ + "/share/applications/mimeinfo.cache";
+    ASSERT_TRUE(Exists(cache)) << "the install brought the desktop's caches up to date";
+    struct Case {
+        std::string failing;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {prefix_ + "/lib",
+         L"[Failed] MirelDesk已删除，但“" + W(prefix_ + "/lib") + L"”等1个文件夹未能删除"},
+        {cache, L"[Failed] MirelDesk已删除，但“" + W(cache) + L"”等1个文件或文件夹未能删除"},
+    };
+    for (const Case& c : cases) {
+        if (!Exists(programDir_)) {
+            // Once the cause is gone, the menu entry finishes: then a new
+            // install for the next case.
+            EXPECT_EQ(WaitForExit(StartMenuEntry()), 0);
+            std::string left;
+            RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+            EXPECT_EQ(left, "");
+            std::string log;
+            ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+        }
+        std::map<std::string, std::string> env = faults_;
+        env["MIREL_FAULT_PATH"] = c.failing;
+        pid_t first = StartMenuEntry(env);
+        ASSERT_EQ(WaitForExit(first), 0);
+        win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_TRUE(RunWizardToItsEnd(wizard));
+        EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000));
+        EXPECT_NE(test::ReadLog().find(c.text), std::wstring::npos) << c.failing;
+        EXPECT_TRUE(Exists(c.failing));
+    }
+    EXPECT_EQ(test::ReadLog().find(L"MirelDesk已从您的电脑中卸载"), std::wstring::npos);
+}
+
+// The last step's file: one that cannot be written stops the last step
+// before anything of it goes, and the finish page names it; one that is
+// damaged is named when it is refused.
+TEST_F(UninstallWithUserFiles, TheLastStepFileIsNamedWhenItCannotBeWrittenOrRead) {
+    const std::string lastStep = programDir_ + "/uninstall.finishing";
+    const std::string target = home_.Root() + "/target.txt";
+    WriteFile(target, "the user's");
+    MakeLink(target, lastStep + ".new");
+    ASSERT_TRUE(UninstallFromMenu());
+    EXPECT_NE(test::ReadLog().find(L"[Failed] MirelDesk已删除，但卸载最后一步的记录文件“" +
+                                   W(lastStep) + L"”无法写入"),
               std::wstring::npos);
-    EXPECT_TRUE(Exists(prefix_ + "/lib"));
+    EXPECT_EQ(test::ReadLog().find(L"uninstall.record”等"), std::wstring::npos);
+    EXPECT_EQ(ReadFile(target), "the user's") << "the link is never followed";
+    for (const std::string& kept : {programDir_ + "/MirelUni", programDir_ + "/uninstall.record",
+                                    programDir_ + "/skin/MirelUninstallSkin/UninstallPackages.xml",
+                                    prefix_ + "/share/applications/mirel-uninstall.desktop"}) {
+        EXPECT_TRUE(Exists(kept)) << kept;
+    }
+    EXPECT_FALSE(Exists(lastStep));
+
+    // The record gone and the last step's file damaged: nothing goes, and
+    // the refusal names that file.
+    ASSERT_EQ(unlink((programDir_ + "/uninstall.record").c_str()), 0);
+    WriteFile(lastStep, "MirelUninstallRecord 1\nlocation=" + programDir_ + "\nprefix=");
+    const std::string before = TreeState(prefix_);
+    pid_t first = Start(programDir_ + "/MirelUni", {}, {{"MIREL_UI_HEADLESS", "1"}});
+    EXPECT_EQ(WaitForExit(first), 0) << "the copy starts";
+    EXPECT_TRUE(Poll(
+        [&] {
+            return test::ReadLog().find(
+                       L"[Failed] 无法卸载MirelDesk：找不到卸载记录，卸载最后一步的"
+                       L"记录文件“" +
+                       W(lastStep) + L"”已损坏，没有删除任何文件。") != std::wstring::npos &&
+                   WorkFolders().empty();
+        },
+        30000));
+    EXPECT_EQ(TreeState(prefix_), before);
 }
 
 // A kill at each step of the removal (the program dies just before it
 // removes the named path), then the retry from the menu entry: it finishes
 // the job, also once MirelDesk and the settings that name the download
 // folder have gone.
+// A step's name as a test's: its letters and digits.
+std::string StepName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name;
+    for (const char* c = info.param; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        }
+    }
+    return name;
+}
+
 class UninstallKilled : public UninstallWithUserFiles,
                         public ::testing::WithParamInterface<const char*> {};
 
@@ -986,40 +1161,17 @@ TEST_P(UninstallKilled, TheMenuEntryFinishesTheJob) {
         {"the last step's file", programDir_ + "/uninstall.finishing"},
         {"MirelUni", programDir_ + "/MirelUni"},
         {"the program folder", programDir_},
+        {"a folder the install made", prefix_ + "/lib"},
         {"the uninstaller's menu entry", prefix_ + "/share/applications/mirel-uninstall.desktop"},
     };
-    std::map<std::string, std::string> env = faults_;
-    env["MIREL_FAULT_PATH"] = at.at(GetParam());
-    env["MIREL_FAULT_ACTION"] = "kill";
-    pid_t first = StartMenuEntry(env);
-    ASSERT_EQ(WaitForExit(first), 0);
-    win::HWND wizard = WaitForWindow(L"MRDKUnInstallWnd");
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_TRUE(ClickUntil(wizard, kUninstallButtonX, kUninstallButtonY, [wizard] {
-        return !win::IsWindow(wizard);
-    })) << "killed";
-    ASSERT_TRUE(Exists(at.at(GetParam()))) << "killed before it went";
-    EXPECT_TRUE(Poll([&] { return WorkFolders().empty(); }, 10000))
-        << "the killed copy's work folder goes";
-    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
-    if (std::string(GetParam()) == "the program folder") {
-        // The entry goes before the folder it removes itself with: this kill
-        // leaves the empty folder and no entry.
-        EXPECT_FALSE(Exists(entry));
-        ASSERT_EQ(rmdir(programDir_.c_str()), 0) << "only the empty program folder is left";
-        ExpectOnlyTheDownloadsLeft();
-        return;
-    }
-    EXPECT_TRUE(Exists(entry)) << "the menu entry stays while anything else does";
-
-    if (Exists(programDir_ + "/uninstall.record")) {
-        ASSERT_TRUE(UninstallFromMenu());
-    } else {
-        // The rest of the last step needs no wizard: the first stage, or
-        // the menu entry itself once MirelUni has gone, finishes it.
-        EXPECT_EQ(WaitForExit(StartMenuEntry({{"MIREL_UI_HEADLESS", "1"}})), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(KillAt(at.at(GetParam())));
+    EXPECT_TRUE(Exists(prefix_ + "/share/applications/mirel-uninstall.desktop"))
+        << "the menu entry stays while anything else does";
+    ASSERT_NO_FATAL_FAILURE(ClickAgain());
     ExpectOnlyTheDownloadsLeft();
+    std::string left;
+    RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+    EXPECT_EQ(left, "") << "no folder the install made stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
@@ -1028,16 +1180,100 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, UninstallKilled,
                                            "the data", "the settings", "the record",
                                            "the uninstaller's skin", "the last step's file",
                                            "MirelUni", "the program folder",
+                                           "a folder the install made",
                                            "the uninstaller's menu entry"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
-                                     name += *c;
-                                 }
-                             }
-                             return name;
-                         });
+                         StepName);
+
+// A new install over one whose last step a kill cut short takes the
+// folders the earlier install made, as its last-step file names them, for
+// its own, and the last-step file goes: the uninstall that follows leaves
+// none of them.
+TEST_F(UninstallWithUserFiles, AReinstallAfterAKillInTheLastStepKeepsTheFoldersItMade) {
+    ASSERT_NO_FATAL_FAILURE(KillAt(programDir_ + "/MirelUni"));
+    ASSERT_TRUE(Exists(programDir_ + "/uninstall.finishing"));
+    std::string log;
+    ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+    EXPECT_FALSE(Exists(programDir_ + "/uninstall.finishing"));
+    UninstallRecord record;
+    ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record));
+    for (const std::string& folder :
+         {prefix_ + "/lib", programDir_, prefix_ + "/share", prefix_ + "/share/applications"}) {
+        EXPECT_NE(std::find(record.made.begin(), record.made.end(), folder), record.made.end())
+            << folder;
+    }
+    ASSERT_TRUE(UninstallFromMenu());
+    std::string left;
+    RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+    EXPECT_EQ(left, "");
+}
+
+// The entry that finishes the last step, launched as the desktop launches
+// it, for a prefix whose path holds what the Exec key must quote: after a
+// kill before MirelUni's removal it starts MirelUni, after one before the
+// last-step file's removal it finishes the step itself.
+TEST_F(UninstallWithUserFiles, TheDesktopLaunchesTheEntryThatFinishesTheLastStep) {
+    prefix_ = home_.Root() + "/p%f \"q\" $HOME `x`";
+    programDir_ = prefix_ + "/lib/mirel";
+    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    setenv("MIREL_UI_HEADLESS", "1", 1);
+    for (const char* killedAt : {"/MirelUni", "/uninstall.finishing"}) {
+        std::string log;
+        ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+        ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
+        WriteFile(programDir_ + "/mine.txt", "the user's");
+        ASSERT_NO_FATAL_FAILURE(KillAt(programDir_ + killedAt));
+        std::string output;
+        EXPECT_EQ(RunTool({"gio", "launch", entry}, &output), 0) << output;
+        EXPECT_TRUE(Poll([&] { return !Exists(entry); }, 30000)) << killedAt;
+        for (const std::string& file : record_.files) {
+            EXPECT_FALSE(Exists(file)) << file;
+        }
+        EXPECT_EQ(ReadFile(programDir_ + "/mine.txt"), "the user's");
+        EXPECT_FALSE(Exists(prefix_ + "/share")) << killedAt;
+    }
+    unsetenv("MIREL_UI_HEADLESS");
+}
+
+// The last step with a file of the user's in the program folder: a kill at
+// each of its removals is finished by the next click on the menu entry,
+// which keeps the user's file and leaves nothing else.
+class UninstallKilledInTheLastStep : public UninstallWithUserFiles,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UninstallKilledInTheLastStep, TheNextClickFinishesAndKeepsTheUsersFiles) {
+    WriteFile(programDir_ + "/mine.txt", "the user's");
+    const std::map<std::string, std::string> at = {
+        {"the record", programDir_ + "/uninstall.record"},
+        {"the uninstaller's skin", programDir_ + "/skin/MirelUninstallSkin/UninstallPackages.xml"},
+        {"MirelUni", programDir_ + "/MirelUni"},
+        {"the last step's file", programDir_ + "/uninstall.finishing"},
+        {"the program folder", programDir_},
+        {"the uninstaller's menu entry", prefix_ + "/share/applications/mirel-uninstall.desktop"},
+    };
+    ASSERT_NO_FATAL_FAILURE(KillAt(at.at(GetParam())));
+    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    ASSERT_TRUE(Exists(entry)) << "the menu entry stays while anything else does";
+    ASSERT_NO_FATAL_FAILURE(ClickAgain());
+    for (const std::string& file : record_.files) {
+        EXPECT_FALSE(Exists(file)) << file;
+    }
+    EXPECT_EQ(ReadFile(programDir_ + "/mine.txt"), "the user's");
+    std::string left;
+    RunTool({"find", prefix_, "-mindepth", "1", "!", "-path", prefix_ + "/lib"}, &left);
+    EXPECT_EQ(left, programDir_ + "\n" + programDir_ + "/mine.txt\n")
+        << "only the user's file, in the folders on its way";
+    EXPECT_FALSE(Exists(data_ + "/main"));
+    EXPECT_FALSE(Exists(config_));
+    EXPECT_EQ(ReadFile(data_ + "/papers/exam.mr"), "downloaded");
+    // Nothing is left to click, and nothing runs again.
+    EXPECT_FALSE(Exists(entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachRemoval, UninstallKilledInTheLastStep,
+                         ::testing::Values("the record", "the uninstaller's skin", "MirelUni",
+                                           "the last step's file", "the program folder",
+                                           "the uninstaller's menu entry"),
+                         StepName);
 
 }  // namespace
 }  // namespace mirel::uninstall
