@@ -385,6 +385,9 @@ UINT CFeedBackWnd::AskQuestion(const wchar_t* text, DWORD ex_style) {
     if (!hwnd) {
         return kAnswerClosed;
     }
+    // The desktop shows the caption ("提示"); the window's text stays the
+    // name the program knows it by.
+    box.ShowCaptionOnDesktop(L"msgBoxCaption");
     m_FeedbackBoxHwnd = hwnd;
     if (m_pCloseBtn) {
         m_pCloseBtn->SetBkImage(L"feedback\\close_nor.png");

@@ -23,6 +23,7 @@ namespace {
 
 constexpr wchar_t kTrayMenuSkin[] = L"TrayMenu.xml";
 constexpr wchar_t kUpdaterWindowClass[] = L"MRDKUpdateFrame";
+constexpr wchar_t kTrayMenuTitle[] = L"MirelDesk 菜单";
 
 // An item of the tray menu: pressed, it runs its command and closes the
 // menu, except "update", which leaves the menu open until it loses the
@@ -94,6 +95,8 @@ void MainFrame::OpenTrayMenu() {
     }
     // The menu window deletes itself when it closes.
     auto* menu = new DuiLib::CMenuWnd(GetHWND());
+    // What a window list shows of it while it is open.
+    menu->SetDesktopTitle(kTrayMenuTitle);
     menu->Init(nullptr, kTrayMenuSkin, L"xml", cursor, alignment, nullptr, m_TrayMenuBuilder.get());
 }
 

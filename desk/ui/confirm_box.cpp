@@ -13,6 +13,9 @@ constexpr DWORD kConfirmStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMEN
 // while it is created.
 ConfirmBox::ConfirmBox(HWND owner, const ConfirmBoxKind& kind) : m_Kind(kind) {
     Create(owner, m_Kind.title, kConfirmStyle, 0, 0, 0, 653, 455);
+    // The desktop names the box by its skin's title ("删除任务"); the
+    // window's own text stays the name the program finds it by.
+    ShowCaptionOnDesktop(L"LabelTitle");
     CenterWindow();
 }
 

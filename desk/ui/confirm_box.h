@@ -2,7 +2,9 @@
 
 // The skinned yes/no question that a window asks before it deletes: its
 // skin's "okbtn" confirms; "cancelbtn", "closebtn" and the desktop's close
-// do not. The question goes into "LabelText"; an option of the skin (as a
+// do not. The desktop shows the skin's "LabelTitle" as the box's title; the
+// window's text stays the kind's. The question goes into "LabelText"; an
+// option of the skin (as a
 // download's "delete the files too") is read as the box closes. The
 // constructor creates the window centred over its owner; the caller runs
 // ShowModal and then reads the answer, which stays readable after the

@@ -57,6 +57,8 @@ HWND DisableWnd::CreateOverlay() {
     m_hOverlay = Create(m_hOwner, L"DisableWnd", kOverlayStyle, 0, 0, 0, 232, 169);
     if (!m_hOverlay)
         return nullptr;
+    // A window list names the overlay by what it says ("请先登录").
+    ShowCaptionOnDesktop(L"disableText");
     LONG ex = win::GetWindowLongW(m_hOverlay, win::GWL_EXSTYLE);
     win::SetWindowLongW(m_hOverlay, win::GWL_EXSTYLE, ex | static_cast<LONG>(win::WS_EX_LAYERED));
     // The colour key is kept by the window layer but cuts no holes: the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/duilib/ui_render.h"
+#include "platform/win/ui/native.h"
 #include "platform/win/ui/paint.h"
 
 namespace DuiLib {
@@ -156,6 +157,9 @@ void CMenuWnd::Init(CMenuElementUI*, STRINGorID xml, LPCTSTR, POINT point, DWORD
         menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
         delete this;
         return;
+    }
+    if (!m_sDesktopTitle.IsEmpty()) {
+        win::SetDesktopTitle(m_hWnd, m_sDesktopTitle.GetData());
     }
     win::ShowWindow(m_hWnd, win::SW_SHOW);
     win::SetForegroundWindow(m_hWnd);

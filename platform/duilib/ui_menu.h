@@ -60,6 +60,10 @@ public:
               CPaintManagerUI* pMainPaintManager = nullptr,
               IDialogBuilderCallback* pCallback = nullptr);
 
+    // The title a window list shows for the menu once Init opens it (its
+    // window text stays "DuiMenuWnd"); none by default.
+    void SetDesktopTitle(LPCTSTR title) { m_sDesktopTitle = title ? title : L""; }
+
     // Closes every open menu (the close broadcast of a chosen element).
     static void CloseAll();
     static int OpenCount();
@@ -78,6 +82,7 @@ private:
     CPaintManagerUI* m_pMainManager = nullptr;
     IDialogBuilderCallback* m_pCallback = nullptr;
     CDuiString m_sXml;
+    CDuiString m_sDesktopTitle;
     POINT m_ptBase{0, 0};
     DWORD m_dwAlignment = 0;
     bool m_bCreating = false;

@@ -288,9 +288,18 @@ void MainAccountWindows::ChangeUser(AccountArea& frame) {
             if (WebClient* client = frame->GetWebClient(); client && client->GetBrowser()) {
                 SendJsInvoke(client->GetBrowser(), "checkOuts", 0);
             }
-            // The page's sign-out comes back as "logout": the session signs
-            // out and the member's panel and picture follow it.
             frame->LoadHomePage();
+            // The site signs out with "checkOuts"; the member is signed out
+            // here too, whatever the page answers (a home page reloaded
+            // just now never answers): the caption, the panel and the
+            // sections go with the session, which leaves every member on
+            // the signed-out sections, a junior-level member (who has no
+            // home tab) as well, and the sign-in window follows the
+            // sign-out.
+            if (frame->Account().IsSignedIn()) {
+                Logout(*frame);
+                return;
+            }
             win::PostMessageW(frame->GetHWND(), WM_MRDK_SHOW_ACCOUNT_DIALOG, 1, 1);
         });
     });

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/feedback/feedback_wnd.h"
@@ -20,9 +23,12 @@
 #include "desk/pages/codesearch/code_search_page.h"
 #include "desk/settings/main_settings_window.h"
 #include "desk/settings/settings_wnd.h"
+#include "desk/shell/account_area.h"
+#include "desk/shell/account_windows_role.h"
 #include "desk/shell/home_lists_role.h"
 #include "desk/shell/native_pages_role.h"
 #include "desk/shell/video_popup_role.h"
+#include "desk/transfer_windows/download/download_remind_wnd.h"
 #include "desk/ui/program_icon.h"
 #include "desk/ui/tests/window_driver.h"
 #include "desk/video/play_video.h"
@@ -32,6 +38,7 @@
 #include "platform/duilib/ui_render.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -330,6 +337,82 @@ TEST_F(TrayWindowTest, TheCaptionButtonsWaitForTheFeedbackQuestion) {
     EXPECT_TRUE(win::IsWindow(feedback)) << "the question was answered: keep editing";
     click(L"minbtn");
     EXPECT_TRUE(win::IsIconic(hwnd));
+}
+
+// The title a window list shows for one of this process's shown windows, as
+// the window manager reads it; empty when it has none on screen.
+std::string DesktopTitle(win::HWND hwnd) {
+    std::string title;
+    RunUntil([&] {
+        win::RECT rect{};
+        win::GetWindowRect(hwnd, &rect);
+        title = mirel::test::XTopLevelAt(getpid(), rect).title;
+        return !title.empty();
+    });
+    return title;
+}
+
+// Every window a window list can show is listed by what it shows, while
+// its own text stays the name the program finds it by: the overlay, the
+// tray menu, the feedback window's close question and the download
+// manager's delete question.
+TEST_F(TrayWindowTest, TheDesktopListsEachWindowByWhatItShows) {
+    // An account side that opens no window: the overlay lies under the
+    // account windows, and a start without a session lays it.
+    // It outlives the window, whose parts the fixture's end withdraws.
+    static struct NoAccountWindows : AccountWindows {
+        void ShowAccountDialog(AccountArea& frame, int, int) override { frame.LayOverlay(); }
+        void ApplyLoginSession(AccountArea&) override {}
+        void SetEducation(AccountArea&, int, bool) override {}
+        void ShowEducationChooser(win::HWND, win::POINT) override {}
+    } accounts;
+    frame_parts_.accounts = &accounts;
+    MainFrame* frame = Open();
+    ASSERT_TRUE(RunUntil(
+        [&] { return frame->OverlayWindow() && win::IsWindowVisible(frame->OverlayWindow()); }));
+    const win::HWND overlay = frame->OverlayWindow();
+    const std::string overlay_title = DesktopTitle(overlay);
+
+    win::SendMessageW(frame->GetHWND(), WM_MRDK_TRAY_NOTIFY, 121, win::WM_RBUTTONUP);
+    const win::HWND menu = win::FindLocalWindow(L"MenuWnd", nullptr);
+    ASSERT_TRUE(menu);
+    const std::string menu_title = DesktopTitle(menu);
+    const std::wstring menu_text = win::GetWindowTextString(menu);
+    DuiLib::CMenuWnd::CloseAll();
+    ASSERT_TRUE(win::PumpUntil([] { return DuiLib::CMenuWnd::OpenCount() == 0; }, 2000));
+
+    std::string question_title;
+    std::wstring question_text;
+    frame->OpenFeedbackWindow();
+    const win::HWND feedback = MainFrameTestAccess::FeedbackHwnd(*frame);
+    ASSERT_TRUE(feedback);
+    window_test::ModalAnswers modal;
+    modal.WhenShows(L"MsgBoxWnd", [&](win::HWND box) {
+        question_title = DesktopTitle(box);
+        question_text = win::GetWindowTextString(box);
+        DuiLib::WindowImplBase* question = window_test::ModalAnswers::DialogOf(box);
+        ASSERT_TRUE(question);
+        window_test::ClickControl(box, question->GetPaintManager()->FindControl(L"Ok"));
+    });
+    DuiLib::WindowImplBase* form = window_test::ModalAnswers::DialogOf(feedback);
+    ASSERT_TRUE(form);
+    window_test::ClickControl(feedback, form->GetPaintManager()->FindControl(L"closebtn"));
+    ASSERT_TRUE(RunUntil([&] { return modal.Empty(); }));
+
+    DownloadRemindWnd remind(frame->GetHWND());
+    ASSERT_TRUE(remind.GetHWND());
+    const std::string remind_title = DesktopTitle(remind.GetHWND());
+    const std::wstring remind_text = win::GetWindowTextString(remind.GetHWND());
+    win::DestroyWindow(remind.GetHWND());
+
+    EXPECT_EQ(overlay_title, "请先登录");
+    EXPECT_EQ(win::GetWindowTextString(overlay), L"DisableWnd");
+    EXPECT_EQ(menu_title, "MirelDesk 菜单");
+    EXPECT_EQ(menu_text, L"DuiMenuWnd");
+    EXPECT_EQ(question_title, "提示");
+    EXPECT_EQ(question_text, L"反馈提示窗口");
+    EXPECT_EQ(remind_title, "删除任务");
+    EXPECT_EQ(remind_text, L"DwonloadRemindWnd");
 }
 
 // "update" without an updater does nothing, and the menu stays open until

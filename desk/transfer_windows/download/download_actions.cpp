@@ -12,6 +12,7 @@
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_remind_wnd.h"
+#include "desk/transfer_windows/download/download_texts.h"
 #include "desk/ui/gm_prompts_wnd.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -425,6 +426,8 @@ void DownloadManager::Resume(int id) {
     start->SetVisible(false);
     if (pause && extension != ".temp")
         pause->SetVisible(true);
+    // Nothing has come yet: the last run's speed is no longer the row's.
+    ShowSpeedText(id, kStartingSpeedText);
 }
 
 void DownloadManager::Pause(int id) {
@@ -441,6 +444,7 @@ void DownloadManager::Pause(int id) {
     start->SetVisible(true);
     if (pause)
         pause->SetVisible(false);
+    ShowSpeedText(id, kPausedSpeedText);
     SaveDownloadRecord(*task, m_List.Path());
     StartWaitingDownloads(m_List);
 }

@@ -4,6 +4,7 @@
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer_windows/download/download_files.h"
+#include "desk/transfer_windows/download/download_texts.h"
 #include "desk/ui/find_controls.h"
 #include "desk/ui/screen_centre.h"
 
@@ -17,6 +18,13 @@ constexpr DWORD kManagerStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMEN
 // A stopped run's partial file made again after its delete goes then.
 constexpr win::UINT_PTR kSweepTimer = 1;
 constexpr win::UINT kSweepDelayMs = 3000;
+
+// A running row's speed is looked at once a second; Grablet reports once a
+// second while bytes come, so a row two seconds without a report receives
+// nothing now.
+constexpr win::UINT_PTR kStallTimer = 2;
+constexpr win::UINT kStallCheckMs = 1000;
+constexpr std::chrono::seconds kStallAfter{2};
 
 // The report handed over under the key in wParam, owned from here on; null
 // for a number that no download handed over.
@@ -61,6 +69,7 @@ void DownloadManager::FindCaptionControls() {
 void DownloadManager::OnWindowGone() {
     m_List.SetManagerWindow(nullptr);
     m_rows.clear();
+    m_speedShown.clear();
     m_pCloseBtn = m_pMaxBtn = m_pRestoreBtn = m_pMinBtn = m_pBackground = nullptr;
     m_pList = nullptr;
     m_bShown = false;
@@ -92,6 +101,10 @@ bool DownloadManager::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM, LRESULT*
     *result = 0;
     switch (uMsg) {
         case win::WM_TIMER:
+            if (wParam == kStallTimer) {
+                ClearStalledSpeeds();
+                return true;
+            }
             if (wParam != kSweepTimer)
                 return false;
             win::KillTimer(m_hWnd, kSweepTimer);
@@ -118,6 +131,35 @@ void DownloadManager::DeletePartialFile(const std::string& path) {
     DeleteFileByString(path);
     m_leftovers.push_back(path);
     win::SetTimer(m_hWnd, kSweepTimer, kSweepDelayMs, nullptr);
+}
+
+void DownloadManager::NoteSpeedShown(int id) {
+    if (m_speedShown.empty())
+        win::SetTimer(m_hWnd, kStallTimer, kStallCheckMs, nullptr);
+    m_speedShown[id] = std::chrono::steady_clock::now();
+}
+
+void DownloadManager::ShowSpeedText(int id, const wchar_t* text) {
+    if (CControlUI* speed = FindSpeedText(id))
+        speed->SetText(text);
+    m_speedShown.erase(id);
+}
+
+void DownloadManager::ClearStalledSpeeds() {
+    const auto now = std::chrono::steady_clock::now();
+    DownloadListGuard lock(m_List.Lock());
+    for (auto it = m_speedShown.begin(); it != m_speedShown.end();) {
+        if (now - it->second < kStallAfter) {
+            ++it;
+            continue;
+        }
+        // What a report of nothing in the last second would show.
+        if (CControlUI* speed = FindSpeedText(it->first))
+            speed->SetText(SpeedText(0).c_str());
+        it = m_speedShown.erase(it);
+    }
+    if (m_speedShown.empty())
+        win::KillTimer(m_hWnd, kStallTimer);
 }
 
 void DownloadManager::SweepLeftoverPartials() {

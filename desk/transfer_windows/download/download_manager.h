@@ -11,6 +11,8 @@
 // thread; the list is read and changed under its lock.
 // Minimised, the window leaves WM_NCACTIVATE to the default handling.
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +150,15 @@ private:
     // list downloads to it by then.
     void DeletePartialFile(const std::string& path);
     void SweepLeftoverPartials();
+    // A run that falls silent reports nothing: the speed a report showed
+    // is noted with its time, and a row that has had no report for a while
+    // is told it receives nothing (ClearStalledSpeeds, on a timer that runs
+    // while a speed is noted). Only the tasks whose row shows a speed are
+    // kept, never the whole list.
+    void NoteSpeedShown(int id);
+    void ClearStalledSpeeds();
+    // The row's speed text, and the task no longer watched for a stall.
+    void ShowSpeedText(int id, const wchar_t* text);
 
     DownloadList& m_List;
     MessagePopups* m_Notices = nullptr;
@@ -161,6 +172,7 @@ private:
     DuiLib::CControlUI* m_pBackground = nullptr;
     std::vector<DownloadRow> m_rows;
     std::vector<std::string> m_leftovers;
+    std::map<int, std::chrono::steady_clock::time_point> m_speedShown;
     bool m_bShown = false;
     bool m_bEmpty = false;
 };

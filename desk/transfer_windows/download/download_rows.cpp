@@ -188,7 +188,8 @@ void DownloadManager::BuildTaskRows(const std::vector<DownloadTaskInfo>& tasks) 
         SetText(Sub(item, mr ? kNames[kListedMr].file_name : kNames[kGeneral].file_name),
                 Wide(task.name));
         SetText(row.sizeText, mr ? MrSizeText(task.size) : FinishedSizeText(task.size));
-        SetText(row.speedText, L"0 KB/s");
+        // A paused task says so; no other listed task receives anything yet.
+        SetText(row.speedText, task.status == kDownloadPaused ? kPausedSpeedText : kIdleSpeedText);
         // A failure of this run, told while the window did not exist.
         if (task.status == kDownloadFailed && !task.message.empty())
             ShowFailure(row.sizeText, task.message);
@@ -229,7 +230,7 @@ void DownloadManager::OnTaskAdded(const DownloadTaskInfo& task) {
                 name->SetToolTip(Wide(task.name).c_str());
         }
         SetText(row.sizeText, L"0B/0B");
-        SetText(row.speedText, L"0B/s");
+        SetText(row.speedText, kStartingSpeedText);
         m_rows.push_back(row);
     }
     ShowListOrBackground(true);
@@ -286,6 +287,7 @@ void DownloadManager::OnTaskProgress(const DownloadTaskInfo& copy) {
         return;
     SetText(FindSizeText(copy.id), ProgressSizeText(copy.size, copy.progress));
     SetText(FindSpeedText(copy.id), SpeedText(copy.speed));
+    NoteSpeedShown(copy.id);
     SetProgress(FindProgress(copy.id), copy.progress);
     // The entry takes what the run reports; the rest of its record is its own.
     const DownloadTaskInfo before = task;
@@ -305,6 +307,7 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
     DownloadTaskInfo& task = m_List.At(static_cast<size_t>(index));
     if (task.status == kDownloadRemoved)
         return;
+    m_speedShown.erase(copy.id);
     const int row_index = FindRowIndexById(copy.id);
     DownloadRow* row = row_index < 0 ? nullptr : &m_rows[static_cast<size_t>(row_index)];
     if (!copy.message.empty()) {
@@ -321,8 +324,10 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
                 UseLayout(*row, kListedMr);
                 SetProgress(row->progress, task.progress);
                 SetText(Sub(row->item, kNames[kListedMr].file_name), Wide(task.name));
-                SetText(row->speedText, L"0 KB/s");
             }
+            // The run has ended: the row receives nothing, whatever it last
+            // showed.
+            SetText(row->speedText, kIdleSpeedText);
             ShowFailure(row->sizeText, copy.message);
             SetVisible(row->startButton, true);
             if (row->extension != ".mr")

@@ -21,3 +21,10 @@ std::wstring ProgressSizeText(int64_t total, double percent);
 // The speed of a report given in KiB of the last second: "0.00B/s",
 // "200.00KB/s", "1.50MB/s".
 std::wstring SpeedText(int64_t kib);
+
+// The speed text of a row that receives nothing: a paused task's, one
+// built from the list that does not run, and a new or resumed one's before
+// its first report.
+inline constexpr wchar_t kPausedSpeedText[] = L"已暂停";
+inline constexpr wchar_t kIdleSpeedText[] = L"0 KB/s";
+inline constexpr wchar_t kStartingSpeedText[] = L"0B/s";

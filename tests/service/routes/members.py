@@ -31,7 +31,7 @@ MEMBERS = [
     {"mid": 1001, "type": 1, "loginName": "student_01", "password": "pass1234",
      "nickname": "小明", "school": "第一中学", "grade": "高二", "subject": "",
      "photoPath": "", "phone": "13912345678", "email": "student01@example.com",
-     "province": 11, "education": 2, "currentEdu": 2},
+     "province": 35, "education": 2, "currentEdu": 2},
     {"mid": 1002, "type": 2, "loginName": "teacher_02", "password": "teach&=+%",
      "nickname": "王老师", "school": "实验中学", "grade": "", "subject": "数学",
      "photoPath": "", "phone": "15812345678", "email": "teacher02@example.com",
@@ -39,8 +39,12 @@ MEMBERS = [
     {"mid": 1003, "type": 1, "loginName": "junior_03", "password": "junior03",
      "nickname": "", "school": "", "grade": "", "subject": "",
      "photoPath": "", "phone": "18812345678", "email": "junior03@example.com",
-     "province": 31, "education": 1, "currentEdu": 1},
+     "province": 792, "education": 1, "currentEdu": 1},
 ]
+
+# Each member's province is an area id of the program's province table (0,
+# the teacher's, reads as 1, 北京), and the famous-school fixtures file
+# schools under each of them, so a demo member's own area is never empty.
 
 # Sessions the service knows from its start, as if signed in before: tests
 # save such a key to start signed in.

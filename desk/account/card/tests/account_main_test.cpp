@@ -344,17 +344,19 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     window_test::ClickControl(frame->GetHWND(), switcher);
     EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
 
-    // It answers: the sign-in window for another member, on its first page;
-    // the member stays until another signs in.
+    // It answers: the sign-in window for another member, on its first page,
+    // the member signed out here as the site is (the caption and the
+    // sections go with the session).
     window_test::ClickControl(frame->GetHWND(), switcher);
     window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
     ASSERT_TRUE(RunUntil([&] { return pages.size() == 2; }));
     EXPECT_EQ(pages[1], 1);
-    EXPECT_TRUE(frame->Account().IsSignedIn());
-    EXPECT_EQ(frame->Account().MemberId(), 1001);
+    EXPECT_FALSE(frame->Account().IsSignedIn());
+    EXPECT_EQ(frame->Account().MemberId(), 0);
 
     // The service's host does not answer: the member is signed out here all
     // the same, and the sign-in window follows.
+    SignIn(frame);
     const std::string root = service_.BaseUrl();
     setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
     window_test::ClickControl(frame->GetHWND(), switcher);

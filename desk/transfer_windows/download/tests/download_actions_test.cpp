@@ -8,11 +8,13 @@
 #include <mutex>
 #include <vector>
 
+#include "common/sysutil/text_conversion.h"
 #include "common/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_routes.h"
 #include "desk/transfer_windows/download/download_files.h"
+#include "desk/transfer_windows/download/download_texts.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "platform/win/files.h"
 #include "platform/win/ui/window.h"
@@ -149,6 +151,34 @@ TEST_F(DownloadActionsTest, PauseAndResumeContinueFromThePartialFile) {
     ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; }));
     EXPECT_EQ(ReadFile(Folder() + "e.pdf"), bytes);
     EXPECT_NE(Requests().find("bytes=" + std::to_string(held) + "-"), std::string::npos);
+}
+
+// The speed a row shows is what its task does now: a run that fell silent
+// shows no speed (Grablet reports nothing while nothing comes), a paused
+// task says so, and a resumed one starts from nothing, not from the speed
+// of its last run.
+TEST_F(DownloadActionsTest, TheSpeedTellsWhatTheTaskDoesNow) {
+    std::string bytes;
+    const int id = StalledTask("s.pdf", 2000000, 700000, &bytes);
+    CControlUI* speed = RowControl(id, L"LabelSpeedOther");
+    ASSERT_TRUE(speed);
+    const std::wstring none = SpeedText(0);
+    // The burst is reported once its second is up; then nothing comes.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::wstring shown = speed->GetText();
+        return shown != L"0B/s" && shown != none;
+    })) << WideToUtf8(speed->GetText());
+    const std::wstring burst = speed->GetText();
+    EXPECT_TRUE(PumpUntil([&] { return speed->GetText() == none; }))
+        << "still " << WideToUtf8(burst);
+    EXPECT_EQ(Entry(id).status, kDownloadRunning) << "the run still waits for its bytes";
+
+    ClickRow(id, L"ButtonStopOther");
+    EXPECT_EQ(std::wstring(speed->GetText()), L"已暂停");
+    ClickRow(id, L"ButtonStartOther");
+    EXPECT_EQ(std::wstring(speed->GetText()), L"0B/s");
+    ASSERT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; }));
+    EXPECT_EQ(ReadFile(Folder() + "s.pdf"), bytes);
 }
 
 // Past the bound on downloads at once, a new download waits with the row of

@@ -115,7 +115,9 @@ TEST_F(DownloadManagerTest, RowsBuiltFromTheListFollowStateAndType) {
             EXPECT_FALSE(RowControl(c.id, c.hidden_button)->IsVisible());
         }
     }
-    EXPECT_EQ(RowControl(paused.id, L"LabelSpeedOther")->GetText(), L"0 KB/s");
+    // A paused task says so; a listed one that runs has received nothing yet.
+    EXPECT_EQ(RowControl(paused.id, L"LabelSpeedOther")->GetText(), L"已暂停");
+    EXPECT_EQ(RowControl(running.id, L"LabelSpeedOther")->GetText(), L"0 KB/s");
     EXPECT_STREQ(RowControl(paused.id, L"LabelLogoOther")->GetBkImage(), L"download/pdf.png");
     EXPECT_STREQ(RowControl(done.id, L"LabelLogoComplete")->GetBkImage(), L"download/word.png");
     EXPECT_EQ(RowControl(done.id, L"LabelTime")->GetText(), L"2026/12/13 01:02:03 ");
