@@ -67,14 +67,33 @@ NoticeWindows::NoticeWindows(std::function<std::wstring()> user_id, Session* ses
     });
 }
 
+namespace {
+
+// A window this object made and that is still here goes with it: the
+// pop-up has no owner window to take it along, and the centre's owner may
+// have gone another way. It asks nothing of this object on its way out.
+template <class Window>
+void EndWindow(Window*& window) {
+    if (!window)
+        return;
+    Window* going = window;
+    window = nullptr;
+    going->SetOwner(nullptr);
+    if (going->GetHWND()) {
+        // Its final message deletes it.
+        win::DestroyWindow(going->GetHWND());
+    } else {
+        delete going;
+    }
+}
+
+}  // namespace
+
 NoticeWindows::~NoticeWindows() {
     if (m_TellsStoreTroubles)
         xml_store::SetStoreNoticeSink(nullptr);
-    // A window that outlives this object asks nothing of it any more.
-    if (m_MessageCentre)
-        m_MessageCentre->SetOwner(nullptr);
-    if (m_PopUpMessage)
-        m_PopUpMessage->SetOwner(nullptr);
+    EndWindow(m_PopUpMessage);
+    EndWindow(m_MessageCentre);
 }
 
 std::string NoticeWindows::StoreUser() const {

@@ -27,6 +27,7 @@ public:
     // With `session` (borrowed, outlives this), its sign-out hides the
     // pop-up and the centre (HideMessagePopups).
     explicit NoticeWindows(std::function<std::wstring()> user_id, Session* session = nullptr);
+    // The centre and the pop-up still here are destroyed with it.
     ~NoticeWindows() override;
     NoticeWindows(const NoticeWindows&) = delete;
     NoticeWindows& operator=(const NoticeWindows&) = delete;
@@ -116,7 +117,8 @@ private:
     Session::Subscription m_SignOutWatch;
     // Lives for the whole run, hidden and shown.
     std::unique_ptr<AboutDialog> m_AboutDialog;
-    // Each deletes itself when its window is gone.
+    // Each deletes itself when its window is gone; this object ends those
+    // still here when it goes.
     CShowAllMessage* m_MessageCentre = nullptr;
     CPopUpServerMessage* m_PopUpMessage = nullptr;
 };

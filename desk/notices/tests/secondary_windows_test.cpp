@@ -410,6 +410,37 @@ TEST_F(SecondaryWindows, ThePopUpGoesAwayOnlyWhenTold) {
     EXPECT_FALSE(win::KillTimer(hwnd, CPopUpServerMessage::kSlideTimerId));
 }
 
+// The run's end as the program takes it: the main window goes and takes
+// the windows it owns; the pop-up, which has none, goes with the object that
+// made it (the sanitizers' leak check sees what stays). An object that goes
+// while the main window stays takes both of its windows.
+TEST_F(SecondaryWindows, TheRunsEndTakesEveryWindowTheStartMade) {
+    Open(win::UiMode::Headless);
+    auto other = std::make_unique<NoticeWindows>([this] { return member_; });
+    other->CreateWindows(main_, L"", MainFrameMarksRef(marks_));
+    ASSERT_NE(other->PopUp(), nullptr);
+    ASSERT_NE(other->MessageCentre(), nullptr);
+    const HWND other_popup = other->PopUp()->GetHWND();
+    const HWND other_centre = other->MessageCentre()->GetHWND();
+    other.reset();
+    EXPECT_FALSE(win::IsWindow(other_popup));
+    EXPECT_FALSE(win::IsWindow(other_centre));
+    ASSERT_TRUE(win::IsWindow(main_));
+
+    const HWND popup = notices_->PopUp()->GetHWND();
+    const HWND centre = notices_->MessageCentre()->GetHWND();
+    ASSERT_EQ(win::GetWindowOwner(popup), nullptr);
+    exiting_ = true;
+    win::DestroyWindow(main_);
+    main_ = nullptr;
+    win::PumpMessages(0);
+    EXPECT_FALSE(win::IsWindow(centre));
+    EXPECT_EQ(notices_->MessageCentre(), nullptr);
+    ASSERT_TRUE(win::IsWindow(popup));
+    notices_.reset();
+    EXPECT_FALSE(win::IsWindow(popup));
+}
+
 TEST_F(SecondaryWindows, NextMessageStepsThroughTheQueueNewestFirst) {
     Open(win::UiMode::Headless);
     const std::string queue = PopUpQueueFilePath();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +40,18 @@ constexpr int kShownRows = 100;
 // The service's area whose lists never end.
 constexpr int kEndlessLists = 910;
 constexpr win::UINT_PTR kScrollTimer = 1001;
+
+// The "request_timeout" setting, in seconds, while it lives.
+class RequestLimit {
+public:
+    explicit RequestLimit(const char* seconds) { setenv(kName, seconds, 1); }
+    ~RequestLimit() { unsetenv(kName); }
+    RequestLimit(const RequestLimit&) = delete;
+    RequestLimit& operator=(const RequestLimit&) = delete;
+
+private:
+    static constexpr char kName[] = "MIREL_REQUEST_TIMEOUT";
+};
 
 // The lists, counting the scroll timer's ticks that reach them.
 class CountingLists : public MainHomeLists {
@@ -91,14 +104,22 @@ protected:
         return element ? dynamic_cast<DuiLib::CContainerUI*>(element->GetItemAt(0)) : nullptr;
     }
 
+    // A row the list does not have reads as empty: a failed expectation
+    // about the rows goes on to the next check, never into a null row.
     std::wstring PhotoImage(int i) {
-        auto* photo = dynamic_cast<DuiLib::CButtonUI*>(RowLayout(kTeacherList, i)->GetItemAt(0));
+        DuiLib::CContainerUI* layout = RowLayout(kTeacherList, i);
+        auto* photo = layout ? dynamic_cast<DuiLib::CButtonUI*>(layout->GetItemAt(0)) : nullptr;
         return photo ? photo->GetNormalImage() : L"";
     }
 
     std::wstring ChildText(DuiLib::CContainerUI* layout, const wchar_t* name) {
-        DuiLib::CControlUI* found = layout->FindSubControl(name);
+        DuiLib::CControlUI* found = layout ? layout->FindSubControl(name) : nullptr;
         return found ? found->GetText().GetData() : L"";
+    }
+
+    std::wstring RowName(HomeListKind kind, int i) {
+        DuiLib::CContainerUI* layout = RowLayout(kind, i);
+        return layout ? layout->GetName().GetData() : L"";
     }
 
     // The home column shown, the long lists in it.
@@ -155,12 +176,14 @@ TEST_F(HomeListsWindowTest, ListsShowTheServicesTeachersWithPhotosAndItsSchools)
     EXPECT_EQ(PhotoImage(2), std::wstring(L"file='") + kFailedPhotoImage + L"' dest='2,2,52,52'");
 
     DuiLib::CContainerUI* second = RowLayout(kTeacherList, 1);
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(std::wstring(second->GetName().GetData()), L"5002");  // a number in the reply
     EXPECT_EQ(std::wstring(second->GetUserData().GetData()), L"YY");
     EXPECT_EQ(ChildText(second, L"teacher_name"), L"张晓");
     EXPECT_EQ(ChildText(second, L"teacher_Info"), L"英语教研组长");
 
     DuiLib::CContainerUI* school = RowLayout(kSchoolList, 1);
+    ASSERT_NE(school, nullptr);
     EXPECT_EQ(std::wstring(school->GetName().GetData()), L"302");
     EXPECT_EQ(ChildText(school, L"school_name"), L"人大附中");
     EXPECT_EQ(ChildText(school, L"school_ico"), L"\u2234");
@@ -200,7 +223,7 @@ TEST_F(HomeListsWindowTest, DamagedRepliesGiveEmptyListsAndNoCrash) {
     }
     lists_.LoadHomeLists(*frame_, 904);
     ASSERT_TRUE(WaitForLoads());
-    EXPECT_EQ(std::wstring(RowLayout(kTeacherList, 0)->GetName().GetData()), L"7");
+    EXPECT_EQ(RowName(kTeacherList, 0), L"7");
     EXPECT_EQ(ChildText(RowLayout(kTeacherList, 0), L"teacher_name"), L"42");
     EXPECT_EQ(ChildText(RowLayout(kSchoolList, 0), L"school_name"), L"12");
     EXPECT_EQ(service_.CountRequests(std::string(kTeachersPath) + "?proid=1"), 2u);
@@ -225,6 +248,10 @@ TEST_F(HomeListsWindowTest, RepliesAfterAByteOrderMarkShowTheSameRows) {
 // reply, up to the bytes a list keeps; past them, a list shows the rows
 // whole before its cut, never none.
 TEST_F(HomeListsWindowTest, LongRowsShowAndACutListShowsItsWholeRows) {
+    // The cut is checked here, not the list request's 10 s: on a busy
+    // machine the test service takes longer than that to write its 24 MB,
+    // and the request ended empty. The request's limit is the wait's own.
+    const RequestLimit limit("90");
     struct Case {
         int area;
         const char* what;
@@ -239,10 +266,9 @@ TEST_F(HomeListsWindowTest, LongRowsShowAndACutListShowsItsWholeRows) {
         SCOPED_TRACE(c.what);
         lists_.LoadHomeLists(*frame_, c.area);
         ASSERT_TRUE(WaitForLoads());
-        EXPECT_EQ(Rows(kTeacherList), c.rows);
-        EXPECT_EQ(Rows(kSchoolList), c.rows);
-        EXPECT_EQ(std::wstring(RowLayout(kTeacherList, c.rows - 1)->GetName().GetData()),
-                  std::to_wstring(c.rows));
+        ASSERT_EQ(Rows(kTeacherList), c.rows);
+        ASSERT_EQ(Rows(kSchoolList), c.rows);
+        EXPECT_EQ(RowName(kTeacherList, c.rows - 1), std::to_wstring(c.rows));
     }
 }
 
@@ -338,7 +364,7 @@ TEST_F(HomeListsWindowTest, ASecondLoadLeavesOnlyTheNewItems) {
     cef_test::RunFor(2500);  // past the first reply's delay
     ASSERT_EQ(Rows(kTeacherList), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NE(std::wstring(RowLayout(kTeacherList, i)->GetName().GetData()), L"9999");
+        EXPECT_NE(RowName(kTeacherList, i), L"9999");
     }
 
     auto stale = std::make_unique<RecommendedTeacher>();
