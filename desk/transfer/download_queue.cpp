@@ -199,7 +199,6 @@ PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
     if (live + runs < kPageDownloadsWaiting + kDownloadsAtOnce) {
         return PageRefusal::kNone;
     }
-    }
     LogWarn(
         Log(),
         L"page download of %ls refused: %zu downloads pages asked for on their own wait already",
