@@ -321,17 +321,17 @@ public:
         // the file gets its name.
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kUnsupported : kRefused;
     }
-    // Gives the file its name; an existing plain file of the user's there
-    // (a partial file left from an earlier attempt) is emptied instead.
+    // Gives the file its name. Where it cannot be linked there (a partial
+    // file left from an earlier attempt, no /proc), the partial file is
+    // made, or emptied, by name: only a plain file of the user's.
     bool Name(const std::string& path) {
-        if (m_Fd < 0) {
-            return MakeEmptyFile(path);
+        if (m_Fd >= 0) {
+            const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                return true;
+            }
         }
-        const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return true;
-        }
-        return errno == EEXIST && MakeEmptyFile(path);
+        return MakeEmptyFile(path);
     }
 
     UnnamedFile() = default;
