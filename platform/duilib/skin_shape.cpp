@@ -1,7 +1,9 @@
 #include "platform/duilib/skin_shape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 namespace DuiLib {
 
@@ -58,7 +60,11 @@ char Lower(char c) {
 // ends one level past the bound.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+    explicit Reader(std::string_view text) : text_(text) {
+        for (size_t zero = text_.find('\0'); zero != std::string_view::npos;
+             zero = text_.find('\0', zero + 1))
+            zeros_.push_back(zero);
+    }
 
     SkinShape Read() {
         Place p = SkipWhite(0);
@@ -71,9 +77,22 @@ public:
     }
 
 private:
-    // TinyXML reads a text that ends with its zero byte; a character's bytes
-    // may step past it, and there it finds nothing more.
+    // TinyXML reads a text that ends at a zero byte, but a character's first
+    // byte steps it over the bytes after it, a zero byte among them; past the
+    // end it finds nothing more (the builder gives it zero bytes there).
     char At(size_t at) const { return at < text_.size() ? text_[at] : '\0'; }
+
+    // Where a search from `at` byte by byte ends: at the next zero byte.
+    std::string_view Searched(size_t at) const {
+        const auto zero = std::lower_bound(zeros_.begin(), zeros_.end(), at);
+        return text_.substr(0, zero == zeros_.end() ? text_.size() : *zero);
+    }
+
+    // Where `what` next starts from `at`, before a zero byte; none without.
+    Place Find(size_t at, std::string_view what) const {
+        const size_t found = Searched(at).find(what, at);
+        return found == std::string_view::npos ? std::nullopt : Place(found);
+    }
 
     bool StartsWith(size_t at, std::string_view tag, bool ignore_case = false) const {
         if (!At(at))
@@ -111,14 +130,14 @@ private:
         const bool hex = At(p + 2) == 'x';
         if (hex && !At(p + 3))
             return std::nullopt;
-        const size_t semicolon = text_.find(';', p + (hex ? 3 : 2));
-        if (semicolon == std::string_view::npos)
+        const Place semicolon = Find(p + (hex ? 3 : 2), ";");
+        if (!semicolon)
             return std::nullopt;
-        for (size_t q = semicolon - 1; At(q) != (hex ? 'x' : '#'); --q) {
+        for (size_t q = *semicolon - 1; At(q) != (hex ? 'x' : '#'); --q) {
             if (!(hex ? IsHexDigit(At(q)) : IsDigit(At(q))))
                 return std::nullopt;
         }
-        return semicolon + 1;
+        return *semicolon + 1;
     }
 
     Place Character(size_t p) const {
@@ -191,10 +210,11 @@ private:
         return std::nullopt;
     }
 
-    // Runs to `end` byte by byte; at the end of the text when it is missing.
+    // Runs to `end` byte by byte; at the zero byte that ends the search when
+    // it is missing.
     size_t Past(size_t p, std::string_view end) const {
-        const size_t found = text_.find(end, p);
-        return found == std::string_view::npos ? text_.size() : found + end.size();
+        const Place found = Find(p, end);
+        return found ? *found + end.size() : Searched(p).size();
     }
 
     // The node at the "<" at `p`, in an element `depth` deep.
@@ -206,15 +226,14 @@ private:
         if (StartsWith(p, "<!--"))
             return Past(p + 4, "-->");
         if (StartsWith(p, "<![CDATA[")) {
-            const size_t end = text_.find("]]>", p + 9);
-            if (end == std::string_view::npos)
+            const Place end = Find(p + 9, "]]>");
+            if (!end)
                 return std::nullopt;
-            return At(end + 3) ? Place(end + 3) : std::nullopt;
+            return At(*end + 3) ? Place(*end + 3) : std::nullopt;
         }
         if (StartsWith(p, "<!") || !IsNameStart(At(p + 1))) {
             // Unknown: to the next ">".
-            const size_t close = text_.find('>', p + 1);
-            return close == std::string_view::npos ? text_.size() : close + 1;
+            return Past(p + 1, ">");
         }
         return Element(p, depth + 1);
     }
@@ -277,6 +296,7 @@ private:
     }
 
     std::string_view text_;
+    std::vector<size_t> zeros_;  // where the text holds a zero byte
     SkinShape shape_ = SkinShape::kFits;
 };
 

@@ -174,8 +174,9 @@ TreeShape TinyXmlShape(std::string text) {
 // Skins whose text reads one way byte by byte and another way to TinyXML: a
 // declaration whose quoted value holds ">" and "<!--", a character reference
 // that runs over a quote and markup to the next ";", and the first byte of a
-// character that TinyXML takes together with the quote after it. Each hides
-// from a plain reading what follows it; the check reads it as TinyXML does.
+// character that TinyXML takes together with the quote (or the zero byte)
+// after it. Each hides from a plain reading what follows it; the check reads
+// it as TinyXML does.
 TEST_F(Builder, WhatTinyXmlReadsIsCountedHoweverTheTextHidesIt) {
     auto nested = [](int levels) {
         std::string inner;
@@ -207,6 +208,11 @@ TEST_F(Builder, WhatTinyXmlReadsIsCountedHoweverTheTextHidesIt) {
          },
          SkinShape::kTooManyAttributes,
          L"skin refused, an element carries more than 64 attributes"},
+        {"a first byte that steps over a zero byte",
+         [&](int n) {
+             return "<Window b=\"\xF0\"" + std::string(1, '\0') + "x\">" + nested(n) + "</Window>";
+         },
+         SkinShape::kTooDeep, L"skin refused, its elements nest deeper than 16"},
         {"a stack's worth of levels behind a declaration",
          [&](int n) {
              return "<?xml version=\"><!--\"?><Window>" +
