@@ -521,7 +521,8 @@ constexpr char kFinishingScript[] =
     "rm -f -- \"$4\" || exit 1; "
     "a=$5; shift 5; "
     "for d do "
-    "if [ \"$d\" = \"$a\" ] && [ \"$(ls -A -- \"$d\" 2>/dev/null)\" = mimeinfo.cache ]; "
+    "if [ \"$d\" = \"$a\" ] && [ ! -L \"$d\" ] && "
+    "[ \"$(ls -A -- \"$d\" 2>/dev/null)\" = mimeinfo.cache ]; "
     "then rm -f -- \"$d/mimeinfo.cache\"; fi; "
     "rmdir -- \"$d\" 2>/dev/null; "
     "done; exit 0";
