@@ -443,8 +443,10 @@ TEST_F(AccountMainTest, TheSavedSessionIsAppliedOnceTheFirstBrowserExists) {
     session.currentEdu = 1;
     session.sessionKey = L"AKsaved1001";
     frame->Account().TakeAutoSignIn(session);
-    ASSERT_TRUE(frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0,
-                              0, 0, 980, 640));
+    // The fixture's end destroys the window, and the frame with it.
+    main_window_ = frame->Create(nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW,
+                                 0, 0, 0, 980, 640);
+    ASSERT_TRUE(main_window_);
     ASSERT_TRUE(RunUntil([&] { return frame->Account().IsSignedIn(); }));
     EXPECT_EQ(frame->Account().MemberId(), 1001);
     EXPECT_EQ(frame->Account().UserIdText(), L"1001");
