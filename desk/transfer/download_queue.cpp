@@ -226,6 +226,11 @@ void QueueDownload(DownloadList& list, int id, bool first, DownloadCause cause) 
     StartWaiting(list, DownloadCause::kPageAlone, -1);
 }
 
+void StartRecordedDownloads(DownloadList& list) {
+    StartWaiting(list, DownloadCause::kUserAction, -1);
+    StartWaiting(list, DownloadCause::kPageAlone, -1);
+}
+
 void StartWaitingDownloads(DownloadList& list, int leaving) {
     if (leaving < 0) {
         SettleEndedPageRuns(list, true);

@@ -87,3 +87,8 @@ void QueueDownload(DownloadList& list, int id, bool first = false,
 // (-1), the caller is the download manager, whose pause or delete of a run
 // is final: the runs it paused or removed give back their reservations.
 void StartWaitingDownloads(DownloadList& list, int leaving = -1);
+
+// Starts waiting tasks as StartWaitingDownloads does, for a new task whose
+// record the store has now written. Nothing the user stopped is settled
+// here: a delete may still wait for the user's answer.
+void StartRecordedDownloads(DownloadList& list);

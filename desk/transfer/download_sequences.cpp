@@ -379,7 +379,7 @@ void GoOnRecorded(DownloadList& list, int id, bool stored, UnnamedFile& partial)
         FailNewTask(list, task);
         return;
     }
-    StartWaitingDownloads(list);
+    StartRecordedDownloads(list);
 }
 
 }  // namespace

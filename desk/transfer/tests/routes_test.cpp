@@ -291,9 +291,16 @@ TEST_F(RoutesTest, TheUsersSaveDialogComesAtOnceWhileAPageFloodsALargeStore) {
         StartDownloadWithDialog(host_, SaveFilters::kPage, L"mine", L".pdf", Url("/mine.pdf")),
         RouteResult::kCancelled);
 
-    // Three seconds of a page asking 20 times a second, waiting on the UI
-    // thread's queue before the click.
-    for (int i = 0; i < 60; ++i) {
+    // A page asking as many times as the queue takes, each ask waiting on
+    // the UI thread's queue before the click. What is timed is the cost of
+    // each add at this store's size, so no ask meets a bound here (a refusal
+    // would show its prompt before the dialog).
+    constexpr int kAsks = static_cast<int>(kDownloadsAtOnce + kPageDownloadsWaiting);
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageAdds().SetBound(kAsks);
+    }
+    for (int i = 0; i < kAsks; ++i) {
         win::PostTask([this, i] {
             StartPreparedDownload(host_, host_.user_folder, L"试卷",
                                   Url("/paper.mr?n=" + std::to_string(i)));
