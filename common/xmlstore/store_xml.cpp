@@ -262,14 +262,28 @@ XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDo
 
 namespace {
 
+void AppendReference(std::string* out, unsigned char byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    *out += "&#x";
+    *out += kHex[byte >> 4];
+    *out += kHex[byte & 0xF];
+    *out += ';';
+}
+
 // A value as the stores write it: every character that is markup, a quote
-// or a control character as a reference, so that it reads back as it was.
-// TinyXML's own printer writes a declaration's values as they are (a
-// "&gt;" read from the file went back as ">") and copies a value's "&#x"
-// through to the next ";" (an "&amp;#x&lt;;" read went back as "&#x<;"):
-// both made a file the stores refuse at the next read.
-void AppendEscaped(std::string* out, const std::string& value) {
-    for (const char c : value) {
+// or a control character as a reference, and in a UTF-8 store every byte
+// that is no part of a UTF-8 character too (a reference there can stand for
+// a surrogate, which TinyXML writes out as such; it reads back as the
+// characters of those bytes), so that it reads back. A store read byte by
+// byte keeps its other bytes as they are. TinyXML's own printer writes a declaration's values as
+// they are (a "&gt;" read from the file went back as ">") and copies a value's
+// "&#x" through to the next ";" (an "&amp;#x&lt;;" read went back as
+// "&#x<;"): both made a file the stores refuse at the next read.
+void AppendEscaped(std::string* out, std::string_view value, bool utf8) {
+    while (!value.empty()) {
+        const char c = value.front();
+        const unsigned char byte = static_cast<unsigned char>(c);
+        std::size_t length = 1;
         switch (c) {
             case '&':
                 *out += "&amp;";
@@ -287,17 +301,21 @@ void AppendEscaped(std::string* out, const std::string& value) {
                 *out += "&apos;";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    static const char kHex[] = "0123456789ABCDEF";
-                    const unsigned char byte = static_cast<unsigned char>(c);
-                    *out += "&#x";
-                    *out += kHex[byte >> 4];
-                    *out += kHex[byte & 0xF];
-                    *out += ';';
-                } else {
+                if (byte < 0x20) {
+                    AppendReference(out, byte);
+                } else if (byte < 0x80 || !utf8) {
                     *out += c;
+                } else {
+                    const win::utf8::Decoded next = win::utf8::DecodeOne(value);
+                    if (next.valid) {
+                        length = next.length;
+                        out->append(value.substr(0, length));
+                    } else {
+                        AppendReference(out, byte);
+                    }
                 }
         }
+        value.remove_prefix(length);
     }
 }
 
@@ -305,6 +323,8 @@ void AppendEscaped(std::string* out, const std::string& value) {
 // one text on one line), but with every value escaped as above.
 class StorePrinter : public TiXmlVisitor {
 public:
+    explicit StorePrinter(TiXmlEncoding encoding) : utf8_(encoding != TIXML_ENCODING_LEGACY) {}
+
     const std::string& Str() const { return out_; }
 
     bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override {
@@ -318,7 +338,7 @@ public:
             // they were written.
             const bool single = attribute->ValueStr().find('"') != std::string::npos;
             out_ += single ? "='" : "=\"";
-            AppendEscaped(&out_, attribute->ValueStr());
+            AppendEscaped(&out_, attribute->ValueStr(), utf8_);
             out_ += single ? '\'' : '"';
         }
         const TiXmlNode* child = element.FirstChild();
@@ -366,7 +386,7 @@ public:
             if (value && *value) {
                 out_ += name;
                 out_ += "=\"";
-                AppendEscaped(&out_, value);
+                AppendEscaped(&out_, value, utf8_);
                 out_ += "\" ";
             }
         }
@@ -381,10 +401,10 @@ public:
             out_ += "<![CDATA[" + text.ValueStr() + "]]>";
             LineBreak();
         } else if (simple_text_) {
-            AppendEscaped(&out_, text.ValueStr());
+            AppendEscaped(&out_, text.ValueStr(), utf8_);
         } else {
             Indent();
-            AppendEscaped(&out_, text.ValueStr());
+            AppendEscaped(&out_, text.ValueStr(), utf8_);
             LineBreak();
         }
         return true;
@@ -408,6 +428,7 @@ private:
     void Indent() { out_.append(static_cast<std::size_t>(depth_) * 4, ' '); }
     void LineBreak() { out_ += '\n'; }
 
+    const bool utf8_;
     std::string out_;
     int depth_ = 0;
     bool simple_text_ = false;
@@ -415,8 +436,8 @@ private:
 
 }  // namespace
 
-std::string PrintStore(const TiXmlNode& node) {
-    StorePrinter printer;
+std::string PrintStore(const TiXmlNode& node, TiXmlEncoding encoding) {
+    StorePrinter printer(encoding);
     node.Accept(&printer);
     return printer.Str();
 }

@@ -54,8 +54,9 @@ XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDo
 
 // The node as the stores write it: laid out as TinyXML's printer lays it
 // out, with every value escaped so that what is written reads back as it
-// was, whatever the file it was read from held.
-std::string PrintStore(const TiXmlNode& node);
+// was, whatever the file it was read from held. `encoding` is the one the
+// store is read in.
+std::string PrintStore(const TiXmlNode& node, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
 
 // The size of the node as the stores print it.
 std::size_t PrintedSize(const TiXmlNode& node);

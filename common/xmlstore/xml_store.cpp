@@ -150,7 +150,7 @@ Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wcha
 }
 
 bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc) {
-    return WriteStoreBytes(path, kind, PrintStoreXml(doc));
+    return WriteStoreBytes(path, kind, PrintStore(doc, kind.encoding));
 }
 
 bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std::string& bytes) {

@@ -54,7 +54,7 @@ bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocu
 // The same for the bytes of a document (PrintStoreXml), printed once by a
 // store that checks its size itself.
 bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std::string& bytes);
-// The bytes WriteStore writes for the document.
+// The bytes WriteStore writes for the document of a UTF-8 store.
 std::string PrintStoreXml(const TiXmlDocument& doc);
 
 // What the user is told about a store.

@@ -221,11 +221,11 @@ TEST(StoreXml, WhatTheStoresPrintReadsBackAsItWas) {
             SCOPED_TRACE(bytes);
             TiXmlDocument doc;
             ASSERT_EQ(xml_store::ParseStoreXml(bytes, encoding, &doc), XmlParse::kParsed);
-            const std::string printed = xml_store::PrintStore(doc);
+            const std::string printed = xml_store::PrintStore(doc, encoding);
             TiXmlDocument back;
             ASSERT_EQ(xml_store::ParseStoreXml(printed, encoding, &back), XmlParse::kParsed)
                 << printed;
-            EXPECT_EQ(xml_store::PrintStore(back), printed);
+            EXPECT_EQ(xml_store::PrintStore(back, encoding), printed);
             const TiXmlElement* root = back.RootElement();
             ASSERT_NE(root, nullptr);
             const TiXmlElement* first = doc.RootElement();
@@ -233,6 +233,25 @@ TEST(StoreXml, WhatTheStoresPrintReadsBackAsItWas) {
                 EXPECT_EQ(root->Attribute(name) ? std::string(root->Attribute(name)) : "",
                           first->Attribute(name) ? std::string(first->Attribute(name)) : "");
             }
+        }
+    }
+    // References TinyXML turns into bytes that are no UTF-8 (a surrogate, a
+    // character past Unicode): in a UTF-8 store they read back as the
+    // characters of those bytes, and from then on as they are.
+    for (const TiXmlEncoding encoding : {TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY}) {
+        TiXmlDocument doc;
+        ASSERT_EQ(xml_store::ParseStoreXml("<r a=\"&#xD800;x&#x10FFFF;\" b=\"&#1114112;\"/>",
+                                           encoding, &doc),
+                  XmlParse::kParsed);
+        const std::string printed = xml_store::PrintStore(doc, encoding);
+        TiXmlDocument back;
+        ASSERT_EQ(xml_store::ParseStoreXml(printed, encoding, &back), XmlParse::kParsed) << printed;
+        const std::string again = xml_store::PrintStore(back, encoding);
+        TiXmlDocument third;
+        ASSERT_EQ(xml_store::ParseStoreXml(again, encoding, &third), XmlParse::kParsed) << again;
+        EXPECT_EQ(xml_store::PrintStore(third, encoding), again);
+        if (encoding == TIXML_ENCODING_LEGACY) {
+            EXPECT_EQ(again, printed);
         }
     }
     TiXmlDocument doc;

@@ -213,6 +213,8 @@ TEST_F(RegionStoreTest, WhatTheStoreWritesItReadsBack) {
         {"references of control characters", store("", "&#x9;&#x1;1"),
          "\t\x01"
          "1"},
+        // Written back as it is, in the store's own code page.
+        {"a member id in GBK", store("", Gbk(L"名校")), Gbk(L"名校")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +226,9 @@ TEST_F(RegionStoreTest, WhatTheStoreWritesItReadsBack) {
             EXPECT_EQ(mid, c.mid);
             EXPECT_EQ(area, "35");
             ASSERT_TRUE(famous::UpdateRegionStore(wpath_, mid, area));
+        }
+        if (c.mid == Gbk(L"名校")) {
+            EXPECT_NE(ReadFile(path_).find("=\"" + c.mid + "\""), std::string::npos);
         }
         EXPECT_TRUE(famous::SaveUserRegion(c.mid, "18", wpath_));
         EXPECT_TRUE(famous::IsStoredRegionUser(wpath_, c.mid)) << ReadFile(path_);
