@@ -2,25 +2,28 @@
 
 #include <vector>
 
+#include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/process.h"
 
+// Runs in the main window's start, before it shows: only the executable
+// links are read, not every process's whole entry.
 int KillUpdateProcesses() {
-    std::vector<win::ProcessEntry> processes;
-    if (!win::GetProcessList(&processes)) {
-        return 1;
-    }
-    std::wstring folder = win::GetModuleFolder();
+    const std::wstring folder = win::GetModuleFolder();
     if (folder.empty()) {
         return 1;
     }
     const std::wstring updater = folder + L"/" + kUpdateProgramName;
+    std::vector<win::DWORD> pids;
+    if (!win::GetProcessIdsOfExecutable(win::ToSystemPath(updater), &pids)) {
+        return 1;
+    }
     bool failed = false;
-    for (const win::ProcessEntry& process : processes) {
-        if (process.exePath != updater || process.pid == win::GetCurrentProcessId()) {
+    for (const win::DWORD pid : pids) {
+        if (pid == win::GetCurrentProcessId()) {
             continue;
         }
-        if (TerminateProcessById(process.pid) == win::ERROR_SUCCESS) {
+        if (TerminateProcessById(pid) == win::ERROR_SUCCESS) {
             return 1;
         }
         failed = true;

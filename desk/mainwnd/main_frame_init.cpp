@@ -4,6 +4,7 @@
 #include "common/logger/logger.h"
 #include "common/net/reachability.h"
 #include "common/net/service_root.h"
+#include "common/sysutil/start_trace.h"
 #include "common/sysutil/sysutil.h"
 #include "desk/mainwnd/main_frame.h"
 #include "desk/shell/account_windows_role.h"
@@ -35,6 +36,8 @@ void RestartUpdater() {
 }  // namespace
 
 void MainFrame::InitWindow() {
+    // The window's skin has been built by now.
+    mirel::MarkStartStep("Create: skin built");
     const MainFrameParts& parts = m_Parts;
     // The timers serve the home lists and the tray icon, which come with
     // the lists. The lists' scroll timer runs only while a list can move on
@@ -46,26 +49,35 @@ void MainFrame::InitWindow() {
     if (parts.accounts) {
         parts.accounts->SetEducation(*this, m_Account.User().currentEdu, false);
     }
+    mirel::MarkStartStep("InitWindow: timers, SetEducation");
     // Before the window shows: a close to the tray in its first moments
     // leaves the icon that brings it back.
     UpdateTrayIcon();
+    mirel::MarkStartStep("InitWindow: UpdateTrayIcon");
     CacheControls();
+    mirel::MarkStartStep("InitWindow: CacheControls");
     GetOsMajorVersion(m_OsMajorVersion);
     ProbeService();
+    mirel::MarkStartStep("InitWindow: ProbeService");
     m_Sections.CreateMainBrowser(m_Routes.PageRowTable());
+    mirel::MarkStartStep("InitWindow: CreateMainBrowser");
     if (!m_StartedAfterUpdate) {
         RestartUpdater();
     }
+    mirel::MarkStartStep("InitWindow: RestartUpdater");
     if (parts.recorder) {
         parts.recorder->InitDevices(m_hWnd);
     }
+    mirel::MarkStartStep("InitWindow: InitDevices");
     if (parts.lists) {
         parts.lists->InitSubjectButtons(*this);
         parts.lists->InitProvinceStrip(*this);
     }
+    mirel::MarkStartStep("InitWindow: home lists");
     if (parts.watchdog) {
         parts.watchdog->Start(m_hWnd);
     }
+    mirel::MarkStartStep("InitWindow: watchdog");
     m_Logger = GetLogger(L"MirelDesk");
     // No initialised flag (m_Initialised) for the list workers to wait on:
     // the lists load only once the main page has loaded, after this start.

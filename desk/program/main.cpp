@@ -15,6 +15,7 @@
 #include "common/settings/user_settings.h"
 #include "common/skin_log/skin_failure_log.h"
 #include "common/sysutil/detached_work.h"
+#include "common/sysutil/start_trace.h"
 #include "common/sysutil/sysutil.h"
 #include "desk/account/auto_sign_in.h"
 #include "desk/account/auto_sign_in_request.h"
@@ -326,6 +327,7 @@ std::optional<int> Window(DeskRun& run) {
     Session& session = run.companions->session;
     MainFrame* frame = new MainFrame(session, run.companions->user_settings,
                                      FrameParts(*run.companions, *run.parts));
+    mirel::MarkStartStep("Window: MainFrame");
     run.frame_alive = frame->Lifetime();
     frame->SetStartedAfterUpdate(run.g_CommandWord == kUpdateCompletedWord);
     bool sign_in_started = false;
@@ -334,8 +336,10 @@ std::optional<int> Window(DeskRun& run) {
     if (sign_in_started) {
         session.TakeAutoSignIn(saved);
     }
+    mirel::MarkStartStep("Window: automatic sign-in");
     win::HWND main_window = frame->Create(
         nullptr, L"MirelDesk", win::WS_VISIBLE | win::WS_OVERLAPPEDWINDOW, 0, 0, 0, 980, 640);
+    mirel::MarkStartStep("Window: Create");
     if (!main_window) {
         LogError(GetLogger(L"MirelDesk"), L"the main window could not be created");
         delete frame;
@@ -358,6 +362,7 @@ std::optional<int> SecondaryWindows(DeskRun& run) {
     companions.main_window_link = std::make_unique<MainWindowSettingsLink>(
         *frame, [frame](unsigned char choice) { frame->SetCloseChoice(choice); });
     companions.settings_window.CreateSettingsWindow(main_window, companions.main_window_link.get());
+    mirel::MarkStartStep("SecondaryWindows: settings window");
     companions.notices.CreateWindows(main_window, companions.settings_window.GetClientVersion(),
                                      MainFrameMarksRef(*frame));
     return std::nullopt;
@@ -384,15 +389,33 @@ int Exit(DeskRun& run) {
 }
 
 // The start, step by step; each may end it with the program's exit code.
-constexpr StartStep kStartSteps[] = {
-    &Logs,   &Settings,   &Gate,  &Folders, &EngineProcess,    &Skin, &Display, &Engine,
-    &Stores, &SingleOpen, &Parts, &Window,  &SecondaryWindows,
+// The names are the start trace's (MIREL_START_TRACE).
+struct NamedStartStep {
+    const char* name;
+    StartStep run;
+};
+constexpr NamedStartStep kStartSteps[] = {
+    {"Logs", &Logs},
+    {"Settings", &Settings},
+    {"Gate", &Gate},
+    {"Folders", &Folders},
+    {"EngineProcess", &EngineProcess},
+    {"Skin", &Skin},
+    {"Display", &Display},
+    {"Engine", &Engine},
+    {"Stores", &Stores},
+    {"SingleOpen", &SingleOpen},
+    {"Parts", &Parts},
+    {"Window", &Window},
+    {"SecondaryWindows", &SecondaryWindows},
 };
 
 int RunMirelDesk(int argc, char** argv) {
     DeskRun run(argc, argv);
-    for (StartStep step : kStartSteps) {
-        if (std::optional<int> exit_code = step(run)) {
+    for (const NamedStartStep& step : kStartSteps) {
+        std::optional<int> exit_code = step.run(run);
+        mirel::MarkStartStep(step.name);
+        if (exit_code) {
             return *exit_code;
         }
     }
@@ -403,6 +426,7 @@ int RunMirelDesk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mirel::MarkStartStep("main");
     // Before any thread, and ended after the detached work's last transfer.
     mirel::CurlGlobal curl;
     const int code = RunMirelDesk(argc, argv);

@@ -118,6 +118,31 @@ bool GetProcessList(std::vector<ProcessEntry>* processes) {
     return true;
 }
 
+bool GetProcessIdsOfExecutable(const std::string& exe_system_path, std::vector<DWORD>* pids) {
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc) {
+        return FailFromErrno(errno);
+    }
+    std::vector<DWORD> found;
+    std::string link = "/proc/";
+    while (dirent* entry = readdir(proc.get())) {
+        DWORD pid = 0;
+        if (!ParsePid(entry->d_name, &pid)) {
+            continue;
+        }
+        link.resize(6);
+        link += entry->d_name;
+        link += "/exe";
+        // Another user's process, a kernel thread or one that ended meanwhile
+        // has no link to read.
+        if (ReadLink(link) == exe_system_path) {
+            found.push_back(pid);
+        }
+    }
+    *pids = std::move(found);
+    return true;
+}
+
 DWORD GetCurrentProcessId() {
     return static_cast<DWORD>(getpid());
 }

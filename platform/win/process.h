@@ -30,6 +30,12 @@ bool GetProcessList(std::vector<ProcessEntry>* processes);
 // process.
 bool GetProcessEntry(DWORD pid, ProcessEntry* process);
 
+// The ids of the processes running `exe_system_path` (the system's bytes,
+// compared exactly, as exeSystemPath), reading each process's executable
+// link only: a cheap walk for a caller that asks for one program. False
+// (with the last-error code) when /proc cannot be read.
+bool GetProcessIdsOfExecutable(const std::string& exe_system_path, std::vector<DWORD>* pids);
+
 DWORD GetCurrentProcessId();
 
 // Ends a process at once (SIGKILL). Fails with ERROR_INVALID_PARAMETER when

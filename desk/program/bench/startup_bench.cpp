@@ -12,7 +12,12 @@
 // "Window shown" is the moment the X server maps the program's first
 // top-level window, seen by this bench for both programs alike.
 // The first run has an empty home (a first start); the others reuse it.
-// Needs a display (Xvfb is enough). Run: build/release/bench/startup_bench [runs]
+// With --trace, MirelDesk notes each step of its main thread's start
+// (MIREL_START_TRACE): the bench prints, step by step in the later runs'
+// medians, when the step ended after the spawn, its wall time and the main
+// thread's CPU time in it, beside the window shown and the first page.
+// Needs a display (Xvfb is enough).
+// Run: build/release/bench/startup_bench [runs] [--trace]
 
 #include <unistd.h>
 
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,7 +58,48 @@ void AddMemory(pid_t pid, long* rss_kb, long* pss_kb) {
     }
 }
 
+// One mark of the start trace: the step's end, after the spawn, and its
+// wall and main-thread CPU time since the mark before.
+struct StepMark {
+    std::string step;
+    double end_ms = 0;
+    double wall_ms = 0;
+    double cpu_ms = 0;
+};
+
+// The marks the program `pid` wrote into `path` since it was emptied.
+std::vector<StepMark> ReadTrace(const std::string& path, pid_t pid, Clock::time_point start) {
+    std::vector<StepMark> marks;
+    std::ifstream in(path);
+    std::string line;
+    long long last_wall = -1;
+    long long last_cpu = 0;
+    const long long start_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string process, step, wall, cpu;
+        if (!std::getline(fields, process, '\t') || !std::getline(fields, step, '\t') ||
+            !std::getline(fields, wall, '\t') || !std::getline(fields, cpu) ||
+            std::atol(process.c_str()) != pid) {
+            continue;
+        }
+        const long long wall_ns = std::atoll(wall.c_str());
+        const long long cpu_ns = std::atoll(cpu.c_str());
+        StepMark mark;
+        mark.step = step;
+        mark.end_ms = (wall_ns - start_ns) / 1e6;
+        mark.wall_ms = (wall_ns - (last_wall < 0 ? start_ns : last_wall)) / 1e6;
+        mark.cpu_ms = (cpu_ns - last_cpu) / 1e6;
+        last_wall = wall_ns;
+        last_cpu = cpu_ns;
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
 struct Run {
+    std::vector<StepMark> marks;
     double window_ms = -1;
     double home_ms = -1;
     double section_ms = -1;
@@ -76,9 +123,13 @@ double MsToShown(bench::MapWatch& maps, pid_t pid, Clock::time_point start) {
     return shown ? std::chrono::duration<double, std::milli>(*shown - start).count() : -1;
 }
 
-Run MeasureOnce(mirel::test::TestService& service, bench::MapWatch& maps) {
+Run MeasureOnce(mirel::test::TestService& service, bench::MapWatch& maps,
+                const std::string& trace) {
     Run run;
     service.Reset();
+    if (!trace.empty()) {
+        std::ofstream emptied(trace, std::ios::trunc);
+    }
     auto start = Clock::now();
     desk_test::DeskProgram program(service.BaseUrl());
     run.window_ms = MsToShown(maps, program.pid(), start);
@@ -95,6 +146,9 @@ Run MeasureOnce(mirel::test::TestService& service, bench::MapWatch& maps) {
     usleep(2000 * 1000);
     // Asked only now: a question to the program while it starts would
     // cost its UI thread time the floor does not spend.
+    if (!trace.empty()) {
+        run.marks = ReadTrace(trace, program.pid(), start);
+    }
     const win::HWND hwnd = desk_test::MainWindowOf(program.pid());
     if (!hwnd) {
         return run;
@@ -140,10 +194,49 @@ FloorRun MeasureFloor(mirel::test::TestService& service, bench::MapWatch& maps,
     return run;
 }
 
+// The trace's steps in the order of the first run, each the median of the
+// later runs, with the window shown and the first page among them.
+void PrintTrace(const std::vector<Run>& results) {
+    std::printf(
+        "start trace, median of the later runs (ms after the spawn; wall and main-thread "
+        "CPU ms since the mark before)\n");
+    std::printf("%-40s %10s %10s %10s\n", "step", "ends at", "wall", "CPU");
+    for (const StepMark& first : results.front().marks) {
+        std::vector<double> end, wall, cpu;
+        for (size_t i = 1; i < results.size(); ++i) {
+            for (const StepMark& mark : results[i].marks) {
+                if (mark.step == first.step) {
+                    end.push_back(mark.end_ms);
+                    wall.push_back(mark.wall_ms);
+                    cpu.push_back(mark.cpu_ms);
+                    break;
+                }
+            }
+        }
+        std::printf("%-40s %10.1f %10.1f %10.1f\n", first.step.c_str(), Median(end), Median(wall),
+                    Median(cpu));
+    }
+    std::vector<double> window, page;
+    for (size_t i = 1; i < results.size(); ++i) {
+        window.push_back(results[i].window_ms);
+        page.push_back(results[i].home_ms);
+    }
+    std::printf("%-40s %10.1f\n%-40s %10.1f\n", "(window shown)", Median(window), "(first page)",
+                Median(page));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 5;
+    bool traced = false;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--trace") {
+            traced = true;
+        } else {
+            runs = std::max(2, std::atoi(argv[i]));
+        }
+    }
     // A home of its own: nothing of the user's is read or written, nothing
     // is left behind.
     const bench::ScratchHome scratch;
@@ -164,10 +257,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string floor_data = home + "/floor";
+    // The program started below finds the trace file in its environment.
+    const std::string trace = traced ? home + "/start-trace" : std::string();
+    if (traced && setenv("MIREL_START_TRACE", trace.c_str(), 1) != 0) {
+        std::fprintf(stderr, "the trace cannot be asked for\n");
+        return 1;
+    }
     std::vector<Run> results;
     std::vector<FloorRun> floors;
     for (int i = 0; i < runs; ++i) {
-        Run run = MeasureOnce(service, maps);
+        Run run = MeasureOnce(service, maps, trace);
         if (run.window_ms < 0 || run.home_ms < 0 || run.section_ms < 0) {
             std::fprintf(stderr, "run %d: the program did not come up\n", i + 1);
             return 1;
@@ -223,5 +322,8 @@ int main(int argc, char** argv) {
         worst_window, worst_page, met ? "met" : "MISSED");
     std::printf("MirelDesk's window shown %s the floor's first page\n",
                 Median(window) <= Median(floor_page) ? "no later than" : "AFTER");
+    if (traced) {
+        PrintTrace(results);
+    }
     return 0;
 }

@@ -58,6 +58,13 @@ TEST(Process, ChildIsListedAndEnded) {
     EXPECT_EQ(entry->exeName, L"Update");
     EXPECT_EQ(entry->exePath, win::FromSystemPath(copy));
     EXPECT_EQ(entry->parentPid, win::GetCurrentProcessId());
+    // Asked for by its executable alone, it is found by the path it was
+    // started from, and nothing else is.
+    std::vector<win::DWORD> runners;
+    ASSERT_TRUE(win::GetProcessIdsOfExecutable(copy, &runners));
+    EXPECT_EQ(runners, std::vector<win::DWORD>{static_cast<win::DWORD>(child)});
+    ASSERT_TRUE(win::GetProcessIdsOfExecutable(copy + "-not-started", &runners));
+    EXPECT_TRUE(runners.empty());
 
     EXPECT_TRUE(win::KillProcess(static_cast<win::DWORD>(child)));
     int status = 0;
