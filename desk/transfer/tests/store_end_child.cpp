@@ -39,6 +39,14 @@ int main(int argc, char** argv) {
         store_writer_test::SlowEveryWrite(std::chrono::milliseconds(std::atoi(argv[5])));
         task.name = "later-" + task.name;
         QueueDownloadRecord(task, win::FromSystemPath(argv[1]));
+        // The test times the end from here, apart from the program's start.
+        FILE* mark = std::fopen((std::string(argv[2]) + "main-returned").c_str(), "w");
+        if (!mark) {
+            return 4;
+        }
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(mark, "%lld\n", static_cast<long long>(now.count()));
+        std::fclose(mark);
     }
     return 0;
 }

@@ -126,12 +126,16 @@ TEST_F(StoreWriterTest, TheEndWaitsForTheWriteInProgress) {
 TEST_F(StoreWriterTest, TheWholeEndIsBoundedOnASlowDisk) {
     const int hold_ms = static_cast<int>(kStoreEndWait.count()) / 2;
     const int slow_ms = 3 * static_cast<int>(kStoreEndWait.count());
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunChild("slow.pdf", hold_ms, slow_ms), 0);
-    const auto took = std::chrono::steady_clock::now() - start;
-    // The child's own start and work before main returns take a fraction
-    // of the bound.
-    EXPECT_LT(took, 2 * kStoreEndWait);
+    const auto ended = std::chrono::steady_clock::now();
+    // From main's return (the child marks it; the monotonic clock is the
+    // machine's) to the process's end: the end's wait, not the child's
+    // start, which a sanitizer's build on a busy machine makes slow.
+    const std::string returned = ReadFile(folder_ + "main-returned");
+    ASSERT_FALSE(returned.empty());
+    const std::chrono::steady_clock::time_point main_returned(
+        std::chrono::steady_clock::duration(std::stoll(returned)));
+    EXPECT_LT(ended - main_returned, 2 * kStoreEndWait);
     EXPECT_EQ(StoredProgress("slow.pdf"), "40");
     EXPECT_EQ(StoredProgress("later-slow.pdf"), "");
 }
