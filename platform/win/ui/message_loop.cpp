@@ -2,7 +2,6 @@
 
 #include <glib.h>
 #include <gtk/gtk.h>
-#include <pango/pangocairo.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -96,11 +95,6 @@ bool InitUi(UiMode mode) {
             g_init_result = true;
         } else if (gtk_init_check(nullptr, nullptr)) {
             detail::WatchForeignDestruction();
-            // Pango reads the fonts' configuration on a thread of its own
-            // from the moment the font map exists: asked for now, it is
-            // read while the program goes on starting, not when the first
-            // window or tray icon lays out text and waits for it.
-            pango_cairo_font_map_get_default();
             g_headless = false;
             g_init_result = true;
         } else {
