@@ -2,6 +2,7 @@
 // the registry from handles to window records, window classes, and the
 // look-ups by class, title and handle that other threads and processes make.
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,12 +38,32 @@ std::map<std::uint32_t, std::unique_ptr<Window>> g_windows;
 std::map<std::wstring, ClassInfo> g_classes;
 std::atomic<std::uint32_t> g_next_seq{1};
 
+// This process's number, which every handle carries and every look-up
+// compares: read once, since getpid is a system call each time and the
+// windows are looked up thousands of times as the program starts. A child of
+// fork() reads its own before it goes on.
+std::atomic<std::uint32_t> g_own_process{0};
+
+void ReadOwnProcess() {
+    g_own_process.store(static_cast<std::uint32_t>(getpid()), std::memory_order_relaxed);
+}
+
+std::uint32_t OwnProcess() {
+    static const bool read = [] {
+        ReadOwnProcess();
+        pthread_atfork(nullptr, nullptr, ReadOwnProcess);
+        return true;
+    }();
+    (void)read;
+    return g_own_process.load(std::memory_order_relaxed);
+}
+
 std::uint32_t SeqOf(HWND hwnd) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd) & 0xFFFFFFFFu);
 }
 
 HWND MakeHandle(std::uint32_t seq) {
-    std::uintptr_t value = (static_cast<std::uintptr_t>(getpid()) << 32) | seq;
+    std::uintptr_t value = (static_cast<std::uintptr_t>(OwnProcess()) << 32) | seq;
     return reinterpret_cast<HWND>(value);
 }
 
@@ -98,7 +119,7 @@ std::uint32_t ProcessOf(HWND hwnd) {
 }
 
 bool IsLocal(HWND hwnd) {
-    return hwnd && ProcessOf(hwnd) == static_cast<std::uint32_t>(getpid());
+    return hwnd && ProcessOf(hwnd) == OwnProcess();
 }
 
 Window* Find(HWND hwnd) {

@@ -145,6 +145,34 @@ TEST_F(RemoteWindows, FindSendPostAndCopyDataReachTheOtherProcess) {
     EXPECT_EQ(FindWindowW(L"MirelPeerClass", nullptr), nullptr);
 }
 
+// The process's number is kept once read: a peer forked after this process
+// made windows of its own still names its windows with its own number, and
+// each process tells its windows from the other's.
+TEST_F(RemoteWindows, APeerForkedAfterOurOwnWindowsNamesItsOwn) {
+    ASSERT_TRUE(InitUi(UiMode::Headless));
+    WNDCLASSW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"MirelOwnClass";
+    RegisterClassW(&wc);
+    HWND own = CreateWindowExW(0, L"MirelOwnClass", L"Own", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    DWORD own_pid = 0;
+    GetWindowThreadProcessId(own, &own_pid);
+    ASSERT_EQ(static_cast<pid_t>(own_pid), getpid());
+
+    StartPeer();
+    HWND peer = FindWindowW(L"MirelPeerClass", nullptr);
+    ASSERT_NE(peer, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(peer, &pid);
+    EXPECT_EQ(static_cast<pid_t>(pid), peer_);
+    EXPECT_EQ(SendMessageW(peer, kTriple, 5, 0), 15);
+    EXPECT_TRUE(IsWindow(own));
+    EXPECT_EQ(FindWindowW(L"MirelOwnClass", L"Own"), own);
+    DestroyWindow(own);
+}
+
 TEST_F(RemoteWindows, AnUnsafeRuntimeFolderIsNotUsed) {
     std::string open_folder = folder_ + "/open";
     mkdir(open_folder.c_str(), 0777);
