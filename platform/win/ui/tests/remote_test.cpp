@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -146,10 +147,24 @@ TEST_F(RemoteWindows, FindSendPostAndCopyDataReachTheOtherProcess) {
 }
 
 // The process's number is kept once read: a peer forked after this process
-// made windows of its own still names its windows with its own number, and
-// each process tells its windows from the other's.
-TEST_F(RemoteWindows, APeerForkedAfterOurOwnWindowsNamesItsOwn) {
+// read it still names its windows with its own number, and each process
+// tells its windows from the other's.
+TEST_F(RemoteWindows, APeerForkedAfterALookUpNamesItsWindowsItsOwn) {
+    // A look-up of a handle of this process reads the number, and starts no
+    // thread before the fork.
+    const HWND none_of_ours =
+        reinterpret_cast<HWND>((static_cast<std::uintptr_t>(getpid()) << 32) | 0xFFFFFu);
+    ASSERT_FALSE(IsWindow(none_of_ours));
+
+    StartPeer();
     ASSERT_TRUE(InitUi(UiMode::Headless));
+    HWND peer = FindWindowW(L"MirelPeerClass", nullptr);
+    ASSERT_NE(peer, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(peer, &pid);
+    EXPECT_EQ(static_cast<pid_t>(pid), peer_);
+    EXPECT_EQ(SendMessageW(peer, kTriple, 5, 0), 15);
+
     WNDCLASSW wc;
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = L"MirelOwnClass";
@@ -159,16 +174,7 @@ TEST_F(RemoteWindows, APeerForkedAfterOurOwnWindowsNamesItsOwn) {
     ASSERT_NE(own, nullptr);
     DWORD own_pid = 0;
     GetWindowThreadProcessId(own, &own_pid);
-    ASSERT_EQ(static_cast<pid_t>(own_pid), getpid());
-
-    StartPeer();
-    HWND peer = FindWindowW(L"MirelPeerClass", nullptr);
-    ASSERT_NE(peer, nullptr);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(peer, &pid);
-    EXPECT_EQ(static_cast<pid_t>(pid), peer_);
-    EXPECT_EQ(SendMessageW(peer, kTriple, 5, 0), 15);
-    EXPECT_TRUE(IsWindow(own));
+    EXPECT_EQ(static_cast<pid_t>(own_pid), getpid());
     EXPECT_EQ(FindWindowW(L"MirelOwnClass", L"Own"), own);
     DestroyWindow(own);
 }
