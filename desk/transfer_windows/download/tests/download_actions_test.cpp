@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -196,7 +197,14 @@ TEST_F(DownloadActionsTest, PauseAndDeleteGiveTheirPlacesToWaitingDownloadsOnly)
     }
     const int first_waiting = ids[kDownloadsAtOnce];
     const int last_waiting = ids[kDownloadsAtOnce + 1];
-    ASSERT_TRUE(PumpUntil([&] { return Manager().FindRowIndexById(last_waiting) >= 0; }));
+    // A task takes its place once its record is stored, on the store's
+    // worker: the places are settled when every record is.
+    ASSERT_TRUE(PumpUntil([&] {
+        return Manager().FindRowIndexById(last_waiting) >= 0 &&
+               std::none_of(ids.begin(), ids.end(),
+                            [&](int id) { return Entry(id).recordPending; });
+    }));
+    ASSERT_NE(Entry(ids[2]).manager, nullptr);
     EXPECT_EQ(Entry(first_waiting).manager, nullptr);
     EXPECT_TRUE(RowControl(first_waiting, L"ButtonStopOther")->IsVisible());
     EXPECT_FALSE(RowControl(first_waiting, L"ButtonStartOther")->IsVisible());
