@@ -20,6 +20,7 @@
 #include "platform/win/ui/window.h"
 #include "reader/document/tests/document_files.h"
 #include "reader/reader_crash.h"
+#include "tests/support/process_windows.h"
 #include "tests/support/test_home.h"
 
 extern char** environ;
@@ -106,9 +107,11 @@ protected:
         return -1;
     }
 
+    // The window of this test's own program: readers of other tests may
+    // show theirs meanwhile.
     win::HWND WaitForWindow(const wchar_t* class_name) {
         for (int i = 0; i < 400; ++i) {
-            if (win::HWND found = win::FindWindowW(class_name, nullptr)) {
+            if (win::HWND found = mirel::test::WindowOfProcess(pid_, class_name)) {
                 return found;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,5 +1,6 @@
 #include "desk/program/tests/desk_program.h"
 #include "tests/support/poll.h"
+#include "tests/support/process_windows.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -16,7 +17,6 @@
 
 #include "desk/program/start_gate.h"
 #include "platform/win/process.h"
-#include "platform/win/ui/remote.h"
 #include "platform/win/ui/window.h"
 
 extern char** environ;
@@ -171,25 +171,8 @@ bool DeskProgram::Running() {
     return true;
 }
 
-// The main window of one process. The window layer's look-up by class
-// gives the first process's window when several run; a window handle holds
-// its process id above a sequence number, so the process's own first
-// windows can be asked one by one.
 win::HWND MainWindowOf(pid_t program) {
-    win::HWND hwnd = win::FindWindowW(L"MRDKUIMainFrame", nullptr);
-    win::DWORD owner = 0;
-    win::GetWindowThreadProcessId(hwnd, &owner);
-    if (hwnd && static_cast<pid_t>(owner) == program) {
-        return hwnd;
-    }
-    for (std::uintptr_t seq = 1; seq <= 32; ++seq) {
-        auto candidate =
-            reinterpret_cast<win::HWND>((static_cast<std::uintptr_t>(program) << 32) | seq);
-        if (win::remote::GetClassName(candidate) == L"MRDKUIMainFrame") {
-            return candidate;
-        }
-    }
-    return nullptr;
+    return mirel::test::WindowOfProcess(program, L"MRDKUIMainFrame");
 }
 
 win::HWND DeskProgram::WaitForMainWindow(int timeout_ms) {

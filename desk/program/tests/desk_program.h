@@ -89,8 +89,4 @@ void Sleep(int ms);
 // Empty when none runs.
 std::string AnotherMirelDeskRuns();
 
-// Ends leftover MirelDesk processes of this test home (a failed test may
-// leave one behind).
-void KillLeftovers();
-
 }  // namespace desk_test
