@@ -137,7 +137,7 @@ TEST_F(ReaderProgram, OpensItsOwnWindowThatMirelDeskNeverFindsAndEndsWhenItIsClo
     EXPECT_EQ(rect.right - rect.left, 400);
     EXPECT_EQ(rect.bottom - rect.top, 303);
     // MirelDesk looks for its running main window by this class.
-    EXPECT_EQ(win::FindWindowW(L"MRDKUIMainFrame", nullptr), nullptr);
+    EXPECT_EQ(mirel::test::WindowOfProcess(pid_, L"MRDKUIMainFrame"), nullptr);
 
     win::PostMessageW(window, win::WM_CLOSE, 0, 0);
     int status = WaitForExit();

@@ -175,6 +175,10 @@ win::HWND MainWindowOf(pid_t program) {
     return mirel::test::WindowOfProcess(program, L"MRDKUIMainFrame");
 }
 
+win::HWND DeskProgram::WindowOfClass(const wchar_t* window_class) {
+    return mirel::test::WindowOfProcess(ProgramPid(), window_class);
+}
+
 win::HWND DeskProgram::WaitForMainWindow(int timeout_ms) {
     win::HWND found = nullptr;
     Poll(

@@ -41,6 +41,10 @@ public:
     int WaitForExit(int timeout_ms);
     bool Running();
 
+    // The program's own window of the class, visible or not; null when it
+    // has none (yet). Tests beside this one may show windows of the class.
+    win::HWND WindowOfClass(const wchar_t* window_class);
+
     // The main window of this program, once it is visible; null on time-out.
     win::HWND WaitForMainWindow(int timeout_ms = 30000);
 

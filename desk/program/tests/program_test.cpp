@@ -160,10 +160,7 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
 // A top-level window of the program by its class, once it exists.
 win::HWND WaitForWindowOf(DeskProgram& program, const wchar_t* window_class) {
     for (int i = 0; i < 100; ++i) {
-        win::HWND hwnd = win::FindWindowW(window_class, nullptr);
-        win::DWORD owner = 0;
-        win::GetWindowThreadProcessId(hwnd, &owner);
-        if (hwnd && static_cast<pid_t>(owner) == program.ProgramPid()) {
+        if (win::HWND hwnd = program.WindowOfClass(window_class)) {
             return hwnd;
         }
         desk_test::Sleep(100);
@@ -704,12 +701,11 @@ TEST_F(ProgramTest, AnUnreachableServiceIsToldAndTheProgramGoesOn) {
     DeskProgram program("http://127.0.0.1:9", {});
     win::HWND prompt = nullptr;
     for (int i = 0; i < 400 && !prompt; ++i) {
-        prompt = win::FindWindowW(L"CGmPromptsWnd", nullptr);
+        prompt = program.WindowOfClass(L"CGmPromptsWnd");
         desk_test::Sleep(50);
     }
     ASSERT_TRUE(prompt) << "no prompt about the network";
-    EXPECT_FALSE(win::FindWindowW(L"MRDKUIMainFrame", nullptr))
-        << "the prompt comes before the window";
+    EXPECT_FALSE(program.WindowOfClass(L"MRDKUIMainFrame")) << "the prompt comes before the window";
     win::PostMessageW(prompt, win::WM_CLOSE, 1, 0);
     ASSERT_TRUE(program.WaitForMainWindow());
     Exit(program);
@@ -751,7 +747,7 @@ TEST_F(ProgramTest, ASavedSessionAnsweredWithDeepNestingStartsSignedOut) {
         auto program = StartReady();
         ASSERT_TRUE(program->Running()) << "start " << start;
         EXPECT_TRUE(mirel::test::Poll(
-            [] { return win::FindWindowW(L"CLoginWnd", nullptr) != nullptr; }, 30000))
+            [&] { return program->WindowOfClass(L"CLoginWnd") != nullptr; }, 30000))
             << "no sign-in window at start " << start;
         Exit(*program);
         EXPECT_NE(

@@ -70,11 +70,8 @@ protected:
 
     // A visible top-level window of the program by its class.
     static bool ShowsWindow(DeskProgram& program, const wchar_t* window_class) {
-        win::HWND hwnd = win::FindWindowW(window_class, nullptr);
-        win::DWORD owner = 0;
-        win::GetWindowThreadProcessId(hwnd, &owner);
-        return hwnd && static_cast<pid_t>(owner) == program.ProgramPid() &&
-               win::IsWindowVisible(hwnd);
+        win::HWND hwnd = program.WindowOfClass(window_class);
+        return hwnd && win::IsWindowVisible(hwnd);
     }
 
     // Opens the tray menu with a right click on the icon and presses the
@@ -84,7 +81,7 @@ protected:
         win::HWND menu = nullptr;
         ASSERT_TRUE(Poll(
             [&] {
-                menu = win::FindWindowW(L"MenuWnd", nullptr);
+                menu = program.WindowOfClass(L"MenuWnd");
                 return menu && win::IsWindowVisible(menu);
             },
             10000))
@@ -93,11 +90,10 @@ protected:
         ASSERT_TRUE(win::GetWindowRect(menu, &rect));
         EXPECT_GE(rect.bottom - rect.top, 7 * 25) << "seven items";
         mirel::test::ClickScreen(rect.left + 60, rect.top + 1 + 25 * item + 12, 1);
-        (void)program;
     }
 
-    static bool MenuOpen() {
-        win::HWND menu = win::FindWindowW(L"MenuWnd", nullptr);
+    static bool MenuOpen(DeskProgram& program) {
+        win::HWND menu = program.WindowOfClass(L"MenuWnd");
         return menu && win::IsWindowVisible(menu);
     }
 
@@ -167,10 +163,10 @@ TEST_F(TrayProgramTest, EachMenuItemOpensItsWindow) {
          {L"MRDKsettingsWnd", L"aboutWnd", L"MRDKMessageCenter", L"DownloadManager"}) {
         EXPECT_FALSE(ShowsWindow(*program, window_class)) << "update opened a window";
     }
-    if (win::HWND menu = win::FindWindowW(L"MenuWnd", nullptr)) {
+    if (win::HWND menu = program->WindowOfClass(L"MenuWnd")) {
         win::PostMessageW(menu, win::WM_CLOSE, 0, 0);
     }
-    EXPECT_TRUE(Poll([] { return !MenuOpen(); }, 5000));
+    EXPECT_TRUE(Poll([&] { return !MenuOpen(*program); }, 5000));
     struct Case {
         MenuItem item;
         const wchar_t* window_class;
@@ -185,7 +181,8 @@ TEST_F(TrayProgramTest, EachMenuItemOpensItsWindow) {
         ChooseFromMenu(*program, c.item);
         EXPECT_TRUE(Poll([&] { return ShowsWindow(*program, c.window_class); }, 10000))
             << "item " << c.item;
-        EXPECT_TRUE(Poll([] { return !MenuOpen(); }, 5000)) << "the menu stays after " << c.item;
+        EXPECT_TRUE(Poll([&] { return !MenuOpen(*program); }, 5000))
+            << "the menu stays after " << c.item;
     }
     // "showmain" brings the hidden window back.
     win::HWND main = program->WaitForMainWindow();
@@ -204,7 +201,7 @@ TEST_F(TrayProgramTest, ADownloadManagerDestroyedFromOutsideIsMadeAgain) {
     WaitForIcon();
     ChooseFromMenu(*program, kDownload);
     ASSERT_TRUE(Poll([&] { return ShowsWindow(*program, L"DownloadManager"); }, 10000));
-    win::HWND manager = win::FindWindowW(L"DownloadManager", nullptr);
+    win::HWND manager = program->WindowOfClass(L"DownloadManager");
     mirel::test::XTopLevel top;
     ASSERT_TRUE(Poll(
         [&] {

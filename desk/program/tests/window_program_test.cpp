@@ -64,11 +64,8 @@ protected:
         win::HWND found = nullptr;
         Poll(
             [&] {
-                found = win::FindWindowW(window_class, nullptr);
-                win::DWORD owner = 0;
-                win::GetWindowThreadProcessId(found, &owner);
-                return found && static_cast<pid_t>(owner) == program.ProgramPid() &&
-                       win::IsWindowVisible(found);
+                found = program.WindowOfClass(window_class);
+                return found && win::IsWindowVisible(found);
             },
             10000);
         return found;
@@ -99,7 +96,7 @@ TEST_F(WindowProgramTest, AMainWindowDestroyedFromOutsideEndsTheProgramCleanly) 
             // it again.
             ASSERT_TRUE(Poll(
                 [&] {
-                    if (win::FindWindowW(L"FeedbackWnd", nullptr)) {
+                    if (program->WindowOfClass(L"FeedbackWnd")) {
                         return true;
                     }
                     program->Click(980 - 168 + 21, 20);
@@ -137,7 +134,7 @@ TEST_F(WindowProgramTest, TheDesktopShowsTheCaptionsTitlesAndTheMainWindowsSmall
     ASSERT_TRUE(feedback);
     // The About window waits hidden for the tray menu; shown here as it
     // shows it.
-    win::HWND about = win::FindWindowW(L"aboutWnd", nullptr);
+    win::HWND about = program->WindowOfClass(L"aboutWnd");
     ASSERT_TRUE(about);
     win::ShowWindow(about, win::SW_SHOWNOACTIVATE);
     struct Case {
@@ -177,7 +174,7 @@ TEST_F(WindowProgramTest, TheChangeUserPopUpIsNamedForWhatItIsFor) {
     win::HWND main = program->WaitForMainWindow();
     ASSERT_TRUE(main);
     ASSERT_TRUE(desk_test::WaitForPageLoaded(service_, kHome));
-    win::HWND overlay = win::FindWindowW(L"DisableWnd", nullptr);
+    win::HWND overlay = program->WindowOfClass(L"DisableWnd");
     ASSERT_FALSE(overlay && win::IsWindowVisible(overlay)) << "the saved session signed nobody in";
     // The switch sits right of the member's name, whose width the font
     // decides: clicked from the right of the caption's account area
@@ -187,7 +184,7 @@ TEST_F(WindowProgramTest, TheChangeUserPopUpIsNamedForWhatItIsFor) {
         program->Click(x, 22);
         Poll(
             [&] {
-                popup = win::FindWindowW(L"LoginChangeUserWnd", nullptr);
+                popup = program->WindowOfClass(L"LoginChangeUserWnd");
                 popup = popup && win::IsWindowVisible(popup) ? popup : nullptr;
                 return popup != nullptr;
             },

@@ -96,25 +96,29 @@ std::string RuntimeFolder() {
 }
 
 HWND FindWindow(const wchar_t* class_name, const wchar_t* window_name) {
+    for (std::uint32_t pid : PeerPids()) {
+        if (HWND hwnd = FindWindowOf(pid, class_name, window_name)) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+HWND FindWindowOf(std::uint32_t pid, const wchar_t* class_name, const wchar_t* window_name) {
     Writer request;
     request.U8(class_name ? 1 : 0);
     request.Text(class_name ? class_name : L"");
     request.U8(window_name ? 1 : 0);
     request.Text(window_name ? window_name : L"");
-    for (std::uint32_t pid : PeerPids()) {
-        std::vector<char> reply;
-        if (!Call(pid, kFind, request, &reply)) {
-            continue;
-        }
-        Reader in(reply);
-        auto found = static_cast<std::uintptr_t>(in.U64());
-        HWND hwnd = reinterpret_cast<HWND>(found);
-        // A peer answers only with its own windows.
-        if (in.ok() && found && PidOf(hwnd) == pid) {
-            return hwnd;
-        }
+    std::vector<char> reply;
+    if (!Call(pid, kFind, request, &reply)) {
+        return nullptr;
     }
-    return nullptr;
+    Reader in(reply);
+    auto found = static_cast<std::uintptr_t>(in.U64());
+    HWND hwnd = reinterpret_cast<HWND>(found);
+    // A peer answers only with its own windows.
+    return in.ok() && found && PidOf(hwnd) == pid ? hwnd : nullptr;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 // The functions in window.h call these for handles of other processes; they
 // are public for tests and for code that wants to know what happened.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win/ui/types.h"
@@ -21,6 +22,8 @@ namespace win::remote {
 std::string RuntimeFolder();
 
 HWND FindWindow(const wchar_t* class_name, const wchar_t* window_name);
+// The same look-up among the windows of one process only.
+HWND FindWindowOf(std::uint32_t pid, const wchar_t* class_name, const wchar_t* window_name);
 bool IsWindow(HWND hwnd);
 // Waits for the peer's window procedure. WM_COPYDATA carries the data of its
 // COPYDATASTRUCT (lParam); every other message carries its two numbers only.

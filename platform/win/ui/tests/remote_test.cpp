@@ -109,6 +109,14 @@ TEST_F(RemoteWindows, FindSendPostAndCopyDataReachTheOtherProcess) {
     EXPECT_EQ(static_cast<pid_t>(pid), peer_);
     EXPECT_TRUE(IsWindow(peer));
     EXPECT_EQ(GetWindowTextString(peer), L"Peer Title");
+    // Asked of one process: only that process's windows answer.
+    EXPECT_EQ(remote::FindWindowOf(static_cast<std::uint32_t>(peer_), L"MirelPeerClass", nullptr),
+              peer);
+    EXPECT_EQ(remote::FindWindowOf(static_cast<std::uint32_t>(peer_), L"NoSuchClass", nullptr),
+              nullptr);
+    EXPECT_EQ(
+        remote::FindWindowOf(static_cast<std::uint32_t>(peer_) + 1, L"MirelPeerClass", nullptr),
+        nullptr);
 
     EXPECT_EQ(SendMessageW(peer, kTriple, 14, 0), 42);
     EXPECT_TRUE(PostMessageW(peer, kRemember, 99, 0));
