@@ -37,10 +37,13 @@ void MarkStartStep(const char* step) {
     if (trace < 0) {
         return;
     }
+    // Both clocks in one order at every mark (the order of a call's
+    // arguments is the compiler's).
+    const long long wall = ClockNs(CLOCK_MONOTONIC);
+    const long long cpu = ClockNs(CLOCK_THREAD_CPUTIME_ID);
     char line[256];
-    const int length =
-        std::snprintf(line, sizeof(line), "%d\t%s\t%lld\t%lld\n", static_cast<int>(getpid()),
-                      step ? step : "", ClockNs(CLOCK_MONOTONIC), ClockNs(CLOCK_THREAD_CPUTIME_ID));
+    const int length = std::snprintf(line, sizeof(line), "%d\t%s\t%lld\t%lld\n",
+                                     static_cast<int>(getpid()), step ? step : "", wall, cpu);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof(line)) {
         return;
     }
