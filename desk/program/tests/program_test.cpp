@@ -137,7 +137,17 @@ TEST_F(ProgramTest, ShowsTheMainWindowAndEachSectionTabLoadsItsPage) {
     // The native sections load no page and leave the program as it was;
     // the famous-school page asks the service for its list and pictures.
     // (A home list's photo still on its way from the start may land here.)
+    // The reloaded home page's own requests (its style sheet may follow the
+    // script that marks it loaded) end before the count is taken.
     size_t requests = desk_test::RequestedPaths(service_).size();
+    for (int quiet = 0; quiet < 20; ++quiet) {
+        desk_test::Sleep(500);
+        const size_t now = desk_test::RequestedPaths(service_).size();
+        if (now == requests) {
+            break;
+        }
+        requests = now;
+    }
     ClickTab(*program, kMxhj);
     ClickTab(*program, kZnjf);
     desk_test::Sleep(500);

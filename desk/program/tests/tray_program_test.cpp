@@ -89,7 +89,15 @@ protected:
         win::RECT rect{};
         ASSERT_TRUE(win::GetWindowRect(menu, &rect));
         EXPECT_GE(rect.bottom - rect.top, 7 * 25) << "seven items";
-        mirel::test::ClickScreen(rect.left + 60, rect.top + 1 + 25 * item + 12, 1);
+        // On a busy machine a window the last item opened can still come up
+        // over the menu: the click then meets that window and the menu
+        // stays. It is clicked again while the menu stays ("update" without
+        // an updater leaves it open: clicked once).
+        const int clicks = item == kUpdate ? 1 : 5;
+        for (int click = 0; click < clicks && MenuOpen(program); ++click) {
+            mirel::test::ClickScreen(rect.left + 60, rect.top + 1 + 25 * item + 12, 1);
+            Poll([&] { return !MenuOpen(program); }, 2000);
+        }
     }
 
     static bool MenuOpen(DeskProgram& program) {
