@@ -1,6 +1,6 @@
 #include "desk/pages/home/main_home_lists.h"
 
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 
@@ -23,8 +23,12 @@ constexpr win::UINT_PTR kTrayTimer = 1002;
 
 // A list's reply and its parse are let go at the end of a load; the
 // allocator keeps such memory for the process unless asked to give it back.
+// Not under AddressSanitizer: its own allocator holds the memory, and
+// glibc's, never used there, would set itself up in the first worker that
+// asks, racing the other list's worker; both then count as the main arena's
+// one thread, and the second one's end aborts the program.
 void ReturnFreedMemory() {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
 }
