@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <memory>
 
 #include "common/logger/logger.h"
+#include "desk/core/posted/mrdk_messages.h"
+#include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
@@ -49,6 +52,14 @@ void RefuseWaitingPageTask(DownloadList& list, DownloadTaskInfo& task) {
     RemoveEmptyPartialFile(task);
     task.status = kDownloadRemoved;
     list.TellFailure(task.name);
+    // An open download manager shows the task's row: the window learns it is
+    // gone from the copy's status, which a run's own report never carries.
+    // A window gone before the post lands has no row left to take.
+    if (const win::HWND window = list.ManagerWindow()) {
+        auto copy = std::make_unique<DownloadTaskInfo>(task);
+        copy->manager = nullptr;
+        PostPayload(window, WM_MRDK_DOWNLOAD_FINISHED, std::move(copy));
+    }
 }
 
 // Whether the page's task at the head of its queue may start now: it holds

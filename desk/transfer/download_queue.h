@@ -20,8 +20,8 @@
 // reservations, and starts when one gives back enough. Once the span's ended
 // runs leave less than a paper's bound, the page's tasks still waiting can
 // never start in it: each is refused as it comes to the head of the queue
-// and leaves nothing (no record, no partial file), and the user is told
-// through the list's FailureNotice.
+// and leaves nothing (no record, no partial file, no row in an open
+// download manager), and the user is told through the list's FailureNotice.
 //
 // A waiting task is an entry in status 5 (new) or 3 (resumed) without a
 // manager whose id is in the list's WaitingIds() or PageWaitingIds(). Its

@@ -7,7 +7,8 @@
 // DownloadTransferWindows, transfer_windows.h); the close button and the desktop's close only hide
 // it, so it keeps receiving the reports of the task creators and of Grablet's callback:
 // WM_MRDK_DOWNLOAD_ADDED, _PROGRESS and _FINISHED, each with a heap copy of
-// a task in wParam that the window frees. Everything here runs on the UI
+// a task in wParam that the window frees (_FINISHED with a removed copy: the
+// task's queue took it out before it ran). Everything here runs on the UI
 // thread; the list is read and changed under its lock.
 // Minimised, the window leaves WM_NCACTIVATE to the default handling.
 
@@ -144,6 +145,8 @@ private:
     bool Ask(const wchar_t* question, bool* delete_files);
     // The list shows the background once every task is removed.
     void ShowBackgroundWhenAllRemoved();
+    // The row of a task the list took out on its own goes from sight.
+    void HideRowOfRemovedTask(int id);
     // The partial file of a stopped task is deleted at once; a run stopped
     // just before it opened that file may still make it again, empty. A
     // few seconds later such an empty file goes too, unless a task in the

@@ -236,6 +236,14 @@ void DownloadManager::OnTaskAdded(const DownloadTaskInfo& task) {
     ShowListOrBackground(true);
 }
 
+void DownloadManager::HideRowOfRemovedTask(int id) {
+    m_speedShown.erase(id);
+    const int index = FindRowIndexById(id);
+    if (index >= 0)
+        SetVisible(m_rows[static_cast<size_t>(index)].item, false);
+    ShowBackgroundWhenAllRemoved();
+}
+
 DownloadRow* DownloadManager::FindRow(int id) {
     const std::vector<DownloadTaskInfo> tasks = m_List.Copy();
     for (const DownloadTaskInfo& task : tasks) {
@@ -305,8 +313,15 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
     if (index < 0)
         return;
     DownloadTaskInfo& task = m_List.At(static_cast<size_t>(index));
-    if (task.status == kDownloadRemoved)
+    if (task.status == kDownloadRemoved) {
+        // Taken out by its queue before it ran (a page's task past the
+        // pages' bytes): its row goes as a delete's would. A late report of
+        // a run the user removed leaves the row to the user's delete, which
+        // may still be waiting for an answer.
+        if (copy.status == kDownloadRemoved)
+            HideRowOfRemovedTask(copy.id);
         return;
+    }
     m_speedShown.erase(copy.id);
     const int row_index = FindRowIndexById(copy.id);
     DownloadRow* row = row_index < 0 ? nullptr : &m_rows[static_cast<size_t>(row_index)];

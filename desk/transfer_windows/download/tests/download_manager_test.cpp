@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_routes.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/tests/record_fields.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
 #include "grablet/grbDownLoadManager.h"
+#include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/window.h"
 
@@ -262,6 +266,55 @@ TEST_F(DownloadManagerTest, LateReportsNeverBringATaskBack) {
         EXPECT_EQ(Entry(task.id).progress, 30);
         EXPECT_EQ(Store(), before);
     }
+}
+
+// A page's downloads wait while a run holds the pages' bytes; once that run
+// has spent them, the waiting ones are refused on Grablet's thread. Their
+// rows leave the open window with their records; the user is told of each.
+TEST_F(DownloadManagerTest, PageDownloadsRefusedWhileWaitingLeaveTheOpenWindow) {
+    constexpr size_t kPaper = 200 * 1024;
+    {
+        DownloadListGuard guard(list_.Lock());
+        list_.PageBytes().SetBound(kMaxPaperBytes + kPaper * 3 / 4);
+    }
+    Serve("paper.mr", MakeBytes(kPaper, 15));
+    ASSERT_TRUE(SetRule(R"({"path": "/paper.mr", "file": "paper.mr", "hold": true})"));
+    Manager();
+    DownloadHost host;
+    host.user_folder = win::FromSystemPath(Folder());
+    host.list = &list_;
+    std::vector<int> ids;
+    for (const wchar_t* name : {L"甲", L"乙", L"丙"}) {
+        int id = -1;
+        ASSERT_EQ(StartPreparedDownload(host, host.user_folder, name, Url("paper.mr"), &id),
+                  RouteResult::kStarted);
+        ids.push_back(id);
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int id : ids) {
+            if (!RowVisible(id) || Entry(id).recordPending)
+                return false;
+        }
+        return service_->HeldRequests() >= 1;
+    }));
+    ASSERT_TRUE(service_->Reset());
+    ASSERT_TRUE(service_->ReleaseHeld());
+
+    ASSERT_TRUE(PumpUntil([&] { return !RowVisible(ids[1]) && !RowVisible(ids[2]); }));
+    EXPECT_EQ(Entry(ids[1]).status, kDownloadRemoved);
+    EXPECT_EQ(Entry(ids[2]).status, kDownloadRemoved);
+    ASSERT_TRUE(PumpUntil([&] { return Entry(ids[0]).status == kDownloadFinished; }));
+    EXPECT_TRUE(RowVisible(ids[0]));
+    EXPECT_FALSE(Named(L"VerticalLayoutBK")->IsVisible());
+    ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
+    const std::string store = Store();
+    EXPECT_NE(store.find("甲.mr"), std::string::npos);
+    EXPECT_EQ(store.find("乙.mr"), std::string::npos);
+    EXPECT_EQ(store.find("丙.mr"), std::string::npos);
+    const auto told = notices_.Notices();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].second, L"乙.mr");
+    EXPECT_EQ(told[1].second, L"丙.mr");
 }
 
 TEST_F(DownloadManagerTest, CloseAndAltF4OnlyHideTheWindow) {
