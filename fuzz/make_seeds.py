@@ -21,6 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TARGETS = {
     "ini_fuzz": "platform/win",
     "skin_fuzz": "platform/duilib",
+    "xml_shape_fuzz": "platform/tinyxml",
     "markup_text_fuzz": "platform/duilib",
     "grablet_header_fuzz": "grablet",
     "web_url_fuzz": "weburl",
@@ -960,6 +961,48 @@ def region_store_seeds():
           b"</" + gbk("名校好卷信息") + b">")
     write(t, "too-large", region_store("1", "2" * 20000))
     write(t, "empty", "")
+    # Read within the store's 16 KiB, printed past it: a tab prints as
+    # "&#x09;". Beside the record, the file is copied aside and the record
+    # saved alone; in the record itself, writing it back is refused.
+    beside = region_store("1001", "11")
+    beside = beside.replace(b" />", b' x="' + b"\t" * (2909 - len(beside) - 5) + b'" />')
+    write(t, "tabs-beside-record", beside)
+    write(t, "tabs-in-record", region_store("\t" * 2900, "11"))
+
+
+def xml_shape_seeds():
+    """TinyXML's shape: stores and skins, and the texts that read one way
+    byte by byte and another way to TinyXML, in each of its encodings."""
+    t = "xml_shape_fuzz"
+    xml_seeds(t, [
+        read("skin/MirelDesk/MsgBox.xml"),
+        MESSAGES,
+        region_store("1001", "11"),
+        '<?xml version="1.0" encoding="UTF-8" ?>\n<下载文件信息>\n'
+        '    <文件信息 文件名="a&lt;b&gt;.pdf" 文件路径="/d/" 进度="100" />\n</下载文件信息>\n',
+    ])
+    nested = "<a>" * 17 + "</a>" * 17
+    attributes = "".join(' a%d="1"' % i for i in range(70))
+    # 131 bytes nesting 17 deep behind a character reference that runs to
+    # the next ";", and 27 holding an unknown tag behind one.
+    write(t, "hidden-reference", "<r>&#x<!--x;" + "<a>" * 16 + "</a>" * 16 + "--></r>")
+    write(t, "hidden-unknown", "<r>&#x<!--x;<!x y z>--></r>")
+    write(t, "hidden-attribute-reference", '<r a="&#x"><!--x1;">' + nested + "</r>")
+    write(t, "hidden-declaration", '<?xml version="><!--"?><r>' + nested + "</r>")
+    write(t, "hidden-lead-byte", b'<r><c b="\xe4"><!--"' + b(attributes) + b" /></r>")
+    write(t, "hidden-zero", b'<r b="\xf0"\0x">' + b(nested) + b"</r>")
+    write(t, "name-twice", '<r a="1" a="2">' + nested + "</r>")
+    write(t, "text-beside-root", "<r/>text" + nested)
+    write(t, "encoding-by-reference", '<?xml encoding="utf&#x2D;8"?><r a="&#xC4;">' + nested + "</r>")
+    write(t, "encoding-after-comment", '<!-- c --><?xml encoding="gbk"?><r a="\xe4">' + nested + "</r>")
+    write(t, "bom-then-declaration", '\ufeff<?xml encoding="gb2312"?><r a="&#xC4;"/>')
+
+
+def store_xml_found_seeds():
+    t = "store_xml_fuzz"
+    write(t, "hidden-reference", "<r>&#x<!--x;" + "<a>" * 16 + "</a>" * 16 + "--></r>")
+    write(t, "hidden-unknown", "<r>&#x<!--x;<!x y z>--></r>")
+    write(t, "values-no-utf8", b'<r dir="/home/\xc4\xfa/" n="&#xDCFF;&#xD800;">\xff</r>')
 
 
 def session_file_seeds():
@@ -990,3 +1033,5 @@ download_store_seeds()
 upload_store_seeds()
 region_store_seeds()
 session_file_seeds()
+xml_shape_seeds()
+store_xml_found_seeds()

@@ -1,33 +1,20 @@
 #include "common/xmlstore/store_xml.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 #include <utility>
 
+#include "platform/tinyxml/xml_shape.h"
 #include "platform/win/utf8.h"
 
 namespace xml_store {
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// TinyXML's names: a letter, "_" or any byte of a character beyond ASCII,
-// then letters, digits, "_", "-", "." and ":".
-bool IsNameStart(char c) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' ||
-           byte >= 0x80;
-}
-
-bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
-
-// In UTF-8 no byte of a character beyond ASCII is "<", ">", a quote or
-// white space, so stepping byte by byte meets markup exactly where TinyXML,
-// stepping by character, does.
+// In UTF-8 no byte of a character beyond ASCII is markup, a quote or white
+// space, and TinyXML never steps past the end of a valid one.
 bool IsValidUtf8WithoutZero(std::string_view bytes) {
     while (!bytes.empty()) {
         const win::utf8::Decoded next = win::utf8::DecodeOne(bytes);
@@ -39,314 +26,260 @@ bool IsValidUtf8WithoutZero(std::string_view bytes) {
     return true;
 }
 
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+bool IsStoreText(std::string_view bytes, TiXmlEncoding encoding) {
+    return encoding == TIXML_ENCODING_LEGACY ? bytes.find('\0') == std::string_view::npos
+                                             : IsValidUtf8WithoutZero(bytes);
+}
 
-    bool AtEnd() const { return at_ >= bytes_.size(); }
-    char Peek(std::size_t ahead = 0) const {
-        return at_ + ahead < bytes_.size() ? bytes_[at_ + ahead] : '\0';
-    }
-    bool StartsWith(std::string_view text) const { return bytes_.substr(at_, text.size()) == text; }
-    void Skip(std::size_t count) { at_ += count; }
-    void SkipSpace() {
-        while (!AtEnd() && IsSpace(Peek())) {
-            ++at_;
-        }
-    }
-    // Moves past the next occurrence of `text`; false when there is none.
-    bool SkipPast(std::string_view text) {
-        const std::size_t found = bytes_.find(text, at_);
-        if (found == std::string_view::npos) {
-            return false;
-        }
-        at_ = found + text.size();
-        return true;
-    }
-    bool Name() {
-        if (!IsNameStart(Peek())) {
-            return false;
-        }
-        while (!AtEnd() && IsNameChar(Peek())) {
-            ++at_;
-        }
-        return true;
-    }
-    // name = "value" or name = 'value', the value without "<" or ">".
-    bool Attribute() {
-        if (!Name()) {
-            return false;
-        }
-        SkipSpace();
-        if (Peek() != '=') {
-            return false;
-        }
-        ++at_;
-        SkipSpace();
-        const char quote = Peek();
-        if (quote != '"' && quote != '\'') {
-            return false;
-        }
-        const std::size_t end = bytes_.find(quote, at_ + 1);
-        if (end == std::string_view::npos) {
-            return false;
-        }
-        const std::string_view value = bytes_.substr(at_ + 1, end - at_ - 1);
-        if (value.find_first_of("<>") != std::string_view::npos) {
-            return false;
-        }
-        at_ = end + 1;
-        return true;
-    }
-    // Text up to the next "<".
-    std::string_view Text() {
-        const std::size_t end = std::min(bytes_.find('<', at_), bytes_.size());
-        const std::string_view text = bytes_.substr(at_, end - at_);
-        at_ = end;
-        return text;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
-
-bool IsBlank(std::string_view text) {
-    for (char c : text) {
-        if (!IsSpace(c)) {
-            return false;
+// Elements, texts and comments, a declaration only as the document's first
+// node: nothing a store does not write.
+bool IsStoreForm(const TiXmlNode& node) {
+    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        switch (child->Type()) {
+            case TiXmlNode::TINYXML_ELEMENT:
+                if (!IsStoreForm(*child)) {
+                    return false;
+                }
+                break;
+            case TiXmlNode::TINYXML_COMMENT:
+                break;
+            case TiXmlNode::TINYXML_TEXT:
+                if (child->ToText()->CDATA()) {
+                    return false;
+                }
+                break;
+            case TiXmlNode::TINYXML_DECLARATION:
+                if (node.Type() != TiXmlNode::TINYXML_DOCUMENT || child != node.FirstChild()) {
+                    return false;
+                }
+                break;
+            default:
+                return false;
         }
     }
     return true;
 }
 
-// "<?xml" with quoted attributes and "?>", nothing else.
-bool Declaration(Reader& in) {
-    in.Skip(5);
-    for (;;) {
-        const bool spaced = IsSpace(in.Peek());
-        in.SkipSpace();
-        if (in.StartsWith("?>")) {
-            in.Skip(2);
-            return true;
-        }
-        if (!spaced || !in.Attribute()) {
-            return false;
+// A byte that is no part of a UTF-8 character is printed as the reference to
+// U+DC80 + byte, a surrogate, which no text holds: TinyXML reads it as the
+// surrogate's three bytes (ED B2 80 to ED B3 BF), which are the byte again.
+constexpr char32_t kEscapedByteBase = 0xDC00;
+
+std::string Unescaped(const std::string& value) {
+    if (value.find('\xED') == std::string::npos) {
+        return value;
+    }
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(value[at]); };
+        if (byte(i) == 0xED && i + 2 < value.size() &&
+            (byte(i + 1) == 0xB2 || byte(i + 1) == 0xB3) && byte(i + 2) >= 0x80 &&
+            byte(i + 2) <= 0xBF) {
+            const char32_t code = 0xD000 | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+            out += static_cast<char>(code - kEscapedByteBase);
+            i += 2;
+        } else {
+            out += value[i];
         }
     }
+    return out;
 }
 
-enum class Tag { kOpen, kEmpty, kBad, kTooManyAttributes };
-
-// After "<": the name, attributes and ">" or "/>".
-Tag StartTag(Reader& in) {
-    in.Skip(1);
-    if (!in.Name()) {
-        return Tag::kBad;
-    }
-    for (int attributes = 0;; ++attributes) {
-        const bool spaced = IsSpace(in.Peek());
-        in.SkipSpace();
-        if (in.StartsWith("/>")) {
-            in.Skip(2);
-            return Tag::kEmpty;
-        }
-        if (in.Peek() == '>') {
-            in.Skip(1);
-            return Tag::kOpen;
-        }
-        if (!spaced || !in.Attribute()) {
-            return Tag::kBad;
-        }
-        if (attributes == kMaxStoreAttributes) {
-            return Tag::kTooManyAttributes;
+void UnescapeBytes(TiXmlNode* node) {
+    for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (TiXmlElement* element = child->ToElement()) {
+            for (TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+                a->SetValue(Unescaped(a->ValueStr()));
+            }
+            UnescapeBytes(element);
+        } else if (TiXmlText* text = child->ToText()) {
+            text->SetValue(Unescaped(text->ValueStr()));
+        } else if (TiXmlDeclaration* declaration = child->ToDeclaration()) {
+            *declaration = TiXmlDeclaration(Unescaped(declaration->Version()),
+                                            Unescaped(declaration->Encoding()),
+                                            Unescaped(declaration->Standalone()));
         }
     }
-}
-
-// After "</": the name and ">".
-bool EndTag(Reader& in) {
-    in.Skip(2);
-    if (!in.Name()) {
-        return false;
-    }
-    in.SkipSpace();
-    if (in.Peek() != '>') {
-        return false;
-    }
-    in.Skip(1);
-    return true;
 }
 
 }  // namespace
 
-int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding) {
-    const bool readable = encoding == TIXML_ENCODING_LEGACY
-                              ? bytes.find('\0') == std::string_view::npos
-                              : IsValidUtf8WithoutZero(bytes);
-    if (!readable) {
-        return kNotStoreXml;
-    }
-    Reader in(bytes);
-    if (in.StartsWith("\xEF\xBB\xBF")) {
-        in.Skip(3);
-    }
-    in.SkipSpace();
-    if (in.StartsWith("<?xml") && IsSpace(in.Peek(5)) && !Declaration(in)) {
-        return kNotStoreXml;
-    }
-    int depth = 0;
-    int deepest = 0;
-    for (;;) {
-        const std::string_view text = in.Text();
-        if (in.AtEnd()) {
-            break;
-        }
-        // Beside the root TinyXML takes white space and more (U+FEFF) as
-        // blank: text there is no store's.
-        if (depth == 0 && !IsBlank(text)) {
-            return kNotStoreXml;
-        }
-        if (in.StartsWith("<!--")) {
-            in.Skip(4);
-            if (!in.SkipPast("-->")) {
-                return kNotStoreXml;
-            }
-        } else if (in.StartsWith("</")) {
-            if (depth == 0 || !EndTag(in)) {
-                return kNotStoreXml;
-            }
-            --depth;
-        } else {
-            const Tag tag = StartTag(in);
-            if (tag == Tag::kBad) {
-                return kNotStoreXml;
-            }
-            if (tag == Tag::kTooManyAttributes) {
-                return kTooManyAttributes;
-            }
-            const int reached = depth + 1;
-            if (tag == Tag::kOpen) {
-                depth = reached;
-            }
-            if (reached > deepest) {
-                deepest = reached;
-                if (deepest > limit) {
-                    return deepest;
-                }
-            }
-        }
-    }
-    return depth == 0 ? deepest : kNotStoreXml;
-}
-
 XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc) {
     doc->Clear();
-    const int depth = StoreXmlDepth(bytes, kMaxStoreDepth, encoding);
-    if (depth == kNotStoreXml) {
+    if (!IsStoreText(bytes, encoding)) {
         return XmlParse::kNotStoreXml;
     }
-    if (depth == kTooManyAttributes) {
-        return XmlParse::kTooManyAttributes;
+    const tinyxml::Shape shape =
+        tinyxml::ReadShape(bytes, encoding, {kMaxStoreDepth, kMaxStoreAttributes});
+    switch (shape.fit) {
+        case tinyxml::Fit::kTooDeep:
+            return XmlParse::kTooDeep;
+        case tinyxml::Fit::kTooManyAttributes:
+            return XmlParse::kTooManyAttributes;
+        case tinyxml::Fit::kFits:
+            break;
     }
-    if (depth > kMaxStoreDepth) {
-        return XmlParse::kTooDeep;
+    // What TinyXML would drop without an error (text after the root, an
+    // unclosed CDATA) would be lost at the next write.
+    if (!shape.whole) {
+        return XmlParse::kNotStoreXml;
     }
     doc->Parse(bytes.c_str(), nullptr, encoding);
-    if (doc->Error()) {
+    if (doc->Error() || !IsStoreForm(*doc)) {
         doc->Clear();
         return XmlParse::kNotStoreXml;
+    }
+    if (shape.encoding == TIXML_ENCODING_UTF8) {
+        UnescapeBytes(doc);
     }
     return XmlParse::kParsed;
 }
 
 namespace {
 
-void AppendReference(std::string* out, unsigned char byte) {
+// Where a print goes: into a text, or only counted, and no further than a
+// limit (past it, nothing more is kept and the printer stops).
+class Output {
+public:
+    Output(std::string* text, std::size_t limit) : text_(text), limit_(limit) {}
+
+    void Append(std::string_view bytes) {
+        size_ += bytes.size();
+        if (text_ && !Over()) {
+            text_->append(bytes);
+        }
+    }
+    void Append(char c) { Append(std::string_view(&c, 1)); }
+    void Spaces(std::size_t count) {
+        size_ += count;
+        if (text_ && !Over()) {
+            text_->append(count, ' ');
+        }
+    }
+    bool Over() const { return size_ > limit_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    std::string* text_;
+    std::size_t limit_;
+    std::size_t size_ = 0;
+};
+
+void AppendReference(Output* out, char32_t code) {
     static const char kHex[] = "0123456789ABCDEF";
-    *out += "&#x";
-    *out += kHex[byte >> 4];
-    *out += kHex[byte & 0xF];
-    *out += ';';
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[count++] = kHex[code & 0xF];
+        code >>= 4;
+    } while (code || count < 2);
+    out->Append("&#x");
+    while (count > 0) {
+        out->Append(digits[--count]);
+    }
+    out->Append(';');
 }
 
 // A value as the stores write it: every character that is markup, a quote
 // or a control character as a reference, and in a UTF-8 store every byte
-// that is no part of a UTF-8 character too (a reference there can stand for
-// a surrogate, which TinyXML writes out as such; it reads back as the
-// characters of those bytes), so that it reads back. A store read byte by
-// byte keeps its other bytes as they are. TinyXML's own printer writes a declaration's values as
-// they are (a "&gt;" read from the file went back as ">") and copies a value's
-// "&#x" through to the next ";" (an "&amp;#x&lt;;" read went back as
-// "&#x<;"): both made a file the stores refuse at the next read.
-void AppendEscaped(std::string* out, std::string_view value, bool utf8) {
-    while (!value.empty()) {
-        const char c = value.front();
-        const unsigned char byte = static_cast<unsigned char>(c);
-        std::size_t length = 1;
-        switch (c) {
+// that is no part of a UTF-8 character as the reference to U+DC80 + byte,
+// which the reading turns back into the byte (ParseStoreXml), so that any
+// bytes (a folder's name from another system, a value TinyXML made of a
+// reference to a surrogate) read back as they were. A store read byte by
+// byte keeps its other bytes as they are, and reads a reference as its low
+// byte. TinyXML's own printer writes a declaration's values as they are (a
+// "&gt;" read from the file went back as ">") and copies a value's "&#x"
+// through to the next ";" (an "&amp;#x&lt;;" read went back as "&#x<;"):
+// both made a file the stores refuse at the next read.
+bool IsMarkupOrQuote(char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+}
+
+// How much of the value's start is written as it is.
+std::size_t PlainRun(std::string_view value, bool utf8) {
+    std::size_t plain = 0;
+    while (plain < value.size()) {
+        const unsigned char byte = static_cast<unsigned char>(value[plain]);
+        if (byte < 0x20 || IsMarkupOrQuote(value[plain])) {
+            break;
+        }
+        if (byte < 0x80 || !utf8) {
+            ++plain;
+            continue;
+        }
+        const win::utf8::Decoded next = win::utf8::DecodeOne(value.substr(plain));
+        if (!next.valid) {
+            break;
+        }
+        plain += next.length;
+    }
+    return plain;
+}
+
+void AppendEscaped(Output* out, std::string_view value, bool utf8) {
+    while (!value.empty() && !out->Over()) {
+        const std::size_t plain = PlainRun(value, utf8);
+        if (plain > 0) {
+            out->Append(value.substr(0, plain));
+            value.remove_prefix(plain);
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(value.front());
+        switch (value.front()) {
             case '&':
-                *out += "&amp;";
+                out->Append("&amp;");
                 break;
             case '<':
-                *out += "&lt;";
+                out->Append("&lt;");
                 break;
             case '>':
-                *out += "&gt;";
+                out->Append("&gt;");
                 break;
             case '"':
-                *out += "&quot;";
+                out->Append("&quot;");
                 break;
             case '\'':
-                *out += "&apos;";
+                out->Append("&apos;");
                 break;
             default:
-                if (byte < 0x20) {
-                    AppendReference(out, byte);
-                } else if (byte < 0x80 || !utf8) {
-                    *out += c;
-                } else {
-                    const win::utf8::Decoded next = win::utf8::DecodeOne(value);
-                    if (next.valid) {
-                        length = next.length;
-                        out->append(value.substr(0, length));
-                    } else {
-                        AppendReference(out, byte);
-                    }
-                }
+                // A control character, or a byte that is no part of a
+                // UTF-8 character.
+                AppendReference(out, byte < 0x20 ? byte : kEscapedByteBase + byte);
         }
-        value.remove_prefix(length);
+        value.remove_prefix(1);
     }
 }
 
 // TinyXML's printer, layout and all (four spaces a level, an element with
-// one text on one line), but with every value escaped as above.
+// one text on one line), but with every value escaped as above. It stops
+// once the output passes its limit.
 class StorePrinter : public TiXmlVisitor {
 public:
-    explicit StorePrinter(TiXmlEncoding encoding) : utf8_(encoding != TIXML_ENCODING_LEGACY) {}
-
-    const std::string& Str() const { return out_; }
+    StorePrinter(TiXmlEncoding encoding, Output* out)
+        : utf8_(encoding != TIXML_ENCODING_LEGACY), out_(*out) {}
 
     bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override {
         Indent();
-        out_ += '<';
-        out_ += element.ValueStr();
-        for (const TiXmlAttribute* attribute = first; attribute; attribute = attribute->Next()) {
-            out_ += ' ';
-            out_ += attribute->NameTStr();
+        out_.Append('<');
+        out_.Append(element.ValueStr());
+        for (const TiXmlAttribute* attribute = first; attribute && !out_.Over();
+             attribute = attribute->Next()) {
+            out_.Append(' ');
+            out_.Append(attribute->NameTStr());
             // TinyXML's choice of quote, kept so that the files stay as
             // they were written.
             const bool single = attribute->ValueStr().find('"') != std::string::npos;
-            out_ += single ? "='" : "=\"";
+            out_.Append(single ? "='" : "=\"");
             AppendEscaped(&out_, attribute->ValueStr(), utf8_);
-            out_ += single ? '\'' : '"';
+            out_.Append(single ? '\'' : '"');
         }
         const TiXmlNode* child = element.FirstChild();
         if (!child) {
-            out_ += " />";
+            out_.Append(" />");
             LineBreak();
         } else {
-            out_ += '>';
+            out_.Append('>');
             const TiXmlText* text = child->ToText();
             simple_text_ = text && !text->CDATA() && element.LastChild() == child;
             if (!simple_text_) {
@@ -354,29 +287,29 @@ public:
             }
         }
         ++depth_;
-        return true;
+        return !out_.Over();
     }
 
     bool VisitExit(const TiXmlElement& element) override {
         --depth_;
         if (!element.FirstChild()) {
-            return true;
+            return !out_.Over();
         }
         if (simple_text_) {
             simple_text_ = false;
         } else {
             Indent();
         }
-        out_ += "</";
-        out_ += element.ValueStr();
-        out_ += '>';
+        out_.Append("</");
+        out_.Append(element.ValueStr());
+        out_.Append('>');
         LineBreak();
-        return true;
+        return !out_.Over();
     }
 
     bool Visit(const TiXmlDeclaration& declaration) override {
         Indent();
-        out_ += "<?xml ";
+        out_.Append("<?xml ");
         const std::pair<const char*, const char*> values[] = {
             {"version", declaration.Version()},
             {"encoding", declaration.Encoding()},
@@ -384,21 +317,23 @@ public:
         };
         for (const auto& [name, value] : values) {
             if (value && *value) {
-                out_ += name;
-                out_ += "=\"";
+                out_.Append(name);
+                out_.Append("=\"");
                 AppendEscaped(&out_, value, utf8_);
-                out_ += "\" ";
+                out_.Append("\" ");
             }
         }
-        out_ += "?>";
+        out_.Append("?>");
         LineBreak();
-        return true;
+        return !out_.Over();
     }
 
     bool Visit(const TiXmlText& text) override {
         if (text.CDATA()) {
             Indent();
-            out_ += "<![CDATA[" + text.ValueStr() + "]]>";
+            out_.Append("<![CDATA[");
+            out_.Append(text.ValueStr());
+            out_.Append("]]>");
             LineBreak();
         } else if (simple_text_) {
             AppendEscaped(&out_, text.ValueStr(), utf8_);
@@ -407,43 +342,65 @@ public:
             AppendEscaped(&out_, text.ValueStr(), utf8_);
             LineBreak();
         }
-        return true;
+        return !out_.Over();
     }
 
     bool Visit(const TiXmlComment& comment) override {
         Indent();
-        out_ += "<!--" + comment.ValueStr() + "-->";
+        out_.Append("<!--");
+        out_.Append(comment.ValueStr());
+        out_.Append("-->");
         LineBreak();
-        return true;
+        return !out_.Over();
     }
 
     bool Visit(const TiXmlUnknown& unknown) override {
         Indent();
-        out_ += "<" + unknown.ValueStr() + ">";
+        out_.Append('<');
+        out_.Append(unknown.ValueStr());
+        out_.Append('>');
         LineBreak();
-        return true;
+        return !out_.Over();
     }
 
 private:
-    void Indent() { out_.append(static_cast<std::size_t>(depth_) * 4, ' '); }
-    void LineBreak() { out_ += '\n'; }
+    void Indent() { out_.Spaces(static_cast<std::size_t>(depth_) * 4); }
+    void LineBreak() { out_.Append('\n'); }
 
     const bool utf8_;
-    std::string out_;
+    Output& out_;
     int depth_ = 0;
     bool simple_text_ = false;
 };
 
+// Prints into `text` (null: only counts) no further than `limit`; the size
+// printed, past `limit` when it stopped there.
+std::size_t Print(const TiXmlNode& node, TiXmlEncoding encoding, std::string* text,
+                  std::size_t limit) {
+    Output out(text, limit);
+    StorePrinter printer(encoding, &out);
+    node.Accept(&printer);
+    return out.Size();
+}
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
 }  // namespace
 
 std::string PrintStore(const TiXmlNode& node, TiXmlEncoding encoding) {
-    StorePrinter printer(encoding);
-    node.Accept(&printer);
-    return printer.Str();
+    std::string text;
+    Print(node, encoding, &text, kNoLimit);
+    return text;
 }
 
-std::size_t PrintedSize(const TiXmlNode& node) {
-    return PrintStore(node).size();
+bool PrintStoreWithin(const TiXmlNode& node, TiXmlEncoding encoding, std::size_t max_bytes,
+                      std::string* out) {
+    out->clear();
+    return Print(node, encoding, out, max_bytes) <= max_bytes;
+}
+
+std::size_t PrintedSize(const TiXmlNode& node, TiXmlEncoding encoding) {
+    return Print(node, encoding, nullptr, kNoLimit);
 }
 
 std::size_t DropOldest(TiXmlDocument* doc, const std::vector<TiXmlElement*>& oldest_first,

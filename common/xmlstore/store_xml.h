@@ -1,27 +1,23 @@
 #pragma once
 
-// How deep the elements of a store file nest, read before TinyXML sees the
-// file. TinyXML parses nested elements by recursion without a bound, so a
-// file nested tens of thousands deep overflows the stack; the depth must be
-// known first, and known right whatever the file holds.
+// The XML of a store file: what of it reaches TinyXML, and how a store
+// writes a document so that it reads back as it was.
 //
-// The reading takes only the XML that a store is written in: an optional
-// byte-order mark and declaration ("<?xml" with quoted attributes), then
-// elements with quoted attributes, text, comments and white space, all of
-// it valid UTF-8 without a zero byte (or, read in a legacy code page such as
-// GBK, any bytes but zero: TinyXML then steps byte by byte as this reading
-// does, and no byte of a two-byte GBK character is "<", ">", a quote or
-// white space). Anything else (a document type,
-// processing instructions, CDATA, unquoted or "<" in attribute values,
-// stray markup or text beside the root, unclosed elements) is no store. Within that form every
-// element, comment and end tag begins and ends where TinyXML finds it, so
-// TinyXML never nests deeper than the depth given here.
+// TinyXML parses nested elements by recursion without a bound, so a file
+// nested tens of thousands deep overflows the stack; the depth must be known
+// first, and known right whatever the file holds. It is read by TinyXML's
+// own reading of the text (platform/tinyxml), in the encoding the store is
+// read in. A store is then what TinyXML reads whole, without an error,
+// nested at most kMaxStoreDepth deep with at most kMaxStoreAttributes on an
+// element, valid UTF-8 without a zero byte (read in a legacy code page such
+// as GBK: any bytes but zero), made of elements, texts and comments under an
+// optional declaration that comes first: no document type, processing
+// instruction, CDATA or other unknown tag, which no store writes.
 
 #include <tinyxml.h>
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace xml_store {
@@ -34,32 +30,25 @@ inline constexpr int kMaxStoreDepth = 16;
 // element with hundreds of thousands of them takes minutes to parse.
 inline constexpr int kMaxStoreAttributes = 64;
 
-inline constexpr int kNotStoreXml = -1;
-inline constexpr int kTooManyAttributes = -2;
-
-// The deepest nesting of elements (a root alone is 1); kNotStoreXml for
-// bytes that are not in the form above; kTooManyAttributes when an element
-// carries more than kMaxStoreAttributes. Reading stops as soon as the depth
-// passes `limit`, which is then returned as limit + 1. `encoding` is the
-// one TinyXML will read the bytes in.
-int StoreXmlDepth(std::string_view bytes, int limit, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
-
 enum class XmlParse { kParsed, kNotStoreXml, kTooDeep, kTooManyAttributes };
 
-// Parses bytes that are store XML nested at most kMaxStoreDepth deep, with
-// at most kMaxStoreAttributes on an element, into
-// *doc (emptied first, and left empty on failure); kNotStoreXml also for
-// what TinyXML then refuses.
+// Parses bytes that are store XML into *doc (emptied first, and left empty
+// on failure). In a store read as UTF-8 the bytes PrintStore wrote as
+// references (those that are no part of a character) are bytes again.
 XmlParse ParseStoreXml(const std::string& bytes, TiXmlEncoding encoding, TiXmlDocument* doc);
 
 // The node as the stores write it: laid out as TinyXML's printer lays it
 // out, with every value escaped so that what is written reads back as it
-// was, whatever the file it was read from held. `encoding` is the one the
-// store is read in.
+// was, whatever bytes it holds and whatever the file it was read from held.
+// `encoding` is the one the store is read in.
 std::string PrintStore(const TiXmlNode& node, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
+// The same, printed no further than `max_bytes`: false, *out then of no
+// use, when the node would print to more.
+bool PrintStoreWithin(const TiXmlNode& node, TiXmlEncoding encoding, std::size_t max_bytes,
+                      std::string* out);
 
-// The size of the node as the stores print it.
-std::size_t PrintedSize(const TiXmlNode& node);
+// The size of the node as the stores print it, counted without printing.
+std::size_t PrintedSize(const TiXmlNode& node, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
 
 // Makes room in a store that prints to `size` bytes, more than `max_bytes`:
 // removes the elements of `oldest_first`, in that order, until the document

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -129,31 +130,71 @@ Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument*
     return Opened::kRead;
 }
 
-Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wchar_t* why) {
+namespace {
+
+// Puts the store at "<file>.broken", or "<file>.broken.1", ".2", ... when that
+// is taken, so no earlier one is ever replaced, with `place` (a move or a
+// copy that fails on a name that is taken); the name it took, or none.
+template <typename Place>
+std::optional<std::wstring> PutAside(const std::wstring& path, Place place) {
     const std::wstring first = path + L".broken";
     for (int number = 0; number <= kMaxAsideNumber; ++number) {
         const std::wstring aside = number == 0 ? first : first + L"." + std::to_wstring(number);
-        if (win::MoveFileEx(path, aside, 0)) {
-            LogWarn(Log(), L"%ls %ls %ls; moved to %ls, a new one is started", kind.label,
-                    path.c_str(), why, aside.c_str());
-            Tell(StoreNotice{StoreNotice::kSetAside, kind.title, path, aside, why == kTooLarge});
-            return Opened::kSetAside;
+        if (place(aside)) {
+            return aside;
         }
-        if (win::GetLastError() != win::ERROR_ALREADY_EXISTS) {
+        const win::DWORD error = win::GetLastError();
+        if (error != win::ERROR_ALREADY_EXISTS && error != win::ERROR_FILE_EXISTS) {
             break;
         }
     }
-    LogError(Log(), L"%ls %ls %ls and cannot be moved aside (error %lu)", kind.label, path.c_str(),
-             why, LastError());
-    NotSaved(path, kind);
-    return Opened::kUnreadable;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wchar_t* why) {
+    const std::optional<std::wstring> aside =
+        PutAside(path, [&](const std::wstring& to) { return win::MoveFileEx(path, to, 0); });
+    if (!aside) {
+        LogError(Log(), L"%ls %ls %ls and cannot be moved aside (error %lu)", kind.label,
+                 path.c_str(), why, LastError());
+        NotSaved(path, kind);
+        return Opened::kUnreadable;
+    }
+    LogWarn(Log(), L"%ls %ls %ls; moved to %ls, a new one is started", kind.label, path.c_str(),
+            why, aside->c_str());
+    Tell(StoreNotice{StoreNotice::kSetAside, kind.title, path, *aside,
+                     why == kTooLarge ? StoreNotice::kTooLarge : StoreNotice::kDamaged});
+    return Opened::kSetAside;
+}
+
+bool CopyStoreAside(const std::wstring& path, const StoreKind& kind) {
+    const std::optional<std::wstring> aside =
+        PutAside(path, [&](const std::wstring& to) { return win::CopyFile(path, to, true); });
+    if (!aside) {
+        LogError(Log(),
+                 L"%ls %ls would pass its limit written back and cannot be copied aside "
+                 L"(error %lu); not written",
+                 kind.label, path.c_str(), LastError());
+        NotSaved(path, kind);
+        return false;
+    }
+    LogWarn(Log(), L"%ls %ls would pass its limit written back; copied to %ls", kind.label,
+            path.c_str(), aside->c_str());
+    Tell(StoreNotice{StoreNotice::kSetAside, kind.title, path, *aside,
+                     StoreNotice::kTooLargeWrittenBack});
+    return true;
 }
 
 bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc) {
-    return WriteStoreBytes(path, kind, PrintStore(doc, kind.encoding));
-}
-
-bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std::string& bytes) {
+    std::string bytes;
+    if (!PrintStoreWithin(doc, kind.encoding, kind.max_bytes, &bytes)) {
+        LogError(Log(), L"%ls %ls would grow past its limit of %zu bytes; not written", kind.label,
+                 path.c_str(), kind.max_bytes);
+        NotSaved(path, kind, StoreNotice::kFull);
+        return false;
+    }
     const std::size_t slash = path.rfind(L'/');
     if (slash != std::wstring::npos && slash > 0 &&
         !win::CreateDirectoryTree(path.substr(0, slash))) {
@@ -161,12 +202,6 @@ bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std:
         LogError(Log(), L"%ls folder of %ls cannot be made (error %lu)", kind.label, path.c_str(),
                  static_cast<unsigned long>(error));
         NotSaved(path, kind, WriteFailure(error));
-        return false;
-    }
-    if (bytes.size() > kind.max_bytes) {
-        LogError(Log(), L"%ls %ls would grow to %zu bytes, past its limit of %zu; not written",
-                 kind.label, path.c_str(), bytes.size(), kind.max_bytes);
-        NotSaved(path, kind, StoreNotice::kFull);
         return false;
     }
     if (!win::WriteFileAtomic(path, bytes)) {
@@ -181,15 +216,15 @@ bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std:
     return true;
 }
 
-std::string PrintStoreXml(const TiXmlDocument& doc) {
-    return PrintStore(doc);
-}
-
 std::wstring StoreNotice::Text() const {
     switch (kind) {
         case kSetAside:
-            return title + (too_large ? L"文件太大，无法读取" : L"文件已损坏") + L"，已移到 " +
-                   aside + L"，" + title + L"重新开始。";
+            if (cause == kTooLargeWrittenBack) {
+                return title + L"文件写回后会超过大小上限，已复制到 " + aside + L"，" + title +
+                       L"只保留最新的记录。";
+            }
+            return title + (cause == kTooLarge ? L"文件太大，无法读取" : L"文件已损坏") +
+                   L"，已移到 " + aside + L"，" + title + L"重新开始。";
         case kFull:
             return title + L"已满，最新的改动无法保存到 " + path + L"，请删除一些不再需要的记录。";
         case kDiskFull:

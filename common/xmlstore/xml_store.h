@@ -45,17 +45,20 @@ Opened OpenStore(const std::wstring& path, const StoreKind& kind, TiXmlDocument*
 // that is taken, so no earlier one is ever replaced; logs why and tells the
 // user. kSetAside when it moved, kUnreadable when it could not.
 Opened SetStoreAside(const std::wstring& path, const StoreKind& kind, const wchar_t* why);
+// A store whose document, with a change, would print past the kind's limit
+// although its file was read within it (values of control characters print
+// six times their size): copies the file aside under the same names, before
+// the caller replaces it with what does fit, so the file is never without a
+// store and nothing it held is lost. Logs and tells the user; false when no
+// copy could be made (the caller then writes nothing).
+bool CopyStoreAside(const std::wstring& path, const StoreKind& kind);
 
 // Makes the folder when missing, then replaces the file in one step. A
-// document larger than the kind's limit is not written, since it could not
-// be read back: the file keeps what it had. A failure is logged, and the user
-// told (once, until a write of that store succeeds again).
+// document that prints past the kind's limit is not written (nor printed
+// further than the limit), since it could not be read back: the file keeps
+// what it had. A failure is logged, and the user told (once, until a write
+// of that store succeeds again).
 bool WriteStore(const std::wstring& path, const StoreKind& kind, const TiXmlDocument& doc);
-// The same for the bytes of a document (PrintStoreXml), printed once by a
-// store that checks its size itself.
-bool WriteStoreBytes(const std::wstring& path, const StoreKind& kind, const std::string& bytes);
-// The bytes WriteStore writes for the document of a UTF-8 store.
-std::string PrintStoreXml(const TiXmlDocument& doc);
 
 // What the user is told about a store.
 struct StoreNotice {
@@ -65,10 +68,12 @@ struct StoreNotice {
         kDiskFull,  // cannot be written: no room left on its disk
         kFull,      // a change would take it past its limit: not saved
     } kind;
-    std::wstring title;      // the store's title
-    std::wstring path;       // the store's file
-    std::wstring aside;      // where it went (kSetAside)
-    bool too_large = false;  // kSetAside for its size alone: not damaged
+    std::wstring title;  // the store's title
+    std::wstring path;   // the store's file
+    std::wstring aside;  // where it went (kSetAside)
+    // Why it was set aside: not for damage when it is too large to be read,
+    // or held what cannot be written back within the size it is read at.
+    enum Cause { kDamaged, kTooLarge, kTooLargeWrittenBack } cause = kDamaged;
 
     // The text shown to the user.
     std::wstring Text() const;

@@ -212,18 +212,17 @@ std::vector<TiXmlElement*> FinishedOldestFirst(TiXmlDocument* doc,
 // list is full (xml_store::WriteStore).
 bool WriteDownloadStore(const std::wstring& path, TiXmlDocument* doc,
                         const std::vector<DownloadTaskInfo>& writing) {
-    std::string bytes = xml_store::PrintStoreXml(*doc);
-    if (bytes.size() > kMaxStoreBytes) {
-        const std::size_t dropped = xml_store::DropOldest(doc, FinishedOldestFirst(doc, writing),
-                                                          bytes.size(), kMaxStoreBytes);
+    const std::size_t size = xml_store::PrintedSize(*doc);
+    if (size > kMaxStoreBytes) {
+        const std::size_t dropped =
+            xml_store::DropOldest(doc, FinishedOldestFirst(doc, writing), size, kMaxStoreBytes);
         if (dropped > 0) {
             LogWarn(Log(),
                     L"download store %ls is full: its %zu oldest finished records are dropped",
                     path.c_str(), dropped);
-            bytes = xml_store::PrintStoreXml(*doc);
         }
     }
-    return xml_store::WriteStoreBytes(path, kStore.store, bytes);
+    return WriteStoreFile(path, kStore, *doc);
 }
 
 template <typename Change>
@@ -245,10 +244,11 @@ void StartStore(TiXmlDocument* doc, const DownloadTaskInfo& task) {
     AppendIn(doc, ReservedTask());
 }
 
+// The folder's bytes as the record keeps them: a folder's name need not be
+// UTF-8 (one made on another system), and a wide path would name another.
 bool FolderExists(const std::string& dir) {
-    win::FileAttributeData data;
-    return win::GetFileAttributesEx(Wide(dir), &data) &&
-           (data.attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+    struct stat info;
+    return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Anything at the name, a link too: nothing is followed to find out.

@@ -23,7 +23,6 @@ using mirel::test::PathExists;
 using mirel::test::ReadFile;
 using mirel::test::WriteFile;
 using xml_store::kMaxStoreDepth;
-using xml_store::kNotStoreXml;
 using xml_store::StoreNotice;
 
 std::string Repeat(const std::string& text, int times) {
@@ -49,9 +48,15 @@ int TreeDepth(const TiXmlNode* node) {
     return deepest;
 }
 
-// The depth is read from the bytes the way TinyXML reads them: never less
-// than TinyXML's, whatever a made-up file does to hide its nesting.
-TEST(StoreXml, DepthIsWhatTinyXmlReadsAndHiddenNestingIsCaught) {
+std::string Hidden(int levels) {
+    return "<r>&#x<!--x;" + Repeat("<a>", levels - 1) + Repeat("</a>", levels - 1) + "--></r>";
+}
+
+// A store is what TinyXML reads whole, in the form the stores write,
+// within the bounds: whatever a made-up file does to hide its nesting from
+// a reading byte by byte, TinyXML's own reading of it is what counts.
+TEST(StoreXml, AStoreIsWhatTinyXmlReadsWholeWithinTheBounds) {
+    using xml_store::XmlParse;
     const std::string store =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<下载文件信息>\n"
         "    <文件信息 文件名=\"a&lt;b&gt;.pdf\" URL='http://h/x?a=1&amp;b=\"2\"' />\n"
@@ -61,76 +66,80 @@ TEST(StoreXml, DepthIsWhatTinyXmlReadsAndHiddenNestingIsCaught) {
     struct Case {
         const char* what;
         std::string bytes;
-        int depth;  // kNotStoreXml: refused
+        XmlParse parse;
     };
     const std::vector<Case> cases = {
-        {"a store as the program writes it", store, 3},
-        {"a root alone", "<r/>", 1},
-        {"text beside the root", "<r></r> text <a><a><a></a></a></a>", kNotStoreXml},
-        // TinyXML skips U+FEFF between nodes as white space.
-        {"a byte-order mark beside the root", "<r/>\xEF\xBB\xBF" + Nested(3), kNotStoreXml},
-        // Each hides nesting from a reader that counts "</" anywhere, or
-        // steps over markup that TinyXML reads.
+        {"a store as the program writes it", store, XmlParse::kParsed},
+        {"a root alone", "<r/>", XmlParse::kParsed},
+        // A character reference runs to the next ";" over a comment's
+        // start: 131 bytes nest 17 deep, and 27 hold an unknown tag.
+        {"nesting behind a character reference", Hidden(kMaxStoreDepth + 1), XmlParse::kTooDeep},
+        {"as deep as a store may be behind one", Hidden(kMaxStoreDepth), XmlParse::kParsed},
+        {"an unknown tag behind a character reference", "<r>&#x<!--x;<!x y z>--></r>",
+         XmlParse::kNotStoreXml},
         {"end tags inside a comment, then nesting",
-         "<r><!--" + Repeat("</r>", 50) + "-->" + Nested(40) + "</r>", 41},
-        {"end tags before anything opens", Repeat("</a>", 50) + Nested(40), kNotStoreXml},
-        {"an end tag in an attribute value", "<r x=\"</r>\">" + Nested(3) + "</r>", kNotStoreXml},
-        {"an unclosed quote", "<r x=\"" + Nested(3) + "</r>", kNotStoreXml},
-        {"a declaration holding an end tag", "<?xml version=\"> </a>\"?>" + Nested(3),
-         kNotStoreXml},
-        {"a declaration that is not first", "<r><?xml version=\"1.0\"?></r>", kNotStoreXml},
-        {"a document type", "<!DOCTYPE r [<!ENTITY e \"x\">]><r/>", kNotStoreXml},
-        {"a processing instruction", "<r><?pi </r> ?></r>", kNotStoreXml},
-        {"CDATA holding an end tag", "<r><![CDATA[</r>]]></r>", kNotStoreXml},
-        {"an unquoted value", "<r x=1/>", kNotStoreXml},
+         "<r><!--" + Repeat("</r>", 50) + "-->" + Nested(40) + "</r>", XmlParse::kTooDeep},
+        // TinyXML drops what follows text beside the root without an error:
+        // a write would lose it.
+        {"text beside the root", "<r></r> text <a><a><a></a></a></a>", XmlParse::kNotStoreXml},
+        {"an unclosed CDATA after the root", "<r/><![CDATA[<a/>", XmlParse::kNotStoreXml},
+        {"end tags before anything opens", Repeat("</a>", 50) + Nested(3), XmlParse::kNotStoreXml},
+        {"a declaration that is not first", "<r><?xml version=\"1.0\"?></r>",
+         XmlParse::kNotStoreXml},
+        {"a document type", "<!DOCTYPE r [<!ENTITY e \"x\">]><r/>", XmlParse::kNotStoreXml},
+        {"a processing instruction", "<r><?pi </r> ?></r>", XmlParse::kNotStoreXml},
+        {"CDATA holding an end tag", "<r><![CDATA[</r>]]></r>", XmlParse::kNotStoreXml},
         // In UTF-8 mode TinyXML takes a lead byte and the bytes after it as
         // one character, "</" included.
-        {"a lead byte before an end tag", "<r>\xE4</r>" + Nested(3), kNotStoreXml},
-        {"a zero byte", std::string("<r>\0</r>", 8), kNotStoreXml},
-        {"unclosed", "<r><a>", kNotStoreXml},
-        {"an unclosed comment", "<r><!-- </r>", kNotStoreXml},
-        {"nothing", "", 0},
+        {"a lead byte before an end tag", "<r>\xE4</r>" + Nested(3), XmlParse::kNotStoreXml},
+        {"a zero byte", std::string("<r>\0</r>", 8), XmlParse::kNotStoreXml},
+        {"unclosed", "<r><a>", XmlParse::kNotStoreXml},
+        {"an unclosed comment", "<r><!-- </r>", XmlParse::kNotStoreXml},
+        {"nothing", "", XmlParse::kNotStoreXml},
+        // What TinyXML reads as the stores' own form is theirs.
+        {"an end tag in an attribute value", "<r x=\"</r>\">" + Nested(3) + "</r>",
+         XmlParse::kParsed},
+        {"a byte-order mark beside the root", "<r/>\xEF\xBB\xBF" + Nested(3), XmlParse::kParsed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int depth = xml_store::StoreXmlDepth(c.bytes, 100);
-        EXPECT_EQ(depth, c.depth);
         TiXmlDocument doc;
-        doc.Parse(c.bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (depth != kNotStoreXml) {
-            EXPECT_LE(TreeDepth(&doc), depth);
+        EXPECT_EQ(xml_store::ParseStoreXml(c.bytes, TIXML_ENCODING_UTF8, &doc), c.parse);
+        if (c.parse == XmlParse::kParsed) {
+            EXPECT_LE(TreeDepth(&doc), kMaxStoreDepth);
+        } else {
+            EXPECT_EQ(doc.FirstChild(), nullptr);
         }
     }
+    EXPECT_EQ(Hidden(kMaxStoreDepth + 1).size(), 131u);
 }
 
 // Stores in a legacy code page (GBK) are read byte by byte, as TinyXML
 // then reads them: no UTF-8 is asked of them, and the depth still holds.
 TEST(StoreXml, LegacyCodePageStoresAreReadByteByByte) {
+    using xml_store::XmlParse;
     // "名校" and "地区" in GBK; their second bytes include ASCII letters.
     const std::string root = "\xC3\xFB\xD0\xA3";
     const std::string child = "\xB5\xD8\xC7\xF8";
     struct Case {
         const char* what;
         std::string bytes;
-        int depth;
+        XmlParse parse;
     } cases[] = {
-        {"a GBK store", "<" + root + "><" + child + " a=\"\xD5\x5C\" /></" + root + ">", 2},
-        {"GBK nested deep", Repeat("<" + child + ">", 40000), kMaxStoreDepth + 1},
-        {"a zero byte", "<" + root + std::string(1, '\0') + "/>", kNotStoreXml},
+        {"a GBK store", "<" + root + "><" + child + " a=\"\xD5\x5C\" /></" + root + ">",
+         XmlParse::kParsed},
+        {"GBK nested deep", Repeat("<" + child + ">", 40000), XmlParse::kTooDeep},
+        {"a zero byte", "<" + root + std::string(1, '\0') + "/>", XmlParse::kNotStoreXml},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(xml_store::StoreXmlDepth(c.bytes, kMaxStoreDepth, TIXML_ENCODING_UTF8),
-                  kNotStoreXml);
-        const int depth = xml_store::StoreXmlDepth(c.bytes, kMaxStoreDepth, TIXML_ENCODING_LEGACY);
-        EXPECT_EQ(depth, c.depth);
-        if (depth == kNotStoreXml || depth > kMaxStoreDepth) {
-            continue;
-        }
         TiXmlDocument doc;
-        ASSERT_EQ(xml_store::ParseStoreXml(c.bytes, TIXML_ENCODING_LEGACY, &doc),
-                  xml_store::XmlParse::kParsed);
-        EXPECT_EQ(TreeDepth(&doc), depth);
+        EXPECT_EQ(xml_store::ParseStoreXml(c.bytes, TIXML_ENCODING_UTF8, &doc),
+                  XmlParse::kNotStoreXml);
+        EXPECT_EQ(xml_store::ParseStoreXml(c.bytes, TIXML_ENCODING_LEGACY, &doc), c.parse);
+        if (c.parse == XmlParse::kParsed) {
+            EXPECT_EQ(TreeDepth(&doc), 2);
+        }
     }
 }
 
@@ -140,8 +149,9 @@ TEST(StoreXml, OnlyShallowStoreXmlReachesTinyXml) {
     EXPECT_EQ(xml_store::ParseStoreXml(Nested(kMaxStoreDepth), TIXML_ENCODING_UTF8, &doc),
               XmlParse::kParsed);
     EXPECT_EQ(TreeDepth(&doc), kMaxStoreDepth);
-    // The files that crashed the program: 40,000 elements deep, and
-    // 200,000 behind a comment full of end tags.
+    // The files that crashed the program: 40,000 elements deep, 200,000
+    // behind a comment full of end tags, and a message or upload store of
+    // 980 KB nesting behind a character reference.
     EXPECT_EQ(xml_store::ParseStoreXml(Repeat("<a>", 40000), TIXML_ENCODING_UTF8, &doc),
               XmlParse::kTooDeep);
     EXPECT_EQ(doc.FirstChild(), nullptr);
@@ -149,6 +159,12 @@ TEST(StoreXml, OnlyShallowStoreXmlReachesTinyXml) {
         xml_store::ParseStoreXml("<r><!--" + Repeat("</", 300000) + "-->" + Repeat("<a>", 200000),
                                  TIXML_ENCODING_UNKNOWN, &doc),
         XmlParse::kTooDeep);
+    for (TiXmlEncoding encoding : {TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_UTF8}) {
+        const std::string hidden =
+            "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\n" + Hidden(326000);
+        ASSERT_GT(hidden.size(), 980000u);
+        EXPECT_EQ(xml_store::ParseStoreXml(hidden, encoding, &doc), XmlParse::kTooDeep);
+    }
     EXPECT_EQ(xml_store::ParseStoreXml("<r><a></r>", TIXML_ENCODING_UTF8, &doc),
               XmlParse::kNotStoreXml);  // store XML in form, but TinyXML refuses it
 }
@@ -172,8 +188,6 @@ TEST(StoreXml, AnElementWithTooManyAttributesNeverReachesTinyXml) {
     const std::string flood = "<r><a" + Attributes(300000) + "/></r>";
     for (TiXmlEncoding encoding :
          {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_LEGACY}) {
-        EXPECT_EQ(xml_store::StoreXmlDepth(flood, kMaxStoreDepth, encoding),
-                  xml_store::kTooManyAttributes);
         EXPECT_EQ(xml_store::ParseStoreXml(flood, encoding, &doc), XmlParse::kTooManyAttributes);
         EXPECT_EQ(doc.FirstChild(), nullptr);
     }
@@ -236,8 +250,8 @@ TEST(StoreXml, WhatTheStoresPrintReadsBackAsItWas) {
         }
     }
     // References TinyXML turns into bytes that are no UTF-8 (a surrogate, a
-    // character past Unicode): in a UTF-8 store they read back as the
-    // characters of those bytes, and from then on as they are.
+    // character past Unicode) read back as those bytes from the first
+    // writing on.
     for (const TiXmlEncoding encoding : {TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY}) {
         TiXmlDocument doc;
         ASSERT_EQ(xml_store::ParseStoreXml("<r a=\"&#xD800;x&#x10FFFF;\" b=\"&#1114112;\"/>",
@@ -246,13 +260,11 @@ TEST(StoreXml, WhatTheStoresPrintReadsBackAsItWas) {
         const std::string printed = xml_store::PrintStore(doc, encoding);
         TiXmlDocument back;
         ASSERT_EQ(xml_store::ParseStoreXml(printed, encoding, &back), XmlParse::kParsed) << printed;
-        const std::string again = xml_store::PrintStore(back, encoding);
-        TiXmlDocument third;
-        ASSERT_EQ(xml_store::ParseStoreXml(again, encoding, &third), XmlParse::kParsed) << again;
-        EXPECT_EQ(xml_store::PrintStore(third, encoding), again);
-        if (encoding == TIXML_ENCODING_LEGACY) {
-            EXPECT_EQ(again, printed);
+        for (const char* name : {"a", "b"}) {
+            EXPECT_EQ(std::string(back.RootElement()->Attribute(name)),
+                      doc.RootElement()->Attribute(name));
         }
+        EXPECT_EQ(xml_store::PrintStore(back, encoding), printed);
     }
     TiXmlDocument doc;
     ASSERT_EQ(xml_store::ParseStoreXml(ordinary, TIXML_ENCODING_UTF8, &doc), XmlParse::kParsed);
@@ -260,6 +272,65 @@ TEST(StoreXml, WhatTheStoresPrintReadsBackAsItWas) {
     doc.Accept(&printer);
     EXPECT_EQ(xml_store::PrintStore(doc), printer.Str());
     EXPECT_EQ(xml_store::PrintStore(doc), ordinary);
+}
+
+// A value may hold any bytes (a folder's name made on another system is
+// no UTF-8): each way a store is read gets them back as they were written,
+// and a file an earlier version wrote, with such a byte as "&#xC4;", still
+// reads (as the character U+00C4).
+TEST(StoreXml, AnyBytesInAValueReadBackAsTheyWere) {
+    using xml_store::XmlParse;
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte) {
+        every += static_cast<char>(byte);
+    }
+    const std::string values[] = {every, "/home/u/\xC4\xFA\xBA\xC3/", "\xED\xB3\xBF\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80 \xC3"};
+    struct Way {
+        TiXmlEncoding encoding;
+        const char* declared;
+    } ways[] = {{TIXML_ENCODING_UTF8, "UTF-8"},
+                {TIXML_ENCODING_UNKNOWN, "gb2312"},
+                {TIXML_ENCODING_UNKNOWN, "UTF-8"},
+                {TIXML_ENCODING_LEGACY, "gb2312"}};
+    for (const Way& way : ways) {
+        for (const std::string& value : values) {
+            SCOPED_TRACE(testing::Message() << way.encoding << " " << way.declared << " " << value);
+            TiXmlDocument doc;
+            doc.LinkEndChild(new TiXmlDeclaration("1.0", way.declared, ""));
+            auto* record = new TiXmlElement("r");
+            record->SetAttribute("dir", value);
+            record->LinkEndChild(new TiXmlText(value));
+            doc.LinkEndChild(record);
+            const std::string printed = xml_store::PrintStore(doc, way.encoding);
+            TiXmlDocument back;
+            ASSERT_EQ(xml_store::ParseStoreXml(printed, way.encoding, &back), XmlParse::kParsed)
+                << printed;
+            EXPECT_EQ(std::string(back.RootElement()->Attribute("dir")), value);
+            EXPECT_EQ(std::string(back.RootElement()->GetText()), value);
+        }
+    }
+    TiXmlDocument old;
+    ASSERT_EQ(xml_store::ParseStoreXml("<r dir=\"/a/&#xC4;/\"/>", TIXML_ENCODING_UTF8, &old),
+              XmlParse::kParsed);
+    EXPECT_STREQ(old.RootElement()->Attribute("dir"), "/a/\xC3\x84/");
+}
+
+// A document past a limit is printed no further than the limit: values of
+// control characters, printed six times their size, stop where it is passed.
+TEST(StoreXml, APrintStopsAtItsLimit) {
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("r");
+    root->SetAttribute("a", std::string(1 << 20, '\t'));
+    doc.LinkEndChild(root);
+    const std::size_t size = xml_store::PrintedSize(doc);
+    EXPECT_EQ(size, xml_store::PrintStore(doc).size());
+    EXPECT_GT(size, 6u << 20);
+    std::string out;
+    EXPECT_FALSE(xml_store::PrintStoreWithin(doc, TIXML_ENCODING_UTF8, 1000, &out));
+    EXPECT_LE(out.size(), 1000u);
+    EXPECT_TRUE(xml_store::PrintStoreWithin(doc, TIXML_ENCODING_UTF8, size, &out));
+    EXPECT_EQ(out.size(), size);
 }
 
 class XmlStore : public ::testing::Test {
@@ -319,7 +390,7 @@ TEST_F(XmlStore, WhatIsNoStoreIsMovedAsideEachTimeUnderANewName) {
         // A store too large is not damaged, and the user is not told so.
         const bool large = std::string(cases[i].first) == "too large";
         EXPECT_EQ(told_[i].kind, StoreNotice::kSetAside);
-        EXPECT_EQ(told_[i].too_large, large);
+        EXPECT_EQ(told_[i].cause, large ? StoreNotice::kTooLarge : StoreNotice::kDamaged);
         EXPECT_EQ(told_[i].aside, win::FromSystemPath(aside));
         EXPECT_NE(told_[i].Text().find(large ? L"测试列表文件太大" : L"测试列表文件已损坏"),
                   std::wstring::npos);

@@ -1,6 +1,7 @@
 #include "desk/core/messages/store_files.h"
 
 #include "common/logger/logger.h"
+#include "common/xmlstore/store_xml.h"
 #include "common/xmlstore/xml_store.h"
 #include "desk/core/messages/store_document.h"
 #include "platform/win/files.h"
@@ -37,7 +38,7 @@ Opened OpenStore(const std::string& path, TiXmlDocument* doc) {
 
 bool SaveStore(const std::string& path, const TiXmlDocument& doc) {
     const std::wstring file = win::FromSystemPath(path);
-    if (xml_store::PrintStoreXml(doc).size() <= kMaxStoreBytes) {
+    if (xml_store::PrintedSize(doc) <= kMaxStoreBytes) {
         return xml_store::WriteStore(file, kStore, doc);
     }
     // A full store makes room for the newest notices; one that cannot is

@@ -5,6 +5,7 @@
 #include "common/logger/logger.h"
 #include "common/sysutil/app_folders.h"
 #include "common/sysutil/text_conversion.h"
+#include "common/xmlstore/store_xml.h"
 #include "common/xmlstore/xml_store.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -68,6 +69,37 @@ bool SaveStore(const TiXmlDocument& doc, const std::wstring& path) {
     return xml_store::WriteStore(path, kStore, doc);
 }
 
+// A store of the record alone.
+void NewStore(TiXmlDocument& doc, const std::string& member_id, const std::string& area_id) {
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "gb2312", ""));
+    auto* root = new TiXmlElement(Gbk(kRoot).c_str());
+    doc.LinkEndChild(root);
+    auto* child = new TiXmlElement(Gbk(kChild).c_str());
+    root->LinkEndChild(child);
+    SetPair(*child, member_id, area_id);
+}
+
+// Writes the store read into `doc` with the member's record set, and
+// whatever else the file held with it while that prints within the size the
+// store is read at. A file read within it can print past it (a value of
+// control characters prints six times its size): its bytes are then copied
+// aside first (the user told where) and the record makes a store of its
+// own, so neither is lost. A record too large even alone is refused, the
+// file keeping what it had.
+bool SaveRecord(TiXmlDocument& doc, const std::wstring& path, const std::string& member_id,
+                const std::string& area_id) {
+    SetPair(*FirstChild(doc), member_id, area_id);
+    if (xml_store::PrintedSize(doc, kStore.encoding) <= kStore.max_bytes) {
+        return SaveStore(doc, path);
+    }
+    TiXmlDocument alone;
+    NewStore(alone, member_id, area_id);
+    if (xml_store::PrintedSize(alone, kStore.encoding) > kStore.max_bytes) {
+        return SaveStore(alone, path);
+    }
+    return xml_store::CopyStoreAside(path, kStore) && SaveStore(alone, path);
+}
+
 }  // namespace
 
 std::wstring RegionStorePath() {
@@ -94,27 +126,14 @@ bool IsStoredRegionUser(const std::wstring& path, const std::string& member_id) 
 bool CreateRegionStore(const std::wstring& path, const std::string& member_id,
                        const std::string& area_id) {
     TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "gb2312", ""));
-    auto* root = new TiXmlElement(Gbk(kRoot).c_str());
-    doc.LinkEndChild(root);
-    auto* child = new TiXmlElement(Gbk(kChild).c_str());
-    root->LinkEndChild(child);
-    SetPair(*child, member_id, area_id);
+    NewStore(doc, member_id, area_id);
     return SaveStore(doc, path);
 }
 
 bool UpdateRegionStore(const std::wstring& path, const std::string& member_id,
                        const std::string& area_id) {
     TiXmlDocument doc;
-    if (!LoadStore(path, doc)) {
-        return false;
-    }
-    TiXmlElement* child = FirstChild(doc);
-    if (!child) {
-        return false;
-    }
-    SetPair(*child, member_id, area_id);
-    return SaveStore(doc, path);
+    return LoadStore(path, doc) && SaveRecord(doc, path, member_id, area_id);
 }
 
 bool SaveUserRegion(const std::string& member_id, const std::string& area_id,
@@ -125,13 +144,11 @@ bool SaveUserRegion(const std::string& member_id, const std::string& area_id,
         // choice. A file that cannot be read stays as it is.
         return !win::PathFileExists(path) && CreateRegionStore(path, member_id, area_id);
     }
-    TiXmlElement* child = FirstChild(doc);
-    const std::string stored = Attribute(*child, kMemberAttribute);
+    const std::string stored = Attribute(*FirstChild(doc), kMemberAttribute);
     if (member_id == kSignedOut && !stored.empty() && stored != kSignedOut) {
         return false;
     }
-    SetPair(*child, member_id, area_id);
-    return SaveStore(doc, path);
+    return SaveRecord(doc, path, member_id, area_id);
 }
 
 bool XmlRegionStore::IsStoredRegionUser(const std::string& member_id) {

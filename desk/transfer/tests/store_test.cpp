@@ -320,6 +320,37 @@ TEST_F(StoreTest, PartialFilesThatAreNoPlainFilesAreLeftAsTheyAre) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A record keeps the chosen folder's real path, whose name need not be
+// UTF-8 (a GBK folder from another system, a stray byte): the store's own
+// save and load give back its bytes, and the next starts list the records
+// of both a finished and an unfinished download there.
+TEST_F(StoreTest, FoldersWhoseNamesAreNoUtf8AreKeptThroughASaveAndALoad) {
+    const std::string folders[] = {home_.Tmp() + "/\xC4\xFA\xBA\xC3/", home_.Tmp() + "/p\xFFq/"};
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        dir_ = folder;
+        WriteFile(folder + "卷.pdf", "x");
+        WriteFile(folder + "part.pdf.temp", "pp");
+        DownloadList list;
+        ASSERT_TRUE(SaveDownloadRecord(Task("卷.pdf", 100, 1), Store()));
+        ASSERT_TRUE(SaveDownloadRecord(Task("part.pdf", 40, 10), Store()));
+        for (int start = 0; start < 2; ++start) {
+            DownloadList fresh;
+            ASSERT_TRUE(LoadDownloadList(fresh, Store()));
+            const std::vector<DownloadTaskInfo> listed = fresh.Copy();
+            ASSERT_EQ(listed.size(), 2u) << Text();
+            EXPECT_EQ(listed[0].name, "part.pdf");
+            EXPECT_EQ(listed[1].name, "卷.pdf");
+            for (const DownloadTaskInfo& task : listed) {
+                EXPECT_EQ(task.dir, folder);
+            }
+            EXPECT_EQ(ReadFile(folder + "part.pdf.temp"), "pp");
+        }
+        ASSERT_EQ(unlink(store_.c_str()), 0);
+    }
+}
+
 TEST_F(StoreTest, SizesPast2GiBAndBadNumbersLoadAndSaveExactly) {
     struct Case {
         std::string size;

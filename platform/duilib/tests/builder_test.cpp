@@ -19,6 +19,7 @@
 #include "platform/duilib/skin_shape.h"
 #include "platform/duilib/tests/kit_fixture.h"
 #include "platform/duilib/ui_text.h"
+#include "platform/tinyxml/tests/tree_shape.h"
 
 using namespace DuiLib;
 
@@ -142,35 +143,6 @@ TEST(SkinShapeReading, CountsOnlyWhatNests) {
     EXPECT_EQ(ReadSkinShape(stray + nested), SkinShape::kTooDeep);
 }
 
-// The deepest nesting of elements and the most attributes on one element in
-// what TinyXML made of the text (what it linked before any error too).
-struct TreeShape {
-    int depth = 0;
-    int attributes = 0;
-};
-
-TreeShape ShapeOf(const TiXmlNode& node, int depth = 0) {
-    TreeShape shape;
-    if (const TiXmlElement* element = node.ToElement()) {
-        shape.depth = ++depth;
-        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-            ++shape.attributes;
-    }
-    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
-        const TreeShape below = ShapeOf(*child, depth);
-        shape.depth = std::max(shape.depth, below.depth);
-        shape.attributes = std::max(shape.attributes, below.attributes);
-    }
-    return shape;
-}
-
-TreeShape TinyXmlShape(std::string text) {
-    text.append(3, '\0');
-    TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return ShapeOf(doc);
-}
-
 // Skins whose text reads one way byte by byte and another way to TinyXML: a
 // declaration whose quoted value holds ">" and "<!--", a character reference
 // that runs over a quote and markup to the next ";", and the first byte of a
@@ -229,7 +201,8 @@ TEST_F(Builder, WhatTinyXmlReadsIsCountedHoweverTheTextHidesIt) {
         // hides, and the check lets the skin through.
         const bool deep = c.beyond == SkinShape::kTooDeep;
         const int within = deep ? kMaxSkinElementDepth - 1 : kMaxSkinAttributes - 1;
-        const TreeShape shape = TinyXmlShape(c.skin(within));
+        const tinyxml_test::TreeShape shape =
+            tinyxml_test::TinyXmlShape(c.skin(within), TIXML_ENCODING_UTF8);
         EXPECT_EQ(deep ? shape.depth : shape.attributes, within + 1);
         EXPECT_EQ(ReadSkinShape(c.skin(within)), SkinShape::kFits);
         // Past them, the skin file is refused before TinyXML parses it.

@@ -1,12 +1,14 @@
 // The region store "MXHJUserInformation.xml" as it may be found on disk (GBK
 // names, an older version's child, a crash's remains, a hand's edit):
-// whatever it holds, reading it never throws or crashes, a member's choice
-// then saved reads back as saved, and a choice made signed out never
-// replaces a member's.
+// whatever it holds, reading it never throws or crashes, what was read is
+// written back or refused whole, a member's choice then saved reads back as
+// saved, and a choice made signed out never replaces a member's.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "desk/pages/famous/region_store.h"
@@ -19,6 +21,11 @@ void Check(bool condition) {
     if (!condition) {
         std::abort();
     }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void CheckStored(const std::wstring& path, const std::string& member, const std::string& area) {
@@ -44,9 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string member;
     std::string area;
     if (famous::LoadUserRegion(path, member, area)) {
-        // What was read can be written back as it was.
-        Check(famous::UpdateRegionStore(path, member, area));
-        CheckStored(path, member, area);
+        // What was read is written back as it was (the rest of the file
+        // copied aside when it no longer fits with it), or refused, the file
+        // as it was, only for a record that makes no store even alone.
+        const std::string before = ReadFile(file);
+        if (famous::UpdateRegionStore(path, member, area)) {
+            CheckStored(path, member, area);
+        } else {
+            Check(ReadFile(file) == before);
+            Check(!famous::CreateRegionStore(path + L".alone", member, area));
+        }
     }
     Check(famous::SaveUserRegion("1001", "11", path));
     CheckStored(path, "1001", "11");

@@ -239,6 +239,49 @@ TEST_F(RegionStoreTest, WhatTheStoreWritesItReadsBack) {
     xml_store::SetStoreNoticeSink(nullptr);
 }
 
+// A store read within its 16 KiB can print past them: a tab prints as
+// "&#x09;". Beside the member's record (2,909 bytes of them), the file is
+// copied aside, the user told where, and the record written back alone
+// unchanged; in the record itself the write is refused, told, and the file
+// keeps what it had. Either way the member's next choice is saved.
+TEST_F(RegionStoreTest, WhatPrintsPastTheBoundIsCopiedAsideOrRefusedNeverLost) {
+    std::vector<xml_store::StoreNotice> told;
+    xml_store::SetStoreNoticeSink(
+        [&](const xml_store::StoreNotice& notice) { told.push_back(notice); });
+    std::string beside = StoreWithChild(L"地区信息", "1001", "11");
+    beside.insert(beside.find(" />"), " x=\"" + std::string(2909 - beside.size() - 5, '\t') + "\"");
+    ASSERT_EQ(beside.size(), 2909u);
+    WriteFile(path_, beside);
+    std::string mid;
+    std::string area;
+    ASSERT_TRUE(famous::LoadUserRegion(wpath_, mid, area));
+    ASSERT_TRUE(famous::UpdateRegionStore(wpath_, mid, area));
+    EXPECT_EQ(ReadFile(path_ + ".broken"), beside);
+    EXPECT_EQ(ReadFile(path_).find("x="), std::string::npos);
+    ASSERT_TRUE(famous::LoadUserRegion(wpath_, mid, area));
+    EXPECT_EQ(mid, "1001");
+    EXPECT_EQ(area, "11");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kSetAside);
+    EXPECT_EQ(told[0].cause, xml_store::StoreNotice::kTooLargeWrittenBack);
+    EXPECT_NE(told[0].Text().find(L"已复制到 " + wpath_ + L".broken"), std::wstring::npos);
+
+    told.clear();
+    const std::string in_record = StoreWithChild(L"地区信息", std::string(2900, '\t'), "11");
+    WriteFile(path_, in_record);
+    ASSERT_TRUE(famous::LoadUserRegion(wpath_, mid, area));
+    EXPECT_FALSE(famous::UpdateRegionStore(wpath_, mid, area));
+    EXPECT_EQ(ReadFile(path_), in_record);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kFull);
+    // The member's choice replaces the record, tabs and all.
+    EXPECT_TRUE(famous::SaveUserRegion("1001", "12", wpath_));
+    ASSERT_TRUE(famous::LoadUserRegion(wpath_, mid, area));
+    EXPECT_EQ(mid, "1001");
+    EXPECT_EQ(area, "12");
+    xml_store::SetStoreNoticeSink(nullptr);
+}
+
 TEST_F(RegionStoreTest, SignedOutChoiceNeverReplacesAMembersRecord) {
     WriteFile(path_, StoreWithChild(L"地区信息", "1001", "35"));
     const std::string before = ReadFile(path_);
