@@ -167,8 +167,28 @@ bool UserSettings::Write(const wchar_t* section, const wchar_t* key, const std::
 }
 
 bool UserSettings::Write(const std::vector<win::ProfileEntry>& entries) {
+    // Each value as it reads back: the profile reading takes blanks and a
+    // pair of quotes off a value's ends, so such a value goes in quotes.
+    std::vector<win::ProfileEntry> written;
+    std::wstring unwritable;
+    for (const win::ProfileEntry& entry : entries) {
+        std::optional<std::wstring> text = win::ini::ValueReadBackAsWritten(entry.value);
+        if (!text) {
+            unwritable = L"[" + entry.section + L"] " + entry.key;
+            break;
+        }
+        written.push_back({entry.section, entry.key, std::move(*text)});
+    }
+    if (!unwritable.empty()) {
+        LogError(GetLogger(L"MirelDesk"),
+                 L"%ls not written: its value holds what no line of %ls keeps as it is (a line "
+                 L"break, or what is no character); the file keeps what it had",
+                 unwritable.c_str(), m_Path.c_str());
+        win::SetLastError(win::ERROR_INVALID_PARAMETER);
+        return false;
+    }
     if (MakePrivateFolderOf(m_Path) &&
-        win::WritePrivateProfileStrings(entries, m_Path, kMaxSettingsFileBytes)) {
+        win::WritePrivateProfileStrings(written, m_Path, kMaxSettingsFileBytes)) {
         return true;
     }
     const win::DWORD error = win::GetLastError();

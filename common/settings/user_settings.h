@@ -90,8 +90,11 @@ public:
     // Type, [UpdateSettings] UpdateHint, all in one replacement of the file:
     // either every key is written or none is and the file keeps what it had
     // (false, the last error telling why: ERROR_FILE_TOO_LARGE when the keys
-    // together would take it past kMaxSettingsFileBytes). The listeners are
-    // told once, either way.
+    // together would take it past kMaxSettingsFileBytes,
+    // ERROR_INVALID_PARAMETER for a folder that would not read back as it
+    // is). Each value is written so that it reads back as it is (in quotes
+    // when the reading would take blanks or quotes off its ends). The
+    // listeners are told once, either way.
     bool Save(const SettingsValues& values, const std::wstring& folder, unsigned keys = kAllKeys);
 
     // ---- The change notice ----

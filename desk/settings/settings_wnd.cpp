@@ -160,7 +160,12 @@ bool SettingsOprater::WriteSettings(bool all) {
 
 void SettingsOprater::ShowSaveFailure(const wchar_t* what, win::DWORD error) {
     std::wstring text = std::wstring(what) + L"设置文件“" + m_Settings.Path() + L"”";
-    if (error == win::ERROR_FILE_TOO_LARGE) {
+    if (error == win::ERROR_INVALID_PARAMETER) {
+        // The folder is the one value of the user's own text.
+        text = std::wstring(what) + L"下载路径“" +
+               (m_pPath ? std::wstring(m_pPath->GetText().GetData()) : std::wstring()) +
+               L"”中有设置文件无法原样保存的字符（如换行），设置没有改变。请选择其他文件夹。";
+    } else if (error == win::ERROR_FILE_TOO_LARGE) {
         text += L"写入这些设置后将超过 " + std::to_wstring(kMaxSettingsFileBytes) +
                 L" 字节的上限，无法写入，其中的设置没有改变。请删去其中多余的内容（或将它删除），"
                 L"然后重试。";

@@ -122,6 +122,17 @@ bool IsWritableValue(std::wstring_view value) {
     return !HasLineBreak(value);
 }
 
+std::optional<std::wstring> ValueReadBackAsWritten(std::wstring_view value) {
+    bool lossy = false;
+    if (!IsWritableValue(value) || utf8::Decode(utf8::Encode(value, &lossy)) != value || lossy) {
+        return std::nullopt;
+    }
+    if (Unquote(Trim(value)) == value) {
+        return std::wstring(value);
+    }
+    return L"\"" + std::wstring(value) + L"\"";
+}
+
 Document::Line Document::ParseLine(std::wstring text) {
     Line line;
     std::wstring_view trimmed = Trim(text);

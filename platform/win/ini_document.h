@@ -95,4 +95,12 @@ bool IsWritableSection(std::wstring_view section);
 bool IsWritableKey(std::wstring_view key);
 bool IsWritableValue(std::wstring_view value);
 
+// What to write for a value so that the reading gives it back as it is:
+// the value, or the value in double quotes when the reading would take
+// something off it (blanks at either end, one pair of quotes around it).
+// nullopt for a value no line holds: a line break, or a character that is
+// no Unicode character (a lone surrogate, a surrogate pair, a value past
+// U+10FFFF), which no encoding of the file keeps.
+std::optional<std::wstring> ValueReadBackAsWritten(std::wstring_view value);
+
 }  // namespace win::ini

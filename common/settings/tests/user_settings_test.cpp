@@ -138,6 +138,34 @@ TEST_F(UserSettingsTest, TheDownloadFolderIsTheSavedOneTheDesktopsOrTheRunsChoic
         << "a choice of the run is not written";
 }
 
+// A folder whose name ends in blanks is saved so that the next start reads
+// that folder, not another (the reading takes blanks and quotes off a
+// value's ends); one whose name no line of the file keeps as it is (a line
+// break) is refused, and the file keeps what it had.
+TEST_F(UserSettingsTest, AFolderIsSavedSoThatTheNextStartReadsTheSameOne) {
+    const std::string names[] = {"dl ", "dl\t", "'dl' ", "\"dl\" "};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = home_.Root() + "/" + name;
+        ASSERT_TRUE(win::CreateDirectoryTree(W(folder)));
+        ASSERT_TRUE(UserSettings(SettingsFilePath()).Save(SettingsValues(), W(folder)));
+        EXPECT_EQ(UserSettings(SettingsFilePath()).GetDownloadFolder(), W(folder));
+        EXPECT_NE(ReadFile(File()).find("DefaultFolder=\"" + folder + "\"\n"), std::string::npos)
+            << ReadFile(File());
+    }
+    const std::string before = ReadFile(File());
+    const std::string broken = home_.Root() + "/d\nl";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(broken)));
+    UserSettings settings(SettingsFilePath());
+    SettingsValues values;
+    values.close_type = 1;
+    EXPECT_FALSE(settings.Save(values, W(broken)));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_NE(Log().find(win::WideToUtf16Le(L"[DownLoadSettings] DefaultFolder not written")),
+              std::string::npos);
+}
+
 // A UTF-8 file with a long comment an older editor wrote in GBK: what the
 // object writes changes only its own lines, and the folder reads as written.
 TEST_F(UserSettingsTest, ASaveKeepsTheLinesItDoesNotChangeByteForByte) {

@@ -259,6 +259,32 @@ TEST_F(SettingsWindow, AFolderThatDoesNotExistIsNeverSaved) {
     EXPECT_EQ(Setting(L"CloseButtonSetting", L"Type"), L"1");
 }
 
+// A folder whose name ends in a blank is saved so that the next start
+// takes that folder; one whose name the file cannot keep as it is (a line
+// break) is not saved, and the user is told which and why.
+TEST_F(SettingsWindow, AFolderIsSavedAsItReadsBackOrRefusedAndSaid) {
+    WriteConfig("[FirstRun]\nFirstTime=1\n[DownLoadSettings]\nDefaultFolder=" + downloads_ + "/\n");
+    const std::string blank = home_.Root() + "/dl ";
+    const std::string broken = home_.Root() + "/d\nl";
+    ASSERT_TRUE(win::CreateDirectoryTree(W(blank)));
+    ASSERT_TRUE(win::CreateDirectoryTree(W(broken)));
+    Open();
+    Find(L"downloadpath")->SetText(W(broken).c_str());
+    Click(L"ensure");
+    const win::DialogRecord box = win::GetLastDialog();
+    EXPECT_EQ(box.text.find(L"设置未能保存：下载路径“" + W(broken) + L"”"), 0u)
+        << win::ToSystemPath(box.text);
+    EXPECT_TRUE(win::IsWindowVisible(hwnd_)) << "left open for another folder";
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(downloads_ + "/"));
+
+    Find(L"downloadpath")->SetText(W(blank).c_str());
+    Click(L"ensure");
+    EXPECT_FALSE(win::IsWindowVisible(hwnd_));
+    EXPECT_EQ(Setting(L"DownLoadSettings", L"DefaultFolder"), W(blank));
+    EXPECT_EQ(UserSettings(SettingsFilePath()).GetDownloadFolder(), W(blank));
+    Close();
+}
+
 TEST_F(SettingsWindow, AnEmptiedPathShowsThePlaceholderInRedThenTheFolderAgain) {
     WriteConfig("[FirstRun]\nFirstTime=1\n");
     Open();

@@ -6,12 +6,14 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
+#include "platform/win/ini_document.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -219,6 +221,43 @@ TEST_F(Profile, RefusedWritesLeaveTheFileAlone) {
         EXPECT_EQ(ReadFile(file_), original) << c.what;
     }
     EXPECT_FALSE(PathExists(home_.Root() + "/none"));
+}
+
+// The reading takes blanks and one pair of quotes off a value's ends, as
+// Windows' does: a value that must keep them is written in quotes, and one
+// no line keeps as it is has no text to be written as.
+TEST_F(Profile, AValueIsWrittenSoThatItReadsBackAsItIs) {
+    struct Case {
+        std::wstring value;
+        std::optional<std::wstring> written;
+    };
+    const Case cases[] = {
+        {L"/home/u/dl", L"/home/u/dl"},
+        {L"/home/u/dl ", L"\"/home/u/dl \""},
+        {L"\t/dl", L"\"\t/dl\""},
+        {L"\"quoted\"", L"\"\"quoted\"\""},
+        {L"'single'", L"\"'single'\""},
+        {L"   ", L"\"   \""},
+        {L"\"mismatched'", L"\"mismatched'"},
+        {L"\"", L"\""},
+        {L"", L""},
+        {L"名字\u3000", L"名字\u3000"},
+        {L"a\nb", std::nullopt},
+        {std::wstring(L"a") + static_cast<wchar_t>(0xD800), std::nullopt},
+        {std::wstring(L"a") + static_cast<wchar_t>(0xD83D) + static_cast<wchar_t>(0xDE00),
+         std::nullopt},
+        {std::wstring(L"a") + static_cast<wchar_t>(0x110000), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::ToSystemPath(c.value));
+        const std::optional<std::wstring> written = win::ini::ValueReadBackAsWritten(c.value);
+        EXPECT_EQ(written, c.written);
+        if (!written) {
+            continue;
+        }
+        ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", written->c_str(), path_));
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"<none>", path_), c.value);
+    }
 }
 
 // Several keys go in one replacement of the file or not at all: a file that
