@@ -83,9 +83,17 @@ std::unique_ptr<DownloadTaskInfo> CopyOfReport(const callbackParam& report,
 }
 
 // What more than its failure text can be said of a run's failure: a file
-// at the task's name, which Grablet never replaces.
-std::string RunFailureCause(const DownloadTaskInfo& task) {
-    return FileAtTaskName(task) ? "文件夹里已有同名的文件" : "";
+// at the task's name, which Grablet never replaces; a run that could not be
+// set up and learnt no size, since no file came from the server (it could
+// not be reached, refused the address or sent no length).
+std::string RunFailureCause(const callbackParam& report, const DownloadTaskInfo& task) {
+    if (FileAtTaskName(task)) {
+        return "文件夹里已有同名的文件";
+    }
+    if (report.message == kCreateTaskFailedGbk && report.totalSize == 0) {
+        return "没有从服务器取得文件，下载没有开始";
+    }
+    return "";
 }
 
 // Without the window the entry and the store follow the report.
@@ -131,7 +139,7 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     if (!report->message.empty()) {
         // The run has ended and closed its file before it reported.
         RemoveEmptyPartialFile(entry);
-        entry.cause = RunFailureCause(entry);
+        entry.cause = RunFailureCause(*report, entry);
     }
     const bool ended = !report->message.empty() || report->percent >= 100;
     const win::HWND window = list.ManagerWindow();

@@ -360,8 +360,9 @@ TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
 }
 
 // A run that fails before its first byte leaves no empty partial file in
-// the user's folder; one that got bytes keeps them for the resume. A link
-// in the partial file's place is never followed nor removed.
+// the user's folder, and its notice says no file came from the server; one
+// that got bytes keeps them for the resume. A link in the partial file's
+// place is never followed nor removed.
 TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
     Serve("cut.bin", 200 * 1024, 3);
     ASSERT_TRUE(service_->SetRule(
@@ -369,10 +370,11 @@ TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
     struct Case {
         const char* served;
         const char* message;
+        const char* cause;
         size_t kept;  // bytes of the partial file left; npos: none
     } cases[] = {
-        {"missing.pdf", "创建任务失败", std::string::npos},
-        {"cut.bin", "下载失败", 40000},
+        {"missing.pdf", "创建任务失败", "没有从服务器取得文件，下载没有开始", std::string::npos},
+        {"cut.bin", "下载失败", "", 40000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.served);
@@ -381,6 +383,7 @@ TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
                   TaskCreation::kStarted);
         ASSERT_TRUE(WaitForStatus(id, kDownloadFailed));
         EXPECT_EQ(Entry(id).message, c.message);
+        EXPECT_EQ(Entry(id).cause, c.cause);
         const std::string partial = folder_ + c.served + ".temp";
         if (c.kept == std::string::npos) {
             EXPECT_FALSE(PathExists(partial));
