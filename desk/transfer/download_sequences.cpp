@@ -1,11 +1,8 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/core/posted/posted_payload.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -338,6 +335,23 @@ std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
 
 namespace {
 
+// Why a task never ran, for the log.
+const wchar_t* NeverRanReason(NeverRan why) {
+    switch (why) {
+        case NeverRan::kNotStored:
+            return L"its record cannot be stored";
+        case NeverRan::kNameTaken:
+            return L"a file came to stand at its partial file's name";
+        case NeverRan::kNoPartialFile:
+            return L"its partial file cannot be made";
+        case NeverRan::kNotTaken:
+            return L"Grablet does not take it";
+        case NeverRan::kBytesSpent:
+            break;
+    }
+    return L"pages have downloaded on their own all the span allows";
+}
+
 // What the user's notice says of a task that never ran, beside its name.
 std::string NeverRanCause(const DownloadList& list, const DownloadTaskInfo& task, NeverRan why) {
     switch (why) {
@@ -357,9 +371,9 @@ std::string NeverRanCause(const DownloadList& list, const DownloadTaskInfo& task
 }  // namespace
 
 void EndTaskThatNeverRan(DownloadList& list, DownloadTaskInfo& task, NeverRan why) {
-    LogWarn(Log(), L"download of %ls from %ls ends before it ran (%d)",
+    LogWarn(Log(), L"download of %ls from %ls ends before it ran: %ls",
             win::FromSystemPath(task.FullPath()).c_str(), win::FromSystemPath(task.url).c_str(),
-            static_cast<int>(why));
+            NeverRanReason(why));
     // Its record: a page's task past the bytes leaves none; one whose
     // partial file could not be made names nothing a resume could go on
     // from. One that Grablet did not take keeps it, to be resumed.

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
