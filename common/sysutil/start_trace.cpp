@@ -22,12 +22,15 @@ long long ClockNs(clockid_t clock) {
 // The trace file, or -1 when the environment names none (or it cannot be
 // opened). It stays open to the end of the process, so that no mark, early
 // or late, meets it closed; each line is one appending write, whole.
+// Nothing here may wait: a pipe without a reader is no trace (its open
+// would wait for one), and a reader that falls behind loses lines rather
+// than holding up the start.
 int OpenTraceFile() {
     const char* path = std::getenv("MIREL_START_TRACE");
     if (!path || !*path) {
         return -1;
     }
-    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0600);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "common/logger/logger.h"
@@ -30,7 +30,8 @@ unsigned long LastError() {
 struct Notices {
     std::mutex mutex;
     std::function<void(const StoreNotice&)> sink;
-    std::set<std::wstring> unsaved;  // stores told about until saved again
+    // The stores told about until saved again, with why the last write failed.
+    std::map<std::wstring, StoreNotice::Kind> unsaved;
 };
 
 Notices& TheNotices() {
@@ -50,9 +51,9 @@ void Tell(const StoreNotice& notice) {
 }
 
 // True the first time a store cannot be saved since it last was.
-bool FirstFailure(const std::wstring& path) {
+bool FirstFailure(const std::wstring& path, StoreNotice::Kind why) {
     std::lock_guard<std::mutex> lock(TheNotices().mutex);
-    return TheNotices().unsaved.insert(path).second;
+    return TheNotices().unsaved.insert_or_assign(path, why).second;
 }
 
 void Saved(const std::wstring& path) {
@@ -62,7 +63,7 @@ void Saved(const std::wstring& path) {
 
 void NotSaved(const std::wstring& path, const StoreKind& kind,
               StoreNotice::Kind why = StoreNotice::kNotSaved) {
-    if (FirstFailure(path)) {
+    if (FirstFailure(path, why)) {
         Tell(StoreNotice{why, kind.title, path, {}});
     }
 }
@@ -233,6 +234,16 @@ std::wstring StoreNotice::Text() const {
             break;
     }
     return title + L"无法保存到 " + path + L"，请检查这个文件夹的权限。";
+}
+
+bool UnsavedBecause(const std::wstring& path, StoreNotice::Kind* why) {
+    std::lock_guard<std::mutex> lock(TheNotices().mutex);
+    const auto unsaved = TheNotices().unsaved.find(path);
+    if (unsaved == TheNotices().unsaved.end()) {
+        return false;
+    }
+    *why = unsaved->second;
+    return true;
 }
 
 void SetStoreNoticeSink(std::function<void(const StoreNotice&)> sink) {

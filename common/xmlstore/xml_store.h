@@ -79,6 +79,10 @@ struct StoreNotice {
     std::wstring Text() const;
 };
 
+// Why the store cannot be saved: true, with the reason the user was told,
+// while its last write failed (until one succeeds again).
+bool UnsavedBecause(const std::wstring& path, StoreNotice::Kind* why);
+
 // Where notices go; they may come from any thread. Without a sink (the
 // default) they are only logged.
 void SetStoreNoticeSink(std::function<void(const StoreNotice&)> sink);

@@ -113,9 +113,16 @@ void NoticeWindows::PushLocalNotice(int type, std::wstring text) {
         const std::string utf8 = WideToUtf8(text);
         // Until the pop-up is made the queue file still holds the last run's
         // notices, which go then; this run's wait here.
-        if (!m_PopUpMessage || !AddMessageToStore(PopUpQueueFilePath(), user, type, date, utf8))
+        const bool queued =
+            m_PopUpMessage && AddMessageToStore(PopUpQueueFilePath(), user, type, date, utf8);
+        const bool in_centre = AddMessageToStore(MessageCentreFilePath(), user, type, date, utf8);
+        // What the files could not take is kept; the store's own trouble met
+        // on the way goes before it, so the member reads first what the
+        // notice tells, then that the store could not keep it.
+        KeepStoreTrouble(user, date);
+        if (!queued)
             Keep(&m_Unshown, KeptNotice{user, NoticeOf(type, date, utf8)});
-        if (!AddMessageToStore(MessageCentreFilePath(), user, type, date, utf8))
+        if (!in_centre)
             Keep(&m_NotInCentre, KeptNotice{user, NoticeOf(type, date, utf8)});
     }
     FillCentre();
@@ -163,8 +170,43 @@ void NoticeWindows::FillCentre() {
 void NoticeWindows::TellStoreTroublesAsNotices() {
     m_TellsStoreTroubles = true;
     xml_store::SetStoreNoticeSink([this](const xml_store::StoreNotice& notice) {
-        win::PostTask([this, text = notice.Text()] { PushLocalNotice(kPlainNotice, text); });
+        if (!IsMessageStoreFile(notice.path)) {
+            win::PostTask([this, text = notice.Text()] { PushLocalNotice(kPlainNotice, text); });
+            return;
+        }
+        // The message store's files fail together (the centre and the queue
+        // are in one folder): one notice tells of both, with the notice
+        // that met the trouble, or on its own when no notice did.
+        {
+            std::lock_guard<std::mutex> lock(m_TroubleLock);
+            if (!m_StoreTrouble.empty())
+                return;
+            m_StoreTrouble = notice.Text();
+        }
+        win::PostTask([this] { TellStoreTroubleAlone(); });
     });
+}
+
+std::wstring NoticeWindows::TakeStoreTrouble() {
+    std::lock_guard<std::mutex> lock(m_TroubleLock);
+    std::wstring trouble;
+    trouble.swap(m_StoreTrouble);
+    return trouble;
+}
+
+void NoticeWindows::KeepStoreTrouble(const std::string& user, const std::string& date) {
+    const std::wstring trouble = TakeStoreTrouble();
+    if (trouble.empty())
+        return;
+    const KeptNotice kept{user, NoticeOf(kPlainNotice, date, WideToUtf8(trouble))};
+    Keep(&m_Unshown, kept);
+    Keep(&m_NotInCentre, kept);
+}
+
+void NoticeWindows::TellStoreTroubleAlone() {
+    const std::wstring trouble = TakeStoreTrouble();
+    if (!trouble.empty())
+        PushLocalNotice(kPlainNotice, trouble);
 }
 
 void NoticeWindows::HideMessagePopups() {

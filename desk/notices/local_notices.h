@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "desk/core/messages/message_store.h"
@@ -67,8 +68,10 @@ public:
     // From now on a store that had to be moved aside, or that cannot be
     // saved, becomes a notice (common/xmlstore), shown from the next turn
     // of the loop: after the message windows exist when it happens at
-    // start-up, and never inside the store's own write. Withdrawn when this
-    // object goes.
+    // start-up, and never inside the store's own write. The message store's
+    // own trouble is told once for its files together, as older than the
+    // notice that met it, so the pop-up shows that notice first. Withdrawn
+    // when this object goes.
     void TellStoreTroublesAsNotices();
     // Removes the signed-in member's notices from the message-centre file.
     void ClearUserMessages();
@@ -104,6 +107,13 @@ private:
     };
     // The centre's notices: the member's in the file, then those kept here.
     void FillCentre();
+    // The message store's own trouble not told yet (empty: none), taken.
+    std::wstring TakeStoreTrouble();
+    // Keeps the store's trouble, if any, as a notice of the member's that
+    // neither file took.
+    void KeepStoreTrouble(const std::string& user, const std::string& date);
+    // The store's trouble that no notice met, told as a notice of its own.
+    void TellStoreTroubleAlone();
 
     std::function<std::wstring()> m_UserId;
     // For the pop-up: notices of this run not in the queue file, oldest
@@ -113,6 +123,10 @@ private:
     // For the centre: notices its file could not take, oldest first.
     std::deque<KeptNotice> m_NotInCentre;
     bool m_TellsStoreTroubles = false;
+    // The message store's trouble waiting to be told (common/xmlstore tells
+    // it on the thread that met it).
+    std::mutex m_TroubleLock;
+    std::wstring m_StoreTrouble;
     MainFrameMarksRef m_Marks;
     Session::Subscription m_SignOutWatch;
     // Lives for the whole run, hidden and shown.

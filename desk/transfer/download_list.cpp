@@ -55,7 +55,7 @@ bool DownloadList::HoldsName(const std::string& dir, const std::string& name) co
     const auto [first, last] = m_ByPath.equal_range(dir + name);
     for (auto it = first; it != last; ++it) {
         const int index = FindIndexById(it->second);
-        if (index >= 0 && m_Tasks[static_cast<size_t>(index)].status != kDownloadRemoved) {
+        if (index >= 0 && !m_Tasks[static_cast<size_t>(index)].Gone()) {
             return true;
         }
     }
@@ -122,9 +122,9 @@ void DownloadList::SetFailureNotice(FailureNotice notice) {
     m_FailureNotice = std::move(notice);
 }
 
-void DownloadList::TellFailure(const std::string& name) {
+void DownloadList::TellFailure(const DownloadTaskInfo& task) {
     DownloadListGuard guard(m_Lock);
     if (m_FailureNotice) {
-        m_FailureNotice(name);
+        m_FailureNotice(FailureNoticeText(task));
     }
 }

@@ -91,8 +91,8 @@ public:
     // Position of the first entry with that id, or -1; takes the same time
     // however long the list is.
     int FindIndexById(int id) const;
-    // True when a task that is not removed holds the name in the folder;
-    // takes the same time however long the list is.
+    // True when a task that is not gone (DownloadTaskInfo::Gone) holds the
+    // name in the folder; takes the same time however long the list is.
     bool HoldsName(const std::string& dir, const std::string& name) const;
     bool Exists(int id) const { return FindIndexById(id) >= 0; }
     // New tasks go first; the loader appends in file order.
@@ -140,10 +140,10 @@ public:
 
     // Who tells the user of a task that failed while no manager window
     // exists (the window tells of its own); null: nobody. Called with the
-    // task's name (UTF-8) on Grablet's threads, under Lock().
-    using FailureNotice = std::function<void(const std::string& name)>;
+    // notice's text (FailureNoticeText, UTF-8) on any thread, under Lock().
+    using FailureNotice = std::function<void(const std::string& text)>;
     void SetFailureNotice(FailureNotice notice);
-    void TellFailure(const std::string& name);
+    void TellFailure(const DownloadTaskInfo& task);
 
 private:
     mutable std::recursive_mutex m_Lock;

@@ -3,63 +3,47 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
-#include <memory>
 
 #include "common/logger/logger.h"
-#include "desk/core/posted/mrdk_messages.h"
-#include "desk/core/posted/posted_payload.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
-#include "desk/transfer/download_store.h"
 #include "platform/win/files.h"
 
 namespace {
 
-bool Runs(const DownloadTaskInfo& task) {
-    return task.status == kDownloadRunning || task.status == kDownloadStarted;
+bool Runs(int32_t status) {
+    return status == kDownloadRunning || status == kDownloadStarted;
+}
+
+// A run's place: a task with a run of its own, also one stopped while the
+// user is asked whether it goes.
+bool HoldsRun(const DownloadTaskInfo& task) {
+    return Runs(task.PlaceStatus()) && task.manager;
+}
+
+// A place among the waiting tasks: started or resumed and no run given
+// yet, also while the user is asked whether it goes.
+bool HoldsWaitingPlace(const DownloadTaskInfo& task) {
+    return Runs(task.PlaceStatus()) && !task.manager;
 }
 
 std::deque<int>& WaitingOf(DownloadList& list, DownloadCause cause) {
     return cause == DownloadCause::kPageAlone ? list.PageWaitingIds() : list.WaitingIds();
 }
 
-// The entry of a waiting id, or null when the id is stale.
+// The entry of a waiting id that still holds its place, or null when the
+// id is stale.
 DownloadTaskInfo* WaitingEntry(DownloadList& list, int id) {
     const int index = list.FindIndexById(id);
     if (index < 0) {
         return nullptr;
     }
     DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
-    return IsWaitingDownload(task) ? &task : nullptr;
+    return HoldsWaitingPlace(task) ? &task : nullptr;
 }
 
 CLogger* Log() {
     return GetLogger(L"MirelDesk");
-}
-
-// A page's task that can no longer start this span leaves nothing behind:
-// no record in the store, no partial file (it never ran, so the file is
-// empty), no entry that a next start would list.
-void RefuseWaitingPageTask(DownloadList& list, DownloadTaskInfo& task) {
-    LogWarn(Log(),
-            L"page download of %ls into %ls%ls refused before it ran: pages have downloaded "
-            L"on their own %llu bytes in %lld hours, and a paper needs %u more than are left",
-            win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
-            win::FromSystemPath(task.name).c_str(),
-            static_cast<unsigned long long>(list.PageBytes().Spent()),
-            static_cast<long long>(PageByteBudget::kSpan.count()), kMaxPaperBytes);
-    DeleteDownloadRecord(task, list.Path());
-    RemoveEmptyPartialFile(task);
-    task.status = kDownloadRemoved;
-    list.TellFailure(task.name);
-    // An open download manager shows the task's row: the window learns it is
-    // gone from the copy's status, which a run's own report never carries.
-    // A window gone before the post lands has no row left to take.
-    if (const win::HWND window = list.ManagerWindow()) {
-        auto copy = std::make_unique<DownloadTaskInfo>(task);
-        copy->manager = nullptr;
-        PostPayload(window, WM_MRDK_DOWNLOAD_FINISHED, std::move(copy));
-    }
 }
 
 // Whether the page's task at the head of its queue may start now: it holds
@@ -84,13 +68,16 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
     for (size_t at = 0; running < kDownloadsAtOnce && at < waiting.size();) {
         const int id = waiting[at];
         DownloadTaskInfo* task = WaitingEntry(list, id);
-        if (task && task->recordPending) {
-            ++at;  // starts once its record is stored (CreateDownloadTask)
-            continue;
-        }
         const auto here = waiting.begin() + static_cast<std::ptrdiff_t>(at);
         if (!task || CauseOfDownload(list, id) != cause) {
             waiting.erase(here);
+            continue;
+        }
+        // It keeps its place: a new task starts once its record is stored
+        // (CreateDownloadTask), one the user is asked to delete once the
+        // question is taken back.
+        if (task->recordPending || task->RemovalAsked()) {
+            ++at;
             continue;
         }
         if (cause == DownloadCause::kPageAlone) {
@@ -100,7 +87,12 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
             }
             if (start == PageStart::kRefuse) {
                 waiting.erase(here);
-                RefuseWaitingPageTask(list, *task);
+                LogWarn(Log(),
+                        L"page download refused before it ran: pages have downloaded on their "
+                        L"own %llu bytes in %lld hours, and a paper needs %u more than are left",
+                        static_cast<unsigned long long>(list.PageBytes().Spent()),
+                        static_cast<long long>(PageByteBudget::kSpan.count()), kMaxPaperBytes);
+                EndTaskThatNeverRan(list, *task, NeverRan::kBytesSpent);
                 continue;
             }
         }
@@ -109,11 +101,7 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
             // Its texts were checked when it joined the queue; should
             // Grablet still refuse them, the task fails rather than wait
             // for ever.
-            LogWarn(Log(), L"download of %ls%ls cannot start",
-                    win::FromSystemPath(task->dir).c_str(),
-                    win::FromSystemPath(task->name).c_str());
-            task->status = kDownloadFailed;
-            task->message = "创建任务失败";
+            EndTaskThatNeverRan(list, *task, NeverRan::kNotTaken);
             continue;
         }
         ++running;
@@ -132,7 +120,10 @@ void SettleEndedPageRuns(DownloadList& list, bool removed_too) {
             continue;
         }
         const DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
-        if (Runs(task) || (task.status == kDownloadRemoved && !removed_too)) {
+        // A run the user is asked to delete keeps its reservation: the
+        // answer may take the delete back.
+        if (Runs(task.status) || task.RemovalAsked() ||
+            (task.status == kDownloadRemoved && !removed_too)) {
             continue;
         }
         budget.Settle(id, BytesOnDisk(task));
@@ -142,7 +133,7 @@ void SettleEndedPageRuns(DownloadList& list, bool removed_too) {
 }  // namespace
 
 bool IsWaitingDownload(const DownloadTaskInfo& task) {
-    return Runs(task) && !task.manager;
+    return Runs(task.status) && !task.manager;
 }
 
 int RunningDownloads(DownloadList& list, int leaving) {
@@ -154,8 +145,7 @@ int RunningDownloads(DownloadList& list, DownloadCause cause, int leaving) {
     int running = 0;
     for (size_t i = 0; i < list.Count(); ++i) {
         const DownloadTaskInfo& task = list.At(i);
-        if (Runs(task) && task.manager && task.id != leaving &&
-            CauseOfDownload(list, task.id) == cause) {
+        if (HoldsRun(task) && task.id != leaving && CauseOfDownload(list, task.id) == cause) {
             ++running;
         }
     }

@@ -20,11 +20,14 @@
 // reservations, and starts when one gives back enough. Once the span's ended
 // runs leave less than a paper's bound, the page's tasks still waiting can
 // never start in it: each is refused as it comes to the head of the queue
-// and leaves nothing (no record, no partial file, no row in an open
-// download manager), and the user is told through the list's FailureNotice.
+// and ends as every task that never ran does (EndTaskThatNeverRan,
+// download_sequences.h). The queue decides only who runs and who waits; how
+// a task ends (its record, files, row and notice) is decided there.
 //
 // A waiting task is an entry in status 5 (new) or 3 (resumed) without a
-// manager whose id is in the list's WaitingIds() or PageWaitingIds(). Its
+// manager whose id is in the list's WaitingIds() or PageWaitingIds(). One
+// the user is asked to delete keeps its place, and a run its place among
+// the runs, until the answer (AskRemoval). Its
 // record in the store says 2 with progress 0, as for every task before it
 // starts, so one that is still waiting when the program ends comes back as
 // a paused task.
@@ -46,10 +49,12 @@ inline constexpr size_t kPageDownloadsWaiting = 16;
 // page asked for it on its own.
 enum class DownloadCause { kUserAction, kPageAlone };
 
-// The task waits for a run: started or resumed, and no run given yet.
+// The task waits for a run and may start: started or resumed, and no run
+// given yet.
 bool IsWaitingDownload(const DownloadTaskInfo& task);
 
-// Runs: tasks in status 3 or 5 with a manager. `leaving` is a task whose
+// Runs: tasks in status 3 or 5 with a manager (also while the user is
+// asked whether one goes). `leaving` is a task whose
 // run has just ended although its entry still says it runs (the window has
 // yet to take the report); -1 for none.
 int RunningDownloads(DownloadList& list, int leaving = -1);
@@ -82,7 +87,7 @@ void QueueDownload(DownloadList& list, int id, bool first = false,
 // Starts waiting tasks, oldest first, while fewer than kDownloadsAtOnce of
 // their cause run and, for a page's task, its bytes are left. Stale ids (a
 // task paused, removed or gone meanwhile) are dropped. A task Grablet cannot
-// take fails as a set-up failure does.
+// take ends without running (EndTaskThatNeverRan).
 // `leaving`: the task whose run's end Grablet reports now. Without one
 // (-1), the caller is the download manager, whose pause or delete of a run
 // is final: the runs it paused or removed give back their reservations.

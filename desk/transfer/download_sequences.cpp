@@ -1,11 +1,8 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/core/posted/posted_payload.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,6 +13,7 @@
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/task_files.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -81,6 +79,20 @@ std::unique_ptr<DownloadTaskInfo> CopyOfReport(const callbackParam& report,
     return copy;
 }
 
+// What more than its failure text can be said of a run's failure: a file
+// at the task's name, which Grablet never replaces; a run that could not be
+// set up and learnt no size, since no file came from the server (it could
+// not be reached, refused the address or sent no length).
+std::string RunFailureCause(const callbackParam& report, const DownloadTaskInfo& task) {
+    if (FileAtTaskName(task)) {
+        return "文件夹里已有同名的文件";
+    }
+    if (report.message == kCreateTaskFailedGbk && report.totalSize == 0) {
+        return "没有从服务器取得文件，下载没有开始";
+    }
+    return "";
+}
+
 // Without the window the entry and the store follow the report.
 void RecordReport(const DownloadList& list, const callbackParam& report, DownloadTaskInfo& entry) {
     if (!report.message.empty()) {
@@ -96,6 +108,7 @@ void RecordReport(const DownloadList& list, const callbackParam& report, Downloa
     if (report.percent >= 100) {
         entry.progress = 100;
         entry.status = kDownloadFinished;
+        entry.finishedHere = true;
     } else {
         entry.progress = report.percent;
     }
@@ -123,6 +136,7 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     if (!report->message.empty()) {
         // The run has ended and closed its file before it reported.
         RemoveEmptyPartialFile(entry);
+        entry.cause = RunFailureCause(*report, entry);
     }
     const bool ended = !report->message.empty() || report->percent >= 100;
     const win::HWND window = list.ManagerWindow();
@@ -130,7 +144,7 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
         RecordReport(list, *report, entry);
         // Told now, as the window would: nobody may open it this run.
         if (!report->message.empty()) {
-            list.TellFailure(entry.name);
+            list.TellFailure(entry);
         }
     } else if (!report->message.empty()) {
         PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, CopyOfReport(*report, entry), 0);
@@ -188,6 +202,13 @@ bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
                 win::FromSystemPath(task.url).c_str());
         return false;
     }
+    // The run fills the task's own partial file: one that is missing (a
+    // failed run's empty one went) is made, and marked, here; Grablet would
+    // make it unmarked.
+    if (MakePartialFile(task) == PartialFile::kFailed) {
+        LogWarn(Log(), L"partial file %ls cannot be made",
+                win::FromSystemPath(PartialPath(task)).c_str());
+    }
     grbDownLoadManager* manager = list.KeepManager(std::make_unique<grbDownLoadManager>());
     manager->SetCallBackFunction(DownloadTaskCallback, &list);
     manager->SetId(task.id);
@@ -215,17 +236,15 @@ void StopDownloadSequence(DownloadTaskInfo& task) {
     }
 }
 
-bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
+DownloadResume ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone) {
-        return false;
+        return DownloadResume::kNotTaken;
     }
-    struct stat final_file {};
-    if (lstat(task.FullPath().c_str(), &final_file) == 0) {
-        // A file the task did not write stands at its name: the run would
-        // fetch it all again and could never put it in place.
+    if (FileAtTaskName(task)) {
+        // The run would fetch it all again and could never put it in place.
         LogWarn(Log(), L"download of %ls not resumed: a file of that name is there",
                 win::FromSystemPath(task.FullPath()).c_str());
-        return false;
+        return DownloadResume::kFileInTheWay;
     }
     // The earlier run's manager stays with the list; the run is a new one,
     // the user's: what a page's run reserved goes back but for what it wrote.
@@ -233,13 +252,16 @@ bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     task.manager = nullptr;
     task.status = kDownloadRunning;
     task.message.clear();
+    task.cause.clear();
     QueueDownload(list, task.id, true);
-    return true;
+    return DownloadResume::kResumed;
 }
 
 void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     if (!task.manager) {
-        return;  // still waiting: it keeps its place
+        // Still waiting: it kept its place, and starts if a run ended meanwhile.
+        StartRecordedDownloads(list);
+        return;
     }
     const DownloadCause cause = CauseOfDownload(list, task.id);
     if (RunningDownloads(list, cause, task.id) < kDownloadsAtOnce) {
@@ -250,6 +272,29 @@ void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
     // line, and a new run goes on from its partial file.
     task.manager = nullptr;
     QueueDownload(list, task.id, true, cause);
+}
+
+void AskRemoval(DownloadTaskInfo& task) {
+    StopDownloadSequence(task);
+    task.statusBeforeRemoval = task.status;
+    task.status = kDownloadRemoved;
+}
+
+void AnswerRemoval(DownloadList& list, DownloadTaskInfo& task, bool confirmed) {
+    const int32_t before = task.statusBeforeRemoval;
+    task.statusBeforeRemoval = -1;
+    if (confirmed || before < 0) {
+        return;
+    }
+    task.status = before;
+    if (before == kDownloadRunning || before == kDownloadStarted) {
+        RestartDownloadSequence(list, task);
+        task.status = kDownloadRunning;
+    }
+}
+
+std::string FileInTheWayText(const DownloadTaskInfo& task) {
+    return "下载无法继续：" + task.FullPath() + " 已经存在，请把它移走或改名后再继续下载。";
 }
 
 std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
@@ -290,67 +335,85 @@ std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
 
 namespace {
 
-// The failure of a new task that never ran, told as a run's failure is:
-// to the window when it exists, else by the list's notice.
-void FailNewTask(DownloadList& list, DownloadTaskInfo& task) {
-    task.status = kDownloadFailed;
-    task.message = kCreateTaskFailedText;
-    if (const win::HWND window = list.ManagerWindow()) {
+// Why a task never ran, for the log.
+const wchar_t* NeverRanReason(NeverRan why) {
+    switch (why) {
+        case NeverRan::kNotStored:
+            return L"its record cannot be stored";
+        case NeverRan::kNameTaken:
+            return L"a file came to stand at its partial file's name";
+        case NeverRan::kNoPartialFile:
+            return L"its partial file cannot be made";
+        case NeverRan::kNotTaken:
+            return L"Grablet does not take it";
+        case NeverRan::kBytesSpent:
+            break;
+    }
+    return L"pages have downloaded on their own all the span allows";
+}
+
+// What the user's notice says of a task that never ran, beside its name.
+std::string NeverRanCause(const DownloadList& list, const DownloadTaskInfo& task, NeverRan why) {
+    switch (why) {
+        case NeverRan::kNotStored:
+            return WhyNotStored(list.Path());
+        case NeverRan::kNameTaken:
+            return "临时文件 " + task.name + ".temp 已被别的文件占用，下载没有开始";
+        case NeverRan::kNoPartialFile:
+            return "下载文件夹里无法建立文件，下载没有开始";
+        case NeverRan::kNotTaken:
+        case NeverRan::kBytesSpent:
+            break;
+    }
+    return "";
+}
+
+}  // namespace
+
+void EndTaskThatNeverRan(DownloadList& list, DownloadTaskInfo& task, NeverRan why) {
+    LogWarn(Log(), L"download of %ls from %ls ends before it ran: %ls",
+            win::FromSystemPath(task.FullPath()).c_str(), win::FromSystemPath(task.url).c_str(),
+            NeverRanReason(why));
+    // Its record: a page's task past the bytes leaves none; one whose
+    // partial file could not be made names nothing a resume could go on
+    // from. One that Grablet did not take keeps it, to be resumed.
+    if (why == NeverRan::kBytesSpent || why == NeverRan::kNameTaken ||
+        why == NeverRan::kNoPartialFile) {
+        DeleteDownloadRecord(task, list.Path());
+    }
+    // Its partial file, when it made one (empty: it never ran). A file that
+    // came to stand at the name is not the task's.
+    if (why == NeverRan::kBytesSpent || why == NeverRan::kNotTaken) {
+        RemoveEmptyPartialFile(task);
+    }
+    const int32_t ended = why == NeverRan::kBytesSpent ? kDownloadRemoved : kDownloadFailed;
+    task.manager = nullptr;
+    task.message = ended == kDownloadFailed ? kCreateTaskFailedText : "";
+    task.cause = NeverRanCause(list, task, why);
+    // Asked whether it goes, it ends as the answer finds it (AnswerRemoval).
+    (task.RemovalAsked() ? task.statusBeforeRemoval : task.status) = ended;
+    // An open download manager takes the end as a run's: a failure shows in
+    // the row (and the window tells the user), a task that leaves nothing
+    // loses its row (the copy says removed, as a run's report never does).
+    const win::HWND window = list.ManagerWindow();
+    if (window) {
         auto copy = std::make_unique<DownloadTaskInfo>(task);
         copy->manager = nullptr;
+        copy->status = ended;
         PostCopy(window, WM_MRDK_DOWNLOAD_FINISHED, std::move(copy), 0);
-    } else {
-        list.TellFailure(task.name);
+    }
+    if (!window || ended == kDownloadRemoved) {
+        list.TellFailure(task);
     }
 }
 
-// An unnamed file in the task's folder (O_TMPFILE), which becomes its
-// partial file once the record is stored: made now, it tells at once
-// whether the folder takes the file, and a run killed before the record
-// is there leaves nothing in the folder.
-class UnnamedFile {
-public:
-    enum Made { kMade, kRefused, kUnsupported };
-
-    Made MakeIn(const std::string& dir) {
-        m_Fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-        if (m_Fd >= 0) {
-            return kMade;
-        }
-        // A file system without unnamed files: the folder is tried when
-        // the file gets its name.
-        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kUnsupported : kRefused;
-    }
-    // Gives the file its name. Where it cannot be linked there (a partial
-    // file left from an earlier attempt, no /proc), the partial file is
-    // made, or emptied, by name: only a plain file of the user's.
-    bool Name(const std::string& path) {
-        if (m_Fd >= 0) {
-            const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
-            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                return true;
-            }
-        }
-        return MakeEmptyFile(path);
-    }
-
-    UnnamedFile() = default;
-    UnnamedFile(const UnnamedFile&) = delete;
-    UnnamedFile& operator=(const UnnamedFile&) = delete;
-    ~UnnamedFile() {
-        if (m_Fd >= 0) {
-            close(m_Fd);
-        }
-    }
-
-private:
-    int m_Fd = -1;
-};
+namespace {
 
 // Once the new task's record is in the store: its partial file, then its
-// place among the runs. A task removed meanwhile is left (its record went
-// with it), one paused meanwhile gets its file and waits for the user.
-void GoOnRecorded(DownloadList& list, int id, bool stored, UnnamedFile& partial) {
+// place among the runs. A task removed for good meanwhile is left (its
+// record went with it); one paused meanwhile, or whose delete the user is
+// asked about, gets its file and waits for the user.
+void GoOnRecorded(DownloadList& list, int id, bool stored, UnnamedPartialFile& partial) {
     DownloadListGuard guard(list.Lock());
     const int index = list.FindIndexById(id);
     if (index < 0) {
@@ -361,23 +424,24 @@ void GoOnRecorded(DownloadList& list, int id, bool stored, UnnamedFile& partial)
         return;
     }
     task.recordPending = false;
-    if (task.status == kDownloadRemoved) {
+    if (task.Gone()) {
         return;
     }
     if (!stored) {
         // Not started: a file whose record is lost would be listed nowhere
-        // and never removed. The store has told the user why.
-        LogWarn(Log(), L"download of %ls not started: its record cannot be stored",
-                win::FromSystemPath(task.FullPath()).c_str());
-        FailNewTask(list, task);
+        // and never removed.
+        EndTaskThatNeverRan(list, task, NeverRan::kNotStored);
         return;
     }
-    if (!partial.Name(PartialPath(task))) {
-        LogWarn(Log(), L"partial file %ls cannot be made",
-                win::FromSystemPath(PartialPath(task)).c_str());
-        DeleteDownloadRecord(task, list.Path());
-        FailNewTask(list, task);
-        return;
+    switch (partial.Name(task)) {
+        case PartialFile::kMade:
+            break;
+        case PartialFile::kTaken:
+            EndTaskThatNeverRan(list, task, NeverRan::kNameTaken);
+            return;
+        case PartialFile::kFailed:
+            EndTaskThatNeverRan(list, task, NeverRan::kNoPartialFile);
+            return;
     }
     StartRecordedDownloads(list);
 }
@@ -403,9 +467,10 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
     if (cause == DownloadCause::kPageAlone && !PageMayAddDownload(list, task.url)) {
         return TaskCreation::kTooMany;
     }
-    auto partial = std::make_shared<UnnamedFile>();
-    const UnnamedFile::Made made = partial->MakeIn(task.dir);
-    if (made == UnnamedFile::kRefused) {
+    // Made now, the partial file tells at once whether the folder takes
+    // it; it gets its name only once the record is stored.
+    auto partial = std::make_shared<UnnamedPartialFile>();
+    if (partial->MakeIn(task) == PartialFile::kFailed) {
         LogWarn(Log(), L"partial file %ls cannot be made",
                 win::FromSystemPath(PartialPath(task)).c_str());
         return TaskCreation::kNotWritable;
@@ -416,6 +481,9 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
     task.speed = 0;
     task.manager = nullptr;
     task.message.clear();
+    task.cause.clear();
+    task.finishedHere = false;
+    task.statusBeforeRemoval = -1;
     task.timeText = GetNowTimeString();
     task.id = list.NextId();
     // The record reaches the store before the partial file is named, so a

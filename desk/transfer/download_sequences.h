@@ -42,16 +42,56 @@ bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // Pause, delete and clear: a receiving task is paused, one still setting up
 // is cancelled; other states need no call.
 void StopDownloadSequence(DownloadTaskInfo& task);
+// How a resume went.
+enum class DownloadResume {
+    kResumed,
+    kNotTaken,      // Grablet cannot take its texts
+    kFileInTheWay,  // a file stands at its name, which the run would never
+                    // replace (FileInTheWayText)
+};
 // A paused or failed task starts again from its partial file, with a new
 // manager, at once when fewer than kDownloadsAtOnce run, else first among
-// the waiting tasks (download_queue.h); status 3. False when Grablet cannot
-// take its texts, or a file stands at the task's name, which the run would
-// never replace (nothing changes).
-bool ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
+// the waiting tasks (download_queue.h); status 3. Nothing changes when it
+// is not resumed.
+DownloadResume ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
 // After a stop that the user took back: the same manager starts again, or,
 // when its place was taken meanwhile, the task waits first in line. A task
-// that was waiting keeps waiting.
+// that was waiting keeps its place and starts when its turn comes.
 void RestartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
+
+// The delete's question on a task the user may still take back: the task
+// stops and says removed, so that no report brings it back, but keeps its
+// name and its place among the runs and the waiting tasks until the
+// answer (DownloadTaskInfo::statusBeforeRemoval).
+void AskRemoval(DownloadTaskInfo& task);
+// The answer, the one place it is taken. Confirmed: the task is removed for
+// good (the caller takes its record, row and files). Taken back: it is as
+// it was, or as it ended meanwhile (a task that never ran and failed while
+// the user was asked stays failed); one that ran runs again (status 3).
+void AnswerRemoval(DownloadList& list, DownloadTaskInfo& task, bool confirmed);
+
+// What the user reads of a file at the task's name that keeps a resume from
+// going on: the file, and what to do (UTF-8).
+std::string FileInTheWayText(const DownloadTaskInfo& task);
+
+// Why a task ends before any run of it began.
+enum class NeverRan {
+    kNotStored,      // its record cannot be stored
+    kNameTaken,      // a file came to stand at its partial file's name meanwhile
+    kNoPartialFile,  // its folder takes no partial file
+    kNotTaken,       // Grablet does not take it when its turn comes
+    kBytesSpent,     // a page's own task: the pages' bytes of the span are spent
+};
+// The one way a task that never ran ends, whoever finds it cannot (the
+// store's worker, the queue): its record, its partial file, its status,
+// the user's notice and the download manager's row, each as the reason
+// asks. A page's task past the bytes leaves nothing (no record, no partial
+// file, no row; the user is told "下载失败"); any other fails
+// ("创建任务失败", its notice with the cause) and keeps its row to resume
+// from, its record only when its partial file could be made. A file that
+// stands at its partial name is never touched. While the user is asked
+// whether it goes, the end waits in its status before the question.
+void EndTaskThatNeverRan(DownloadList& list, DownloadTaskInfo& task, NeverRan why);
 
 // Why Grablet cannot take a task's texts: empty when it can. Its texts are
 // GBK, its local path (folder and name) at most 250 bytes in GBK and its

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +13,11 @@
 #include "common/logger/logger.h"
 #include "common/sysutil/app_folders.h"
 #include "common/xmlstore/store_xml.h"
+#include "common/xmlstore/xml_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_store_writer.h"
 #include "desk/transfer/store_file.h"
+#include "desk/transfer/task_files.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -259,7 +260,7 @@ bool SomethingAt(const std::string& path) {
 
 // A finished download whose file is gone (its folder too, maybe).
 bool FinishedFileGone(const DownloadTaskInfo& task) {
-    return task.progress >= 100 && !SomethingAt(task.FullPath());
+    return task.progress >= 100 && !FileAtTaskName(task);
 }
 
 // An unfinished download resumes from its partial file, which is made
@@ -268,23 +269,25 @@ bool FinishedFileGone(const DownloadTaskInfo& task) {
 // at the task's own name: a resume would fetch the file again for nothing
 // (Grablet never replaces it).
 void MakePartialFileWhenMissing(const DownloadTaskInfo& task) {
-    if (task.progress >= 100 || SomethingAt(PartialPath(task)) || SomethingAt(task.FullPath())) {
+    if (task.progress >= 100 || SomethingAt(PartialPath(task)) || FileAtTaskName(task)) {
         return;
     }
-    if (!MakeEmptyFile(PartialPath(task))) {
+    if (MakePartialFile(task) == PartialFile::kFailed) {
         LogWarn(Log(), L"partial file %ls cannot be made", Wide(PartialPath(task)).c_str());
     }
 }
 
 // An unfinished record whose download Grablet did finish: no partial file
-// is left, and the file at its name is a plain one of the user's with the
-// size the record knows (or any size when it knows none). A slow disk at
-// the program's end can keep the record's last state from the store.
+// is left, and the file at its name is the task's own download (it carries
+// the task's mark) with the size the record knows, if it knows one. A slow
+// disk at the program's end can keep the record's last state from the
+// store. A file at the name without the mark may be the user's: the record
+// stays unfinished, and its resume names the file in the way.
 bool FinishedOnDisk(const DownloadTaskInfo& task, int64_t* size) {
     struct stat info;
-    if (task.progress >= 100 || SomethingAt(PartialPath(task)) ||
-        lstat(task.FullPath().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != geteuid() || (task.size > 0 && info.st_size != task.size)) {
+    if (task.progress >= 100 || SomethingAt(PartialPath(task)) || !IsTaskDownload(task) ||
+        lstat(task.FullPath().c_str(), &info) != 0 ||
+        (task.size > 0 && info.st_size != task.size)) {
         return false;
     }
     *size = info.st_size;
@@ -396,6 +399,21 @@ bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path
     });
 }
 
+std::string WhyNotStored(const std::wstring& path) {
+    xml_store::StoreNotice::Kind why = xml_store::StoreNotice::kNotSaved;
+    if (!xml_store::UnsavedBecause(path, &why)) {
+        return "下载列表无法保存，下载没有开始";
+    }
+    switch (why) {
+        case xml_store::StoreNotice::kDiskFull:
+            return "磁盘已满，下载没有开始，请腾出一些磁盘空间";
+        case xml_store::StoreNotice::kFull:
+            return "下载列表已满，下载没有开始，请删除一些不再需要的记录";
+        default:
+            return "下载列表无法保存，下载没有开始";
+    }
+}
+
 bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task) {
     if (FinishedFileGone(task)) {
         DeleteDownloadRecord(task, path);
@@ -407,7 +425,7 @@ bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task) 
 
 bool ResetTempFile(const DownloadTaskInfo& task) {
     if (task.extension != ".mr" || task.progress >= 100 ||
-        (!SomethingAt(PartialPath(task)) && SomethingAt(task.FullPath()))) {
+        (!SomethingAt(PartialPath(task)) && FileAtTaskName(task))) {
         return false;
     }
     return MakeEmptyFile(PartialPath(task));

@@ -86,6 +86,11 @@ bool AppendDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path
 // True when a record was removed.
 bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path);
 
+// Why a new task's record could not be stored there, for the user's notice
+// (UTF-8): the cause the store met (common/xmlstore), and that the download
+// did not start.
+std::string WhyNotStored(const std::wstring& path);
+
 // At start-up, before any download runs: list.SetPath(path) and
 // LoadDownloadList(list, path) with path = DownloadListFilePath().
 //
@@ -93,8 +98,10 @@ bool DeleteDownloadRecord(const DownloadTaskInfo& task, const std::wstring& path
 // records (progress 100) whose file is gone are dropped from the file,
 // records whose folder is gone are kept in the file but not listed, and
 // records that name no plain file in an absolute folder are not listed. An
-// unfinished record whose partial file is gone and whose whole file is at
-// its name (the size it knows, if any) is listed and stored as finished.
+// unfinished record whose partial file is gone and whose own download is at
+// its name (marked as the task's, task_files.h, of the size it knows, if
+// any) is listed and stored as finished; a file there without the mark is
+// the user's and leaves the record unfinished.
 // False when nothing could be read (no file, or one set aside).
 bool LoadDownloadList(DownloadList& list, const std::wstring& path);
 // The loader's file check: true when the task's record was dropped (its

@@ -1,11 +1,5 @@
 #include "desk/transfer/download_task.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <ctime>
 
 std::string GetNowTimeString() {
@@ -54,32 +48,6 @@ std::string UrlEncode(std::string text) {
     return out;
 }
 
-bool MakeEmptyFile(const std::string& path) {
-    // Emptied only once it shows to be a plain file of the user's: opening
-    // with O_TRUNC would empty whatever stands there first, and a pipe
-    // without a reader would wait for ever.
-    const int fd =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info;
-    const bool plain = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
-    if (!plain) {
-        errno = EPERM;
-    }
-    const bool emptied = plain && ftruncate(fd, 0) == 0;
-    const int error = errno;
-    const bool closed = close(fd) == 0;
-    errno = error;
-    return emptied && closed;
-}
-
-void RemoveEmptyPartialFile(const DownloadTaskInfo& task) {
-    const std::string path = PartialPath(task);
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
-        info.st_uid == geteuid()) {
-        ::unlink(path.c_str());
-    }
+std::string FailureNoticeText(const DownloadTaskInfo& task) {
+    return task.cause.empty() ? task.name : task.cause + "(" + task.name + ")";
 }

@@ -48,10 +48,33 @@ struct DownloadTaskInfo : DownloadRecord {
     // A new task whose record is on its way to the store: its partial file
     // and its run wait until the record is there (CreateDownloadTask).
     bool recordPending = false;
+    // While the user is asked whether it goes (its status says removed
+    // meanwhile, so no report brings it back): the status it had, which it
+    // gets back when the question is taken back. Until the answer it keeps
+    // its name and its place among the runs and the waiting tasks. -1: no
+    // such question is open.
+    int32_t statusBeforeRemoval = -1;
+    // A run of this process finished it: the file at its name is its
+    // download, mark or no mark (task_files.h).
+    bool finishedHere = false;
+    // Why it failed, for the user's notice (UTF-8), when more can be said
+    // than the failure text; empty otherwise.
+    std::string cause;
 
     // Folder and name: where the finished file goes.
     std::string FullPath() const { return dir + name; }
+    bool RemovalAsked() const { return statusBeforeRemoval >= 0; }
+    // The status that decides its name and its place: while its removal is
+    // asked, the one it had.
+    int32_t PlaceStatus() const { return RemovalAsked() ? statusBeforeRemoval : status; }
+    // Removed for good: nothing holds its name or its place any longer.
+    bool Gone() const { return PlaceStatus() == kDownloadRemoved; }
 };
+
+// The text of the user's notice of the task's failure: its name, after the
+// cause when one is known ("<cause>(<name>)"), so that a pop-up that
+// shortens a long text still shows the cause whole.
+std::string FailureNoticeText(const DownloadTaskInfo& task);
 
 // The local time as "%Y/%m/%d %X " (with the trailing blank).
 std::string GetNowTimeString();
@@ -64,12 +87,3 @@ std::string UrlEncode(std::string text);
 inline std::string PartialPath(const DownloadTaskInfo& task) {
     return task.FullPath() + ".temp";
 }
-// Creates the file empty, or empties it. Only a plain file of the user's is
-// emptied: a symbolic link in its place is not followed, a pipe or device
-// not waited on (false). False, with errno set, when it cannot be written.
-bool MakeEmptyFile(const std::string& path);
-// After a failed run: its partial file is removed when it holds nothing (no
-// byte arrived), since a later run makes it again. One with bytes stays for
-// the resume, and so does anything but a plain file of the user's (a link
-// in its place is not followed).
-void RemoveEmptyPartialFile(const DownloadTaskInfo& task);

@@ -1,8 +1,15 @@
 #include "common/sysutil/start_trace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <fstream>
 #include <sstream>
@@ -12,7 +19,11 @@
 
 #include "tests/support/test_home.h"
 
+extern char** environ;
+
 namespace {
+
+constexpr char kChildMarks[] = "MIREL_START_TRACE_CHILD";
 
 struct TraceLine {
     long pid = 0;
@@ -74,6 +85,57 @@ TEST(StartTrace, EachMarkIsOneLineWithTheProcessItsStepAndBothClocks) {
     constexpr long long kClocksApartNs = 1000000;
     EXPECT_GE(lines[1].wall_ns - lines[0].wall_ns + kClocksApartNs,
               lines[1].cpu_ns - lines[0].cpu_ns);
+}
+
+// Marks enough lines to fill a pipe many times over, in a process of its
+// own (the trace is opened once per process).
+TEST(StartTraceChild, MarksManyTimes) {
+    if (!std::getenv(kChildMarks)) {
+        GTEST_SKIP() << "run by StartTrace.APipeThatNobodyReadsNeverHoldsUpTheStart only";
+    }
+    for (int i = 0; i < 20000; ++i) {
+        mirel::MarkStartStep("a step with a name long enough to fill the pipe soon");
+    }
+}
+
+// A trace named at a pipe: without a reader, or with one that never reads,
+// the marks go on and the process ends.
+TEST(StartTrace, APipeThatNobodyReadsNeverHoldsUpTheStart) {
+    mirel::test::TestHome home;
+    const std::string fifo = home.Root() + "/trace.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string self(4096, '\0');
+    self.resize(static_cast<size_t>(readlink("/proc/self/exe", &self[0], self.size())));
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader that never reads" : "no reader");
+        const int read_end = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(reader, read_end >= 0);
+        ASSERT_EQ(setenv("MIREL_START_TRACE", fifo.c_str(), 1), 0);
+        ASSERT_EQ(setenv(kChildMarks, "1", 1), 0);
+        std::string filter = "--gtest_filter=StartTraceChild.MarksManyTimes";
+        char* argv[] = {&self[0], &filter[0], nullptr};
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+        unsetenv(kChildMarks);
+        unsetenv("MIREL_START_TRACE");
+        ASSERT_EQ(spawned, 0);
+        int status = 0;
+        pid_t ended = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < until) {
+            usleep(10000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        if (read_end >= 0) {
+            close(read_end);
+        }
+        EXPECT_EQ(ended, child) << "the marks wait on the pipe";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ std::string LegacyMessageIniPath() {
     return InStoreFolder(L"ShowMessageInfo.ini");
 }
 
+bool IsMessageStoreFile(const std::wstring& path) {
+    return path == win::FromSystemPath(MessageCentreFilePath()) ||
+           path == win::FromSystemPath(PopUpQueueFilePath());
+}
+
 bool AddMessageToStore(const std::string& path, const std::string& user, int type,
                        const std::string& date, const std::string& text) {
     TiXmlDocument doc;

@@ -51,6 +51,9 @@ std::wstring MessageStoreFolder();
 std::string MessageCentreFilePath();  // "ShowMessageInfo.xml"
 std::string PopUpQueueFilePath();     // "ProupNoExpiredMessageInfo.xml"
 std::string LegacyMessageIniPath();   // "ShowMessageInfo.ini" of older versions
+// True for the path of one of the store files above (as common/xmlstore
+// names a store in its notices).
+bool IsMessageStoreFile(const std::wstring& path);
 
 // Appends a notice for the member (with the red line of types 1 and 2),
 // creating the file and its folder when missing. False, with the file

@@ -21,6 +21,7 @@
 #include "desk/notices/message_centre_wnd.h"
 #include "desk/notices/popup_message_wnd.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/ui/right_bottom_alert.h"
 #include "desk/ui/skin_window.h"
@@ -29,6 +30,7 @@
 #include "platform/win/files.h"
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/paint.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/test_home.h"
 #include "tests/support/tray_host.h"
 
@@ -603,8 +605,9 @@ TEST_F(SecondaryWindows, ANoticeNotShownWaitsForItsOwnMember) {
 }
 
 // A data folder that takes no file (here a file stands where the store's
-// folder belongs): the notice is still shown, and so is the notice that the
-// store cannot be saved; the centre lists them for the run.
+// folder belongs): the notice is still shown, first, and so is the notice
+// that the store cannot be saved, once for both its files, next in line;
+// the centre lists them for the run.
 TEST_F(SecondaryWindows, ANoticeNoFileCanTakeIsStillShown) {
     Prepare(win::UiMode::Headless);
     const std::string folder = win::ToSystemPath(MessageStoreFolder());
@@ -615,18 +618,17 @@ TEST_F(SecondaryWindows, ANoticeNoFileCanTakeIsStillShown) {
     notices_->TellStoreTroublesAsNotices();
 
     notices_->PushLocalNotice(kDownloadFailedNotice, L"语文试卷(a.mr)");
+    win::PumpMessages(200);
     ExpectDownloadNotice(notices_->PopUp()->GetMessageEdit(), L"语文试卷(a.mr)");
     ASSERT_TRUE(SlideEnds());
-    // The store's own notices come next, each shown as it comes.
-    ASSERT_TRUE(win::PumpUntil(
-        [this] {
-            return notices_->PopUp()->GetMessageEdit()->GetText().find(L"消息记录无法保存到 ") == 0;
-        },
-        3000));
+    ASSERT_TRUE(Visible(notices_->PopUp(), L"NextMessage"));
+    Click(notices_->PopUp(), L"NextMessage");
+    EXPECT_EQ(notices_->PopUp()->GetMessageEdit()->GetText().find(L"消息记录无法保存到 "), 0u);
+    EXPECT_FALSE(Visible(notices_->PopUp(), L"NextMessage"));
     notices_->ShowMessageCentre();
     std::vector<CRichEditUI*> edits = CentreNotices();
-    ASSERT_EQ(edits.size(), 3u);
-    ExpectDownloadNotice(edits[2], L"语文试卷(a.mr)");
+    ASSERT_EQ(edits.size(), 2u);
+    ExpectDownloadNotice(edits[0], L"语文试卷(a.mr)");
     EXPECT_EQ(mirel::test::ReadFile(folder), "in the way");
 
     // Cleared like stored ones.
@@ -634,6 +636,63 @@ TEST_F(SecondaryWindows, ANoticeNoFileCanTakeIsStillShown) {
     notices_->MessageCentre()->ShowWindow(false, true);
     notices_->ShowMessageCentre();
     EXPECT_TRUE(CentreNotices().empty());
+}
+
+// A page's download on a full disk, the stores on it too: the pop-up shows
+// the download's notice, whole, with its cause; the message centre lists it
+// with the download list's trouble and the message store's, each once.
+TEST_F(SecondaryWindows, OnAFullDiskTheDownloadsCauseComesFirstAndEachStoreTroubleOnce) {
+    mirel::test::FullDisk disk;
+    if (disk.Folder().empty()) {
+        GTEST_SKIP() << "no mount namespace for a full disk here";
+    }
+    Prepare(win::UiMode::Headless);
+    MakeWindows();
+    notices_->TellStoreTroublesAsNotices();
+    const char* data_home = getenv("XDG_DATA_HOME");
+    const std::string kept_home = data_home ? data_home : "";
+    setenv("XDG_DATA_HOME", disk.Folder().c_str(), 1);
+
+    DownloadList list;
+    list.SetPath(DownloadListFilePath());
+    list.SetFailureNotice([this](const std::string& text) {
+        notices_->PushLocalNotice(kDownloadFailedNotice, Utf8ToWide(text));
+    });
+    DownloadTaskInfo task;
+    task.name = "期中试卷.mr";
+    task.dir = home_.Tmp() + "/";
+    task.extension = ".mr";
+    task.url = "http://127.0.0.1/paper.mr";
+    int id = -1;
+    ASSERT_EQ(CreateDownloadTask(list, task, &id, DownloadCause::kPageAlone),
+              TaskCreation::kStarted);
+    auto centre_count = [this] {
+        notices_->ShowMessageCentre();
+        return CentreNotices().size();
+    };
+    const bool told = win::PumpUntil([&] { return centre_count() >= 3; }, 10000);
+    win::PumpMessages(200);
+    setenv("XDG_DATA_HOME", kept_home.c_str(), 1);
+    ASSERT_TRUE(told);
+
+    const std::wstring download = L"磁盘已满，下载没有开始，请腾出一些磁盘空间(期中试卷.mr)";
+    ExpectDownloadNotice(notices_->PopUp()->GetMessageEdit(), download);
+    std::vector<std::wstring> next;
+    while (Visible(notices_->PopUp(), L"NextMessage") && next.size() < 5) {
+        Click(notices_->PopUp(), L"NextMessage");
+        next.push_back(notices_->PopUp()->GetMessageEdit()->GetText());
+    }
+    // The download list's trouble came and went before the download's own
+    // notice; the message store's waits for the pop-up's "next".
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].find(L"消息记录无法保存到 "), 0u) << win::ToSystemPath(next[0]);
+    std::vector<CRichEditUI*> edits = CentreNotices();
+    ASSERT_EQ(edits.size(), 3u);
+    ExpectDownloadNotice(edits[0], download);
+    EXPECT_EQ(edits[1]->GetText().find(L"下载列表无法保存到 "), 0u);
+    EXPECT_NE(edits[1]->GetText().find(L"磁盘已满"), std::wstring::npos);
+    EXPECT_EQ(edits[2]->GetText().find(L"消息记录无法保存到 "), 0u);
+    EXPECT_EQ(list.Copy().front().status, kDownloadFailed);
 }
 
 // A failed download's notice from the store on disk to the pop-up and the

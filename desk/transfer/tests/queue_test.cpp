@@ -83,7 +83,8 @@ protected:
     }
     void Resume(int id) {
         DownloadListGuard guard(list_.Lock());
-        ASSERT_TRUE(ResumeDownloadSequence(list_, list_.At(list_.FindIndexById(id))));
+        ASSERT_EQ(ResumeDownloadSequence(list_, list_.At(list_.FindIndexById(id))),
+                  DownloadResume::kResumed);
     }
 
     // Waits for `finished` tasks to finish; no more than the bound ever run.

@@ -94,7 +94,7 @@ TEST_F(RestartTest, AKilledDownloadResumesToTheRightBytesAfterTheNextStart) {
     EXPECT_EQ(entry.FullPath(), folder_ + "big.pdf");
     {
         DownloadListGuard guard(list_.Lock());
-        ASSERT_TRUE(ResumeDownloadSequence(list_, list_.At(0)));
+        ASSERT_EQ(ResumeDownloadSequence(list_, list_.At(0)), DownloadResume::kResumed);
     }
     ASSERT_TRUE(WaitForStatus(entry.id, kDownloadFinished));
     EXPECT_TRUE(ReadFile(folder_ + "big.pdf") == bytes);
@@ -150,6 +150,19 @@ TEST_F(RestartTest, AProcessKilledWhileItAddsADownloadLeavesItsRecordFirst) {
     EXPECT_NE(ReadFile(store_).find("文件名=\"big.pdf\""), std::string::npos)
         << "the partial file came before its record";
 
+    // Killed before the partial file came: had the user saved a file of that
+    // name before the next start, the record would stay unfinished beside
+    // it, the file not being the task's.
+    if (!PathExists(folder_ + "big.pdf.temp")) {
+        WriteFile(folder_ + "big.pdf", "the user's own file");
+        DownloadList with_the_users_file;
+        ASSERT_TRUE(LoadDownloadList(with_the_users_file, win::FromSystemPath(store_)));
+        ASSERT_EQ(with_the_users_file.Count(), 1u);
+        EXPECT_EQ(with_the_users_file.Copy().front().status, kDownloadPaused);
+        EXPECT_EQ(ReadFile(folder_ + "big.pdf"), "the user's own file");
+        ASSERT_EQ(unlink((folder_ + "big.pdf").c_str()), 0);
+    }
+
     // The next start: listed as paused, its partial file there.
     ASSERT_TRUE(service_->Reset());
     ASSERT_TRUE(LoadDownloadList(list_, win::FromSystemPath(store_)));
@@ -160,7 +173,7 @@ TEST_F(RestartTest, AProcessKilledWhileItAddsADownloadLeavesItsRecordFirst) {
     EXPECT_TRUE(PathExists(folder_ + "big.pdf.temp"));
     {
         DownloadListGuard guard(list_.Lock());
-        ASSERT_TRUE(ResumeDownloadSequence(list_, list_.At(0)));
+        ASSERT_EQ(ResumeDownloadSequence(list_, list_.At(0)), DownloadResume::kResumed);
     }
     ASSERT_TRUE(WaitForStatus(entry.id, kDownloadFinished));
     EXPECT_TRUE(ReadFile(folder_ + "big.pdf") == bytes);

@@ -236,6 +236,59 @@ TEST_F(SequencesTest, TasksLandByteForByteAndTheStoreHoldsThem) {
     win::DestroyWindow(window);
 }
 
+// A finished download whose last store write was lost (a slow disk at the
+// end) is listed finished at the next start: its file carries its task's
+// mark, whether the record knew its size or not. The same bytes at another
+// unfinished record's name, without the mark, are the user's copy: that
+// record stays unfinished.
+TEST_F(SequencesTest, AtTheNextStartOnlyATasksOwnFileIsTakenAsItsFinishedDownload) {
+    const std::string paper = Serve("paper.mr", 1024, 3);
+    const std::string doc = Serve("doc.pdf", 3000, 4);
+    std::vector<DownloadTaskInfo> ended;
+    for (const char* name : {"paper.mr", "doc.pdf"}) {
+        int id = -1;
+        ASSERT_EQ(CreateDownloadTask(list_, Served(name, name), &id), TaskCreation::kStarted);
+        ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
+        ended.push_back(Entry(id));
+    }
+    // The store as it was before the ends: the paper's size still unknown.
+    ended[0].size = 0;
+    DownloadTaskInfo copy = Served("paper.mr", "copy.mr");
+    WriteFile(folder_ + "copy.mr", paper);
+    ended.push_back(copy);
+    for (DownloadTaskInfo& task : ended) {
+        task.progress = 40;
+        task.status = kDownloadPaused;
+        ASSERT_TRUE(SaveDownloadRecord(task, list_.Path()));
+    }
+
+    DownloadList next;
+    ASSERT_TRUE(LoadDownloadList(next, list_.Path()));
+    const std::vector<DownloadTaskInfo> listed = next.Copy();
+    ASSERT_EQ(listed.size(), 3u);
+    struct Expected {
+        const char* name;
+        int status;
+        int64_t size;
+    } expected[] = {{"copy.mr", kDownloadPaused, 0},
+                    {"doc.pdf", kDownloadFinished, 3000},
+                    {"paper.mr", kDownloadFinished, 1024}};
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(listed[i].name, expected[i].name);
+        EXPECT_EQ(listed[i].status, expected[i].status);
+        EXPECT_EQ(listed[i].size, expected[i].size);
+        EXPECT_FALSE(PathExists(PartialPath(listed[i])));
+    }
+    EXPECT_TRUE(ReadFile(folder_ + "copy.mr") == paper);
+    EXPECT_TRUE(ReadFile(folder_ + "doc.pdf") == doc);
+    // And stored so: the start after reads them alike.
+    DownloadList after;
+    ASSERT_TRUE(LoadDownloadList(after, list_.Path()));
+    EXPECT_EQ(after.Copy()[2].status, kDownloadFinished);
+    EXPECT_EQ(after.Copy()[0].status, kDownloadPaused);
+}
+
 // Two lists count their ids alike: each task's reports reach the list that
 // started it, whatever the other holds. A list that goes stops its runs
 // first: the stalled download never completes and no report comes after it.
@@ -297,7 +350,7 @@ TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
     {
         DownloadListGuard guard(list_.Lock());
         DownloadTaskInfo& entry = list_.At(static_cast<size_t>(list_.FindIndexById(id)));
-        ASSERT_TRUE(ResumeDownloadSequence(list_, entry));
+        ASSERT_EQ(ResumeDownloadSequence(list_, entry), DownloadResume::kResumed);
         EXPECT_EQ(entry.status, kDownloadRunning);
     }
     ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
@@ -307,8 +360,9 @@ TEST_F(SequencesTest, APausedTaskStaysPausedAndResumesToTheRightBytes) {
 }
 
 // A run that fails before its first byte leaves no empty partial file in
-// the user's folder; one that got bytes keeps them for the resume. A link
-// in the partial file's place is never followed nor removed.
+// the user's folder, and its notice says no file came from the server; one
+// that got bytes keeps them for the resume. A link in the partial file's
+// place is never followed nor removed.
 TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
     Serve("cut.bin", 200 * 1024, 3);
     ASSERT_TRUE(service_->SetRule(
@@ -316,10 +370,11 @@ TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
     struct Case {
         const char* served;
         const char* message;
+        const char* cause;
         size_t kept;  // bytes of the partial file left; npos: none
     } cases[] = {
-        {"missing.pdf", "创建任务失败", std::string::npos},
-        {"cut.bin", "下载失败", 40000},
+        {"missing.pdf", "创建任务失败", "没有从服务器取得文件，下载没有开始", std::string::npos},
+        {"cut.bin", "下载失败", "", 40000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.served);
@@ -328,6 +383,7 @@ TEST_F(SequencesTest, AFailedDownloadLeavesAPartialFileOnlyWithBytesInIt) {
                   TaskCreation::kStarted);
         ASSERT_TRUE(WaitForStatus(id, kDownloadFailed));
         EXPECT_EQ(Entry(id).message, c.message);
+        EXPECT_EQ(Entry(id).cause, c.cause);
         const std::string partial = folder_ + c.served + ".temp";
         if (c.kept == std::string::npos) {
             EXPECT_FALSE(PathExists(partial));

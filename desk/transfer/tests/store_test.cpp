@@ -247,53 +247,52 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
     EXPECT_NE(text.find("x.pdf"), std::string::npos);
 }
 
-// A slow disk at the end kept a finished download's record at its last
-// state: the next start lists it as the finished download it is and makes
-// no partial file beside it. A file at a task's name that is not its whole
-// download (another size) gets no partial file either, and a resume would
-// not replace it.
-TEST_F(StoreTest, AFileAtATasksNameGetsNoPartialFileBesideIt) {
-    WriteFile(dir_ + "paper.mr", std::string(1024, 'm'));
-    WriteFile(dir_ + "known.pdf", std::string(2000, 'k'));
-    WriteFile(dir_ + "other.pdf", "the user's own file");
-    WriteStore(Reserved() + Record("paper.mr", dir_, "0", "0", "2") +
-               Record("known.pdf", dir_, "40", "2000") + Record("other.pdf", dir_, "40", "5000"));
-    ASSERT_TRUE(LoadDownloadList(list_, Store()));
+// A file at the name of an unfinished record that the task did not write
+// (the user's own, of any size, also the size the record knows) is never
+// taken as the finished download: the record stays unfinished, no partial
+// file is made beside the file, and a resume names the file in the way
+// and replaces nothing. (A finished download whose last store write was
+// lost is in sequences_test.cpp: it carries its task's mark.)
+TEST_F(StoreTest, AFileAtATasksNameIsNotTakenAsItsDownloadWithoutItsMark) {
     struct Case {
         const char* name;
-        int status;
-        double progress;
-        int64_t size;
+        const char* size;  // what the record knows
+        std::string bytes;
     };
     const Case cases[] = {
-        {"paper.mr", kDownloadFinished, 100, 1024},
-        {"known.pdf", kDownloadFinished, 100, 2000},
-        {"other.pdf", kDownloadPaused, 40, 5000},
+        {"unknown.mr", "0", "the user's paper"},
+        {"known.pdf", "2000", std::string(2000, 'k')},
+        {"other.pdf", "5000", "the user's own file"},
     };
+    std::string records = Reserved();
+    for (const Case& c : cases) {
+        WriteFile(dir_ + c.name, c.bytes);
+        records += Record(c.name, dir_, "0", c.size, "2");
+    }
+    WriteStore(records);
+    ASSERT_TRUE(LoadDownloadList(list_, Store()));
     const std::vector<DownloadTaskInfo> listed = list_.Copy();
     ASSERT_EQ(listed.size(), std::size(cases));
     for (size_t i = 0; i < listed.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(listed[i].name, cases[i].name);
-        EXPECT_EQ(listed[i].status, cases[i].status);
-        EXPECT_EQ(listed[i].progress, cases[i].progress);
-        EXPECT_EQ(listed[i].size, cases[i].size);
+        EXPECT_EQ(listed[i].status, kDownloadPaused);
+        EXPECT_EQ(listed[i].progress, 0);
         EXPECT_FALSE(PathExists(PartialPath(listed[i])));
-    }
-    {
         DownloadListGuard guard(list_.Lock());
-        EXPECT_FALSE(ResumeDownloadSequence(list_, list_.At(2)));
-        EXPECT_EQ(list_.At(2).status, kDownloadPaused);
-        EXPECT_EQ(list_.At(2).manager, nullptr);
+        DownloadTaskInfo& task = list_.At(i);
+        EXPECT_EQ(ResumeDownloadSequence(list_, task), DownloadResume::kFileInTheWay);
+        EXPECT_EQ(task.status, kDownloadPaused);
+        EXPECT_EQ(task.manager, nullptr);
+        EXPECT_NE(FileInTheWayText(task).find(dir_ + cases[i].name), std::string::npos);
+        EXPECT_EQ(ReadFile(dir_ + cases[i].name), cases[i].bytes);
     }
-    EXPECT_EQ(ReadFile(dir_ + "other.pdf"), "the user's own file");
-    // The next start reads them as this one listed them.
+    // The store still says so: the next start reads them as this one did.
+    EXPECT_EQ(Text().find("状态=\"0\""), std::string::npos);
     DownloadList again;
     ASSERT_TRUE(LoadDownloadList(again, Store()));
-    ASSERT_EQ(again.Count(), std::size(cases));
-    EXPECT_EQ(again.Copy()[0].status, kDownloadFinished);
-    EXPECT_EQ(again.Copy()[1].status, kDownloadFinished);
-    EXPECT_EQ(again.Copy()[2].status, kDownloadPaused);
+    for (const DownloadTaskInfo& task : again.Copy()) {
+        EXPECT_EQ(task.status, kDownloadPaused) << task.name;
+    }
 }
 
 // Partial files are made or emptied at the start only when they are plain

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +152,51 @@ TEST_F(StoreWriterTest, ANewerStateQueuedDuringAWriteIsNotWrittenOver) {
     ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
     WriteFile(folder_ + "a.pdf", "done");
     EXPECT_EQ(StoredProgress("a.pdf"), "100");
+}
+
+// A file that comes to stand at a new task's partial name while its record
+// is being stored (another program's plain file, or a second name of a file
+// of the user's elsewhere) is left as it was: the task opens, empties and
+// writes nothing there, asks the server for nothing, takes its record back
+// and fails, telling the user which name was taken.
+TEST_F(StoreWriterTest, AFileThatTakesTheNameWhileTheRecordIsStoredIsLeftAlone) {
+    const std::string keep = home_.Tmp() + "/keep.txt";
+    WriteFile(keep, "the user's own text");
+    std::vector<std::string> told;
+    list_.SetFailureNotice([&told](const std::string& text) { told.push_back(text); });
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void(const std::string&)> take;  // puts a file at the path
+    } cases[] = {
+        {"another program's file", "race.mr",
+         [](const std::string& path) { WriteFile(path, "another program's"); }},
+        {"a second name of keep.txt", "linked.mr",
+         [&](const std::string& path) { ASSERT_EQ(link(keep.c_str(), path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Serve(c.name, 300000, 5);
+        const std::string partial = folder_ + c.name + ".temp";
+        HoldNextWriteOf(c.name, seconds(30));
+        int id = -1;
+        ASSERT_EQ(CreateDownloadTask(list_, Task(c.name, 0), &id), TaskCreation::kStarted);
+        ASSERT_TRUE(WaitUntilHeld(seconds(30)));
+        c.take(partial);
+        const std::string before = ReadFile(partial);
+        Release();
+        ASSERT_TRUE(win::PumpUntil([&] { return Entry(id).status == kDownloadFailed; }, 30000));
+        EXPECT_EQ(Entry(id).message, "创建任务失败");
+        EXPECT_EQ(ReadFile(partial), before);
+        EXPECT_FALSE(PathExists(folder_ + c.name));
+        EXPECT_EQ(service_->CountRequests(Url("/" + c.name)), 0u);
+        EXPECT_EQ(StoredProgress(c.name), "") << "its record stays";
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.back().find(c.name + ".temp"), std::string::npos) << told.back();
+        EXPECT_NE(told.back().find("(" + c.name + ")"), std::string::npos) << told.back();
+    }
+    EXPECT_EQ(ReadFile(keep), "the user's own text");
+    list_.SetFailureNotice(nullptr);
 }
 
 // A download stalled for 10 s after a burst writes the store at most once

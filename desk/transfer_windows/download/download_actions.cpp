@@ -9,6 +9,7 @@
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/task_files.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/download_manager.h"
 #include "desk/transfer_windows/download/download_remind_wnd.h"
@@ -105,10 +106,24 @@ std::wstring OpenFailedText(const std::string& path, mirel::OpenKind kind,
 
 bool EveryTaskRemoved(const DownloadList& list) {
     for (const DownloadTaskInfo& task : list.Copy()) {
-        if (task.status != kDownloadRemoved)
+        if (!task.Gone())
             return false;
     }
     return true;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    return win::MultiByteToWide(win::CodePage::Utf8, utf8);
+}
+
+// A finished file goes with its task only when it is the task's own
+// download; what the user is told of one kept (the first, and how many).
+std::wstring KeptFilesText(const std::vector<std::string>& kept) {
+    const std::wstring first = Wide(kept.front());
+    if (kept.size() == 1)
+        return L"没有删除 " + first + L"：无法确认它是下载管理器下载的文件，它留在原处。";
+    return L"没有删除 " + first + L" 等 " + std::to_wstring(kept.size()) +
+           L" 个文件：无法确认它们是下载管理器下载的文件，它们留在原处。";
 }
 
 }  // namespace
@@ -236,13 +251,17 @@ void DownloadManager::DeleteFinished(CControlUI* item, int id) {
     if (!Ask(kConfirmDelete, &delete_files))
         return;
     bool in_use = false;
+    std::vector<std::string> kept;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
         const std::string path = task->FullPath();
-        in_use = delete_files && !DeleteFileByString(path) && FileExistsA(path);
+        if (delete_files && FileExistsA(path) && !IsTaskDownload(*task))
+            kept.push_back(path);
+        else
+            in_use = delete_files && !DeleteFileByString(path) && FileExistsA(path);
         if (!in_use)
             RemoveTaskAndRow(m_List, *task, item);
     }
@@ -250,6 +269,8 @@ void DownloadManager::DeleteFinished(CControlUI* item, int id) {
         ShowPrompt(kFileInUse);
         return;
     }
+    if (!kept.empty())
+        ShowPrompt(KeptFilesText(kept).c_str());
     ShowBackgroundWhenAllRemoved();
 }
 
@@ -288,16 +309,14 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
 }
 
 void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
-    int before = kDownloadPaused;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
-        before = task->status;
-        StopDownloadSequence(*task);
-        // Removed while the question waits: a late report leaves it alone.
-        task->status = kDownloadRemoved;
+        // Removed while the question waits (a late report leaves it alone),
+        // yet it keeps its name and its place until the answer.
+        AskRemoval(*task);
     }
     bool delete_files = false;
     const bool confirmed = Ask(kConfirmDeleteRunning, &delete_files);
@@ -307,16 +326,11 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
         DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
-        if (!confirmed) {
-            // Taken back: the task is as it was, running again only if it
-            // was running.
-            task->status = before;
-            if (before == kDownloadRunning || before == kDownloadStarted) {
-                RestartDownloadSequence(m_List, *task);
-                task->status = kDownloadRunning;
-            }
+        // Taken back, the task is as it was (running again only if it was
+        // running), or as it ended meanwhile.
+        AnswerRemoval(m_List, *task, confirmed);
+        if (!confirmed)
             return;
-        }
         RemoveTaskAndRow(m_List, *task, item);
         StartWaitingDownloads(m_List);
         if (delete_files) {
@@ -358,6 +372,7 @@ void DownloadManager::ClearList() {
 
 bool DownloadManager::RemoveEveryTaskAndFile() {
     int busy = 0;
+    std::vector<std::string> kept;
     {
         DownloadListGuard lock(m_List.Lock());
         const std::wstring store = m_List.Path();
@@ -369,7 +384,9 @@ bool DownloadManager::RemoveEveryTaskAndFile() {
             }
             if (task.status == kDownloadFinished) {
                 const std::string path = task.FullPath();
-                if (!DeleteFileByString(path) && FileExistsA(path)) {
+                if (FileExistsA(path) && !IsTaskDownload(task)) {
+                    kept.push_back(path);
+                } else if (!DeleteFileByString(path) && FileExistsA(path)) {
                     ++busy;
                     continue;
                 }
@@ -390,6 +407,8 @@ bool DownloadManager::RemoveEveryTaskAndFile() {
             task.status = kDownloadRemoved;
         }
     }
+    if (!kept.empty())
+        ShowPrompt(KeptFilesText(kept).c_str());
     if (busy == 0)
         return true;
     m_bEmpty = false;
@@ -406,22 +425,29 @@ void DownloadManager::Resume(int id) {
     }
     if (!start)
         return;
+    DownloadResume resumed = DownloadResume::kResumed;
     std::string extension;
+    std::string in_the_way;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
-        if ((task->status == kDownloadPaused || task->status == kDownloadFailed) &&
-            !ResumeDownloadSequence(m_List, *task)) {
-            // Grablet cannot take the task: said where a failure is.
-            if (CLabelUI* size = FindSizeText(id)) {
-                size->SetText(kCreateFailed);
-                size->SetTextColor(kFailureColour);
-            }
-            return;
-        }
+        if (task->status == kDownloadPaused || task->status == kDownloadFailed)
+            resumed = ResumeDownloadSequence(m_List, *task);
+        if (resumed == DownloadResume::kFileInTheWay)
+            in_the_way = FileInTheWayText(*task);
         extension = task->extension;
+    }
+    if (resumed != DownloadResume::kResumed) {
+        // Said where a failure is, and the file in the way named.
+        if (CLabelUI* size = FindSizeText(id)) {
+            size->SetText(kCreateFailed);
+            size->SetTextColor(kFailureColour);
+        }
+        if (!in_the_way.empty())
+            ShowPrompt(Wide(in_the_way).c_str());
+        return;
     }
     start->SetVisible(false);
     if (pause && extension != ".temp")

@@ -168,7 +168,7 @@ void DownloadManager::SweepLeftoverPartials() {
     for (const std::string& path : m_leftovers) {
         bool in_use = false;
         for (const DownloadTaskInfo& task : tasks)
-            in_use = in_use || (task.status != kDownloadRemoved && PartialPath(task) == path);
+            in_use = in_use || (!task.Gone() && PartialPath(task) == path);
         if (!in_use && FileExistsA(path) && FileSize(path) == 0)
             DeleteFileByString(path);
     }

@@ -313,11 +313,10 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
     if (index < 0)
         return;
     DownloadTaskInfo& task = m_List.At(static_cast<size_t>(index));
-    if (task.status == kDownloadRemoved) {
-        // Taken out by its queue before it ran (a page's task past the
-        // pages' bytes): its row goes as a delete's would. A late report of
-        // a run the user removed leaves the row to the user's delete, which
-        // may still be waiting for an answer.
+    if (task.Gone()) {
+        // Taken out before it ran (a page's task past the pages' bytes): its
+        // row goes as a delete's would. A late report of a run the user
+        // removed leaves the row to the user's delete.
         if (copy.status == kDownloadRemoved)
             HideRowOfRemovedTask(copy.id);
         return;
@@ -329,8 +328,11 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
         // A paused task stays paused: the failure of a stopped run is no news.
         if (task.status == kDownloadPaused)
             return;
-        task.status = kDownloadFailed;
+        // Ended while the user is asked whether it goes (it never ran): the
+        // answer finds it failed.
+        (task.RemovalAsked() ? task.statusBeforeRemoval : task.status) = kDownloadFailed;
         task.message = copy.message;
+        task.cause = copy.cause;
         if (row) {
             // A paper added in this run has no start button: failed, it
             // takes the layout of a listed paper, which offers to resume
@@ -349,7 +351,7 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
                 SetVisible(row->pauseButton, false);
         }
         if (m_Notices)
-            m_Notices->PushLocalNotice(kDownloadFailedNotice, Wide(task.name));
+            m_Notices->PushLocalNotice(kDownloadFailedNotice, Wide(FailureNoticeText(task)));
         return;
     }
     // What the run reports: the time of its end and the size. The rest of
@@ -357,6 +359,7 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
     // reading of the name, for the row's picture).
     task.progress = 100;
     task.status = kDownloadFinished;
+    task.finishedHere = true;
     task.timeText = copy.timeText;
     task.size = copy.size;
     SaveDownloadRecord(task, m_List.Path());

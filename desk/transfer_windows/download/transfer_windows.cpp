@@ -24,8 +24,8 @@ DownloadTransferWindows::DownloadTransferWindows(DownloadList& downloads, ModalT
       m_Video(video),
       m_Settings(settings) {
     if (m_Notices)
-        m_Downloads.SetFailureNotice([notices = m_Notices](const std::string& name) {
-            notices->PushLocalNotice(kDownloadFailedNotice, win::utf8::Decode(name));
+        m_Downloads.SetFailureNotice([notices = m_Notices](const std::string& text) {
+            notices->PushLocalNotice(kDownloadFailedNotice, win::utf8::Decode(text));
         });
 }
 

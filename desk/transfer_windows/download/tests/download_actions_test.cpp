@@ -1,19 +1,28 @@
 // What the user does in the download manager: open a file or its folder
 // through the desktop, pause and resume, delete one task, clear the list.
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "common/sysutil/text_conversion.h"
 #include "common/xmlstore/xml_store.h"
+#include "desk/core/messages/message_store.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_routes.h"
+#include "desk/transfer/download_sequences.h"
+#include "desk/transfer/download_store.h"
+#include "desk/transfer/download_store_writer.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/download_texts.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
@@ -28,6 +37,46 @@ namespace {
 const std::wstring kFileMissing = L"此文件不存在,可能被删除或是移动到其他位置！";
 const std::wstring kFolderMissing = L"文件夹打开失败，请检查目录是否存在！";
 const std::wstring kFileInUse = L"当前文件正在被占用，请关闭之后再删除！";
+
+// Keeps a downloaded file from being deleted, whoever runs the test: the
+// immutable flag where the test may set it (the superuser), else its
+// folder taking no change. Undone when it goes.
+class Undeletable {
+public:
+    explicit Undeletable(const std::string& path) : path_(path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            close(fd);
+        if (!immutable_)
+            chmod(Folder().c_str(), 0555);
+    }
+    ~Undeletable() {
+        if (!immutable_) {
+            chmod(Folder().c_str(), 0755);
+            return;
+        }
+        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    Undeletable(const Undeletable&) = delete;
+    Undeletable& operator=(const Undeletable&) = delete;
+
+private:
+    std::string Folder() const { return path_.substr(0, path_.rfind('/')); }
+    std::string path_;
+    bool immutable_ = false;
+};
 
 class DownloadActionsTest : public DownloadWindowTest {
 protected:
@@ -47,12 +96,7 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return Manager().FindRowIndexById(id) >= 0; }));
         return id;
     }
-    // A file that cannot be deleted, whoever runs the test: a folder with
-    // something in it where the file would be.
-    void MakeUndeletable(const std::string& path) {
-        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-        WriteFile(path + "/inside", "x");
-    }
+
     bool BackgroundShown() {
         return Manager().GetPaintManager()->FindControl(L"VerticalLayoutBK")->IsVisible();
     }
@@ -256,6 +300,54 @@ TEST_F(DownloadActionsTest, DeletingARunningDownloadStopsItAndTakesThePartialFil
     EXPECT_EQ(Store().find("f.pdf"), std::string::npos);
 }
 
+// While the user is asked whether a download goes, it keeps its place and
+// its name: a run that ends meanwhile does not drop a waiting download from
+// its queue, and a new download of the same name gets a name of its own
+// (here only the list holds it: the failed run's empty partial file went).
+// Taken back, the waiting download starts in the place it kept.
+TEST_F(DownloadActionsTest, ADeleteTakenBackKeepsTheTasksPlaceAndName) {
+    Manager();
+    const int failed = StartTask("same.pdf");  // nothing served
+    ASSERT_TRUE(PumpUntil([&] { return Entry(failed).status == kDownloadFailed; }));
+    ASSERT_FALSE(PathExists(Folder() + "same.pdf.temp"));
+    AnswerQuestion(false, false, [&] {
+        EXPECT_EQ(MakeDownloadNameFree(&list_, Folder(), "same.pdf"), "same(1).pdf");
+    });
+    ClickRow(failed, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(Entry(failed).status, kDownloadFailed);
+
+    // Every place taken: two runs that wait long, one that ends soon.
+    std::vector<int> runs;
+    for (const char* name : {"long0.pdf", "long1.pdf", "soon.pdf"}) {
+        Serve(name, MakeBytes(5000, 4));
+        const bool soon = std::string(name) == "soon.pdf";
+        ASSERT_TRUE(SetRule(R"({"path": "/)" + std::string(name) + R"(", "file": ")" + name +
+                            R"(", "stall_after": 1000, "stall_seconds": )" + (soon ? "2" : "3600") +
+                            "}"));
+        runs.push_back(StartTask(name));
+    }
+    const std::string bytes = MakeBytes(4000, 6);
+    Serve("w.pdf", bytes);
+    const int waiting = StartTask("w.pdf");
+    ASSERT_TRUE(PumpUntil([&] {
+        return Manager().FindRowIndexById(waiting) >= 0 && !Entry(waiting).recordPending &&
+               std::all_of(runs.begin(), runs.end(),
+                           [&](int id) { return Entry(id).manager != nullptr; });
+    }));
+    ASSERT_EQ(Entry(waiting).manager, nullptr);
+
+    AnswerQuestion(false, false, [&] {
+        // The run that ends walks the queue while the question waits.
+        EXPECT_TRUE(PumpUntil([&] { return Entry(runs[2]).status == kDownloadFinished; }));
+        EXPECT_EQ(Entry(waiting).manager, nullptr) << "started while asked about";
+        EXPECT_NE(MakeDownloadNameFree(&list_, Folder(), "w.pdf"), "w.pdf");
+    });
+    ClickRow(waiting, L"ButtonDeleteNoComOther");
+    ASSERT_TRUE(PumpUntil([&] { return Entry(waiting).status == kDownloadFinished; }))
+        << "the download taken back never ran";
+    EXPECT_EQ(ReadFile(Folder() + "w.pdf"), bytes);
+}
+
 // A store that cannot be written (its folder is a file) stops no download:
 // the user is told once, and deleting the task's row always takes it away,
 // although its record could not be taken out of the store.
@@ -283,6 +375,10 @@ TEST_F(DownloadActionsTest, WithAStoreThatCannotBeWrittenTheUserIsToldAndDeleteT
     ASSERT_TRUE(PumpUntil([&] { return Manager().FindRowIndexById(id) >= 0; }));
     ASSERT_EQ(told_count(), 1u);
     EXPECT_EQ(told[0].kind, xml_store::StoreNotice::kNotSaved);
+    // The window tells of the failure with its cause.
+    ASSERT_TRUE(PumpUntil([&] { return !notices_.Notices().empty(); }));
+    EXPECT_EQ(notices_.Notices().back().first, kDownloadFailedNotice);
+    EXPECT_EQ(notices_.Notices().back().second, L"下载列表无法保存，下载没有开始(u.pdf)");
     EXPECT_FALSE(PathExists(Folder() + "u.pdf.temp"));
     EXPECT_FALSE(PathExists(Folder() + "u.pdf"));
     AnswerQuestion(true, true);
@@ -353,39 +449,59 @@ TEST_F(DownloadActionsTest, AnMrDocumentStartedNowGoesWithoutAQuestion) {
     EXPECT_EQ(Store().find("paper.mr"), std::string::npos);
 }
 
+// A finished download's file goes with its task when the user asks; a
+// file the task did not download (a store of an older version listed the
+// user's own file as finished) stays, and the user is told so.
 TEST_F(DownloadActionsTest, DeletingAFinishedTaskWithAndWithoutItsFile) {
     struct Case {
         bool confirm;
         bool with_file;
+        bool downloaded;
         bool file_stays;
         bool task_stays;
     } cases[] = {
-        {false, true, true, true},
-        {true, false, true, false},
-        {true, true, false, false},
+        {false, true, true, true, true},
+        {true, false, true, true, false},
+        {true, true, true, false, false},
+        {true, true, false, true, false},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         const std::string name = "done" + std::to_string(n++) + ".txt";
-        WriteFile(Folder() + name, "text");
-        const DownloadTaskInfo task = ListedTask(name, 100, kDownloadFinished, 4);
+        int id = -1;
+        if (c.downloaded) {
+            id = FinishedTask(name, "text");
+        } else {
+            WriteFile(Folder() + name, "text");
+            id = ListedTask(name, 100, kDownloadFinished, 4).id;
+        }
+        std::wstring prompt;
         AnswerQuestion(c.confirm, c.with_file);
-        ClickRow(task.id, L"ButtonDelete");
+        if (!c.downloaded)
+            AnswerPrompt(&prompt);
+        ClickRow(id, L"ButtonDelete");
         EXPECT_EQ(Question(), L"确认删除任务？");
         EXPECT_EQ(PathExists(Folder() + name), c.file_stays);
-        EXPECT_EQ(RowVisible(task.id), c.task_stays);
+        EXPECT_EQ(RowVisible(id), c.task_stays);
         EXPECT_EQ(Store().find(name) != std::string::npos, c.task_stays);
+        if (!c.downloaded) {
+            EXPECT_EQ(prompt, L"没有删除 " + win::FromSystemPath(Folder() + name) +
+                                  L"：无法确认它是下载管理器下载的文件，它留在原处。");
+            EXPECT_EQ(ReadFile(Folder() + name), "text");
+        }
     }
     // The file in use: the task and its record stay.
-    MakeUndeletable(Folder() + "busy.pdf");
-    const DownloadTaskInfo busy = ListedTask("busy.pdf", 100, kDownloadFinished, 4);
+    const std::string folder = Folder() + "busy/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const int busy = FinishedTask("busy.pdf", "busy", folder);
+    Undeletable kept(folder + "busy.pdf");
     std::wstring prompt;
     AnswerQuestion(true, true);
     AnswerPrompt(&prompt);
-    ClickRow(busy.id, L"ButtonDelete");
+    ClickRow(busy, L"ButtonDelete");
     EXPECT_EQ(prompt, kFileInUse);
-    EXPECT_TRUE(RowVisible(busy.id));
+    EXPECT_TRUE(RowVisible(busy));
     EXPECT_NE(Store().find("busy.pdf"), std::string::npos);
 }
 
@@ -407,12 +523,13 @@ TEST_F(DownloadActionsTest, ClearWithoutTheFilesEmptiesTheListAndKeepsTheFiles) 
 }
 
 TEST_F(DownloadActionsTest, ClearWithTheFilesKeepsOnlyAFileInUse) {
-    WriteFile(Folder() + "one.pdf", "1");
+    const std::string folder = Folder() + "busy/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const int one = FinishedTask("one.pdf", "1");
+    const int busy = FinishedTask("busy.pdf", "busy", folder);
     WriteFile(Folder() + "two.pdf.temp", "2");
-    MakeUndeletable(Folder() + "busy.pdf");
-    const DownloadTaskInfo one = ListedTask("one.pdf", 100, kDownloadFinished, 1);
     const DownloadTaskInfo two = ListedTask("two.pdf", 50, kDownloadPaused, 2);
-    const DownloadTaskInfo busy = ListedTask("busy.pdf", 100, kDownloadFinished, 1);
+    Undeletable kept(folder + "busy.pdf");
     std::wstring prompt;
     AnswerQuestion(true, true);
     AnswerPrompt(&prompt);
@@ -420,14 +537,67 @@ TEST_F(DownloadActionsTest, ClearWithTheFilesKeepsOnlyAFileInUse) {
     EXPECT_EQ(prompt, kFileInUse);
     EXPECT_FALSE(PathExists(Folder() + "one.pdf"));
     EXPECT_FALSE(PathExists(Folder() + "two.pdf.temp"));
-    EXPECT_FALSE(RowVisible(one.id));
+    EXPECT_FALSE(RowVisible(one));
     EXPECT_FALSE(RowVisible(two.id));
-    EXPECT_TRUE(RowVisible(busy.id));
-    EXPECT_EQ(Entry(busy.id).status, kDownloadFinished);
+    EXPECT_TRUE(RowVisible(busy));
+    EXPECT_EQ(Entry(busy).status, kDownloadFinished);
     EXPECT_FALSE(Manager().IsEmpty());
     const std::string store = Store();
     EXPECT_NE(store.find("busy.pdf"), std::string::npos);
     EXPECT_EQ(store.find("one.pdf"), std::string::npos);
+}
+
+// The user's own files at the names of listed tasks, after the next start,
+// survive a clear with the files: a download the server refused left its
+// record unfinished and no file, and the user then saved a file of that
+// name; a store of an older version lists another file of the user's as
+// finished. Only the download that the task wrote goes, and the user is
+// told of the file kept. A resume of the refused one names the file in its
+// way.
+TEST_F(DownloadActionsTest, ClearWithTheFilesTakesOnlyTheFilesTheDownloadsWrote) {
+    FinishedTask("mine.pdf", MakeBytes(3000, 5));
+    const int refused = StartTask("refused.pdf");  // nothing served: the server refuses
+    ASSERT_TRUE(PumpUntil([&] { return Entry(refused).status == kDownloadFailed; }));
+    ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
+
+    // The next start, with the user's files in place.
+    CloseManagerWindow();
+    list_.Clear();
+    WriteFile(Folder() + "refused.pdf", "the user's own file");
+    WriteFile(Folder() + "old.pdf", "another file of the user's");
+    DownloadTaskInfo old = NewTask("old.pdf", Url("old.pdf"), Folder());
+    old.progress = 100;
+    old.status = kDownloadFinished;
+    ASSERT_TRUE(SaveDownloadRecord(old, list_.Path()));
+    ASSERT_TRUE(LoadDownloadList(list_, list_.Path()));
+    std::map<std::string, DownloadTaskInfo> listed;
+    for (const DownloadTaskInfo& task : list_.Copy()) listed[task.name] = task;
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed["mine.pdf"].status, kDownloadFinished);
+    EXPECT_EQ(listed["refused.pdf"].status, kDownloadPaused);
+    EXPECT_EQ(listed["old.pdf"].status, kDownloadFinished);
+
+    std::wstring in_the_way;
+    AnswerPrompt(&in_the_way);
+    ClickRow(listed["refused.pdf"].id, L"ButtonStartOther");
+    EXPECT_EQ(in_the_way, L"下载无法继续：" + win::FromSystemPath(Folder() + "refused.pdf") +
+                              L" 已经存在，请把它移走或改名后再继续下载。");
+    auto* size = dynamic_cast<CLabelUI*>(RowControl(listed["refused.pdf"].id, L"LabelSizeOther"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetText(), L"创建任务失败");
+    EXPECT_EQ(Entry(listed["refused.pdf"].id).status, kDownloadPaused);
+
+    std::wstring kept;
+    AnswerQuestion(true, true);
+    AnswerPrompt(&kept);
+    Click(Manager().GetPaintManager()->FindControl(L"clearbtn"));
+    EXPECT_EQ(kept, L"没有删除 " + win::FromSystemPath(Folder() + "old.pdf") +
+                        L"：无法确认它是下载管理器下载的文件，它留在原处。");
+    EXPECT_FALSE(PathExists(Folder() + "mine.pdf"));
+    EXPECT_EQ(ReadFile(Folder() + "refused.pdf"), "the user's own file");
+    EXPECT_EQ(ReadFile(Folder() + "old.pdf"), "another file of the user's");
+    EXPECT_TRUE(Manager().IsEmpty());
+    EXPECT_EQ(list_.Count(), 0u);
 }
 
 TEST(DeleteFileUntilGone, GivesUpAfterItsBoundAndTakesAFileThatCanGo) {

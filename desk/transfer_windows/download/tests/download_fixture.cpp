@@ -77,10 +77,18 @@ DownloadTaskInfo NewTask(const std::string& name, const std::string& url, const 
     return task;
 }
 
-int DownloadWindowTest::StartTask(const std::string& name) {
-    DownloadTaskInfo task = NewTask(name, Url(name), folder_);
+int DownloadWindowTest::StartTask(const std::string& name, const std::string& dir) {
+    DownloadTaskInfo task = NewTask(name, Url(name), dir.empty() ? folder_ : dir);
     int id = -1;
     EXPECT_EQ(CreateDownloadTask(list_, task, &id), TaskCreation::kStarted);
+    return id;
+}
+
+int DownloadWindowTest::FinishedTask(const std::string& name, const std::string& bytes,
+                                     const std::string& dir) {
+    Serve(name, bytes);
+    const int id = StartTask(name, dir);
+    EXPECT_TRUE(PumpUntil([&] { return Entry(id).status == kDownloadFinished; })) << name;
     return id;
 }
 
@@ -148,11 +156,14 @@ void DownloadWindowTest::Click(CControlUI* control) {
     window_test::ClickControl(ManagerWindow(), control);
 }
 
-void DownloadWindowTest::AnswerQuestion(bool confirm, bool delete_files) {
-    WhenWindowShows(L"DownloadRemindWnd", [this, confirm, delete_files](HWND hwnd) {
+void DownloadWindowTest::AnswerQuestion(bool confirm, bool delete_files,
+                                        std::function<void()> meanwhile) {
+    WhenWindowShows(L"DownloadRemindWnd", [this, confirm, delete_files, meanwhile](HWND hwnd) {
         WindowImplBase* dialog = DialogOf(hwnd);
         if (!dialog)
             return;
+        if (meanwhile)
+            meanwhile();
         CPaintManagerUI* pm = dialog->GetPaintManager();
         if (CControlUI* text = pm->FindControl(L"LabelText"))
             question_ = text->GetText();

@@ -64,8 +64,12 @@ protected:
     std::string Requests() { return service_->Requests(); }
     const std::string& Folder() const { return folder_; }
 
-    // A task through the real creation of the download routes; its id.
-    int StartTask(const std::string& name);
+    // A task through the real creation of the download routes, into the
+    // folder (the download folder when empty); its id.
+    int StartTask(const std::string& name, const std::string& dir = "");
+    // A download of the bytes (served under the name) that has finished.
+    int FinishedTask(const std::string& name, const std::string& bytes,
+                     const std::string& dir = "");
     // A record in the list as the loader makes it (no manager); an open
     // manager window is closed, to build its rows again when next shown.
     DownloadTaskInfo ListedTask(const std::string& name, double progress, int status, int64_t size);
@@ -81,8 +85,9 @@ protected:
     void Click(DuiLib::CControlUI* control);
     void ClickRow(int id, const wchar_t* name) { Click(RowControl(id, name)); }
 
-    // The next question is answered: confirmed or not, with the files or not.
-    void AnswerQuestion(bool confirm, bool delete_files);
+    // The next question is answered: confirmed or not, with the files or
+    // not, once `meanwhile` has run while it shows.
+    void AnswerQuestion(bool confirm, bool delete_files, std::function<void()> meanwhile = nullptr);
     // The next prompt is closed with its button; its text goes to *text.
     void AnswerPrompt(std::wstring* text);
     // The question's text as the dialog showed it, after AnswerQuestion.

@@ -1,0 +1,125 @@
+#include "desk/transfer/task_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+// The task's mark on the files it makes: its address.
+constexpr char kMarkName[] = "user.mirel.download";
+
+// A file system without extended attributes takes no mark: the file is
+// still the task's partial file, though its download can then never be
+// proven the task's after this run.
+void Mark(int fd, const DownloadTaskInfo& task) {
+    fsetxattr(fd, kMarkName, task.url.data(), task.url.size(), 0);
+}
+
+bool IsPlainFileOfTheUser(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == geteuid();
+}
+
+// Closes the descriptor, keeping errno of what went before.
+void CloseKeepingErrno(int fd) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+}
+
+}  // namespace
+
+PartialFile MakePartialFile(const DownloadTaskInfo& task) {
+    const int fd = open(PartialPath(task).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno == EEXIST ? PartialFile::kTaken : PartialFile::kFailed;
+    }
+    Mark(fd, task);
+    return close(fd) == 0 ? PartialFile::kMade : PartialFile::kFailed;
+}
+
+UnnamedPartialFile::~UnnamedPartialFile() {
+    if (m_Fd >= 0) {
+        close(m_Fd);
+    }
+}
+
+PartialFile UnnamedPartialFile::MakeIn(const DownloadTaskInfo& task) {
+    m_Fd = open(task.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (m_Fd >= 0) {
+        Mark(m_Fd, task);
+        return PartialFile::kMade;
+    }
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? PartialFile::kMade
+                                                                     : PartialFile::kFailed;
+}
+
+PartialFile UnnamedPartialFile::Name(const DownloadTaskInfo& task) {
+    if (m_Fd >= 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, PartialPath(task).c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+            return PartialFile::kMade;
+        }
+        if (errno == EEXIST) {
+            return PartialFile::kTaken;
+        }
+        // No /proc to link through: the file is made by name, as where
+        // there are no unnamed files.
+    }
+    return MakePartialFile(task);
+}
+
+bool FileAtTaskName(const DownloadTaskInfo& task) {
+    struct stat info;
+    return lstat(task.FullPath().c_str(), &info) == 0;
+}
+
+bool IsTaskDownload(const DownloadTaskInfo& task) {
+    const std::string path = task.FullPath();
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !IsPlainFileOfTheUser(info)) {
+        return false;
+    }
+    if (task.finishedHere) {
+        return true;
+    }
+    if (task.url.empty()) {
+        return false;
+    }
+    std::vector<char> mark(task.url.size() + 1);
+    const ssize_t size = lgetxattr(path.c_str(), kMarkName, mark.data(), mark.size());
+    return size == static_cast<ssize_t>(task.url.size()) &&
+           std::string(mark.data(), static_cast<size_t>(size)) == task.url;
+}
+
+bool MakeEmptyFile(const std::string& path) {
+    // Emptied only once it shows to be a plain file of the user's: opening
+    // with O_TRUNC would empty whatever stands there first, and a pipe
+    // without a reader would wait for ever.
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    const bool own = fstat(fd, &info) == 0 && IsPlainFileOfTheUser(info) && info.st_nlink == 1;
+    if (!own) {
+        errno = EPERM;
+    }
+    const bool emptied = own && ftruncate(fd, 0) == 0;
+    CloseKeepingErrno(fd);
+    return emptied;
+}
+
+void RemoveEmptyPartialFile(const DownloadTaskInfo& task) {
+    const std::string path = PartialPath(task);
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && IsPlainFileOfTheUser(info) && info.st_size == 0) {
+        ::unlink(path.c_str());
+    }
+}
