@@ -202,7 +202,21 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
         return Outcome::kFailed;
     }
     // What was opened counts, not what the name showed a moment before.
-    record.file = OpenTemporaryFile(record.temporary_path, &record.resume_offset);
+    CreatedFile created;
+    record.file = OpenTemporaryFile(record.temporary_path, &record.resume_offset, &created);
+    // Until it receives, the run may still end here: a file it made goes
+    // with it, once closed.
+    struct RemoveUnlessReceiving {
+        ReceiveThreadParam& record;
+        const CreatedFile& created;
+        bool receiving = false;
+        ~RemoveUnlessReceiving() {
+            if (!receiving && created.created) {
+                record.file.reset();
+                RemoveCreatedFile(record.temporary_path, created);
+            }
+        }
+    } cleanup{record, created};
     if (!record.file || record.resume_offset >= record.total_size) {
         return Outcome::kFailed;
     }
@@ -236,6 +250,7 @@ grbDownLoad::Outcome grbDownLoad::DownLoadRange(const DownLoadThreadParam& run,
     if (!run_flag_ || !run.control->SetReceiving()) {
         return Outcome::kStopped;
     }
+    cleanup.receiving = true;
     std::thread receiver;
     try {
         receiver = std::thread(&grbDownLoad::ReceiveThreadProc, this, std::cref(run), &record);

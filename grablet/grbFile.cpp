@@ -19,9 +19,14 @@ bool grbFile::ExistsAsFile(const std::string& path) const {
     return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-FilePtr OpenTemporaryFile(const std::string& path, int64_t* size) {
-    const int fd =
-        open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+FilePtr OpenTemporaryFile(const std::string& path, int64_t* size, CreatedFile* created) {
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    *created = CreatedFile{};
+    int fd = open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+        created->created = fd >= 0;
+    }
     if (fd < 0) {
         return nullptr;
     }
@@ -30,6 +35,8 @@ FilePtr OpenTemporaryFile(const std::string& path, int64_t* size) {
         close(fd);
         return nullptr;
     }
+    created->device = info.st_dev;
+    created->inode = info.st_ino;
     FilePtr file(fdopen(fd, "r+b"));
     if (!file) {
         close(fd);
@@ -42,6 +49,15 @@ FilePtr OpenTemporaryFile(const std::string& path, int64_t* size) {
     }
     *size = static_cast<int64_t>(info.st_size);
     return file;
+}
+
+void RemoveCreatedFile(const std::string& path, const CreatedFile& created) {
+    struct stat info;
+    if (!created.created || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_dev != created.device || info.st_ino != created.inode || info.st_size != 0) {
+        return;
+    }
+    unlink(path.c_str());
 }
 
 bool CloseFile(FilePtr& file) {

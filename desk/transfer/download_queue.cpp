@@ -97,11 +97,13 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
             }
         }
         waiting.erase(here);
-        if (!StartDownloadSequence(list, *task)) {
+        NeverRan why = NeverRan::kNotTaken;
+        if (!StartDownloadSequence(list, *task, &why)) {
             // Its texts were checked when it joined the queue; should
-            // Grablet still refuse them, the task fails rather than wait
+            // Grablet still refuse them, or a file that is not the task's
+            // stand at its partial name, the task fails rather than wait
             // for ever.
-            EndTaskThatNeverRan(list, *task, NeverRan::kNotTaken);
+            EndTaskThatNeverRan(list, *task, why);
             continue;
         }
         ++running;

@@ -108,7 +108,6 @@ void RecordReport(const DownloadList& list, const callbackParam& report, Downloa
     if (report.percent >= 100) {
         entry.progress = 100;
         entry.status = kDownloadFinished;
-        entry.finishedHere = true;
     } else {
         entry.progress = report.percent;
     }
@@ -185,10 +184,19 @@ DownloadTextProblem CheckDownloadTexts(const DownloadTaskInfo& task) {
     return DownloadTextProblem::kNone;
 }
 
-bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
+bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task, NeverRan* why) {
+    *why = NeverRan::kNotTaken;
     std::string url, dir, name;
     if (CheckDownloadTexts(task) != DownloadTextProblem::kNone || !ToGbk(task.url, &url) ||
         !ToGbk(task.dir, &dir) || !ToGbk(task.name, &name)) {
+        return false;
+    }
+    // The run writes into the file at the partial name: only the task's own.
+    if (MakePartialFile(task) == PartialFile::kFailed) {
+        LogWarn(Log(), L"partial file %ls cannot be made",
+                win::FromSystemPath(PartialPath(task)).c_str());
+    } else if (PartialFileInTheWay(task)) {
+        *why = NeverRan::kPartialInTheWay;
         return false;
     }
     if (CauseOfDownload(list, task.id) == DownloadCause::kPageAlone) {
@@ -201,13 +209,6 @@ bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task) {
                 L"all this run may",
                 win::FromSystemPath(task.url).c_str());
         return false;
-    }
-    // The run fills the task's own partial file: one that is missing (a
-    // failed run's empty one went) is made, and marked, here; Grablet would
-    // make it unmarked.
-    if (MakePartialFile(task) == PartialFile::kFailed) {
-        LogWarn(Log(), L"partial file %ls cannot be made",
-                win::FromSystemPath(PartialPath(task)).c_str());
     }
     grbDownLoadManager* manager = list.KeepManager(std::make_unique<grbDownLoadManager>());
     manager->SetCallBackFunction(DownloadTaskCallback, &list);
@@ -245,6 +246,12 @@ DownloadResume ResumeDownloadSequence(DownloadList& list, DownloadTaskInfo& task
         LogWarn(Log(), L"download of %ls not resumed: a file of that name is there",
                 win::FromSystemPath(task.FullPath()).c_str());
         return DownloadResume::kFileInTheWay;
+    }
+    if (PartialFileInTheWay(task)) {
+        LogWarn(Log(), L"download of %ls not resumed: %ls is no partial file it made",
+                win::FromSystemPath(task.FullPath()).c_str(),
+                win::FromSystemPath(PartialPath(task)).c_str());
+        return DownloadResume::kPartialInTheWay;
     }
     // The earlier run's manager stays with the list; the run is a new one,
     // the user's: what a page's run reserved goes back but for what it wrote.
@@ -297,6 +304,11 @@ std::string FileInTheWayText(const DownloadTaskInfo& task) {
     return "下载无法继续：" + task.FullPath() + " 已经存在，请把它移走或改名后再继续下载。";
 }
 
+std::string PartialInTheWayText(const DownloadTaskInfo& task) {
+    return "下载无法继续：" + PartialPath(task) +
+           " 不是这个下载留下的临时文件，请把它移走或改名后再继续下载。";
+}
+
 std::string MakeDownloadNameFree(DownloadList* list, const std::string& dir,
                                  const std::string& name) {
     auto taken = [&](const std::string& candidate) {
@@ -346,6 +358,8 @@ const wchar_t* NeverRanReason(NeverRan why) {
             return L"its partial file cannot be made";
         case NeverRan::kNotTaken:
             return L"Grablet does not take it";
+        case NeverRan::kPartialInTheWay:
+            return L"the file at its partial file's name is not one it made";
         case NeverRan::kBytesSpent:
             break;
     }
@@ -361,6 +375,8 @@ std::string NeverRanCause(const DownloadList& list, const DownloadTaskInfo& task
             return "临时文件 " + task.name + ".temp 已被别的文件占用，下载没有开始";
         case NeverRan::kNoPartialFile:
             return "下载文件夹里无法建立文件，下载没有开始";
+        case NeverRan::kPartialInTheWay:
+            return "临时文件 " + task.name + ".temp 不是这个下载留下的，下载没有继续";
         case NeverRan::kNotTaken:
         case NeverRan::kBytesSpent:
             break;
@@ -482,7 +498,7 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
     task.manager = nullptr;
     task.message.clear();
     task.cause.clear();
-    task.finishedHere = false;
+    task.madeFile = FileIdentity{};
     task.statusBeforeRemoval = -1;
     task.timeText = GetNowTimeString();
     task.id = list.NextId();

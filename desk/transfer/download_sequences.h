@@ -33,21 +33,26 @@ inline constexpr uint32_t kMaxPaperBytes = 256u << 20;
 // What the task's files hold now: its partial file, or the finished one.
 uint64_t BytesOnDisk(const DownloadTaskInfo& task);
 
-// A new manager object runs the task (the previous one is left alone); false
-// when Grablet cannot take its texts (see DownloadTextProblem), with nothing
-// started.
+enum class NeverRan;
+// A new manager object runs the task (the previous one is left alone) in
+// its own partial file, made when missing; false, with nothing started and
+// *why said, when Grablet cannot take its texts (see DownloadTextProblem) or
+// a file that is not the task's stands at its partial name.
 // The list keeps the manager and gets its reports. It does not look at the
 // bound on runs: the queue (download_queue.h) calls it.
-bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task);
+bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task, NeverRan* why);
 // Pause, delete and clear: a receiving task is paused, one still setting up
 // is cancelled; other states need no call.
 void StopDownloadSequence(DownloadTaskInfo& task);
 // How a resume went.
 enum class DownloadResume {
     kResumed,
-    kNotTaken,      // Grablet cannot take its texts
-    kFileInTheWay,  // a file stands at its name, which the run would never
-                    // replace (FileInTheWayText)
+    kNotTaken,         // Grablet cannot take its texts
+    kFileInTheWay,     // a file stands at its name, which the run would never
+                       // replace (FileInTheWayText)
+    kPartialInTheWay,  // a file that is not the task's stands at its partial
+                       // name, which the run would write into
+                       // (PartialInTheWayText)
 };
 // A paused or failed task starts again from its partial file, with a new
 // manager, at once when fewer than kDownloadsAtOnce run, else first among
@@ -73,14 +78,18 @@ void AnswerRemoval(DownloadList& list, DownloadTaskInfo& task, bool confirmed);
 // What the user reads of a file at the task's name that keeps a resume from
 // going on: the file, and what to do (UTF-8).
 std::string FileInTheWayText(const DownloadTaskInfo& task);
+// The same of a file at its partial name that is not the task's.
+std::string PartialInTheWayText(const DownloadTaskInfo& task);
 
 // Why a task ends before any run of it began.
 enum class NeverRan {
-    kNotStored,      // its record cannot be stored
-    kNameTaken,      // a file came to stand at its partial file's name meanwhile
-    kNoPartialFile,  // its folder takes no partial file
-    kNotTaken,       // Grablet does not take it when its turn comes
-    kBytesSpent,     // a page's own task: the pages' bytes of the span are spent
+    kNotStored,        // its record cannot be stored
+    kNameTaken,        // a file came to stand at its partial file's name meanwhile
+    kNoPartialFile,    // its folder takes no partial file
+    kNotTaken,         // Grablet does not take it when its turn comes
+    kPartialInTheWay,  // a file that is not the task's stands at its partial
+                       // name when its turn comes
+    kBytesSpent,       // a page's own task: the pages' bytes of the span are spent
 };
 // The one way a task that never ran ends, whoever finds it cannot (the
 // store's worker, the queue): its record, its partial file, its status,

@@ -268,7 +268,7 @@ bool FinishedFileGone(const DownloadTaskInfo& task) {
 // which takes only a plain file of the user's. None is made beside a file
 // at the task's own name: a resume would fetch the file again for nothing
 // (Grablet never replaces it).
-void MakePartialFileWhenMissing(const DownloadTaskInfo& task) {
+void MakePartialFileWhenMissing(DownloadTaskInfo& task) {
     if (task.progress >= 100 || SomethingAt(PartialPath(task)) || FileAtTaskName(task)) {
         return;
     }
@@ -414,7 +414,7 @@ std::string WhyNotStored(const std::wstring& path) {
     }
 }
 
-bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task) {
+bool CheckDownloadFiles(const std::wstring& path, DownloadTaskInfo& task) {
     if (FinishedFileGone(task)) {
         DeleteDownloadRecord(task, path);
         return true;
@@ -428,7 +428,7 @@ bool ResetTempFile(const DownloadTaskInfo& task) {
         (!SomethingAt(PartialPath(task)) && FileAtTaskName(task))) {
         return false;
     }
-    return MakeEmptyFile(PartialPath(task));
+    return EmptyPartialFile(task);
 }
 
 bool LoadDownloadList(DownloadList& list, const std::wstring& path) {

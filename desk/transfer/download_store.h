@@ -107,10 +107,11 @@ bool LoadDownloadList(DownloadList& list, const std::wstring& path);
 // The loader's file check: true when the task's record was dropped (its
 // file is gone although it finished); an unfinished task without a partial
 // file gets an empty one, unless a file stands at the task's name.
-bool CheckDownloadFiles(const std::wstring& path, const DownloadTaskInfo& task);
-// An unfinished ".mr" download starts again from its first byte: its partial
-// file is emptied (never made beside a file at the task's name). True when
-// it was.
+bool CheckDownloadFiles(const std::wstring& path, DownloadTaskInfo& task);
+// An unfinished ".mr" download starts again from its first byte: its own
+// partial file is emptied (never made beside a file at the task's name, and
+// a file at the partial name that is not the task's is left). True when it
+// was.
 bool ResetTempFile(const DownloadTaskInfo& task);
 
 // True for a record that may be written to: a plain file name (no "/", not

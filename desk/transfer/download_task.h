@@ -14,6 +14,16 @@
 
 class grbDownLoadManager;
 
+// Which file a name stood for when it was looked at: device and inode.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool Known() const { return inode != 0; }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
 // The task's state.
 enum DownloadStatus : int32_t {
     kDownloadFinished = 0,
@@ -54,9 +64,11 @@ struct DownloadTaskInfo : DownloadRecord {
     // its name and its place among the runs and the waiting tasks. -1: no
     // such question is open.
     int32_t statusBeforeRemoval = -1;
-    // A run of this process finished it: the file at its name is its
-    // download, mark or no mark (task_files.h).
-    bool finishedHere = false;
+    // The partial file this task made in this run, which Grablet's rename
+    // makes its download: a file at its name that is this one (the same
+    // file, not only the same name) is the task's, mark or no mark
+    // (task_files.h). Not stored: a later run knows its files by the mark.
+    FileIdentity madeFile;
     // Why it failed, for the user's notice (UTF-8), when more can be said
     // than the failure text; empty otherwise.
     std::string cause;

@@ -14,14 +14,43 @@ namespace {
 constexpr char kMarkName[] = "user.mirel.download";
 
 // A file system without extended attributes takes no mark: the file is
-// still the task's partial file, though its download can then never be
-// proven the task's after this run.
+// still the task's in this run (DownloadTaskInfo::madeFile), though a later
+// run can never prove it the task's.
 void Mark(int fd, const DownloadTaskInfo& task) {
     fsetxattr(fd, kMarkName, task.url.data(), task.url.size(), 0);
 }
 
+void Remember(int fd, DownloadTaskInfo& task) {
+    struct stat info;
+    if (fstat(fd, &info) == 0) {
+        task.madeFile =
+            FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    }
+}
+
 bool IsPlainFileOfTheUser(const struct stat& info) {
     return S_ISREG(info.st_mode) && info.st_uid == geteuid();
+}
+
+bool CarriesMark(const std::string& path, const DownloadTaskInfo& task) {
+    if (task.url.empty()) {
+        return false;
+    }
+    std::vector<char> mark(task.url.size() + 1);
+    const ssize_t size = lgetxattr(path.c_str(), kMarkName, mark.data(), mark.size());
+    return size == static_cast<ssize_t>(task.url.size()) &&
+           std::string(mark.data(), static_cast<size_t>(size)) == task.url;
+}
+
+// The one proof that a file at `path` is the task's: a plain file of the
+// user's that is the file the task made in this run, or carries its mark.
+bool IsTaskFile(const std::string& path, const DownloadTaskInfo& task, struct stat* info) {
+    if (lstat(path.c_str(), info) != 0 || !IsPlainFileOfTheUser(*info)) {
+        return false;
+    }
+    const FileIdentity found{static_cast<uint64_t>(info->st_dev),
+                             static_cast<uint64_t>(info->st_ino)};
+    return (task.madeFile.Known() && task.madeFile == found) || CarriesMark(path, task);
 }
 
 // Closes the descriptor, keeping errno of what went before.
@@ -33,13 +62,14 @@ void CloseKeepingErrno(int fd) {
 
 }  // namespace
 
-PartialFile MakePartialFile(const DownloadTaskInfo& task) {
+PartialFile MakePartialFile(DownloadTaskInfo& task) {
     const int fd = open(PartialPath(task).c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         return errno == EEXIST ? PartialFile::kTaken : PartialFile::kFailed;
     }
     Mark(fd, task);
+    Remember(fd, task);
     return close(fd) == 0 ? PartialFile::kMade : PartialFile::kFailed;
 }
 
@@ -59,11 +89,12 @@ PartialFile UnnamedPartialFile::MakeIn(const DownloadTaskInfo& task) {
                                                                      : PartialFile::kFailed;
 }
 
-PartialFile UnnamedPartialFile::Name(const DownloadTaskInfo& task) {
+PartialFile UnnamedPartialFile::Name(DownloadTaskInfo& task) {
     if (m_Fd >= 0) {
         const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, PartialPath(task).c_str(),
                    AT_SYMLINK_FOLLOW) == 0) {
+            Remember(m_Fd, task);
             return PartialFile::kMade;
         }
         if (errno == EEXIST) {
@@ -81,33 +112,34 @@ bool FileAtTaskName(const DownloadTaskInfo& task) {
 }
 
 bool IsTaskDownload(const DownloadTaskInfo& task) {
-    const std::string path = task.FullPath();
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !IsPlainFileOfTheUser(info)) {
-        return false;
-    }
-    if (task.finishedHere) {
-        return true;
-    }
-    if (task.url.empty()) {
-        return false;
-    }
-    std::vector<char> mark(task.url.size() + 1);
-    const ssize_t size = lgetxattr(path.c_str(), kMarkName, mark.data(), mark.size());
-    return size == static_cast<ssize_t>(task.url.size()) &&
-           std::string(mark.data(), static_cast<size_t>(size)) == task.url;
+    return IsTaskFile(task.FullPath(), task, &info);
 }
 
-bool MakeEmptyFile(const std::string& path) {
-    // Emptied only once it shows to be a plain file of the user's: opening
-    // with O_TRUNC would empty whatever stands there first, and a pipe
-    // without a reader would wait for ever.
+bool IsTaskPartialFile(const DownloadTaskInfo& task) {
+    struct stat info;
+    return IsTaskFile(PartialPath(task), task, &info) && info.st_nlink == 1;
+}
+
+bool PartialFileInTheWay(const DownloadTaskInfo& task) {
+    struct stat info;
+    return lstat(PartialPath(task).c_str(), &info) == 0 && !IsTaskPartialFile(task);
+}
+
+bool EmptyPartialFile(const DownloadTaskInfo& task) {
+    // Opened first and looked at through the descriptor: opening with
+    // O_TRUNC would empty whatever stands there, and a pipe without a
+    // reader would wait for ever.
+    const std::string path = PartialPath(task);
     const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    struct stat info;
-    const bool own = fstat(fd, &info) == 0 && IsPlainFileOfTheUser(info) && info.st_nlink == 1;
+    struct stat opened;
+    struct stat named;
+    const bool own = fstat(fd, &opened) == 0 && IsTaskFile(path, task, &named) &&
+                     named.st_nlink == 1 && named.st_dev == opened.st_dev &&
+                     named.st_ino == opened.st_ino;
     if (!own) {
         errno = EPERM;
     }
@@ -117,9 +149,21 @@ bool MakeEmptyFile(const std::string& path) {
 }
 
 void RemoveEmptyPartialFile(const DownloadTaskInfo& task) {
+    struct stat info;
+    if (IsTaskFile(PartialPath(task), task, &info) && info.st_size == 0) {
+        ::unlink(PartialPath(task).c_str());
+    }
+}
+
+PartialRemoval RemovePartialFile(const DownloadTaskInfo& task) {
     const std::string path = PartialPath(task);
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && IsPlainFileOfTheUser(info) && info.st_size == 0) {
-        ::unlink(path.c_str());
+    if (lstat(path.c_str(), &info) != 0) {
+        return PartialRemoval::kGone;
     }
+    if (!IsTaskFile(path, task, &info)) {
+        return PartialRemoval::kKept;
+    }
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? PartialRemoval::kGone
+                                                          : PartialRemoval::kFailed;
 }

@@ -2,16 +2,17 @@
 
 // A task's files on disk: its partial file (full path + ".temp"), which
 // Grablet fills and renames to the task's name when the download is whole,
-// and the mark that tells the task's own files from the user's.
+// and the proof that tells the task's own files from the user's.
 //
 // The folders are the user's: a file found at a task's name may be one the
 // user saved there, another program's, or a second name of a file
 // elsewhere. So a task makes its partial file only where no file stands
 // (never opening, emptying or taking over one it found), and it marks the
 // file it makes with its address (an extended attribute, which Grablet's
-// rename keeps). A file at the task's name is the task's download only with
-// that mark: only then may the task take it as finished, or a delete with
-// the files remove it.
+// rename keeps) and remembers which file it made. A file at the task's name
+// or partial name is the task's only with that proof: the very file it made
+// in this run, or one that carries its mark. Only then may the task take it
+// as finished, resume into it, empty it or remove it.
 
 #include <string>
 
@@ -25,8 +26,8 @@ enum class PartialFile {
 };
 
 // Makes the task's partial file, empty and marked, where nothing stands at
-// its name (no link is followed).
-PartialFile MakePartialFile(const DownloadTaskInfo& task);
+// its name (no link is followed), and remembers it as the task's.
+PartialFile MakePartialFile(DownloadTaskInfo& task);
 
 // An unnamed file in the task's folder (O_TMPFILE) that becomes its partial
 // file later (Name): made at once, it tells whether the folder takes the
@@ -42,7 +43,7 @@ public:
     // answers kMade: the partial file is made by name later.
     PartialFile MakeIn(const DownloadTaskInfo& task);
     // Gives the file the task's partial name, only while the name is free.
-    PartialFile Name(const DownloadTaskInfo& task);
+    PartialFile Name(DownloadTaskInfo& task);
 
 private:
     int m_Fd = -1;
@@ -50,18 +51,28 @@ private:
 
 // Something stands at the task's name (a link too: nothing is followed).
 bool FileAtTaskName(const DownloadTaskInfo& task);
-// The file at the task's name is the download this task finished: a plain
-// file of the user's that a run of this process finished
-// (DownloadTaskInfo::finishedHere) or that carries the task's mark.
+// The file at the task's name is the download this task made, with proof.
 bool IsTaskDownload(const DownloadTaskInfo& task);
+// The file at the task's partial name is the task's own, with proof, and
+// has no other name (a second name of a file elsewhere is never written).
+bool IsTaskPartialFile(const DownloadTaskInfo& task);
+// Something stands at the task's partial name that is not its own partial
+// file: a run would write into a file that is not the task's.
+bool PartialFileInTheWay(const DownloadTaskInfo& task);
 
-// Empties the file; only a plain file of the user's with no other name is
-// emptied (a link in its place is not followed, a pipe or device not waited
-// on, a second name of a file elsewhere not touched). False, with errno set,
-// when it is not emptied. Never makes a file.
-bool MakeEmptyFile(const std::string& path);
-// After a failed run: its partial file is removed when it holds nothing (no
-// byte arrived), since a later run makes it again. One with bytes stays for
-// the resume, and so does anything but a plain file of the user's (a link
-// in its place is not followed).
+// Empties the task's own partial file (IsTaskPartialFile); anything else at
+// the name is left as it is. False, with errno set, when nothing is
+// emptied. Never makes a file.
+bool EmptyPartialFile(const DownloadTaskInfo& task);
+// After a failed run: its own partial file is removed when it holds nothing
+// (no byte arrived), since a later run makes it again. One with bytes stays
+// for the resume, and so does anything that is not the task's.
 void RemoveEmptyPartialFile(const DownloadTaskInfo& task);
+
+// How a delete's removal of a task's partial file went.
+enum class PartialRemoval {
+    kGone,    // removed, or nothing stood there
+    kKept,    // a file that is not the task's stands there: left to its owner
+    kFailed,  // the task's own file would not go (errno says why)
+};
+PartialRemoval RemovePartialFile(const DownloadTaskInfo& task);

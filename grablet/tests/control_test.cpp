@@ -130,6 +130,40 @@ TEST_F(ControlTest, KillAndCancelBeforeReceivingThenStartTaskResumes) {
     EXPECT_EQ(RangeStart(requests.back()), 300);
 }
 
+// A run that made the temporary file itself (its caller had none, or
+// removed it meanwhile) and is stopped before it receives takes the file
+// away again: the caller's removal of a stopped task's file holds. A file
+// the run found stays as it was.
+TEST_F(ControlTest, AStoppedRunRemovesOnlyTheTemporaryFileItMade) {
+    const std::string data = MakeBytes(3000, 23);
+    Serve("made.bin", data);
+    Serve("found.bin", data);
+    WriteFile(TempPath("found.bin"), data.substr(0, 200));
+    for (const char* name : {"made.bin", "found.bin"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(service_->Reset());
+        // The probe and the ranged request each wait a second: the run has
+        // opened its file while it waits for the second.
+        ASSERT_TRUE(
+            SetRule(std::string(R"({"path": "/*", "file": ")") + name + R"(", "delay": 1.0})"));
+        const std::string before = ReadFile(TempPath(name));
+        auto task = NewTask(220, name, false);
+        task->CreateDownLoadTask(Url(name).c_str(), Folder().c_str(), name, true);
+        ASSERT_TRUE(WaitUntil([&] { return Requests().size() >= 2; }));
+        ASSERT_TRUE(PathExists(TempPath(name)));
+        task->killManagerThread();
+        task->cancelDownload();
+        task.reset();  // waits for the run's threads
+        EXPECT_TRUE(ReportLog::Get().For(220).empty());
+        if (before.empty()) {
+            EXPECT_FALSE(PathExists(TempPath(name)));
+        } else {
+            EXPECT_EQ(ReadFile(TempPath(name)), before);
+        }
+        EXPECT_FALSE(PathExists(FinalPath(name)));
+    }
+}
+
 TEST_F(ControlTest, CreatedWithoutStartWaitsForStartTask) {
     const std::string data = MakeBytes(2000, 22);
     Serve("later.bin", data);

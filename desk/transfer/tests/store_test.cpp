@@ -19,6 +19,7 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/task_files.h"
 #include "desk/transfer/tests/record_fields.h"
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"
@@ -208,7 +209,14 @@ TEST_F(StoreTest, EveryFieldIsWrittenChangedAloneAndReadBack) {
 TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
     WriteFile(dir_ + "done.pdf", "x");
     WriteFile(dir_ + "part.pdf.temp", std::string(1000, 'p'));
+    // An earlier run's partial paper, made as a task makes it.
+    DownloadTaskInfo earlier;
+    earlier.dir = dir_;
+    earlier.name = "paper.mr";
+    earlier.url = "http://127.0.0.1/x";
+    ASSERT_EQ(MakePartialFile(earlier), PartialFile::kMade);
     WriteFile(dir_ + "paper.mr.temp", std::string(40 * 1024, 'm'));
+    WriteFile(dir_ + "users.mr.temp", "a file of the user's, not the task's");
     WriteStore(Record("保留", dir_, "0") +         // a real folder: only both "保留" is reserved
                Record("done.pdf", dir_, "100") +   // finished, file there
                Record("gone.pdf", dir_, "100") +   // finished, file deleted
@@ -216,12 +224,13 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
                Record("part.pdf", dir_, "99.5") +  // unfinished, keeps its partial file
                Record("paper.mr", dir_, "60") +    // unfinished ".mr": starts again
                Record("new.pdf", dir_, "5") +      // no partial file: an empty one is made
+               Record("users.mr", dir_, "30") +    // its partial name holds another's file
                Record("x.pdf", home_.Tmp() + "/nofolder/", "5") +
                Record("y.pdf", home_.Tmp() + "/nofolder/", "100"));  // finished, folder gone
     ASSERT_TRUE(LoadDownloadList(list_, Store()));
 
     std::vector<DownloadTaskInfo> list = list_.Copy();
-    ASSERT_EQ(list.size(), 5u);
+    ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[0].name, "保留");
     EXPECT_EQ(list[1].name, "done.pdf");
     EXPECT_EQ(list[1].status, kDownloadFinished);
@@ -236,6 +245,12 @@ TEST_F(StoreTest, LoaderFollowsFilesAndFoldersOfTheRecords) {
     EXPECT_EQ(ReadFile(dir_ + "paper.mr.temp").size(), 0u);
     EXPECT_EQ(list[4].name, "new.pdf");
     EXPECT_TRUE(PathExists(dir_ + "new.pdf.temp"));
+    EXPECT_EQ(list[5].name, "users.mr");
+    EXPECT_EQ(ReadFile(dir_ + "users.mr.temp"), "a file of the user's, not the task's");
+    EXPECT_EQ(ResumeDownloadSequence(list_, list_.At(5)), DownloadResume::kPartialInTheWay);
+    EXPECT_EQ(PartialInTheWayText(list[5]),
+              "下载无法继续：" + dir_ +
+                  "users.mr.temp 不是这个下载留下的临时文件，请把它移走或改名后再继续下载。");
     for (size_t i = 1; i < list.size(); ++i) {
         EXPECT_NE(list[i].id, list[i - 1].id);
     }

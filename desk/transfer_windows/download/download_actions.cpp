@@ -278,6 +278,7 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
     bool delete_files = false;
     if (!Ask(kConfirmDeleteRunning, &delete_files))
         return;
+    std::vector<std::string> kept;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
@@ -286,13 +287,16 @@ void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
         StopDownloadSequence(*task);
         RemoveTaskAndRow(m_List, *task, item);
         if (delete_files)
-            DeletePartialFile(PartialPath(*task));
+            DeletePartialFile(*task, &kept);
         StartWaitingDownloads(m_List);
     }
+    if (!kept.empty())
+        ShowPrompt(KeptFilesText(kept).c_str());
     ShowBackgroundWhenAllRemoved();
 }
 
 void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
+    std::vector<std::string> kept;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
@@ -302,9 +306,11 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
         // before its partial file goes.
         StopDownloadSequence(*task);
         RemoveTaskAndRow(m_List, *task, item);
-        DeletePartialFile(PartialPath(*task));
+        DeletePartialFile(*task, &kept);
         StartWaitingDownloads(m_List);
     }
+    if (!kept.empty())
+        ShowPrompt(KeptFilesText(kept).c_str());
     ShowBackgroundWhenAllRemoved();
 }
 
@@ -321,6 +327,7 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
     bool delete_files = false;
     const bool confirmed = Ask(kConfirmDeleteRunning, &delete_files);
     bool partial_kept = false;
+    std::vector<std::string> kept;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
@@ -333,11 +340,11 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
             return;
         RemoveTaskAndRow(m_List, *task, item);
         StartWaitingDownloads(m_List);
-        if (delete_files) {
-            DeletePartialFile(PartialPath(*task));
-            partial_kept = FileExistsA(PartialPath(*task));
-        }
+        if (delete_files)
+            partial_kept = !DeletePartialFile(*task, &kept);
     }
+    if (!kept.empty())
+        ShowPrompt(KeptFilesText(kept).c_str());
     if (!partial_kept)
         ShowBackgroundWhenAllRemoved();
 }
@@ -390,11 +397,8 @@ bool DownloadManager::RemoveEveryTaskAndFile() {
                     ++busy;
                     continue;
                 }
-            } else {
-                const std::string partial = PartialPath(task);
-                DeletePartialFile(partial);
-                if (FileExistsA(partial))
-                    StartDeleteFileUntilGoneThread(partial);
+            } else if (!DeletePartialFile(task, &kept)) {
+                StartDeleteFileUntilGoneThread(task);
             }
             for (const DownloadRow& row : m_rows) {
                 if (row.name != task.name || row.dir != task.dir || !row.item)
@@ -437,6 +441,8 @@ void DownloadManager::Resume(int id) {
             resumed = ResumeDownloadSequence(m_List, *task);
         if (resumed == DownloadResume::kFileInTheWay)
             in_the_way = FileInTheWayText(*task);
+        if (resumed == DownloadResume::kPartialInTheWay)
+            in_the_way = PartialInTheWayText(*task);
         extension = task->extension;
     }
     if (resumed != DownloadResume::kResumed) {

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "desk/transfer/task_files.h"
 #include "platform/win/files.h"
 #include "platform/win/spawn.h"
 
@@ -25,20 +27,16 @@ bool DeleteFileByString(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
-bool DeleteFileUntilGone(const std::string& path, int attempts, std::chrono::milliseconds pause) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(pause);
-        DeleteFileByString(path);
-        if (!FileExistsA(path))
-            return true;
-    }
-    return false;
-}
-
-void StartDeleteFileUntilGoneThread(const std::string& path) {
-    std::thread([path] {
-        DeleteFileUntilGone(path, 120, std::chrono::milliseconds(500));
+void StartDeleteFileUntilGoneThread(const DownloadTaskInfo& task) {
+    DownloadTaskInfo own = task;
+    own.manager = nullptr;
+    std::thread([own] {
+        for (int attempt = 0; attempt < 120; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (RemovePartialFile(own) != PartialRemoval::kFailed)
+                return;
+        }
     }).detach();
 }
 

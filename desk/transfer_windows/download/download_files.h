@@ -3,11 +3,11 @@
 // What the download manager does to files on disk and through the desktop.
 // Paths are UTF-8 with "/" as separator, as the task records hold them.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "common/sysutil/desktop_opener.h"
+#include "desk/transfer/download_task.h"
 
 // True when something exists at the path.
 bool FileExistsA(const std::string& path);
@@ -18,14 +18,11 @@ int64_t FileSize(const std::string& path);
 // Deletes the file; true when it was deleted.
 bool DeleteFileByString(const std::string& path);
 
-// Deletes the file, trying again after `pause` while it is still there, at
-// most `attempts` times in all. True once nothing is at the path.
-bool DeleteFileUntilGone(const std::string& path, int attempts, std::chrono::milliseconds pause);
-
-// A partial file that would not go during a clear: a thread of its own keeps
-// trying, twice a second for a minute, then gives up; it touches nothing but
-// its own copy of the path.
-void StartDeleteFileUntilGoneThread(const std::string& path);
+// A task's own partial file that would not go during a clear: a thread of
+// its own keeps trying, twice a second for a minute, then gives up; it
+// touches nothing but its own copy of the task, and only while the file at
+// its partial name is the task's (task_files.h).
+void StartDeleteFileUntilGoneThread(const DownloadTaskInfo& task);
 
 // Opens the file or folder with the desktop's program for it (GIO's choice,
 // else xdg-open with the path as its one argument; no shell) through the

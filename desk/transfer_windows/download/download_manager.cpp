@@ -3,6 +3,7 @@
 
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/transfer/download_list.h"
+#include "desk/transfer/task_files.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/download_texts.h"
 #include "desk/ui/find_controls.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr DWORD kManagerStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU |
                                 win::WS_VISIBLE | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
-
-// A stopped run's partial file made again after its delete goes then.
-constexpr win::UINT_PTR kSweepTimer = 1;
-constexpr win::UINT kSweepDelayMs = 3000;
 
 // A running row's speed is looked at once a second; Grablet reports once a
 // second while bytes come, so a row two seconds without a report receives
@@ -101,14 +98,9 @@ bool DownloadManager::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM, LRESULT*
     *result = 0;
     switch (uMsg) {
         case win::WM_TIMER:
-            if (wParam == kStallTimer) {
-                ClearStalledSpeeds();
-                return true;
-            }
-            if (wParam != kSweepTimer)
+            if (wParam != kStallTimer)
                 return false;
-            win::KillTimer(m_hWnd, kSweepTimer);
-            SweepLeftoverPartials();
+            ClearStalledSpeeds();
             return true;
         case WM_MRDK_DOWNLOAD_ADDED:
             if (auto task = TakeTask(wParam))
@@ -127,10 +119,18 @@ bool DownloadManager::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM, LRESULT*
     }
 }
 
-void DownloadManager::DeletePartialFile(const std::string& path) {
-    DeleteFileByString(path);
-    m_leftovers.push_back(path);
-    win::SetTimer(m_hWnd, kSweepTimer, kSweepDelayMs, nullptr);
+bool DownloadManager::DeletePartialFile(const DownloadTaskInfo& task,
+                                        std::vector<std::string>* kept) {
+    switch (RemovePartialFile(task)) {
+        case PartialRemoval::kGone:
+            return true;
+        case PartialRemoval::kKept:
+            kept->push_back(PartialPath(task));
+            return true;
+        case PartialRemoval::kFailed:
+            break;
+    }
+    return false;
 }
 
 void DownloadManager::NoteSpeedShown(int id) {
@@ -160,19 +160,6 @@ void DownloadManager::ClearStalledSpeeds() {
     }
     if (m_speedShown.empty())
         win::KillTimer(m_hWnd, kStallTimer);
-}
-
-void DownloadManager::SweepLeftoverPartials() {
-    DownloadListGuard lock(m_List.Lock());
-    const std::vector<DownloadTaskInfo> tasks = m_List.Copy();
-    for (const std::string& path : m_leftovers) {
-        bool in_use = false;
-        for (const DownloadTaskInfo& task : tasks)
-            in_use = in_use || (!task.Gone() && PartialPath(task) == path);
-        if (!in_use && FileExistsA(path) && FileSize(path) == 0)
-            DeleteFileByString(path);
-    }
-    m_leftovers.clear();
 }
 
 void DownloadManager::ShowFor(HWND parent) {

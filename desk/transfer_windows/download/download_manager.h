@@ -147,12 +147,12 @@ private:
     void ShowBackgroundWhenAllRemoved();
     // The row of a task the list took out on its own goes from sight.
     void HideRowOfRemovedTask(int id);
-    // The partial file of a stopped task is deleted at once; a run stopped
-    // just before it opened that file may still make it again, empty. A
-    // few seconds later such an empty file goes too, unless a task in the
-    // list downloads to it by then.
-    void DeletePartialFile(const std::string& path);
-    void SweepLeftoverPartials();
+    // The partial file of a stopped task is deleted at once when it is the
+    // task's own (task_files.h; a run stopped while it set up removes a file
+    // it made itself); anything else at the name is left, and its path
+    // added to `kept` for the user. False when the task's own file would
+    // not go.
+    bool DeletePartialFile(const DownloadTaskInfo& task, std::vector<std::string>* kept);
     // A run that falls silent reports nothing: the speed a report showed
     // is noted with its time, and a row that has had no report for a while
     // is told it receives nothing (ClearStalledSpeeds, on a timer that runs
@@ -174,7 +174,6 @@ private:
     DuiLib::CListUI* m_pList = nullptr;
     DuiLib::CControlUI* m_pBackground = nullptr;
     std::vector<DownloadRow> m_rows;
-    std::vector<std::string> m_leftovers;
     std::map<int, std::chrono::steady_clock::time_point> m_speedShown;
     bool m_bShown = false;
     bool m_bEmpty = false;

@@ -359,7 +359,6 @@ void DownloadManager::OnTaskFinished(const DownloadTaskInfo& copy) {
     // reading of the name, for the row's picture).
     task.progress = 100;
     task.status = kDownloadFinished;
-    task.finishedHere = true;
     task.timeText = copy.timeText;
     task.size = copy.size;
     SaveDownloadRecord(task, m_List.Path());

@@ -23,6 +23,7 @@
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/task_files.h"
 #include "desk/transfer_windows/download/download_files.h"
 #include "desk/transfer_windows/download/download_texts.h"
 #include "desk/transfer_windows/download/tests/download_fixture.h"
@@ -420,22 +421,31 @@ TEST_F(DownloadActionsTest, CancellingADeleteRestoresThePreviousState) {
 // A run stopped just before it opened its partial file may make it again,
 // empty, after the delete: the later sweep takes it, unless a task in the
 // list downloads to that file by then.
-TEST_F(DownloadActionsTest, AnEmptyPartialFileMadeAgainAfterTheDeleteGoesLater) {
-    for (const char* name : {"gone.pdf", "again.pdf"}) WriteFile(Folder() + name + ".temp", "part");
-    const DownloadTaskInfo gone = ListedTask("gone.pdf", 40, kDownloadPaused, 100);
-    const DownloadTaskInfo again = ListedTask("again.pdf", 40, kDownloadPaused, 100);
-    for (int id : {gone.id, again.id}) {
-        AnswerQuestion(true, true);
-        ClickRow(id, L"ButtonDeleteNoComOther");
-    }
-    EXPECT_FALSE(PathExists(Folder() + "gone.pdf.temp"));
-    // What a stopped run would leave, and a new download of the other name.
-    WriteFile(Folder() + "gone.pdf.temp", "");
-    ListedTask("again.pdf", 0, kDownloadPaused, 0);
-    WriteFile(Folder() + "again.pdf.temp", "");
-    win::SendMessageW(ManagerWindow(), win::WM_TIMER, 1, 0);  // the sweep's time has come
-    EXPECT_FALSE(PathExists(Folder() + "gone.pdf.temp"));
-    EXPECT_TRUE(PathExists(Folder() + "again.pdf.temp"));
+// A delete with the files takes the partial file its task made (marked as
+// the task's, from an earlier run), and leaves what stands at the partial
+// name of another task without being its own (a file of the user's),
+// telling the user so.
+TEST_F(DownloadActionsTest, ADeleteTakesOnlyThePartialFileTheTaskMade) {
+    DownloadTaskInfo made = NewTask("own.pdf", Url("own.pdf"), Folder());
+    ASSERT_EQ(MakePartialFile(made), PartialFile::kMade);
+    WriteFile(Folder() + "own.pdf.temp", "part");
+    WriteFile(Folder() + "users.pdf.temp", "the user's");
+    const DownloadTaskInfo own = ListedTask("own.pdf", 40, kDownloadPaused, 100);
+    const DownloadTaskInfo users = ListedTask("users.pdf", 40, kDownloadPaused, 100);
+    AnswerQuestion(true, true);
+    ClickRow(own.id, L"ButtonDeleteNoComOther");
+    EXPECT_FALSE(PathExists(Folder() + "own.pdf.temp"));
+    EXPECT_FALSE(RowVisible(own.id));
+
+    std::wstring prompt;
+    AnswerQuestion(true, true);
+    AnswerPrompt(&prompt);
+    ClickRow(users.id, L"ButtonDeleteNoComOther");
+    EXPECT_EQ(ReadFile(Folder() + "users.pdf.temp"), "the user's");
+    EXPECT_EQ(prompt, L"没有删除 " + win::FromSystemPath(Folder() + "users.pdf.temp") +
+                          L"：无法确认它是下载管理器下载的文件，它留在原处。");
+    EXPECT_FALSE(RowVisible(users.id));
+    EXPECT_EQ(Store().find("users.pdf"), std::string::npos);
 }
 
 TEST_F(DownloadActionsTest, AnMrDocumentStartedNowGoesWithoutAQuestion) {
@@ -527,6 +537,8 @@ TEST_F(DownloadActionsTest, ClearWithTheFilesKeepsOnlyAFileInUse) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const int one = FinishedTask("one.pdf", "1");
     const int busy = FinishedTask("busy.pdf", "busy", folder);
+    DownloadTaskInfo made = NewTask("two.pdf", Url("two.pdf"), Folder());
+    ASSERT_EQ(MakePartialFile(made), PartialFile::kMade);
     WriteFile(Folder() + "two.pdf.temp", "2");
     const DownloadTaskInfo two = ListedTask("two.pdf", 50, kDownloadPaused, 2);
     Undeletable kept(folder + "busy.pdf");
@@ -598,19 +610,6 @@ TEST_F(DownloadActionsTest, ClearWithTheFilesTakesOnlyTheFilesTheDownloadsWrote)
     EXPECT_EQ(ReadFile(Folder() + "old.pdf"), "another file of the user's");
     EXPECT_TRUE(Manager().IsEmpty());
     EXPECT_EQ(list_.Count(), 0u);
-}
-
-TEST(DeleteFileUntilGone, GivesUpAfterItsBoundAndTakesAFileThatCanGo) {
-    mirel::test::TestHome home;
-    const std::string stuck = home.Tmp() + "/stuck";
-    ASSERT_EQ(mkdir(stuck.c_str(), 0755), 0);
-    WriteFile(stuck + "/inside", "x");
-    EXPECT_FALSE(DeleteFileUntilGone(stuck, 3, std::chrono::milliseconds(1)));
-    EXPECT_TRUE(PathExists(stuck));
-    const std::string plain = home.Tmp() + "/plain.temp";
-    WriteFile(plain, "x");
-    EXPECT_TRUE(DeleteFileUntilGone(plain, 3, std::chrono::milliseconds(1)));
-    EXPECT_FALSE(PathExists(plain));
 }
 
 TEST_F(DownloadActionsTest,
