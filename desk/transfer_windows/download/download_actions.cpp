@@ -45,6 +45,17 @@ const wchar_t kConfirmDelete[] = L"确认删除任务？";
 const wchar_t kConfirmDeleteRunning[] = L"任务正在下载，你确认删除吗？";
 const wchar_t kConfirmClear[] = L"确定删除所有的下载任务？";
 
+// A task that receives, or waits for its turn to: asked about as
+// downloading before a delete, and running again when the delete is taken
+// back. Paused and failed tasks are not downloading.
+bool IsDownloading(int status) {
+    return status == kDownloadRunning || status == kDownloadStarted;
+}
+
+const wchar_t* DeleteQuestionOf(int status) {
+    return IsDownloading(status) ? kConfirmDeleteRunning : kConfirmDelete;
+}
+
 // The list row that holds a row button, and the task id it carries.
 CControlUI* RowElementOf(CControlUI* control) {
     for (CControlUI* at = control; at; at = at->GetParent()) {
@@ -254,8 +265,16 @@ void DownloadManager::DeleteFinished(CControlUI* item, int id) {
 }
 
 void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
+    int status = kDownloadPaused;
+    {
+        DownloadListGuard lock(m_List.Lock());
+        const DownloadTaskInfo* task = TaskById(m_List, id);
+        if (!task)
+            return;
+        status = task->status;
+    }
     bool delete_files = false;
-    if (!Ask(kConfirmDeleteRunning, &delete_files))
+    if (!Ask(DeleteQuestionOf(status), &delete_files))
         return;
     {
         DownloadListGuard lock(m_List.Lock());
@@ -300,7 +319,7 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
         task->status = kDownloadRemoved;
     }
     bool delete_files = false;
-    const bool confirmed = Ask(kConfirmDeleteRunning, &delete_files);
+    const bool confirmed = Ask(DeleteQuestionOf(before), &delete_files);
     bool partial_kept = false;
     {
         DownloadListGuard lock(m_List.Lock());
@@ -311,7 +330,7 @@ void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
             // Taken back: the task is as it was, running again only if it
             // was running.
             task->status = before;
-            if (before == kDownloadRunning || before == kDownloadStarted) {
+            if (IsDownloading(before)) {
                 RestartDownloadSequence(m_List, *task);
                 task->status = kDownloadRunning;
             }
