@@ -139,37 +139,21 @@ endif()
 
 install(CODE "set(MIREL_DESKTOP_ENTRIES \"${entries}\")
 set(MIREL_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/install-work\")
+set(MIREL_DESKTOP_ENTRY_MODULE \"${CMAKE_SOURCE_DIR}/cmake/desktop_entry.cmake\")
 set(MIREL_PROGRAM_DIR \"${program_dir}\")")
 # The entries name the installed programs, so they are written with the
 # prefix of the install run (cmake --install --prefix), not of the configure
 # run.
 install(CODE [[
+  include("${MIREL_DESKTOP_ENTRY_MODULE}")
   foreach(entry IN LISTS MIREL_DESKTOP_ENTRIES)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 template)
     list(GET parts 1 program_name)
     list(GET parts 2 entry_file)
-    set(folder "${CMAKE_INSTALL_PREFIX}/${MIREL_PROGRAM_DIR}")
-    set(MIREL_EXEC "${folder}/${program_name}")
-    set(MIREL_EXEC_FOLDER "${folder}")
-    set(MIREL_EXEC_ENTRY "${CMAKE_INSTALL_PREFIX}/share/applications/${entry_file}")
-    foreach(argument IN ITEMS MIREL_EXEC MIREL_EXEC_FOLDER MIREL_EXEC_ENTRY)
-      # A quoted argument of the entry's Exec key: \ " ` $ escaped inside
-      # the quotes and % written %% (the launcher expands field codes inside
-      # quotes too), then every \ doubled for the key's string value.
-      string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${${argument}}")
-      string(REPLACE "%" "%%" quoted "${quoted}")
-      string(REPLACE "\\" "\\\\" quoted "${quoted}")
-      set(${argument} "\"${quoted}\"")
-    endforeach()
-    # The launcher looks the program up by the Exec key's first word before
-    # it expands "%%", so a program whose path holds "%" is started by the
-    # shell, with its path as an argument.
-    if(NOT program_name STREQUAL "MirelUni" AND "${folder}" MATCHES "%")
-      set(MIREL_EXEC "/bin/sh -c \"exec \\\\\"\\\\$0\\\\\" \\\\\"\\\\$@\\\\\"\" ${MIREL_EXEC}")
-    endif()
-    set(MIREL_READER_EXEC "${MIREL_EXEC}")
-    configure_file(${template} ${MIREL_DESKTOP_WORK}/${entry_file} @ONLY)
+    mirel_write_desktop_entry("${template}" "${CMAKE_INSTALL_PREFIX}/${MIREL_PROGRAM_DIR}"
+      "${program_name}" "${CMAKE_INSTALL_PREFIX}/share/applications/${entry_file}"
+      "${MIREL_DESKTOP_WORK}/${entry_file}")
     file(INSTALL ${MIREL_DESKTOP_WORK}/${entry_file}
       DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
   endforeach()

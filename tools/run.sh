@@ -2,7 +2,8 @@
 # Sets the machine up, builds the programs (not the tests or benchmarks),
 # starts the local test service, the tests' FTP server for uploads and
 # MirelDesk against both, with a home of its own under the build folder
-# (nothing of the user's is read or written). The build folder is configured
+# (nothing of the user's is read or written), where the build's MirelReader
+# is registered for .mr papers. The build folder is configured
 # at the first run only.
 #
 # Usage: tools/run.sh [--preset NAME] [--screenshot FILE.png]
@@ -102,6 +103,9 @@ export XDG_CACHE_HOME="$run/home/cache" TMPDIR="$run/home/tmp"
 # folder is read from the run's configuration home.
 mkdir -p "$run/downloads"
 printf 'XDG_DOWNLOAD_DIR="%s"\n' "$run/downloads" >"$run/home/config/user-dirs.dirs"
+# Downloaded papers open with the run's MirelReader: registered for .mr in
+# the run's data home only, which the desktop reads through XDG_DATA_HOME.
+"$root/tools/register_run_reader.sh" "$build/bin" "$run/home/data"
 if [[ -z "$screenshot" ]]; then
   echo "run: accounts: student_01 / pass1234 (student), teacher_02 / 'teach&=+%' (teacher)"
   echo "run: starting MirelDesk (close its window to end)"

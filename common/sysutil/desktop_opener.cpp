@@ -185,7 +185,8 @@ private:
                     why.c_str());
         }
         const win::ProgramRun run =
-            win::RunProgramFor(launch.opener, {launch.target}, kOpenHandOverMs);
+            win::RunProgramFor(launch.opener, {launch.target},
+                               launch.desktop_first ? kOpenLastResortMs : kOpenHandOverMs);
         switch (run.end) {
             case win::ProgramEnd::kStillRunning:
                 return Opened();

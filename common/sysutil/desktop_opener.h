@@ -13,7 +13,8 @@
 // user's action behind it, could go on asking for ever: such openings are
 // a few a minute, whatever their targets. A launch counts as done when the
 // opener ends, or when it still runs after a few seconds (it then runs the
-// program it started in the foreground, which stays open).
+// program it started in the foreground, which stays open); xdg-open as the
+// last resort of a file or folder gets longer to fail.
 
 #include <chrono>
 #include <cstddef>
@@ -77,6 +78,12 @@ void SetOpenerClock(OpenerClock clock);
 // opener holds its kind's turn, and how many launches of a kind may wait.
 inline constexpr int kOpenRepeatMs = 3000;
 inline constexpr int kOpenHandOverMs = 5000;
+// A file or folder that GIO had no program for reaches xdg-open as the last
+// resort, which then mostly ends with a failure, after trying what else it
+// knows (many seconds on a busy machine): its launch holds the kind's turn
+// this long before it counts as done, so that such a late failure is still
+// told.
+inline constexpr int kOpenLastResortMs = 20000;
 inline constexpr size_t kOpenWaitingMax = 4;
 // How many openings pages alone may ask for within any minute.
 inline constexpr size_t kPageOpensPerMinute = 3;

@@ -332,27 +332,51 @@ void SettingsOprater::RestoreDefaults() {
     // A restore always starts the program with the desktop session, and the
     // file's mark tells what the entry does.
     m_Values.autorun = 1;
-    // All or nothing, as the failure says: the entry goes back as it was
-    // when the file could not take the defaults; neither the window nor
-    // the run's choices change.
-    const AutoRunEntryCopy entry;
-    if (!entry.IsHeld() || !SetAutoRun(true)) {
+    // As the failure says, neither the window nor the run's choices change
+    // when the entry or the file could not take the defaults.
+    if (!SaveWithAutoRunEntry(true, L"未能恢复默认设置：",
+                              [this] { return WriteSettings(true); })) {
         m_Values = shown;
-        const std::wstring text = L"未能恢复默认设置：开机自动启动项“" + AutoRunEntryPath() +
-                                  L"”无法写入，设置没有改变。请确认该文件可以修改（或将它删除），"
-                                  L"然后重试。";
-        win::MessageBoxW(m_hWnd, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
-        return;
-    }
-    if (!WriteSettings(true)) {
-        const win::DWORD error = win::GetLastError();
-        entry.PutBack();
-        m_Values = shown;
-        ShowSaveFailure(L"未能恢复默认设置：", error);
         return;
     }
     ApplySettingsToControls();
     win::MessageBoxW(m_hWnd, L"已成功恢复为默认设置", L"提示", win::MB_OK);
+}
+
+bool SettingsOprater::SaveWithAutoRunEntry(bool on, const wchar_t* what,
+                                           const std::function<bool()>& save) {
+    const AutoRunEntryCopy entry;
+    if (!entry.IsHeld() || !SetAutoRun(on)) {
+        const std::wstring text = std::wstring(what) + L"开机自动启动项“" + AutoRunEntryPath() +
+                                  L"”无法写入，设置没有改变。请确认该文件可以修改（或将它删除），"
+                                  L"然后重试。";
+        win::MessageBoxW(m_hWnd, text.c_str(), L"提示", win::MB_OK | win::MB_ICONWARNING);
+        return false;
+    }
+    if (!save()) {
+        const win::DWORD error = win::GetLastError();
+        entry.PutBack();
+        ShowSaveFailure(what, error);
+        return false;
+    }
+    return true;
+}
+
+void SettingsOprater::ChooseAutoRun(bool on) {
+    // The entry takes effect at once, and the file's mark goes with it, so
+    // that the window, the file and the entry tell one state however the
+    // window is left; the file's other values still wait for "ensure".
+    SettingsValues chosen = m_Stored;
+    chosen.autorun = on ? 1 : 0;
+    const bool saved = SaveWithAutoRunEntry(on, L"设置未能保存：", [&] {
+        return m_Settings.Save(chosen, std::wstring(), UserSettings::kAutoRunKey);
+    });
+    if (!saved) {
+        SelectOption(m_Values.autorun != 0 ? L"checkautorun" : L"checknoautorun", true);
+        return;
+    }
+    m_Values.autorun = chosen.autorun;
+    m_Stored.autorun = chosen.autorun;
 }
 
 void SettingsOprater::Ensure() {
@@ -385,9 +409,7 @@ bool SettingsOprater::OnSelectChanged(TNotifyUI& msg) {
     if (name == L"checkautorun" || name == L"checknoautorun") {
         // Of the pair, the option that became selected decides.
         if (selected) {
-            const bool on = name == L"checkautorun";
-            m_Values.autorun = on ? 1 : 0;
-            SetAutoRun(on);
+            ChooseAutoRun(name == L"checkautorun");
         }
     } else if (name == L"showhide" || name == L"exitProgram") {
         if (selected) {
@@ -463,6 +485,12 @@ LRESULT SettingsOprater::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& bHandled
     return 0;
 }
 
+bool SettingsOprater::IsOwnPageSection(WPARAM section) {
+    auto* page = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"switch"));
+    return page &&
+           static_cast<WPARAM>(CScrollBarUI::GetSectionIndex(page->GetScrollPos().cy)) == section;
+}
+
 void SettingsOprater::SelectSection(WPARAM section, LRESULT& result) {
     CStdPtrArray* group = m_PaintManager.GetOptionGroup(kSectionGroup);
     if (!group) {
@@ -481,7 +509,12 @@ void SettingsOprater::SelectSection(WPARAM section, LRESULT& result) {
 LRESULT SettingsOprater::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     LRESULT result = 1;
     if (uMsg == WM_MRDK_SETTINGS_SCROLL_SECTION) {
-        SelectSection(wParam, result);
+        // Every container of the program reports its scrolling here: the
+        // menu follows this window's page only, not a list scrolled in
+        // another window while this one waited hidden.
+        if (IsOwnPageSection(wParam)) {
+            SelectSection(wParam, result);
+        }
         bHandled = TRUE;
         return result;
     }

@@ -10,6 +10,7 @@
 // m_SettingsWnd) with its window, hidden; the tray menu shows it with
 // ShowCentered. Its close button and "ensure" only hide it.
 
+#include <functional>
 #include <string>
 
 #include "common/settings/user_settings.h"
@@ -93,6 +94,14 @@ private:
     void ScrollToSection(int section);
     void SelectFolder();
     void RestoreDefaults();
+    // The autostart entry set or removed and the settings file written by
+    // `save`, whole or nothing: the entry first; a file that cannot take
+    // `save` gets the entry put back, an entry that cannot be written
+    // leaves the file alone. A failure is told (`what` failed) and answers
+    // false; nothing changed then.
+    bool SaveWithAutoRunEntry(bool on, const wchar_t* what, const std::function<bool()>& save);
+    // An autostart option chosen: the entry and the file's mark at once.
+    void ChooseAutoRun(bool on);
     void Ensure();
     void SelectOption(const wchar_t* name, bool selected);
     // The box that tells the user the settings could not be saved: `what`
@@ -103,6 +112,8 @@ private:
     void OpenDownloadFolder();
     void SetPathText(const std::wstring& text);
     void OnPathTimer(DuiLib::UINT_PTR id);
+    // Whether a reported section is the one of this window's page position.
+    bool IsOwnPageSection(DuiLib::WPARAM section);
     void SelectSection(DuiLib::WPARAM section, DuiLib::LRESULT& result);
 
     UserSettings& m_Settings;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/sysutil/desktop_opener.h"
 #include "platform/win/crash/crash_handler.h"
+#include "platform/win/files.h"
+#include "platform/win/process.h"
 #include "platform/win/ui/window.h"
 #include "reader/document/tests/document_files.h"
 #include "reader/reader_crash.h"
+#include "tests/support/poll.h"
 #include "tests/support/process_windows.h"
 #include "tests/support/test_home.h"
 
@@ -242,6 +248,25 @@ TEST_F(ReaderProgram, AnInvalidDocumentKeySettingIsToldOnStandardErrorAndInTheLo
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The running MirelReader processes whose arguments name the document.
+std::vector<pid_t> ReadersOf(const std::string& document) {
+    std::vector<pid_t> readers;
+    std::vector<win::ProcessEntry> processes;
+    win::GetProcessList(&processes);
+    for (const win::ProcessEntry& process : processes) {
+        if (process.exeName != L"MirelReader") {
+            continue;
+        }
+        std::string arguments =
+            mirel::test::ReadFile("/proc/" + std::to_string(process.pid) + "/cmdline");
+        std::replace(arguments.begin(), arguments.end(), '\0', '\n');
+        if (arguments.find("\n" + document + "\n") != std::string::npos) {
+            readers.push_back(static_cast<pid_t>(process.pid));
+        }
+    }
+    return readers;
+}
+
 // Runs a tool to its end; its exit code, -1 when it could not run.
 int RunTool(std::vector<std::string> args, std::string* output = nullptr) {
     std::string command;
@@ -305,6 +330,47 @@ TEST_F(ReaderProgram, TheInstallStepLaysOutTheProductAndRegistersTheMrType) {
     int status = WaitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The run of tools/run.sh registers the build's reader for papers in the
+// run's own data home: the desktop's opener, as the download manager's
+// "打开" uses it, then starts that reader with the paper.
+TEST_F(ReaderProgram, ARunsOwnRegistrationOpensAPaperWithTheBuildsReader) {
+    const std::string bin = std::filesystem::path(MIREL_READER_PATH).parent_path().string();
+    const std::string script =
+        std::string(std::getenv("MIREL_SOURCE_DIR")) + "/tools/register_run_reader.sh";
+    std::string log;
+    ASSERT_EQ(RunTool({script, bin, home_.DataHome()}, &log), 0) << log;
+    EXPECT_NE(mirel::test::ReadFile(home_.DataHome() + "/applications/mirel-reader.desktop")
+                  .find("Exec=\"" + bin + "/MirelReader\" %f\n"),
+              std::string::npos);
+
+    std::atomic<bool> told{false};
+    std::atomic<bool> opened{false};
+    ASSERT_EQ(mirel::OpenOnDesktop(win::FromSystemPath(document_), mirel::OpenKind::kFile,
+                                   [&](const mirel::OpenEnd& end) {
+                                       opened = end.opened;
+                                       told = true;
+                                   }),
+              mirel::OpenRequest::kAccepted);
+    ASSERT_TRUE(mirel::test::Poll([&] { return told.load(); }, 30000));
+    EXPECT_TRUE(opened);
+    // The reader the desktop started shows this paper.
+    win::HWND window = nullptr;
+    ASSERT_TRUE(mirel::test::Poll(
+        [&] {
+            for (pid_t reader : ReadersOf(document_)) {
+                if ((window = mirel::test::WindowOfProcess(reader, L"MRReaderMainFrame"))) {
+                    pid_ = reader;
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000));
+    win::PostMessageW(window, win::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(mirel::test::Poll([&] { return ReadersOf(document_).empty(); }, 20000));
+    pid_ = -1;  // the desktop's child, not this test's to wait for
 }
 
 }  // namespace

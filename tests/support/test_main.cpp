@@ -1,8 +1,8 @@
 // The main of every test binary: before any test runs, the process gets a
-// scratch home inside the build folder, so a test run by hand behaves as one
-// run by CTest and nothing reaches the real home. A GLib critical or warning
-// of the test's own process (GTK's, GDK's, GLib's or ours) fails the test
-// that was running, or the run when no test was.
+// scratch home inside the build folder (HOME and the XDG folders), so a test
+// run by hand behaves as one run by CTest and nothing reaches the real home. A GLib critical or
+// warning of the test's own process (GTK's, GDK's, GLib's or ours) fails the test that was running,
+// or the run when no test was.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -58,6 +58,12 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
+    // What falls back to the home (the default download folder "~/Downloads",
+    // made when needed) lands in the build folder too, also for the
+    // programs the tests start.
+    const std::string home = scratch + "/user-home";
+    mkdir(home.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
     // Windows of one test process must never be found by another running in
     // parallel: each process gets a runtime folder of its own.
     std::string runtime = scratch + "/run.XXXXXX";

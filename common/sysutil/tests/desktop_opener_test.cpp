@@ -273,4 +273,39 @@ TEST_F(DesktopOpener, FilesAndFoldersOpenWithTheDesktopsChoiceBeforeXdgOpen) {
     }
 }
 
+// A folder with no file manager on the desktop: xdg-open, the last resort,
+// takes its time trying what else it knows before it fails, longer than a
+// launch that hands over to a program it started; the failure is still
+// told.
+TEST_F(DesktopOpener, AFolderNothingCanShowIsToldSoAlsoWhenXdgOpenFailsLate) {
+    // No desktop data but the test's own: GIO knows no file manager.
+    const std::string empty = home_.Root() + "/no-applications";
+    const std::string bin = home_.Root() + "/bin";
+    for (const std::string& folder : {empty, bin}) {
+        ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(folder)));
+    }
+    setenv("XDG_DATA_DIRS", empty.c_str(), 1);
+    mirel::test::WriteFile(
+        bin + "/xdg-open",
+        "#!/bin/sh\nsleep " + std::to_string(mirel::kOpenHandOverMs / 1000 + 2) + "\nexit 3\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+    const std::string folder = home_.Root() + "/下载";
+    ASSERT_TRUE(win::CreateDirectoryTree(win::FromSystemPath(folder)));
+
+    mirel::OpenEnd told;
+    std::atomic<bool> done{false};
+    EXPECT_EQ(mirel::OpenOnDesktop(win::FromSystemPath(folder), OpenKind::kFolder,
+                                   [&](const mirel::OpenEnd& end) {
+                                       told = end;
+                                       done = true;
+                                   }),
+              OpenRequest::kAccepted);
+    ASSERT_TRUE(Poll([&] { return done.load(); }, mirel::kOpenLastResortMs + 5000));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(told.opened);
+    EXPECT_EQ(Why(told), "no file manager");
+}
+
 }  // namespace

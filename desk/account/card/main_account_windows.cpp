@@ -278,11 +278,9 @@ void MainAccountWindows::ChangeUser(AccountArea& frame) {
                 return;
             }
             if (!reachable) {
-                // Without the service the member is still signed out here,
-                // and the sign-in window follows the sign-out.
-                if (frame->Account().IsSignedIn()) {
-                    Logout(*frame);
-                }
+                // Nothing changes: no other member can sign in without the
+                // service, and the member who asked stays signed in (the
+                // sign-out beside it works without the service).
                 return;
             }
             if (WebClient* client = frame->GetWebClient(); client && client->GetBrowser()) {

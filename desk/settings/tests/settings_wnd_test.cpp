@@ -364,6 +364,53 @@ TEST_F(SettingsWindow, AfterARestoreTheFileTheWindowAndTheEntryTellOneState) {
     EXPECT_TRUE(Selected(L"checkautorun"));
 }
 
+// Autostart takes effect as it is chosen, and the file's mark with it: left
+// with the close button, the desktop's close, "确定" or the program's end,
+// the window, the file and the entry tell one state, and so does the window
+// reopened or made again at the next start.
+TEST_F(SettingsWindow, AnAutostartChoiceTellsOneStateHoweverTheWindowIsLeft) {
+    Open();
+    Click(L"checkautorun");
+    Click(L"checknoautorun");
+    Click(L"ensure");
+    ASSERT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"0");
+    ASSERT_FALSE(mirel::test::PathExists(Entry()));
+    const struct {
+        const wchar_t* option;
+        bool on;
+        std::wstring leave;
+    } cases[] = {
+        {L"checkautorun", true, L"closebtn"},
+        {L"checknoautorun", false, L"desktop"},
+        {L"checkautorun", true, L"end"},
+        {L"checknoautorun", false, L"ensure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToSystemPath(c.leave));
+        settings_.ShowSettings();
+        Click(L"settings");
+        Click(c.option);
+        if (c.leave == L"closebtn" || c.leave == L"ensure") {
+            Click(c.leave.c_str());
+        } else if (c.leave == L"desktop") {
+            win::SendMessageW(hwnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+            win::PumpMessages(10);
+        }
+        EXPECT_EQ(mirel::test::PathExists(Entry()), c.on);
+        EXPECT_EQ(IsAutoRunSet(), c.on);
+        EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), c.on ? L"1" : L"0");
+        if (c.leave == L"end") {
+            Close();
+            EXPECT_EQ(Setting(L"StartupSettings", L"AutoRun"), L"1");
+            Open();
+        } else {
+            settings_.ShowSettings();
+        }
+        EXPECT_TRUE(Selected(c.on ? L"checkautorun" : L"checknoautorun"));
+        win::ShowWindow(hwnd_, win::SW_HIDE);
+    }
+}
+
 // Near the settings file's bound, where some of the keys would fit and not
 // all: restore and "ensure" keep the file byte for byte, the window, the
 // run's close choice and the autostart entry as they were, and the box says
@@ -489,10 +536,11 @@ TEST_F(SettingsWindow, TheMenuScrollsThePageAndFollowsIt) {
         ASSERT_GT(page->GetScrollPos().cy, before);
     }
     EXPECT_TRUE(Selected(L"downloads"));
-    // A section index beyond the menu selects nothing.
-    win::SendMessageW(hwnd_, WM_MRDK_SETTINGS_SCROLL_SECTION, 7, 0);
-    for (const wchar_t* name : menu) {
-        EXPECT_FALSE(Selected(name)) << name;
+    // Another window's list scrolled far (or the reports of a section index
+    // beyond the menu) leave the menu with the page.
+    for (WPARAM section : {3, 0, 7}) {
+        win::SendMessageW(hwnd_, WM_MRDK_SETTINGS_SCROLL_SECTION, section, 0);
+        EXPECT_TRUE(Selected(L"downloads")) << section;
     }
 }
 
@@ -650,6 +698,13 @@ TEST_F(SettingsWindow, ASaveThatFailsIsToldAsAFailure) {
         EXPECT_TRUE(Selected(L"checknoautorun"));
         EXPECT_TRUE(Selected(L"exitProgram"));
         EXPECT_FALSE(Selected(L"autoupdate"));
+
+        // Autostart chosen: the entry goes back with the file's mark unsaved.
+        Click(L"checkautorun");
+        box = win::GetLastDialog();
+        EXPECT_EQ(box.text.find(L"设置未能保存"), 0u) << win::ToSystemPath(box.text);
+        EXPECT_FALSE(mirel::test::PathExists(Entry()));
+        EXPECT_TRUE(Selected(L"checknoautorun"));
 
         Click(L"close");
         Click(L"showhide");

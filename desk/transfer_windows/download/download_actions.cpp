@@ -46,6 +46,17 @@ const wchar_t kConfirmDelete[] = L"确认删除任务？";
 const wchar_t kConfirmDeleteRunning[] = L"任务正在下载，你确认删除吗？";
 const wchar_t kConfirmClear[] = L"确定删除所有的下载任务？";
 
+// A task that receives, or waits for its turn to: asked about as
+// downloading before a delete, and running again when the delete is taken
+// back. Paused and failed tasks are not downloading.
+bool IsDownloading(int status) {
+    return status == kDownloadRunning || status == kDownloadStarted;
+}
+
+const wchar_t* DeleteQuestionOf(int status) {
+    return IsDownloading(status) ? kConfirmDeleteRunning : kConfirmDelete;
+}
+
 // The list row that holds a row button, and the task id it carries.
 CControlUI* RowElementOf(CControlUI* control) {
     for (CControlUI* at = control; at; at = at->GetParent()) {
@@ -275,8 +286,16 @@ void DownloadManager::DeleteFinished(CControlUI* item, int id) {
 }
 
 void DownloadManager::DeleteListedMr(CControlUI* item, int id) {
+    int status = kDownloadPaused;
+    {
+        DownloadListGuard lock(m_List.Lock());
+        const DownloadTaskInfo* task = TaskById(m_List, id);
+        if (!task)
+            return;
+        status = task->status;
+    }
     bool delete_files = false;
-    if (!Ask(kConfirmDeleteRunning, &delete_files))
+    if (!Ask(DeleteQuestionOf(status), &delete_files))
         return;
     std::vector<std::string> kept;
     {
@@ -315,17 +334,19 @@ void DownloadManager::DeleteAddedMr(CControlUI* item, int id) {
 }
 
 void DownloadManager::DeleteGeneral(CControlUI* item, int id) {
+    int before = kDownloadRemoved;
     {
         DownloadListGuard lock(m_List.Lock());
         DownloadTaskInfo* task = TaskById(m_List, id);
         if (!task)
             return;
+        before = task->status;
         // Removed while the question waits (a late report leaves it alone),
         // yet it keeps its name and its place until the answer.
         AskRemoval(*task);
     }
     bool delete_files = false;
-    const bool confirmed = Ask(kConfirmDeleteRunning, &delete_files);
+    const bool confirmed = Ask(DeleteQuestionOf(before), &delete_files);
     bool partial_kept = false;
     std::vector<std::string> kept;
     {

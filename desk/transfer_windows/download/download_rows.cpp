@@ -187,7 +187,7 @@ void DownloadManager::BuildTaskRows(const std::vector<DownloadTaskInfo>& tasks) 
         SetProgress(row.progress, task.progress);
         SetText(Sub(item, mr ? kNames[kListedMr].file_name : kNames[kGeneral].file_name),
                 Wide(task.name));
-        SetText(row.sizeText, mr ? MrSizeText(task.size) : FinishedSizeText(task.size));
+        SetText(row.sizeText, ListedSizeText(task.size, task.progress, mr));
         // A paused task says so; no other listed task receives anything yet.
         SetText(row.speedText, task.status == kDownloadPaused ? kPausedSpeedText : kIdleSpeedText);
         // A failure of this run, told while the window did not exist.

@@ -48,6 +48,12 @@ std::wstring ProgressSizeText(int64_t total, double percent) {
     return Scaled(done, total, "", false) + L"/" + Scaled(total, total, "", false);
 }
 
+std::wstring ListedSizeText(int64_t total, double percent, bool mr) {
+    if (total <= 0)
+        return mr ? MrSizeText(total) : FinishedSizeText(total);
+    return ProgressSizeText(total, percent);
+}
+
 std::wstring SpeedText(int64_t kib) {
     const int64_t bytes = kib * kKiB;
     return Scaled(bytes, bytes, "/s", true);

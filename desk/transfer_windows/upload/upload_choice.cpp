@@ -1,5 +1,6 @@
 #include "desk/transfer_windows/upload/upload_choice.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,15 +48,21 @@ bool IsChosenExercise(const std::map<int, ChosenUploadFile>& exercises, const st
                        [&](const auto& entry) { return entry.second.path == path; });
 }
 
-// The file's size when it opens for reading and is a regular file; -1
-// otherwise. Opening read-only never creates nor changes it.
-int64_t ReadableFileSize(const std::string& path) {
+// Whether the file opens for reading and is a regular file (kAccepted, its
+// size in `size`), or why not. Opening read-only never creates nor changes
+// it.
+ChosenFileCheck ReadableFileSize(const std::string& path, int64_t* size) {
     win::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info;
-    if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return -1;
+    if (!file) {
+        return errno == ENOENT || errno == ENOTDIR ? ChosenFileCheck::kMissing
+                                                   : ChosenFileCheck::kUnreadable;
     }
-    return static_cast<int64_t>(info.st_size);
+    struct stat info;
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return ChosenFileCheck::kUnreadable;
+    }
+    *size = static_cast<int64_t>(info.st_size);
+    return ChosenFileCheck::kAccepted;
 }
 
 }  // namespace
@@ -76,9 +83,10 @@ ChosenFileCheck CheckChosenFile(UploadFileKind kind, const std::string& path,
     if (kind == UploadFileKind::kExercise && IsChosenExercise(exercises, path)) {
         return ChosenFileCheck::kDuplicate;
     }
-    const int64_t size = ReadableFileSize(path);
-    if (size < 0) {
-        return ChosenFileCheck::kUnavailable;
+    int64_t size = 0;
+    if (const ChosenFileCheck readable = ReadableFileSize(path, &size);
+        readable != ChosenFileCheck::kAccepted) {
+        return readable;
     }
     const int64_t limit = kind == UploadFileKind::kVideo ? kVideoSizeLimit : kDocumentSizeLimit;
     return size > limit ? ChosenFileCheck::kTooLarge : ChosenFileCheck::kAccepted;
@@ -90,8 +98,10 @@ const wchar_t* RefusalText(UploadFileKind kind, ChosenFileCheck check) {
             return L"你所选择的文件格式不符合要求，请重新选择！";
         case ChosenFileCheck::kDuplicate:
             return L"该文件已被添加,不能重复添加！";
-        case ChosenFileCheck::kUnavailable:
-            return L"当前文件正在被占用，请关闭之后重新添加！";
+        case ChosenFileCheck::kMissing:
+            return L"所选文件不存在，可能已被删除或移动，请重新选择！";
+        case ChosenFileCheck::kUnreadable:
+            return L"所选文件无法读取，请确认它是可以打开的文件之后重新添加！";
         case ChosenFileCheck::kTooLarge:
             return kind == UploadFileKind::kVideo ? L"你上传的文件过大,目前仅支持1024M的视频！"
                                                   : L"你上传的文件过大,目前仅支持200M的文件！";

@@ -15,10 +15,11 @@ enum class UploadFileKind { kVideo, kExercise, kCourseware };
 // The verdict on a chosen file; the checks run in this order.
 enum class ChosenFileCheck {
     kAccepted,
-    kWrongType,    // not one of the kind's extensions (compared without case)
-    kDuplicate,    // an exercise already chosen with this path
-    kUnavailable,  // cannot be opened for reading, or no regular file
-    kTooLarge,     // above the kind's size limit
+    kWrongType,   // not one of the kind's extensions (compared without case)
+    kDuplicate,   // an exercise already chosen with this path
+    kMissing,     // nothing at the path (or a folder on its way is missing)
+    kUnreadable,  // cannot be opened for reading, or no regular file
+    kTooLarge,    // above the kind's size limit
 };
 
 inline constexpr int64_t kVideoSizeLimit = 1073741824;    // 1 GiB

@@ -41,7 +41,8 @@ void ShowRefusal(ModalTurns& turns, win::HWND owner, UploadFileKind kind, Chosen
             ShowPromptInTurn(turns, owner, RefusalText(kind, check), kDuplicatePicture,
                              &kDuplicatePicturePlace);
             break;
-        case ChosenFileCheck::kUnavailable:
+        case ChosenFileCheck::kMissing:
+        case ChosenFileCheck::kUnreadable:
             ShowPromptInTurn(turns, owner, RefusalText(kind, check));
             break;
         default:

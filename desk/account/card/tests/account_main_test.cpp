@@ -322,7 +322,7 @@ TEST_F(AccountMainTest, CardFollowsThePointerAndLogsOutWithTheServiceDown) {
     EXPECT_NE(Log().find(win::WideToUtf16Le(L"没有登录，不能注销")), std::string::npos);
 }
 
-TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
+TEST_F(AccountMainTest, ChangeUserSignsOutWithTheServiceAndDoesNothingWithoutIt) {
     std::vector<int> pages;
     MainFrame* frame = OpenWith({[&](AccountArea&, win::HWND, int page) {
                                      pages.push_back(page);
@@ -354,19 +354,22 @@ TEST_F(AccountMainTest, ChangeUserSignsOutHereEvenWithTheServiceDown) {
     EXPECT_FALSE(frame->Account().IsSignedIn());
     EXPECT_EQ(frame->Account().MemberId(), 0);
 
-    // The service's host does not answer: the member is signed out here all
-    // the same, and the sign-in window follows.
+    // The service's host does not answer: nothing happens, the member stays
+    // signed in and no sign-in window opens.
     SignIn(frame);
     const std::string root = service_.BaseUrl();
     setenv("MIREL_SERVICE_ROOT", "http://127.0.0.1:1", 1);
     window_test::ClickControl(frame->GetHWND(), switcher);
     window_test::ClickControl(popup->GetHWND(), Control(*popup, L"changeuserBtn"));
     EXPECT_FALSE(win::IsWindowVisible(popup->GetHWND()));
-    ASSERT_TRUE(RunUntil([&] { return pages.size() == 3; }));
+    // The probe's answer, once it is in, is handled on the next turns of
+    // the loop.
+    accounts_->WaitForJobs();
+    win::PumpMessages(200);
     setenv("MIREL_SERVICE_ROOT", root.c_str(), 1);
-    EXPECT_EQ(pages[2], 1);
-    EXPECT_FALSE(frame->Account().IsSignedIn());
-    EXPECT_EQ(frame->Account().MemberId(), 0);
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(frame->Account().IsSignedIn());
+    EXPECT_EQ(frame->Account().MemberId(), 1001);
 }
 
 // The member's name is shown in the panel, beside the switch, and the

@@ -411,6 +411,7 @@ TEST_F(DownloadActionsTest, CancellingADeleteRestoresThePreviousState) {
         const size_t requests = CountRequests("/" + name);
         AnswerQuestion(false, false);
         ClickRow(task.id, L"ButtonDeleteNoComOther");
+        EXPECT_EQ(Question(), L"确认删除任务？") << "it is not downloading";
         EXPECT_EQ(Entry(task.id).status, status);
         EXPECT_TRUE(RowVisible(task.id));
         EXPECT_EQ(ReadFile(Folder() + name + ".temp"), "part");  // not restarted
@@ -641,6 +642,7 @@ TEST_F(DownloadActionsTest,
 
     AnswerQuestion(true, true);
     ClickRow(failed, L"ButtonDeleteNoComOtherMR");
+    EXPECT_EQ(Question(), L"确认删除任务？") << "a failed paper is not downloading";
     EXPECT_EQ(Entry(failed).status, kDownloadRemoved);
     ASSERT_TRUE(PumpUntil([&] { return Entry(retry).status == kDownloadFinished; }));
     EXPECT_TRUE(ReadFile(Folder() + retry_name) == bytes) << "the retry's file is not whole";

@@ -86,6 +86,7 @@ TEST_F(DownloadManagerTest, RowsBuiltFromTheListFollowStateAndType) {
     const DownloadTaskInfo done = ListedTask("done.docx", 100, kDownloadFinished, 1023);
     const DownloadTaskInfo removed = ListedTask("gone.pdf", 50, kDownloadRemoved, 10);
     const DownloadTaskInfo twin = ListedTask("paused.pdf", 60, kDownloadPaused, 3000000);
+    const DownloadTaskInfo fresh = ListedTask("fresh.mr", 0, kDownloadPaused, 0);
     DownloadManager& manager = Manager();
 
     struct Case {
@@ -96,11 +97,15 @@ TEST_F(DownloadManagerTest, RowsBuiltFromTheListFollowStateAndType) {
         const wchar_t* shown_button;   // null: none expected
         const wchar_t* hidden_button;  // null: none expected
     } cases[] = {
-        {paused.id, L"VerticalLayoutNOCompleteOther", L"LabelSizeOther", L"2.86MB",
+        // Unfinished rows show what had arrived of the total.
+        {paused.id, L"VerticalLayoutNOCompleteOther", L"LabelSizeOther", L"1.14MB/2.86MB",
          L"ButtonStartOther", L"ButtonStopOther"},
-        {running.id, L"VerticalLayoutNOCompleteOther", L"LabelSizeOther", L"1000B",
+        {running.id, L"VerticalLayoutNOCompleteOther", L"LabelSizeOther", L"100B/1000B",
          L"ButtonStopOther", L"ButtonStartOther"},
-        {paper.id, L"VerticalLayoutNOCompleteOtherMR", L"LabelSizeOtherMR", L"512.00B",
+        {paper.id, L"VerticalLayoutNOCompleteOtherMR", L"LabelSizeOtherMR", L"102B/512B",
+         L"ButtonStartOtherMR", nullptr},
+        // Its total not known yet: the size as it stands.
+        {fresh.id, L"VerticalLayoutNOCompleteOtherMR", L"LabelSizeOtherMR", L"0.00B",
          L"ButtonStartOtherMR", nullptr},
         {done.id, L"VerticalLayoutComplete", L"LabelSizeComplete", L"1023B", L"ButtonFile",
          nullptr},
@@ -130,7 +135,7 @@ TEST_F(DownloadManagerTest, RowsBuiltFromTheListFollowStateAndType) {
     EXPECT_LT(manager.FindRowIndexById(removed.id), 0);
     EXPECT_LT(manager.FindRowIndexById(twin.id), 0);
     EXPECT_EQ(manager.FindProgress(twin.id), manager.FindProgress(paused.id));
-    EXPECT_EQ(dynamic_cast<CListUI*>(Named(L"domainlist"))->GetCount(), 5);
+    EXPECT_EQ(dynamic_cast<CListUI*>(Named(L"domainlist"))->GetCount(), 6);
 }
 
 TEST_F(DownloadManagerTest, AProgressReportShowsInTheRowAndTheStore) {

@@ -51,9 +51,11 @@ TEST_F(ChosenFile, TypeSizeAndAvailabilityDecideInThatOrder) {
         {K::kCourseware, Make("over.ppt", kDocumentSizeLimit + 1), C::kTooLarge},
         {K::kVideo, Make("limit.flv", kVideoSizeLimit), C::kAccepted},
         {K::kVideo, Make("huge.flv", 3 * kVideoSizeLimit), C::kTooLarge},
-        {K::kExercise, folder, C::kUnavailable},
-        {K::kExercise, pipe, C::kUnavailable},
-        {K::kCourseware, home_.Root() + "/missing.xls", C::kUnavailable},
+        {K::kExercise, folder, C::kUnreadable},
+        {K::kExercise, pipe, C::kUnreadable},
+        {K::kCourseware, home_.Root() + "/missing.xls", C::kMissing},
+        {K::kCourseware, home_.Root() + "/missing/inside.xls", C::kMissing},
+        {K::kCourseware, Make("plain.txt", 1) + "/inside.xls", C::kMissing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -69,8 +71,10 @@ TEST_F(ChosenFile, ARefusedFileIsToldWhy) {
     EXPECT_STREQ(RefusalText(K::kVideo, C::kWrongType),
                  L"你所选择的文件格式不符合要求，请重新选择！");
     EXPECT_STREQ(RefusalText(K::kExercise, C::kDuplicate), L"该文件已被添加,不能重复添加！");
-    EXPECT_STREQ(RefusalText(K::kCourseware, C::kUnavailable),
-                 L"当前文件正在被占用，请关闭之后重新添加！");
+    EXPECT_STREQ(RefusalText(K::kCourseware, C::kMissing),
+                 L"所选文件不存在，可能已被删除或移动，请重新选择！");
+    EXPECT_STREQ(RefusalText(K::kExercise, C::kUnreadable),
+                 L"所选文件无法读取，请确认它是可以打开的文件之后重新添加！");
     EXPECT_STREQ(RefusalText(K::kVideo, C::kTooLarge), L"你上传的文件过大,目前仅支持1024M的视频！");
     EXPECT_STREQ(RefusalText(K::kExercise, C::kTooLarge),
                  L"你上传的文件过大,目前仅支持200M的文件！");

@@ -150,11 +150,16 @@ TEST_F(UploadPagesTest, AMicroCourseIsChosenCheckedAndSubmittedThroughToTheServi
     ASSERT_TRUE(RunUntil([&] { return added_.size() == 4; }));
     EXPECT_EQ(Last()[3], "5");
 
-    // Refusals keep the choice: a wrong type, a page name made to leave the
-    // zip (the page's fault, not the file's), a cancelled dialog.
+    // Refusals keep the choice: a wrong type, a file that is not there, a
+    // page name made to leave the zip (the page's fault, not the file's), a
+    // cancelled dialog.
     const std::string notes = env_->MakeFile("notes.md", "md");
     const std::wstring format = L"你所选择的文件格式不符合要求，请重新选择！";
     EXPECT_EQ(Refused([&] { Choose("selectExercise", "笔记", notes); }), format);
+    // A typed name of a file that is not there is told as such.
+    const std::string gone = first.substr(0, first.rfind('/')) + "/不在.pdf";
+    EXPECT_EQ(Refused([&] { Choose("selectExercise", "没有", gone); }),
+              L"所选文件不存在，可能已被删除或移动，请重新选择！");
     EXPECT_EQ(Refused([&] { Choose("selectExercise", "../x", third); }),
               L"页面给出的文件名无效，请刷新页面后重新选择！");
     Choose("selectExercise", "x", "");
