@@ -113,6 +113,20 @@ protected:
             GTEST_SKIP() << "no display";
         }
         setenv("HOME", home_.Root().c_str(), 1);
+        // Every program the test runs, also those the desktop's launcher
+        // starts, writes what a sanitizer finds into a file of its own here,
+        // so that a report is seen also when the test ends the program (or
+        // the program ends itself) before the report is out. The engine and
+        // the desktop libraries keep memory until exit: no leak checks.
+        MakeFolder(sanitizerLogs_);
+        asanOptions_ = "detect_leaks=0:log_path=" + sanitizerLogs_ + "/asan";
+        setenv("ASAN_OPTIONS", asanOptions_.c_str(), 1);
+        const char* ubsan = std::getenv("UBSAN_OPTIONS");
+        const std::string ubsanOptions = std::string(ubsan ? ubsan : "") +
+                                         (ubsan && *ubsan ? ":" : "") +
+                                         "log_path=" + sanitizerLogs_ + "/ubsan";
+        setenv("UBSAN_OPTIONS", ubsanOptions.c_str(), 1);
+        unsetenv("LSAN_OPTIONS");
         prefix_ = home_.Root() + "/install root";
         programDir_ = prefix_ + "/lib/mirel";
         std::string log;
@@ -127,6 +141,15 @@ protected:
         for (pid_t pid : started_) {
             KillAndReap(pid);
         }
+        if (DIR* dir = opendir(sanitizerLogs_.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] != '.') {
+                    ADD_FAILURE() << "a sanitizer's report of a program the test ran:\n"
+                                  << ReadFile(sanitizerLogs_ + "/" + entry->d_name);
+                }
+            }
+            closedir(dir);
+        }
     }
 
     // Starts a program with the test's environment and these changes.
@@ -140,9 +163,6 @@ protected:
         }
         vars["PATH"] = path_;
         vars["MIREL_SERVICE_ROOT"] = service_.BaseUrl();
-        // The engine and the desktop libraries keep memory until exit.
-        vars["ASAN_OPTIONS"] = "detect_leaks=0";
-        vars.erase("LSAN_OPTIONS");
         for (const auto& [name, value] : changes) {
             vars[name] = value;
         }
@@ -326,6 +346,8 @@ protected:
 
     TestHome home_;
     mirel::test::TestService service_;
+    const std::string sanitizerLogs_ = home_.Root() + "/sanitizer";
+    std::string asanOptions_;
     std::string prefix_;
     std::string programDir_;
     std::string path_;
@@ -948,7 +970,7 @@ protected:
         WriteFile(home_.DataHome() + "/applications/mirel-desk.desktop", "[Desktop Entry]\n");
         // The removals fail or the program dies where the test says.
         faults_ = {{"LD_PRELOAD", MIREL_REMOVAL_FAULTS},
-                   {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}};
+                   {"ASAN_OPTIONS", asanOptions_ + ":verify_asan_link_order=0"}};
     }
 
     // Nothing of the product is left and the downloads are.
