@@ -212,9 +212,17 @@ TEST_F(RemoteWindows, APeerThatExitsWhileAskedAnswersNoMore) {
     ASSERT_NE(folder, nullptr);
     while (dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
-        if (name.rfind("peer-report", 0) == 0) {
-            std::ifstream report(folder_ + "/" + name);
-            ADD_FAILURE() << std::string(std::istreambuf_iterator<char>(report), {});
+        if (name.rfind("peer-report", 0) != 0) {
+            continue;
+        }
+        // A peer forked from a process with threads of its own (tests run
+        // in one process) may also note that the leak checker could not
+        // stop them: only a report of an error counts.
+        std::ifstream file(folder_ + "/" + name);
+        const std::string report{std::istreambuf_iterator<char>(file), {}};
+        if (report.find("ERROR:") != std::string::npos ||
+            report.find("runtime error") != std::string::npos) {
+            ADD_FAILURE() << report;
         }
     }
     closedir(folder);
