@@ -1336,8 +1336,14 @@ TEST_F(UninstallWithUserFiles, TheEntryThatFinishesTheLastStepNamesTheFoldersAsI
         const std::string text = ReadFile(entry);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11) << text;
         EXPECT_TRUE(IsUtf8Path(text)) << text;
+        // Launched from the test's home, where a command of the folder's
+        // name would leave its file.
         std::string output;
-        EXPECT_EQ(RunTool({"gio", "launch", entry}, &output), 0) << output;
+        EXPECT_EQ(RunTool({"/bin/sh", "-c", "cd \"$1\" && exec gio launch \"$2\"", "sh",
+                           home_.Root(), entry},
+                          &output),
+                  0)
+            << output;
         EXPECT_TRUE(Poll([&] { return !Exists(entry); }, 30000));
         for (const std::string& file : record_.files) {
             EXPECT_FALSE(Exists(file)) << file;
@@ -1345,7 +1351,6 @@ TEST_F(UninstallWithUserFiles, TheEntryThatFinishesTheLastStepNamesTheFoldersAsI
         std::string left;
         RunTool({"find", renamed, "-mindepth", "1"}, &left);
         EXPECT_EQ(left, "") << "no folder the install made stays";
-        EXPECT_FALSE(Exists("PWN7"));
         EXPECT_FALSE(Exists(home_.Root() + "/PWN7"));
         ASSERT_EQ(rmdir(renamed.c_str()), 0);
     }
