@@ -273,12 +273,17 @@ if(TARGET MirelUni)
         list(APPEND arguments --earlier "${earlier}")
       endif()
     endforeach()
+    if(NOT EXISTS "${MIREL_RECORD_WRITER}")
+      message(FATAL_ERROR "${MIREL_RECORD_WRITER} is missing, so the uninstall record cannot "
+        "be written and the uninstaller would refuse this install. Build the project whole, "
+        "then install again.")
+    endif()
     execute_process(COMMAND "${MIREL_RECORD_WRITER}" "${record}" "${location}" "${prefix}"
                             "${file_list}" ${arguments}
                     RESULT_VARIABLE failed)
     if(failed)
-      message(FATAL_ERROR "The uninstall record ${record} could not be written (see above); "
-        "the uninstaller will refuse this install. Build the project whole, then install again.")
+      message(FATAL_ERROR "The uninstall record ${record} could not be written (see above), "
+        "so the uninstaller would refuse this install. Remove the cause, then install again.")
     endif()
     # The new record describes the install whole: a last step cut short
     # before it has nothing left to finish.
