@@ -14,6 +14,16 @@
 # prefix are brought up to date afterwards; packages run those triggers
 # themselves.
 
+set(MIREL_INSTALL_PROGRAM_DIR "lib/mirel" CACHE STRING
+  "The program folder, relative to the install prefix")
+cmake_path(SET program_dir NORMALIZE "${MIREL_INSTALL_PROGRAM_DIR}")
+string(REGEX REPLACE "(.)/+$" "\\1" program_dir "${program_dir}")
+
+# The folders of the prefix the install lays files into.
+set(prefix_folders "${program_dir}" share/applications share/mime/packages
+  share/icons/hicolor/scalable/apps share/icons/hicolor/48x48/apps)
+install(CODE "set(MIREL_PREFIX_FOLDERS \"${prefix_folders}\")")
+
 # The menu entries and the uninstall record name the prefix. A line break
 # would end a record line or an entry's key, and CMake reads ";" as a list
 # separator, which would scatter the install's file list: a prefix with
@@ -41,29 +51,60 @@ install(CODE [[
       "record could not name where the files go; nothing was installed. Choose such a "
       "prefix, for example /opt/mirel.")
   endif()
+  # A desktop entry is UTF-8 text without control characters: a prefix of
+  # other bytes gives entries the desktop does not start. The programs name
+  # their folder as they find it running, with its links resolved (the
+  # autostart entry MirelDesk writes, the uninstaller's messages and log),
+  # so each folder the install lays files into must be such text too with
+  # its links resolved, as far as it exists. The bytes are matched as
+  # hexadecimal text, since CMake's expressions have no byte classes: a
+  # printable ASCII character, or a UTF-8 sequence that is not overlong and
+  # no surrogate.
+  string(CONCAT entry_text
+    "[2-6][0-9a-f]|7[0-9a-e]|c[2-9a-f][89ab][0-9a-f]|d[0-9a-f][89ab][0-9a-f]"
+    "|e0[ab][0-9a-f][89ab][0-9a-f]|e[1-9a-ce-f][89ab][0-9a-f][89ab][0-9a-f]"
+    "|ed[89][0-9a-f][89ab][0-9a-f]|f0[9ab][0-9a-f][89ab][0-9a-f][89ab][0-9a-f]"
+    "|f[1-3][89ab][0-9a-f][89ab][0-9a-f][89ab][0-9a-f]|f48[0-9a-f][89ab][0-9a-f][89ab][0-9a-f]")
+  string(HEX "${mirel_prefix}" hex)
+  if(NOT hex MATCHES "^(${entry_text})*$")
+    message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a control "
+      "character or bytes that are not UTF-8, which a menu entry cannot hold; nothing was "
+      "installed. Choose a prefix of UTF-8 text without control characters.")
+  endif()
+  if("$ENV{DESTDIR}" STREQUAL "")
+    foreach(relative IN LISTS MIREL_PREFIX_FOLDERS)
+      set(existing "${mirel_prefix}/${relative}")
+      if(IS_ABSOLUTE "${relative}")
+        set(existing "${relative}")
+      endif()
+      while(NOT EXISTS "${existing}")
+        cmake_path(GET existing PARENT_PATH existing)
+      endwhile()
+      file(REAL_PATH "${existing}" real)
+      string(HEX "${real}" hex)
+      if(NOT hex MATCHES "^(${entry_text})*$")
+        message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" leads through "
+          "links to the folder \"${real}\", whose path holds a control character or bytes "
+          "that are not UTF-8, which a menu entry cannot hold; nothing was installed. Choose "
+          "a prefix whose folders have UTF-8 names without control characters.")
+      endif()
+    endforeach()
+  endif()
   set(CMAKE_INSTALL_PREFIX "${mirel_prefix}")
 ]])
 
-set(MIREL_INSTALL_PROGRAM_DIR "lib/mirel" CACHE STRING
-  "The program folder, relative to the install prefix")
-cmake_path(SET program_dir NORMALIZE "${MIREL_INSTALL_PROGRAM_DIR}")
-string(REGEX REPLACE "(.)/+$" "\\1" program_dir "${program_dir}")
-
 # The uninstaller accepts a record only for the program folder of the
 # record's own prefix, so it has to know where an install puts that folder.
-foreach(target IN ITEMS mirel_uninstall uninstall_record_fuzz)
+foreach(target IN ITEMS mirel_uninstall_record uninstall_record_fuzz)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE MIREL_INSTALL_PROGRAM_DIR="${program_dir}")
   endif()
 endforeach()
 
-# The folders of the prefix the install lays files into. Those that are not
-# there before the install are its own: the record names them, and the
+# The folders of the prefix the install lays files into that are not there
+# before the install are its own: the record names them, and the
 # uninstaller removes them again once nothing else is in them. Noted before
 # anything is laid out; a package build (DESTDIR) leaves them to the package.
-set(prefix_folders "${program_dir}" share/applications share/mime/packages
-  share/icons/hicolor/scalable/apps share/icons/hicolor/48x48/apps)
-install(CODE "set(MIREL_PREFIX_FOLDERS \"${prefix_folders}\")")
 install(CODE [[
   set(MIREL_MADE_FOLDERS)
   if("$ENV{DESTDIR}" STREQUAL "")
@@ -182,51 +223,52 @@ install(CODE [[
 
 # The uninstall record, after everything else: the files of this install run
 # as CMake counted them (without DESTDIR), with the prefix written the same
-# way, so that the uninstaller can tell each file's place from its text, and
-# last their number. The
-# desktop's caches are shared with other programs and are not listed.
+# way, so that the uninstaller can tell each file's place from its text, the
+# folders the install made, and last the files' number. The desktop's caches
+# are shared with other programs and are not listed. The record is written
+# by mirel_install_record (uninstall/install_record.cpp), the uninstaller's
+# own record code, which also takes the folders an earlier install into the
+# same place made from its record, or from the last-step file of an
+# uninstall a kill cut short, when that file is whole: the folders stay the
+# install's own until the last of them has gone.
 if(TARGET MirelUni)
+  install(CODE "set(MIREL_RECORD_WRITER \"$<TARGET_FILE:mirel_install_record>\")")
   install(CODE [[
     cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE prefix)
     string(REGEX REPLACE "(.)/+$" "\\1" prefix "${prefix}")
     cmake_path(APPEND prefix "${MIREL_PROGRAM_DIR}" OUTPUT_VARIABLE location)
     cmake_path(NORMAL_PATH location)
     string(REGEX REPLACE "(.)/+$" "\\1" location "${location}")
-    set(text "MirelUninstallRecord 1\nlocation=${location}\nprefix=${prefix}\n")
-    set(count 0)
+    set(files "")
     foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
       cmake_path(ABSOLUTE_PATH file NORMALIZE)
-      string(APPEND text "file=${file}\n")
-      math(EXPR count "${count} + 1")
+      string(APPEND files "${file}\n")
     endforeach()
-    # The folders this install made, and those an earlier install into the
-    # same place made (its record names them), while they are there.
-    # A last-step file of an uninstall that a kill cut short names them too:
-    # the folders stay the install's own until the last of them has gone.
+    set(file_list "${MIREL_DESKTOP_WORK}/uninstall-files")
+    file(WRITE "${file_list}" "${files}")
     set(record "$ENV{DESTDIR}${location}/uninstall.record")
     set(last_step "$ENV{DESTDIR}${location}/uninstall.finishing")
-    foreach(earlier_record IN ITEMS "${record}" "${last_step}")
-      if(NOT "$ENV{DESTDIR}" STREQUAL "" OR NOT EXISTS "${earlier_record}"
-         OR IS_SYMLINK "${earlier_record}" OR IS_DIRECTORY "${earlier_record}")
-        continue()
-      endif()
-      file(STRINGS "${earlier_record}" earlier REGEX "^made=/")
-      foreach(line IN LISTS earlier)
-        string(SUBSTRING "${line}" 5 -1 folder)
-        list(FIND MIREL_MADE_FOLDERS "${folder}" known)
-        if(known EQUAL -1)
-          list(APPEND MIREL_MADE_FOLDERS "${folder}")
-        endif()
-      endforeach()
-    endforeach()
+    set(arguments)
     foreach(folder IN LISTS MIREL_MADE_FOLDERS)
-      if(IS_DIRECTORY "${folder}")
-        string(APPEND text "made=${folder}\n")
+      list(APPEND arguments --made "${folder}")
+    endforeach()
+    foreach(earlier IN ITEMS "${record}" "${last_step}")
+      if("$ENV{DESTDIR}" STREQUAL "" AND EXISTS "${earlier}" AND NOT IS_SYMLINK "${earlier}")
+        list(APPEND arguments --earlier "${earlier}")
       endif()
     endforeach()
-    # The end line counts the files: a record cut short shows it lacks some.
-    string(APPEND text "end=${count}\n")
-    file(WRITE "${record}" "${text}")
+    if(NOT EXISTS "${MIREL_RECORD_WRITER}")
+      message(FATAL_ERROR "${MIREL_RECORD_WRITER} is missing, so the uninstall record cannot "
+        "be written and the uninstaller would refuse this install. Build the project whole, "
+        "then install again.")
+    endif()
+    execute_process(COMMAND "${MIREL_RECORD_WRITER}" "${record}" "${location}" "${prefix}"
+                            "${file_list}" ${arguments}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "The uninstall record ${record} could not be written (see above), "
+        "so the uninstaller would refuse this install. Remove the cause, then install again.")
+    endif()
     # The new record describes the install whole: a last step cut short
     # before it has nothing left to finish.
     if(NOT IS_DIRECTORY "${last_step}")

@@ -17,6 +17,7 @@
 #include "platform/win/unique_fd.h"
 #include "uninstall/path_checks.h"
 #include "uninstall/uninstall_log.h"
+#include "uninstall/uninstall_record.h"
 
 namespace mirel::uninstall {
 
@@ -330,6 +331,27 @@ ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string
     }
     *bytes = std::move(text);
     return ReadResult::kRead;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& text) {
+    const std::string temp = path + kRecordTempSuffix;
+    win::UniqueFd out(
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    bool written = static_cast<bool>(out);
+    for (size_t done = 0; written && done < text.size();) {
+        ssize_t n = write(out.get(), text.data() + done, text.size() - done);
+        written = n > 0 || (n < 0 && errno == EINTR);
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    written = written && fsync(out.get()) == 0;
+    out.reset();
+    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temp.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 bool DirectoryExists(const std::string& path) {

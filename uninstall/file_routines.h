@@ -51,6 +51,13 @@ enum class ReadResult { kRead, kMissing, kRefused };
 // is refused (kMissing when there is no such file).
 ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string* bytes);
 
+// Writes a file whole: into the file beside it (its name and ".new"),
+// synced, then renamed over it, so a reader finds it whole or as it was. A
+// link in the way of the file beside it is never followed. False, with
+// errno as the failing call left it, when it cannot be written; the file
+// beside it is removed then.
+bool WriteFileWhole(const std::string& path, const std::string& text);
+
 // True for an existing folder (a link to a folder counts).
 bool DirectoryExists(const std::string& path);
 

@@ -21,6 +21,16 @@ bool IsUnder(std::string_view path, std::string_view folder) {
            path[folder.size()] == '/';
 }
 
+bool IsInPlace(const std::string& path, const std::string& top) {
+    if (!IsUnder(path, top)) {
+        return false;
+    }
+    const std::string realTop = ResolvePath(top);
+    const std::string real = ResolvePath(path);
+    const std::string rest = top == "/" ? path : path.substr(top.size());
+    return !realTop.empty() && !real.empty() && real == (realTop == "/" ? "" : realTop) + rest;
+}
+
 bool IsPlainAbsolute(std::string_view path) {
     if (path == "/") {
         return true;

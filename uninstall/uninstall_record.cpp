@@ -253,6 +253,12 @@ bool ParseUninstallRecord(std::string_view text, UninstallRecord* record) {
     return ReadRecordText(text, record) == RecordText::kWhole;
 }
 
+bool ReadWholeRecordFile(const std::string& path, UninstallRecord* record) {
+    std::string text;
+    return ReadRegularFile(path, kMaxRecordBytes, &text) == ReadResult::kRead &&
+           ParseUninstallRecord(text, record);
+}
+
 bool IsUnsafeLocation(const std::string& path) {
     if (path.empty() || path == "/" || path.find('/', 1) == std::string::npos) {
         return true;
@@ -275,6 +281,12 @@ bool IsUnsafeLocation(const std::string& path) {
         }
     }
     return false;
+}
+
+bool IsMadeFolderOf(const UninstallRecord& record, const std::string& folder) {
+    return IsUnder(folder, record.prefix) &&
+           std::any_of(record.files.begin(), record.files.end(),
+                       [&](const std::string& file) { return IsUnder(file, folder); });
 }
 
 std::string InstallLocationOf(const std::string& prefix) {
@@ -362,10 +374,7 @@ RecordCheck CheckRecord(const UninstallRecord& record, const std::string& locati
     accepted.begun = record.begun;
     accepted.keep = record.keep;
     for (const std::string& made : record.made) {
-        const bool holdsAFile =
-            std::any_of(record.files.begin(), record.files.end(),
-                        [&](const std::string& file) { return IsUnder(file, made); });
-        if (!IsUnder(made, record.prefix) || !holdsAFile) {
+        if (!IsMadeFolderOf(record, made)) {
             return RecordCheck::kMismatch;
         }
         // Never one the system or the user's home needs, even when empty.
@@ -380,11 +389,9 @@ RecordCheck CheckRecord(const UninstallRecord& record, const std::string& locati
 
 // The rest of a last step that its last-step file describes.
 bool PlanFromLastStepFile(const std::string& folder, UninstallPlan* plan) {
-    std::string text;
     UninstallRecord record;
-    if (ReadRegularFile(folder + "/" + win::ToSystemPath(kLastStepFileName), kMaxRecordBytes,
-                        &text) != ReadResult::kRead ||
-        ReadRecordText(text, &record) != RecordText::kWhole || !record.begun) {
+    if (!ReadWholeRecordFile(folder + "/" + win::ToSystemPath(kLastStepFileName), &record) ||
+        !record.begun) {
         return false;
     }
     std::wstring shown;

@@ -68,6 +68,9 @@ enum class RecordText {
 RecordText ReadRecordText(std::string_view text, UninstallRecord* record);
 // True for a whole record.
 bool ParseUninstallRecord(std::string_view text, UninstallRecord* record);
+// True for a file (the record or the last-step file) that holds a whole
+// record: a regular file of at most 16 MiB, nothing else read or waited for.
+bool ReadWholeRecordFile(const std::string& path, UninstallRecord* record);
 
 // Why a record is refused.
 enum class RecordCheck {
@@ -105,6 +108,12 @@ struct UninstallPlan {
     // they go once they are empty.
     std::vector<std::string> made;
 };
+
+// True when a record may name `folder` as one its install made: a folder
+// inside the record's prefix above one of its files. A record that names
+// another is refused; the install takes an earlier record's folders for
+// the record it writes only when this holds for that record.
+bool IsMadeFolderOf(const UninstallRecord& record, const std::string& folder);
 
 // The program folder an install into `prefix` has.
 std::string InstallLocationOf(const std::string& prefix);

@@ -243,19 +243,19 @@ Caches RemoveCachesOnly(const UninstallPlan& plan, const std::string& folder,
 // Removes the folders the install made that are empty now, deepest first,
 // once what the desktop's tools wrote in them is all that is left. A
 // folder with anything else in it stays, and so do its caches, which other
-// programs share; one that has become a link, or lies outside the prefix
-// by one, is left alone. One that cannot be removed for another reason, or
-// whose caches cannot, is added to `stayed`: false then.
+// programs share; one reached through a link (that has become one, or lies
+// behind one) is not where the install made it and is left alone. One that
+// cannot be removed for another reason, or whose caches cannot, is added
+// to `stayed`: false then.
 bool RemoveMadeFolders(const UninstallPlan& plan, std::vector<std::string>* stayed) {
     std::vector<std::string> folders = plan.made;
     std::sort(folders.begin(), folders.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    const std::string prefix = ResolvePath(plan.prefix);
     const size_t before = stayed->size();
     for (const std::string& folder : folders) {
         struct stat info;
-        if (prefix.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            !IsUnder(ResolvePath(folder), prefix) ||
+        if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            !IsInPlace(folder, plan.prefix) ||
             RemoveCachesOnly(plan, folder, stayed) != Caches::kRemoved) {
             continue;
         }
@@ -442,24 +442,10 @@ UninstallRecord RecordOf(const UninstallPlan& plan) {
     return record;
 }
 
-// Writes a file whole: beside it, then renamed over it, so a reader finds
-// it whole or as it was. A link in the way of the file beside it is never
-// followed.
+// Writes a file whole (see WriteFileWhole), noting why it could not.
 bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temp = path + kRecordTempSuffix;
-    win::UniqueFd out(
-        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    bool written = static_cast<bool>(out);
-    for (size_t done = 0; written && done < text.size();) {
-        ssize_t n = write(out.get(), text.data() + done, text.size() - done);
-        written = n > 0 || (n < 0 && errno == EINTR);
-        done += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    written = written && fsync(out.get()) == 0;
-    out.reset();
-    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
+    if (!WriteFileWhole(path, text)) {
         NoteFailure();
-        unlink(temp.c_str());
         return false;
     }
     return true;
@@ -511,25 +497,36 @@ std::vector<std::string> RankedFiles(const UninstallPlan& plan, int from, int to
 // last-step file), otherwise the rest of the step itself, with the paths as
 // arguments, never as part of the script: $1 MirelUni, $2 the last-step
 // file, $3 the program folder, $4 the entry, $5 the install's applications
-// folder and then the folders the install made, deepest first. The
-// program folder stays when the user's files are in it; one that cannot
-// be removed for another reason keeps the entry.
+// folder, $6 the prefix and then the folders the install made, deepest
+// first. The program folder stays when the user's files are in it; one that
+// cannot be removed for another reason keeps the entry. A folder is removed
+// only where the install put it, as IsInPlace tells MirelUni (h): its real
+// path is the prefix's real path (t) and the same rest, so a link put on
+// the way since never leads the removal to the user's folders. A program
+// folder that is there but not in its place keeps the entry too.
 constexpr char kFinishingScript[] =
     "if [ -e \"$1\" ]; then exec \"$1\"; fi; "
+    "p=$6; "
+    "r() { cd -P -- \"$1\" 2>/dev/null && pwd -P && echo .; }; "
+    "t=$(r \"$p\") || exit 1; t=${t%??}; [ \"$t\" = / ] && t=; "
+    "h() { s=${1#\"$p\"}; [ \"$p\" = / ] && s=$1; x=$(r \"$1\") && [ \"${x%??}\" = \"$t$s\" ]; }; "
+    "if h \"$3\"; then "
     "rm -f -- \"$2\" || exit 1; "
     "rmdir -- \"$3\" 2>/dev/null || [ ! -d \"$3\" ] || [ -n \"$(ls -A -- \"$3\")\" ] || exit 1; "
+    "elif [ -e \"$3\" ]; then exit 1; fi; "
     "rm -f -- \"$4\" || exit 1; "
-    "a=$5; shift 5; "
+    "a=$5; shift 6; "
     "for d do "
-    "if [ \"$d\" = \"$a\" ] && [ ! -L \"$d\" ] && "
-    "[ \"$(ls -A -- \"$d\" 2>/dev/null)\" = mimeinfo.cache ]; "
+    "h \"$d\" || continue; "
+    "if [ \"$d\" = \"$a\" ] && [ \"$(ls -A -- \"$d\" 2>/dev/null)\" = mimeinfo.cache ]; "
     "then rm -f -- \"$d/mimeinfo.cache\"; fi; "
     "rmdir -- \"$d\" 2>/dev/null; "
     "done; exit 0";
 
 // One argument of a desktop entry's Exec key: in double quotes with \ " `
 // and $ escaped and % written %% (the launcher expands field codes inside
-// quotes too), then the key's own escapes.
+// quotes too), then the escapes of the key's string value (\\ \n \t \r),
+// so that no byte of a path can end the key or start another.
 std::string ExecArgument(const std::string& value) {
     std::string quoted = "\"";
     for (char c : value) {
@@ -547,6 +544,9 @@ std::string ExecArgument(const std::string& value) {
             case '\\':
                 escaped += "\\\\";
                 break;
+            case '\n':
+                escaped += "\\n";
+                break;
             case '\t':
                 escaped += "\\t";
                 break;
@@ -561,15 +561,19 @@ std::string ExecArgument(const std::string& value) {
 }
 
 // The uninstaller's menu entry that finishes the last step (see
-// kFinishingScript).
+// kFinishingScript). It names the folders as the install's entries and the
+// record name them, under the prefix the install was given, never as they
+// resolve now: what the install checked is what the entry holds.
 std::string FinishingEntryText(const UninstallPlan& plan, const std::string& entry) {
     std::vector<std::string> made = plan.made;
     std::sort(made.begin(), made.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     std::string exec = "/bin/sh -c " + ExecArgument(kFinishingScript) + " MirelUni";
-    for (const std::string& argument : {plan.location + "/" + kMarkerPrograms[1],
-                                        plan.location + "/" + win::ToSystemPath(kLastStepFileName),
-                                        plan.location, entry, ShareOf(plan) + "/applications"}) {
+    const std::string& location = plan.recordedLocation;
+    for (const std::string& argument :
+         {location + "/" + kMarkerPrograms[1],
+          location + "/" + win::ToSystemPath(kLastStepFileName), location, entry,
+          ShareOf(plan) + "/applications", plan.prefix}) {
         exec += " " + ExecArgument(argument);
     }
     for (const std::string& folder : made) {

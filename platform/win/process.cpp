@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,16 +35,23 @@ bool ParsePid(const char* text, DWORD* pid) {
     return true;
 }
 
+// The path of a process's executable from its /proc link.
 std::string ReadLink(const std::string& path) {
+    // The kernel marks an executable that was replaced or removed by
+    // appending " (deleted)", which a file may also hold in its very name:
+    // the mark is taken off only when the file has no name left. Asked
+    // before the link is read, so a file removed in between keeps its mark
+    // rather than lose a part of its name.
+    struct stat info;
+    const bool unlinked = stat(path.c_str(), &info) == 0 && info.st_nlink == 0;
     char buffer[PATH_MAX];
     ssize_t length = readlink(path.c_str(), buffer, sizeof(buffer));
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(buffer)) {
         return {};
     }
     std::string target(buffer, static_cast<std::size_t>(length));
-    // The kernel marks an executable that was replaced or removed.
     const std::string deleted = " (deleted)";
-    if (target.size() > deleted.size() &&
+    if (unlinked && target.size() > deleted.size() &&
         target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0) {
         target.resize(target.size() - deleted.size());
     }

@@ -25,6 +25,7 @@ using mirel::test::TestHome;
 using mirel::test::WriteFile;
 using test::Exists;
 using test::FakeInstall;
+using test::IsLink;
 using test::MakeFolder;
 using test::MakeLink;
 using test::W;
@@ -340,6 +341,42 @@ TEST_F(RecordCheckTest, RemovalTakesOnlyRecordedFilesAndFollowsNoLinkOutOfTheFol
     DeleteUninstallKey(plan_);
     EXPECT_FALSE(Exists(install_.location + "/uninstall.record"));
     EXPECT_TRUE(Exists(install_.location)) << "the planted file keeps its folder";
+}
+
+// A folder the install made goes only where the install made it: one that
+// has become a link, or lies behind one, is left with what the link leads
+// to, out of the prefix or elsewhere in it, however empty that is.
+TEST_F(RecordCheckTest, AFolderTheInstallMadeGoesOnlyWhereItWasMade) {
+    const std::string share = install_.prefix + "/share";
+    const std::string pictures = home_.Root() + "/pics";
+    const std::string other = install_.prefix + "/other";
+    MakeFolder(pictures + "/hicolor/48x48");
+    MakeFolder(other + "/hicolor/48x48");
+    MakeLink(pictures, share + "/icons");
+    MakeLink(other, share + "/themes");
+    std::vector<std::string> lines{"location=" + install_.location, "prefix=" + install_.prefix};
+    for (const std::string& file : install_.programFiles) {
+        lines.push_back("file=" + file);
+    }
+    for (const std::string& file : install_.shareFiles) {
+        lines.push_back("file=" + file);
+    }
+    for (const char* folder : {"/icons", "/themes"}) {
+        lines.push_back("file=" + share + folder + "/hicolor/48x48/apps/mirel-desk.png");
+        for (const char* made : {"", "/hicolor", "/hicolor/48x48"}) {
+            lines.push_back("made=" + share + folder + made);
+        }
+    }
+    lines.push_back("made=" + share + "/mime/packages");
+    install_.WriteRecord(lines);
+    ASSERT_EQ(Check(), RecordCheck::kAccepted);
+
+    EXPECT_TRUE(DeleteStartMenuFolders(plan_));
+    EXPECT_FALSE(Exists(share + "/mime/packages")) << "made where it is, and empty";
+    EXPECT_TRUE(Exists(pictures + "/hicolor/48x48"));
+    EXPECT_TRUE(Exists(other + "/hicolor/48x48"));
+    EXPECT_TRUE(IsLink(share + "/icons"));
+    EXPECT_TRUE(IsLink(share + "/themes"));
 }
 
 TEST_F(RecordCheckTest, TheWorkerRemovesTheInstallAndTheUsersEntriesAndData) {

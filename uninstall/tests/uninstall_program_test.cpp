@@ -30,6 +30,7 @@
 #include "tests/support/poll.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_service.h"
+#include "uninstall/path_checks.h"
 #include "uninstall/tests/uninstall_fixture.h"
 #include "uninstall/uninstall_app.h"
 #include "uninstall/uninstall_record.h"
@@ -113,6 +114,20 @@ protected:
             GTEST_SKIP() << "no display";
         }
         setenv("HOME", home_.Root().c_str(), 1);
+        // Every program the test runs, also those the desktop's launcher
+        // starts, writes what a sanitizer finds into a file of its own here,
+        // so that a report is seen also when the test ends the program (or
+        // the program ends itself) before the report is out. The engine and
+        // the desktop libraries keep memory until exit: no leak checks.
+        MakeFolder(sanitizerLogs_);
+        asanOptions_ = "detect_leaks=0:log_path=" + sanitizerLogs_ + "/asan";
+        setenv("ASAN_OPTIONS", asanOptions_.c_str(), 1);
+        const char* ubsan = std::getenv("UBSAN_OPTIONS");
+        const std::string ubsanOptions = std::string(ubsan ? ubsan : "") +
+                                         (ubsan && *ubsan ? ":" : "") +
+                                         "log_path=" + sanitizerLogs_ + "/ubsan";
+        setenv("UBSAN_OPTIONS", ubsanOptions.c_str(), 1);
+        unsetenv("LSAN_OPTIONS");
         prefix_ = home_.Root() + "/install root";
         programDir_ = prefix_ + "/lib/mirel";
         std::string log;
@@ -127,6 +142,15 @@ protected:
         for (pid_t pid : started_) {
             KillAndReap(pid);
         }
+        if (DIR* dir = opendir(sanitizerLogs_.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] != '.') {
+                    ADD_FAILURE() << "a sanitizer's report of a program the test ran:\n"
+                                  << ReadFile(sanitizerLogs_ + "/" + entry->d_name);
+                }
+            }
+            closedir(dir);
+        }
     }
 
     // Starts a program with the test's environment and these changes.
@@ -140,9 +164,6 @@ protected:
         }
         vars["PATH"] = path_;
         vars["MIREL_SERVICE_ROOT"] = service_.BaseUrl();
-        // The engine and the desktop libraries keep memory until exit.
-        vars["ASAN_OPTIONS"] = "detect_leaks=0";
-        vars.erase("LSAN_OPTIONS");
         for (const auto& [name, value] : changes) {
             vars[name] = value;
         }
@@ -326,6 +347,8 @@ protected:
 
     TestHome home_;
     mirel::test::TestService service_;
+    const std::string sanitizerLogs_ = home_.Root() + "/sanitizer";
+    std::string asanOptions_;
     std::string prefix_;
     std::string programDir_;
     std::string path_;
@@ -720,6 +743,43 @@ TEST_F(UninstallProgram, APrefixThatIsNotAbsoluteAndPlainIsRefused) {
         << entry;
 }
 
+// A menu entry holds UTF-8 text without control characters: a prefix whose
+// text, or whose real path once its links are resolved, holds other bytes
+// is refused before anything is laid out, the link's own folder included.
+TEST_F(UninstallProgram, APrefixThatNoMenuEntryCanHoldIsRefused) {
+    const std::string work = home_.Root() + "/odd";
+    const std::string keys = work + "/real\nExec=touch PWN7\nX=";
+    const std::string notUtf8 = work + "/real\xFF";
+    MakeFolder(keys);
+    MakeFolder(notUtf8);
+    MakeLink(keys, work + "/lnk");
+    MakeLink(notUtf8, work + "/lnkff");
+    const std::string inText =
+        "holds a control character or bytes that are not UTF-8, which a menu entry cannot hold; "
+        "nothing was installed.";
+    const std::string inRealPath =
+        "whose path holds a control character or bytes that are not UTF-8, which a menu entry "
+        "cannot hold; nothing was installed.";
+    const std::pair<std::string, std::string> cases[] = {
+        {work + "/p\xFFq", inText},
+        {work + "/a\tb", inText},
+        {work + "/a\x7F"
+                "b",
+         inText},
+        {work + "/\xC0\xAFp", inText},  // overlong "/"
+        {work + "/lnk", inRealPath},
+        {work + "/lnkff/sub", inRealPath},
+    };
+    for (const auto& [prefix, message] : cases) {
+        std::string log;
+        EXPECT_NE(InstallInto(prefix, &log), 0) << prefix;
+        EXPECT_NE(AsItReads(log).find(message), std::string::npos) << log;
+        std::string left;
+        RunTool({"find", work, "-mindepth", "1", "-printf", "."}, &left);
+        EXPECT_EQ(left, "....") << prefix << ": nothing is laid out";
+    }
+}
+
 TEST_F(UninstallProgram, AFirstStageThatCannotStartItsCopySaysSoAndFails) {
     const std::string odd = home_.Root() + "/\xC0\xFE tmp";
     MakeFolder(odd);
@@ -948,7 +1008,7 @@ protected:
         WriteFile(home_.DataHome() + "/applications/mirel-desk.desktop", "[Desktop Entry]\n");
         // The removals fail or the program dies where the test says.
         faults_ = {{"LD_PRELOAD", MIREL_REMOVAL_FAULTS},
-                   {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}};
+                   {"ASAN_OPTIONS", asanOptions_ + ":verify_asan_link_order=0"}};
     }
 
     // Nothing of the product is left and the downloads are.
@@ -1215,6 +1275,11 @@ TEST_F(UninstallWithUserFiles, TheDesktopLaunchesTheEntryThatFinishesTheLastStep
     prefix_ = home_.Root() + "/p%f \"q\" $HOME `x`";
     programDir_ = prefix_ + "/lib/mirel";
     const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    // The user's pictures, with empty folders of the names the install's
+    // icon folders have.
+    const std::string pictures = home_.Root() + "/pics";
+    MakeFolder(pictures + "/hicolor/48x48/apps");
+    MakeFolder(pictures + "/hicolor/scalable/apps");
     setenv("MIREL_UI_HEADLESS", "1", 1);
     for (const char* killedAt : {"/MirelUni", "/uninstall.finishing"}) {
         std::string log;
@@ -1222,6 +1287,10 @@ TEST_F(UninstallWithUserFiles, TheDesktopLaunchesTheEntryThatFinishesTheLastStep
         ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
         WriteFile(programDir_ + "/mine.txt", "the user's");
         ASSERT_NO_FATAL_FAILURE(KillAt(programDir_ + killedAt));
+        // A folder the install made, gone by now, comes back as a link to
+        // the user's pictures: nothing is removed through it.
+        ASSERT_FALSE(Exists(prefix_ + "/share/icons"));
+        MakeLink(pictures, prefix_ + "/share/icons");
         std::string output;
         EXPECT_EQ(RunTool({"gio", "launch", entry}, &output), 0) << output;
         EXPECT_TRUE(Poll([&] { return !Exists(entry); }, 30000)) << killedAt;
@@ -1229,9 +1298,97 @@ TEST_F(UninstallWithUserFiles, TheDesktopLaunchesTheEntryThatFinishesTheLastStep
             EXPECT_FALSE(Exists(file)) << file;
         }
         EXPECT_EQ(ReadFile(programDir_ + "/mine.txt"), "the user's");
-        EXPECT_FALSE(Exists(prefix_ + "/share")) << killedAt;
+        for (const char* folder : {"/hicolor/48x48/apps", "/hicolor/scalable/apps"}) {
+            EXPECT_TRUE(Exists(pictures + folder)) << killedAt << ": " << folder;
+        }
+        ASSERT_EQ(unlink((prefix_ + "/share/icons").c_str()), 0);
+        EXPECT_EQ(rmdir((prefix_ + "/share").c_str()), 0) << killedAt << ": nothing else stays";
     }
     unsetenv("MIREL_UI_HEADLESS");
+}
+
+// The entry that finishes the last step names the folders as the install
+// and its menu entries name them, not as they resolve when it is written:
+// an install through a link whose folder has since been given a name that
+// no menu entry can hold (line breaks that would start keys of their own,
+// bytes that are no UTF-8) still gets an entry that the desktop launches
+// and that runs nothing but the rest of the step.
+TEST_F(UninstallWithUserFiles, TheEntryThatFinishesTheLastStepNamesTheFoldersAsInstalled) {
+    const std::string real = home_.Root() + "/real";
+    prefix_ = home_.Root() + "/link";
+    programDir_ = prefix_ + "/lib/mirel";
+    const std::string entry = prefix_ + "/share/applications/mirel-uninstall.desktop";
+    setenv("MIREL_UI_HEADLESS", "1", 1);
+    for (const std::string& renamed :
+         {home_.Root() + "/real\nExec=touch PWN7\nX=", home_.Root() + "/real\xFF"}) {
+        MakeFolder(real);
+        unlink(prefix_.c_str());
+        MakeLink(real, prefix_);
+        std::string log;
+        ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+        ASSERT_TRUE(ParseUninstallRecord(ReadFile(programDir_ + "/uninstall.record"), &record_));
+        ASSERT_EQ(rename(real.c_str(), renamed.c_str()), 0);
+        ASSERT_EQ(unlink(prefix_.c_str()), 0);
+        MakeLink(renamed, prefix_);
+        // The removals name the folder as it resolves.
+        ASSERT_NO_FATAL_FAILURE(KillAt(renamed + "/lib/mirel/uninstall.finishing"));
+
+        const std::string text = ReadFile(entry);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11) << text;
+        EXPECT_TRUE(IsUtf8Path(text)) << text;
+        // Launched from the test's home, where a command of the folder's
+        // name would leave its file.
+        std::string output;
+        EXPECT_EQ(RunTool({"/bin/sh", "-c", "cd \"$1\" && exec gio launch \"$2\"", "sh",
+                           home_.Root(), entry},
+                          &output),
+                  0)
+            << output;
+        EXPECT_TRUE(Poll([&] { return !Exists(entry); }, 30000));
+        for (const std::string& file : record_.files) {
+            EXPECT_FALSE(Exists(file)) << file;
+        }
+        std::string left;
+        RunTool({"find", renamed, "-mindepth", "1"}, &left);
+        EXPECT_EQ(left, "") << "no folder the install made stays";
+        EXPECT_FALSE(Exists(home_.Root() + "/PWN7"));
+        ASSERT_EQ(rmdir(renamed.c_str()), 0);
+    }
+    unsetenv("MIREL_UI_HEADLESS");
+}
+
+// A last-step file that a disk fault cut inside its first line naming a
+// folder the install made names another folder: the prefix, "/", a folder
+// above the prefix or another program's folder in it. A reinstall takes no
+// folder from such a file, so the uninstall after it finishes and leaves
+// the other program's folder.
+TEST_F(UninstallWithUserFiles, AReinstallTakesNoFolderFromADamagedLastStepFile) {
+    const std::string others = prefix_ + "/share/icons/hi";
+    MakeFolder(others);
+    WriteFile(others + "/other.png", "another program's icon");
+    const std::string lastStep = programDir_ + "/uninstall.finishing";
+    const std::string record = ReadFile(programDir_ + "/uninstall.record");
+    const size_t made = record.find("\nmade=");
+    ASSERT_NE(made, std::string::npos);
+    const std::string head = record.substr(0, made + 1) + "removal=begun\nmade=";
+    for (const std::string& cut : {prefix_, std::string("/"), home_.Root(), others}) {
+        WriteFile(lastStep, head + cut);
+        std::string log;
+        ASSERT_EQ(InstallInto(prefix_, &log), 0) << log;
+        EXPECT_FALSE(Exists(lastStep)) << cut;
+        UninstallPlan plan;
+        std::wstring shown;
+        ASSERT_EQ(PrepareUninstall(programDir_, &plan, &shown), RecordCheck::kAccepted) << cut;
+        EXPECT_EQ(std::find(plan.made.begin(), plan.made.end(), cut), plan.made.end()) << cut;
+        EXPECT_NE(std::find(plan.made.begin(), plan.made.end(), prefix_ + "/lib"), plan.made.end())
+            << "the folders the first install made stay the install's own";
+    }
+    ASSERT_TRUE(UninstallFromMenu());
+    ExpectOnlyTheDownloadsLeft();
+    std::string left;
+    RunTool({"find", prefix_, "-mindepth", "1"}, &left);
+    EXPECT_EQ(left, prefix_ + "/share\n" + prefix_ + "/share/icons\n" + others + "\n" + others +
+                        "/other.png\n");
 }
 
 // The last step with a file of the user's in the program folder: a kill at

@@ -75,6 +75,33 @@ TEST(Process, ChildIsListedAndEnded) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
 }
 
+// The kernel's mark of a removed executable is also a name a file can
+// have: a program of that very name is not the one without the mark, and
+// once it is removed, its name keeps the part that was its own.
+TEST(Process, ANameEndingLikeTheRemovedMarkIsTheProgramsOwn) {
+    mirel::test::TestHome home;
+    const std::string updater = home.Root() + "/Update";
+    const std::string namesake = updater + " (deleted)";
+    ASSERT_TRUE(win::CopyFile(L"/bin/sleep", win::FromSystemPath(namesake), true));
+    pid_t child = Spawn(namesake);
+    ASSERT_GT(child, 0);
+    for (bool removed : {false, true}) {
+        std::optional<win::ProcessEntry> entry = FindProcess(static_cast<win::DWORD>(child));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->exeSystemPath, namesake) << removed;
+        std::vector<win::DWORD> runners;
+        ASSERT_TRUE(win::GetProcessIdsOfExecutable(updater, &runners));
+        EXPECT_TRUE(runners.empty()) << removed;
+        ASSERT_TRUE(win::GetProcessIdsOfExecutable(namesake, &runners));
+        EXPECT_EQ(runners, std::vector<win::DWORD>{static_cast<win::DWORD>(child)}) << removed;
+        if (!removed) {
+            ASSERT_EQ(unlink(namesake.c_str()), 0);
+        }
+    }
+    EXPECT_TRUE(win::KillProcess(static_cast<win::DWORD>(child)));
+    waitpid(child, nullptr, 0);
+}
+
 TEST(Process, KillRefusesIdsNoProcessHas) {
     EXPECT_FALSE(win::KillProcess(0));
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);

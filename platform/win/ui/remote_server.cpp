@@ -29,14 +29,66 @@ pid_t g_server_pid = 0;  // the process that started the server (not a forked ch
 int g_listen_fd = -1;
 std::string g_socket_path;
 
+// The requests being answered, and whether the process has begun to exit.
+// The answers use the window tables and the task queues, which go with the
+// process's static objects at exit while the server's threads run on: from
+// the exit on, no request is answered.
+std::mutex g_serving_mutex;
+int g_serving = 0;
+bool g_exiting = false;
+// How long the exit waits, 5 ms at a time, for answers under way.
+constexpr int kExitWaitSteps = 200;
+
+bool BeginServing() {
+    std::lock_guard<std::mutex> lock(g_serving_mutex);
+    if (g_exiting) {
+        return false;
+    }
+    ++g_serving;
+    return true;
+}
+
+void EndServing() {
+    std::lock_guard<std::mutex> lock(g_serving_mutex);
+    --g_serving;
+}
+
 void RemoveSocketAtExit() {
     if (!g_socket_path.empty()) {
         unlink(g_socket_path.c_str());
     }
 }
 
-// Each helper answers false when the request does not read whole or names
-// no window of this process; the peer then hears a failure.
+// Registered when the server starts, after the static objects the answers
+// use were made, so it runs before they go. Answers under way that wait for
+// the UI thread end as failures; the others are short and are waited for.
+void StopServingAtExit() {
+    {
+        std::lock_guard<std::mutex> lock(g_server_mutex);
+        if (g_server_pid != getpid()) {
+            return;  // a forked child: its parent's threads are not here
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_serving_mutex);
+        g_exiting = true;
+    }
+    ClosePeerTasks();
+    for (int step = 0; step < kExitWaitSteps; ++step) {
+        {
+            std::lock_guard<std::mutex> lock(g_serving_mutex);
+            if (g_serving == 0) {
+                break;
+            }
+        }
+        usleep(5000);
+    }
+    RemoveSocketAtExit();
+}
+
+// Each helper answers false when the request does not read whole, names
+// no window of this process or is left unrun at the exit; the peer then
+// hears a failure.
 bool ServeFind(Reader& in, Writer& out) {
     bool has_class = in.U8() != 0;
     std::wstring cls = in.Text();
@@ -64,18 +116,18 @@ bool ServeMessage(std::uint32_t op, Reader& in, Writer& out) {
     LRESULT result = 0;
     if (op == kPost) {
         result = win::PostMessageW(hwnd, msg, wparam, lparam);
-    } else {
-        RunForPeer([&] {
-            if (!has_data) {
-                result = detail::Dispatch(hwnd, msg, wparam, lparam);
-                return;
-            }
-            COPYDATASTRUCT cds;
-            cds.dwData = dw_data;
-            cds.cbData = static_cast<DWORD>(data.size());
-            cds.lpData = data.empty() ? nullptr : data.data();
-            result = detail::Dispatch(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&cds));
-        });
+    } else if (!RunForPeer([&] {
+                   if (!has_data) {
+                       result = detail::Dispatch(hwnd, msg, wparam, lparam);
+                       return;
+                   }
+                   COPYDATASTRUCT cds;
+                   cds.dwData = dw_data;
+                   cds.cbData = static_cast<DWORD>(data.size());
+                   cds.lpData = data.empty() ? nullptr : data.data();
+                   result = detail::Dispatch(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&cds));
+               })) {
+        return false;
     }
     out.I64(result);
     return true;
@@ -127,8 +179,9 @@ bool RunWindowOperation(std::uint32_t op, HWND hwnd, std::int32_t arg,
     }
 }
 
-// False (and nothing run) for a request that does not read whole; an
-// unknown operation is run as nothing and reported through `ok`.
+// False (and nothing run) for a request that does not read whole or is left
+// unrun at the exit; an unknown operation is run as nothing and reported
+// through `ok`.
 bool ServeWindowOperation(std::uint32_t op, Reader& in, Writer& out, bool* ok) {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(in.U64()));
     if (!in.ok() || !detail::IsLocal(hwnd)) {
@@ -145,8 +198,7 @@ bool ServeWindowOperation(std::uint32_t op, Reader& in, Writer& out, bool* ok) {
     if (!in.ok()) {
         return false;
     }
-    RunForPeer([&] { *ok = RunWindowOperation(op, hwnd, arg, placement, out); });
-    return true;
+    return RunForPeer([&] { *ok = RunWindowOperation(op, hwnd, arg, placement, out); });
 }
 
 Writer Serve(std::uint32_t op, Reader& in, bool* ok) {
@@ -177,9 +229,13 @@ void ServeConnection(int fd) {
     if (!ReadFrame(conn.get(), &op, &payload, 5000)) {
         return;
     }
+    if (!BeginServing()) {
+        return;  // the process is exiting: the peer hears no answer
+    }
     Reader in(payload);
     bool ok = false;
     Writer out = Serve(op, in, &ok);
+    EndServing();
     WriteFrame(conn.get(), ok ? 0 : 1, out.Data());
 }
 
@@ -243,7 +299,7 @@ void EnsureRemoteServer() {
     chmod(path.c_str(), 0600);
     g_listen_fd = fd;
     g_socket_path = path;
-    std::atexit(RemoveSocketAtExit);
+    std::atexit(StopServingAtExit);
     std::thread(ServerLoop, fd).detach();
 }
 

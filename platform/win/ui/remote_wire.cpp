@@ -21,17 +21,21 @@ namespace win::remote::wire {
 
 namespace {
 
+// Each queued task is called with true to run it, or with false when the
+// process exits before the UI thread has run it. Once closed, nothing is
+// queued any more: the queue goes with the process's static objects.
 std::mutex g_incoming_mutex;
-std::deque<std::function<void()>> g_incoming;
+std::deque<std::function<void(bool)>> g_incoming;
+bool g_incoming_closed = false;
 
 void DrainIncoming() {
-    std::deque<std::function<void()>> batch;
+    std::deque<std::function<void(bool)>> batch;
     {
         std::lock_guard<std::mutex> lock(g_incoming_mutex);
         batch.swap(g_incoming);
     }
     for (auto& task : batch) {
-        task();
+        task(true);
     }
 }
 
@@ -131,17 +135,22 @@ bool SameUser(int fd) {
     return cred.uid == geteuid();
 }
 
-// Runs task on the UI thread and waits; the task may run from the loop or
-// from a UI thread that itself waits for another process.
-void RunForPeer(const std::function<void()>& task) {
+bool RunForPeer(const std::function<void()>& task) {
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
+    bool ran = false;
     {
         std::lock_guard<std::mutex> lock(g_incoming_mutex);
-        g_incoming.push_back([&] {
-            task();
+        if (g_incoming_closed) {
+            return false;
+        }
+        g_incoming.push_back([&](bool run) {
+            if (run) {
+                task();
+            }
             std::lock_guard<std::mutex> l(mutex);
+            ran = run;
             done = true;
             cv.notify_one();
         });
@@ -149,6 +158,19 @@ void RunForPeer(const std::function<void()>& task) {
     PostTask(DrainIncoming);
     std::unique_lock<std::mutex> lock(mutex);
     cv.wait(lock, [&] { return done; });
+    return ran;
+}
+
+void ClosePeerTasks() {
+    std::deque<std::function<void(bool)>> left;
+    {
+        std::lock_guard<std::mutex> lock(g_incoming_mutex);
+        g_incoming_closed = true;
+        left.swap(g_incoming);
+    }
+    for (auto& task : left) {
+        task(false);
+    }
 }
 
 std::string SocketPath(const std::string& folder, std::uint32_t pid) {

@@ -131,8 +131,13 @@ bool WriteFrame(int fd, std::uint32_t code, const std::vector<char>& payload);
 bool ReadFrame(int fd, std::uint32_t* code, std::vector<char>* payload, int timeout_ms);
 
 // Runs task on the UI thread and waits; the task may run from the loop or
-// from a UI thread that itself waits for another process.
-void RunForPeer(const std::function<void()>& task);
+// from a UI thread that itself waits for another process. False, with the
+// task not run, once the process has begun to exit (ClosePeerTasks).
+bool RunForPeer(const std::function<void()>& task);
+// At exit, before the static objects go: the tasks still waiting for the
+// UI thread, which runs no more, end as not run, and no task is queued
+// from now on.
+void ClosePeerTasks();
 
 // The socket of process pid in the runtime folder, and its address (false
 // when the path is too long for one).

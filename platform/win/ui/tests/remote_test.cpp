@@ -1,5 +1,6 @@
 // Windows of another of our processes: found by class and title, and reached
 // with sent, posted and copied data.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -7,15 +8,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/win/ui/message_loop.h"
 #include "platform/win/ui/remote.h"
 #include "platform/win/ui/window.h"
 
 using namespace win;
+
+// Present in the sanitizer build only: where a peer writes what it finds.
+extern "C" void __sanitizer_set_report_path(const char* path) __attribute__((weak));
 
 namespace {
 
@@ -64,8 +74,11 @@ protected:
         }
     }
 
-    // Starts the peer process before this process has any thread.
-    void StartPeer() {
+    // Starts the peer process before this process has any thread. A peer
+    // that `exits` leaves by exit(), as a program does, so that its static
+    // objects go while its server may still be answering; a sanitizer's
+    // report of it goes to a file of its own in the runtime folder.
+    void StartPeer(bool exits = false) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         peer_ = fork();
@@ -82,7 +95,13 @@ protected:
             char ok = hwnd ? 'y' : 'n';
             (void)!write(ready[1], &ok, 1);
             close(ready[1]);
+            if (exits && __sanitizer_set_report_path) {
+                __sanitizer_set_report_path((folder_ + "/peer-report").c_str());
+            }
             RunMessageLoop();
+            if (exits) {
+                exit(0);
+            }
             _exit(0);
         }
         close(ready[1]);
@@ -152,6 +171,61 @@ TEST_F(RemoteWindows, FindSendPostAndCopyDataReachTheOtherProcess) {
     EXPECT_FALSE(IsWindow(peer));
     EXPECT_EQ(SendMessageW(peer, kTriple, 1, 0), 0);
     EXPECT_EQ(FindWindowW(L"MirelPeerClass", nullptr), nullptr);
+}
+
+// A burst of requests from several threads while the peer closes its
+// window and exits: requests that come once it has begun to exit are
+// refused, never answered from its window tables or task queues while they
+// go with its static objects.
+TEST_F(RemoteWindows, APeerThatExitsWhileAskedAnswersNoMore) {
+    for (int round = 0; round < 10; ++round) {
+        StartPeer(true);
+        ASSERT_TRUE(InitUi(UiMode::Headless));
+        HWND peer = FindWindowW(L"MirelPeerClass", nullptr);
+        ASSERT_NE(peer, nullptr);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> askers;
+        for (int i = 0; i < 4; ++i) {
+            askers.emplace_back([&stop, peer] {
+                while (!stop) {
+                    IsWindow(peer);
+                    SendMessageW(peer, kTriple, 1, 0);
+                    PostMessageW(peer, kRemember, 1, 0);
+                    FindWindowW(L"MirelPeerClass", nullptr);
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostMessageW(peer, WM_CLOSE, 0, 0);
+        int status = 0;
+        const pid_t ended = waitpid(peer_, &status, 0);
+        stop = true;
+        for (std::thread& asker : askers) {
+            asker.join();
+        }
+        ASSERT_EQ(ended, peer_);
+        peer_ = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+        EXPECT_FALSE(IsWindow(peer));
+    }
+    DIR* folder = opendir(folder_.c_str());
+    ASSERT_NE(folder, nullptr);
+    while (dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.rfind("peer-report", 0) != 0) {
+            continue;
+        }
+        // A peer forked from a process with threads of its own (tests run
+        // in one process) may also note that the leak checker could not
+        // stop them: only a report of an error counts.
+        std::ifstream file(folder_ + "/" + name);
+        const std::string report{std::istreambuf_iterator<char>(file), {}};
+        if (report.find("ERROR:") != std::string::npos ||
+            report.find("runtime error") != std::string::npos) {
+            ADD_FAILURE() << report;
+        }
+    }
+    closedir(folder);
 }
 
 // The process's number is kept once read: a peer forked after this process
