@@ -22,7 +22,8 @@ string(REGEX REPLACE "(.)/+$" "\\1" program_dir "${program_dir}")
 # The folders of the prefix the install lays files into.
 set(prefix_folders "${program_dir}" share/applications share/mime/packages
   share/icons/hicolor/scalable/apps share/icons/hicolor/48x48/apps)
-install(CODE "set(MIREL_PREFIX_FOLDERS \"${prefix_folders}\")")
+install(CODE "set(MIREL_PREFIX_FOLDERS \"${prefix_folders}\")
+set(MIREL_DESKTOP_ENTRY_MODULE \"${CMAKE_SOURCE_DIR}/cmake/desktop_entry.cmake\")")
 
 # The menu entries and the uninstall record name the prefix. A line break
 # would end a record line or an entry's key, and CMake reads ";" as a list
@@ -56,17 +57,10 @@ install(CODE [[
   # their folder as they find it running, with its links resolved (the
   # autostart entry MirelDesk writes, the uninstaller's messages and log),
   # so each folder the install lays files into must be such text too with
-  # its links resolved, as far as it exists. The bytes are matched as
-  # hexadecimal text, since CMake's expressions have no byte classes: a
-  # printable ASCII character, or a UTF-8 sequence that is not overlong and
-  # no surrogate.
-  string(CONCAT entry_text
-    "[2-6][0-9a-f]|7[0-9a-e]|c[2-9a-f][89ab][0-9a-f]|d[0-9a-f][89ab][0-9a-f]"
-    "|e0[ab][0-9a-f][89ab][0-9a-f]|e[1-9a-ce-f][89ab][0-9a-f][89ab][0-9a-f]"
-    "|ed[89][0-9a-f][89ab][0-9a-f]|f0[9ab][0-9a-f][89ab][0-9a-f][89ab][0-9a-f]"
-    "|f[1-3][89ab][0-9a-f][89ab][0-9a-f][89ab][0-9a-f]|f48[0-9a-f][89ab][0-9a-f][89ab][0-9a-f]")
-  string(HEX "${mirel_prefix}" hex)
-  if(NOT hex MATCHES "^(${entry_text})*$")
+  # its links resolved, as far as it exists.
+  include("${MIREL_DESKTOP_ENTRY_MODULE}")
+  mirel_is_entry_text("${mirel_prefix}" fits)
+  if(NOT fits)
     message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a control "
       "character or bytes that are not UTF-8, which a menu entry cannot hold; nothing was "
       "installed. Choose a prefix of UTF-8 text without control characters.")
@@ -81,8 +75,8 @@ install(CODE [[
         cmake_path(GET existing PARENT_PATH existing)
       endwhile()
       file(REAL_PATH "${existing}" real)
-      string(HEX "${real}" hex)
-      if(NOT hex MATCHES "^(${entry_text})*$")
+      mirel_is_entry_text("${real}" fits)
+      if(NOT fits)
         message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" leads through "
           "links to the folder \"${real}\", whose path holds a control character or bytes "
           "that are not UTF-8, which a menu entry cannot hold; nothing was installed. Choose "
@@ -180,7 +174,6 @@ endif()
 
 install(CODE "set(MIREL_DESKTOP_ENTRIES \"${entries}\")
 set(MIREL_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/install-work\")
-set(MIREL_DESKTOP_ENTRY_MODULE \"${CMAKE_SOURCE_DIR}/cmake/desktop_entry.cmake\")
 set(MIREL_PROGRAM_DIR \"${program_dir}\")")
 # The entries name the installed programs, so they are written with the
 # prefix of the install run (cmake --install --prefix), not of the configure

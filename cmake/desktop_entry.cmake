@@ -16,7 +16,33 @@
 # template's @MIREL_EXEC@, @MIREL_READER_EXEC@, @MIREL_EXEC_FOLDER@ and
 # @MIREL_EXEC_ENTRY@ become quoted arguments of the entry's Exec key.
 
+# Whether `text` may stand in a desktop entry: UTF-8 without control
+# characters (an entry of other bytes is one the desktop does not start, and
+# a line break would end the key). The bytes are matched as hexadecimal
+# text, since CMake's expressions have no byte classes: a printable ASCII
+# character, or a UTF-8 sequence that is not overlong and no surrogate.
+function(mirel_is_entry_text text result)
+  string(CONCAT entry_text
+    "[2-6][0-9a-f]|7[0-9a-e]|c[2-9a-f][89ab][0-9a-f]|d[0-9a-f][89ab][0-9a-f]"
+    "|e0[ab][0-9a-f][89ab][0-9a-f]|e[1-9a-ce-f][89ab][0-9a-f][89ab][0-9a-f]"
+    "|ed[89][0-9a-f][89ab][0-9a-f]|f0[9ab][0-9a-f][89ab][0-9a-f][89ab][0-9a-f]"
+    "|f[1-3][89ab][0-9a-f][89ab][0-9a-f][89ab][0-9a-f]|f48[0-9a-f][89ab][0-9a-f][89ab][0-9a-f]")
+  string(HEX "${text}" hex)
+  if(hex MATCHES "^(${entry_text})*$")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(mirel_write_desktop_entry template folder program_name entry output)
+  foreach(text IN ITEMS "${folder}" "${entry}")
+    mirel_is_entry_text("${text}" fits)
+    if(NOT fits)
+      message(FATAL_ERROR "\"${text}\" holds a control character or bytes that are not "
+        "UTF-8, which a desktop entry cannot hold; no entry was written.")
+    endif()
+  endforeach()
   set(MIREL_EXEC "${folder}/${program_name}")
   set(MIREL_EXEC_FOLDER "${folder}")
   set(MIREL_EXEC_ENTRY "${entry}")

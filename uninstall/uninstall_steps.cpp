@@ -14,6 +14,7 @@
 
 #include "common/settings/autorun.h"
 #include "common/settings/settings_file.h"
+#include "common/sysutil/desktop_exec.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/ini_document.h"
@@ -523,41 +524,11 @@ constexpr char kFinishingScript[] =
     "rmdir -- \"$d\" 2>/dev/null; "
     "done; exit 0";
 
-// One argument of a desktop entry's Exec key: in double quotes with \ " `
-// and $ escaped and % written %% (the launcher expands field codes inside
-// quotes too), then the escapes of the key's string value (\\ \n \t \r),
-// so that no byte of a path can end the key or start another.
+// One argument of the entry's Exec key, written by hand: quoted, then
+// escaped as the key's string value, so that no byte of a path can end the
+// key or start another.
 std::string ExecArgument(const std::string& value) {
-    std::string quoted = "\"";
-    for (char c : value) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
-            quoted += '\\';
-        } else if (c == '%') {
-            quoted += '%';
-        }
-        quoted += c;
-    }
-    quoted += '"';
-    std::string escaped;
-    for (char c : quoted) {
-        switch (c) {
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
+    return EscapeEntryValue(QuoteExecArgument(value));
 }
 
 // The uninstaller's menu entry that finishes the last step (see

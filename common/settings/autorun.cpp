@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/logger/logger.h"
+#include "common/sysutil/desktop_exec.h"
 #include "platform/duilib/ui_base.h"
 #include "platform/glib/gobject_ptr.h"
 #include "platform/win/files.h"
@@ -23,20 +24,9 @@ constexpr wchar_t kLauncherArgument[] = L"AutoStartMR";
 constexpr wchar_t kProgram[] = L"MirelDesk";
 constexpr wchar_t kProgramArgument[] = L"-mropen";
 
-// One argument of an Exec line: in double quotes, with the characters that
-// freedesktop.org's desktop entries reserve inside quotes escaped, and "%"
-// doubled so that no part of a path reads as a field code.
-std::wstring QuoteExecArgument(const std::wstring& argument) {
-    std::wstring quoted = L"\"";
-    for (wchar_t c : argument) {
-        if (c == L'"' || c == L'`' || c == L'$' || c == L'\\') {
-            quoted += L'\\';
-        } else if (c == L'%') {
-            quoted += L'%';
-        }
-        quoted += c;
-    }
-    return quoted + L"\"";
+// One argument of the Exec line, in the entry's one quoting.
+std::wstring ExecArgument(const std::wstring& argument) {
+    return win::FromSystemPath(QuoteExecArgument(win::ToSystemPath(argument)));
 }
 
 }  // namespace
@@ -53,8 +43,8 @@ bool IsLauncherInstalled() {
 
 std::wstring AutoRunCommandLine() {
     const bool launcher = IsLauncherInstalled();
-    return QuoteExecArgument(win::GetModuleFolder() + L"/" + (launcher ? kLauncher : kProgram)) +
-           L" " + QuoteExecArgument(launcher ? kLauncherArgument : kProgramArgument);
+    return ExecArgument(win::GetModuleFolder() + L"/" + (launcher ? kLauncher : kProgram)) + L" " +
+           ExecArgument(launcher ? kLauncherArgument : kProgramArgument);
 }
 
 bool IsAutoRunValueEqual(const std::wstring& command_line) {
