@@ -11,6 +11,7 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/refusal_log.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -43,7 +44,8 @@ CLogger* Log() {
 void RefuseWaitingPageTask(DownloadList& list, DownloadTaskInfo& task) {
     LogWarn(Log(),
             L"page download of %ls into %ls%ls refused before it ran: pages have downloaded "
-            L"on their own %llu bytes in %lld hours, and a paper needs %u more than are left",
+            L"on their own %llu bytes in the last %lld hours, and a paper needs %u more than are "
+            L"left",
             win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
             win::FromSystemPath(task.name).c_str(),
             static_cast<unsigned long long>(list.PageBytes().Spent()),
@@ -187,20 +189,20 @@ PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
     const std::wstring address = win::FromSystemPath(url);
     PageByteBudget& bytes = list.PageBytes();
     if (bytes.Unspent() < kMaxPaperBytes) {
-        LogWarn(Log(),
-                L"page download of %ls refused: pages have downloaded on their own %llu bytes in "
-                L"%lld hours, the most they may is %llu",
-                address.c_str(), static_cast<unsigned long long>(bytes.Spent()),
-                static_cast<long long>(PageByteBudget::kSpan.count()),
-                static_cast<unsigned long long>(PageByteBudget::kBytesPerSpan));
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"page download of %ls refused: pages have downloaded on their own %llu "
+                           L"bytes in the last %lld hours, the most they may is %llu",
+                           address.c_str(), static_cast<unsigned long long>(bytes.Spent()),
+                           static_cast<long long>(PageByteBudget::kSpan.count()),
+                           static_cast<unsigned long long>(PageByteBudget::kBytesPerSpan));
         return PageRefusal::kBytesSpent;
     }
     if (!list.PageAdds().MayAdd()) {
-        LogWarn(Log(),
-                L"page download of %ls refused: pages added %zu downloads on their own in the "
-                L"last %lld seconds",
-                address.c_str(), PageAddBound::kAddsPerSpan,
-                static_cast<long long>(PageAddBound::kSpan.count()));
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"page download of %ls refused: pages added %zu downloads on their own "
+                           L"in the last %lld seconds",
+                           address.c_str(), PageAddBound::kAddsPerSpan,
+                           static_cast<long long>(PageAddBound::kSpan.count()));
         return PageRefusal::kTooOften;
     }
     // A new task waits for its record to be stored before it may run
@@ -210,8 +212,8 @@ PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
     if (live + runs < kPageDownloadsWaiting + kDownloadsAtOnce) {
         return PageRefusal::kNone;
     }
-    LogWarn(
-        Log(),
+    LogDownloadRefusal(
+        DownloadCause::kPageAlone,
         L"page download of %ls refused: %zu downloads pages asked for on their own wait already",
         address.c_str(), kPageDownloadsWaiting);
     return PageRefusal::kTooManyWaiting;
