@@ -70,7 +70,7 @@ document.addEventListener('mousedown', function (e) {
 });
 var flood = null, flooding = '';
 function poll() {
-  fetch('/test/command?' + innerWidth + 'x' + innerHeight + document.visibilityState + '&' + Date.now()).then(function (r) { return r.json(); }).then(function (c) {
+  fetch('/test/command?' + Date.now()).then(function (r) { return r.json(); }).then(function (c) {
     command = c;
     if (c.flood !== flooding) {
       clearInterval(flood);
@@ -253,8 +253,7 @@ TEST_F(PageAsksProgramTest, TheUsersClicksAllLandAndAPagesFloodIsBoundedAndToldO
     }
     EXPECT_TRUE(Poll([&] { return PapersNamed(folder_, "试卷") == 15; }, 60000))
         << PapersNamed(folder_, "试卷") << " of 15 clicks landed; "
-        << service_->CountRequests("/test/pressed") << " reached the page "
-        << desk_test::RequestedPaths(*service_).back();
+        << service_->CountRequests("/test/pressed") << " presses reached the page";
     EXPECT_TRUE(Boxes().empty()) << "a click of the user's was refused";
 
     const unsigned long focus = mirel::test::XInputFocus();
