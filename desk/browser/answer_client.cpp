@@ -78,8 +78,9 @@ void CZNJFAnswerBroswerClient::AddPageMessages() {
     m_Delegates.Add("downloadObject", "|ss", [](const Message& page) {
         const WebClient* main_client = page.client.m_MainClient.get();
         const win::HWND video = VideoWindowOf(page.client.m_VideoKeeper);
-        DownloadObject(AnswerDownloadHost(main_client, video),
-                       main_client ? main_client->PageDownload() : PageDownloadPlan(),
+        DownloadHost host = AnswerDownloadHost(main_client, video);
+        host.cause = WhoAsks(page.browser, page.in_user_event);
+        DownloadObject(host, main_client ? main_client->PageDownload() : PageDownloadPlan(),
                        Utf8ToWide(TextAt(page.arguments, 0)), Utf8ToWide(TextAt(page.arguments, 1)),
                        video);
         return true;
@@ -122,7 +123,7 @@ bool CZNJFAnswerBroswerClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> br
         LogRefusedMessage(name, problem);
         return true;
     }
-    const Message page{*this, browser, message->GetArgumentList()};
+    const Message page{*this, browser, message->GetArgumentList(), message->IsSentInUserEvent()};
     if (std::optional<bool> taken = m_Delegates.Dispatch(name, page.arguments, page)) {
         return *taken;
     }
@@ -212,11 +213,14 @@ void CZNJFAnswerBroswerClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                                 const CefString& suggested_name,
                                                 CefRefPtr<CefBeforeDownloadCallback> callback) {
     const std::wstring url = download_item->GetURL().ToWString();
-    if (ChooseBrowserDownloadRoute(url) == BrowserDownloadRoute::kResource &&
-        StartResourceDownload(
-            browser, AnswerDownloadHost(m_MainClient.get(), VideoWindowOf(m_VideoKeeper)),
-            WideToUtf8(url), suggested_name.ToWString()) == RouteResult::kStarted) {
-        m_HandedDownloads.insert(download_item->GetId());
+    if (ChooseBrowserDownloadRoute(url) == BrowserDownloadRoute::kResource) {
+        DownloadHost host = AnswerDownloadHost(m_MainClient.get(), VideoWindowOf(m_VideoKeeper));
+        host.cause = WhoAsks(browser, download_item->IsStartedByUserGesture());
+        const RouteResult result =
+            StartResourceDownload(browser, host, WideToUtf8(url), suggested_name.ToWString());
+        if (result == RouteResult::kStarted || result == RouteResult::kPending) {
+            m_HandedDownloads.insert(download_item->GetId());
+        }
     }
     callback->Cancel();
 }

@@ -65,6 +65,8 @@ public:
         CZNJFAnswerBroswerClient& client;
         CefRefPtr<CefBrowser> browser;
         CefRefPtr<CefListValue> arguments;
+        // Sent while the page handled the user's own press or key.
+        bool in_user_event = false;
     };
 
     CZNJFAnswerBroswerClient();

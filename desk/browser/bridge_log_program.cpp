@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/logger/line_budget.h"
 #include "common/logger/logger.h"
 #include "desk/browser/bridge_log.h"
-#include "desk/browser/log_budget.h"
 #include "platform/cef/cef_string.h"
 #include "platform/win/debug.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/logger/line_budget.h"
 #include "desk/browser/bridge_log.h"
-#include "desk/browser/log_budget.h"
 
 namespace {
 

@@ -18,13 +18,15 @@
 // "msvkName"), the extension from the engine's suggested name (".osl" takes
 // the address name's own, and an address name without one is a bad link),
 // the Save dialog, and the page's "cancelDown" with "1" (started) or "0"
-// (cancelled). `url` is UTF-8.
+// (cancelled), once the dialog has answered (kPending: a page's own dialog,
+// which answers later; the page hears then, a refusal too). `url` is UTF-8.
 RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadHost& host,
                                   const std::string& url, const std::wstring& suggested_name);
 
 // The engine reported on a download: its own transfer is cancelled at its
 // first report, and the page hears "cancelDown" "0" once it ends, unless
-// Grablet took it over (its id in `handed`, which it leaves).
+// Grablet took it over or a page's own Save dialog will answer (its id in
+// `handed`, which it leaves).
 void EndEngineDownload(std::set<uint32_t>& handed, CefRefPtr<CefBrowser> browser,
                        CefRefPtr<CefDownloadItem> download_item,
                        CefRefPtr<CefDownloadItemCallback> callback);

@@ -1,8 +1,8 @@
 #include "desk/browser/page_download.h"
 
-#include "common/logger/logger.h"
 #include "common/sysutil/text_conversion.h"
 #include "desk/browser/web_client_addresses.h"
+#include "desk/transfer/refusal_log.h"
 #include "platform/win/ui/window.h"
 #include "weburl/web_url.h"
 
@@ -25,6 +25,12 @@ bool IsPaymentAddress(const std::wstring& url) {
 }
 
 }  // namespace
+
+DownloadCause WhoAsks(CefRefPtr<CefBrowser> browser, bool in_user_event) {
+    CefRefPtr<CefBrowserHost> host = browser && in_user_event ? browser->GetHost() : nullptr;
+    return host && host->TakeUserInput(kUserAskSpan) ? DownloadCause::kUserAction
+                                                     : DownloadCause::kPageAlone;
+}
 
 BrowserDownloadRoute ChooseBrowserDownloadRoute(const std::wstring& url) {
     if (IsServicePageUnder(url, kPreparedPath)) {
@@ -81,6 +87,5 @@ void DownloadObject(const DownloadHost& host, const PageDownloadPlan& plan, cons
                                 ExtensionOf(name), WideToUtf8(url));
         return;
     }
-    LogWarn(GetLogger(L"MirelDesk"), L"page download of %ls ignored: not the service's",
-            url.c_str());
+    LogDownloadRefusal(host.cause, L"page download of %ls ignored: not the service's", url.c_str());
 }

@@ -5,11 +5,32 @@
 // Every one becomes a Grablet task (desk/transfer); the engine never writes
 // a file itself.
 
+#include <chrono>
 #include <string>
 
 #include "desk/browser/page_transfer.h"
 #include "desk/transfer/download_routes.h"
+#include "platform/cef/cef_browser.h"
 #include "platform/win/ui/types.h"
+
+// How soon after the user's own input on a page's view a request of that
+// page is the user's: a click on a paper's link asks within a moment, and
+// a page kept busy a few seconds more still answers the user's click.
+inline constexpr std::chrono::seconds kUserAskSpan{5};
+
+// Who asks for a download: the user when the page asked while it handled
+// an input event of the user's (`in_user_event`: its message was sent in
+// the user's trusted press, click or key, CefProcessMessage::
+// IsSentInUserEvent, or its download came of a link the user followed,
+// CefDownloadItem::IsStartedByUserGesture) and its view had the user's own
+// input (a press of the pointer or a key that the display delivered, which
+// neither the page nor its web process can make) within kUserAskSpan that no
+// earlier request took; the page on its own otherwise. Each input lets one
+// request through, as browsers let a page download again after each
+// interaction, and only a request of the user's event takes it: what the
+// page asks meanwhile on its own (a flood from a timer) never takes the
+// user's click from the user. UI thread.
+DownloadCause WhoAsks(CefRefPtr<CefBrowser> browser, bool in_user_event);
 
 // Whoever makes the video pop-up: its window while one is on show, else
 // null. The Save dialog and the prompts of a download its page starts, and
@@ -22,8 +43,9 @@ protected:
     ~VideoWindowKeeper() = default;
 };
 
-// "downloadObject" (address, file name), on the UI thread. Only addresses
-// of the service's own origin are taken: under
+// "downloadObject" (address, file name), on the UI thread, asked as the
+// host's cause says. Only addresses of the service's own origin are taken:
+// under
 // "/service/mxhj/mxhj/resource" the download "Dialog1" prepared (`plan`,
 // the main browser client's; only when the name equals its match text),
 // into the folder it gave inside the user's download folder; under

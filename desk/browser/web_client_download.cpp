@@ -50,29 +50,43 @@ void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                  CefRefPtr<CefBeforeDownloadCallback> callback) {
     m_LastSuggestedName = suggested_name.ToWString();
     const std::wstring url = download_item->GetURL().ToWString();
+    const BrowserDownloadRoute route = ChooseBrowserDownloadRoute(url);
+    if (route == BrowserDownloadRoute::kOther) {
+        callback->Cancel();
+        return;
+    }
     const std::string url_utf8 = WideToUtf8(url);
-    const DownloadHost host = DownloadHostOfMainWindow();
+    DownloadHost host = DownloadHostOfMainWindow();
+    host.cause = WhoAsks(browser, download_item->IsStartedByUserGesture());
+    // A page's own Save dialog answers later: the page hears then that
+    // nothing started.
+    auto told_later = [browser](RouteResult result) {
+        if (result != RouteResult::kStarted) {
+            SendJsInvoke(browser, "cancelDown", 1, "0");
+        }
+    };
     RouteResult result = RouteResult::kRefused;
-    switch (ChooseBrowserDownloadRoute(url)) {
+    switch (route) {
         case BrowserDownloadRoute::kPrepared:
             result = StartPreparedDownload(host, m_PageDownload, m_LastSuggestedName, url_utf8);
             break;
         case BrowserDownloadRoute::kProblemSet:
-            result =
-                StartDownloadWithDialog(host, SaveFilters::kBrowser, L"题集.mr", L".mr", url_utf8);
+            result = StartDownloadWithDialog(host, SaveFilters::kBrowser, L"题集.mr", L".mr",
+                                             url_utf8, nullptr, told_later);
             break;
         case BrowserDownloadRoute::kResource:
             result = StartResourceDownload(browser, host, url_utf8, m_LastSuggestedName);
             break;
         case BrowserDownloadRoute::kPayment:
-            result = StartDownloadWithDialog(host, SaveFilters::kBrowser,
-                                             StripPathParts(m_LastSuggestedName),
-                                             ExtensionOf(m_LastSuggestedName), url_utf8);
+            result = StartDownloadWithDialog(
+                host, SaveFilters::kBrowser, StripPathParts(m_LastSuggestedName),
+                ExtensionOf(m_LastSuggestedName), url_utf8, nullptr, told_later);
             break;
         case BrowserDownloadRoute::kOther:
             break;
     }
-    if (result == RouteResult::kStarted) {
+    // Grablet took it, or the page hears from the dialog's answer.
+    if (result == RouteResult::kStarted || result == RouteResult::kPending) {
         m_HandedDownloads.insert(download_item->GetId());
     }
     callback->Cancel();
@@ -93,10 +107,14 @@ RouteResult StartResourceDownload(CefRefPtr<CefBrowser> browser, const DownloadH
     } else {
         extension = ExtensionOf(proposed);
     }
-    RouteResult result =
-        StartDownloadWithDialog(host, SaveFilters::kBrowser, proposed, extension, url);
-    if (result != RouteResult::kRefused) {
+    auto tell = [browser](RouteResult result) {
         SendJsInvoke(browser, "cancelDown", 1, result == RouteResult::kStarted ? "1" : "0");
+    };
+    const RouteResult result = StartDownloadWithDialog(host, SaveFilters::kBrowser, proposed,
+                                                       extension, url, nullptr, tell);
+    // A refusal now is told as the engine's transfer ends (EndEngineDownload).
+    if (result != RouteResult::kRefused && result != RouteResult::kPending) {
+        tell(result);
     }
     return result;
 }

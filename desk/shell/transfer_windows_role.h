@@ -8,6 +8,7 @@
 #include "desk/browser/client_transfers.h"
 #include "desk/shell/main_window_host.h"
 #include "desk/shell/message_routes.h"
+#include "desk/transfer/download_queue.h"
 #include "platform/win/ui/types.h"
 
 class DownloadList;
@@ -53,7 +54,10 @@ public:
     virtual void SelectCoursewareFile(const std::string& page) = 0;
     virtual void SubmitCourseware(int id, const std::wstring& title,
                                   const std::wstring& description, const std::wstring& folder) = 0;
-    virtual void DownloadObject(const std::wstring& url, const std::wstring& name) = 0;
+    // `cause`: who asks, the user or the page on its own
+    // (desk/browser/page_download.h: WhoAsks).
+    virtual void DownloadObject(const std::wstring& url, const std::wstring& name,
+                                DownloadCause cause) = 0;
     // The pages' rows of these, which the feature adds itself
     // (desk/transfer_windows); none by default.
     virtual void RouteMessages(MessageRoutes& routes, MainWindowHost& window) {

@@ -1,7 +1,10 @@
 #include "desk/transfer/download_prompts.h"
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
+#include "desk/transfer/page_byte_budget.h"
 #include "platform/win/ui/dialogs.h"
 
 const wchar_t kPromptBadFolder[] = L"下载路径不正确，请重新选择下载路径！";
@@ -9,12 +12,56 @@ const wchar_t kPromptNotWritable[] = L"当前目录没有写权限,请重新选�
 const wchar_t kPromptBadLink[] = L"创建下载任务失败，服务器提供的下载链接错误！";
 const wchar_t kPromptPathTooLong[] = L"下载路径过长，请重新选择下载路径！";
 const wchar_t kPromptBadName[] = L"下载任务创建失败！";
-const wchar_t kPromptPageBytesSpent[] =
-    L"下载任务创建失败！网页24小时内自动下载的文件已达到1GB的上限，请稍后再试。";
-const wchar_t kPromptPageTooOften[] =
-    L"下载任务创建失败！网页在一分钟内自动下载的文件太多，请稍后再试。";
-const wchar_t kPromptPageTooManyWaiting[] =
-    L"下载任务创建失败！等待下载的文件太多，请等前面的文件下载完成后再试。";
+
+namespace {
+
+std::wstring CountText(long long count) {
+    return count == 1 ? L"一" : std::to_wstring(count);
+}
+
+// A span as the prompts say it: "一分钟", "24小时".
+std::wstring SpanText(std::chrono::seconds span) {
+    const long long seconds = span.count();
+    if (seconds % 3600 == 0) {
+        return CountText(seconds / 3600) + L"小时";
+    }
+    if (seconds % 60 == 0) {
+        return CountText(seconds / 60) + L"分钟";
+    }
+    return CountText(seconds) + L"秒";
+}
+
+// A size as the prompts say it: "1GB".
+std::wstring BytesText(uint64_t bytes) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    if (bytes % kGiB == 0) {
+        return std::to_wstring(bytes / kGiB) + L"GB";
+    }
+    if (bytes % kMiB == 0) {
+        return std::to_wstring(bytes / kMiB) + L"MB";
+    }
+    return std::to_wstring(bytes) + L"字节";
+}
+
+}  // namespace
+
+std::wstring PageRefusalPrompt(PageRefusal why) {
+    const std::wstring failed = L"下载任务创建失败！";
+    switch (why) {
+        case PageRefusal::kNone:
+            return {};
+        case PageRefusal::kBytesSpent:
+            return failed + L"网页" + SpanText(PageByteBudget::kSpan) + L"内自动下载的文件已达到" +
+                   BytesText(PageByteBudget::kBytesPerSpan) + L"的上限，请稍后再试。";
+        case PageRefusal::kTooOften:
+            return failed + L"网页在" + SpanText(PageAddBound::kSpan) +
+                   L"内自动下载的文件太多，请稍后再试。";
+        case PageRefusal::kTooManyWaiting:
+            return failed + L"等待下载的文件太多，请等前面的文件下载完成后再试。";
+    }
+    return {};
+}
 
 std::wstring PreparedFolderPrompt(FolderProblem problem, const std::wstring& download_folder) {
     const std::wstring text = kPromptBadFolder;

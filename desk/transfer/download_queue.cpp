@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <deque>
 
-#include "common/logger/logger.h"
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
+#include "desk/transfer/refusal_log.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -40,10 +40,6 @@ DownloadTaskInfo* WaitingEntry(DownloadList& list, int id) {
     }
     DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
     return HoldsWaitingPlace(task) ? &task : nullptr;
-}
-
-CLogger* Log() {
-    return GetLogger(L"MirelDesk");
 }
 
 // Whether the page's task at the head of its queue may start now: it holds
@@ -87,11 +83,12 @@ void StartWaiting(DownloadList& list, DownloadCause cause, int leaving) {
             }
             if (start == PageStart::kRefuse) {
                 waiting.erase(here);
-                LogWarn(Log(),
-                        L"page download refused before it ran: pages have downloaded on their "
-                        L"own %llu bytes in %lld hours, and a paper needs %u more than are left",
-                        static_cast<unsigned long long>(list.PageBytes().Spent()),
-                        static_cast<long long>(PageByteBudget::kSpan.count()), kMaxPaperBytes);
+                LogDownloadRefusal(
+                    DownloadCause::kPageAlone,
+                    L"page download refused before it ran: pages have downloaded on their own "
+                    L"%llu bytes in the last %lld hours, and a paper needs %u more than are left",
+                    static_cast<unsigned long long>(list.PageBytes().Spent()),
+                    static_cast<long long>(PageByteBudget::kSpan.count()), kMaxPaperBytes);
                 EndTaskThatNeverRan(list, *task, NeverRan::kBytesSpent);
                 continue;
             }
@@ -179,20 +176,20 @@ PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
     const std::wstring address = win::FromSystemPath(url);
     PageByteBudget& bytes = list.PageBytes();
     if (bytes.Unspent() < kMaxPaperBytes) {
-        LogWarn(Log(),
-                L"page download of %ls refused: pages have downloaded on their own %llu bytes in "
-                L"%lld hours, the most they may is %llu",
-                address.c_str(), static_cast<unsigned long long>(bytes.Spent()),
-                static_cast<long long>(PageByteBudget::kSpan.count()),
-                static_cast<unsigned long long>(PageByteBudget::kBytesPerSpan));
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"page download of %ls refused: pages have downloaded on their own %llu "
+                           L"bytes in the last %lld hours, the most they may is %llu",
+                           address.c_str(), static_cast<unsigned long long>(bytes.Spent()),
+                           static_cast<long long>(PageByteBudget::kSpan.count()),
+                           static_cast<unsigned long long>(PageByteBudget::kBytesPerSpan));
         return PageRefusal::kBytesSpent;
     }
     if (!list.PageAdds().MayAdd()) {
-        LogWarn(Log(),
-                L"page download of %ls refused: pages added %zu downloads on their own in the "
-                L"last %lld seconds",
-                address.c_str(), PageAddBound::kAddsPerSpan,
-                static_cast<long long>(PageAddBound::kSpan.count()));
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"page download of %ls refused: pages added %zu downloads on their own "
+                           L"in the last %lld seconds",
+                           address.c_str(), PageAddBound::kAddsPerSpan,
+                           static_cast<long long>(PageAddBound::kSpan.count()));
         return PageRefusal::kTooOften;
     }
     // A new task waits for its record to be stored before it may run
@@ -202,8 +199,8 @@ PageRefusal CheckPageAdd(DownloadList& list, const std::string& url) {
     if (live + runs < kPageDownloadsWaiting + kDownloadsAtOnce) {
         return PageRefusal::kNone;
     }
-    LogWarn(
-        Log(),
+    LogDownloadRefusal(
+        DownloadCause::kPageAlone,
         L"page download of %ls refused: %zu downloads pages asked for on their own wait already",
         address.c_str(), kPageDownloadsWaiting);
     return PageRefusal::kTooManyWaiting;

@@ -11,6 +11,7 @@
 #include "desk/transfer/download_list.h"
 #include "desk/transfer/download_sequences.h"
 #include "desk/transfer/download_store.h"
+#include "desk/transfer/refusal_log.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -32,14 +33,13 @@ std::string RealFolder(const std::wstring& folder) {
     return real.get();
 }
 
-RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, int* id,
-                      DownloadCause cause) {
+RouteResult StartTask(const DownloadHost& host, const DownloadTaskInfo& task, int* id) {
     if (!host.list) {
         LogWarn(Log(), L"download of %ls%ls refused: no task list",
                 win::FromSystemPath(task.dir).c_str(), win::FromSystemPath(task.name).c_str());
         return RouteResult::kRefused;
     }
-    switch (CreateDownloadTask(*host.list, task, id, cause)) {
+    switch (CreateDownloadTask(*host.list, task, id, host.cause)) {
         case TaskCreation::kStarted:
             return RouteResult::kStarted;
         case TaskCreation::kTooMany:
@@ -79,9 +79,19 @@ std::wstring Printable(const std::wstring& text) {
 }
 
 RouteResult RefuseName(const DownloadHost& host, const std::wstring& name) {
-    LogWarn(Log(), L"page download under the name \"%ls\" refused", Printable(name).c_str());
+    LogDownloadRefusal(host.cause, L"page download under the name \"%ls\" refused",
+                       Printable(name).c_str());
     ShowDownloadPrompt(host, kPromptBadName, true);
     return RouteResult::kRefused;
+}
+
+// A page's own request would show a box: whether it is the one of its span.
+bool MayShowPageBox(const DownloadHost& host) {
+    if (!host.list) {
+        return true;
+    }
+    DownloadListGuard guard(host.list->Lock());
+    return host.list->PageAdds().MayShowBox();
 }
 
 template <typename Text>
@@ -101,11 +111,26 @@ bool EndsWith(const std::string& text, const char* tail) {
 }  // namespace
 
 void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warning) {
+    const bool page_alone = host.cause == DownloadCause::kPageAlone;
+    if (page_alone && !MayShowPageBox(host)) {
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"download prompt of a page's own request not shown (a page's request "
+                           L"wanted one in the last %lld seconds): %ls",
+                           static_cast<long long>(PageAddBound::kSpan.count()), text);
+        return;
+    }
     if (!host.prompter) {
         LogWarn(Log(), L"download prompt with no window to show it: %ls", text);
         return;
     }
-    host.prompter->ShowPrompt(host.owner, text, warning);
+    if (!page_alone) {
+        host.prompter->ShowPrompt(host.owner, text, warning);
+    } else if (!host.prompter->ShowPagePrompt(host.owner, text, warning)) {
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"download prompt of a page's own request not shown (a box of a page's "
+                           L"request is on the screen): %ls",
+                           text);
+    }
 }
 
 std::wstring StripPathParts(const std::wstring& name) {
@@ -156,8 +181,8 @@ std::string PreparedFolder(const DownloadHost& host, const std::wstring& folder)
     const std::string dir =
         mirel::HasControlCharacter(folder) ? std::string() : FolderInside(folder, host.user_folder);
     if (dir.empty()) {
-        LogWarn(Log(), L"page download into %ls refused: not inside %ls", Printable(folder).c_str(),
-                host.user_folder.c_str());
+        LogDownloadRefusal(host.cause, L"page download into %ls refused: not inside %ls",
+                           Printable(folder).c_str(), host.user_folder.c_str());
         const FolderProblem problem = RealFolder(host.user_folder).empty()
                                           ? FolderProblem::kDownloadFolderGone
                                       : folder.empty() ? FolderProblem::kNoneGiven
@@ -178,45 +203,86 @@ RouteResult StartPreparedIn(const DownloadHost& host, const std::string& dir,
     if (task.name.empty()) {
         return RefuseName(host, page_name);
     }
-    const RouteResult result = StartTask(host, task, id, DownloadCause::kPageAlone);
-    if (result == RouteResult::kStarted) {
+    const RouteResult result = StartTask(host, task, id);
+    if (result == RouteResult::kStarted && host.cause == DownloadCause::kPageAlone) {
         DownloadListGuard guard(host.list->Lock());
         host.list->PageAdds().Added();
     }
     return result;
 }
 
-const wchar_t* RefusalPrompt(PageRefusal why) {
-    switch (why) {
-        case PageRefusal::kBytesSpent:
-            return kPromptPageBytesSpent;
-        case PageRefusal::kTooOften:
-            return kPromptPageTooOften;
-        case PageRefusal::kTooManyWaiting:
-        case PageRefusal::kNone:
-            break;
-    }
-    return kPromptPageTooManyWaiting;
-}
-
-// Before anything is looked at or made for it: a page's flood costs each
-// refused request next to nothing, and the user is told once.
+// The pages' bounds, for a page's own request only (the user's is never
+// counted), before its name is looked at or anything made for it: a page's
+// flood costs each refused request next to nothing.
 bool PageMayAdd(const DownloadHost& host, const std::string& url) {
-    if (!host.list) {
-        return true;  // refused later, for want of a list
+    if (host.cause == DownloadCause::kUserAction || !host.list) {
+        return true;  // without a list: refused later, for want of one
     }
     PageRefusal why = PageRefusal::kNone;
-    bool tell = false;
     {
         DownloadListGuard guard(host.list->Lock());
         why = CheckPageAdd(*host.list, url);
-        tell = why != PageRefusal::kNone && host.list->PageAdds().TellRefusal(why);
     }
-    // Not under the lock: the prompt waits for the user.
-    if (tell) {
-        ShowDownloadPrompt(host, RefusalPrompt(why));
+    if (why == PageRefusal::kNone) {
+        return true;
     }
-    return why == PageRefusal::kNone;
+    ShowDownloadPrompt(host, PageRefusalPrompt(why).c_str());
+    return false;
+}
+
+// The download the user chose in a Save dialog: the chosen name made free
+// in its folder.
+RouteResult StartChosenDownload(const DownloadHost& host, const std::string& chosen,
+                                const std::string& url, int* id) {
+    const size_t slash = chosen.rfind('/');
+    const std::string dir =
+        slash == std::string::npos
+            ? std::string()
+            : RealFolder(win::FromSystemPath(chosen.substr(0, slash ? slash : 1)));
+    const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    if (dir.empty()) {
+        ShowDownloadPrompt(host, kPromptBadFolder);
+        return RouteResult::kRefused;
+    }
+    DownloadTaskInfo task;
+    task.dir = dir == "/" ? dir : dir + "/";
+    task.name = MakeDownloadNameFree(host.list, task.dir, name);
+    task.extension = ExtensionOf(task.name);
+    task.url = url;
+    if (mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {
+        return RefuseName(host, win::FromSystemPath(task.name));
+    }
+    return StartTask(host, task, id);
+}
+
+// A page's own Save dialog: the one box of its span, beside the owner; what
+// the user then chooses is the user's download.
+RouteResult AskPageSave(const DownloadHost& host, SaveFilters filters, const std::wstring& proposed,
+                        const std::wstring& extension, const std::string& url,
+                        std::function<void(RouteResult)> answered) {
+    if (!host.prompter) {
+        return RouteResult::kCancelled;
+    }
+    DownloadHost user = host;
+    user.cause = DownloadCause::kUserAction;
+    auto go_on = [user, url, answered = std::move(answered)](const std::string& chosen) {
+        const RouteResult result = chosen.empty() ? RouteResult::kCancelled
+                                                  : StartChosenDownload(user, chosen, url, nullptr);
+        if (answered) {
+            answered(result);
+        }
+    };
+    if (!MayShowPageBox(host) ||
+        !host.prompter->AskPageSavePath(host.owner, filters, proposed, extension, host.user_folder,
+                                        std::move(go_on))) {
+        LogDownloadRefusal(DownloadCause::kPageAlone,
+                           L"page download of %ls refused: a page's own request showed a box in "
+                           L"the last %lld seconds",
+                           win::FromSystemPath(url).c_str(),
+                           static_cast<long long>(PageAddBound::kSpan.count()));
+        return RouteResult::kRefused;
+    }
+    return RouteResult::kPending;
 }
 
 }  // namespace
@@ -244,19 +310,16 @@ std::string PreparedDownloadName(DownloadList* list, const std::string& dir,
 
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::string& url, int* id) {
-    if (!PageMayAdd(host, url)) {
+    const std::string dir = PreparedFolder(host, folder);
+    if (dir.empty() || !PageMayAdd(host, url)) {
         return RouteResult::kRefused;
     }
-    const std::string dir = PreparedFolder(host, folder);
-    return dir.empty() ? RouteResult::kRefused : StartPreparedIn(host, dir, page_name, url, id);
+    return StartPreparedIn(host, dir, page_name, url, id);
 }
 
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::wstring& match,
                                   const std::wstring& asked, const std::string& url, int* id) {
-    if (!PageMayAdd(host, url)) {
-        return RouteResult::kRefused;
-    }
     const std::string dir = PreparedFolder(host, folder);
     if (dir.empty()) {
         return RouteResult::kRefused;
@@ -264,37 +327,26 @@ RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& 
     if (asked != match) {
         return RouteResult::kIgnored;
     }
+    if (!PageMayAdd(host, url)) {
+        return RouteResult::kRefused;
+    }
     return StartPreparedIn(host, dir, page_name, url, id);
 }
 
 RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filters,
                                     const std::wstring& proposed, const std::wstring& extension,
-                                    const std::string& url, int* id) {
+                                    const std::string& url, int* id,
+                                    std::function<void(RouteResult)> answered) {
     if (mirel::HasControlCharacter(proposed) || mirel::HasControlCharacter(extension)) {
         return RefuseName(host, proposed + extension);
+    }
+    if (host.cause == DownloadCause::kPageAlone) {
+        return AskPageSave(host, filters, proposed, extension, url, std::move(answered));
     }
     std::string chosen;
     if (!host.prompter || !host.prompter->AskSavePath(host.owner, filters, proposed, extension,
                                                       host.user_folder, &chosen)) {
         return RouteResult::kCancelled;
     }
-    const size_t slash = chosen.rfind('/');
-    const std::string dir =
-        slash == std::string::npos
-            ? std::string()
-            : RealFolder(win::FromSystemPath(chosen.substr(0, slash ? slash : 1)));
-    const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
-    if (dir.empty()) {
-        ShowDownloadPrompt(host, kPromptBadFolder);
-        return RouteResult::kRefused;
-    }
-    DownloadTaskInfo task;
-    task.dir = dir == "/" ? dir : dir + "/";
-    task.name = MakeDownloadNameFree(host.list, task.dir, name);
-    task.extension = ExtensionOf(task.name);
-    task.url = url;
-    if (mirel::HasControlCharacter(task.name) || !IsSafeDownloadTarget(task.dir, task.name)) {
-        return RefuseName(host, win::FromSystemPath(task.name));
-    }
-    return StartTask(host, task, id, DownloadCause::kUserAction);
+    return StartChosenDownload(host, chosen, url, id);
 }

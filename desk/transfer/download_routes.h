@@ -4,10 +4,19 @@
 // page prepared ("Dialog1"), with no dialog, or wherever the user chooses in
 // the Save dialog. Both run on the UI thread; failures are told with the
 // prompts of download_prompts.h and start nothing.
+//
+// Who asks decides how: the user's request (the user's own input on the
+// asking page just before it) gets the modal prompts and Save dialog, every
+// time, and is never counted against the pages' bounds; a page's own request
+// is counted and bounded (download_queue.h), and of all it asks at most one
+// box shows in a span (page_add_bound.h), beside the program's windows and
+// without the focus.
 
+#include <functional>
 #include <string>
 
 #include "desk/transfer/download_prompts.h"
+#include "desk/transfer/download_queue.h"
 #include "platform/win/ui/types.h"
 
 class DownloadList;
@@ -20,31 +29,40 @@ struct DownloadHost {
     // prompts and the Save dialog. Without a list nothing starts.
     DownloadList* list = nullptr;
     DownloadPrompter* prompter = nullptr;
+    // Who asks: the user (the user's own input on the asking page's view
+    // just before, desk/browser/page_download.h), or the page on its own,
+    // which is what a request is without that proof.
+    DownloadCause cause = DownloadCause::kPageAlone;
 };
 
-// The prompt over the host's owner (logged whether or not a prompter shows it).
+// Tells the host's asker why its request is refused (the text is logged
+// whether or not it shows): the user with the modal prompt over the owner,
+// every time; a page's own request with a box beside the owner, only when no
+// page's own request wanted one in the last span (page_add_bound.h).
 void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warning = false);
 
 // kIgnored: not the download the page prepared (nothing shown or started).
-enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored };
+// kPending: a page's own Save dialog is on the screen; its answer comes
+// later (StartDownloadWithDialog).
+enum class RouteResult { kStarted, kRefused, kCancelled, kIgnored, kPending };
 
-// The prepared route, a page's own download (no user's choice behind it):
-// refused and logged, with nothing made, past the pages' bounds
-// (download_queue.h); the user is told of a refusal once (page_add_bound.h)
-// with the prompt of its reason. `folder`
-// must exist and lie inside the user's download
-// folder (links resolved), else the prompt kPromptBadFolder followed by
-// where the file may go (PreparedFolderPrompt). The name is
-// `page_name` without separators and "..", ending in ".mr" (added when
-// missing), made free in the folder; a name with a control character gets
-// the prompt kPromptBadName, and so does a final name that does not end in
-// ".mr". `url` is UTF-8.
+// The prepared route (no dialog). `folder` must exist and lie inside the
+// user's download folder (links resolved), else the prompt kPromptBadFolder
+// followed by where the file may go (PreparedFolderPrompt). A page's own
+// request is then refused and logged, with nothing made, past the pages'
+// bounds (download_queue.h), told with the prompt of its reason
+// (PageRefusalPrompt); the user's is not counted. The name is `page_name`
+// without separators and "..", ending in ".mr" (added when missing), made
+// free in the folder; a name with a control character gets the prompt
+// kPromptBadName, and so does a final name that does not end in ".mr".
+// `url` is UTF-8.
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::string& url,
                                   int* id = nullptr);
 // The same for a download asked for under the name `asked` (the page's
 // argument, the engine's suggested name): the folder is checked first, then
-// nothing happens (kIgnored) unless `asked` equals the page's `match`.
+// nothing happens (kIgnored, not counted) unless `asked` equals the page's
+// `match`, and only then the pages' bounds.
 RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& folder,
                                   const std::wstring& page_name, const std::wstring& match,
                                   const std::wstring& asked, const std::string& url,
@@ -54,10 +72,17 @@ RouteResult StartPreparedDownload(const DownloadHost& host, const std::wstring& 
 // download folder; the chosen name is made free in its folder (an existing
 // file is never overwritten). `extension` (with its dot) chooses the filter.
 // A proposed name or extension with a control character gets the prompt
-// kPromptBadName and no dialog.
+// kPromptBadName and no dialog. The user's request waits for the modal
+// dialog's answer. A page's own request gets the dialog only as the one box
+// of its span (else kRefused, logged), beside the program's windows, and
+// returns kPending at once: the download the user then chooses is the
+// user's, and `answered` (may be empty) gets its result, kStarted,
+// kCancelled or kRefused, later on the UI thread. *id is set only when the
+// result is kStarted now.
 RouteResult StartDownloadWithDialog(const DownloadHost& host, SaveFilters filters,
                                     const std::wstring& proposed, const std::wstring& extension,
-                                    const std::string& url, int* id = nullptr);
+                                    const std::string& url, int* id = nullptr,
+                                    std::function<void(RouteResult)> answered = nullptr);
 
 // The prepared route's file name in `dir` (FolderInside's answer) for the
 // page's name: the rules of StartPreparedDownload, free of the files and of

@@ -13,6 +13,7 @@
 #include "desk/transfer/download_queue.h"
 #include "desk/transfer/download_store.h"
 #include "desk/transfer/download_store_writer.h"
+#include "desk/transfer/refusal_log.h"
 #include "desk/transfer/task_files.h"
 #include "grablet/grbDownLoadManager.h"
 #include "platform/win/codepage.h"
@@ -205,9 +206,10 @@ bool StartDownloadSequence(DownloadList& list, DownloadTaskInfo& task, NeverRan*
     if (CauseOfDownload(list, task.id) == DownloadCause::kPageAlone &&
         !list.PageBytes().Reserve(task.id, kMaxPaperBytes)) {
         LogWarn(Log(),
-                L"page download of %ls not started: pages have downloaded on their own "
-                L"all this run may",
-                win::FromSystemPath(task.url).c_str());
+                L"page download of %ls not started: pages have downloaded on their own all "
+                L"that the last %lld hours allow",
+                win::FromSystemPath(task.url).c_str(),
+                static_cast<long long>(PageByteBudget::kSpan.count()));
         return false;
     }
     grbDownLoadManager* manager = list.KeepManager(std::make_unique<grbDownLoadManager>());
@@ -472,9 +474,10 @@ TaskCreation CreateDownloadTask(DownloadList& list, DownloadTaskInfo task, int* 
         case DownloadTextProblem::kPathTooLong:
             return TaskCreation::kPathTooLong;
         default:
-            LogWarn(Log(), L"download of %ls into %ls%ls: texts Grablet cannot take",
-                    win::FromSystemPath(task.url).c_str(), win::FromSystemPath(task.dir).c_str(),
-                    win::FromSystemPath(task.name).c_str());
+            LogDownloadRefusal(cause, L"download of %ls into %ls%ls: texts Grablet cannot take",
+                               win::FromSystemPath(task.url).c_str(),
+                               win::FromSystemPath(task.dir).c_str(),
+                               win::FromSystemPath(task.name).c_str());
             return TaskCreation::kUnsupportedText;
     }
     // The record is complete (manager and status) before the callback can

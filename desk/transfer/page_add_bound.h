@@ -1,23 +1,28 @@
 #pragma once
 
-// How many downloads pages add on their own (the prepared route: no dialog,
-// no user's choice) in a span of time, and when a refusal is told.
+// How many downloads pages add on their own in a span of time, and when a
+// page's own request may show a box.
 //
-// Browsers let a page start a few downloads on its own; past that, nothing
-// more without the user. MirelDesk cannot ask the user about a page's
-// request (nothing shows the request before it is made), so past
-// kAddsPerSpan in the last kSpan a page's request is refused, and the user
-// is told. A student clicking through a list of papers adds a few a minute;
-// a page that asks in a loop (twenty a second) adds ten a minute at the
-// most, whatever it holds.
+// A request is the user's when the asking page's view had the user's own
+// input (a press of the pointer or a key) just before it, and the page's
+// own otherwise (desk/browser/page_download.h decides; DownloadHost::cause
+// carries it). Browsers let a page start a few downloads on its own and one
+// more after each input of the user's; past that, nothing more without the
+// user. So past kAddsPerSpan in the last kSpan, a page's own request of the
+// prepared route (no dialog) is refused. The user's requests are never
+// counted here: a student clicking through a list of papers gets every one,
+// while a page that asks in a loop (twenty a second) adds ten a minute at
+// the most, whatever it holds.
 //
-// The user is told of a refusal once: at the first refusal of each kind,
-// and again only after a whole kSpan passed without one of that kind, so a
-// page asking in a loop shows one prompt, not one a minute.
+// A page's own request shows at most one box of any kind (a refusal's
+// prompt, the Save dialog): at the first such request, and again only after
+// a whole kSpan passed without one, so a page asking in a loop shows one
+// box, not one a minute, and never keeps a box on the screen. The rest are
+// refused without a box (and logged, thinned: refusal_log.h). The user's
+// requests are told every time.
 //
 // Used under the list's lock.
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -25,7 +30,8 @@
 
 #include "desk/transfer/page_byte_budget.h"
 
-// Why a page's own request is refused; kNone: it is not.
+// Why a page's own request is refused; kNone: it is not. The user is told
+// with PageRefusalPrompt (download_prompts.h).
 enum class PageRefusal {
     kNone,
     kBytesSpent,      // pages downloaded on their own what a span allows
@@ -55,14 +61,14 @@ public:
         }
     }
 
-    // A request was refused for `why`: true when the user is to be told.
-    bool TellRefusal(PageRefusal why) {
+    // A page's own request would show a box: true when it may, that is when
+    // no page's own request wanted one in the last span.
+    bool MayShowBox() {
         const auto now = m_Clock();
-        Told& told = m_Told[static_cast<size_t>(why)];
-        const bool tell = !told.ever || now - told.last >= kSpan;
-        told.ever = true;
-        told.last = now;
-        return tell;
+        const bool show = !m_BoxWanted || now - m_LastBoxWanted >= kSpan;
+        m_BoxWanted = true;
+        m_LastBoxWanted = now;
+        return show;
     }
 
     // For tests: another bound, and a clock of their own.
@@ -70,15 +76,11 @@ public:
     void SetClock(PageClock clock) { m_Clock = std::move(clock); }
 
 private:
-    struct Told {
-        bool ever = false;
-        std::chrono::steady_clock::time_point last;
-    };
-
-    PageClock m_Clock = [] { return std::chrono::steady_clock::now(); };
+    PageClock m_Clock = RealTimeNow;
     size_t m_Bound = kAddsPerSpan;
     // The times of the adds still in the span, oldest first; never more
     // than the bound.
     std::deque<std::chrono::steady_clock::time_point> m_Added;
-    std::array<Told, 4> m_Told{};
+    bool m_BoxWanted = false;
+    std::chrono::steady_clock::time_point m_LastBoxWanted;
 };

@@ -1,30 +1,36 @@
 #pragma once
 
-// The bytes pages may download on their own (no dialog, no user's choice
-// behind them) in a span of time. The bounds on runs and waiting tasks
-// (download_queue.h) keep a page's flood from holding threads and sockets,
-// not from writing: a page asking again as each paper lands filled a disk at
-// the network's speed.
+// The bytes pages may download on their own (no user's input on the page
+// just before the request, no dialog: page_add_bound.h) in a span of time.
+// The bounds on runs and waiting tasks (download_queue.h) keep a page's
+// flood from holding threads and sockets, not from writing: a page asking
+// again as each paper lands filled a disk at the network's speed.
 //
 // A run of a page's task starts only when the most it may write (a paper's
 // bound) is left, and holds that reservation until the run really ends (it
 // finishes or fails, the user pauses or removes it, or it becomes the user's
-// on a resume); then what it wrote is charged to the span it ends in, once,
-// and the rest goes back. A run that is stopped and taken back (the delete's
+// on a resume); then what it wrote is charged at the time it ends, once, and
+// the rest goes back. A run that is stopped and taken back (the delete's
 // question answered "no") keeps its reservation through the question and
 // after it, even when it has to wait for a place again.
 //
-// The span is a day: a paper is some megabytes and tens at the most, so a
-// day of a student's papers stays far below kBytesPerSpan, while a page that
-// downloads on its own in a loop writes no more than that in a day to the
-// user's disk. MirelDesk lives in the tray for days: the bound refills as
-// each span ends. What the user chooses or resumes is never counted.
+// The span is a day, the last 24 hours of the real clock (a sliding sum:
+// what ended runs wrote in them, each charge leaving 24 hours after its
+// run ended), sleep of the machine included: a paper is some megabytes and
+// tens at the most, so a day of a student's papers stays far below
+// kBytesPerSpan, while a page that downloads on its own in a loop writes no
+// more than that in any 24 hours to the user's disk. MirelDesk lives in the
+// tray for days: the bound refills as charges leave the span. What the user
+// asks for, chooses or resumes is never counted.
 //
 // Used under the list's lock.
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -34,12 +40,21 @@
 // whole span.
 using PageClock = std::function<std::chrono::steady_clock::time_point()>;
 
+// The real clock of the page bounds: the time since the machine started,
+// its sleep included (CLOCK_BOOTTIME), so a day is a day of the user's, not
+// of the machine's waking hours, and setting the date moves nothing.
+inline std::chrono::steady_clock::time_point RealTimeNow() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
+
 class PageByteBudget {
 public:
     static constexpr uint64_t kBytesPerSpan = uint64_t{1} << 30;
     static constexpr std::chrono::hours kSpan{24};
-
-    PageByteBudget() : m_SpanStart(m_Clock()) {}
 
     // What is left of the span's bound, the runs' reservations taken off.
     uint64_t Left() { return Unspent() - std::min(Unspent(), m_ReservedBytes); }
@@ -47,12 +62,12 @@ public:
     // without writing: a request below a paper's bound of it waits for no
     // run, it can never start this span.
     uint64_t Unspent() {
-        Roll();
+        Expire();
         return m_Bound - std::min(m_Bound, m_Spent);
     }
-    // What the span's ended runs wrote.
+    // What the runs that ended in the last span wrote.
     uint64_t Spent() {
-        Roll();
+        Expire();
         return m_Spent;
     }
 
@@ -74,16 +89,15 @@ public:
     }
 
     // The task's run has really ended with `written` bytes in its files:
-    // they are charged to this span (no more than it reserved) and the rest
-    // goes back. Nothing for a task holding no reservation, so a byte is
-    // never charged twice.
+    // they are charged now (no more than it reserved) and the rest goes
+    // back. Nothing for a task holding no reservation, so a byte is never
+    // charged twice.
     void Settle(int id, uint64_t written) {
         const auto it = m_Reserved.find(id);
         if (it == m_Reserved.end()) {
             return;
         }
-        Roll();
-        m_Spent += std::min(written, it->second);
+        Charge(std::min(written, it->second));
         m_ReservedBytes -= it->second;
         m_Reserved.erase(it);
     }
@@ -99,26 +113,50 @@ public:
 
     // For tests: a smaller bound, and a clock of their own.
     void SetBound(uint64_t bound) { m_Bound = bound; }
-    void SetClock(PageClock clock) {
-        m_Clock = std::move(clock);
-        m_SpanStart = m_Clock();
-    }
+    void SetClock(PageClock clock) { m_Clock = std::move(clock); }
 
 private:
-    // A new span begins once the last one has passed; reservations of runs
-    // still going carry over, to be charged where they end.
-    void Roll() {
+    // Charges within a minute of an entry's first share it, so the span
+    // holds no more entries than a day has minutes however many runs end;
+    // the entry leaves the span with its last charge, never before it.
+    static constexpr std::chrono::minutes kChargeGrain{1};
+
+    struct Charged {
+        std::chrono::steady_clock::time_point first;
+        std::chrono::steady_clock::time_point last;
+        uint64_t bytes;
+    };
+
+    void Charge(uint64_t bytes) {
+        Expire();
+        if (bytes == 0) {
+            return;
+        }
         const auto now = m_Clock();
-        if (now - m_SpanStart >= kSpan) {
-            m_SpanStart = now;
-            m_Spent = 0;
+        if (!m_Charges.empty() && now - m_Charges.back().first < kChargeGrain) {
+            m_Charges.back().last = now;
+            m_Charges.back().bytes += bytes;
+        } else {
+            m_Charges.push_back({now, now, bytes});
+        }
+        m_Spent += bytes;
+    }
+
+    // Charges older than the span leave it; reservations of runs still
+    // going are charged when they end.
+    void Expire() {
+        const auto now = m_Clock();
+        while (!m_Charges.empty() && now - m_Charges.front().last >= kSpan) {
+            m_Spent -= m_Charges.front().bytes;
+            m_Charges.pop_front();
         }
     }
 
-    PageClock m_Clock = [] { return std::chrono::steady_clock::now(); };
-    std::chrono::steady_clock::time_point m_SpanStart;
+    PageClock m_Clock = RealTimeNow;
     uint64_t m_Bound = kBytesPerSpan;
+    // What the charges in the span add up to.
     uint64_t m_Spent = 0;
+    std::deque<Charged> m_Charges;
     uint64_t m_ReservedBytes = 0;
     std::unordered_map<int, uint64_t> m_Reserved;
 };

@@ -69,8 +69,9 @@ LRESULT GmPromptsWnd::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) 
     return 0;
 }
 
-void GmPromptsWnd::CreatePrompt() {
-    Create(m_hParent, L"提示", kPromptStyle, 0, 0, 0, 343, 168);
+void GmPromptsWnd::CreatePrompt(bool shown) {
+    Create(m_hParent, L"提示", shown ? kPromptStyle : kPromptStyle & ~win::WS_VISIBLE, 0, 0, 0, 343,
+           168);
     CenterWindow();
 }
 
@@ -111,6 +112,32 @@ void GmPromptsWnd::SetPromptIcon(std::wstring image) {
     m_pIcon->SetNormalImage(image.c_str());
 }
 
+namespace {
+
+void FillPrompt(GmPromptsWnd& prompt, const wchar_t* text, const wchar_t* picture,
+                const win::RECT* place) {
+    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
+    if (picture) {
+        prompt.SetPromptIcon(picture);
+        if (place && prompt.GetIconControl()) {
+            prompt.GetIconControl()->SetPos(*place);
+        }
+    }
+}
+
+// A prompt that lives until the user closes it, not a caller's local.
+class AsidePrompt : public GmPromptsWnd {
+public:
+    using GmPromptsWnd::GmPromptsWnd;
+
+    void OnFinalMessage(HWND window) override {
+        GmPromptsWnd::OnFinalMessage(window);
+        delete this;
+    }
+};
+
+}  // namespace
+
 void ShowPromptInTurn(ModalTurns& turns, win::HWND owner, const wchar_t* text,
                       const wchar_t* picture, const win::RECT* place) {
     ModalTurn turn(turns, std::wstring(L"the prompt \"") + text + L"\"");
@@ -120,12 +147,19 @@ void ShowPromptInTurn(ModalTurns& turns, win::HWND owner, const wchar_t* text,
     GmPromptsWnd prompt(owner);
     prompt.CreatePrompt();
     turn.SetForward([window = prompt.GetHWND()] { win::SetForegroundWindow(window); });
-    prompt.SetPromptText(win::WideToMultiByte(win::CodePage::Ansi, text).c_str());
-    if (picture) {
-        prompt.SetPromptIcon(picture);
-        if (place && prompt.GetIconControl()) {
-            prompt.GetIconControl()->SetPos(*place);
-        }
-    }
+    FillPrompt(prompt, text, picture, place);
     prompt.ShowModal();
+}
+
+win::HWND ShowPromptAside(win::HWND owner, const wchar_t* text, const wchar_t* picture) {
+    auto* prompt = new AsidePrompt(owner);
+    prompt->CreatePrompt(false);
+    const win::HWND window = prompt->GetHWND();
+    if (!window) {
+        delete prompt;
+        return nullptr;
+    }
+    FillPrompt(*prompt, text, picture, nullptr);
+    win::ShowWindow(window, win::SW_SHOWNOACTIVATE);
+    return window;
 }

@@ -18,8 +18,9 @@ public:
     void InitWindow() override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
 
-    // The pop-up window, 343 x 168, titled "提示", centred over the owner.
-    void CreatePrompt();
+    // The pop-up window, 343 x 168, titled "提示", centred over the owner;
+    // hidden when not `shown` (its caller shows it).
+    void CreatePrompt(bool shown = true);
     // Text in the ANSI code page (GBK); nothing without "LabelInformation".
     // The box grows to show the whole text, up to a bound.
     void SetPromptText(const char* text);
@@ -51,3 +52,9 @@ class ModalTurns;
 // `picture` (the skin's image text) replaces the icon; `place` moves it.
 void ShowPromptInTurn(ModalTurns& turns, win::HWND owner, const wchar_t* text,
                       const wchar_t* picture = nullptr, const win::RECT* place = nullptr);
+
+// The same prompt for a request no user made: beside `owner` (above it, not
+// modal) and shown without taking the focus, so the program's windows stay
+// the user's. Returns at once with the box's window, which goes, with its
+// object, when the user closes it; null when it could not be made.
+win::HWND ShowPromptAside(win::HWND owner, const wchar_t* text, const wchar_t* picture = nullptr);

@@ -4,6 +4,7 @@
 // host: the view's window, closing, focus and printing. The identifier of a
 // browser is the same in the browser process and in its web process.
 
+#include <chrono>
 #include <vector>
 
 #include "platform/cef/cef_frame.h"
@@ -84,4 +85,11 @@ public:
     virtual void StartDownload(const CefString& url) = 0;
     // The print dialog for the page.
     virtual void Print() = 0;
+    // Takes the user's latest own input on the browser's view, once: a
+    // pointer press or a key press that reached the program from the
+    // display (a page's script makes none; one another program sent is not
+    // taken), no older than `within` and not taken before. True when there
+    // was such input: each input lets one request of the page through.
+    // UI thread.
+    virtual bool TakeUserInput(std::chrono::milliseconds within) = 0;
 };

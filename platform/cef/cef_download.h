@@ -25,6 +25,11 @@ public:
     virtual CefString GetSuggestedFileName() = 0;
     virtual CefString GetContentDisposition() = 0;
     virtual CefString GetMimeType() = 0;
+    // The layer's own: the download came of a navigation the page made
+    // while it handled an input event of the user's (a link clicked, a form
+    // sent), not of the page's script on its own nor of the program's
+    // StartDownload.
+    virtual bool IsStartedByUserGesture() = 0;
 };
 
 class CefBeforeDownloadCallback : public CefBase {

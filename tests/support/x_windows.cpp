@@ -167,4 +167,26 @@ bool DestroyXWindow(unsigned long xid) {
     return true;
 }
 
+bool MoveXWindow(unsigned long xid, int x, int y) {
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        return false;
+    }
+    ErrorsFailTheRead guard(display.get());
+    XMoveWindow(display.get(), xid, x, y);
+    XSync(display.get(), False);
+    return true;
+}
+
+unsigned long XInputFocus() {
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        return 0;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display.get(), &focus, &revert);
+    return focus;
+}
+
 }  // namespace mirel::test

@@ -36,4 +36,12 @@ bool XMinimumSize(unsigned long xid, int* width, int* height);
 // Destroys the window from this test's own X connection.
 bool DestroyXWindow(unsigned long xid);
 
+// Moves the window's top-left corner to the screen point from this test's
+// own X connection, as a person dragging it aside would.
+bool MoveXWindow(unsigned long xid, int x, int y);
+
+// The window that holds the display's keyboard focus (XGetInputFocus): a
+// window's xid, or 0 for none and 1 for whatever the pointer is over.
+unsigned long XInputFocus();
+
 }  // namespace mirel::test

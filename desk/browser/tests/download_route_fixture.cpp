@@ -114,6 +114,23 @@ void DownloadRouteTest::Run(CefRefPtr<CefBrowser> page, const std::string& scrip
     page->GetMainFrame()->ExecuteJavaScript(script, "", 0);
 }
 
+void DownloadRouteTest::RunAsClicked(CefRefPtr<CefBrowser> page, const std::string& script) {
+    // The page answers the next press on it, then says it is ready; the
+    // click that follows the press does nothing else on the page.
+    const std::string ready = "clicked-" + std::to_string(++clicks_);
+    Run(page, "document.addEventListener('mousedown', function () {" + script +
+                  "}, {capture: true, once: true});"
+                  "document.addEventListener('click', function swallow(e) {"
+                  "  if (!e.isTrusted) return;"
+                  "  e.preventDefault(); e.stopPropagation();"
+                  "  document.removeEventListener('click', swallow, true);"
+                  "}, true);"
+                  "document.title = '" +
+                  ready + "';");
+    ASSERT_TRUE(RunUntil([&] { return cef_test::TitleOf(page) == ready; }));
+    cef_test::ClickView(cef_test::ViewOf(page), 300, 200);
+}
+
 bool DownloadRouteTest::Landed(const std::string& file, const std::string& bytes) {
     bool done = RunUntil(
         [&] {

@@ -32,7 +32,12 @@ protected:
 
     // The path serves bytes as an attachment suggested as `name`; the bytes.
     std::string ServeAttachment(const std::string& path, const std::string& name, uint32_t seed);
+    // Runs a page's own script (no input of the user's behind it).
     void Run(CefRefPtr<CefBrowser> page, const std::string& script);
+    // The user clicks the page, whose answer to the press is `script`: the
+    // click is an event on the page's view as the display delivers it, so
+    // what the script asks for is the user's.
+    void RunAsClicked(CefRefPtr<CefBrowser> page, const std::string& script);
     // The task that lands in `file` finished with the bytes, and is in the
     // store.
     bool Landed(const std::string& file, const std::string& bytes);
@@ -45,6 +50,9 @@ protected:
     DownloadList list_;
     ModalTurns turns_;
     DownloadPromptWindows prompts_{turns_};
+
+private:
+    int clicks_ = 0;
 };
 
 }  // namespace web_client_test

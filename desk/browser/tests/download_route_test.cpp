@@ -77,22 +77,22 @@ TEST_F(DownloadRouteTest, EachRouteOfASectionPageLandsThroughGrablet) {
 
     // The download the page prepared, into the user's folder.
     std::string paper = ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 1);
-    Run(page, "prepare('" + folder_ +
-                  "', '期中试卷', 'paper.mr');"
-                  "document.getElementById('prepared').click();");
+    RunAsClicked(page, "prepare('" + folder_ +
+                           "', '期中试卷', 'paper.mr');"
+                           "document.getElementById('prepared').click();");
     EXPECT_TRUE(Landed(folder_ + "期中试卷.mr", paper));
 
     // The problem set, where the user chose in the Save dialog.
     std::string problems = ServeAttachment("/service/msct/problem/addDownload", "set.mr", 2);
     AnswerWhenShown(folder_ + "我的题集.mr", false);
-    Run(page, "document.getElementById('problems').click();");
+    RunAsClicked(page, "document.getElementById('problems').click();");
     EXPECT_TRUE(Landed(folder_ + "我的题集.mr", problems));
     EXPECT_EQ(win::GetLastDialog().text, L"题集.mr");
 
     // A resource: its name from the address, the page told it started.
     std::string resource = ServeAttachment("/source/paper/a.pdf", "a.pdf", 3);
     AnswerWhenShown(folder_ + "资源.pdf", false);
-    Run(page, "document.getElementById('resource').click();");
+    RunAsClicked(page, "document.getElementById('resource').click();");
     EXPECT_TRUE(Landed(folder_ + "资源.pdf", resource));
     // The stored name ends with the address's extension: it gets no second.
     EXPECT_EQ(win::GetLastDialog().text, L"a题.pdf");
@@ -106,6 +106,54 @@ TEST_F(DownloadRouteTest, EachRouteOfASectionPageLandsThroughGrablet) {
         EXPECT_FALSE(PathExists(folder_ + name)) << name;
         EXPECT_FALSE(PathExists(home_.Root() + "/data/Mirel/tmp/" + name)) << name;
     }
+}
+
+// A resource the page asks for with no click of the user's: the Save
+// dialog shows beside the main window (which stays the user's), the page's
+// next requests in the span show nothing and hear "0", a click of the
+// user's meanwhile gets its own dialog, and what the user then chooses in
+// the page's dialog lands and the page hears "1".
+TEST_F(DownloadRouteTest, APagesOwnSaveDialogShowsBesideTheWindowAndStillLands) {
+    CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
+    ASSERT_TRUE(page);
+    const std::string resource = ServeAttachment("/source/paper/a.pdf", "a.pdf", 30);
+    const std::string own_click = "document.getElementById('resource').click();";
+    Run(page, own_click);
+    ASSERT_TRUE(RunUntil([&] { return win::GetOpenDialog().kind == win::DialogKind::kSaveFile; }));
+    EXPECT_TRUE(prompts_.PageBoxShown());
+    EXPECT_TRUE(win::IsWindowEnabled(main_)) << "the page's dialog holds the window";
+
+    Run(page, own_click);
+    EXPECT_TRUE(RunUntil([&] { return Told("0") == 1; }));
+
+    // The user's dialog proposes the user's link's name; cancelled.
+    bool users_dialog = false;
+    const guint cancel_users = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            if (win::GetOpenDialog().text != L"mine.pdf") {
+                return G_SOURCE_CONTINUE;
+            }
+            *static_cast<bool*>(data) = win::EndOpenDialog(win::IDCANCEL);
+            return G_SOURCE_CONTINUE;
+        },
+        &users_dialog);
+    RunAsClicked(page,
+                 "var link = document.getElementById('resource');"
+                 "link.href = '/source/paper/a.pdf?mxhjName=mine'; link.click();");
+    EXPECT_TRUE(RunUntil([&] { return Told("0") >= 2; })) << "the user's dialog, cancelled";
+    g_source_remove(cancel_users);
+    EXPECT_TRUE(users_dialog);
+    ASSERT_EQ(win::GetOpenDialog().kind, win::DialogKind::kSaveFile) << "the page's is still up";
+    EXPECT_EQ(win::GetOpenDialog().text, L"a题.pdf");
+
+    cef_test::RunFor(300);
+    const size_t zeros = Told("0");
+    ASSERT_TRUE(win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder_ + "页.pdf")));
+    EXPECT_TRUE(Landed(folder_ + "页.pdf", resource));
+    EXPECT_TRUE(RunUntil([&] { return Told("1") == 1; }));
+    EXPECT_FALSE(prompts_.PageBoxShown());
+    EXPECT_EQ(Told("0"), zeros);
 }
 
 // The Save dialog proposes the stored name with the address's extension
@@ -126,9 +174,9 @@ TEST_F(DownloadRouteTest, TheSaveDialogProposesTheStoredNameWithOneExtension) {
         ServeAttachment("/source/paper/a.pdf", "a.pdf", ++seed);
         const size_t told = Told("0");
         AnswerWhenShown("", false);
-        Run(page, std::string("var link = document.getElementById('resource');"
-                              "link.href = '/source/paper/a.pdf?mxhjName=") +
-                      c.stored + "'; link.click();");
+        RunAsClicked(page, std::string("var link = document.getElementById('resource');"
+                                       "link.href = '/source/paper/a.pdf?mxhjName=") +
+                               c.stored + "'; link.click();");
         // Each case proposes another name: the dialog of this one has shown
         // once the record holds it.
         EXPECT_TRUE(RunUntil([&] {
@@ -162,11 +210,12 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     mkdir(outside.c_str(), 0755);
     ServeAttachment("/service/mxhj/mxhj/resource", "paper.mr", 4);
     AnswerWhenShown("", true);
-    Run(page, "prepare('" + outside +
-                  "', '../dl/evil', 'paper.mr');"
-                  "document.getElementById('prepared').click();");
+    RunAsClicked(page, "prepare('" + outside +
+                           "', '../dl/evil', 'paper.mr');"
+                           "document.getElementById('prepared').click();");
     EXPECT_TRUE(RunUntil([&] { return prompts_.LastPrompt() == OutsidePromptFor(folder_); }));
-    cef_test::RunFor(300);
+    // Nothing started: the page is told so.
+    EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }));
     EXPECT_EQ(list_.Count(), 0u);
     EXPECT_FALSE(PathExists(outside + "evil.mr"));
     EXPECT_FALSE(PathExists(folder_ + "evil.mr"));
@@ -176,11 +225,11 @@ TEST_F(DownloadRouteTest, ForeignSitesAndFoldersOutsideTheUsersGetNothing) {
     // link is wrong, and the page is told nothing started.
     ServeAttachment("/source/paper/a.pdf", "a.osl", 5);
     AnswerWhenShown("", true);
-    Run(page,
-        "var link = document.getElementById('resource');"
-        "link.href = '/source/paper/a.pdf?mxhjName=noext'; link.click();");
+    RunAsClicked(page,
+                 "var link = document.getElementById('resource');"
+                 "link.href = '/source/paper/a.pdf?mxhjName=noext'; link.click();");
     EXPECT_TRUE(RunUntil([&] { return prompts_.LastPrompt() == kPromptBadLink; }));
-    EXPECT_TRUE(RunUntil([&] { return Told("0") == 2; }));
+    EXPECT_TRUE(RunUntil([&] { return Told("0") == 3; }));
     EXPECT_EQ(list_.Count(), 0u);
 }
 
@@ -195,9 +244,9 @@ TEST_F(DownloadRouteTest, APreparedNameWithAControlCharacterPlantsNothing) {
     for (const char* name : {"试卷.desktop\\u0000", ".profile\\u0000", "a\\u0000/../../b",
                              "line\\nbreak", "tab\\tname", "c1\\u0085"}) {
         const size_t told = prompts.Texts().size();
-        Run(page, "prepare('" + folder_ + "', '" + name +
-                      "', 'paper.mr');"
-                      "document.getElementById('prepared').click();");
+        RunAsClicked(page, "prepare('" + folder_ + "', '" + name +
+                               "', 'paper.mr');"
+                               "document.getElementById('prepared').click();");
         ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() > told || list_.Count(); }))
             << name;
         ASSERT_EQ(list_.Count(), 0u) << name;
@@ -245,9 +294,9 @@ TEST_F(DownloadRouteTest, ThePapersFolderPromptSaysWhereThePaperMayGo) {
     mkdir(outside.c_str(), 0755);
     PromptCloser prompts(prompts_);
     auto type_and_click = [&](const std::string& folder) {
-        Run(page, "document.getElementById('folder').value = '" + folder +
-                      "';"
-                      "document.getElementById('prepared').click();");
+        RunAsClicked(page, "document.getElementById('folder').value = '" + folder +
+                               "';"
+                               "document.getElementById('prepared').click();");
     };
     type_and_click("");
     ASSERT_TRUE(RunUntil([&] { return prompts.Texts().size() == 1; }, 60000));

@@ -424,8 +424,9 @@ public:
     DownloadPagesTarget(DownloadHost host, const WebClient& client)
         : host_(std::move(host)), client_(client) {
         rows_.Add("downloadObject", "|ss", [this](const PageMessage& page) {
-            ::DownloadObject(host_, client_.PageDownload(),
-                             page.arguments->GetString(0).ToWString(),
+            DownloadHost host = host_;
+            host.cause = WhoAsks(page.browser, page.message->IsSentInUserEvent());
+            ::DownloadObject(host, client_.PageDownload(), page.arguments->GetString(0).ToWString(),
                              page.arguments->GetString(1).ToWString(), video_);
             return false;
         });
@@ -464,13 +465,12 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
     CountBursts(*client_, &sent);
     CefRefPtr<CefBrowser> page = OpenMain("/html/download/routes.html");
     ASSERT_TRUE(page);
-    auto burst = [&](const std::string& path) {
-        Run(page,
-            "for (var i = 0; i < 40; ++i)"
-            "  app.sendMessage('downloadObject', [location.origin + '" +
-                path +
-                "' + i, 'a.pdf']);"
-                "app.sendMessage('burst-sent', []);");
+    auto burst_script = [&](const std::string& path) {
+        return "for (var i = 0; i < 40; ++i)"
+               "  app.sendMessage('downloadObject', [location.origin + '" +
+               path +
+               "' + i, 'a.pdf']);"
+               "app.sendMessage('burst-sent', []);";
     };
 
     Watch close_prompt(
@@ -479,8 +479,9 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
             return sent == 1 && box && win::PostMessageW(box, win::WM_CLOSE, 1, 0);
         },
         CloseEveryPrompt);
+    // The page's own burst: one box, beside the window.
     Run(page, "prepare('" + folder_ + "gone/', '试卷', 'a.pdf');");
-    burst("/service/mxhj/mxhj/resource?id=");
+    Run(page, burst_script("/service/mxhj/mxhj/resource?id="));
     ASSERT_TRUE(RunUntil([&] { return close_prompt.Done(); }, 60000));
     cef_test::RunFor(500);
     EXPECT_FALSE(win::FindWindowW(L"CGmPromptsWnd", nullptr)) << "another prompt opened";
@@ -500,7 +501,10 @@ TEST_F(DownloadRouteTest, ABurstOfDownloadsOpensOnePromptAndOneSaveDialog) {
             return win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder_ + "a.pdf"));
         },
         CancelEveryDialog);
-    burst("/source/paper/a.pdf?n=");
+    // A burst the user's click set off: its first request is the user's, with
+    // the Save dialog over the video pop-up; the page's own after it show
+    // nothing (its box of the span has been shown).
+    RunAsClicked(page, burst_script("/source/paper/a.pdf?n="));
     ASSERT_TRUE(RunUntil([&] { return answer.Done(); }, 60000));
     EXPECT_TRUE(Landed(folder_ + "a.pdf", bytes));
     cef_test::RunFor(500);
@@ -544,7 +548,7 @@ TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
     ASSERT_TRUE(RunUntil([&] { return close_prompt.Done(); }, 120000));
     cef_test::RunFor(500);
     EXPECT_FALSE(win::FindWindowW(L"CGmPromptsWnd", nullptr)) << "another prompt opened";
-    EXPECT_EQ(prompts_.LastPrompt(), kPromptPageTooOften);
+    EXPECT_EQ(prompts_.LastPrompt(), PageRefusalPrompt(PageRefusal::kTooOften));
     // What pages may add on their own in a span, fewer than may wait.
     const size_t taken = PageAddBound::kAddsPerSpan;
     ASSERT_LT(taken, kDownloadsAtOnce + kPageDownloadsWaiting);
@@ -560,9 +564,9 @@ TEST_F(DownloadRouteTest, APagesFloodOfItsOwnDownloadsLeavesRoomForTheUsers) {
                    win::EndOpenDialog(win::IDOK, win::FromSystemPath(folder_ + "a.pdf"));
         },
         CancelEveryDialog);
-    Run(page,
-        "app.sendMessage('downloadObject', [location.origin + '/source/paper/a.pdf', "
-        "'a.pdf']);");
+    RunAsClicked(page,
+                 "app.sendMessage('downloadObject', [location.origin + '/source/paper/a.pdf', "
+                 "'a.pdf']);");
     ASSERT_TRUE(RunUntil([&] { return answer.Done(); }, 60000));
     EXPECT_TRUE(Landed(folder_ + "a.pdf", bytes));
     EXPECT_EQ(list_.Count(), taken + 1);

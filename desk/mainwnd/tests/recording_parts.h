@@ -179,7 +179,7 @@ public:
         Record("SubmitCourseware " + std::to_string(id) + " " + Narrow(title) + " " +
                Narrow(description) + " " + Narrow(folder));
     }
-    void DownloadObject(const std::wstring& url, const std::wstring& name) override {
+    void DownloadObject(const std::wstring& url, const std::wstring& name, DownloadCause) override {
         Record("DownloadObject " + Narrow(url) + " " + Narrow(name));
     }
     // VoiceRecorder

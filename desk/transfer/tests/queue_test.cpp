@@ -289,17 +289,19 @@ TEST_F(QueueTest, PagesDownloadOnTheirOwnNoMoreBytesThanARunAllows) {
 }
 
 // What the prompt of `text` leaves in the log when no window shows it.
-std::wstring PromptLine(const wchar_t* text) {
+std::wstring PromptLine(const std::wstring& text) {
     return std::wstring(L"download prompt with no window to show it: ") + text;
 }
 
 // A page that asks for a 1 KiB paper twenty times a second for two
 // minutes, with no user action: a few papers a span land, the user is told
-// once, and the folder and the store hold no more than the bound's papers.
+// once, the folder and the store hold no more than the bound's papers, and
+// the log keeps a few of the refusals' lines, saying how often they came.
 TEST_F(QueueTest, ATwentyASecondPageAddsAFewPapersASpanAndIsToldOnce) {
     UseTestClock();
     const std::string bytes = Serve("paper.mr", 1024, 12);
-    const size_t told_before = LogCount(LogFile(), PromptLine(kPromptPageTooOften));
+    const size_t told_before =
+        LogCount(LogFile(), PromptLine(PageRefusalPrompt(PageRefusal::kTooOften)));
     const std::wstring refusal = L"refused: pages added 10 downloads on their own in the last 60";
     const size_t refused_before = LogCount(LogFile(), refusal);
     constexpr int kSeconds = 120;
@@ -327,15 +329,102 @@ TEST_F(QueueTest, ATwentyASecondPageAddsAFewPapersASpanAndIsToldOnce) {
     ASSERT_TRUE(FlushDownloadRecords(list_.Path()));
     // The reserved entry and one record a paper.
     EXPECT_EQ(CountOf(ReadFile(store_), "<文件信息"), bound + 1);
-    EXPECT_EQ(LogCount(LogFile(), refusal) - refused_before, kSeconds * kPerSecond - bound);
-    EXPECT_EQ(LogCount(LogFile(), PromptLine(kPromptPageTooOften)) - told_before, 1u);
+    const size_t refusal_lines = LogCount(LogFile(), refusal) - refused_before;
+    EXPECT_GE(refusal_lines, 10u);
+    EXPECT_LE(refusal_lines, 20u) << "of " << kSeconds * kPerSecond - bound << " refusals";
+    EXPECT_EQ(LogCount(LogFile(), refusal + L" seconds (the 1000th time; only some are logged)"),
+              1u);
+    EXPECT_EQ(
+        LogCount(LogFile(), PromptLine(PageRefusalPrompt(PageRefusal::kTooOften))) - told_before,
+        1u);
 
     // A quiet span later, a refusal is told again.
     Skip(PageAddBound::kSpan);
     for (size_t i = 0; i <= PageAddBound::kAddsPerSpan; ++i) {
         TryStart(L"试卷", "/paper.mr");
     }
-    EXPECT_EQ(LogCount(LogFile(), PromptLine(kPromptPageTooOften)) - told_before, 2u);
+    EXPECT_EQ(
+        LogCount(LogFile(), PromptLine(PageRefusalPrompt(PageRefusal::kTooOften))) - told_before,
+        2u);
+}
+
+// A student clicks fifteen papers in half a minute, one each two seconds,
+// while a page asks on its own twenty times a second: every click lands,
+// none is counted against the page's bound or refused, and the page still
+// adds no more than its bound.
+TEST_F(QueueTest, TheUsersClicksAreNeverCountedAgainstAPagesBound) {
+    UseTestClock();
+    const std::string bytes = Serve("paper.mr", 1024, 18);
+    DownloadHost user = host_;
+    user.cause = DownloadCause::kUserAction;
+    std::vector<int> clicks;
+    size_t page_added = 0;
+    for (int tick = 0; tick < 30 * 20; ++tick) {
+        if (tick % 40 == 0) {
+            int id = -1;
+            ASSERT_EQ(StartPreparedDownload(user, user.user_folder, L"试卷", Url("/paper.mr"), &id),
+                      RouteResult::kStarted)
+                << "click " << clicks.size() + 1;
+            clicks.push_back(id);
+        }
+        page_added += TryStart(L"页", "/paper.mr") >= 0 ? 1 : 0;
+        Skip(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(clicks.size(), 15u);
+    EXPECT_EQ(page_added, PageAddBound::kAddsPerSpan);
+    ASSERT_TRUE(WaitForFinished(static_cast<int>(clicks.size() + page_added)));
+    for (int id : clicks) {
+        EXPECT_EQ(CauseOfDownload(list_, id), DownloadCause::kUserAction);
+        ASSERT_TRUE(ReadFile(Entry(id).FullPath()) == bytes) << Entry(id).name;
+    }
+}
+
+// A page's own request the prepared route ignores (another name than the
+// page prepared) is ignored even past the bound: nothing is told or
+// counted; the folder is checked before the bound.
+TEST_F(QueueTest, IgnoredRequestsAreNeitherCountedNorToldPastTheBound) {
+    UseTestClock();
+    Serve("paper.mr", 1024, 19);
+    for (size_t i = 0; i < PageAddBound::kAddsPerSpan; ++i) {
+        Start(L"卷", "/paper.mr");
+    }
+    const std::wstring refusal = L"refused: pages added 10 downloads on their own";
+    const size_t refused_before = LogCount(LogFile(), refusal);
+    EXPECT_EQ(StartPreparedDownload(host_, host_.user_folder, L"卷", L"paper.mr", L"other.mr",
+                                    Url("/paper.mr")),
+              RouteResult::kIgnored);
+    EXPECT_EQ(LogCount(LogFile(), refusal), refused_before);
+    EXPECT_EQ(LogCount(LogFile(), L"download prompt with no window"), 0u);
+    // A folder that is gone is told as such, not as the bound.
+    EXPECT_EQ(StartPreparedDownload(host_, host_.user_folder + L"gone/", L"卷", L"paper.mr",
+                                    L"paper.mr", Url("/paper.mr")),
+              RouteResult::kRefused);
+    EXPECT_EQ(LogCount(LogFile(), refusal), refused_before);
+    EXPECT_EQ(LogCount(LogFile(), PromptLine(PageRefusalPrompt(PageRefusal::kTooOften))), 0u);
+    EXPECT_EQ(LogCount(LogFile(), L"download prompt with no window"), 1u);
+}
+
+// The pages' bytes of a day are what runs that ended in the last 24 hours
+// wrote: a paper spent just before a day since the start still counts
+// after it, and leaves 24 hours after its run ended.
+TEST(PageBytesTest, TheDaysBytesAreThoseOfTheLast24Hours) {
+    std::chrono::steady_clock::duration now{};
+    PageByteBudget budget;
+    budget.SetClock([&now] { return std::chrono::steady_clock::time_point(now); });
+    constexpr uint64_t kPaper = 1000;
+    auto spend = [&](int id) {
+        ASSERT_TRUE(budget.Reserve(id, kPaper));
+        budget.Settle(id, kPaper);
+    };
+    now = std::chrono::hours(23);
+    spend(1);
+    now = std::chrono::hours(25);
+    EXPECT_EQ(budget.Spent(), kPaper) << "a paper of an hour ago";
+    spend(2);
+    now = std::chrono::hours(23 + 24);
+    EXPECT_EQ(budget.Spent(), kPaper) << "the first left, the second stays";
+    now = std::chrono::hours(25 + 24);
+    EXPECT_EQ(budget.Spent(), 0u);
 }
 
 // Papers clicked while three download from a slow server: the fourth waits
@@ -374,19 +463,22 @@ TEST_F(QueueTest, ARunPastTheByteBoundRefusesAndTellsAndTheNextSpanAcceptsAgain)
         list_.PageBytes().SetBound(kMaxPaperBytes + 3 * kPaper / 2);
     }
     const std::string bytes = Serve("paper.mr", kPaper, 14);
-    const size_t told_before = LogCount(LogFile(), PromptLine(kPromptPageBytesSpent));
+    const size_t told_before =
+        LogCount(LogFile(), PromptLine(PageRefusalPrompt(PageRefusal::kBytesSpent)));
     for (int i = 0; i < 2; ++i) {
         const int id = Start(L"卷", "/paper.mr");
         ASSERT_TRUE(WaitForStatus(id, kDownloadFinished));
     }
     const std::wstring why = L"refused: pages have downloaded on their own " +
-                             std::to_wstring(2 * kPaper) + L" bytes in 24 hours";
+                             std::to_wstring(2 * kPaper) + L" bytes in the last 24 hours";
     const size_t refused_before = LogCount(LogFile(), why);
     EXPECT_LT(TryStart(L"卷", "/paper.mr"), 0);
     Skip(PageAddBound::kSpan / 2);
     EXPECT_LT(TryStart(L"卷", "/paper.mr"), 0);
     EXPECT_EQ(LogCount(LogFile(), why) - refused_before, 2u);
-    EXPECT_EQ(LogCount(LogFile(), PromptLine(kPromptPageBytesSpent)) - told_before, 1u);
+    EXPECT_EQ(
+        LogCount(LogFile(), PromptLine(PageRefusalPrompt(PageRefusal::kBytesSpent))) - told_before,
+        1u);
     EXPECT_EQ(list_.Count(), 2u);
 
     Skip(PageByteBudget::kSpan);

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,10 +55,16 @@ protected:
         host_.user_folder = win::FromSystemPath(folder_);
         host_.list = &list_;
         host_.prompter = &prompts_;
+        host_.cause = DownloadCause::kUserAction;
+        page_ = host_;
+        page_.cause = DownloadCause::kPageAlone;
     }
     ModalTurns turns_;
     DownloadPromptWindows prompts_{turns_};
+    // The user's requests (the user's own input on the page just before)
+    // and a page's own.
     DownloadHost host_;
+    DownloadHost page_;
 };
 
 TEST_F(RoutesTest, PreparedDownloadsGoOnlyIntoTheUsersFolderUnderASafeName) {
@@ -215,8 +223,8 @@ TEST_F(RoutesTest, TheSaveDialogsChoiceIsMadeFreeAndCancellingStartsNothing) {
 
 // A page's flood of its own downloads from a server that keeps them
 // waiting: a few run, a few more wait, every further request is refused
-// and logged with nothing made for it (no row, no partial file, no
-// record), and a download the user chooses meanwhile still reaches the
+// (a few of them logged) with nothing made for it (no row, no partial file,
+// no record), and a download the user chooses meanwhile still reaches the
 // service and lands.
 TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
     constexpr int kFlood = 5000;
@@ -238,16 +246,19 @@ TEST_F(RoutesTest, APagesFloodIsBoundedAndTheUsersDownloadStillGoesThrough) {
 
     size_t taken = 0;
     for (int i = 0; i < kFlood; ++i) {
-        const RouteResult result = StartPreparedDownload(host_, host_.user_folder, L"试卷",
+        const RouteResult result = StartPreparedDownload(page_, page_.user_folder, L"试卷",
                                                          Url("/paper.mr?n=" + std::to_string(i)));
         taken += result == RouteResult::kStarted;
     }
     EXPECT_EQ(taken, kTaken);
     EXPECT_EQ(list_.Count(), kTaken);
     EXPECT_EQ(FilesEndingIn(folder_, ".temp"), kTaken);
-    EXPECT_EQ(LogCount(log_file, refusal) - refused_before, kFlood - kTaken);
-    EXPECT_EQ(prompts_.LastPrompt(), kPromptPageTooManyWaiting);
-    EXPECT_EQ(LogCount(log_file, std::wstring(L"download prompt: ") + kPromptPageTooManyWaiting),
+    // Logged, thinned: the first refusals whole, then now and then.
+    EXPECT_GE(LogCount(log_file, refusal) - refused_before, 10u);
+    EXPECT_LE(LogCount(log_file, refusal) - refused_before, 20u) << kFlood - kTaken << " refused";
+    EXPECT_EQ(prompts_.LastPrompt(), PageRefusalPrompt(PageRefusal::kTooManyWaiting));
+    EXPECT_EQ(LogCount(log_file, std::wstring(L"download prompt: ") +
+                                     PageRefusalPrompt(PageRefusal::kTooManyWaiting)),
               1u);
 
     // The user's download: chosen in the Save dialog while the page's runs
@@ -302,7 +313,7 @@ TEST_F(RoutesTest, TheUsersSaveDialogComesAtOnceWhileAPageFloodsALargeStore) {
     }
     for (int i = 0; i < kAsks; ++i) {
         win::PostTask([this, i] {
-            StartPreparedDownload(host_, host_.user_folder, L"试卷",
+            StartPreparedDownload(page_, page_.user_folder, L"试卷",
                                   Url("/paper.mr?n=" + std::to_string(i)));
         });
     }
@@ -397,6 +408,93 @@ TEST_F(RoutesTest, ADownloadWhoseRecordCannotBeStoredIsNotStarted) {
     }
     xml_store::SetStoreNoticeSink(nullptr);
     EXPECT_EQ(service_->CountRequests(Url("/paper.mr")), 0u);
+}
+
+// A page asking on its own twenty times a second for a minute, for each
+// kind of request the routes refuse with a box or answer with the Save
+// dialog: one box shows in the minute, beside the owner (each call returns
+// at once, the box still up), the rest are refused without one; a quiet
+// minute later, one again. The user's own requests are told every time.
+TEST_F(RoutesTest, APagesOwnRequestsShowOneBoxASpanAndTheUsersAreToldEachTime) {
+    UseTestClock();
+    const std::string outside = home_.Tmp() + "/outside";
+    mkdir(outside.c_str(), 0755);
+    // Even the superuser cannot make files in /proc/sys.
+    std::string read_only = "/proc/sys";
+    std::wstring read_only_home = L"/proc";
+    if (geteuid() != 0) {
+        read_only = folder_ + "ro";
+        mkdir(read_only.c_str(), 0555);
+        read_only_home = page_.user_folder;
+    }
+    // Deeper than Grablet's paths go.
+    const std::string deep = folder_ + std::string(200, 'd');
+    mkdir(deep.c_str(), 0755);
+    const std::wstring home = page_.user_folder;
+    struct Kind {
+        const char* what;
+        std::function<RouteResult(DownloadHost)> ask;
+    };
+    const Kind kinds[] = {
+        {"folder outside",
+         [&](DownloadHost h) {
+             return StartPreparedDownload(h, win::FromSystemPath(outside), L"p", Url("/p.mr"));
+         }},
+        {"name with a control character",
+         [&](DownloadHost h) { return StartPreparedDownload(h, home, L"a\x01b", Url("/p.mr")); }},
+        {"folder not writable",
+         [&](DownloadHost h) {
+             h.user_folder = read_only_home;
+             return StartPreparedDownload(h, win::FromSystemPath(read_only), L"p", Url("/p.mr"));
+         }},
+        {"path too long",
+         [&](DownloadHost h) {
+             return StartPreparedDownload(h, win::FromSystemPath(deep), L"p", Url("/p.mr"));
+         }},
+        {"Save dialog",
+         [&](DownloadHost h) {
+             return StartDownloadWithDialog(h, SaveFilters::kPage, L"a.pdf", L".pdf",
+                                            Url("/a.pdf"));
+         }},
+    };
+    // Whether a page's box is up: closed (or cancelled) as soon as it shows,
+    // so that only the span keeps the next one away.
+    auto box_shown = [&] {
+        if (!prompts_.PageBoxShown()) {
+            return false;
+        }
+        if (win::HWND box = win::FindWindowW(L"CGmPromptsWnd", nullptr)) {
+            win::PostMessageW(box, win::WM_CLOSE, 1, 0);
+        } else {
+            win::EndOpenDialog(win::IDCANCEL);
+        }
+        EXPECT_TRUE(win::PumpUntil([&] { return !prompts_.PageBoxShown(); }, 10000));
+        return true;
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        int boxes = 0;
+        for (int tick = 0; tick < 60 * 20; ++tick) {
+            const RouteResult result = kind.ask(page_);
+            EXPECT_TRUE(result == RouteResult::kRefused || result == RouteResult::kPending);
+            boxes += box_shown() ? 1 : 0;
+            Skip(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(list_.Count(), 0u);
+        Skip(PageAddBound::kSpan);
+    }
+    // The user's requests, two of each refusal: a prompt each time.
+    for (size_t k = 0; k + 1 < std::size(kinds); ++k) {
+        for (int twice = 0; twice < 2; ++twice) {
+            const size_t told = LogCount(LogFile(), L"download prompt: ");
+            AnswerNextPrompt();
+            EXPECT_EQ(kinds[k].ask(host_), RouteResult::kRefused) << kinds[k].what;
+            EXPECT_EQ(LogCount(LogFile(), L"download prompt: "), told + 1)
+                << kinds[k].what << ", time " << twice + 1;
+        }
+    }
+    EXPECT_EQ(list_.Count(), 0u);
 }
 
 TEST_F(RoutesTest, TheDialogOpensOnTheTypeOfTheExtension) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/browser/page_download.h"
 #include "desk/browser/web_client.h"
 #include "desk/transfer_windows/download/transfer_windows.h"
 
@@ -40,7 +41,10 @@ void AddTransferPageRows(PageMessageTable& d, TransferWindows& transfers) {
     rows("selectCourseware", "|s", [](T& t, P p) { t.SelectCoursewareFile(Utf8(p, 0)); });
     rows("submitAddCourseware", "|isss",
          [](T& t, P p) { t.SubmitCourseware(Int(p, 0), Wide(p, 1), Wide(p, 2), Wide(p, 3)); });
-    rows("downloadObject", "|ss", [](T& t, P p) { t.DownloadObject(Wide(p, 0), Wide(p, 1)); });
+    rows("downloadObject", "|ss", [](T& t, P p) {
+        t.DownloadObject(Wide(p, 0), Wide(p, 1),
+                         WhoAsks(p.browser, p.message->IsSentInUserEvent()));
+    });
 }
 
 void DownloadTransferWindows::RouteMessages(MessageRoutes& routes, MainWindowHost&) {

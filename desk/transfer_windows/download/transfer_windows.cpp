@@ -71,7 +71,8 @@ void DownloadTransferWindows::AttachMainWindow(MainWindowHost& frame) {
     frame_ = MainWindowRef(frame);
 }
 
-void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std::wstring& name) {
+void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std::wstring& name,
+                                             DownloadCause cause) {
     MainWindowHost* frame = frame_.Get();
     if (!frame)
         return;
@@ -80,6 +81,7 @@ void DownloadTransferWindows::DownloadObject(const std::wstring& url, const std:
     host.user_folder = m_Settings ? m_Settings->GetDownloadFolder() : std::wstring();
     host.list = &m_Downloads;
     host.prompter = &m_Prompts;
+    host.cause = cause;
     const WebClient* client = frame->GetWebClient();
     ::DownloadObject(host, client ? client->PageDownload() : PageDownloadPlan(), url, name,
                      m_Video ? m_Video->VideoWindow() : nullptr);

@@ -79,7 +79,8 @@ public:
 
     // "downloadObject": the page's download through Grablet.
     void AttachMainWindow(MainWindowHost& frame) override;
-    void DownloadObject(const std::wstring& url, const std::wstring& name) override;
+    void DownloadObject(const std::wstring& url, const std::wstring& name,
+                        DownloadCause cause) override;
     // The pages' rows of the transfers (transfer_page_rows.h).
     void RouteMessages(MessageRoutes& routes, MainWindowHost& window) override;
 

@@ -255,7 +255,7 @@ TEST_F(VideoPopupTest, AResourceOfTheVideoPageLandsThroughGrablet) {
 
     std::string notes = ServeAttachment("/source/video/notes.pdf", "notes.pdf", 11);
     AnswerWhenShown(folder_ + "笔记.pdf", false);
-    Run(page, "document.getElementById('resource').click();");
+    RunAsClicked(page, "document.getElementById('resource').click();");
     EXPECT_TRUE(Landed(folder_ + "笔记.pdf", notes));
     EXPECT_NE(win::GetLastDialog().text.find(L"笔记.pdf"), std::string::npos);
     EXPECT_EQ(win::GetLastDialog().owner, window->GetHWND());
@@ -266,7 +266,7 @@ TEST_F(VideoPopupTest, AResourceOfTheVideoPageLandsThroughGrablet) {
 
     std::string slides = ServeAttachment("/source/video/slides.mr", "slides.mr", 12);
     AnswerWhenShown(folder_ + "课件.mr", false);
-    Run(page, "download(location.origin + '/source/video/slides.mr', '课件.mr');");
+    RunAsClicked(page, "download(location.origin + '/source/video/slides.mr', '课件.mr');");
     EXPECT_TRUE(Landed(folder_ + "课件.mr", slides));
     EXPECT_EQ(win::GetLastDialog().owner, window->GetHWND());
 

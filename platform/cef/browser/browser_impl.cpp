@@ -80,6 +80,8 @@ void BrowserImpl::Connect() {
     g_signal_connect(view(), "drag-motion", G_CALLBACK(OnDragMotion), this);
     g_signal_connect(view(), "drag-leave", G_CALLBACK(OnDragLeave), this);
     g_signal_connect(view(), "drag-drop", G_CALLBACK(OnDragDrop), this);
+    g_signal_connect(view(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+    g_signal_connect(view(), "key-press-event", G_CALLBACK(OnKeyPress), this);
 }
 
 void BrowserImpl::OnView(std::function<void(WebKitWebView*)> call) {

@@ -8,9 +8,13 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
@@ -114,6 +118,7 @@ public:
     void SetZoomLevel(double zoomLevel) override;
     void StartDownload(const CefString& url) override;
     void Print() override;
+    bool TakeUserInput(std::chrono::milliseconds within) override;
 
     // For the layer.
     WebKitWebView* view() const { return view_.get(); }
@@ -128,6 +133,9 @@ public:
     void LoadAlternate(const std::string& html, const std::string& url);
     const CefBrowserSettings& settings() const { return settings_; }
     static BrowserImpl* FromView(WebKitWebView* view);
+    // Whether a navigation to `uri` that the page made while it handled an
+    // input event of the user's was decided lately; taken once.
+    bool TakeGestureNavigation(const std::string& uri);
 
     ~BrowserImpl() override;
 
@@ -162,8 +170,11 @@ private:
     static void OnDragLeave(GtkWidget*, GdkDragContext* drag, guint time, gpointer self);
     static gboolean OnDragDrop(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
                                gpointer self);
+    static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
 
     bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
+    void NoteGestureNavigation(const std::string& uri);
     void ReportAborted(CefRefPtr<CefFrame> frame, const std::string& url);
     // A load the engine refused before it began (a port it never uses, the
     // address 0.0.0.0): the view started it and then committed an empty
@@ -199,6 +210,13 @@ private:
     std::atomic<bool> closed_{false};
     bool drag_refused_ = false;
     bool drag_asked_ = false;
+    // The user's latest own input on the view, and whether a request took
+    // it (UI thread).
+    std::chrono::steady_clock::time_point user_input_;
+    bool user_input_taken_ = true;
+    // The latest navigations the page made in the user's events, newest
+    // last, a few at the most (UI thread).
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> gesture_navigations_;
     IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -276,6 +276,9 @@ bool BrowserImpl::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
         webkit_navigation_policy_decision_get_navigation_action(decision);
     WebKitURIRequest* uri_request = webkit_navigation_action_get_request(action);
     std::string uri = webkit_uri_request_get_uri(uri_request);
+    if (webkit_navigation_action_is_user_gesture(action)) {
+        NoteGestureNavigation(uri);
+    }
     if (!alternate_url_.empty() && uri == alternate_url_) {
         // The program's own content: nothing is requested for it.
         alternate_url_.clear();

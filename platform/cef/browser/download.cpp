@@ -22,6 +22,7 @@ struct DownloadState {
     bool canceled = false;
     bool failed = false;
     bool decided = false;
+    bool user_gesture = false;
     gint64 started_us = 0;
 };
 
@@ -70,6 +71,7 @@ public:
     CefString GetSuggestedFileName() override { return state_.suggested_name; }
     CefString GetContentDisposition() override { return disposition_; }
     CefString GetMimeType() override { return mime_; }
+    bool IsStartedByUserGesture() override { return state_.user_gesture; }
 
 private:
     DownloadState state_;
@@ -273,6 +275,9 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     state->id = ++next_id;
     state->browser = browser;
     state->started_us = g_get_monotonic_time();
+    if (WebKitURIRequest* request = webkit_download_get_request(download)) {
+        state->user_gesture = browser->TakeGestureNavigation(webkit_uri_request_get_uri(request));
+    }
     g_object_set_data_full(G_OBJECT(download), kStateKey, state,
                            [](gpointer data) { delete static_cast<DownloadState*>(data); });
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);

@@ -212,18 +212,21 @@ CefRefPtr<CefListValue> DecodeList(GVariant* variant) {
     return variant ? DecodeListAt(variant, 0) : nullptr;
 }
 
-GVariant* EncodeMessage(CefProcessMessage& message, int64_t sender_frame_id) {
+GVariant* EncodeMessage(CefProcessMessage& message, int64_t sender_frame_id, bool in_user_event) {
     GVariant* arguments = EncodeList(*message.GetArgumentList());
     if (!arguments) {
         return nullptr;
     }
-    GVariant* parts[3] = {Bytes(message.GetName().utf8()), arguments,
-                          g_variant_new_int64(sender_frame_id)};
+    GVariant* parts[3] = {
+        Bytes(message.GetName().utf8()), arguments,
+        g_variant_new_int64(sender_frame_id | (in_user_event ? kSentInUserEvent : 0))};
     return g_variant_new_tuple(parts, 3);
 }
 
-glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message, int64_t sender_frame_id) {
-    glib::GVariantPtr encoded = glib::AdoptVariant(EncodeMessage(message, sender_frame_id));
+glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message, int64_t sender_frame_id,
+                                 bool in_user_event) {
+    glib::GVariantPtr encoded =
+        glib::AdoptVariant(EncodeMessage(message, sender_frame_id, in_user_event));
     if (!encoded) {
         cef_log::Warning("process message \"%s\" is nested too deeply to send",
                          message.GetName().c_str());
@@ -243,7 +246,8 @@ CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant) {
     if (!list || sender < 0) {
         return nullptr;
     }
-    return CefProcessMessage::CreateReceived(TextOf(name.get()), list, sender);
+    return CefProcessMessage::CreateReceived(TextOf(name.get()), list, sender & ~kSentInUserEvent,
+                                             (sender & kSentInUserEvent) != 0);
 }
 
 }  // namespace cef_wire

@@ -40,14 +40,20 @@ GVariant* EncodeList(CefListValue& list);
 CefRefPtr<CefListValue> DecodeList(GVariant* variant);
 
 // Floating GVariant "(ayavx)", or null when the arguments cannot be sent.
-GVariant* EncodeMessage(CefProcessMessage& message, int64_t sender_frame_id = 0);
-// The received message (read-only arguments, the sender's frame id), or
-// null when malformed.
+// The last field is the sending frame's id (below 2^31), with
+// kSentInUserEvent added when the frame sent it while it handled an input
+// event of the user's.
+GVariant* EncodeMessage(CefProcessMessage& message, int64_t sender_frame_id = 0,
+                        bool in_user_event = false);
+// The received message (read-only arguments, the sender's frame id, whether
+// it was sent in the user's event), or null when malformed.
 CefRefPtr<CefProcessMessage> DecodeMessage(GVariant* variant);
+inline constexpr int64_t kSentInUserEvent = int64_t{1} << 62;
 
 // EncodeMessage for a message about to be sent: one that cannot be sent is
 // logged. The result is owned (not floating); null when it cannot be sent.
-glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message, int64_t sender_frame_id = 0);
+glib::GVariantPtr EncodeOutgoing(CefProcessMessage& message, int64_t sender_frame_id = 0,
+                                 bool in_user_event = false);
 
 // Strings travel as byte arrays, so any text (even with NUL) arrives whole.
 GVariant* Bytes(const std::string& text);

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CefRefPtr<CefProcessMessage> message = cef_wire::DecodeMessage(variant.get());
     if (message) {
         // What was accepted can be sent on again.
-        glib::AdoptVariant(cef_wire::EncodeMessage(*message, message->GetSenderFrameId()));
+        glib::AdoptVariant(cef_wire::EncodeMessage(*message, message->GetSenderFrameId(),
+                                                   message->IsSentInUserEvent()));
     }
     return 0;
 }

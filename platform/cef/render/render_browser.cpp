@@ -201,7 +201,12 @@ bool RenderFrame::SendProcessMessage(CefProcessId target_process,
     if (target_process != PID_BROWSER || !frame_ || !browser_) {
         return false;
     }
-    return browser_->SendMessageFrom(message, id_);
+    // Sent while the document handles the user's own press or key: the
+    // program may take it as the user's request (with the user's input on
+    // its view to show for it).
+    const bool in_user_event =
+        context_ && context_->IsValid() && context_->HelperSays("inUserEvent", {});
+    return browser_->SendMessageFrom(message, id_, in_user_event);
 }
 
 // --- browsers ----------------------------------------------------------------------
@@ -295,14 +300,15 @@ void RenderBrowser::SendToView(const char* name, glib::GVariantPtr parameters) {
 
 bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
                                        CefRefPtr<CefProcessMessage> message) {
-    return target_process == PID_BROWSER && SendMessageFrom(message, 0);
+    return target_process == PID_BROWSER && SendMessageFrom(message, 0, false);
 }
 
-bool RenderBrowser::SendMessageFrom(CefRefPtr<CefProcessMessage> message, int64_t sender_frame_id) {
+bool RenderBrowser::SendMessageFrom(CefRefPtr<CefProcessMessage> message, int64_t sender_frame_id,
+                                    bool in_user_event) {
     if (!message || !page_) {
         return false;
     }
-    glib::GVariantPtr encoded = cef_wire::EncodeOutgoing(*message, sender_frame_id);
+    glib::GVariantPtr encoded = cef_wire::EncodeOutgoing(*message, sender_frame_id, in_user_event);
     if (!encoded) {
         return false;
     }

@@ -107,7 +107,8 @@ public:
     void SendToView(const char* name, glib::GVariantPtr parameters);
     // A process message to the browser process, sent on behalf of the frame
     // (0: the browser's own).
-    bool SendMessageFrom(CefRefPtr<CefProcessMessage> message, int64_t sender_frame_id);
+    bool SendMessageFrom(CefRefPtr<CefProcessMessage> message, int64_t sender_frame_id,
+                         bool in_user_event);
     // The page closed: every frame is gone.
     void Closed();
 

@@ -33,6 +33,13 @@ constexpr char kHelpersScript[] = R"JS((function () {
   var hasAttr = Element.prototype.hasAttribute;
   var textTypes = {text: 1, password: 1, search: 1, email: 1, url: 1, tel: 1, number: 1,
                    date: 1, 'datetime-local': 1, month: 1, time: 1, week: 1};
+  var describe = Object.getOwnPropertyDescriptor;
+  var currentEvent = (describe(window, 'event') || describe(Window.prototype, 'event') || {}).get;
+  var eventType = describe(Event.prototype, 'type').get;
+  // The events only the user's own pointer or keyboard makes trusted.
+  var userTypes = Object.create(null);
+  ['click', 'dblclick', 'auxclick', 'mousedown', 'mouseup', 'pointerdown', 'pointerup',
+   'touchend', 'keydown', 'keyup', 'keypress'].forEach(function (t) { userTypes[t] = true; });
   return {
     apply: function (f, self, args) { return apply(f, self, args); },
     same: function (a, b) { return is(a, b); },
@@ -42,6 +49,10 @@ constexpr char kHelpersScript[] = R"JS((function () {
     getAttr: function (el, name) { return getAttr.call(el, name); },
     setAttr: function (el, name, value) { setAttr.call(el, name, value); },
     hasAttr: function (el, name) { return hasAttr.call(el, name); },
+    inUserEvent: function () {
+      var e = currentEvent ? apply(currentEvent, window, []) : undefined;
+      return !!e && e.isTrusted === true && userTypes[apply(eventType, e, [])] === true;
+    },
     isEditable: function (node) {
       if (!node || node.nodeType !== 1) return false;
       if (node.isContentEditable) return true;

@@ -52,7 +52,8 @@ std::vector<CefCookie> AllCookies(int wait_ms) {
 bool RecordingClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId,
                                                CefRefPtr<CefProcessMessage> message) {
     messages.push_back({browser->GetIdentifier(), message->GetName().ToString(),
-                        message->GetArgumentList()->Copy(), message->GetSenderFrameId()});
+                        message->GetArgumentList()->Copy(), message->GetSenderFrameId(),
+                        message->IsSentInUserEvent()});
     return on_message ? on_message(browser, message) : false;
 }
 

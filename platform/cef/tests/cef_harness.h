@@ -46,6 +46,8 @@ public:
         CefRefPtr<CefListValue> arguments;
         // The frame whose document sent it; 0 for the render side's own.
         int64_t sender_frame_id;
+        // Sent while the document handled the user's own press or key.
+        bool in_user_event;
     };
     struct Load {
         int browser_id;

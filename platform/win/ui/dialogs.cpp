@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -410,6 +411,23 @@ std::wstring WithDefaultExtension(const std::wstring& path, const wchar_t* exten
     return (name.size() && name.back() == L'.' ? path : path + L".") + ext;
 }
 
+// The save-file chooser of the caller's settings, not shown yet.
+GtkWidget* NewSaveChooser(const OPENFILENAMEW& ofn, const std::wstring& start) {
+    GtkWidget* dialog =
+        NewChooser(ofn.lpstrTitle, ofn.hwndOwner, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, (ofn.Flags & OFN_OVERWRITEPROMPT) != 0);
+    AddFilters(chooser, &ofn);
+    // The start text names a file to save: its folder (when it has one that
+    // exists) is opened and its name proposed.
+    StartFrom(chooser, start, ofn.lpstrInitialDir);
+    const std::wstring name = BaseName(start);
+    if (!name.empty()) {
+        gtk_file_chooser_set_current_name(chooser, utf8::Encode(name).c_str());
+    }
+    return dialog;
+}
+
 BOOL ShowSaveFile(OPENFILENAMEW* ofn) {
     if (!UsableFileDialog(ofn)) {
         return FALSE;
@@ -421,20 +439,76 @@ BOOL ShowSaveFile(OPENFILENAMEW* ofn) {
         RememberOnly(record);
         return FALSE;
     }
-    GtkWidget* dialog =
-        NewChooser(ofn->lpstrTitle, ofn->hwndOwner, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser,
-                                                   (ofn->Flags & OFN_OVERWRITEPROMPT) != 0);
-    AddFilters(chooser, ofn);
-    // The start text names a file to save: its folder (when it has one that
-    // exists) is opened and its name proposed.
-    StartFrom(chooser, start, ofn->lpstrInitialDir);
-    const std::wstring name = BaseName(start);
-    if (!name.empty()) {
-        gtk_file_chooser_set_current_name(chooser, utf8::Encode(name).c_str());
-    }
+    GtkWidget* dialog = NewSaveChooser(*ofn, start);
     return ReturnFile(ofn, WithDefaultExtension(RunChooser(dialog, record), ofn->lpstrDefExt));
+}
+
+// What an aside dialog keeps until it is answered: its id in the list of
+// open dialogs, the caller's default extension and its answer.
+struct Aside {
+    std::uint64_t id = 0;
+    std::wstring default_extension;
+    std::function<void(const std::wstring&)> answered;
+};
+
+constexpr char kAsideKey[] = "mirel-aside";
+
+Aside* AsideOf(gpointer widget) {
+    return static_cast<Aside*>(g_object_get_data(G_OBJECT(widget), kAsideKey));
+}
+
+// Runs the dialog's answer once: its response, or cancelled when it goes
+// first.
+void AnswerAside(GtkWidget* widget, const std::wstring& path) {
+    Aside* aside = AsideOf(widget);
+    if (!aside || !aside->answered) {
+        return;
+    }
+    auto answered = std::move(aside->answered);
+    aside->answered = nullptr;
+    Pop(aside->id);
+    answered(path.empty() ? path : WithDefaultExtension(path, aside->default_extension.c_str()));
+}
+
+void OnAsideResponse(GtkDialog* dialog, gint response, gpointer) {
+    std::wstring path;
+    if (response == kChosenByCode) {
+        Aside* aside = AsideOf(dialog);
+        OpenDialog answered = aside ? Pop(aside->id) : OpenDialog();
+        path = answered.chosen ? answered.file : std::wstring();
+    } else if (response == GTK_RESPONSE_ACCEPT) {
+        glib::GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+        path = file ? FromSystemPath(file.get()) : std::wstring();
+    }
+    AnswerAside(GTK_WIDGET(dialog), path);
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void OnAsideDestroy(GtkWidget* widget, gpointer) {
+    AnswerAside(widget, std::wstring());
+}
+
+std::uint64_t ShowAside(const OPENFILENAMEW& ofn,
+                        std::function<void(const std::wstring&)> answered) {
+    std::wstring start = ofn.lpstrFile ? std::wstring(ofn.lpstrFile) : std::wstring();
+    DialogRecord record{DialogKind::kSaveFile, ofn.hwndOwner, Text(ofn.lpstrTitle), start,
+                        ofn.Flags};
+    if (IsHeadless() || IsQuitPending()) {
+        RememberOnly(record);
+        return 0;
+    }
+    GtkWidget* dialog = NewSaveChooser(ofn, start);
+    // Beside the program's windows: they stay the user's to use, and the
+    // dialog comes up without taking the keyboard from them.
+    gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
+    gtk_window_set_focus_on_map(GTK_WINDOW(dialog), FALSE);
+    auto* aside = new Aside{Push(record, dialog, 0), Text(ofn.lpstrDefExt), std::move(answered)};
+    g_object_set_data_full(G_OBJECT(dialog), kAsideKey, aside,
+                           [](gpointer data) { delete static_cast<Aside*>(data); });
+    g_signal_connect(dialog, "response", G_CALLBACK(OnAsideResponse), nullptr);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(OnAsideDestroy), nullptr);
+    gtk_widget_show(dialog);
+    return aside->id;
 }
 
 ItemIdList ShowFolderChooser(BROWSEINFOW* info) {
@@ -498,6 +572,39 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) {
     BOOL result = FALSE;
     RunOnUiThread([&] { result = ShowSaveFile(ofn); });
     return result;
+}
+
+std::uint64_t ShowSaveFileAside(const OPENFILENAMEW& ofn,
+                                std::function<void(const std::wstring&)> answered) {
+    if (!IsUiInitialised()) {
+        InitUi();
+    }
+    std::uint64_t id = 0;
+    RunOnUiThread([&] { id = ShowAside(ofn, std::move(answered)); });
+    return id;
+}
+
+void CloseSaveFileAside(std::uint64_t id) {
+    if (!id) {
+        return;
+    }
+    RunOnUiThread([id] {
+        GtkWidget* widget = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            for (const OpenDialog& open : g_open) {
+                widget = open.id == id ? open.widget : widget;
+            }
+        }
+        if (!widget) {
+            return;
+        }
+        if (Aside* aside = AsideOf(widget)) {
+            aside->answered = nullptr;
+        }
+        Pop(id);
+        gtk_widget_destroy(widget);
+    });
 }
 
 ItemIdList SHBrowseForFolderW(BROWSEINFOW* info) {

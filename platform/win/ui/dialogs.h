@@ -15,6 +15,8 @@
 // the dialog is recorded, and a dialog on the screen can be read and answered
 // by code (GetOpenDialog, EndOpenDialog), so tests never wait for a person.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,6 +92,21 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 // gave the name no extension. OFN_OVERWRITEPROMPT asks before an existing
 // file is chosen. TRUE and FALSE as GetOpenFileNameW.
 BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
+
+// The save-file dialog of a request no user made (this layer's own; Windows
+// has none): shown beside the program's windows, above its owner, neither
+// modal nor taking the focus, so those windows stay the user's; it returns
+// at once. `answered` runs once, on the UI thread, with the chosen path
+// (lpstrDefExt added as GetSaveFileNameW adds it), or an empty one when the
+// dialog was cancelled or closed. The texts of `ofn` are read now
+// (lpstrFile is the start); nothing is written back. 0 when nothing could be
+// shown (headless, or the program quitting: recorded as a dialog, and
+// `answered` never runs); otherwise the dialog's id. Code answers it as the
+// others (EndOpenDialog, while it is the innermost).
+std::uint64_t ShowSaveFileAside(const OPENFILENAMEW& ofn,
+                                std::function<void(const std::wstring&)> answered);
+// Ends such a dialog, if it is still open, without running its `answered`.
+void CloseSaveFileAside(std::uint64_t id);
 
 // Flags of the folder chooser. It always offers folders of the file system
 // only, with a field to type a path; the flags are kept so that callers read

@@ -1,4 +1,4 @@
-#include "desk/browser/log_budget.h"
+#include "common/logger/line_budget.h"
 
 namespace {
 
