@@ -1,5 +1,7 @@
 #include "common/logger/line_budget.h"
 
+#include <utility>
+
 namespace {
 
 bool IsPowerOfTen(uint64_t n) {
@@ -13,17 +15,32 @@ bool IsPowerOfTen(uint64_t n) {
 
 bool LineBudget::Take(const void* place, std::string& note) {
     uint64_t times = 0;
+    uint64_t dropped = 0;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        times = ++m_Asked[place];
+        const auto now = m_Clock();
+        Place& counted = m_Places[place];
+        if (counted.asked == 0 || now - counted.start >= kSpan) {
+            counted.start = now;
+            counted.asked = 0;
+        }
+        times = ++counted.asked;
+        if (times > kFullLines && !IsPowerOfTen(times)) {
+            ++counted.dropped;
+            return false;
+        }
+        dropped = std::exchange(counted.dropped, 0);
     }
-    if (times <= kFullLines) {
-        note.clear();
-        return true;
+    note.clear();
+    if (times > kFullLines) {
+        note = " (the " + std::to_string(times) + "th time; only some are logged)";
+    } else if (dropped > 0) {
+        note = " (" + std::to_string(dropped) + " such lines before this one were not logged)";
     }
-    if (!IsPowerOfTen(times)) {
-        return false;
-    }
-    note = " (the " + std::to_string(times) + "th time; only some are logged)";
     return true;
+}
+
+void LineBudget::SetClock(Clock clock) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Clock = std::move(clock);
 }

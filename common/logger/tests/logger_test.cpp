@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/logger/line_budget.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "tests/support/test_home.h"
@@ -262,3 +264,36 @@ TEST_F(Logger, WritersAgreeOnOneRotation) {
 }
 
 }  // namespace
+
+// A place flooded with lines writes its first ones, then only now and then;
+// a span later it writes in full again, saying how many it left out, so a
+// program that runs for days still logs what comes long after a flood. Each
+// place counts on its own.
+TEST(LineBudgetTest, AFloodedPlaceThinsItsLinesAndRefillsASpanLater) {
+    LineBudget budget;
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(5);
+    budget.SetClock([&] { return now; });
+    static const char flooded = 0;
+    static const char other = 0;
+    std::string note;
+    std::vector<uint64_t> written;
+    for (uint64_t time = 1; time <= 1500; ++time) {
+        if (budget.Take(&flooded, note)) {
+            written.push_back(time);
+            if (time == 1000) {
+                EXPECT_EQ(note, " (the 1000th time; only some are logged)");
+            }
+        }
+    }
+    EXPECT_EQ(written, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100, 1000}));
+    EXPECT_TRUE(budget.Take(&other, note));
+    EXPECT_EQ(note, "");
+
+    now += LineBudget::kSpan - std::chrono::seconds(1);
+    EXPECT_FALSE(budget.Take(&flooded, note));
+    now += std::chrono::seconds(1);
+    ASSERT_TRUE(budget.Take(&flooded, note));
+    EXPECT_EQ(note, " (501 such lines before this one were not logged)");
+    ASSERT_TRUE(budget.Take(&flooded, note));
+    EXPECT_EQ(note, "");
+}
