@@ -15,6 +15,7 @@
 #include "desk/browser/web_client.h"
 #include "desk/core/posted/mrdk_messages.h"
 #include "desk/core/posted/posted_payload.h"
+#include "desk/transfer/page_add_bound.h"
 #include "platform/win/ui/dialogs.h"
 #include "platform/win/ui/window.h"
 #include "platform/win/utf8.h"
@@ -59,6 +60,13 @@ void OpenPaymentPage(const PageMessage& page) {
 void ShowScriptError(const PageMessage& page) {
     CefRefPtr<CefListValue> report = page.arguments->GetList(0);
     const std::wstring text = report ? report->GetString(0).ToWString() : std::wstring();
+    if (!page.client.ScriptErrorBoxes().MayShow()) {
+        BridgeRefusal(
+            "script error box not shown: a page's script error showed one in the last "
+            "%lld seconds",
+            static_cast<long long>(PageAddBound::kSpan.count()));
+        return;
+    }
     win::MessageBoxW(nullptr, text.c_str(), L"错误提示", win::MB_ICONERROR);
 }
 

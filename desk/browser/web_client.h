@@ -24,6 +24,7 @@
 #include "desk/browser/section_navigator.h"
 #include "desk/browser/section_state.h"
 #include "desk/transfer/download_routes.h"
+#include "desk/transfer/page_add_bound.h"
 #include "platform/cef/cef_app.h"
 #include "platform/cef/cef_client.h"
 #include "platform/cef/cef_context_menu.h"
@@ -101,6 +102,13 @@ public:
     // chooser opens), withdrawn with the owner.
     void SetTransfers(ClientTransfers* transfers, ModalTurns* turns);
     ModalTurns* ModalWindows() const { return m_Turns; }
+    // A page's own request (no user's input behind it) would show a box:
+    // whether it is the one of its span, shared with the pages' own
+    // downloads (MayShowPageBox of desk/transfer/download_routes.h).
+    bool MayShowPageBox();
+    // When a page's script error may show its box: a page that fails in a
+    // loop shows one, not one a failure.
+    QuietSpanGate& ScriptErrorBoxes() { return m_ScriptErrorBoxes; }
     win::HWND MainWindow() const { return m_MainHwnd; }
     WebClientOwner* Owner() const { return m_Owner; }
     // The rows the program's features added to the main window's table
@@ -294,6 +302,7 @@ private:
     const PageMessageTable* m_FeatureRows = nullptr;
     ClientTransfers* m_Transfers = nullptr;
     ModalTurns* m_Turns = nullptr;
+    QuietSpanGate m_ScriptErrorBoxes{PageAddBound::kSpan};
     win::HWND m_FeedbackHwnd = nullptr;
     win::HWND m_AnswerDetailHwnd = nullptr;
 

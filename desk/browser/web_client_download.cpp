@@ -44,6 +44,10 @@ DownloadHost WebClient::DownloadHostOfMainWindow() const {
     return host;
 }
 
+bool WebClient::MayShowPageBox() {
+    return ::MayShowPageBox(m_Transfers ? m_Transfers->DownloadTasks() : nullptr);
+}
+
 void WebClient::OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                  CefRefPtr<CefDownloadItem> download_item,
                                  const CefString& suggested_name,

@@ -85,15 +85,6 @@ RouteResult RefuseName(const DownloadHost& host, const std::wstring& name) {
     return RouteResult::kRefused;
 }
 
-// A page's own request would show a box: whether it is the one of its span.
-bool MayShowPageBox(const DownloadHost& host) {
-    if (!host.list) {
-        return true;
-    }
-    DownloadListGuard guard(host.list->Lock());
-    return host.list->PageAdds().MayShowBox();
-}
-
 template <typename Text>
 bool EndsWith(const Text& text, const Text& tail) {
     return text.size() >= tail.size() &&
@@ -110,9 +101,17 @@ bool EndsWith(const std::string& text, const char* tail) {
 
 }  // namespace
 
+bool MayShowPageBox(DownloadList* list) {
+    if (!list) {
+        return true;
+    }
+    DownloadListGuard guard(list->Lock());
+    return list->PageAdds().MayShowBox();
+}
+
 void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warning) {
     const bool page_alone = host.cause == DownloadCause::kPageAlone;
-    if (page_alone && !MayShowPageBox(host)) {
+    if (page_alone && !MayShowPageBox(host.list)) {
         LogDownloadRefusal(DownloadCause::kPageAlone,
                            L"download prompt of a page's own request not shown (a page's request "
                            L"wanted one in the last %lld seconds): %ls",
@@ -272,7 +271,7 @@ RouteResult AskPageSave(const DownloadHost& host, SaveFilters filters, const std
             answered(result);
         }
     };
-    if (!MayShowPageBox(host) ||
+    if (!MayShowPageBox(host.list) ||
         !host.prompter->AskPageSavePath(host.owner, filters, proposed, extension, host.user_folder,
                                         std::move(go_on))) {
         LogDownloadRefusal(DownloadCause::kPageAlone,

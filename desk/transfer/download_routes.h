@@ -41,6 +41,12 @@ struct DownloadHost {
 // page's own request wanted one in the last span (page_add_bound.h).
 void ShowDownloadPrompt(const DownloadHost& host, const wchar_t* text, bool warning = false);
 
+// A page's own request (no user's input behind it) would show a box, of
+// whatever kind: whether it is the one its span allows, shared by every
+// such request of the pages (PageAddBound::MayShowBox of the list; true
+// without a list).
+bool MayShowPageBox(DownloadList* list);
+
 // kIgnored: not the download the page prepared (nothing shown or started).
 // kPending: a page's own Save dialog is on the screen; its answer comes
 // later (StartDownloadWithDialog).

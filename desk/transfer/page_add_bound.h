@@ -39,6 +39,33 @@ enum class PageRefusal {
     kTooManyWaiting,  // kPageDownloadsWaiting wait already
 };
 
+// When a page's own doing may show a box: at the first time, and again only
+// after a whole span passed without one, so a page that asks in a loop (or
+// fails in one) shows one box, not one a span, and never keeps a box on the
+// screen.
+class QuietSpanGate {
+public:
+    explicit QuietSpanGate(std::chrono::seconds span) : m_Span(span) {}
+
+    // Something wants a box now: true when it may show one.
+    bool MayShow() {
+        const auto now = m_Clock();
+        const bool show = !m_Wanted || now - m_LastWanted >= m_Span;
+        m_Wanted = true;
+        m_LastWanted = now;
+        return show;
+    }
+
+    // For tests: a clock of their own.
+    void SetClock(PageClock clock) { m_Clock = std::move(clock); }
+
+private:
+    std::chrono::seconds m_Span;
+    PageClock m_Clock = RealTimeNow;
+    bool m_Wanted = false;
+    std::chrono::steady_clock::time_point m_LastWanted;
+};
+
 class PageAddBound {
 public:
     static constexpr size_t kAddsPerSpan = 10;
@@ -63,17 +90,14 @@ public:
 
     // A page's own request would show a box: true when it may, that is when
     // no page's own request wanted one in the last span.
-    bool MayShowBox() {
-        const auto now = m_Clock();
-        const bool show = !m_BoxWanted || now - m_LastBoxWanted >= kSpan;
-        m_BoxWanted = true;
-        m_LastBoxWanted = now;
-        return show;
-    }
+    bool MayShowBox() { return m_Boxes.MayShow(); }
 
     // For tests: another bound, and a clock of their own.
     void SetBound(size_t bound) { m_Bound = bound; }
-    void SetClock(PageClock clock) { m_Clock = std::move(clock); }
+    void SetClock(PageClock clock) {
+        m_Clock = clock;
+        m_Boxes.SetClock(std::move(clock));
+    }
 
 private:
     PageClock m_Clock = RealTimeNow;
@@ -81,6 +105,5 @@ private:
     // The times of the adds still in the span, oldest first; never more
     // than the bound.
     std::deque<std::chrono::steady_clock::time_point> m_Added;
-    bool m_BoxWanted = false;
-    std::chrono::steady_clock::time_point m_LastBoxWanted;
+    QuietSpanGate m_Boxes{kSpan};
 };

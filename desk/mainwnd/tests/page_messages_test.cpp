@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "desk/mainwnd/tests/main_frame_fixture.h"
 #include "desk/mainwnd/tests/main_frame_test_access.h"
 #include "desk/mainwnd/tests/recording_parts.h"
+#include "desk/transfer/page_add_bound.h"
 #include "desk/transfer_windows/download/transfer_page_rows.h"
 #include "desk/video/video_page_rows.h"
 #include "desk/voice/voice_page_rows.h"
@@ -617,27 +620,60 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
     PageSends("send('exceptionHandleMsg', [['forged']])");
     EXPECT_EQ(thrown_, std::vector<std::string>{
                            "exceptionHandleMsg: The program keeps this message name for itself"});
-    win::DialogRecord shown;
-    std::thread answerer([&shown] {
-        for (int i = 0; i < 1000 && win::GetOpenDialog().kind == win::DialogKind::kNone; ++i) {
+    // A page that fails in a loop shows one box, not one a failure: the next
+    // comes only after a whole span without a failure.
+    auto now = std::chrono::steady_clock::now();
+    web_client_->ScriptErrorBoxes().SetClock([&now] { return now; });
+    std::mutex lock;
+    std::vector<win::DialogRecord> shown;
+    std::atomic<bool> stop{false};
+    std::thread answerer([&] {
+        while (!stop) {
+            const win::DialogRecord open = win::GetOpenDialog();
+            if (open.kind != win::DialogKind::kNone) {
+                std::lock_guard<std::mutex> guard(lock);
+                shown.push_back(open);
+                win::EndOpenDialog(win::IDOK);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        shown = win::GetOpenDialog();
-        win::EndOpenDialog(win::IDOK);
     });
-    page_->GetMainFrame()->ExecuteJavaScript("fail('boom');", "", 0);
-    bool answered = RunUntil([] {
-        return win::GetLastDialog().kind == win::DialogKind::kMessageBox &&
-               win::GetOpenDialog().kind == win::DialogKind::kNone;
-    });
+    auto ShownCount = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return shown.size();
+    };
+    auto fail = [&](const std::string& what, size_t boxes) {
+        page_->GetMainFrame()->ExecuteJavaScript("fail('" + what + "');", "", 0);
+        return RunUntil([&] {
+            return win::GetLastDialog().text.find(win::FromSystemPath(what)) !=
+                       std::wstring::npos &&
+                   win::GetOpenDialog().kind == win::DialogKind::kNone && ShownCount() == boxes;
+        });
+    };
+    // A failure told to the program before the page's next timer runs.
+    auto quiet_fail = [&](const std::string& what) {
+        const int want = done_ + 1;
+        page_->GetMainFrame()->ExecuteJavaScript(
+            "fail('" + what + "'); setTimeout(function () { send('done', []); }, 0);", "", 0);
+        return RunUntil([&] { return done_ == want; });
+    };
+    const bool first = fail("boom", 1);
+    const bool again = quiet_fail("again");
+    now += PageAddBound::kSpan - std::chrono::seconds(1);
+    const bool still = quiet_fail("still");
+    now += PageAddBound::kSpan;
+    const bool later = fail("later", 2);
+    stop = true;
     answerer.join();
-    ASSERT_TRUE(answered);
-    EXPECT_EQ(shown.kind, win::DialogKind::kMessageBox);
-    EXPECT_EQ(shown.owner, nullptr);
-    EXPECT_EQ(shown.caption, L"错误提示");
-    EXPECT_EQ(shown.flags, win::MB_ICONERROR);
-    EXPECT_NE(shown.text.find(L"boom"), std::wstring::npos) << Narrow(shown.text);
-    EXPECT_NE(shown.text.find(L"Js行号:"), std::wstring::npos) << Narrow(shown.text);
+    ASSERT_TRUE(first && again && still && later);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, win::DialogKind::kMessageBox);
+    EXPECT_EQ(shown[0].owner, nullptr);
+    EXPECT_EQ(shown[0].caption, L"错误提示");
+    EXPECT_EQ(shown[0].flags, win::MB_ICONERROR);
+    EXPECT_NE(shown[0].text.find(L"boom"), std::wstring::npos) << Narrow(shown[0].text);
+    EXPECT_NE(shown[0].text.find(L"Js行号:"), std::wstring::npos) << Narrow(shown[0].text);
+    EXPECT_NE(shown[1].text.find(L"later"), std::wstring::npos) << Narrow(shown[1].text);
 }
 
 TEST(SkipHomeFlag, OnlyTheValueOneTurnsItOn) {

@@ -40,7 +40,8 @@ constexpr char kMsctPage[] = "/html/msct/index.html*";
 // button over the whole page. A click on it sends what a click on a paper
 // sends, "Dialog1" and then one "downloadObject"; what the page asks on its
 // own, twenty times a second, is the test's command (read from the
-// service as the test changes it).
+// service as the test changes it), as is a click that asks for the folder
+// chooser instead.
 constexpr char kAsksPage[] = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>试卷</title>
 <style>html, body { margin: 0; height: 100%; }
@@ -60,10 +61,11 @@ var kinds = {
   source: function () {
     asked += 1;
     app.sendMessage('downloadObject', [location.origin + '/source/paper/a.pdf?n=' + asked, 'a.pdf']);
-  }
+  },
+  chooser: function () { app.sendMessage('Dialog.FileOpen', []); }
 };
 document.getElementById('paper').addEventListener('click', function () {
-  prepared(command.folder, '试卷');
+  if (command.click === 'chooser') kinds.chooser(); else prepared(command.folder, '试卷');
 });
 document.addEventListener('mousedown', function (e) {
   fetch('/test/pressed?' + e.clientX + ',' + e.clientY);
@@ -167,9 +169,11 @@ protected:
     // nothing), into which folder and under which name; and the folder a
     // click on the paper names (the download folder when empty).
     void SetCommand(const std::string& flood, const std::string& flood_folder,
-                    const std::string& flood_name, const std::string& click_folder = "") {
+                    const std::string& flood_name, const std::string& click_folder = "",
+                    const std::string& click = "") {
         Json::Value command;
         command["folder"] = click_folder.empty() ? folder_ : click_folder;
+        command["click"] = click;
         command["flood"] = flood;
         command["flood_folder"] = flood_folder;
         command["flood_name"] = flood_name;
@@ -197,13 +201,14 @@ protected:
         return Poll([&] { return service_->CountRequests(page) > before; }, 15000);
     }
 
-    // The boxes of the program on the screen now: its prompts ("提示") and
-    // Save dialogs ("保存为").
+    // The boxes of the program on the screen now: its prompts ("提示"),
+    // Save dialogs ("保存为") and folder choosers ("选择存储路径").
     std::set<unsigned long> Boxes() {
         std::set<unsigned long> boxes;
         for (const mirel::test::XTopLevel& top :
              mirel::test::XTopLevelsOf(program_->ProgramPid())) {
-            if (top.viewable && (top.title == "提示" || top.title == "保存为")) {
+            if (top.viewable &&
+                (top.title == "提示" || top.title == "保存为" || top.title == "选择存储路径")) {
                 boxes.insert(top.xid);
             }
         }
@@ -276,10 +281,11 @@ TEST_F(PageAsksProgramTest, TheUsersClicksAllLandAndAPagesFloodIsBoundedAndToldO
 
 // The page asks on its own, twenty times a second, for a file of the Save
 // dialog, then for papers into a folder outside the user's, under a name
-// with a control character, into a folder that takes no file and into one
-// too deep: one box in all (the dialog), beside the main window, whose tabs
-// answer while it is up and after. The user's own click into the outside
-// folder is told with its prompt every time.
+// with a control character, into a folder that takes no file, into one
+// too deep and for the folder chooser: one box in all (the dialog), beside
+// the main window, whose tabs answer while it is up and after. The user's
+// own click into the outside folder is told with its prompt every time, and
+// the user's click for the chooser opens it.
 TEST_F(PageAsksProgramTest, APagesOwnRequestsShowOneBoxAndTheTabsStillAnswer) {
     const std::string outside = home_.Tmp() + "/outside/";
     std::filesystem::create_directories(outside);
@@ -310,9 +316,10 @@ TEST_F(PageAsksProgramTest, APagesOwnRequestsShowOneBoxAndTheTabsStillAnswer) {
         {"control character", folder_, "页\x01"},
         {"not writable", read_only, "页"},
         {"too deep", deep, "页"},
+        {"chooser", "", ""},
     };
     for (const Flood& flood : floods) {
-        SetCommand("prepared", flood.folder, flood.name);
+        SetCommand(flood.folder.empty() ? "chooser" : "prepared", flood.folder, flood.name);
         boxes = BoxesDuring(3000, boxes);
         EXPECT_EQ(boxes.size(), 1u) << flood.what;
     }
@@ -334,6 +341,11 @@ TEST_F(PageAsksProgramTest, APagesOwnRequestsShowOneBoxAndTheTabsStillAnswer) {
         CloseBoxes();
     }
     EXPECT_EQ(PapersNamed(outside, ""), 0u);
+
+    SetCommand("", "", "", "", "chooser");
+    ClickPage();
+    EXPECT_TRUE(Poll([&] { return !Boxes().empty(); }, 15000)) << "the user's chooser";
+    CloseBoxes();
 }
 
 }  // namespace
