@@ -11,20 +11,16 @@
 
 namespace {
 
-bool Runs(int32_t status) {
-    return status == kDownloadRunning || status == kDownloadStarted;
-}
-
 // A run's place: a task with a run of its own, also one stopped while the
 // user is asked whether it goes.
 bool HoldsRun(const DownloadTaskInfo& task) {
-    return Runs(task.PlaceStatus()) && task.manager;
+    return IsUnderWay(task.PlaceStatus()) && task.manager;
 }
 
 // A place among the waiting tasks: started or resumed and no run given
 // yet, also while the user is asked whether it goes.
 bool HoldsWaitingPlace(const DownloadTaskInfo& task) {
-    return Runs(task.PlaceStatus()) && !task.manager;
+    return IsUnderWay(task.PlaceStatus()) && !task.manager;
 }
 
 std::deque<int>& WaitingOf(DownloadList& list, DownloadCause cause) {
@@ -121,7 +117,7 @@ void SettleEndedPageRuns(DownloadList& list, bool removed_too) {
         const DownloadTaskInfo& task = list.At(static_cast<size_t>(index));
         // A run the user is asked to delete keeps its reservation: the
         // answer may take the delete back.
-        if (Runs(task.status) || task.RemovalAsked() ||
+        if (IsUnderWay(task.status) || task.RemovalAsked() ||
             (task.status == kDownloadRemoved && !removed_too)) {
             continue;
         }
@@ -132,7 +128,7 @@ void SettleEndedPageRuns(DownloadList& list, bool removed_too) {
 }  // namespace
 
 bool IsWaitingDownload(const DownloadTaskInfo& task) {
-    return Runs(task.status) && !task.manager;
+    return IsUnderWay(task.status) && !task.manager;
 }
 
 int RunningDownloads(DownloadList& list, int leaving) {

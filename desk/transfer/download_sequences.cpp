@@ -130,7 +130,7 @@ void DownloadTaskCallback(callbackParam* report, void* context) {
     DownloadTaskInfo& entry = list.At(static_cast<size_t>(index));
     // Only a task that runs takes reports: a late report of a paused,
     // removed, failed or finished task never brings it back.
-    if (entry.status != kDownloadRunning && entry.status != kDownloadStarted) {
+    if (!IsUnderWay(entry.status)) {
         return;
     }
     if (!report->message.empty()) {
@@ -296,7 +296,7 @@ void AnswerRemoval(DownloadList& list, DownloadTaskInfo& task, bool confirmed) {
         return;
     }
     task.status = before;
-    if (before == kDownloadRunning || before == kDownloadStarted) {
+    if (IsUnderWay(before)) {
         RestartDownloadSequence(list, task);
         task.status = kDownloadRunning;
     }

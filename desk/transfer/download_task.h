@@ -34,6 +34,12 @@ enum DownloadStatus : int32_t {
     kDownloadStarted = 5,  // created and started in this run
 };
 
+// A status of a task under way: running, or started and waiting for its
+// run.
+inline bool IsUnderWay(int32_t status) {
+    return status == kDownloadRunning || status == kDownloadStarted;
+}
+
 // What the download store keeps of a task (download_store.h lists how each
 // field is stored). Wherever a task's state is handed on, it goes whole.
 struct DownloadRecord {

@@ -630,10 +630,15 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
     std::thread answerer([&] {
         while (!stop) {
             const win::DialogRecord open = win::GetOpenDialog();
-            if (open.kind != win::DialogKind::kNone) {
-                std::lock_guard<std::mutex> guard(lock);
-                shown.push_back(open);
-                win::EndOpenDialog(win::IDOK);
+            if (open.kind != win::DialogKind::kNone && win::EndOpenDialog(win::IDOK)) {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    shown.push_back(open);
+                }
+                // Counted once: the box is gone before the next is looked for.
+                while (win::GetOpenDialog().kind != win::DialogKind::kNone) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -665,7 +670,10 @@ TEST_F(PageMessagesWithErrorsTest, WhatTheBrowserSideKeepsOrOpensItself) {
     const bool later = fail("later", 2);
     stop = true;
     answerer.join();
-    ASSERT_TRUE(first && again && still && later);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(still);
+    EXPECT_TRUE(later);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].kind, win::DialogKind::kMessageBox);
     EXPECT_EQ(shown[0].owner, nullptr);

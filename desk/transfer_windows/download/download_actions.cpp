@@ -49,12 +49,8 @@ const wchar_t kConfirmClear[] = L"确定删除所有的下载任务？";
 // A task that receives, or waits for its turn to: asked about as
 // downloading before a delete, and running again when the delete is taken
 // back. Paused and failed tasks are not downloading.
-bool IsDownloading(int status) {
-    return status == kDownloadRunning || status == kDownloadStarted;
-}
-
 const wchar_t* DeleteQuestionOf(int status) {
-    return IsDownloading(status) ? kConfirmDeleteRunning : kConfirmDelete;
+    return IsUnderWay(status) ? kConfirmDeleteRunning : kConfirmDelete;
 }
 
 // The list row that holds a row button, and the task id it carries.
@@ -382,7 +378,7 @@ void DownloadManager::ClearList() {
         DownloadListGuard lock(m_List.Lock());
         for (size_t i = 0; i < m_List.Count(); ++i) {
             DownloadTaskInfo& task = m_List.At(i);
-            if (task.status == kDownloadRunning || task.status == kDownloadStarted)
+            if (IsUnderWay(task.status))
                 RestartDownloadSequence(m_List, task);
         }
         return;
